@@ -1,0 +1,212 @@
+#include "shell/host/variant.h"
+
+#include "shell/host/host_error.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace korven {
+
+namespace {
+
+std::string trim(const std::string& s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    return s.substr(b, e - b);
+}
+
+bool equalsNoCase(const std::string& a, const char* b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i]; ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return i == a.size() && b[i] == '\0';
+}
+
+} // namespace
+
+bool parseNumber(const std::string& text, double& result) {
+    std::string t = trim(text);
+    if (t.empty())
+        return false;
+    if (t.size() > 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h' || t[1] == 'O' || t[1] == 'o')) {
+        int base = (t[1] == 'H' || t[1] == 'h') ? 16 : 8;
+        char* end = nullptr;
+        long long v = std::strtoll(t.c_str() + 2, &end, base);
+        if (*end != '\0')
+            return false;
+        result = static_cast<double>(v);
+        return true;
+    }
+    // Only plain decimal forms; strtod would also accept "inf", "nan" and hex floats.
+    for (char c : t) {
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-' ||
+              c == 'e' || c == 'E'))
+            return false;
+    }
+    char* end = nullptr;
+    double v = std::strtod(t.c_str(), &end);
+    if (end == t.c_str() || *end != '\0')
+        return false;
+    result = v;
+    return true;
+}
+
+std::string realToText(double value) {
+    if (value == 0)
+        return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15G", value);
+    std::string s = buf;
+    // Drop trailing zeros of the mantissa ("1.50000" -> "1.5", "2.000E+20" -> "2E+20").
+    std::size_t epos = s.find('E');
+    std::string mantissa = epos == std::string::npos ? s : s.substr(0, epos);
+    std::string exponent = epos == std::string::npos ? "" : s.substr(epos);
+    if (mantissa.find('.') != std::string::npos) {
+        while (!mantissa.empty() && mantissa.back() == '0')
+            mantissa.pop_back();
+        if (!mantissa.empty() && mantissa.back() == '.')
+            mantissa.pop_back();
+    }
+    return mantissa + exponent;
+}
+
+int32_t roundToLong(double value) {
+    double r = std::nearbyint(value); // default rounding mode: half to even
+    if (!(r >= -2147483648.0 && r <= 2147483647.0))
+        raiseError(kErrOverflow);
+    return static_cast<int32_t>(r);
+}
+
+int16_t roundToInteger(double value) {
+    double r = std::nearbyint(value);
+    if (!(r >= -32768.0 && r <= 32767.0))
+        raiseError(kErrOverflow);
+    return static_cast<int16_t>(r);
+}
+
+bool Variant::isNumeric() const {
+    switch (type()) {
+    case Type::Empty:
+    case Type::Boolean:
+    case Type::Integer:
+    case Type::Long:
+    case Type::Double:
+        return true;
+    case Type::String: {
+        double d;
+        return parseNumber(std::get<std::string>(value_), d);
+    }
+    default:
+        return false;
+    }
+}
+
+double Variant::cdbl() const {
+    switch (type()) {
+    case Type::Empty:
+        return 0;
+    case Type::Boolean:
+        return std::get<bool>(value_) ? -1 : 0;
+    case Type::Integer:
+        return std::get<int16_t>(value_);
+    case Type::Long:
+        return std::get<int32_t>(value_);
+    case Type::Double:
+        return std::get<double>(value_);
+    case Type::String: {
+        const auto& s = std::get<std::string>(value_);
+        double d;
+        if (parseNumber(s, d))
+            return d;
+        std::string t = trim(s);
+        if (equalsNoCase(t, "True"))
+            return -1;
+        if (equalsNoCase(t, "False"))
+            return 0;
+        raiseError(kErrTypeMismatch);
+    }
+    default:
+        raiseError(kErrTypeMismatch);
+    }
+}
+
+int32_t Variant::clng() const { return roundToLong(cdbl()); }
+
+int16_t Variant::cint() const { return roundToInteger(cdbl()); }
+
+bool Variant::cbool() const {
+    if (type() == Type::Boolean)
+        return std::get<bool>(value_);
+    return cdbl() != 0;
+}
+
+std::string Variant::cstr() const {
+    switch (type()) {
+    case Type::Empty:
+        return "";
+    case Type::Boolean:
+        return std::get<bool>(value_) ? "True" : "False";
+    case Type::Integer:
+        return std::to_string(std::get<int16_t>(value_));
+    case Type::Long:
+        return std::to_string(std::get<int32_t>(value_));
+    case Type::Double:
+        return realToText(std::get<double>(value_));
+    case Type::String:
+        return std::get<std::string>(value_);
+    default:
+        raiseError(kErrTypeMismatch);
+    }
+}
+
+double Variant::asDouble() const { return valueOr(0.0, [&] { return cdbl(); }); }
+
+int32_t Variant::asLong() const { return valueOr(int32_t{0}, [&] { return clng(); }); }
+
+bool Variant::asBool() const { return valueOr(false, [&] { return cbool(); }); }
+
+std::string Variant::asText() const { return valueOr(std::string(), [&] { return cstr(); }); }
+
+const Ref<IUnknown>& Variant::object() const {
+    if (type() != Type::Object)
+        raiseError(kErrObjectRequired);
+    return std::get<Ref<IUnknown>>(value_);
+}
+
+const Variant::Bytes& Variant::bytes() const {
+    if (type() != Type::Bytes)
+        raiseError(kErrTypeMismatch);
+    return std::get<Bytes>(value_);
+}
+
+bool operator==(const Variant& a, const Variant& b) {
+    using T = Variant::Type;
+    if (a.type() == T::Object || b.type() == T::Object)
+        return a.type() == b.type() && std::get<Ref<IUnknown>>(a.value_) == std::get<Ref<IUnknown>>(b.value_);
+    if (a.type() == T::Bytes || b.type() == T::Bytes)
+        return a.type() == b.type() && std::get<Variant::Bytes>(a.value_) == std::get<Variant::Bytes>(b.value_);
+    if (a.type() == T::String && b.type() == T::String)
+        return std::get<std::string>(a.value_) == std::get<std::string>(b.value_);
+    if (a.isEmpty() && b.type() == T::String)
+        return std::get<std::string>(b.value_).empty();
+    if (b.isEmpty() && a.type() == T::String)
+        return std::get<std::string>(a.value_).empty();
+    if (a.type() == T::String || b.type() == T::String) {
+        double x, y;
+        if (!valueOr(false, [&] { x = a.cdbl(); y = b.cdbl(); return true; }))
+            return false;
+        return x == y;
+    }
+    return a.cdbl() == b.cdbl();
+}
+
+} // namespace korven
