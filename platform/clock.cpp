@@ -23,7 +23,7 @@ struct ClockState {
     TimerId lastId = 0;
 };
 
-int64_t toMs(const DateTime& t) {
+int64_t toMs(const DateTime &t) {
     auto days = sys_days(year_month_day(year(t.year), month(static_cast<unsigned>(t.month)),
                                         day(static_cast<unsigned>(t.day))));
     return duration_cast<milliseconds>(days.time_since_epoch()).count() +
@@ -45,7 +45,7 @@ DateTime fromMs(int64_t ms) {
     return t;
 }
 
-ClockState& state() {
+ClockState &state() {
     static ClockState s = [] {
         ClockState c;
         c.nowMs = toMs(DateTime{});
@@ -56,9 +56,13 @@ ClockState& state() {
 
 } // namespace
 
-DateTime now() { return fromMs(state().nowMs); }
+DateTime now() {
+    return fromMs(state().nowMs);
+}
 
-void setNow(const DateTime& t) { state().nowMs = toMs(t); }
+void setNow(const DateTime &t) {
+    state().nowMs = toMs(t);
+}
 
 double secondsSinceMidnight() {
     DateTime t = now();
@@ -66,13 +70,13 @@ double secondsSinceMidnight() {
 }
 
 void advance(int64_t ms) {
-    auto& s = state();
+    auto &s = state();
     int64_t target = s.nowMs + (ms > 0 ? ms : 0);
     for (;;) {
         // The earliest timer due by the target; ties go to the older timer.
         TimerId next = 0;
         int64_t due = target + 1;
-        for (auto& [id, timer] : s.timers) {
+        for (auto &[id, timer] : s.timers) {
             if (timer.due < due) {
                 due = timer.due;
                 next = id;
@@ -89,23 +93,32 @@ void advance(int64_t ms) {
     s.nowMs = target;
 }
 
-void sleepMs(int64_t ms) { advance(ms); }
+void sleepMs(int64_t ms) {
+    advance(ms);
+}
 
-void setGeneralDateFormat(const std::string& format) { state().format = format; }
+void setGeneralDateFormat(const std::string &format) {
+    state().format = format;
+}
 
-std::string formatDateTime(const DateTime& t) {
-    const std::string& f = state().format;
+std::string formatDateTime(const DateTime &t) {
+    const std::string &f = state().format;
     std::string out;
     char buf[8];
     for (std::size_t i = 0; i < f.size();) {
-        auto token = [&](const char* tok) { return f.compare(i, std::char_traits<char>::length(tok), tok) == 0; };
+        auto token = [&](const char *tok) {
+            return f.compare(i, std::char_traits<char>::length(tok), tok) == 0;
+        };
         if (token("yyyy")) {
             std::snprintf(buf, sizeof buf, "%04d", t.year);
             out += buf;
             i += 4;
         } else if (token("MM") || token("dd") || token("HH") || token("mm") || token("ss")) {
-            int v = token("MM") ? t.month : token("dd") ? t.day : token("HH") ? t.hour
-                    : token("mm") ? t.minute : t.second;
+            int v = token("MM")   ? t.month
+                    : token("dd") ? t.day
+                    : token("HH") ? t.hour
+                    : token("mm") ? t.minute
+                                  : t.second;
             std::snprintf(buf, sizeof buf, "%02d", v);
             out += buf;
             i += 2;
@@ -116,19 +129,23 @@ std::string formatDateTime(const DateTime& t) {
     return out;
 }
 
-std::string nowText() { return formatDateTime(now()); }
+std::string nowText() {
+    return formatDateTime(now());
+}
 
 TimerId addTimer(int64_t intervalMs, std::function<void()> callback) {
-    auto& s = state();
+    auto &s = state();
     TimerId id = ++s.lastId;
     s.timers[id] = Timer{intervalMs, s.nowMs + intervalMs, std::move(callback)};
     return id;
 }
 
-void removeTimer(TimerId id) { state().timers.erase(id); }
+void removeTimer(TimerId id) {
+    state().timers.erase(id);
+}
 
 void resetClock() {
-    auto& s = state();
+    auto &s = state();
     s.nowMs = toMs(DateTime{});
     s.format = "yyyy-MM-dd HH:mm:ss";
     s.timers.clear();

@@ -13,7 +13,7 @@ struct DateTime {
 };
 
 DateTime now();
-void setNow(const DateTime& t);
+void setNow(const DateTime &t);
 
 // Seconds since midnight, with the milliseconds as fraction.
 double secondsSinceMidnight();
@@ -23,8 +23,8 @@ void advance(int64_t ms);
 void sleepMs(int64_t ms);
 
 // The user's general date format: tokens yyyy, MM, dd, HH, mm, ss; everything else is literal.
-void setGeneralDateFormat(const std::string& format);
-std::string formatDateTime(const DateTime& t);
+void setGeneralDateFormat(const std::string &format);
+std::string formatDateTime(const DateTime &t);
 std::string nowText();
 
 // Periodic timers driven by advance(); a callback may add or remove timers.

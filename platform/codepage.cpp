@@ -8,11 +8,11 @@ namespace {
 
 // Windows-1252 bytes 0x80..0x9F; 0 marks the five unassigned bytes.
 constexpr uint16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                 0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-void appendUtf8(std::string& out, uint32_t cp) {
+void appendUtf8(std::string &out, uint32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -32,7 +32,7 @@ void appendUtf8(std::string& out, uint32_t cp) {
 
 } // namespace
 
-std::string ansiToUtf8(const std::string& ansi) {
+std::string ansiToUtf8(const std::string &ansi) {
     std::string out;
     out.reserve(ansi.size());
     for (unsigned char c : ansi) {
@@ -46,7 +46,7 @@ std::string ansiToUtf8(const std::string& ansi) {
     return out;
 }
 
-std::string utf8ToAnsi(const std::string& utf8) {
+std::string utf8ToAnsi(const std::string &utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {

@@ -5,7 +5,7 @@
 namespace platform {
 
 // A character that Windows-1252 lacks becomes '?', as the system's conversion does.
-std::string utf8ToAnsi(const std::string& utf8);
-std::string ansiToUtf8(const std::string& ansi);
+std::string utf8ToAnsi(const std::string &utf8);
+std::string ansiToUtf8(const std::string &ansi);
 
 } // namespace platform

@@ -20,14 +20,16 @@ struct PathState {
     std::string modulePath;
 };
 
-PathState& state() {
+PathState &state() {
     static PathState s;
     return s;
 }
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char upper(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
 
-bool equalNoCase(const std::string& a, const std::string& b) {
+bool equalNoCase(const std::string &a, const std::string &b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -37,7 +39,7 @@ bool equalNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-std::vector<std::string> splitComponents(const std::string& rest) {
+std::vector<std::string> splitComponents(const std::string &rest) {
     std::vector<std::string> parts;
     std::string cur;
     for (char c : rest) {
@@ -55,7 +57,7 @@ std::vector<std::string> splitComponents(const std::string& rest) {
 }
 
 // Turns the path into drive letter and components, with "." and ".." resolved.
-bool normalise(const std::string& windowsPath, char& drive, std::vector<std::string>& components) {
+bool normalise(const std::string &windowsPath, char &drive, std::vector<std::string> &components) {
     std::string p = windowsPath;
     if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) {
         drive = upper(p[0]);
@@ -71,7 +73,7 @@ bool normalise(const std::string& windowsPath, char& drive, std::vector<std::str
     if (p.size() >= 2 && p[1] == ':')
         p = p.substr(2);
     components.clear();
-    for (auto& part : splitComponents(p)) {
+    for (auto &part : splitComponents(p)) {
         if (part == ".")
             continue;
         if (part == "..") {
@@ -86,7 +88,7 @@ bool normalise(const std::string& windowsPath, char& drive, std::vector<std::str
 
 // Finds the existing entry of folder whose name equals name without regard to case; an exact
 // match wins over other spellings.
-std::optional<std::string> findEntry(const fs::path& folder, const std::string& name) {
+std::optional<std::string> findEntry(const fs::path &folder, const std::string &name) {
     std::error_code ec;
     if (fs::exists(folder / name, ec)) {
         // Exact spelling may still differ on a case-insensitive file system; look it up anyway.
@@ -104,9 +106,13 @@ std::optional<std::string> findEntry(const fs::path& folder, const std::string& 
 
 } // namespace
 
-void mapDrive(char letter, const fs::path& folder) { state().drives[upper(letter)] = folder; }
+void mapDrive(char letter, const fs::path &folder) {
+    state().drives[upper(letter)] = folder;
+}
 
-void clearDrives() { state().drives.clear(); }
+void clearDrives() {
+    state().drives.clear();
+}
 
 std::optional<fs::path> driveFolder(char letter) {
     auto it = state().drives.find(upper(letter));
@@ -115,16 +121,18 @@ std::optional<fs::path> driveFolder(char letter) {
     return it->second;
 }
 
-void setDataFolder(const fs::path& folder) {
+void setDataFolder(const fs::path &folder) {
     state().dataFolder = folder;
     std::error_code ec;
     fs::create_directories(folder / "C", ec);
     mapDrive('C', folder / "C");
 }
 
-const fs::path& dataFolder() { return state().dataFolder; }
+const fs::path &dataFolder() {
+    return state().dataFolder;
+}
 
-std::optional<fs::path> hostPath(const std::string& windowsPath) {
+std::optional<fs::path> hostPath(const std::string &windowsPath) {
     if (windowsPath.empty())
         return std::nullopt;
     if (windowsPath[0] == '/')
@@ -138,7 +146,7 @@ std::optional<fs::path> hostPath(const std::string& windowsPath) {
         return std::nullopt;
     fs::path result = *root;
     bool existing = true;
-    for (auto& c : components) {
+    for (auto &c : components) {
         if (existing) {
             if (auto entry = findEntry(result, c)) {
                 result /= *entry;
@@ -151,9 +159,9 @@ std::optional<fs::path> hostPath(const std::string& windowsPath) {
     return result;
 }
 
-std::string windowsPathOf(const fs::path& real) {
+std::string windowsPathOf(const fs::path &real) {
     fs::path norm = real.lexically_normal();
-    for (auto& [letter, folder] : state().drives) {
+    for (auto &[letter, folder] : state().drives) {
         fs::path base = folder.lexically_normal();
         auto rel = norm.lexically_relative(base);
         if (!rel.empty() && *rel.begin() != "..") {
@@ -161,7 +169,7 @@ std::string windowsPathOf(const fs::path& real) {
             out += ":";
             if (rel == ".")
                 return out + "\\";
-            for (auto& part : rel)
+            for (auto &part : rel)
                 out += "\\" + part.string();
             return out;
         }
@@ -169,7 +177,7 @@ std::string windowsPathOf(const fs::path& real) {
     return norm.generic_string();
 }
 
-std::string exactPath(const std::string& windowsPath) {
+std::string exactPath(const std::string &windowsPath) {
     if (windowsPath.empty() || windowsPath[0] == '/')
         return windowsPath;
     char drive;
@@ -180,7 +188,7 @@ std::string exactPath(const std::string& windowsPath) {
     out += ":";
     fs::path cur = root ? *root : fs::path();
     bool existing = static_cast<bool>(root);
-    for (auto& c : components) {
+    for (auto &c : components) {
         std::string name = c;
         if (existing) {
             if (auto entry = findEntry(cur, c)) {
@@ -197,16 +205,20 @@ std::string exactPath(const std::string& windowsPath) {
     return out;
 }
 
-char currentDrive() { return state().currentDrive; }
+char currentDrive() {
+    return state().currentDrive;
+}
 
-void setCurrentDrive(char letter) { state().currentDrive = upper(letter); }
+void setCurrentDrive(char letter) {
+    state().currentDrive = upper(letter);
+}
 
 std::string currentFolder(char letter) {
     auto it = state().currentFolders.find(upper(letter));
     return it == state().currentFolders.end() ? std::string("\\") : it->second;
 }
 
-void setCurrentFolder(const std::string& windowsFolder) {
+void setCurrentFolder(const std::string &windowsFolder) {
     std::string f = windowsFolder;
     char drive = state().currentDrive;
     if (f.size() >= 2 && f[1] == ':') {
@@ -221,10 +233,16 @@ void setCurrentFolder(const std::string& windowsFolder) {
     state().currentDrive = drive;
 }
 
-void setModulePath(const std::string& windowsPath) { state().modulePath = windowsPath; }
+void setModulePath(const std::string &windowsPath) {
+    state().modulePath = windowsPath;
+}
 
-const std::string& modulePath() { return state().modulePath; }
+const std::string &modulePath() {
+    return state().modulePath;
+}
 
-void resetPaths() { state() = PathState{}; }
+void resetPaths() {
+    state() = PathState{};
+}
 
 } // namespace platform

@@ -93,6 +93,8 @@ enum KrvSimPartType : int32_t {
 using VBool = int16_t;
 inline constexpr VBool vbTrue = -1;
 inline constexpr VBool vbFalse = 0;
-inline constexpr VBool toVBool(bool b) { return b ? vbTrue : vbFalse; }
+inline constexpr VBool toVBool(bool b) {
+    return b ? vbTrue : vbFalse;
+}
 
 } // namespace korven

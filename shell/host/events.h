@@ -16,14 +16,14 @@ namespace korven {
 template <class Sink> class IEventSource : public virtual IUnknown {
 public:
     // Returns a cookie for unadvise.
-    virtual uint64_t advise(Sink* sink) = 0;
+    virtual uint64_t advise(Sink *sink) = 0;
     virtual void unadvise(uint64_t cookie) = 0;
 };
 
 // The host side of an event source: keeps the bound sinks and delivers events by the rule above.
 template <class Sink> class EventSinks {
 public:
-    uint64_t advise(Sink* sink) {
+    uint64_t advise(Sink *sink) {
         auto entry = std::make_shared<Entry>(Entry{++lastCookie_, sink, true});
         entries_.push_back(entry);
         return entry->cookie;
@@ -42,9 +42,9 @@ public:
     std::size_t count() const { return entries_.size(); }
 
     // Calls deliver(sink) for every sink bound now and still bound when its turn comes.
-    template <class F> void raise(F&& deliver) {
+    template <class F> void raise(F &&deliver) {
         auto snapshot = entries_;
-        for (auto& entry : snapshot) {
+        for (auto &entry : snapshot) {
             if (entry->bound)
                 deliver(*entry->sink);
         }
@@ -53,7 +53,7 @@ public:
 private:
     struct Entry {
         uint64_t cookie;
-        Sink* sink;
+        Sink *sink;
         bool bound;
     };
     std::vector<std::shared_ptr<Entry>> entries_;
@@ -64,9 +64,9 @@ private:
 // and releasing the binding unbinds. The source object is held while bound.
 template <class Source, class Sink> class EventBinding {
 public:
-    explicit EventBinding(Sink* sink) : sink_(sink) {}
-    EventBinding(const EventBinding&) = delete;
-    EventBinding& operator=(const EventBinding&) = delete;
+    explicit EventBinding(Sink *sink) : sink_(sink) {}
+    EventBinding(const EventBinding &) = delete;
+    EventBinding &operator=(const EventBinding &) = delete;
     ~EventBinding() { reset(); }
 
     // Binds to source (null releases); a failing advise leaves the binding empty and propagates.
@@ -74,7 +74,7 @@ public:
         reset();
         if (!source)
             return;
-        IEventSource<Sink>& events = *source;
+        IEventSource<Sink> &events = *source;
         cookie_ = events.advise(sink_);
         source_ = std::move(source);
     }
@@ -85,18 +85,18 @@ public:
         auto old = std::move(source_);
         source_.reset();
         try {
-            static_cast<IEventSource<Sink>&>(*old).unadvise(cookie_);
+            static_cast<IEventSource<Sink> &>(*old).unadvise(cookie_);
         } catch (...) {
             // The source may already be gone with its host; nothing is left to unbind.
         }
     }
 
-    const Ref<Source>& get() const { return source_; }
-    Source* operator->() const { return source_.get(); }
+    const Ref<Source> &get() const { return source_; }
+    Source *operator->() const { return source_.get(); }
     explicit operator bool() const { return static_cast<bool>(source_); }
 
 private:
-    Sink* sink_;
+    Sink *sink_;
     Ref<Source> source_;
     uint64_t cookie_ = 0;
 };

@@ -31,7 +31,7 @@ void raiseError(int32_t number) {
     throw HostError(number, kRuntimeSource, defaultErrorDescription(number));
 }
 
-void raiseError(int32_t number, const std::string& source, const std::string& description) {
+void raiseError(int32_t number, const std::string &source, const std::string &description) {
     throw HostError(number, source.empty() ? std::string(kRuntimeSource) : source,
                     description.empty() ? defaultErrorDescription(number) : description);
 }

@@ -18,7 +18,7 @@ inline constexpr int32_t kErrPathNotFound = 76;
 inline constexpr int32_t kErrInvalidProcedureCall = 5;
 inline constexpr int32_t kErrObjectRequired = 424;
 // Source of the run-time's own errors (the add-in's project name).
-inline constexpr const char* kRuntimeSource = "OlvekTools";
+inline constexpr const char *kRuntimeSource = "OlvekTools";
 
 class HostError : public std::runtime_error {
 public:
@@ -27,8 +27,8 @@ public:
           description_(std::move(description)) {}
 
     int32_t number() const { return number_; }
-    const std::string& source() const { return source_; }
-    const std::string& description() const { return description_; }
+    const std::string &source() const { return source_; }
+    const std::string &description() const { return description_; }
 
 private:
     int32_t number_;
@@ -41,31 +41,31 @@ std::string defaultErrorDescription(int32_t number);
 
 // Raises a run-time error with the run-time's default source and description.
 [[noreturn]] void raiseError(int32_t number);
-[[noreturn]] void raiseError(int32_t number, const std::string& source,
-                             const std::string& description);
+[[noreturn]] void raiseError(int32_t number, const std::string &source,
+                             const std::string &description);
 
 // "Errors ignored": a failing statement is skipped and the next one runs.
-template <class F> void resumeNext(F&& statement) {
+template <class F> void resumeNext(F &&statement) {
     try {
         statement();
-    } catch (const HostError&) {
+    } catch (const HostError &) {
     }
 }
 
 // A test that fails with an error counts as holding.
-template <class F> bool holdsOnError(F&& test) {
+template <class F> bool holdsOnError(F &&test) {
     try {
         return static_cast<bool>(test());
-    } catch (const HostError&) {
+    } catch (const HostError &) {
         return true;
     }
 }
 
 // A value read with errors ignored: the fallback when reading fails.
-template <class T, class F> T valueOr(T fallback, F&& read) {
+template <class T, class F> T valueOr(T fallback, F &&read) {
     try {
         return read();
-    } catch (const HostError&) {
+    } catch (const HostError &) {
         return fallback;
     }
 }

@@ -14,7 +14,7 @@ public:
 template <class T> using Ref = std::shared_ptr<T>;
 
 // QueryInterface: the same object seen through another interface, or null when it lacks it.
-template <class T, class U> Ref<T> query(const Ref<U>& obj) {
+template <class T, class U> Ref<T> query(const Ref<U> &obj) {
     return std::dynamic_pointer_cast<T>(obj);
 }
 

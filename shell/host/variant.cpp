@@ -12,7 +12,7 @@ namespace korven {
 
 namespace {
 
-std::string trim(const std::string& s) {
+std::string trim(const std::string &s) {
     std::size_t b = 0, e = s.size();
     while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
         ++b;
@@ -21,7 +21,7 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
-bool equalsNoCase(const std::string& a, const char* b) {
+bool equalsNoCase(const std::string &a, const char *b) {
     std::size_t i = 0;
     for (; i < a.size() && b[i]; ++i) {
         if (std::tolower(static_cast<unsigned char>(a[i])) !=
@@ -33,13 +33,13 @@ bool equalsNoCase(const std::string& a, const char* b) {
 
 } // namespace
 
-bool parseNumber(const std::string& text, double& result) {
+bool parseNumber(const std::string &text, double &result) {
     std::string t = trim(text);
     if (t.empty())
         return false;
     if (t.size() > 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h' || t[1] == 'O' || t[1] == 'o')) {
         int base = (t[1] == 'H' || t[1] == 'h') ? 16 : 8;
-        char* end = nullptr;
+        char *end = nullptr;
         long long v = std::strtoll(t.c_str() + 2, &end, base);
         if (*end != '\0')
             return false;
@@ -52,7 +52,7 @@ bool parseNumber(const std::string& text, double& result) {
               c == 'e' || c == 'E'))
             return false;
     }
-    char* end = nullptr;
+    char *end = nullptr;
     double v = std::strtod(t.c_str(), &end);
     if (end == t.c_str() || *end != '\0')
         return false;
@@ -123,7 +123,7 @@ double Variant::cdbl() const {
     case Type::Double:
         return std::get<double>(value_);
     case Type::String: {
-        const auto& s = std::get<std::string>(value_);
+        const auto &s = std::get<std::string>(value_);
         double d;
         if (parseNumber(s, d))
             return d;
@@ -139,9 +139,13 @@ double Variant::cdbl() const {
     }
 }
 
-int32_t Variant::clng() const { return roundToLong(cdbl()); }
+int32_t Variant::clng() const {
+    return roundToLong(cdbl());
+}
 
-int16_t Variant::cint() const { return roundToInteger(cdbl()); }
+int16_t Variant::cint() const {
+    return roundToInteger(cdbl());
+}
 
 bool Variant::cbool() const {
     if (type() == Type::Boolean)
@@ -168,32 +172,42 @@ std::string Variant::cstr() const {
     }
 }
 
-double Variant::asDouble() const { return valueOr(0.0, [&] { return cdbl(); }); }
+double Variant::asDouble() const {
+    return valueOr(0.0, [&] { return cdbl(); });
+}
 
-int32_t Variant::asLong() const { return valueOr(int32_t{0}, [&] { return clng(); }); }
+int32_t Variant::asLong() const {
+    return valueOr(int32_t{0}, [&] { return clng(); });
+}
 
-bool Variant::asBool() const { return valueOr(false, [&] { return cbool(); }); }
+bool Variant::asBool() const {
+    return valueOr(false, [&] { return cbool(); });
+}
 
-std::string Variant::asText() const { return valueOr(std::string(), [&] { return cstr(); }); }
+std::string Variant::asText() const {
+    return valueOr(std::string(), [&] { return cstr(); });
+}
 
-const Ref<IUnknown>& Variant::object() const {
+const Ref<IUnknown> &Variant::object() const {
     if (type() != Type::Object)
         raiseError(kErrObjectRequired);
     return std::get<Ref<IUnknown>>(value_);
 }
 
-const Variant::Bytes& Variant::bytes() const {
+const Variant::Bytes &Variant::bytes() const {
     if (type() != Type::Bytes)
         raiseError(kErrTypeMismatch);
     return std::get<Bytes>(value_);
 }
 
-bool operator==(const Variant& a, const Variant& b) {
+bool operator==(const Variant &a, const Variant &b) {
     using T = Variant::Type;
     if (a.type() == T::Object || b.type() == T::Object)
-        return a.type() == b.type() && std::get<Ref<IUnknown>>(a.value_) == std::get<Ref<IUnknown>>(b.value_);
+        return a.type() == b.type() &&
+               std::get<Ref<IUnknown>>(a.value_) == std::get<Ref<IUnknown>>(b.value_);
     if (a.type() == T::Bytes || b.type() == T::Bytes)
-        return a.type() == b.type() && std::get<Variant::Bytes>(a.value_) == std::get<Variant::Bytes>(b.value_);
+        return a.type() == b.type() &&
+               std::get<Variant::Bytes>(a.value_) == std::get<Variant::Bytes>(b.value_);
     if (a.type() == T::String && b.type() == T::String)
         return std::get<std::string>(a.value_) == std::get<std::string>(b.value_);
     if (a.isEmpty() && b.type() == T::String)
@@ -202,7 +216,11 @@ bool operator==(const Variant& a, const Variant& b) {
         return std::get<std::string>(a.value_).empty();
     if (a.type() == T::String || b.type() == T::String) {
         double x, y;
-        if (!valueOr(false, [&] { x = a.cdbl(); y = b.cdbl(); return true; }))
+        if (!valueOr(false, [&] {
+                x = a.cdbl();
+                y = b.cdbl();
+                return true;
+            }))
             return false;
         return x == y;
     }

@@ -28,10 +28,10 @@ public:
     Variant(int32_t l) : value_(l) {}
     Variant(double d) : value_(d) {}
     Variant(std::string s) : value_(std::move(s)) {}
-    Variant(const char* s) : value_(std::string(s)) {}
+    Variant(const char *s) : value_(std::string(s)) {}
     Variant(Ref<IUnknown> o) : value_(std::move(o)) {}
     Variant(Bytes b) : value_(std::move(b)) {}
-    template <class T> Variant(const Ref<T>& o) : value_(Ref<IUnknown>(o)) {}
+    template <class T> Variant(const Ref<T> &o) : value_(Ref<IUnknown>(o)) {}
 
     Type type() const { return static_cast<Type>(value_.index()); }
     bool isEmpty() const { return type() == Type::Empty; }
@@ -51,13 +51,13 @@ public:
     bool asBool() const;
     std::string asText() const;
 
-    const Ref<IUnknown>& object() const;
+    const Ref<IUnknown> &object() const;
     template <class T> Ref<T> objectAs() const { return query<T>(object()); }
-    const Bytes& bytes() const;
+    const Bytes &bytes() const;
 
     // Loose equality as the language compares a variant with a value: numbers by value, text by
     // its characters, empty equal to 0 and to the empty text.
-    friend bool operator==(const Variant& a, const Variant& b);
+    friend bool operator==(const Variant &a, const Variant &b);
 
 private:
     std::variant<std::monostate, bool, int16_t, int32_t, double, std::string, Ref<IUnknown>, Bytes>
@@ -69,7 +69,7 @@ std::string realToText(double value);
 
 // Reads text as a number with a point (blanks around it allowed, "&H"/"&O" prefixes); false when
 // the whole text is not a number.
-bool parseNumber(const std::string& text, double& result);
+bool parseNumber(const std::string &text, double &result);
 
 // Round half to even to a whole number, raising overflow when out of the target's range.
 int32_t roundToLong(double value);

@@ -13,9 +13,10 @@ class PathsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::resetPaths();
-        root_ = fs::temp_directory_path() /
-                ("olvek_paths_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ =
+            fs::temp_directory_path() /
+            ("olvek_paths_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         platform::setDataFolder(root_);
         fs::create_directories(root_ / "C" / "Korven" / "USER");
@@ -33,7 +34,8 @@ TEST_F(PathsTest, ComponentsResolveWithoutRegardToCase) {
     ASSERT_TRUE(p);
     EXPECT_EQ(*p, root_ / "C" / "Korven" / "USER" / "WCS.ini");
     // A missing tail is kept as written.
-    EXPECT_EQ(*platform::hostPath("C:\\korven\\New\\File.txt"), root_ / "C" / "Korven" / "New" / "File.txt");
+    EXPECT_EQ(*platform::hostPath("C:\\korven\\New\\File.txt"),
+              root_ / "C" / "Korven" / "New" / "File.txt");
     EXPECT_FALSE(platform::hostPath("Q:\\x"));
     EXPECT_FALSE(platform::hostPath(""));
 }
@@ -54,9 +56,11 @@ TEST_F(PathsTest, RelativePathsUseCurrentFolderAndDotsResolve) {
 }
 
 TEST(Codepage, RoundTripsWindows1252AndReplacesTheRest) {
-    const std::string text = "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC \xC3\xA9"; // Größe € é
+    const std::string text = "Gr\xC3\xB6\xC3\x9F"
+                             "e \xE2\x82\xAC \xC3\xA9"; // Größe € é
     std::string ansi = platform::utf8ToAnsi(text);
-    EXPECT_EQ(ansi, "Gr\xF6\xDF" "e \x80 \xE9");
+    EXPECT_EQ(ansi, "Gr\xF6\xDF"
+                    "e \x80 \xE9");
     EXPECT_EQ(platform::ansiToUtf8(ansi), text);
     EXPECT_EQ(platform::utf8ToAnsi("\xE4\xB8\xAD"), "?"); // a CJK character
 }

@@ -30,11 +30,11 @@ TEST(Variant, FailuresRaiseTheRuntimeErrors) {
     } cases[] = {{Variant("abc"), kErrTypeMismatch},
                  {Variant(""), kErrTypeMismatch},
                  {Variant(40000.0), kErrOverflow}};
-    for (auto& c : cases) {
+    for (auto &c : cases) {
         try {
             (void)c.value.cint();
             ADD_FAILURE() << c.value.asText();
-        } catch (const HostError& e) {
+        } catch (const HostError &e) {
             EXPECT_EQ(e.number(), c.error);
         }
     }
@@ -56,11 +56,11 @@ TEST(ErrorModes, ResumeNextSkipsAndHoldsOnErrorCountsAsTrue) {
     resumeNext([&] { raiseError(kErrFileNotFound); });
     resumeNext([&] { ++ran; });
     EXPECT_EQ(ran, 1);
-    EXPECT_TRUE(holdsOnError([] () -> bool { raiseError(5); }));
+    EXPECT_TRUE(holdsOnError([]() -> bool { raiseError(5); }));
     EXPECT_FALSE(holdsOnError([] { return false; }));
     try {
         raiseError(kErrFileNotFound);
-    } catch (const HostError& e) {
+    } catch (const HostError &e) {
         EXPECT_EQ(e.description(), "File not found");
         EXPECT_EQ(e.source(), kRuntimeSource);
     }
@@ -68,20 +68,20 @@ TEST(ErrorModes, ResumeNextSkipsAndHoldsOnErrorCountsAsTrue) {
 
 struct Events {
     virtual ~Events() = default;
-    virtual void Fired(int& arg) { (void)arg; }
+    virtual void Fired(int &arg) { (void)arg; }
 };
 
 struct Source : IEventSource<Events> {
-    uint64_t advise(Events* s) override { return sinks.advise(s); }
+    uint64_t advise(Events *s) override { return sinks.advise(s); }
     void unadvise(uint64_t c) override { sinks.unadvise(c); }
     EventSinks<Events> sinks;
 };
 
 struct Recorder : Events {
-    std::vector<int>* log;
+    std::vector<int> *log;
     int id;
     std::function<void()> onFire;
-    void Fired(int& arg) override {
+    void Fired(int &arg) override {
         log->push_back(id);
         arg += 1;
         if (onFire)
@@ -106,12 +106,12 @@ TEST(Events, DeliveryFollowsBindingOrderAndChangesDuringDelivery) {
         bc.bind(src);
     };
     int arg = 0;
-    src->sinks.raise([&](Events& s) { s.Fired(arg); });
+    src->sinks.raise([&](Events &s) { s.Fired(arg); });
     EXPECT_EQ(log, (std::vector<int>{1}));
     EXPECT_EQ(arg, 1); // by-reference argument seen by the raiser
     a.onFire = nullptr;
     log.clear();
-    src->sinks.raise([&](Events& s) { s.Fired(arg); });
+    src->sinks.raise([&](Events &s) { s.Fired(arg); });
     EXPECT_EQ(log, (std::vector<int>{1, 3}));
 }
 
