@@ -1,6 +1,9 @@
 #include "shell/globals.h"
 
 #include "platform/paths.h"
+#include "shell/addin_module.h"
+#include "shell/ini_file.h"
+#include "shell/texts.h"
 
 namespace olvek {
 
@@ -21,6 +24,9 @@ std::string AddinFolder() {
 
 void ResetAllGlobals() {
     gHostApp.reset();
+    ReleaseIniFiles();
+    ResetTexts();
+    ResetServerLocks();
 }
 
 } // namespace olvek

@@ -1,0 +1,77 @@
+#pragma once
+// The add-in services of the simulated host: command registration, clicks and state queries.
+#include "host_sim/host_core.h"
+#include "shell/host/addin_services.h"
+#include "shell/host/configuration.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace hostsim {
+
+struct RegisteredCommand {
+    int32_t cookie = 0;
+    int32_t userId = 0;
+    std::string name;
+    int32_t commandId = 0; // assigned by the host
+};
+
+struct CommandState {
+    bool enabled = true;
+    bool checked = false;
+};
+
+class SimAddInServices : public korven::IAddInServices {
+public:
+    static constexpr int32_t kFirstCommandId = 40001;
+
+    SimAddInServices(std::shared_ptr<HostCore> core, int32_t cookie)
+        : core_(std::move(core)), cookie_(cookie) {}
+
+    uint64_t advise(korven::IAddInServicesEvents *sink) override { return sinks_.advise(sink); }
+    void unadvise(uint64_t cookie) override { sinks_.unadvise(cookie); }
+    int32_t Cookie() override;
+    // A user id registered again under the same cookie keeps its command id and takes the new
+    // name.
+    void AddCommand(int32_t cookie, int32_t userId, const std::string &name,
+                    int32_t &commandId) override;
+
+    int32_t cookie() const { return cookie_; }
+    const std::vector<RegisteredCommand> &commands() const { return commands_; }
+    std::optional<RegisteredCommand> byCommandId(int32_t commandId) const;
+    std::optional<RegisteredCommand> byUserId(int32_t userId) const;
+
+    // The user starts a command: OnCommand with the add-in's cookie. Raises when the user id is
+    // not registered.
+    void click(int32_t userId);
+    // OnCommand with any cookie and user id, as a host with several add-ins would send.
+    void clickAs(int32_t cookie, int32_t userId);
+    // The host asks whether a command is enabled; it starts from enabled and unchecked.
+    CommandState queryState(int32_t userId);
+    CommandState queryStateAs(int32_t cookie, int32_t userId);
+
+private:
+    std::shared_ptr<HostCore> core_;
+    int32_t cookie_;
+    int32_t nextCommandId_ = kFirstCommandId;
+    std::vector<RegisteredCommand> commands_;
+    korven::EventSinks<korven::IAddInServicesEvents> sinks_;
+};
+
+class SimConfiguration : public korven::IConfiguration {
+public:
+    explicit SimConfiguration(std::shared_ptr<HostCore> core) : core_(std::move(core)) {}
+
+    int32_t Language() override;
+    void setLanguage(int32_t value) override;
+
+    int32_t language() const { return language_; }
+    void putLanguage(int32_t value) { language_ = value; }
+
+private:
+    std::shared_ptr<HostCore> core_;
+    int32_t language_ = 3; // any code but 1, 2 and 4 means English; the host uses 3
+};
+
+} // namespace hostsim

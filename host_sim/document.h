@@ -1,0 +1,138 @@
+#pragma once
+// A document of the simulated host: its content, edit blocks with rollback, the undo stack,
+// and the operations and simulation objects that raise their events.
+#include "host_sim/document_data.h"
+#include "host_sim/host_core.h"
+#include "shell/host/document.h"
+#include "shell/host/operations.h"
+#include "shell/host/simulation.h"
+
+#include <map>
+#include <memory>
+
+namespace hostsim {
+
+class SimDocument;
+
+// An operation seen through its key: it reads the document's current content, so that a
+// rollback or an undo shows at once, and fails once the operation is gone.
+class SimOperation : public korven::IOperation {
+public:
+    SimOperation(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document, int32_t key)
+        : core_(std::move(core)), document_(std::move(document)), key_(key) {}
+
+    std::string Name() override;
+    bool Rebuild() override;
+    void setRebuild(bool value) override;
+    void Mark() override;
+
+    int32_t key() const { return key_; }
+    // The operation's content; raises when it no longer exists.
+    OperationData &data();
+
+private:
+    std::shared_ptr<HostCore> core_;
+    std::weak_ptr<SimDocument> document_;
+    int32_t key_;
+};
+
+class SimOperations : public korven::IOperations {
+public:
+    SimOperations(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document)
+        : core_(std::move(core)), document_(std::move(document)) {}
+
+    uint64_t advise(korven::IOperationsEvents *sink) override { return sinks_.advise(sink); }
+    void unadvise(uint64_t cookie) override { sinks_.unadvise(cookie); }
+    int32_t Count() override;
+    korven::Ref<korven::IOperation> Item(const korven::Variant &index) override;
+
+    korven::EventSinks<korven::IOperationsEvents> &sinks() { return sinks_; }
+
+private:
+    std::shared_ptr<HostCore> core_;
+    std::weak_ptr<SimDocument> document_;
+    korven::EventSinks<korven::IOperationsEvents> sinks_;
+};
+
+class SimSimulation : public korven::ISimulation {
+public:
+    explicit SimSimulation(std::shared_ptr<HostCore> core) : core_(std::move(core)) {}
+
+    uint64_t advise(korven::ISimulationEvents *sink) override { return sinks_.advise(sink); }
+    void unadvise(uint64_t cookie) override { sinks_.unadvise(cookie); }
+
+    // Plays the whole simulation: OnBegin, AfterBegin, OnPlay, for each operation
+    // OnSimulateOperation, OnOperationStart and OnOperationEnd, then OnComplete and OnEnd.
+    // A stop asked for during the run raises OnStop instead of OnComplete.
+    void run(const std::vector<korven::Ref<korven::IOperation>> &operations);
+    // Asks a running simulation to stop after the current operation.
+    void requestStop() { stopRequested_ = true; }
+    bool running() const { return running_; }
+
+    korven::EventSinks<korven::ISimulationEvents> &sinks() { return sinks_; }
+
+private:
+    std::shared_ptr<HostCore> core_;
+    korven::EventSinks<korven::ISimulationEvents> sinks_;
+    bool running_ = false;
+    bool stopRequested_ = false;
+};
+
+class SimDocument : public korven::IDocument, public std::enable_shared_from_this<SimDocument> {
+public:
+    static std::shared_ptr<SimDocument> create(std::shared_ptr<HostCore> core, DocumentData data,
+                                               std::string fullName);
+
+    // IDocument
+    uint64_t advise(korven::IDocumentEvents *sink) override { return sinks_.advise(sink); }
+    void unadvise(uint64_t cookie) override { sinks_.unadvise(cookie); }
+    korven::Ref<korven::IOperations> Operations() override;
+    korven::Ref<korven::ISimulation> Simulation() override;
+    int32_t MachineType() override;
+    std::string FullName() override;
+    void Refresh(const korven::Variant &argument1, const korven::Variant &argument2) override;
+    void BeginTransaction() override;
+    void EndTransaction(bool keepChanges) override;
+
+    // The host's side.
+    DocumentData &data() { return data_; }
+    const std::string &fullName() const { return fullName_; }
+    void setFullName(std::string name) { fullName_ = std::move(name); }
+    int refreshCount() const { return refreshCount_; }
+    int openTransactions() const { return static_cast<int>(open_.size()); }
+    std::size_t undoSteps() const { return undo_.size(); }
+    // Takes back the last kept edit block; false when there is nothing to undo.
+    bool undo();
+    // A closed document keeps its objects, but its members fail and it raises no more events.
+    void markClosed() { closed_ = true; }
+    bool closed() const { return closed_; }
+
+    // The same object for the same operation every time.
+    korven::Ref<SimOperation> operation(int32_t key);
+    std::vector<korven::Ref<korven::IOperation>> operationList();
+    std::shared_ptr<SimOperations> operations() { return operations_; }
+    std::shared_ptr<SimSimulation> simulation() { return simulation_; }
+    korven::EventSinks<korven::IDocumentEvents> &sinks() { return sinks_; }
+    HostCore &core() { return *core_; }
+
+    // Raises unless the document is open; every member calls it.
+    void checkOpen() const;
+
+private:
+    SimDocument(std::shared_ptr<HostCore> core, DocumentData data, std::string fullName)
+        : core_(std::move(core)), data_(std::move(data)), fullName_(std::move(fullName)) {}
+
+    std::shared_ptr<HostCore> core_;
+    DocumentData data_;
+    std::string fullName_;
+    std::vector<DocumentData> open_; // the state at each open BeginTransaction
+    std::vector<DocumentData> undo_; // the state before each kept outermost block
+    std::map<int32_t, std::weak_ptr<SimOperation>> handles_;
+    std::shared_ptr<SimOperations> operations_;
+    std::shared_ptr<SimSimulation> simulation_;
+    korven::EventSinks<korven::IDocumentEvents> sinks_;
+    int refreshCount_ = 0;
+    bool closed_ = false;
+};
+
+} // namespace hostsim

@@ -1,0 +1,99 @@
+#pragma once
+// What every object of the simulated host shares: the call log, the failures injected by tests,
+// the errors that came back to the host from the add-in, and the mapping of file names.
+#include "shell/host/events.h"
+#include "shell/host/host_error.h"
+#include "shell/host/variant.h"
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hostsim {
+
+// Error numbers the host raises, as COM reports them.
+inline constexpr int32_t kErrHostFail = -2147467259;       // E_FAIL
+inline constexpr int32_t kErrHostInvalidArg = -2147024809; // E_INVALIDARG
+inline constexpr const char *kHostSource = "Korven";
+
+// Raises a host error with the host's source.
+[[noreturn]] void raiseHostError(int32_t number, const std::string &description);
+
+// An error that a handler or a command of the add-in returned to the host.
+struct ReturnedError {
+    std::string
+        where; // the event or command that returned it, e.g. "IAddInServicesEvents.OnCommand"
+    int32_t number = 0;
+    std::string source;
+    std::string description;
+
+    // The line the host shows its user.
+    std::string message() const;
+};
+
+// Maps a file name as the host is given it (a Windows path) to the real file.
+using PathResolver = std::function<std::optional<std::filesystem::path>(const std::string &)>;
+
+class HostCore {
+public:
+    // Call log. Entries read "IDocument.BeginTransaction", "IMenu.Add(1, "QZ-AKS", 40006)",
+    // "IApplication.ScreenUpdating = False", "event IApplicationEvents.BeforeCommandRun(3320, 0)".
+    void setRecording(bool on) { recording_ = on; }
+    bool recording() const { return recording_; }
+    const std::vector<std::string> &calls() const { return calls_; }
+    void clearCalls() { calls_.clear(); }
+    void record(const std::string &entry);
+
+    // Makes every call of a member ("IWorkCoordinates.Add") fail, after letting `skip` calls
+    // through; getting and setting a property count as the same member.
+    void failOn(const std::string &member, int32_t number = kErrHostFail,
+                const std::string &description = "", int skip = 0);
+    void clearFailures() { failures_.clear(); }
+
+    // Called first by every host member: logs the call and raises an injected failure.
+    void enter(const std::string &member, const std::string &arguments = "");
+    void enterPut(const std::string &member, const std::string &value);
+
+    // Errors returned to the host; the host carries on after each.
+    const std::vector<ReturnedError> &errors() const { return errors_; }
+    void clearErrors() { errors_.clear(); }
+    // Runs f as a call into the add-in: an exception that escapes is recorded, not thrown.
+    void guard(const std::string &where, const std::function<void()> &f);
+
+    // Delivers an event to every bound sink (the delivery rule of EventSinks), each delivery
+    // guarded.
+    template <class Sink, class F>
+    void raise(korven::EventSinks<Sink> &sinks, const std::string &event, F &&deliver) {
+        record("event " + event);
+        const std::string where = event.substr(0, event.find('('));
+        sinks.raise([&](Sink &sink) { guard(where, [&] { deliver(sink); }); });
+    }
+
+    void setPathResolver(PathResolver resolver) { resolver_ = std::move(resolver); }
+    // The real file of a host file name; raises file-not-found (53) when it maps to none.
+    std::filesystem::path resolve(const std::string &hostPath) const;
+
+private:
+    struct Failure {
+        int32_t number;
+        std::string description;
+        int skip;
+    };
+    bool recording_ = false;
+    std::vector<std::string> calls_;
+    std::map<std::string, Failure> failures_;
+    std::vector<ReturnedError> errors_;
+    PathResolver resolver_;
+};
+
+// Texts of values for the call log.
+std::string logText(bool value);
+std::string logText(const std::string &value);
+std::string logText(const korven::Variant &value);
+
+} // namespace hostsim

@@ -1,0 +1,128 @@
+#pragma once
+// The file services of the machine, on Windows paths (see paths.h: each drive maps to a real folder
+// and components are found without regard to case).
+//
+// Failures are reported Windows-style: a function returns false or an empty optional and
+// lastFileError() tells why. Nothing throws.
+//
+// Attributes: "directory" comes from the real file system. Read-only, hidden, system and archive
+// live in an attribute store of this machine, a map from the real path to its flags, kept in
+// memory and cleared by resetMachine. A file that has no entry in the store reports "archive", as
+// a freshly written file does on Windows; a file with no flag at all reports "normal" (0x80).
+// Renaming moves a file's flags with it, copying copies them, deleting drops them. A read-only file
+// refuses writing, appending, deletion and being overwritten by a copy.
+//
+// Locks: lockFile opens a file and holds it exclusively until unlockFile. While it is held, every
+// other read, write, append, copy (from or onto it), rename and deletion of that file through these
+// functions fails with a sharing violation; only a caller that passes the holder's handle gets
+// through. The lock lives in this program only; it is not a lock of the real file system.
+//
+// Text files are Windows-1252 on disk and UTF-8 in memory; line endings are written and read as
+// they stand. Byte files are copied unchanged.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Windows' file attribute bits.
+inline constexpr uint32_t kAttrReadOnly = 0x01;
+inline constexpr uint32_t kAttrHidden = 0x02;
+inline constexpr uint32_t kAttrSystem = 0x04;
+inline constexpr uint32_t kAttrDirectory = 0x10;
+inline constexpr uint32_t kAttrArchive = 0x20;
+inline constexpr uint32_t kAttrNormal = 0x80;
+
+// Windows' error codes for the failures these functions report.
+enum class FileError : uint32_t {
+    None = 0,
+    FileNotFound = 2,
+    PathNotFound = 3,
+    AccessDenied = 5,
+    InvalidDrive = 15, // a drive letter that is not mapped
+    SharingViolation = 32,
+    FileExists = 80,
+    InvalidName = 123,
+    AlreadyExists = 183,
+};
+
+// The reason of the last failure (None after a success).
+FileError lastFileError();
+
+// -- attributes --
+
+// Nothing when the path does not exist.
+std::optional<uint32_t> fileAttributes(const std::string &path);
+// Stores the read-only, hidden, system and archive bits of attributes; other bits are ignored.
+bool setFileAttributes(const std::string &path, uint32_t attributes);
+
+// -- listing --
+
+struct DirEntry {
+    std::string name; // as stored on disk
+    uint32_t attributes = 0;
+};
+
+// The entries of a folder whose names match the last component of pattern, which may hold the
+// wildcards * and ? (matched without regard to case; "x.*" also matches "x", so "*.*" matches
+// every name). A pattern that ends in '\' lists everything in that folder. "." and ".." are not
+// listed; entries come sorted by name without regard to case; every attribute is reported and
+// the caller decides which ones count.
+// A missing folder or no match gives an empty list. Nothing (and lastFileError) only when the
+// path is rejected: a drive that is not mapped (InvalidDrive), characters Windows forbids or
+// wildcards outside the last component (InvalidName).
+std::optional<std::vector<DirEntry>> findFiles(const std::string &pattern);
+
+// -- files and folders --
+
+// An opaque handle of a held lock; 0 is no handle.
+using LockHandle = uint64_t;
+
+bool fileExists(const std::string &path); // a file or a folder
+
+std::optional<std::string> readTextFile(const std::string &path, LockHandle via = 0);
+std::optional<std::string> readBinaryFile(const std::string &path, LockHandle via = 0);
+// Creates or replaces the file; its folder must exist.
+bool writeTextFile(const std::string &path, const std::string &text, LockHandle via = 0);
+bool writeBinaryFile(const std::string &path, const std::string &bytes, LockHandle via = 0);
+// Creates the file when it does not exist.
+bool appendTextFile(const std::string &path, const std::string &text, LockHandle via = 0);
+bool appendBinaryFile(const std::string &path, const std::string &bytes, LockHandle via = 0);
+
+// Deletes a file (not a folder).
+bool deleteFile(const std::string &path, LockHandle via = 0);
+// Copies a file; with failIfExists an existing target is an error, otherwise it is replaced.
+bool copyFile(const std::string &from, const std::string &to, bool failIfExists = false);
+// Renames or moves a file or folder; the target must not exist.
+bool renameFile(const std::string &from, const std::string &to);
+// Creates a folder; missing parent folders only when withParents. An existing folder fails
+// with AlreadyExists.
+bool createFolder(const std::string &path, bool withParents = false);
+
+// Opens an existing file and holds it exclusively; 0 when it does not exist, is a folder or is
+// already held.
+LockHandle lockFile(const std::string &path);
+bool unlockFile(LockHandle handle);
+
+// -- machine folders --
+
+// The temporary folder, a Windows path ending in '\' (default "C:\Windows\Temp\"); it is created
+// when asked for.
+std::string tempFolder();
+void setTempFolder(const std::string &windowsFolder);
+
+// As GetTempFileName: creates an empty file named prefix (at most its first 3 characters) plus 1
+// to 4 hexadecimal digits plus ".TMP" in folder (default: the temporary folder), one that does not
+// exist yet, and returns its Windows path. Nothing when the folder does not exist or every name is
+// taken.
+std::optional<std::string> tempFileName(const std::string &prefix, const std::string &folder = {});
+
+// The Windows folder, ending in '\' (default "C:\Windows\").
+std::string windowsFolder();
+void setWindowsFolder(const std::string &windowsFolder);
+
+// Forgets attributes, locks, settings and the temporary-name counter.
+void resetFiles();
+
+} // namespace platform

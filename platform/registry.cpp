@@ -1,0 +1,715 @@
+#include "platform/registry.h"
+
+#include "platform/codepage.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+struct Value {
+    std::string name; // Windows-1252
+    DWORD type = REG_NONE;
+    std::vector<uint8_t> data; // as stored: text types in Windows-1252
+};
+
+struct Key {
+    std::string name; // Windows-1252
+    Key *parent = nullptr;
+    bool readOnly = false;
+    bool deleted = false;
+    std::vector<std::shared_ptr<Key>> children; // in the order of their folded names
+    std::vector<Value> values;                  // in the order of creation
+};
+
+struct Hive {
+    HKEY root;
+    const char *fileName;
+    std::shared_ptr<Key> top;
+};
+
+struct Handle {
+    std::shared_ptr<Key> key;
+    std::size_t hive;
+    REGSAM access;
+};
+
+struct State {
+    std::array<Hive, 3> hives{{{HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT.txt", nullptr},
+                               {HKEY_CURRENT_USER, "HKEY_CURRENT_USER.txt", nullptr},
+                               {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE.txt", nullptr}}};
+    std::map<HKEY, Handle> handles;
+    HKEY nextHandle = 0x200;
+    fs::path folder; // empty: memory only
+};
+
+State &state() {
+    static State s = [] {
+        State init;
+        for (auto &h : init.hives)
+            h.top = std::make_shared<Key>();
+        return init;
+    }();
+    return s;
+}
+
+constexpr REGSAM kWriteRights =
+    KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE | WRITE_DAC | WRITE_OWNER;
+
+// Upper case in Windows-1252, for comparing names without regard to case.
+unsigned char fold(unsigned char c) {
+    if (c >= 'a' && c <= 'z')
+        return static_cast<unsigned char>(c - 32);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return static_cast<unsigned char>(c - 32);
+    switch (c) {
+    case 0x9A:
+        return 0x8A;
+    case 0x9C:
+        return 0x8C;
+    case 0x9E:
+        return 0x8E;
+    case 0xFF:
+        return 0x9F;
+    default:
+        return c;
+    }
+}
+
+std::string folded(const std::string &s) {
+    std::string r = s;
+    for (auto &c : r)
+        c = static_cast<char>(fold(static_cast<unsigned char>(c)));
+    return r;
+}
+
+bool sameName(const std::string &a, const std::string &b) {
+    return a.size() == b.size() && folded(a) == folded(b);
+}
+
+bool isText(DWORD type) {
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
+
+std::vector<std::string> splitPath(const std::string &ansiPath) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : ansiPath) {
+        if (c == '\\') {
+            if (!part.empty())
+                parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty())
+        parts.push_back(part);
+    return parts;
+}
+
+Key *child(const Key &key, const std::string &name) {
+    for (auto &c : key.children)
+        if (sameName(c->name, name))
+            return c.get();
+    return nullptr;
+}
+
+std::shared_ptr<Key> childShared(const Key &key, const std::string &name) {
+    for (auto &c : key.children)
+        if (sameName(c->name, name))
+            return c;
+    return nullptr;
+}
+
+std::shared_ptr<Key> addChild(Key &key, const std::string &name) {
+    auto k = std::make_shared<Key>();
+    k->name = name;
+    k->parent = &key;
+    std::string f = folded(name);
+    auto pos = std::find_if(key.children.begin(), key.children.end(),
+                            [&](const auto &c) { return folded(c->name) > f; });
+    return *key.children.insert(pos, std::move(k));
+}
+
+Value *findValue(Key &key, const std::string &name) {
+    for (auto &v : key.values)
+        if (sameName(v.name, name))
+            return &v;
+    return nullptr;
+}
+
+bool writable(const Key &key) {
+    for (const Key *k = &key; k; k = k->parent)
+        if (k->readOnly)
+            return false;
+    return true;
+}
+
+// The key behind a handle: a predefined root key has every right.
+const Handle *resolve(HKEY hKey, Handle &scratch) {
+    auto &s = state();
+    for (std::size_t i = 0; i < s.hives.size(); ++i) {
+        if (s.hives[i].root == hKey) {
+            scratch = Handle{s.hives[i].top, i, KEY_ALL_ACCESS};
+            return &scratch;
+        }
+    }
+    auto it = s.handles.find(hKey);
+    return it == s.handles.end() ? nullptr : &it->second;
+}
+
+HKEY newHandle(std::shared_ptr<Key> key, std::size_t hive, REGSAM access) {
+    auto &s = state();
+    HKEY h = s.nextHandle;
+    s.nextHandle += 4;
+    s.handles[h] = Handle{std::move(key), hive, access};
+    return h;
+}
+
+// ---- persistence ----------------------------------------------------------------------------
+
+std::string escape(const std::string &s) {
+    static const char *hex = "0123456789ABCDEF";
+    std::string r;
+    for (char ch : s) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == '%' || c == 0x7F) {
+            r += '%';
+            r += hex[c >> 4];
+            r += hex[c & 15];
+        } else {
+            r += ch;
+        }
+    }
+    return r;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+bool unescape(const std::string &s, std::string &out) {
+    out.clear();
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '%') {
+            out += s[i];
+            continue;
+        }
+        if (i + 2 >= s.size())
+            return false;
+        int hi = hexDigit(s[i + 1]), lo = hexDigit(s[i + 2]);
+        if (hi < 0 || lo < 0)
+            return false;
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+    }
+    return true;
+}
+
+std::string toHex(const std::vector<uint8_t> &data) {
+    static const char *hex = "0123456789ABCDEF";
+    std::string r;
+    for (uint8_t b : data) {
+        r += hex[b >> 4];
+        r += hex[b & 15];
+    }
+    return r;
+}
+
+bool fromHex(const std::string &s, std::vector<uint8_t> &out) {
+    out.clear();
+    if (s.size() % 2)
+        return false;
+    for (std::size_t i = 0; i < s.size(); i += 2) {
+        int hi = hexDigit(s[i]), lo = hexDigit(s[i + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        out.push_back(static_cast<uint8_t>(hi * 16 + lo));
+    }
+    return true;
+}
+
+std::vector<std::string> splitTabs(const std::string &line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab - start));
+        if (tab == std::string::npos)
+            return fields;
+        start = tab + 1;
+    }
+}
+
+// One line per key ("key", its path, optionally "read-only"), followed by one line per value
+// ("value", name, type, data in hex). Names are Windows-1252 with control characters and '%'
+// written as %XX.
+void writeKey(std::ostream &out, const Key &key, const std::string &path) {
+    out << "key\t" << escape(path) << (key.readOnly ? "\tread-only" : "") << '\n';
+    for (const auto &v : key.values)
+        out << "value\t" << escape(v.name) << '\t' << v.type << '\t' << toHex(v.data) << '\n';
+    for (const auto &c : key.children)
+        writeKey(out, *c, path.empty() ? c->name : path + "\\" + c->name);
+}
+
+// The registry stays usable in memory when its file cannot be written.
+void saveHive(std::size_t index) {
+    auto &s = state();
+    if (s.folder.empty())
+        return;
+    std::error_code ec;
+    fs::path dir = s.folder / "Registry";
+    fs::create_directories(dir, ec);
+    fs::path file = dir / s.hives[index].fileName;
+    fs::path temp = file;
+    temp += ".new";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return;
+        writeKey(out, *s.hives[index].top, "");
+        if (!out)
+            return;
+    }
+    fs::rename(temp, file, ec);
+}
+
+void saveHiveOf(const Handle &h) {
+    saveHive(h.hive);
+}
+
+// Lines that cannot be read are skipped; the rest of the file still loads.
+void loadHive(std::size_t index) {
+    auto &s = state();
+    std::ifstream in(s.folder / "Registry" / s.hives[index].fileName, std::ios::binary);
+    if (!in)
+        return;
+    Key *current = nullptr;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        auto f = splitTabs(line);
+        std::string name;
+        if (f[0] == "key" && (f.size() == 2 || f.size() == 3) && unescape(f[1], name)) {
+            Key *k = s.hives[index].top.get();
+            for (const auto &part : splitPath(name)) {
+                Key *c = child(*k, part);
+                k = c ? c : addChild(*k, part).get();
+            }
+            k->readOnly = f.size() == 3 && f[2] == "read-only";
+            current = k;
+        } else if (f[0] == "value" && f.size() == 4 && current && unescape(f[1], name)) {
+            Value v;
+            v.name = name;
+            char *end = nullptr;
+            unsigned long type = std::strtoul(f[2].c_str(), &end, 10);
+            if (f[2].empty() || *end != '\0' || !fromHex(f[3], v.data))
+                continue;
+            v.type = static_cast<DWORD>(type);
+            if (Value *old = findValue(*current, name))
+                *old = std::move(v);
+            else
+                current->values.push_back(std::move(v));
+        }
+    }
+}
+
+// What the functions give for a value's data: text types in UTF-8.
+std::vector<uint8_t> outputData(const Value &v) {
+    if (!isText(v.type))
+        return v.data;
+    std::string text = ansiToUtf8(std::string(v.data.begin(), v.data.end()));
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+LONG copyData(const Value &v, DWORD *type, uint8_t *data, DWORD *dataSize) {
+    if (type)
+        *type = v.type;
+    if (!dataSize)
+        return data ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
+    auto out = outputData(v);
+    auto size = static_cast<DWORD>(out.size());
+    if (!data) {
+        *dataSize = size;
+        return ERROR_SUCCESS;
+    }
+    if (*dataSize < size) {
+        *dataSize = size;
+        return ERROR_MORE_DATA;
+    }
+    if (size)
+        std::memcpy(data, out.data(), size);
+    *dataSize = size;
+    return ERROR_SUCCESS;
+}
+
+// Finds the key at path below base; nullptr when a part is missing.
+std::shared_ptr<Key> descend(const std::shared_ptr<Key> &base, const std::string &utf8Path) {
+    std::shared_ptr<Key> k = base;
+    for (const auto &part : splitPath(utf8ToAnsi(utf8Path))) {
+        k = childShared(*k, part);
+        if (!k)
+            return nullptr;
+    }
+    return k;
+}
+
+bool deleteTree(Key &key) {
+    if (!writable(key) || !key.parent)
+        return false;
+    while (!key.children.empty())
+        if (!deleteTree(*key.children.front()))
+            return false;
+    Key &parent = *key.parent;
+    auto it = std::find_if(parent.children.begin(), parent.children.end(),
+                           [&](const auto &c) { return c.get() == &key; });
+    (*it)->deleted = true;
+    parent.children.erase(it);
+    return true;
+}
+
+const char *kSettingsRoot = "Software\\VB and VBA Program Settings\\";
+
+} // namespace
+
+LONG RegOpenKeyExA(HKEY hKey, const std::string &subKey, DWORD, REGSAM samDesired, HKEY *result) {
+    Handle scratch;
+    const Handle *base = resolve(hKey, scratch);
+    if (!base || !result)
+        return base ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE;
+    if (base->key->deleted)
+        return ERROR_KEY_DELETED;
+    auto key = descend(base->key, subKey);
+    if (!key)
+        return ERROR_FILE_NOT_FOUND;
+    if ((samDesired & kWriteRights) && !writable(*key))
+        return ERROR_ACCESS_DENIED;
+    *result = newHandle(std::move(key), base->hive, samDesired);
+    return ERROR_SUCCESS;
+}
+
+LONG RegCreateKeyExA(HKEY hKey, const std::string &subKey, DWORD, const std::string &, DWORD,
+                     REGSAM samDesired, const void *, HKEY *result, DWORD *disposition) {
+    Handle scratch;
+    const Handle *base = resolve(hKey, scratch);
+    if (!base || !result)
+        return base ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE;
+    if (base->key->deleted)
+        return ERROR_KEY_DELETED;
+    auto parts = splitPath(utf8ToAnsi(subKey));
+    // Refuse before creating anything, so a denied call leaves no keys behind.
+    std::shared_ptr<Key> k = base->key;
+    std::size_t existing = 0;
+    for (; existing < parts.size(); ++existing) {
+        auto c = childShared(*k, parts[existing]);
+        if (!c)
+            break;
+        k = c;
+    }
+    bool creating = existing < parts.size();
+    if ((creating || (samDesired & kWriteRights)) && !writable(*k))
+        return ERROR_ACCESS_DENIED;
+    for (std::size_t i = existing; i < parts.size(); ++i)
+        k = addChild(*k, parts[i]);
+    if (creating)
+        saveHiveOf(*base);
+    if (disposition)
+        *disposition = creating ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    std::size_t hive = base->hive;
+    *result = newHandle(std::move(k), hive, samDesired);
+    return ERROR_SUCCESS;
+}
+
+LONG RegCloseKey(HKEY hKey) {
+    for (const auto &h : state().hives)
+        if (h.root == hKey)
+            return ERROR_SUCCESS;
+    return state().handles.erase(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+LONG RegQueryValueExA(HKEY hKey, const std::string &valueName, DWORD *, DWORD *type, uint8_t *data,
+                      DWORD *dataSize) {
+    Handle scratch;
+    const Handle *h = resolve(hKey, scratch);
+    if (!h)
+        return ERROR_INVALID_HANDLE;
+    if (h->key->deleted)
+        return ERROR_KEY_DELETED;
+    if (!(h->access & KEY_QUERY_VALUE))
+        return ERROR_ACCESS_DENIED;
+    const Value *v = findValue(*h->key, utf8ToAnsi(valueName));
+    if (!v)
+        return ERROR_FILE_NOT_FOUND;
+    return copyData(*v, type, data, dataSize);
+}
+
+LONG RegSetValueExA(HKEY hKey, const std::string &valueName, DWORD, DWORD type, const uint8_t *data,
+                    DWORD dataSize) {
+    Handle scratch;
+    const Handle *h = resolve(hKey, scratch);
+    if (!h)
+        return ERROR_INVALID_HANDLE;
+    if (h->key->deleted)
+        return ERROR_KEY_DELETED;
+    if (!(h->access & KEY_SET_VALUE) || !writable(*h->key))
+        return ERROR_ACCESS_DENIED;
+    if (!data && dataSize)
+        return ERROR_INVALID_PARAMETER;
+    Value v;
+    v.name = utf8ToAnsi(valueName);
+    v.type = type;
+    std::string bytes(reinterpret_cast<const char *>(data), data ? dataSize : 0);
+    if (isText(type))
+        bytes = utf8ToAnsi(bytes);
+    v.data.assign(bytes.begin(), bytes.end());
+    if (Value *old = findValue(*h->key, v.name)) {
+        old->type = v.type;
+        old->data = std::move(v.data);
+    } else {
+        h->key->values.push_back(std::move(v));
+    }
+    saveHiveOf(*h);
+    return ERROR_SUCCESS;
+}
+
+LONG RegDeleteKeyA(HKEY hKey, const std::string &subKey) {
+    Handle scratch;
+    const Handle *base = resolve(hKey, scratch);
+    if (!base)
+        return ERROR_INVALID_HANDLE;
+    if (base->key->deleted)
+        return ERROR_KEY_DELETED;
+    auto key = descend(base->key, subKey);
+    if (!key)
+        return ERROR_FILE_NOT_FOUND;
+    if (!key->parent || !key->children.empty() || !writable(*key))
+        return ERROR_ACCESS_DENIED;
+    std::size_t hive = base->hive;
+    deleteTree(*key);
+    saveHive(hive);
+    return ERROR_SUCCESS;
+}
+
+LONG RegDeleteValueA(HKEY hKey, const std::string &valueName) {
+    Handle scratch;
+    const Handle *h = resolve(hKey, scratch);
+    if (!h)
+        return ERROR_INVALID_HANDLE;
+    if (h->key->deleted)
+        return ERROR_KEY_DELETED;
+    if (!(h->access & KEY_SET_VALUE) || !writable(*h->key))
+        return ERROR_ACCESS_DENIED;
+    auto &values = h->key->values;
+    std::string name = utf8ToAnsi(valueName);
+    auto it = std::find_if(values.begin(), values.end(),
+                           [&](const Value &v) { return sameName(v.name, name); });
+    if (it == values.end())
+        return ERROR_FILE_NOT_FOUND;
+    values.erase(it);
+    saveHiveOf(*h);
+    return ERROR_SUCCESS;
+}
+
+LONG RegEnumKeyA(HKEY hKey, DWORD index, std::string &name, DWORD nameCapacity) {
+    Handle scratch;
+    const Handle *h = resolve(hKey, scratch);
+    if (!h)
+        return ERROR_INVALID_HANDLE;
+    if (h->key->deleted)
+        return ERROR_KEY_DELETED;
+    if (!(h->access & KEY_ENUMERATE_SUB_KEYS))
+        return ERROR_ACCESS_DENIED;
+    const auto &children = h->key->children;
+    if (index >= children.size())
+        return ERROR_NO_MORE_ITEMS;
+    const std::string &ansi = children[index]->name;
+    if (ansi.size() + 1 > nameCapacity)
+        return ERROR_MORE_DATA;
+    name = ansiToUtf8(ansi);
+    return ERROR_SUCCESS;
+}
+
+LONG RegEnumValueA(HKEY hKey, DWORD index, std::string &name, DWORD *nameLength, DWORD *,
+                   DWORD *type, uint8_t *data, DWORD *dataSize) {
+    Handle scratch;
+    const Handle *h = resolve(hKey, scratch);
+    if (!h)
+        return ERROR_INVALID_HANDLE;
+    if (h->key->deleted)
+        return ERROR_KEY_DELETED;
+    if (!(h->access & KEY_QUERY_VALUE))
+        return ERROR_ACCESS_DENIED;
+    if (!nameLength)
+        return ERROR_INVALID_PARAMETER;
+    const auto &values = h->key->values;
+    if (index >= values.size())
+        return ERROR_NO_MORE_ITEMS;
+    const Value &v = values[index];
+    if (v.name.size() + 1 > *nameLength)
+        return ERROR_MORE_DATA;
+    LONG r = copyData(v, type, data, dataSize);
+    if (r != ERROR_SUCCESS)
+        return r;
+    name = ansiToUtf8(v.name);
+    *nameLength = static_cast<DWORD>(name.size());
+    return ERROR_SUCCESS;
+}
+
+LONG RegQueryInfoKeyA(HKEY hKey, DWORD *subKeys, DWORD *maxSubKeyLength, DWORD *values,
+                      DWORD *maxValueNameLength, DWORD *maxValueLength) {
+    Handle scratch;
+    const Handle *h = resolve(hKey, scratch);
+    if (!h)
+        return ERROR_INVALID_HANDLE;
+    if (h->key->deleted)
+        return ERROR_KEY_DELETED;
+    if (!(h->access & KEY_QUERY_VALUE))
+        return ERROR_ACCESS_DENIED;
+    const Key &k = *h->key;
+    DWORD maxKey = 0, maxName = 0, maxData = 0;
+    for (const auto &c : k.children)
+        maxKey = std::max(maxKey, static_cast<DWORD>(c->name.size()));
+    for (const auto &v : k.values) {
+        maxName = std::max(maxName, static_cast<DWORD>(v.name.size()));
+        maxData = std::max(maxData, static_cast<DWORD>(outputData(v).size()));
+    }
+    if (subKeys)
+        *subKeys = static_cast<DWORD>(k.children.size());
+    if (maxSubKeyLength)
+        *maxSubKeyLength = maxKey;
+    if (values)
+        *values = static_cast<DWORD>(k.values.size());
+    if (maxValueNameLength)
+        *maxValueNameLength = maxName;
+    if (maxValueLength)
+        *maxValueLength = maxData;
+    return ERROR_SUCCESS;
+}
+
+LONG RegConnectRegistryA(const std::string &machineName, HKEY hKey, HKEY *result) {
+    if (!machineName.empty())
+        return ERROR_BAD_NETPATH;
+    for (const auto &h : state().hives) {
+        if (h.root == hKey) {
+            if (result)
+                *result = hKey;
+            return result ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+        }
+    }
+    return ERROR_INVALID_HANDLE;
+}
+
+bool setKeyReadOnly(HKEY hive, const std::string &path, bool readOnly) {
+    auto &s = state();
+    for (std::size_t i = 0; i < s.hives.size(); ++i) {
+        if (s.hives[i].root != hive)
+            continue;
+        Key *k = s.hives[i].top.get();
+        for (const auto &part : splitPath(utf8ToAnsi(path))) {
+            Key *c = child(*k, part);
+            k = c ? c : addChild(*k, part).get();
+        }
+        k->readOnly = readOnly;
+        saveHive(i);
+        return true;
+    }
+    return false;
+}
+
+bool SaveSetting(const std::string &application, const std::string &section,
+                 const std::string &name, const std::string &value) {
+    if (application.empty() || section.empty())
+        return false;
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsRoot + application + "\\" + section, 0, "",
+                        REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return false;
+    LONG r = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const uint8_t *>(value.c_str()),
+                            static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(key);
+    return r == ERROR_SUCCESS;
+}
+
+std::string GetSetting(const std::string &application, const std::string &section,
+                       const std::string &name, const std::string &defaultValue) {
+    if (application.empty() || section.empty())
+        return defaultValue;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsRoot + application + "\\" + section, 0,
+                      KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return defaultValue;
+    DWORD type = 0, size = 0;
+    std::string result = defaultValue;
+    if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        (type == REG_SZ || type == REG_EXPAND_SZ)) {
+        std::vector<uint8_t> data(size);
+        if (RegQueryValueExA(key, name, nullptr, &type, data.data(), &size) == ERROR_SUCCESS) {
+            result.assign(data.begin(), data.begin() + size);
+            if (auto nul = result.find('\0'); nul != std::string::npos)
+                result.resize(nul);
+        }
+    }
+    RegCloseKey(key);
+    return result;
+}
+
+bool DeleteSetting(const std::string &application) {
+    return DeleteSetting(application, "");
+}
+
+bool DeleteSetting(const std::string &application, const std::string &section) {
+    if (application.empty())
+        return false;
+    auto &hive = state().hives[1];
+    auto key = descend(hive.top, kSettingsRoot + application + "\\" + section);
+    if (!key || !deleteTree(*key))
+        return false;
+    saveHive(1);
+    return true;
+}
+
+bool DeleteSetting(const std::string &application, const std::string &section,
+                   const std::string &name) {
+    if (application.empty() || section.empty())
+        return false;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsRoot + application + "\\" + section, 0,
+                      KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    LONG r = RegDeleteValueA(key, name);
+    RegCloseKey(key);
+    return r == ERROR_SUCCESS;
+}
+
+void resetRegistry(const fs::path &dataFolder) {
+    auto &s = state();
+    s.handles.clear();
+    s.nextHandle = 0x200;
+    s.folder = dataFolder;
+    for (std::size_t i = 0; i < s.hives.size(); ++i) {
+        s.hives[i].top = std::make_shared<Key>();
+        if (!dataFolder.empty())
+            loadHive(i);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+// The operations of a document and the events of their NC output.
+#include "shell/host/events.h"
+#include "shell/host/ref.h"
+#include "shell/host/variant.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korven {
+
+class IOperation : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{DD69EDA0-293A-416A-B801-4EAFEC44D434}";
+
+    virtual std::string Name() = 0;
+    // Asks the host to rebuild the operation's toolpath.
+    virtual bool Rebuild() = 0;
+    virtual void setRebuild(bool value) = 0;
+    // Marks the operation as out of date.
+    virtual void Mark() = 0;
+};
+
+class IOperationsEvents {
+public:
+    virtual ~IOperationsEvents() = default;
+    // Around the NC output of one operation.
+    virtual void BeforeClfileOutput(const Ref<IOperation> &operation) { (void)operation; }
+    virtual void AfterClfileOutput(const Ref<IOperation> &operation) { (void)operation; }
+};
+
+class IOperations : public virtual IEventSource<IOperationsEvents> {
+public:
+    static constexpr const char *IID = "{FBBA7A9B-5916-46C5-AFAA-18FDCF6B59F2}";
+
+    virtual int32_t Count() = 0;
+    // Operations count from 1.
+    virtual Ref<IOperation> Item(const Variant &index) = 0;
+};
+
+// For Each over a host collection: its items from 1 to Count, read once.
+template <class Item, class Collection> std::vector<Ref<Item>> items(Collection &collection) {
+    std::vector<Ref<Item>> result;
+    const int32_t count = collection.Count();
+    for (int32_t i = 1; i <= count; ++i)
+        result.push_back(collection.Item(i));
+    return result;
+}
+
+} // namespace korven

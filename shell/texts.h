@@ -1,0 +1,33 @@
+#pragma once
+// The add-in's texts in four languages, addressed by text id, and the language they are read in.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace olvek {
+
+inline constexpr int32_t kTextIdCount = 2001;  // ids 0 to 2000
+inline constexpr int kTextLanguageColumns = 6; // 1 German, 2 English, 3 French, 4 Italian
+
+// Row: text id; column: language. Rows without a text and the columns 0 and 5 stay empty.
+extern std::array<std::array<std::string, kTextLanguageColumns>, kTextIdCount> gTextTable;
+// The column GetText reads: 1 German, 2 English, 3 French, 4 Italian; 0 until first chosen.
+extern int16_t gLanguage;
+
+// Sets gLanguage from the host's user-interface language (a KrvLanguage code; any code but
+// German, French and Italian gives English), then fills the table. A failure to read the language
+// returns before either happens.
+void SelectLanguage();
+// Stores all four texts of every id, whatever the language.
+void FillTextTable();
+// Raises subscript out of range (9) for an id outside 0 to 2000.
+void SetText(int32_t id, const std::string &german, const std::string &english,
+             const std::string &french, const std::string &italian);
+// The text of the id in the current language; empty for an id without text or while no language
+// is chosen. Raises subscript out of range (9) for an id outside 0 to 2000.
+std::string GetText(int32_t id);
+
+// Empties the table and forgets the language, as before the first connection.
+void ResetTexts();
+
+} // namespace olvek

@@ -1,0 +1,149 @@
+#include "platform/number_format.h"
+#include "tests/support/temp_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace {
+
+class NumberFormatTest : public ::testing::Test {
+protected:
+    support::TempMachine machine_;
+};
+
+TEST_F(NumberFormatTest, FixedReadingStopsAtTheFirstCharacterThatCannotContinue) {
+    struct Case {
+        const char *text;
+        double expected;
+    };
+    const double max = std::numeric_limits<double>::max();
+    const std::vector<Case> cases = {
+        {"12.5", 12.5},
+        {"12.5mm", 12.5},
+        // Blanks, tabs and line feeds anywhere are skipped, a carriage return is not.
+        {" 1 2 .\t5\n", 12.5},
+        {"1\r2", 1},
+        {"", 0},
+        {"abc", 0},
+        {"-.5", -0.5},
+        {"+3", 3},
+        {"--1", 0},
+        {"1.2.3", 1.2},
+        {"1E3", 1000},
+        {"1d-2", 0.01},
+        // An exponent without digits is not read.
+        {"2e", 2},
+        {"2e+x", 2},
+        {"&H1F", 31},
+        {"&o17", 15},
+        {"&Hzz", 0},
+        {"1e400", max},
+        {"-1e400", -max},
+        {"1e-400", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(platform::parseFixedReal(c.text), c.expected);
+    }
+}
+
+TEST_F(NumberFormatTest, UserRealFollowsTheUsersSeparators) {
+    struct Case {
+        const char *decimal;
+        const char *thousands;
+        const char *text;
+        std::optional<double> expected;
+    };
+    const std::vector<Case> cases = {
+        {".", ",", "1,234.5", 1234.5},
+        {".", ",", " -12.5 ", -12.5},
+        {".", ",", "1,234,567", 1234567},
+        {".", ",", "1.5E3", 1500},
+        {".", ",", "&H10", 16},
+        {".", ",", "1.234,5", std::nullopt}, // thousands after the decimal separator
+        {".", ",", ",5", std::nullopt},      // nor before the first digit
+        {".", ",", "12,5", 125},
+        {",", ".", "1.234,5", 1234.5},
+        {",", ".", "12,5", 12.5},
+        {",", ".", "1,234.5", std::nullopt},
+        {",", "\xC2\xA0",
+         "1\xC2\xA0"
+         "234,5",
+         1234.5}, // a no-break space as thousands separator
+        {".", ",", "", std::nullopt},
+        {".", ",", "abc", std::nullopt},
+        {".", ",", "1.5x", std::nullopt},
+        {".", ",", "1e", std::nullopt},
+        {".", ",", "1e400", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.decimal) + " " + c.thousands + " [" + c.text + "]");
+        platform::setNumberFormat(c.decimal, c.thousands);
+        EXPECT_EQ(platform::parseUserReal(c.text), c.expected);
+    }
+}
+
+TEST_F(NumberFormatTest, RoundingSendsTheWrittenHalfToTheEvenNeighbour) {
+    struct Case {
+        double value;
+        int decimals;
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        {0.0625, 3, 0.062},  {0.0635, 3, 0.064},   {-0.0625, 3, -0.062},
+        {1.23449, 3, 1.234}, {12.3456, 3, 12.346}, {0.03125, 4, 0.0312},
+        {2.675, 2, 2.68}, // binary 2.67499999... but written 2.675
+        {1.00005, 4, 1.0},   {0.5, 0, 0},          {1.5, 0, 2},
+        {2.5, 0, 2},         {9.9995, 3, 10},      {0.0005, 3, 0},
+        {0.0015, 3, 0.002},  {0.0006, 3, 0.001},   {1e-20, 3, 0},
+        {0.1 + 0.2, 2, 0.3}, {1e20, 2, 1e20},      {123456.78905, 4, 123456.789},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " to " << c.decimals);
+        EXPECT_EQ(platform::roundHalfEven(c.value, c.decimals), c.expected);
+    }
+}
+
+TEST_F(NumberFormatTest, RealsAsTextInShortestForm) {
+    struct Case {
+        double value;
+        const char *point;
+        const char *comma;
+    };
+    const std::vector<Case> cases = {
+        {0, "0", "0"},
+        {2, "2", "2"},
+        {100, "100", "100"},
+        {12.346, "12.346", "12,346"},
+        {-1.5, "-1.5", "-1,5"},
+        {0.1 + 0.2, "0.3", "0,3"},
+        {1.0 / 3, "0.333333333333333", "0,333333333333333"},
+        {0.0001, "0.0001", "0,0001"},
+        {0.00001, "1E-05", "1E-05"},
+        {1.5e-7, "1.5E-07", "1,5E-07"},
+        {123456789012345, "123456789012345", "123456789012345"},
+        {1e15, "1E+15", "1E+15"},
+        {-2.5e100, "-2.5E+100", "-2,5E+100"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.point);
+        EXPECT_EQ(platform::realToPointText(c.value), c.point);
+        platform::setNumberFormat(",", ".");
+        EXPECT_EQ(platform::realToUserText(c.value), c.comma);
+        EXPECT_EQ(platform::realToPointText(c.value), c.point);
+        platform::resetNumberFormat();
+        EXPECT_EQ(platform::realToUserText(c.value), c.point);
+    }
+}
+
+TEST_F(NumberFormatTest, FreshMachineHasPointAndComma) {
+    platform::setNumberFormat(",", ".");
+    support::TempMachine fresh;
+    EXPECT_EQ(platform::decimalSeparator(), ".");
+    EXPECT_EQ(platform::thousandsSeparator(), ",");
+}
+
+} // namespace

@@ -1,0 +1,391 @@
+#include "platform/environment.h"
+#include "platform/machine.h"
+#include "platform/registry.h"
+#include "tests/support/temp_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Stored {
+    DWORD type;
+    Bytes data;
+};
+
+std::optional<Stored> stored(HKEY root, const std::string &path, const std::string &name) {
+    HKEY key;
+    if (RegOpenKeyExA(root, path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    Stored s{};
+    DWORD size = 0;
+    LONG r = RegQueryValueExA(key, name, nullptr, &s.type, nullptr, &size);
+    s.data.resize(size);
+    if (r == ERROR_SUCCESS && size)
+        r = RegQueryValueExA(key, name, nullptr, &s.type, s.data.data(), &size);
+    RegCloseKey(key);
+    if (r != ERROR_SUCCESS)
+        return std::nullopt;
+    return s;
+}
+
+HKEY create(HKEY root, const std::string &path, REGSAM access = KEY_ALL_ACCESS) {
+    HKEY key = 0;
+    EXPECT_EQ(
+        RegCreateKeyExA(root, path, 0, "", REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr),
+        ERROR_SUCCESS)
+        << path;
+    return key;
+}
+
+LONG set(HKEY key, const std::string &name, DWORD type, const Bytes &data) {
+    return RegSetValueExA(key, name, 0, type, data.data(), static_cast<DWORD>(data.size()));
+}
+
+Bytes text(const std::string &s) {
+    Bytes b(s.begin(), s.end());
+    b.push_back(0);
+    return b;
+}
+
+std::vector<std::string> subKeys(HKEY root, const std::string &path) {
+    HKEY key;
+    std::vector<std::string> names;
+    if (RegOpenKeyExA(root, path, 0, KEY_ENUMERATE_SUB_KEYS, &key) != ERROR_SUCCESS)
+        return names;
+    std::string name;
+    for (DWORD i = 0; RegEnumKeyA(key, i, name, 256) == ERROR_SUCCESS; ++i)
+        names.push_back(name);
+    RegCloseKey(key);
+    return names;
+}
+
+class RegistryTest : public ::testing::Test {
+protected:
+    support::TempMachine machine_;
+};
+
+TEST_F(RegistryTest, TypedValuesKeepTheirTypeAndBytes) {
+    struct Case {
+        const char *name;
+        DWORD type;
+        Bytes data;
+    };
+    const std::vector<Case> cases = {
+        {"Text", REG_SZ, text("C:\\Korven\\")},
+        {"Expand", REG_EXPAND_SZ, text("%TEMP%\\x")},
+        {"Binary", REG_BINARY, {1, 0, 255}},
+        {"Number", REG_DWORD, {0x2A, 0, 0, 0}},
+        {"BigEndian", REG_DWORD_BIG_ENDIAN, {0, 0, 1, 0}},
+        {"Multi", REG_MULTI_SZ, {'a', 0, 'b', 0, 0}},
+        {"Nothing", REG_NONE, {}},
+        {"Eleven", 11, {7}},
+    };
+    HKEY key = create(HKEY_CURRENT_USER, "Software\\Types");
+    for (const auto &c : cases)
+        ASSERT_EQ(set(key, c.name, c.type, c.data), ERROR_SUCCESS) << c.name;
+    RegCloseKey(key);
+    for (const auto &c : cases) {
+        auto s = stored(HKEY_CURRENT_USER, "software\\TYPES", c.name);
+        ASSERT_TRUE(s) << c.name;
+        EXPECT_EQ(s->type, c.type) << c.name;
+        EXPECT_EQ(s->data, c.data) << c.name;
+    }
+}
+
+TEST_F(RegistryTest, QueryWithoutOrWithTooSmallBufferGivesTheSize) {
+    HKEY key = create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvren\\KORVEN");
+    ASSERT_EQ(set(key, "CurrentPath", REG_SZ, text("C:\\Korven\\")), ERROR_SUCCESS);
+    DWORD type = 0, size = 0;
+    EXPECT_EQ(RegQueryValueExA(key, "currentpath", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(size, 11u);
+    uint8_t small[4];
+    size = sizeof small;
+    EXPECT_EQ(RegQueryValueExA(key, "CurrentPath", nullptr, &type, small, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 11u);
+    EXPECT_EQ(RegQueryValueExA(key, "Missing", nullptr, &type, nullptr, &size),
+              ERROR_FILE_NOT_FOUND);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, TextIsKeptInWindows1252AndGivenAsUtf8) {
+    HKEY key = create(HKEY_CURRENT_USER, "Software\\Größe");
+    ASSERT_EQ(set(key, "Maß", REG_SZ, text("Straße")), ERROR_SUCCESS);
+    RegCloseKey(key);
+    auto s = stored(HKEY_CURRENT_USER, "SOFTWARE\\GRÖSSE", "Maß");
+    EXPECT_FALSE(s) << "ß has no upper-case form of its own";
+    s = stored(HKEY_CURRENT_USER, "SOFTWARE\\GRÖßE", "MAß");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->data, text("Straße"));
+    // On disk: one byte per character.
+    std::ifstream in(machine_.root() / "Registry" / "HKEY_CURRENT_USER.txt");
+    std::stringstream file;
+    file << in.rdbuf();
+    EXPECT_NE(file.str().find("53747261DF6500"), std::string::npos) << file.str();
+}
+
+TEST_F(RegistryTest, KeysAreFoundWithoutRegardToCaseAndKeepTheirSpelling) {
+    RegCloseKey(create(HKEY_CURRENT_USER, "Software\\Olvek\\Profiles\\beta"));
+    RegCloseKey(create(HKEY_CURRENT_USER, "SOFTWARE\\OLVEK\\profiles\\Alpha"));
+    RegCloseKey(create(HKEY_CURRENT_USER, "software\\olvek\\PROFILES\\Gamma\\"));
+    EXPECT_EQ(subKeys(HKEY_CURRENT_USER, ""), std::vector<std::string>{"Software"});
+    EXPECT_EQ(subKeys(HKEY_CURRENT_USER, "Software"), std::vector<std::string>{"Olvek"});
+    EXPECT_EQ(subKeys(HKEY_CURRENT_USER, "software\\olvek\\profiles"),
+              (std::vector<std::string>{"Alpha", "beta", "Gamma"}));
+    DWORD disposition = 0;
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\olvek", 0, "", 0, KEY_READ, nullptr,
+                              &key, &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    RegCloseKey(key);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Missing", 0, KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryTest, EnumerationListsSubKeysAndValuesUntilNoMoreItems) {
+    HKEY key = create(HKEY_CURRENT_USER, "Software\\Enum");
+    RegCloseKey(create(key, "LongName"));
+    RegCloseKey(create(key, "B"));
+    ASSERT_EQ(set(key, "zeta", REG_SZ, text("1")), ERROR_SUCCESS);
+    ASSERT_EQ(set(key, "Alpha", REG_BINARY, {1, 2, 3, 4, 5, 6}), ERROR_SUCCESS);
+
+    DWORD keys = 0, maxKey = 0, values = 0, maxName = 0, maxData = 0;
+    ASSERT_EQ(RegQueryInfoKeyA(key, &keys, &maxKey, &values, &maxName, &maxData), ERROR_SUCCESS);
+    EXPECT_EQ(keys, 2u);
+    EXPECT_EQ(maxKey, 8u);
+    EXPECT_EQ(values, 2u);
+    EXPECT_EQ(maxName, 5u);
+    EXPECT_EQ(maxData, 6u);
+
+    std::string name;
+    EXPECT_EQ(RegEnumKeyA(key, 0, name, 256), ERROR_SUCCESS);
+    EXPECT_EQ(name, "B");
+    EXPECT_EQ(RegEnumKeyA(key, 1, name, 8), ERROR_MORE_DATA) << "no room for the NUL";
+    EXPECT_EQ(RegEnumKeyA(key, 1, name, 9), ERROR_SUCCESS);
+    EXPECT_EQ(name, "LongName");
+    EXPECT_EQ(RegEnumKeyA(key, 2, name, 256), ERROR_NO_MORE_ITEMS);
+
+    // Values in the order they were made.
+    DWORD length = maxName + 1, type = 0;
+    EXPECT_EQ(RegEnumValueA(key, 0, name, &length, nullptr, &type, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(name, "zeta");
+    EXPECT_EQ(length, 4u);
+    length = maxName + 1;
+    EXPECT_EQ(RegEnumValueA(key, 1, name, &length, nullptr, &type, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(name, "Alpha");
+    EXPECT_EQ(type, REG_BINARY);
+    length = maxName + 1;
+    EXPECT_EQ(RegEnumValueA(key, 2, name, &length, nullptr, nullptr, nullptr, nullptr),
+              ERROR_NO_MORE_ITEMS);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, DeletingAKeyNeedsItToHaveNoSubKeys) {
+    RegCloseKey(create(HKEY_CURRENT_USER, "Software\\Del\\Child"));
+    HKEY child;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Del\\Child", 0, KEY_READ, &child),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Del"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Del\\Child"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Del\\Child"), ERROR_FILE_NOT_FOUND);
+    // A handle that outlives its key.
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExA(child, "", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegCloseKey(child), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(child), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Del"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, ""), ERROR_ACCESS_DENIED) << "a hive stays";
+
+    HKEY key = create(HKEY_CURRENT_USER, "Software\\Values");
+    ASSERT_EQ(set(key, "One", REG_SZ, text("1")), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueA(key, "ONE"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueA(key, "One"), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, AHandleAllowsOnlyTheRightsItWasOpenedWith) {
+    RegCloseKey(create(HKEY_CURRENT_USER, "Software\\Rights"));
+    HKEY reader, writer;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Rights", 0, KEY_QUERY_VALUE, &reader),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Rights", 0, KEY_SET_VALUE, &writer),
+              ERROR_SUCCESS);
+    EXPECT_EQ(set(reader, "x", REG_SZ, text("1")), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(set(writer, "x", REG_SZ, text("1")), ERROR_SUCCESS);
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExA(writer, "x", nullptr, nullptr, nullptr, &size), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegQueryValueExA(reader, "x", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    std::string name;
+    EXPECT_EQ(RegEnumKeyA(reader, 0, name, 256), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteValueA(reader, "x"), ERROR_ACCESS_DENIED);
+    RegCloseKey(reader);
+    RegCloseKey(writer);
+}
+
+TEST_F(RegistryTest, AReadOnlyKeyRefusesEveryWriteBelowIt) {
+    HKEY key = create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvren\\KORVEN");
+    ASSERT_EQ(set(key, "CurrentPath", REG_SZ, text("C:\\Korven\\")), ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_TRUE(setKeyReadOnly(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvren", true));
+
+    HKEY h;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvren\\KORVEN", 0, KEY_SET_VALUE, &h),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvren\\KORVEN", 0, 0x3F, &h),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvren\\New\\Deeper", 0, "", 0,
+                              KEY_READ, nullptr, &h, nullptr),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(subKeys(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvren"), std::vector<std::string>{"KORVEN"})
+        << "a refused create leaves no keys behind";
+    EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvren\\KORVEN"), ERROR_ACCESS_DENIED);
+    // The root handle has every right, but the key still refuses.
+    EXPECT_EQ(set(HKEY_LOCAL_MACHINE, "Top", REG_SZ, text("ok")), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvren\\KORVEN", 0, KEY_READ, &h),
+              ERROR_SUCCESS);
+    RegCloseKey(h);
+    EXPECT_TRUE(stored(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvren\\KORVEN", "CurrentPath"));
+
+    ASSERT_TRUE(setKeyReadOnly(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvren", false));
+    EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvren\\KORVEN"), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, HivesSurviveAResetWithTheSameDataFolder) {
+    HKEY key = create(HKEY_CURRENT_USER, "Software\\Keep\\Empty");
+    RegCloseKey(key);
+    key = create(HKEY_CURRENT_USER, "Software\\Keep");
+    ASSERT_EQ(set(key, "Name\twith%tab", REG_BINARY, {0, 10, 37}), ERROR_SUCCESS);
+    RegCloseKey(key);
+    key = create(HKEY_CLASSES_ROOT, ".olv");
+    ASSERT_EQ(set(key, "", REG_SZ, text("Olvek.Doc")), ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_TRUE(setKeyReadOnly(HKEY_LOCAL_MACHINE, "SOFTWARE\\Locked", true));
+
+    resetMachine(machine_.root());
+
+    auto s = stored(HKEY_CURRENT_USER, "Software\\Keep", "Name\twith%tab");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->type, REG_BINARY);
+    EXPECT_EQ(s->data, (Bytes{0, 10, 37}));
+    EXPECT_EQ(subKeys(HKEY_CURRENT_USER, "Software\\Keep"), std::vector<std::string>{"Empty"});
+    s = stored(HKEY_CLASSES_ROOT, ".olv", "");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->data, text("Olvek.Doc"));
+    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Locked\\X", 0, "", 0, KEY_READ,
+                              nullptr, &key, nullptr),
+              ERROR_ACCESS_DENIED);
+
+    // Another data folder is another machine.
+    support::TempMachine other;
+    EXPECT_FALSE(stored(HKEY_CURRENT_USER, "Software\\Keep", "Name\twith%tab"));
+}
+
+TEST_F(RegistryTest, UnreadableLinesOfAHiveFileAreSkipped) {
+    const std::string file = "key\tSoftware\\Good\n"
+                             "value\tA\t1\t4F4B00\n"
+                             "value\tBad\tx\t00\n"
+                             "value\tOdd\t3\t0\n"
+                             "garbage\n"
+                             "\n"
+                             "key\tSoftware\\Bad%Z\n"
+                             "value\tB\t4\t01000000\n";
+    std::filesystem::create_directories(machine_.root() / "Registry");
+    std::ofstream(machine_.root() / "Registry" / "HKEY_CURRENT_USER.txt") << file;
+    resetMachine(machine_.root());
+    ASSERT_TRUE(stored(HKEY_CURRENT_USER, "Software\\Good", "A"));
+    EXPECT_FALSE(stored(HKEY_CURRENT_USER, "Software\\Good", "Bad"));
+    EXPECT_FALSE(stored(HKEY_CURRENT_USER, "Software\\Good", "Odd"));
+    // A value after an unreadable key line still belongs to the last good key.
+    EXPECT_TRUE(stored(HKEY_CURRENT_USER, "Software\\Good", "B"));
+}
+
+TEST_F(RegistryTest, ThereIsNoRemoteRegistry) {
+    HKEY h = 0;
+    EXPECT_EQ(RegConnectRegistryA("", HKEY_CURRENT_USER, &h), ERROR_SUCCESS);
+    EXPECT_EQ(h, HKEY_CURRENT_USER);
+    EXPECT_EQ(RegConnectRegistryA("\\\\SERVER", HKEY_CURRENT_USER, &h), ERROR_BAD_NETPATH);
+}
+
+TEST_F(RegistryTest, SettingsStoreKeepsTextsPerApplicationAndSection) {
+    EXPECT_EQ(GetSetting("QZ-Tools", "Toolbar", "Position", "-2"), "-2");
+    ASSERT_TRUE(SaveSetting("QZ-Tools", "Toolbar", "Position", "1"));
+    ASSERT_TRUE(SaveSetting("QZ-Tools", "Toolbar", "Left", "120"));
+    ASSERT_TRUE(SaveSetting("QZ-Tools", "Other", "X", "y"));
+    EXPECT_EQ(GetSetting("qz-tools", "TOOLBAR", "position", "-2"), "1");
+    auto s = stored(HKEY_CURRENT_USER, "Software\\VB and VBA Program Settings\\QZ-Tools\\Toolbar",
+                    "Left");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->type, REG_SZ);
+    EXPECT_EQ(s->data, text("120"));
+
+    EXPECT_TRUE(DeleteSetting("QZ-Tools", "Toolbar", "Left"));
+    EXPECT_FALSE(DeleteSetting("QZ-Tools", "Toolbar", "Left"));
+    EXPECT_EQ(GetSetting("QZ-Tools", "Toolbar", "Left"), "");
+    EXPECT_TRUE(DeleteSetting("QZ-Tools", "Toolbar"));
+    EXPECT_EQ(GetSetting("QZ-Tools", "Toolbar", "Position", "-2"), "-2");
+    EXPECT_EQ(GetSetting("QZ-Tools", "Other", "X"), "y");
+    EXPECT_TRUE(DeleteSetting("QZ-Tools"));
+    EXPECT_EQ(subKeys(HKEY_CURRENT_USER, "Software\\VB and VBA Program Settings"),
+              std::vector<std::string>{});
+    EXPECT_FALSE(DeleteSetting("QZ-Tools"));
+}
+
+class EnvironmentTest : public ::testing::Test {
+protected:
+    support::TempMachine machine_;
+};
+
+TEST_F(EnvironmentTest, ExpandsKnownNamesWithoutRegardToCase) {
+    struct Case {
+        const char *source;
+        const char *expanded;
+    };
+    const Case cases[] = {
+        {"%SystemRoot%\\Fonts", "C:\\Windows\\Fonts"},
+        {"%systemroot%", "C:\\Windows"},
+        {"%Unknown%\\x", "%Unknown%\\x"},
+        // The closing '%' of an unknown name may open the next reference.
+        {"50% off %USERNAME%", "50% off User"},
+        {"%%", "%%"},
+        {"100%", "100%"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(expandEnvironmentStrings(c.source), c.expanded) << c.source;
+}
+
+TEST_F(EnvironmentTest, SizeIncludesTheNulAndASmallBufferIsLeftAlone) {
+    const std::string source = "%SystemDrive%\\x"; // "C:\x"
+    EXPECT_EQ(ExpandEnvironmentStringsA(source, nullptr, 0), 5u);
+    char small[4] = {'?', '?', '?', '?'};
+    EXPECT_EQ(ExpandEnvironmentStringsA(source, small, 4), 5u);
+    EXPECT_EQ(small[0], '?');
+    char fits[5];
+    EXPECT_EQ(ExpandEnvironmentStringsA(source, fits, 5), 5u);
+    EXPECT_STREQ(fits, "C:\\x");
+}
+
+TEST_F(EnvironmentTest, VariablesCanBeSetRemovedAndReset) {
+    setEnvironmentVariable("OlvekHome", "C:\\Olvek Tools");
+    EXPECT_EQ(getEnvironmentVariable("OLVEKHOME"), "C:\\Olvek Tools");
+    setEnvironmentVariable("temp", "D:\\Tmp");
+    EXPECT_EQ(expandEnvironmentStrings("%TEMP%"), "D:\\Tmp");
+    setEnvironmentVariable("OLVEKHOME", "");
+    EXPECT_FALSE(getEnvironmentVariable("OlvekHome"));
+    resetMachine(machine_.root());
+    EXPECT_EQ(getEnvironmentVariable("TEMP"), "C:\\Users\\User\\AppData\\Local\\Temp");
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+#include "tests/support/host_fixture.h"
+
+#include "platform/paths.h"
+
+#include <filesystem>
+
+namespace support {
+
+std::shared_ptr<hostsim::SimApplication> makeHost(const HostSetup &setup) {
+    auto host = hostsim::SimApplication::create();
+    host->setPathResolver([](const std::string &name) { return platform::hostPath(name); });
+    host->setVersion(setup.version);
+    host->setLanguage(setup.language);
+    if (auto user = platform::hostPath("C:\\Korven\\USER"))
+        std::filesystem::create_directories(*user);
+    if (setup.document)
+        host->openDocumentText(*setup.document, setup.documentName);
+    host->core().setRecording(setup.recordCalls);
+    return host;
+}
+
+std::string millDocument(std::initializer_list<const char *> operations) {
+    hostsim::DocumentData data;
+    data.machineType = 2;
+    double speed = 1000;
+    for (const char *name : operations) {
+        hostsim::TechnologyData tech;
+        tech.parameters.push_back({194, "Speed", korven::Variant(speed)});
+        tech.parameters.push_back({191, "Feed1", korven::Variant(speed / 5)});
+        data.addOperation(name, tech);
+        speed += 500;
+    }
+    return hostsim::documentToJson(data);
+}
+
+} // namespace support
