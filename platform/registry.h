@@ -10,8 +10,9 @@
 // A key can be made read-only for the user: it and every key below it then refuse write access
 // (opening with a write right, creating or deleting keys and values) with ERROR_ACCESS_DENIED.
 //
-// The hives live in memory; with a data folder they are loaded from one file per hive at reset
-// and saved after every change, so a later session with the same folder finds them again.
+// The hives live in memory; with a data folder they are loaded from one file per hive
+// (<data folder>/Registry/HKEY_CURRENT_USER.txt, ...) at reset and saved after every change, so a
+// later session with the same folder finds them again.
 #include <cstdint>
 #include <filesystem>
 #include <string>

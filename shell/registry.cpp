@@ -187,7 +187,8 @@ bool cRegistry::DeleteValue() {
 Variant cRegistry::Value() {
     requireLocalRegistry();
     OpenKey key;
-    key.opened(reg::RegOpenKeyExA(classKey_, sectionKey_, 0, reg::KEY_QUERY_VALUE, key.out()));
+    if (!key.opened(reg::RegOpenKeyExA(classKey_, sectionKey_, 0, reg::KEY_QUERY_VALUE, key.out())))
+        return default_;
     reg::DWORD type = 0, size = 0;
     reg::LONG r = reg::RegQueryValueExA(key.get(), valueKey_, nullptr, &type, nullptr, &size);
     if (r != reg::ERROR_SUCCESS && r != reg::ERROR_MORE_DATA)

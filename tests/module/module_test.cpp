@@ -151,8 +151,9 @@ TEST_F(ModuleExports, ClassObjectOnlyForConnectAsFactory) {
         EXPECT_EQ(DllGetClassObject(c.clsid, c.iid, &object), c.expected) << c.name;
         EXPECT_EQ(korven::query<korven::IClassFactory>(object) != nullptr, c.expected == S_OK)
             << c.name;
-        if (c.expected != S_OK)
+        if (c.expected != S_OK) {
             EXPECT_FALSE(object) << c.name;
+        }
     }
     EXPECT_EQ(DllGetClassObject(olvek::CLSID_Connect, IID_IClassFactory, nullptr), E_POINTER);
 }
