@@ -1,5 +1,7 @@
 #include "host_sim/application.h"
 
+#include "host_sim/geometry_objects.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -15,7 +17,14 @@ SimApplication::SimApplication()
 }
 
 std::shared_ptr<SimApplication> SimApplication::create() {
-    return std::shared_ptr<SimApplication>(new SimApplication());
+    std::shared_ptr<SimApplication> app(new SimApplication());
+    std::weak_ptr<SimApplication> weak = app;
+    registerHostClasses(app->core_, [weak] {
+        auto a = weak.lock();
+        return a ? latheCustomTechnology(a->caption631_, a->caption1800_)
+                 : latheCustomTechnology();
+    });
+    return app;
 }
 
 std::string SimApplication::Path() {
@@ -156,7 +165,7 @@ void SimApplication::saveDocument(const std::string &path) {
     core_->raise(doc->sinks(), "IDocumentEvents.BeforeDocumentSave",
                  [](auto &s) { s.BeforeDocumentSave(); });
     writeFile(target, documentToJson(doc->data()));
-    doc->setFullName(target);
+    doc->rename(target);
     core_->raise(doc->sinks(), "IDocumentEvents.AfterDocumentSave",
                  [](auto &s) { s.AfterDocumentSave(); });
 }
@@ -174,12 +183,8 @@ void SimApplication::printDocument() {
 void SimApplication::mergeDocument(const std::string &path) {
     if (!document_)
         raiseHostError(kErrHostFail, "No document is open");
-    DocumentData other = readDocument(path);
     auto doc = document_;
-    for (auto &op : other.operations)
-        doc->data().addOperation(op.name, op.technology);
-    core_->raise(doc->sinks(), "IDocumentEvents.OnDocumentMerge(" + logText(path) + ")",
-                 [&](auto &s) { s.OnDocumentMerge(path); });
+    doc->merge(path);
 }
 
 void SimApplication::leftClick(double x, double y, double z) {

@@ -16,6 +16,7 @@ namespace hostsim {
 
 class SimApplication : public korven::IApplication {
 public:
+    // Also registers the host's creatable classes (korven::createObject) for this host.
     static std::shared_ptr<SimApplication> create();
 
     // IApplication
@@ -45,6 +46,12 @@ public:
     // Where NC output writes (a host path ending in a backslash), default Path() & "NC\".
     void setNcFolder(std::string folder) { ncFolder_ = std::move(folder); }
     bool screenUpdating() const { return screenUpdating_; }
+    // The captions a new custom lathe technology gives its custom parameters 631 and 1800
+    // (default "CL1" and "CLText1").
+    void setCustomParameterCaptions(std::string caption631, std::string caption1800) {
+        caption631_ = std::move(caption631);
+        caption1800_ = std::move(caption1800);
+    }
 
     // Documents. Opening or creating one closes the open one first (with its events). A file
     // that is missing or is no document raises HostError and leaves the open document as it is.
@@ -61,7 +68,7 @@ public:
     // Saves under path, or under the document's own name when path is empty.
     void saveDocument(const std::string &path = "");
     void printDocument();
-    // Adds the other document's operations to the open one.
+    // Merges a document file into the open one (see SimDocument::merge).
     void mergeDocument(const std::string &path);
     void leftClick(double x, double y, double z);
     void quit();
@@ -102,6 +109,8 @@ private:
     std::shared_ptr<SimDocument> document_;
     korven::EventSinks<korven::IApplicationEvents> sinks_;
     std::vector<std::string> writtenFiles_;
+    std::string caption631_ = "CL1";
+    std::string caption1800_ = "CLText1";
 };
 
 // The text of the NC file the host writes for one operation.

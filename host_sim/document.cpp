@@ -1,4 +1,9 @@
 #include "host_sim/document.h"
+#include "host_sim/work_coordinates.h"
+
+#include "shell/host/constants.h"
+
+#include <algorithm>
 
 namespace hostsim {
 
@@ -18,6 +23,25 @@ OperationData &SimOperation::data() {
 std::string SimOperation::Name() {
     core_->enter("IOperation.Name");
     return data().name;
+}
+
+korven::Ref<korven::IFeature> SimOperation::Feature() {
+    core_->enter("IOperation.Feature");
+    const int32_t feature = data().feature;
+    auto doc = document_.lock();
+    if (!feature || !doc->data().findGraphic(feature))
+        return nullptr;
+    return std::dynamic_pointer_cast<korven::IFeature>(doc->graphic(feature));
+}
+
+bool SimOperation::RebuildFlag() {
+    core_->enter("IOperation.RebuildFlag");
+    return data().rebuildFlag;
+}
+
+void SimOperation::setRebuildFlag(bool value) {
+    core_->enterPut("IOperation.RebuildFlag", logText(value));
+    data().rebuildFlag = value;
 }
 
 bool SimOperation::Rebuild() {
@@ -101,6 +125,11 @@ std::shared_ptr<SimDocument> SimDocument::create(std::shared_ptr<HostCore> core,
     std::shared_ptr<SimDocument> doc(new SimDocument(core, std::move(data), std::move(fullName)));
     doc->operations_ = std::make_shared<SimOperations>(core, doc);
     doc->simulation_ = std::make_shared<SimSimulation>(core);
+    doc->group_ = std::make_shared<SimGroup>(core, doc);
+    doc->millSetup_ = std::make_shared<SimMillSetup>(core, doc);
+    doc->latheSetup_ = std::make_shared<SimLatheSetup>(core, doc);
+    doc->otherSetup_ = std::make_shared<SimOtherSetup>(core, doc);
+    doc->techUtility_ = std::make_shared<SimTechnologyUtility>();
     return doc;
 }
 
@@ -131,6 +160,84 @@ std::string SimDocument::FullName() {
     core_->enter("IDocument.FullName");
     checkOpen();
     return fullName_;
+}
+
+void SimDocument::setFullName(const std::string &value) {
+    core_->enterPut("IDocument.FullName", logText(value));
+    checkOpen();
+    fullName_ = value;
+}
+
+void SimDocument::Update() {
+    core_->enter("IDocument.Update");
+    checkOpen();
+    ++updateCount_;
+}
+
+void SimDocument::MergeFile(const std::string &path, int16_t mode) {
+    core_->enter("IDocument.MergeFile", logText(path) + ", " + std::to_string(mode));
+    checkOpen();
+    merge(path);
+}
+
+korven::Ref<korven::IGraphicObjects> SimDocument::GraphicObjects() {
+    core_->enter("IDocument.GraphicObjects");
+    checkOpen();
+    return std::make_shared<SimGraphicObjects>(core_, weak_from_this());
+}
+
+korven::Ref<korven::IGroup> SimDocument::Group() {
+    core_->enter("IDocument.Group");
+    checkOpen();
+    return group_;
+}
+
+korven::Ref<korven::ISelectionSets> SimDocument::SelectionSets() {
+    core_->enter("IDocument.SelectionSets");
+    checkOpen();
+    return std::make_shared<SimSelectionSets>(core_, weak_from_this());
+}
+
+korven::Ref<korven::ILayers> SimDocument::Layers() {
+    core_->enter("IDocument.Layers");
+    checkOpen();
+    return std::make_shared<SimLayers>(core_, weak_from_this());
+}
+
+korven::Ref<korven::IWorkPlanes> SimDocument::WorkPlanes() {
+    core_->enter("IDocument.WorkPlanes");
+    checkOpen();
+    return std::make_shared<SimWorkPlanes>(core_, weak_from_this());
+}
+
+korven::Ref<korven::ITechnologyUtility> SimDocument::TechnologyUtility() {
+    core_->enter("IDocument.TechnologyUtility");
+    checkOpen();
+    return techUtility_;
+}
+
+int32_t SimDocument::MachineSetupType() {
+    core_->enter("IDocument.MachineSetupType");
+    checkOpen();
+    return data_.machineSetupType;
+}
+
+korven::Ref<korven::IMillSetup> SimDocument::MillMachineSetup() {
+    core_->enter("IDocument.MillMachineSetup");
+    checkOpen();
+    return millSetup_;
+}
+
+korven::Ref<korven::ILatheSetup> SimDocument::LatheMachineSetup() {
+    core_->enter("IDocument.LatheMachineSetup");
+    checkOpen();
+    return latheSetup_;
+}
+
+korven::Ref<korven::IOtherMachineSetup> SimDocument::OtherMachineSetup() {
+    core_->enter("IDocument.OtherMachineSetup");
+    checkOpen();
+    return otherSetup_;
 }
 
 void SimDocument::Refresh(const korven::Variant &argument1, const korven::Variant &argument2) {
@@ -173,6 +280,90 @@ korven::Ref<SimOperation> SimDocument::operation(int32_t key) {
     auto made = std::make_shared<SimOperation>(core_, weak_from_this(), key);
     slot = made;
     return made;
+}
+
+namespace {
+
+template <class T, class Make>
+korven::Ref<T> cached(std::map<int32_t, std::weak_ptr<T>> &handles, int32_t key, Make make) {
+    auto &slot = handles[key];
+    if (auto existing = slot.lock())
+        return existing;
+    korven::Ref<T> made = make();
+    slot = made;
+    return made;
+}
+
+} // namespace
+
+korven::Ref<SimGraphicObject> SimDocument::graphic(int32_t key) {
+    return cached(graphicHandles_, key, [&]() -> korven::Ref<SimGraphicObject> {
+        const GraphicData *g = data_.findGraphic(key);
+        if (g && (g->isFeature() || g->type == korven::krvGraphicTypeFeatureSet))
+            return makeFeatureObject(core_, weak_from_this(), key, g->type);
+        if (g && g->isFeature())
+            return std::make_shared<SimFeature>(core_, weak_from_this(), key);
+        if (g && g->type == korven::krvGraphicTypeSolid)
+            return std::make_shared<SimSolid>(core_, weak_from_this(), key);
+        return std::make_shared<SimGraphicObject>(core_, weak_from_this(), key);
+    });
+}
+
+korven::Ref<SimLayer> SimDocument::layer(int32_t key) {
+    return cached(layerHandles_, key,
+                  [&] { return std::make_shared<SimLayer>(core_, weak_from_this(), key); });
+}
+
+korven::Ref<SimWorkPlane> SimDocument::workPlane(int32_t key) {
+    return cached(planeHandles_, key,
+                  [&] { return std::make_shared<SimWorkPlane>(core_, weak_from_this(), key); });
+}
+
+korven::Ref<SimSelectionSet> SimDocument::selectionSet(int32_t key) {
+    return cached(setHandles_, key, [&] {
+        return std::make_shared<SimSelectionSet>(core_, weak_from_this(), key);
+    });
+}
+
+korven::Ref<korven::IUnknown> SimDocument::objectByKey(int32_t key) {
+    if (data_.findGraphic(key))
+        return graphic(key);
+    if (data_.findOperation(key))
+        return operation(key);
+    return nullptr;
+}
+
+void SimDocument::select(const std::vector<int32_t> &keys) {
+    checkOpen();
+    std::vector<korven::Ref<korven::IUnknown>> added;
+    for (int32_t key : keys) {
+        auto object = objectByKey(key);
+        if (!object)
+            raiseHostError(kErrHostInvalidArg, "No object with key " + std::to_string(key));
+        if (std::find(selection_.begin(), selection_.end(), key) != selection_.end())
+            continue;
+        selection_.push_back(key);
+        added.push_back(object);
+    }
+    if (added.empty())
+        return;
+    auto info = std::make_shared<SimDigitizeInfo>();
+    core_->raise(group_->sinks(), "IGroupEvents.OnAdd", [&](auto &s) { s.OnAdd(added, info); });
+    core_->raise(group_->sinks(), "IGroupEvents.OnChanged", [](auto &s) { s.OnChanged(); });
+}
+
+void SimDocument::deselect(const std::vector<int32_t> &keys) {
+    checkOpen();
+    const auto before = selection_.size();
+    std::erase_if(selection_, [&](int32_t k) {
+        return std::find(keys.begin(), keys.end(), k) != keys.end();
+    });
+    if (selection_.size() != before)
+        core_->raise(group_->sinks(), "IGroupEvents.OnChanged", [](auto &s) { s.OnChanged(); });
+}
+
+void SimDocument::clearSelection() {
+    deselect(std::vector<int32_t>(selection_));
 }
 
 std::vector<korven::Ref<korven::IOperation>> SimDocument::operationList() {

@@ -1,11 +1,14 @@
 #pragma once
 // A document of the simulated host: its content, edit blocks with rollback, the undo stack,
 // and the operations and simulation objects that raise their events.
+#include "host_sim/doc_objects.h"
 #include "host_sim/document_data.h"
 #include "host_sim/host_core.h"
 #include "shell/host/document.h"
 #include "shell/host/operations.h"
 #include "shell/host/simulation.h"
+#include "shell/host/features.h"
+#include "shell/host/work_coordinates.h"
 
 #include <map>
 #include <memory>
@@ -16,15 +19,39 @@ class SimDocument;
 
 // An operation seen through its key: it reads the document's current content, so that a
 // rollback or an undo shows at once, and fails once the operation is gone.
-class SimOperation : public korven::IOperation {
+class SimOperation : public korven::IOperation, public korven::IGraphicObject {
 public:
     SimOperation(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document, int32_t key)
         : core_(std::move(core)), document_(std::move(document)), key_(key) {}
 
     std::string Name() override;
+    korven::Ref<korven::IFeature> Feature() override;
+    bool RebuildFlag() override;
+    void setRebuildFlag(bool value) override;
     bool Rebuild() override;
     void setRebuild(bool value) override;
     void Mark() override;
+    // Work coordinates (host_sim/work_coordinates.cpp).
+    korven::Ref<korven::ITechnology> Technology() override;
+    korven::Ref<korven::IWorkCoordinate> WorkCoordinate() override;
+    void setWorkCoordinate(const korven::Ref<korven::IWorkCoordinate> &value) override;
+    bool Suppressed() override;
+    std::vector<korven::Ref<korven::IMachineAxis>> GetAxes() override;
+    double AxisValue(const korven::Ref<korven::IMachineAxis> &axis) override;
+    void GetRotaryAxes(korven::Ref<korven::IMachineAxis> &first,
+                       korven::Ref<korven::IMachineAxis> &second) override;
+    double RotaryAngle1() override;
+    double RotaryAngle2() override;
+    // An operation is a drawn object of type krvGraphicTypeOperation without colour, layer,
+    // properties or chain (those fail with 438).
+    int32_t Key() override;
+    int32_t GraphicObjectType() override;
+    int32_t Color() override;
+    void setColor(int32_t value) override;
+    korven::Ref<korven::ILayer> Layer() override;
+    void setLayer(const korven::Ref<korven::ILayer> &layer) override;
+    korven::Ref<korven::IProperties> Properties() override;
+    korven::Ref<korven::IChainGeometry> ChainGeometry() override;
 
     int32_t key() const { return key_; }
     // The operation's content; raises when it no longer exists.
@@ -90,15 +117,50 @@ public:
     korven::Ref<korven::ISimulation> Simulation() override;
     int32_t MachineType() override;
     std::string FullName() override;
+    void setFullName(const std::string &value) override;
     void Refresh(const korven::Variant &argument1, const korven::Variant &argument2) override;
+    void Update() override;
+    void MergeFile(const std::string &path, int16_t mode) override;
     void BeginTransaction() override;
     void EndTransaction(bool keepChanges) override;
+    korven::Ref<korven::IGraphicObjects> GraphicObjects() override;
+    korven::Ref<korven::IGroup> Group() override;
+    korven::Ref<korven::ISelectionSets> SelectionSets() override;
+    korven::Ref<korven::ILayers> Layers() override;
+    korven::Ref<korven::IWorkPlanes> WorkPlanes() override;
+    korven::Ref<korven::ITechnologyUtility> TechnologyUtility() override;
+    int32_t MachineSetupType() override;
+    korven::Ref<korven::IMillSetup> MillMachineSetup() override;
+    korven::Ref<korven::ILatheSetup> LatheMachineSetup() override;
+    korven::Ref<korven::IOtherMachineSetup> OtherMachineSetup() override;
+    // Work coordinates and features (host_sim/work_coordinates.cpp).
+    korven::Ref<korven::IWorkCoordinates> WorkCoordinates() override;
+    korven::Ref<korven::IFeatureSets> FeatureSets() override;
+    korven::Ref<korven::IFeatureChains> FeatureChains() override;
+    korven::Ref<korven::IPtopFeatures> PtopFeatures() override;
+    korven::Ref<korven::IFreeformFeatures> FreeformFeatures() override;
+    korven::Ref<korven::IWorkPlane> ActiveWorkPlane() override;
+    void setActiveWorkPlane(const korven::Ref<korven::IWorkPlane> &value) override;
 
     // The host's side.
     DocumentData &data() { return data_; }
     const std::string &fullName() const { return fullName_; }
-    void setFullName(std::string name) { fullName_ = std::move(name); }
+    void rename(std::string name) { fullName_ = std::move(name); }
     int refreshCount() const { return refreshCount_; }
+    int updateCount() const { return updateCount_; }
+    // The user selects objects (keys of drawn objects or operations): those not selected yet
+    // join the current group, then OnAdd (with them) and OnChanged are raised. Nothing is raised
+    // when all were selected already.
+    void select(const std::vector<int32_t> &keys);
+    // The user deselects objects; OnChanged is raised when any left the group.
+    void deselect(const std::vector<int32_t> &keys);
+    void clearSelection();
+    // The keys of the current group (kept apart from the content: a selection is not saved).
+    std::vector<int32_t> &selection() { return selection_; }
+    // Merges a document file (JSON) into this one: its drawn objects, operations, layers and
+    // work planes come in under new keys, layers and planes whose names are taken are not
+    // added. Raises OnDocumentMerge. A file that cannot be read raises and changes nothing.
+    void merge(const std::string &path);
     int openTransactions() const { return static_cast<int>(open_.size()); }
     std::size_t undoSteps() const { return undo_.size(); }
     // Takes back the last kept edit block; false when there is nothing to undo.
@@ -107,8 +169,15 @@ public:
     void markClosed() { closed_ = true; }
     bool closed() const { return closed_; }
 
-    // The same object for the same operation every time.
+    // The same object for the same operation (drawn object, layer, ...) every time.
     korven::Ref<SimOperation> operation(int32_t key);
+    korven::Ref<SimGraphicObject> graphic(int32_t key);
+    korven::Ref<SimLayer> layer(int32_t key);
+    korven::Ref<SimWorkPlane> workPlane(int32_t key);
+    korven::Ref<SimSelectionSet> selectionSet(int32_t key);
+    // The drawn object or operation of the key; nothing when there is none.
+    korven::Ref<korven::IUnknown> objectByKey(int32_t key);
+    std::shared_ptr<SimGroup> group() { return group_; }
     std::vector<korven::Ref<korven::IOperation>> operationList();
     std::shared_ptr<SimOperations> operations() { return operations_; }
     std::shared_ptr<SimSimulation> simulation() { return simulation_; }
@@ -128,6 +197,17 @@ private:
     std::vector<DocumentData> open_; // the state at each open BeginTransaction
     std::vector<DocumentData> undo_; // the state before each kept outermost block
     std::map<int32_t, std::weak_ptr<SimOperation>> handles_;
+    std::map<int32_t, std::weak_ptr<SimGraphicObject>> graphicHandles_;
+    std::map<int32_t, std::weak_ptr<SimLayer>> layerHandles_;
+    std::map<int32_t, std::weak_ptr<SimWorkPlane>> planeHandles_;
+    std::map<int32_t, std::weak_ptr<SimSelectionSet>> setHandles_;
+    std::vector<int32_t> selection_;
+    std::shared_ptr<SimGroup> group_;
+    std::shared_ptr<SimMillSetup> millSetup_;
+    std::shared_ptr<SimLatheSetup> latheSetup_;
+    std::shared_ptr<SimOtherSetup> otherSetup_;
+    std::shared_ptr<SimTechnologyUtility> techUtility_;
+    int updateCount_ = 0;
     std::shared_ptr<SimOperations> operations_;
     std::shared_ptr<SimSimulation> simulation_;
     korven::EventSinks<korven::IDocumentEvents> sinks_;

@@ -1,6 +1,7 @@
 #pragma once
 // The content of a document as plain values: what an edit block snapshots and restores, and
 // what is loaded from and saved to JSON.
+#include "host_sim/work_coordinates_data.h"
 #include "shell/host/variant.h"
 
 #include <nlohmann/json.hpp>
@@ -21,6 +22,7 @@ struct TechParameter {
 
 struct TechnologyData {
     int32_t type = 0; // technology type
+    int32_t operationType = 0; // KrvOperationType
     std::vector<TechParameter> parameters;
 
     const TechParameter *find(int32_t number) const;
@@ -30,14 +32,114 @@ struct OperationData {
     int32_t key = 0;
     std::string name;
     TechnologyData technology;
+    int32_t feature = 0; // the key of the feature it machines; 0 for none
+    OperationWcsData wcs;
     bool rebuild = false;
+    bool rebuildFlag = false;
     bool marked = false;
+};
+
+// A point or a vector of the document.
+struct Xyz {
+    double x = 0, y = 0, z = 0;
+    friend bool operator==(const Xyz &, const Xyz &) = default;
+};
+
+// A segment, or an arc that runs counterclockwise about normal from start to end around center;
+// an arc whose start and end coincide is a full circle.
+struct ChainElement {
+    bool arc = false;
+    Xyz start, end;
+    Xyz center;
+    Xyz normal{0, 0, 1};
+};
+
+struct PropertyData {
+    int32_t id = 0; // unique in the document, so that a property object finds its entry
+    std::string name;
+    std::string caption;
+    int32_t type = 8; // KrvPropertyType
+    korven::Variant value;
+};
+
+// A small boundary representation: faces with their surface, loops of edge handles; edges are
+// shared by the two faces they bound.
+struct BrepEdge {
+    int32_t handle = 0;
+    ChainElement curve;
+};
+
+struct BrepFace {
+    int32_t handle = 0;
+    std::string surface = "plane"; // "plane" or "cylinder"
+    Xyz normal;                    // the outward normal of a plane, the axis of a cylinder
+    Xyz origin;                    // a point of a plane, a point on the axis of a cylinder
+    double radius = 0;             // of a cylinder
+    std::vector<std::vector<int32_t>> loops; // edge handles, the outer loop first
+};
+
+struct SolidData {
+    std::vector<BrepFace> faces;
+    std::vector<BrepEdge> edges;
+    // The primitive the solid was loaded from, saved back in its place; whoever changes the
+    // faces or edges clears it.
+    Json primitive;
+
+    const BrepEdge *edge(int32_t handle) const;
+};
+
+// A drawn object: geometry, a feature, a solid.
+struct GraphicData {
+    int32_t key = 0;
+    int32_t type = 0; // KrvGraphicType
+    std::string name; // the name of a feature or a solid
+    int32_t color = 7;
+    std::string layer; // empty: the document's default layer
+    std::vector<PropertyData> properties;
+    std::vector<ChainElement> chain; // of a feature chain
+    SolidData solid;                 // of a solid
+    FeatureWcsData wcs;              // of a feature
+
+    bool isFeature() const;
+};
+
+struct LayerData {
+    int32_t key = 0;
+    std::string name;
+};
+
+struct WorkPlaneData {
+    int32_t key = 0;
+    std::string name;
+    Xyz origin;
+    Xyz u{1, 0, 0}, v{0, 1, 0}, w{0, 0, 1};
+    bool visible = true;
+};
+
+struct SelectionSetData {
+    int32_t key = 0;
+    std::string name;
+    std::vector<int32_t> members; // keys of drawn objects and operations
+};
+
+struct MachineSetupData {
+    std::vector<PropertyData> properties;
+    std::vector<std::string> components; // the machine model's components (mill and lathe)
+    SetupWcsData wcs;
 };
 
 struct DocumentData {
     int32_t machineType = 2;               // KrvMachiningMode
     int32_t unit = 71;                     // KrvUnit
     std::vector<OperationData> operations; // in the host's order
+    std::vector<GraphicData> graphics;     // in the host's order
+    std::vector<LayerData> layers;
+    std::vector<WorkPlaneData> workPlanes;
+    int32_t activeWorkPlane = 0; // key; 0 for none
+    std::vector<WorkCoordinateData> workCoordinates;
+    std::vector<SelectionSetData> selectionSets;
+    int32_t machineSetupType = 1; // KrvMachineSetupType
+    MachineSetupData millSetup, latheSetup, otherSetup;
     // Sections of kinds this host does not model yet, kept as they were read.
     Json otherSections = Json::object();
     // The last key handed out; keys are unique within the document.
@@ -45,9 +147,43 @@ struct DocumentData {
 
     int32_t newKey() { return ++lastKey; }
     OperationData *findOperation(int32_t key);
+    GraphicData *findGraphic(int32_t key);
+    LayerData *findLayer(int32_t key);
+    WorkPlaneData *findWorkPlane(int32_t key);
+    SelectionSetData *findSelectionSet(int32_t key);
+    // The setup of a KrvMachineSetupType; nothing for another code.
+    MachineSetupData *machineSetup(int32_t kind);
     // Appends an operation with a new key and returns that key.
-    int32_t addOperation(std::string name, TechnologyData technology = {});
+    int32_t addOperation(std::string name, TechnologyData technology = {}, int32_t feature = 0);
+
+    // Builders; each returns the new key.
+    int32_t addLayer(std::string name);
+    int32_t addWorkPlane(std::string name, Xyz u = {1, 0, 0}, Xyz v = {0, 1, 0},
+                         Xyz w = {0, 0, 1}, Xyz origin = {});
+    int32_t addFeatureChain(std::string name, std::vector<ChainElement> chain);
+    // A drawn object without a chain or a solid (a point, a line, a point-to-point feature).
+    int32_t addGraphic(int32_t type, std::string name = {});
+    int32_t addSolid(std::string name, SolidData solid);
+    int32_t addSelectionSet(std::string name, std::vector<int32_t> members = {});
+    // Appends a custom property with a new id to list (of a drawn object or a machine setup).
+    int32_t addProperty(std::vector<PropertyData> &list, std::string name, int32_t type,
+                        korven::Variant value);
 };
+
+// Chains and solids for builders.
+ChainElement segment(Xyz start, Xyz end);
+ChainElement arc(Xyz center, Xyz start, Xyz end, Xyz normal = {0, 0, 1});
+ChainElement circle(Xyz center, double radius, Xyz normal = {0, 0, 1});
+// A closed chain through the corners, in order.
+std::vector<ChainElement> polygon(const std::vector<Xyz> &corners);
+// An open chain through the points, in order.
+std::vector<ChainElement> polyline(const std::vector<Xyz> &points);
+// Solids with new edge and face handles from lastKey.
+SolidData makeBox(Xyz minimum, Xyz maximum, int32_t &lastKey);
+SolidData makeCylinder(Xyz baseCenter, Xyz axis, double radius, double height, int32_t &lastKey);
+// The closed chain swept along direction (its length is the height).
+SolidData makeExtrusion(const std::vector<ChainElement> &profile, Xyz direction,
+                        int32_t &lastKey);
 
 // JSON text of a document and back. Reading raises HostError with a message naming what is
 // wrong (not JSON, a section of the wrong kind, a value of the wrong type).

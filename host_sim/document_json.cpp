@@ -1,6 +1,9 @@
 #include "host_sim/document_data.h"
 
+#include "host_sim/doc_geometry.h"
 #include "host_sim/host_core.h"
+#include "host_sim/work_coordinates.h"
+#include "shell/host/constants.h"
 
 #include <algorithm>
 
@@ -20,11 +23,12 @@ OperationData *DocumentData::findOperation(int32_t key) {
     return nullptr;
 }
 
-int32_t DocumentData::addOperation(std::string name, TechnologyData technology) {
+int32_t DocumentData::addOperation(std::string name, TechnologyData technology, int32_t feature) {
     OperationData op;
     op.key = newKey();
     op.name = std::move(name);
     op.technology = std::move(technology);
+    op.feature = feature;
     operations.push_back(std::move(op));
     return operations.back().key;
 }
@@ -103,7 +107,7 @@ int32_t highestKey(const Json &j) {
     int32_t best = 0;
     if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it.key() == "key" && it.value().is_number_integer())
+            if ((it.key() == "key" || it.key() == "handle") && it.value().is_number_integer())
                 best = std::max<int64_t>(best,
                                          std::min<int64_t>(it.value().get<int64_t>(), INT32_MAX));
             else
@@ -143,6 +147,286 @@ TechnologyData technologyFromJson(const Json &j, const std::string &where) {
     return t;
 }
 
+
+Xyz xyzFromJson(const Json &j, const std::string &where) {
+    if (!j.is_array() || j.size() < 2 || j.size() > 3)
+        badDocument(where + " is not a point [x, y] or [x, y, z]");
+    double c[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number())
+            badDocument(where + " holds a coordinate that is not a number");
+        c[i] = j[i].get<double>();
+    }
+    return {c[0], c[1], c[2]};
+}
+
+Json xyzToJson(const Xyz &p) {
+    return Json::array({p.x, p.y, p.z});
+}
+
+double realField(const Json &j, const char *name, double fallback, const std::string &where) {
+    if (!j.contains(name))
+        return fallback;
+    if (!j.at(name).is_number())
+        badDocument(where + "." + name + " is not a number");
+    return j.at(name).get<double>();
+}
+
+Xyz xyzField(const Json &j, const char *name, Xyz fallback, const std::string &where) {
+    return j.contains(name) ? xyzFromJson(j.at(name), where + "." + name) : fallback;
+}
+
+const Json &listField(const Json &j, const char *name, const std::string &where) {
+    static const Json empty = Json::array();
+    if (!j.contains(name))
+        return empty;
+    if (!j.at(name).is_array())
+        badDocument(where + "." + name + " is not a list");
+    return j.at(name);
+}
+
+void requireObject(const Json &j, const std::string &where) {
+    if (!j.is_object())
+        badDocument(where + " is not an object");
+}
+
+ChainElement elementFromJson(const Json &j, const std::string &where) {
+    requireObject(j, where);
+    if (j.contains("line")) {
+        const Json &l = j.at("line");
+        if (!l.is_array() || l.size() != 2)
+            badDocument(where + ".line is not a pair of points");
+        return segment(xyzFromJson(l[0], where + ".line[0]"),
+                       xyzFromJson(l[1], where + ".line[1]"));
+    }
+    if (j.contains("arc")) {
+        const Json &a = j.at("arc");
+        const std::string at = where + ".arc";
+        requireObject(a, at);
+        for (const char *k : {"center", "start", "end"})
+            if (!a.contains(k))
+                badDocument(at + " has no " + k);
+        ChainElement e =
+            arc(xyzField(a, "center", {}, at), xyzField(a, "start", {}, at),
+                xyzField(a, "end", {}, at), xyzField(a, "normal", {0, 0, 1}, at));
+        if (length(e.normal) < geo::kLengthEps)
+            badDocument(at + ".normal is the zero vector");
+        return e;
+    }
+    if (j.contains("circle")) {
+        const Json &c = j.at("circle");
+        const std::string at = where + ".circle";
+        requireObject(c, at);
+        const double r = realField(c, "radius", 0, at);
+        if (r <= 0)
+            badDocument(at + ".radius is not positive");
+        return circle(xyzField(c, "center", {}, at), r, xyzField(c, "normal", {0, 0, 1}, at));
+    }
+    badDocument(where + " is neither a line, an arc nor a circle");
+}
+
+Json elementToJson(const ChainElement &e) {
+    if (!e.arc)
+        return Json{{"line", Json::array({xyzToJson(e.start), xyzToJson(e.end)})}};
+    return Json{{"arc", Json{{"center", xyzToJson(e.center)},
+                             {"start", xyzToJson(e.start)},
+                             {"end", xyzToJson(e.end)},
+                             {"normal", xyzToJson(e.normal)}}}};
+}
+
+std::vector<ChainElement> chainFromJson(const Json &list, const std::string &where) {
+    std::vector<ChainElement> chain;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        chain.push_back(elementFromJson(list[i], where + "[" + std::to_string(i) + "]"));
+    return chain;
+}
+
+Json chainToJson(const std::vector<ChainElement> &chain) {
+    Json list = Json::array();
+    for (const auto &e : chain)
+        list.push_back(elementToJson(e));
+    return list;
+}
+
+std::vector<PropertyData> propertiesFromJson(const Json &list, const std::string &where) {
+    std::vector<PropertyData> result;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string at = where + "[" + std::to_string(i) + "]";
+        const Json &p = list[i];
+        requireObject(p, at);
+        PropertyData d;
+        d.name = textField(p, "name", at);
+        if (d.name.empty())
+            badDocument(at + " has no name");
+        d.caption = p.contains("caption") ? textField(p, "caption", at) : d.name;
+        d.type = intField(p, "type", 8, at);
+        if (d.type != 3 && d.type != 5 && d.type != 8 && d.type != 11)
+            badDocument(at + ".type is not 3, 5, 8 or 11");
+        d.value = p.contains("value") ? valueFromJson(p.at("value"), at + ".value")
+                                      : korven::Variant();
+        result.push_back(std::move(d));
+    }
+    return result;
+}
+
+Json propertiesToJson(const std::vector<PropertyData> &list) {
+    Json result = Json::array();
+    for (const auto &p : list) {
+        Json j = Json{{"name", p.name}};
+        if (p.caption != p.name)
+            j["caption"] = p.caption;
+        j["type"] = p.type;
+        j["value"] = valueToJson(p.value);
+        result.push_back(std::move(j));
+    }
+    return result;
+}
+
+SolidData solidFromJson(const Json &j, const std::string &where, int32_t &lastKey) {
+    requireObject(j, where);
+    if (j.contains("box")) {
+        const Json &b = j.at("box");
+        requireObject(b, where + ".box");
+        SolidData s = makeBox(xyzField(b, "min", {}, where + ".box"),
+                              xyzField(b, "max", {}, where + ".box"), lastKey);
+        s.primitive = j;
+        return s;
+    }
+    if (j.contains("cylinder")) {
+        const Json &c = j.at("cylinder");
+        const std::string at = where + ".cylinder";
+        requireObject(c, at);
+        const double r = realField(c, "radius", 0, at), h = realField(c, "height", 0, at);
+        if (r <= 0 || h <= 0)
+            badDocument(at + " needs a positive radius and height");
+        SolidData s = makeCylinder(xyzField(c, "base", {}, at),
+                                   xyzField(c, "axis", {0, 0, 1}, at), r, h, lastKey);
+        s.primitive = j;
+        return s;
+    }
+    if (j.contains("extrusion")) {
+        const Json &e = j.at("extrusion");
+        const std::string at = where + ".extrusion";
+        requireObject(e, at);
+        auto profile = chainFromJson(listField(e, "profile", at), at + ".profile");
+        if (profile.empty())
+            badDocument(at + ".profile is empty");
+        SolidData s =
+            makeExtrusion(profile, xyzField(e, "direction", {0, 0, 1}, at), lastKey);
+        s.primitive = j;
+        return s;
+    }
+    SolidData s;
+    const Json &edges = listField(j, "edges", where);
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const std::string at = where + ".edges[" + std::to_string(i) + "]";
+        requireObject(edges[i], at);
+        BrepEdge e;
+        e.handle = intField(edges[i], "handle", 0, at);
+        e.curve = elementFromJson(edges[i], at);
+        s.edges.push_back(std::move(e));
+    }
+    const Json &faces = listField(j, "faces", where);
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const std::string at = where + ".faces[" + std::to_string(i) + "]";
+        const Json &f = faces[i];
+        requireObject(f, at);
+        BrepFace face;
+        face.handle = intField(f, "handle", 0, at);
+        face.surface = f.contains("surface") ? textField(f, "surface", at) : "plane";
+        face.normal = xyzField(f, "normal", {0, 0, 1}, at);
+        face.origin = xyzField(f, "origin", {}, at);
+        face.radius = realField(f, "radius", 0, at);
+        const Json &loops = listField(f, "loops", at);
+        for (const auto &loop : loops) {
+            if (!loop.is_array())
+                badDocument(at + ".loops holds a loop that is not a list");
+            std::vector<int32_t> handles;
+            for (const auto &h : loop) {
+                if (!h.is_number_integer() || !s.edge(h.get<int32_t>()))
+                    badDocument(at + ".loops names an edge that the solid does not have");
+                handles.push_back(h.get<int32_t>());
+            }
+            face.loops.push_back(std::move(handles));
+        }
+        s.faces.push_back(std::move(face));
+    }
+    return s;
+}
+
+Json solidToJson(const SolidData &s) {
+    if (!s.primitive.is_null())
+        return s.primitive;
+    Json edges = Json::array();
+    for (const auto &e : s.edges) {
+        Json j = elementToJson(e.curve);
+        j["handle"] = e.handle;
+        edges.push_back(std::move(j));
+    }
+    Json faces = Json::array();
+    for (const auto &f : s.faces) {
+        Json j = Json{{"handle", f.handle}, {"surface", f.surface},
+                      {"normal", xyzToJson(f.normal)}, {"origin", xyzToJson(f.origin)}};
+        if (f.surface == "cylinder")
+            j["radius"] = f.radius;
+        j["loops"] = f.loops;
+        faces.push_back(std::move(j));
+    }
+    return Json{{"faces", std::move(faces)}, {"edges", std::move(edges)}};
+}
+
+MachineSetupData setupFromJson(const Json &j, const std::string &where) {
+    requireObject(j, where);
+    MachineSetupData m;
+    m.properties = propertiesFromJson(listField(j, "properties", where), where + ".properties");
+    for (const auto &c : listField(j, "components", where)) {
+        if (!c.is_string())
+            badDocument(where + ".components holds a name that is not a text");
+        m.components.push_back(c.get<std::string>());
+    }
+    return m;
+}
+
+Json setupToJson(const MachineSetupData &m) {
+    Json j = Json{{"properties", propertiesToJson(m.properties)}};
+    if (!m.components.empty())
+        j["components"] = m.components;
+    return j;
+}
+
+// Every key and handle the document holds, so that new ones stay unique.
+void keepKeysUnique(DocumentData &d) {
+    int32_t highest = d.lastKey;
+    auto see = [&](int32_t k) { highest = std::max(highest, k); };
+    for (const auto &o : d.operations)
+        see(o.key);
+    for (const auto &g : d.graphics) {
+        see(g.key);
+        for (const auto &e : g.solid.edges)
+            see(e.handle);
+        for (const auto &f : g.solid.faces)
+            see(f.handle);
+    }
+    for (const auto &l : d.layers)
+        see(l.key);
+    for (const auto &p : d.workPlanes)
+        see(p.key);
+    for (const auto &s : d.selectionSets)
+        see(s.key);
+    d.lastKey = std::max(highest, highestKey(d.otherSections));
+}
+
+// Gives a new key to every item without one or with one already used.
+template <class List, class Get>
+void renumber(DocumentData &d, List &list, std::vector<int32_t> &seen, Get key) {
+    for (auto &item : list) {
+        int32_t &k = key(item);
+        if (k <= 0 || std::find(seen.begin(), seen.end(), k) != seen.end())
+            k = d.newKey();
+        seen.push_back(k);
+    }
+}
+
 } // namespace
 
 DocumentData documentFromJson(const std::string &text) {
@@ -157,42 +441,114 @@ DocumentData documentFromJson(const std::string &text) {
     DocumentData d;
     d.machineType = intField(j, "machineType", d.machineType, "document");
     d.unit = intField(j, "unit", d.unit, "document");
-    int32_t highest = 0;
-    if (j.contains("operations")) {
-        const Json &ops = j.at("operations");
-        if (!ops.is_array())
-            badDocument("operations is not a list");
-        for (std::size_t i = 0; i < ops.size(); ++i) {
-            const std::string at = "operations[" + std::to_string(i) + "]";
-            const Json &o = ops[i];
-            if (!o.is_object())
-                badDocument(at + " is not an object");
-            OperationData op;
-            op.key = intField(o, "key", 0, at);
-            op.name = textField(o, "name", at);
-            if (o.contains("technology"))
-                op.technology = technologyFromJson(o.at("technology"), at + ".technology");
-            op.rebuild = boolField(o, "rebuild", at);
-            op.marked = boolField(o, "marked", at);
-            if (op.key < 0)
-                badDocument(at + ".key is negative");
-            highest = std::max(highest, op.key);
-            d.operations.push_back(std::move(op));
+    const Json &ops = listField(j, "operations", "document");
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        const std::string at = "operations[" + std::to_string(i) + "]";
+        const Json &o = ops[i];
+        requireObject(o, at);
+        OperationData op;
+        op.key = intField(o, "key", 0, at);
+        op.name = textField(o, "name", at);
+        if (o.contains("technology"))
+            op.technology = technologyFromJson(o.at("technology"), at + ".technology");
+        op.feature = intField(o, "feature", 0, at);
+        op.rebuild = boolField(o, "rebuild", at);
+        op.rebuildFlag = boolField(o, "rebuildFlag", at);
+        op.marked = boolField(o, "marked", at);
+        if (op.key < 0)
+            badDocument(at + ".key is negative");
+        d.operations.push_back(std::move(op));
+    }
+    for (const auto &l : listField(j, "layers", "document")) {
+        requireObject(l, "layers[]");
+        d.layers.push_back({intField(l, "key", 0, "layers[]"), textField(l, "name", "layers[]")});
+    }
+    const Json &planes = listField(j, "workPlanes", "document");
+    for (std::size_t i = 0; i < planes.size(); ++i) {
+        const std::string at = "workPlanes[" + std::to_string(i) + "]";
+        const Json &p = planes[i];
+        requireObject(p, at);
+        WorkPlaneData w;
+        w.key = intField(p, "key", 0, at);
+        w.name = textField(p, "name", at);
+        w.origin = xyzField(p, "origin", {}, at);
+        w.u = xyzField(p, "u", w.u, at);
+        w.v = xyzField(p, "v", w.v, at);
+        w.w = xyzField(p, "w", w.w, at);
+        d.workPlanes.push_back(std::move(w));
+    }
+    d.activeWorkPlane = intField(j, "activeWorkPlane", 0, "document");
+    // Keys first, so that solids built from primitives get handles above them.
+    d.lastKey = highestKey(j);
+    const Json &graphics = listField(j, "graphics", "document");
+    for (std::size_t i = 0; i < graphics.size(); ++i) {
+        const std::string at = "graphics[" + std::to_string(i) + "]";
+        const Json &g = graphics[i];
+        requireObject(g, at);
+        GraphicData o;
+        o.key = intField(g, "key", 0, at);
+        o.type = intField(g, "type", 0, at);
+        o.name = textField(g, "name", at);
+        o.color = intField(g, "color", o.color, at);
+        o.layer = textField(g, "layer", at);
+        o.properties = propertiesFromJson(listField(g, "properties", at), at + ".properties");
+        o.chain = chainFromJson(listField(g, "chain", at), at + ".chain");
+        if (g.contains("solid"))
+            o.solid = solidFromJson(g.at("solid"), at + ".solid", d.lastKey);
+        if (o.type == 0)
+            o.type = g.contains("solid")   ? korven::krvGraphicTypeSolid
+                     : g.contains("chain") ? korven::krvGraphicTypeFeatureChain
+                                           : korven::krvGraphicTypePoint;
+        d.graphics.push_back(std::move(o));
+    }
+    const Json &sets = listField(j, "selectionSets", "document");
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        const std::string at = "selectionSets[" + std::to_string(i) + "]";
+        requireObject(sets[i], at);
+        SelectionSetData set;
+        set.key = intField(sets[i], "key", 0, at);
+        set.name = textField(sets[i], "name", at);
+        for (const auto &m : listField(sets[i], "members", at)) {
+            if (!m.is_number_integer())
+                badDocument(at + ".members holds a key that is not a whole number");
+            set.members.push_back(m.get<int32_t>());
         }
+        d.selectionSets.push_back(std::move(set));
     }
+    if (j.contains("machineSetup")) {
+        const Json &m = j.at("machineSetup");
+        requireObject(m, "machineSetup");
+        d.machineSetupType = intField(m, "type", d.machineSetupType, "machineSetup");
+        if (m.contains("mill"))
+            d.millSetup = setupFromJson(m.at("mill"), "machineSetup.mill");
+        if (m.contains("lathe"))
+            d.latheSetup = setupFromJson(m.at("lathe"), "machineSetup.lathe");
+        if (m.contains("other"))
+            d.otherSetup = setupFromJson(m.at("other"), "machineSetup.other");
+    }
+    static const char *known[] = {"machineType", "unit",       "operations",    "layers",
+                                  "workPlanes",  "activeWorkPlane", "graphics", "selectionSets",
+                                  "machineSetup"};
     for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string &k = it.key();
-        if (k != "machineType" && k != "unit" && k != "operations")
-            d.otherSections[k] = it.value();
+        if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
+            d.otherSections[it.key()] = it.value();
     }
-    d.lastKey = std::max(highest, highestKey(d.otherSections));
-    // Operations without a key, or sharing one, get a key of their own.
+    keepKeysUnique(d);
+    // Items without a key, or sharing one, get a key of their own.
     std::vector<int32_t> seen;
-    for (auto &op : d.operations) {
-        if (op.key == 0 || std::find(seen.begin(), seen.end(), op.key) != seen.end())
-            op.key = d.newKey();
-        seen.push_back(op.key);
-    }
+    renumber(d, d.operations, seen, [](OperationData &o) -> int32_t & { return o.key; });
+    renumber(d, d.graphics, seen, [](GraphicData &g) -> int32_t & { return g.key; });
+    renumber(d, d.layers, seen, [](LayerData &l) -> int32_t & { return l.key; });
+    renumber(d, d.workPlanes, seen, [](WorkPlaneData &w) -> int32_t & { return w.key; });
+    renumber(d, d.selectionSets, seen, [](SelectionSetData &s) -> int32_t & { return s.key; });
+    // Property ids are the host's own and never saved.
+    for (auto &g : d.graphics)
+        for (auto &p : g.properties)
+            p.id = d.newKey();
+    for (auto *m : {&d.millSetup, &d.latheSetup, &d.otherSetup})
+        for (auto &p : m->properties)
+            p.id = d.newKey();
+    workCoordinatesFromJson(j, d);
     return d;
 }
 
@@ -214,13 +570,74 @@ std::string documentToJson(const DocumentData &d) {
             params.push_back(std::move(pj));
         }
         o["technology"] = Json{{"type", op.technology.type}, {"parameters", std::move(params)}};
+        if (op.feature)
+            o["feature"] = op.feature;
         if (op.rebuild)
             o["rebuild"] = true;
+        if (op.rebuildFlag)
+            o["rebuildFlag"] = true;
         if (op.marked)
             o["marked"] = true;
         ops.push_back(std::move(o));
     }
     j["operations"] = std::move(ops);
+    if (!d.layers.empty()) {
+        Json layers = Json::array();
+        for (const auto &l : d.layers)
+            layers.push_back(Json{{"key", l.key}, {"name", l.name}});
+        j["layers"] = std::move(layers);
+    }
+    if (!d.workPlanes.empty()) {
+        Json planes = Json::array();
+        for (const auto &p : d.workPlanes)
+            planes.push_back(Json{{"key", p.key},
+                                  {"name", p.name},
+                                  {"origin", xyzToJson(p.origin)},
+                                  {"u", xyzToJson(p.u)},
+                                  {"v", xyzToJson(p.v)},
+                                  {"w", xyzToJson(p.w)}});
+        j["workPlanes"] = std::move(planes);
+    }
+    if (d.activeWorkPlane)
+        j["activeWorkPlane"] = d.activeWorkPlane;
+    if (!d.graphics.empty()) {
+        Json graphics = Json::array();
+        for (const auto &g : d.graphics) {
+            Json o = Json{{"key", g.key}, {"type", g.type}};
+            if (!g.name.empty())
+                o["name"] = g.name;
+            o["color"] = g.color;
+            if (!g.layer.empty())
+                o["layer"] = g.layer;
+            if (!g.properties.empty())
+                o["properties"] = propertiesToJson(g.properties);
+            if (!g.chain.empty())
+                o["chain"] = chainToJson(g.chain);
+            if (!g.solid.faces.empty() || !g.solid.primitive.is_null())
+                o["solid"] = solidToJson(g.solid);
+            graphics.push_back(std::move(o));
+        }
+        j["graphics"] = std::move(graphics);
+    }
+    if (!d.selectionSets.empty()) {
+        Json sets = Json::array();
+        for (const auto &s : d.selectionSets)
+            sets.push_back(Json{{"key", s.key}, {"name", s.name}, {"members", s.members}});
+        j["selectionSets"] = std::move(sets);
+    }
+    const bool setups = !d.millSetup.properties.empty() || !d.millSetup.components.empty() ||
+                        !d.latheSetup.properties.empty() || !d.latheSetup.components.empty() ||
+                        !d.otherSetup.properties.empty();
+    if (d.machineSetupType != 1 || setups) {
+        Json m = Json{{"type", d.machineSetupType}};
+        if (setups) {
+            m["mill"] = setupToJson(d.millSetup);
+            m["lathe"] = setupToJson(d.latheSetup);
+            m["other"] = setupToJson(d.otherSetup);
+        }
+        j["machineSetup"] = std::move(m);
+    }
+    workCoordinatesToJson(d, j);
     for (auto it = d.otherSections.begin(); it != d.otherSections.end(); ++it)
         j[it.key()] = it.value();
     return j.dump(2) + "\n";

@@ -22,6 +22,16 @@ int32_t SimMenuItem::CommandId() {
     return commandId_;
 }
 
+std::string SimMenuItem::Description() {
+    core_->enter("IMenuItem.Description");
+    return description_;
+}
+
+void SimMenuItem::setDescription(const std::string &value) {
+    core_->enterPut("IMenuItem.Description", logText(value));
+    description_ = value;
+}
+
 korven::Ref<korven::IMenu> SimMenuItem::SubMenu() {
     core_->enter("IMenuItem.SubMenu");
     if (!subMenu_)

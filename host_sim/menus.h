@@ -20,11 +20,14 @@ public:
 
     std::string Caption() override;
     int32_t CommandId() override;
+    std::string Description() override;
+    void setDescription(const std::string &value) override;
     korven::Ref<korven::IMenu> SubMenu() override;
 
     int32_t kind() const { return kind_; }
     const std::string &caption() const { return caption_; }
     int32_t commandId() const { return commandId_; }
+    const std::string &description() const { return description_; }
     const korven::Variant &argument4() const { return argument4_; }
     // The entries of a popup; null for a command entry.
     const std::shared_ptr<SimMenu> &subMenu() const { return subMenu_; }
@@ -34,6 +37,7 @@ private:
     int32_t kind_;
     std::string caption_;
     int32_t commandId_;
+    std::string description_;
     korven::Variant argument4_;
     std::shared_ptr<SimMenu> subMenu_;
 };

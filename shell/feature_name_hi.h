@@ -13,7 +13,14 @@ extern bool gFeatureNameHI;
 extern std::string gFeatureHIExtension;
 extern std::shared_ptr<clsFeatureNameHI> gFeatureNameWatcher;
 
+// Ends a running watcher (taking its marks off) and, when a document is active, starts a new one
+// with the marker gFeatureHIExtension.
 void StartFeatureNameHighlight();
+// Ends the watcher, taking its marks off the names of the features it holds.
 void StopFeatureNameHighlight();
+
+// Drops the watcher without touching the document, and clears the switches: for a fresh state
+// of the add-in, when the document may be gone.
+void ReleaseFeatureNameHighlight();
 
 } // namespace olvek

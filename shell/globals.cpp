@@ -2,7 +2,9 @@
 
 #include "platform/paths.h"
 #include "shell/addin_module.h"
+#include "shell/connect.h"
 #include "shell/ini_file.h"
+#include "shell/public_document.h"
 #include "shell/texts.h"
 
 namespace olvek {
@@ -27,6 +29,8 @@ void ResetAllGlobals() {
     ReleaseIniFiles();
     ResetTexts();
     ResetServerLocks();
+    ResetConnectGlobals();
+    ResetDocumentHelperGlobals();
 }
 
 } // namespace olvek

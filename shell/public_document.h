@@ -1,20 +1,91 @@
 #pragma once
-// Module Public: the trace, and the helpers that find, create and measure things in the active
-// document.
+// Module Public: the trace, and the helpers that find, create and inspect things in the active
+// document. Measures are in public_measure.h.
 #include "shell/host/application.h"
+#include "shell/host/graphics.h"
+#include "shell/host/machine_setup.h"
+#include "shell/host/operations.h"
+#include "shell/host/selection.h"
+#include "shell/host/technology.h"
+#include "shell/host/work_planes.h"
 
+#include <cstdint>
 #include <string>
 
 namespace olvek {
 
-// The trace switch ([Parameter] DebugMode) and the trace line writer.
+// The trace switch ([Parameter] DebugMode) and the trace line writer: while the switch is on,
+// each text goes to the host's output window as one line.
 extern bool gDebugMode;
-void DebugPrint(const std::string& text);
+void DebugPrint(const std::string &text);
 
 // The same host application as gHostApp, reached by the helpers that walk the whole document.
+// HostAppGlobal takes it from gHostApp on first use and keeps it.
 extern korven::Ref<korven::IApplication> gHostAppGlobal;
+korven::Ref<korven::IApplication> HostAppGlobal();
 
-// True when the document runs on a machine builder's own setup.
+// The active document of gHostApp; raises 91 when there is none.
+korven::Ref<korven::IDocument> ActiveDocument();
+
+// -- named things of the document --
+
+// Compared with case.
+bool SelectionSetExists(const std::string &name);
+// An existing set is returned as it is (not emptied).
+korven::Ref<korven::ISelectionSet> GetOrCreateSelectionSet(const std::string &name);
+// Compared without regard to case.
+bool LayerExists(const std::string &name);
+korven::Ref<korven::ILayer> GetOrCreateLayer(const std::string &name);
+// A plane created under the name "XYZ" or "YZX" gets the axes of that name; an existing plane
+// is returned unchanged.
+korven::Ref<korven::IWorkPlane> GetOrCreateWorkPlane(const std::string &name);
+// Activates the plane (created when missing) and redraws; False when anything failed.
+bool ActivateWorkPlane(const std::string &name);
+
+// -- attributes (custom properties of drawn objects) --
+
+bool HasAttribute(const korven::Ref<korven::IGraphicObject> &object, const std::string &name);
+// Traces each match.
+bool AttributesHaveName(const korven::Ref<korven::IProperties> &list, const std::string &name);
+// The attribute of that name and type; one of another type is removed (its value is lost) and
+// made anew with the empty text (type 8) or 0.
+korven::Ref<korven::IProperty> GetOrCreateObjectAttribute(
+    const korven::Ref<korven::IGraphicObject> &object, const std::string &name, int32_t type);
+korven::Ref<korven::IProperty> GetOrCreateAttribute(const korven::Ref<korven::IProperties> &list,
+                                                    const std::string &name, int32_t type);
+// Removes the attribute from every drawn object that has it.
+void RemoveAttributeEverywhere(const std::string &name);
+
+// -- casts and document services --
+
+bool TryGetNamedObject(const korven::Ref<korven::IUnknown> &object,
+                       korven::Ref<korven::IFeature> &feature);
+bool TryGetOperation(const korven::Ref<korven::IUnknown> &object,
+                     korven::Ref<korven::IOperation> &operation);
+// True for an operation that has a feature; operation is set for every operation.
+bool TryGetOperationFeature(const korven::Ref<korven::IUnknown> &object,
+                            korven::Ref<korven::IOperation> &operation,
+                            korven::Ref<korven::IFeature> &feature);
+korven::Ref<korven::ITechnologyUtility> GetTechUtility();
+
+// -- machine setup and captions --
+
+// The custom-property list of the active machine setup. On a failure it shows the error's
+// description in a message box and leaves list as it was; so does a setup kind it does not know,
+// without a message.
+void GetMachineSetupAttributes(korven::Ref<korven::IProperties> &list);
+// The host's caption of the custom parameter 631 (1800 for the text one) less its last
+// character: the prefix every custom parameter's caption starts with. "empty " ("emptyStr ")
+// when the host gives none.
+std::string CustomParamCaptionPrefix();
+std::string CustomTextParamCaptionPrefix();
+// True when the document runs on a machine builder's own setup: a machine model component
+// named with "MachineCover" or a setup property named with "MoriSeikiProperties" (mill and
+// lathe setups only).
 bool IsVendorMachineSetup();
+
+// Clears the trace switch, gHostAppGlobal and the globals of the document options (file lock,
+// black printing, merge naming, feature naming), releasing a held lock and a running watcher.
+void ResetDocumentHelperGlobals();
 
 } // namespace olvek

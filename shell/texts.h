@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string>
 
+namespace platform {
+class Form;
+}
+
 namespace olvek {
 
 inline constexpr int32_t kTextIdCount = 2001;  // ids 0 to 2000
@@ -26,6 +30,11 @@ void SetText(int32_t id, const std::string &german, const std::string &english,
 // The text of the id in the current language; empty for an id without text or while no language
 // is chosen. Raises subscript out of range (9) for an id outside 0 to 2000.
 std::string GetText(int32_t id);
+
+// Replaces the design-time captions of a form, of its captioned controls, of its tabs and of its
+// combo box items by the texts whose ids their Tags hold. Never fails: whatever cannot be read or
+// looked up stays as designed.
+void TranslateForm(platform::Form &form);
 
 // Empties the table and forgets the language, as before the first connection.
 void ResetTexts();

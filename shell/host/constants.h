@@ -82,6 +82,17 @@ enum KrvPropertyType : int32_t {
     krvPropertyTypeBoolean = 11,
 };
 
+enum KrvTechType : int32_t {
+    krvTechTypeLatheCustom = 316,
+};
+
+// Sides of an offset, seen along the chain's direction from above its plane (from the tip of
+// the plane's normal; for a chain in the XY plane, from +Z).
+enum KrvOffsetSide : int32_t {
+    krvOffsetSideLeft = 1,
+    krvOffsetSideRight = 2,
+};
+
 enum KrvSimPartType : int32_t {
     krvSimPartTypeStock = 1,
     krvSimPartTypeTarget = 2,

@@ -9,8 +9,23 @@
 
 namespace korven {
 
+class IGraphicObjects;
+class IGroup;
+class ILatheSetup;
+class ILayers;
+class IMillSetup;
 class IOperations;
+class IOtherMachineSetup;
+class ISelectionSets;
 class ISimulation;
+class ITechnologyUtility;
+class IWorkPlanes;
+class IWorkPlane;
+class IWorkCoordinates;
+class IFeatureSets;
+class IFeatureChains;
+class IPtopFeatures;
+class IFreeformFeatures;
 
 class IDocumentEvents {
 public:
@@ -33,10 +48,40 @@ public:
     virtual Ref<ISimulation> Simulation() = 0;
     // The machining mode, a KrvMachiningMode code.
     virtual int32_t MachineType() = 0;
-    // The document's file; empty for a document that was never saved.
+    // The document's file; empty for a document that was never saved. Setting it renames the
+    // document without writing anything.
     virtual std::string FullName() = 0;
+    virtual void setFullName(const std::string &value) = 0;
     // Redraws the graphics.
     virtual void Refresh(const Variant &argument1 = {}, const Variant &argument2 = {}) = 0;
+    // Brings the document's derived state (active plane, graphics) up to date.
+    virtual void Update() = 0;
+    // Merges the content of a file into the document, as the user's merge does (with its event).
+    // mode is the host's own option.
+    virtual void MergeFile(const std::string &path, int16_t mode) = 0;
+
+    // Every drawn object, in the host's order.
+    virtual Ref<IGraphicObjects> GraphicObjects() = 0;
+    // The current group: what the user has selected.
+    virtual Ref<IGroup> Group() = 0;
+    virtual Ref<ISelectionSets> SelectionSets() = 0;
+    virtual Ref<ILayers> Layers() = 0;
+    virtual Ref<IWorkPlanes> WorkPlanes() = 0;
+    virtual Ref<ITechnologyUtility> TechnologyUtility() = 0;
+    // A KrvMachineSetupType code; the setup of each kind is there whatever the active kind.
+    virtual int32_t MachineSetupType() = 0;
+    virtual Ref<IMillSetup> MillMachineSetup() = 0;
+    virtual Ref<ILatheSetup> LatheMachineSetup() = 0;
+    virtual Ref<IOtherMachineSetup> OtherMachineSetup() = 0;
+    // Work coordinates and features (implemented in host_sim/work_coordinates.cpp).
+    virtual Ref<IWorkCoordinates> WorkCoordinates() = 0;
+    virtual Ref<IFeatureSets> FeatureSets() = 0;
+    virtual Ref<IFeatureChains> FeatureChains() = 0;
+    virtual Ref<IPtopFeatures> PtopFeatures() = 0;
+    virtual Ref<IFreeformFeatures> FreeformFeatures() = 0;
+    // Nothing when no plane is active.
+    virtual Ref<IWorkPlane> ActiveWorkPlane() = 0;
+    virtual void setActiveWorkPlane(const Ref<IWorkPlane> &value) = 0;
     // An edit block. EndTransaction(False) rolls the document back to its state at the matching
     // BeginTransaction; blocks nest, and an outermost block closed with True is one undo step.
     virtual void BeginTransaction() = 0;

@@ -17,6 +17,9 @@ public:
     virtual std::string Caption() = 0;
     // The command an entry runs (0 for a popup).
     virtual int32_t CommandId() = 0;
+    // The entry's status-bar text.
+    virtual std::string Description() = 0;
+    virtual void setDescription(const std::string &value) = 0;
     // The entries of a popup; fails for a command entry.
     virtual Ref<IMenu> SubMenu() = 0;
 };

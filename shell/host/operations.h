@@ -10,16 +10,41 @@
 
 namespace korven {
 
+class IFeature;
+class IMachineAxis;
+class ITechnology;
+class IWorkCoordinate;
+
 class IOperation : public virtual IUnknown {
 public:
     static constexpr const char *IID = "{DD69EDA0-293A-416A-B801-4EAFEC44D434}";
 
     virtual std::string Name() = 0;
+    // The feature the operation machines; nothing when it has none.
+    virtual Ref<IFeature> Feature() = 0;
+    // Flags the operation for the host's next rebuild of flagged operations.
+    virtual bool RebuildFlag() = 0;
+    virtual void setRebuildFlag(bool value) = 0;
     // Asks the host to rebuild the operation's toolpath.
     virtual bool Rebuild() = 0;
     virtual void setRebuild(bool value) = 0;
     // Marks the operation as out of date.
     virtual void Mark() = 0;
+
+    // Work coordinates (implemented in host_sim/work_coordinates.cpp).
+    virtual Ref<ITechnology> Technology() = 0;
+    // The operation's own system; nothing when it has none.
+    virtual Ref<IWorkCoordinate> WorkCoordinate() = 0;
+    virtual void setWorkCoordinate(const Ref<IWorkCoordinate> &value) = 0;
+    virtual bool Suppressed() = 0;
+    // The machine axes the operation moves, in the host's order, and the value of one of them.
+    virtual std::vector<Ref<IMachineAxis>> GetAxes() = 0;
+    virtual double AxisValue(const Ref<IMachineAxis> &axis) = 0;
+    // The first and second rotary axis; nothing where the operation has none.
+    virtual void GetRotaryAxes(Ref<IMachineAxis> &first, Ref<IMachineAxis> &second) = 0;
+    // Radians.
+    virtual double RotaryAngle1() = 0;
+    virtual double RotaryAngle2() = 0;
 };
 
 class IOperationsEvents {

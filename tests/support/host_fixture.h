@@ -26,4 +26,39 @@ std::shared_ptr<hostsim::SimApplication> makeHost(const HostSetup &setup = {});
 // and a feed (191).
 std::string millDocument(std::initializer_list<const char *> operations);
 
+// A document built in a few lines on hostsim::DocumentData's builders (addFeatureChain,
+// addSolid, addLayer, addWorkPlane, addSelectionSet, addOperation with its feature, addProperty
+// on a drawn object's or a machine setup's list), then opened.
+class DocumentBuilder {
+public:
+    explicit DocumentBuilder(int32_t machineType = 2) { data.machineType = machineType; }
+
+    // A feature chain; its key.
+    int32_t chain(const std::string &name, std::vector<hostsim::ChainElement> elements) {
+        return data.addFeatureChain(name, std::move(elements));
+    }
+    // The closed rectangle from corner a to corner b, in the plane z.
+    int32_t rectangle(const std::string &name, double ax, double ay, double bx, double by,
+                      double z = 0) {
+        return chain(name, hostsim::polygon({{ax, ay, z}, {bx, ay, z}, {bx, by, z}, {ax, by, z}}));
+    }
+    int32_t box(const std::string &name, hostsim::Xyz minimum, hostsim::Xyz maximum) {
+        return data.addSolid(name, hostsim::makeBox(minimum, maximum, data.lastKey));
+    }
+    int32_t operation(const std::string &name, int32_t feature = 0) {
+        return data.addOperation(name, {}, feature);
+    }
+    // A custom property of a drawn object; of the machine setup of kind setupKind (1 mill,
+    // 2 lathe, 3 other) when object is 0.
+    void property(int32_t object, const std::string &name, int32_t type, korven::Variant value,
+                  int32_t setupKind = 1) {
+        auto &list = object ? data.findGraphic(object)->properties
+                            : data.machineSetup(setupKind)->properties;
+        data.addProperty(list, name, type, std::move(value));
+    }
+    std::string json() const { return hostsim::documentToJson(data); }
+
+    hostsim::DocumentData data;
+};
+
 } // namespace support

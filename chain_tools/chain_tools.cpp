@@ -1,0 +1,28 @@
+// Not built yet: every entry only notes that it was reached.
+#include "chain_tools/chain_tools.h"
+
+#include "shell/pending_services.h"
+
+namespace olvek {
+
+void SortOpCommand() {
+    PendingServiceCall("SortOpCommand");
+}
+
+void ChangeStartPointCommand() {
+    PendingServiceCall("ChangeStartPointCommand");
+}
+
+void ReversePtopCommand() {
+    PendingServiceCall("ReversePtopCommand");
+}
+
+void PlungeMillCommand() {
+    PendingServiceCall("PlungeMillCommand");
+}
+
+void ShowOffsetTool() {
+    PendingServiceCall("ShowOffsetTool");
+}
+
+} // namespace olvek

@@ -1,0 +1,13 @@
+#pragma once
+// Feature chain editing: the entry routines the shell starts. Its dialogs frmOffset,
+// frmPlungeMill and frmSort are closed by the disconnection when they are loaded.
+
+namespace olvek {
+
+void SortOpCommand();           // command 2
+void ChangeStartPointCommand(); // command 3
+void ReversePtopCommand();      // command 4
+void PlungeMillCommand();       // command 6
+void ShowOffsetTool();          // command 10
+
+} // namespace olvek

@@ -1,0 +1,33 @@
+#pragma once
+// Post-processor custom settings: what the shell starts and holds of this subsystem.
+// Its dialogs frm_CustMachineSetup, frm_EMSSettings and frmCaptionManager are closed by the
+// disconnection when they are loaded.
+#include "shell/host/operations.h"
+
+#include <memory>
+
+namespace olvek {
+
+// Command 27: the custom machine-setup dialog, modal.
+void ShowCustMachineSetup();
+
+// The caption object of the open document; it hooks the document's technology events itself
+// while it lives.
+class clsCustomTechCaptionsPP {
+public:
+    clsCustomTechCaptionsPP();
+    ~clsCustomTechCaptionsPP();
+    clsCustomTechCaptionsPP(const clsCustomTechCaptionsPP &) = delete;
+    clsCustomTechCaptionsPP &operator=(const clsCustomTechCaptionsPP &) = delete;
+
+    // Before NC output: adds the post's missing per-operation custom parameters.
+    void AddNotExistingCL();
+};
+
+// Around one operation's NC output.
+void AddCustomClParams(const korven::Ref<korven::IOperation> &operation);
+void RemoveCustomClParams(const korven::Ref<korven::IOperation> &operation);
+
+void ResetCustomSettingsGlobals();
+
+} // namespace olvek

@@ -1,0 +1,67 @@
+// Not built yet: every entry only notes that it was reached.
+#include "geometry_tools/geometry_tools.h"
+
+#include "shell/pending_services.h"
+
+namespace olvek {
+
+int32_t gDynMoveState = 0;
+
+frmDynMove::frmDynMove() : Form("frmDynMove") {}
+
+void frmDynMove::Endmove() {
+    PendingServiceCall("frmDynMove.Endmove");
+}
+
+std::shared_ptr<frmDynMove> DynMoveForm() {
+    if (auto *loaded = dynamic_cast<frmDynMove *>(platform::findLoadedForm("frmDynMove")))
+        if (auto form = std::dynamic_pointer_cast<frmDynMove>(loaded->keepAlive()))
+            return form;
+    return platform::makeForm<frmDynMove>();
+}
+
+void DynamicMove() {
+    PendingServiceCall("DynamicMove");
+}
+
+void DynamicScale() {
+    PendingServiceCall("DynamicScale");
+}
+
+void AutoCreateHoleFX() {
+    PendingServiceCall("AutoCreateHoleFX");
+}
+
+void DynamicRotate() {
+    PendingServiceCall("DynamicRotate");
+}
+
+void ChangeFaceColor() {
+    PendingServiceCall("ChangeFaceColor");
+}
+
+void CreateFaceBoundaryFeatures() {
+    PendingServiceCall("CreateFaceBoundaryFeatures");
+}
+
+void ReliefGrooveCommand() {
+    PendingServiceCall("ReliefGrooveCommand");
+}
+
+void ShowLayerOrganizer() {
+    PendingServiceCall("ShowLayerOrganizer");
+}
+
+void ShowShaftGenerator() {
+    PendingServiceCall("ShowShaftGenerator");
+}
+
+void OrientCAxis() {
+    PendingServiceCall("OrientCAxis");
+}
+
+void ResetGeometryToolsGlobals() {
+    gDynMoveState = 0;
+}
+
+} // namespace olvek

@@ -1,0 +1,36 @@
+#pragma once
+// The document's chain elements on the geometry kernel, and small vector arithmetic on its points.
+#include "host_sim/document_data.h"
+#include "host_sim/geometry/chain.h"
+
+#include <vector>
+
+namespace hostsim {
+
+inline Xyz operator+(Xyz a, Xyz b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Xyz operator-(Xyz a, Xyz b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Xyz operator*(Xyz a, double k) { return {a.x * k, a.y * k, a.z * k}; }
+double dot(Xyz a, Xyz b);
+Xyz cross(Xyz a, Xyz b);
+double length(Xyz a);
+// The unit vector; the zero vector stays zero.
+Xyz unit(Xyz a);
+
+inline geo::Point3 toPoint(Xyz p) { return {p.x, p.y, p.z}; }
+inline geo::Vec3 toVec(Xyz p) { return {p.x, p.y, p.z}; }
+inline Xyz toXyz(geo::Point3 p) { return {p.x, p.y, p.z}; }
+inline Xyz toXyz(geo::Vec3 p) { return {p.x, p.y, p.z}; }
+
+double arcRadius(const ChainElement &arc);
+
+// The element as a piece of the kernel; a degenerate arc (start on its centre) becomes a
+// segment.
+geo::Piece toPiece(const ChainElement &element);
+ChainElement toElement(const geo::Piece &piece);
+geo::Chain toChain(const std::vector<ChainElement> &elements);
+std::vector<ChainElement> toElements(const geo::Chain &chain);
+
+// Adds the element's exact extent in the frame's coordinates.
+void addToBox(geo::Box3 &box, const ChainElement &element, const geo::Frame &frame);
+
+} // namespace hostsim

@@ -1,0 +1,338 @@
+#pragma once
+// The objects of a document that the host hands out: drawn objects, properties, layers, work
+// planes, groups and selection sets, machine setups, the technology utility. Each finds its
+// content through its key when called, so that a rollback or an undo shows at once; a member
+// fails once its content is gone or the document is closed.
+#include "host_sim/document_data.h"
+#include "host_sim/host_core.h"
+#include "shell/host/geometry.h"
+#include "shell/host/graphics.h"
+#include "shell/host/machine_setup.h"
+#include "shell/host/selection.h"
+#include "shell/host/technology.h"
+#include "shell/host/work_planes.h"
+
+#include <memory>
+
+namespace hostsim {
+
+class SimDocument;
+
+// What every object of a document holds.
+class DocumentBound {
+public:
+    DocumentBound(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document)
+        : core_(std::move(core)), document_(std::move(document)) {}
+
+protected:
+    // The open document; raises when it is gone or closed.
+    SimDocument &doc() const;
+    DocumentData &data() const;
+
+    std::shared_ptr<HostCore> core_;
+    std::weak_ptr<SimDocument> document_;
+};
+
+// The key of a document's drawn object or operation; 0 for anything else.
+int32_t keyOfObject(const korven::Ref<korven::IUnknown> &object);
+
+class SimGraphicObject : public korven::IGraphicObject, public DocumentBound {
+public:
+    SimGraphicObject(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+                     int32_t key)
+        : DocumentBound(std::move(core), std::move(document)), key_(key) {}
+
+    int32_t Key() override;
+    int32_t GraphicObjectType() override;
+    int32_t Color() override;
+    void setColor(int32_t value) override;
+    korven::Ref<korven::ILayer> Layer() override;
+    void setLayer(const korven::Ref<korven::ILayer> &layer) override;
+    korven::Ref<korven::IProperties> Properties() override;
+    korven::Ref<korven::IChainGeometry> ChainGeometry() override;
+
+    int32_t key() const { return key_; }
+    GraphicData &graphic() const;
+
+private:
+    int32_t key_;
+};
+
+class SimFeature : public SimGraphicObject, public korven::IFeature {
+public:
+    using SimGraphicObject::SimGraphicObject;
+    std::string Name() override;
+    void setName(const std::string &value) override;
+};
+
+class SimSolid : public SimGraphicObject, public korven::ISolid {
+public:
+    using SimGraphicObject::SimGraphicObject;
+    korven::Ref<korven::ISolidBody> Body() override;
+};
+
+class SimGraphicObjects : public korven::IGraphicObjects, public DocumentBound {
+public:
+    using DocumentBound::DocumentBound;
+    int32_t Count() override;
+    korven::Ref<korven::IGraphicObject> Item(int32_t index) override;
+};
+
+// Where a property list lives: a drawn object's key, or a machine setup's kind.
+struct PropertyOwner {
+    int32_t graphic = 0;
+    int32_t setupKind = 0;
+};
+
+class SimProperty : public korven::IProperty, public DocumentBound {
+public:
+    SimProperty(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+                PropertyOwner owner, int32_t id)
+        : DocumentBound(std::move(core), std::move(document)), owner_(owner), id_(id) {}
+
+    std::string Name() override;
+    std::string Caption() override;
+    int32_t Type() override;
+    korven::Variant Value() override;
+    void setValue(const korven::Variant &value) override;
+
+private:
+    PropertyData &property() const;
+    PropertyOwner owner_;
+    int32_t id_;
+};
+
+class SimProperties : public korven::IProperties, public DocumentBound {
+public:
+    SimProperties(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+                  PropertyOwner owner)
+        : DocumentBound(std::move(core), std::move(document)), owner_(owner) {}
+
+    int32_t Count() override;
+    korven::Ref<korven::IProperty> Item(const korven::Variant &index) override;
+    korven::Ref<korven::IProperty> Add(const std::string &name, const std::string &caption,
+                                       int32_t type, const korven::Variant &value) override;
+    void Remove(const korven::Variant &index) override;
+    korven::Ref<korven::IUnknown> Owner() override;
+
+    // The list; raises when its owner is gone.
+    std::vector<PropertyData> &list() const;
+
+private:
+    std::size_t indexOf(const korven::Variant &index, const char *member) const;
+    PropertyOwner owner_;
+};
+
+class SimLayer : public korven::ILayer, public DocumentBound {
+public:
+    SimLayer(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document, int32_t key)
+        : DocumentBound(std::move(core), std::move(document)), key_(key) {}
+    std::string Name() override;
+    int32_t key() const { return key_; }
+
+private:
+    int32_t key_;
+};
+
+class SimLayers : public korven::ILayers, public DocumentBound {
+public:
+    using DocumentBound::DocumentBound;
+    int32_t Count() override;
+    korven::Ref<korven::ILayer> Item(const korven::Variant &index) override;
+    korven::Ref<korven::ILayer> Add(const std::string &name) override;
+};
+
+class SimWorkPlane : public korven::IWorkPlane, public DocumentBound {
+public:
+    SimWorkPlane(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document, int32_t key)
+        : DocumentBound(std::move(core), std::move(document)), key_(key) {}
+
+    std::string Name() override;
+    double X() override;
+    void setX(double value) override;
+    double Y() override;
+    void setY(double value) override;
+    double Z() override;
+    void setZ(double value) override;
+    double Ux() override;
+    void setUx(double value) override;
+    double Uy() override;
+    void setUy(double value) override;
+    double Uz() override;
+    void setUz(double value) override;
+    double Vx() override;
+    void setVx(double value) override;
+    double Vy() override;
+    void setVy(double value) override;
+    double Vz() override;
+    void setVz(double value) override;
+    double Wx() override;
+    void setWx(double value) override;
+    double Wy() override;
+    void setWy(double value) override;
+    double Wz() override;
+    void setWz(double value) override;
+    void Activate() override;
+    bool Visible() override; // host_sim/work_coordinates.cpp
+
+private:
+    double get(const char *member, double Xyz::*axis, Xyz WorkPlaneData::*vector);
+    void put(const char *member, double Xyz::*axis, Xyz WorkPlaneData::*vector, double value);
+    int32_t key_;
+};
+
+class SimWorkPlanes : public korven::IWorkPlanes, public DocumentBound {
+public:
+    using DocumentBound::DocumentBound;
+    int32_t Count() override;
+    korven::Ref<korven::IWorkPlane> Item(const korven::Variant &index) override;
+    korven::Ref<korven::IWorkPlane> Add(const std::string &name) override;
+};
+
+// The members of a group kept as keys; keys of objects that are gone drop out.
+class GroupMembers : public virtual korven::IGroup, public DocumentBound {
+public:
+    using DocumentBound::DocumentBound;
+
+    uint64_t advise(korven::IGroupEvents *sink) override { return sinks_.advise(sink); }
+    void unadvise(uint64_t cookie) override { sinks_.unadvise(cookie); }
+    int32_t Count() override;
+    korven::Ref<korven::IUnknown> Item(int32_t index) override;
+    void Add(const korven::Ref<korven::IUnknown> &object, const korven::Variant &option) override;
+    void Remove(int32_t index) override;
+    bool Contains(const korven::Ref<korven::IUnknown> &object) override;
+    void RemoveAll() override;
+
+    korven::EventSinks<korven::IGroupEvents> &sinks() { return sinks_; }
+    // The live members, pruned of keys whose objects are gone.
+    std::vector<int32_t> &members() const;
+
+protected:
+    virtual std::vector<int32_t> &storage() const = 0;
+    virtual const char *removeAllName() const { return "IGroup.RemoveAll"; }
+    // After the members changed through one of the members above.
+    virtual void changed() {}
+
+    korven::EventSinks<korven::IGroupEvents> sinks_;
+};
+
+// The document's current group, what the user has selected.
+class SimGroup : public GroupMembers {
+public:
+    using GroupMembers::GroupMembers;
+
+protected:
+    std::vector<int32_t> &storage() const override;
+    void changed() override;
+};
+
+class SimSelectionSet : public GroupMembers, public korven::ISelectionSet {
+public:
+    SimSelectionSet(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+                    int32_t key)
+        : GroupMembers(std::move(core), std::move(document)), key_(key) {}
+
+    std::string Name() override;
+    void SetColor(int32_t color, bool flag) override;
+    int32_t key() const { return key_; }
+
+protected:
+    std::vector<int32_t> &storage() const override;
+    const char *removeAllName() const override { return "ISelectionSet.RemoveAll"; }
+
+private:
+    int32_t key_;
+};
+
+class SimSelectionSets : public korven::ISelectionSets, public DocumentBound {
+public:
+    using DocumentBound::DocumentBound;
+    int32_t Count() override;
+    korven::Ref<korven::ISelectionSet> Item(const korven::Variant &index) override;
+    korven::Ref<korven::ISelectionSet> Add(const std::string &name) override;
+};
+
+class SimDigitizeInfo : public korven::IDigitizeInfo {};
+
+// Machine setups (by kind, KrvMachineSetupType) and their machine models.
+class SimMachineComponent : public korven::IMachineComponent, public DocumentBound {
+public:
+    SimMachineComponent(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+                        int32_t kind, std::size_t index)
+        : DocumentBound(std::move(core), std::move(document)), kind_(kind), index_(index) {}
+    std::string Name() override;
+
+private:
+    int32_t kind_;
+    std::size_t index_;
+};
+
+class SimMachineComponents : public korven::IMachineComponents, public DocumentBound {
+public:
+    SimMachineComponents(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+                         int32_t kind)
+        : DocumentBound(std::move(core), std::move(document)), kind_(kind) {}
+    int32_t Count() override;
+    korven::Ref<korven::IMachineComponent> Item(int32_t index) override;
+
+private:
+    int32_t kind_;
+};
+
+class SimMachineAssembly : public korven::IMachineAssembly, public DocumentBound {
+public:
+    SimMachineAssembly(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+                       int32_t kind)
+        : DocumentBound(std::move(core), std::move(document)), kind_(kind) {}
+    korven::Ref<korven::IMachineComponents> Components() override;
+
+private:
+    int32_t kind_;
+};
+
+class SimSetupBase : public DocumentBound {
+public:
+    SimSetupBase(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+                 int32_t kind)
+        : DocumentBound(std::move(core), std::move(document)), kind_(kind) {}
+
+protected:
+    korven::Ref<korven::IProperties> properties(const char *member);
+    korven::Ref<korven::IMachineAssembly> assembly(const char *member);
+    int32_t kind_;
+};
+
+class SimMillSetup : public korven::IMillSetup, public SimSetupBase {
+public:
+    SimMillSetup(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document)
+        : SimSetupBase(std::move(core), std::move(document), 1) {}
+    korven::Ref<korven::IProperties> Properties() override;
+    korven::Ref<korven::IMachineAssembly> MachineAssembly() override;
+    // host_sim/work_coordinates.cpp
+    std::string MST10() override;
+    double RotaryClearance() override;
+};
+
+class SimLatheSetup : public korven::ILatheSetup, public SimSetupBase {
+public:
+    SimLatheSetup(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document)
+        : SimSetupBase(std::move(core), std::move(document), 2) {}
+    korven::Ref<korven::IProperties> Properties() override;
+    korven::Ref<korven::IMachineAssembly> MachineAssembly() override;
+    // host_sim/work_coordinates.cpp
+    std::string MST10() override;
+    double RotaryClearance() override;
+    korven::Ref<korven::ISpindles> Spindles() override;
+    double PartLength() override;
+};
+
+class SimOtherSetup : public korven::IOtherMachineSetup, public SimSetupBase {
+public:
+    SimOtherSetup(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document)
+        : SimSetupBase(std::move(core), std::move(document), 3) {}
+    korven::Ref<korven::IProperties> Properties() override;
+};
+
+class SimTechnologyUtility : public korven::ITechnologyUtility {};
+
+} // namespace hostsim

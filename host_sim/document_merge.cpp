@@ -1,0 +1,82 @@
+// Merging a document file into an open document.
+#include "host_sim/document.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace hostsim {
+
+namespace {
+
+bool sameName(const std::string &a, const std::string &b, bool ignoreCase) {
+    if (!ignoreCase)
+        return a == b;
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void SimDocument::merge(const std::string &path) {
+    checkOpen();
+    const auto real = core_->resolve(path);
+    std::ifstream in(real, std::ios::binary);
+    if (!in)
+        raiseHostError(korven::kErrFileNotFound, "File not found: " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    DocumentData other;
+    try {
+        other = documentFromJson(text.str());
+    } catch (const korven::HostError &e) {
+        raiseHostError(e.number(), path + ": " + e.description());
+    }
+    // Everything merged gets a key of this document.
+    std::map<int32_t, int32_t> keys;
+    for (auto &g : other.graphics) {
+        const int32_t old = g.key;
+        g.key = data_.newKey();
+        keys[old] = g.key;
+        for (auto &p : g.properties)
+            p.id = data_.newKey();
+        // Edges get new handles and the faces' loops follow them, so shared edges stay shared.
+        std::map<int32_t, int32_t> handles;
+        for (auto &e : g.solid.edges)
+            e.handle = handles[e.handle] = data_.newKey();
+        for (auto &f : g.solid.faces) {
+            f.handle = data_.newKey();
+            for (auto &loop : f.loops)
+                for (auto &h : loop)
+                    h = handles[h];
+        }
+        data_.graphics.push_back(std::move(g));
+    }
+    for (auto &op : other.operations) {
+        auto it = keys.find(op.feature);
+        data_.addOperation(op.name, op.technology, it == keys.end() ? 0 : it->second);
+    }
+    for (const auto &l : other.layers) {
+        bool taken = false;
+        for (const auto &mine : data_.layers)
+            taken = taken || sameName(mine.name, l.name, true);
+        if (!taken)
+            data_.addLayer(l.name);
+    }
+    for (const auto &p : other.workPlanes) {
+        bool taken = false;
+        for (const auto &mine : data_.workPlanes)
+            taken = taken || sameName(mine.name, p.name, false);
+        if (!taken)
+            data_.addWorkPlane(p.name, p.u, p.v, p.w, p.origin);
+    }
+    core_->raise(sinks_, "IDocumentEvents.OnDocumentMerge(" + logText(path) + ")",
+                 [&](auto &s) { s.OnDocumentMerge(path); });
+}
+
+} // namespace hostsim

@@ -1,0 +1,200 @@
+#include "host_sim/geometry/chain.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace hostsim::geo {
+
+bool isContinuous(const Chain &c, double tol) {
+    for (std::size_t i = 1; i < c.pieces.size(); ++i)
+        if (!samePoint(endPoint(c.pieces[i - 1]), startPoint(c.pieces[i]), tol))
+            return false;
+    return true;
+}
+
+bool isClosed(const Chain &c, double tol) {
+    return !c.pieces.empty() && isContinuous(c, tol) &&
+           samePoint(endPoint(c.pieces.back()), startPoint(c.pieces.front()), tol);
+}
+
+double length(const Chain &c) {
+    double sum = 0.0;
+    for (const Piece &p : c.pieces)
+        sum += length(p);
+    return sum;
+}
+
+Point3 startPoint(const Chain &c) {
+    return c.pieces.empty() ? Point3{} : startPoint(c.pieces.front());
+}
+Point3 endPoint(const Chain &c) {
+    return c.pieces.empty() ? Point3{} : endPoint(c.pieces.back());
+}
+
+Chain reversed(const Chain &c) {
+    Chain r;
+    for (auto it = c.pieces.rbegin(); it != c.pieces.rend(); ++it)
+        r.pieces.push_back(reversed(*it));
+    return r;
+}
+
+Box3 boxOf(const Chain &c) {
+    Box3 b;
+    for (const Piece &p : c.pieces)
+        b.add(boxOf(p));
+    return b;
+}
+
+std::optional<Vec3> planeNormal(const Chain &c) {
+    if (c.pieces.empty())
+        return std::nullopt;
+    std::optional<Vec3> n;
+    for (const Piece &p : c.pieces)
+        if (const auto *a = std::get_if<Arc>(&p))
+            n = arcNormal(*a);
+    if (!n) {
+        // The largest cross product of two piece directions, measured from the start.
+        const Point3 o = startPoint(c);
+        Vec3 best;
+        for (const Piece &p : c.pieces) {
+            const Vec3 candidate = cross(startPoint(p) - o, endPoint(p) - o);
+            if (lengthSquared(candidate) > lengthSquared(best))
+                best = candidate;
+        }
+        if (length(best) < kLengthEps)
+            return std::nullopt;
+        n = normalise(best);
+    }
+    Vec3 w = *n;
+    if (w.z < 0 || (w.z == 0 && (w.y < 0 || (w.y == 0 && w.x < 0))))
+        w = -w;
+    if (!isPlanar(c, w))
+        return std::nullopt;
+    return w;
+}
+
+bool isPlanar(const Chain &c, Vec3 normal) {
+    const Vec3 n = normalise(normal);
+    if (n == Vec3{})
+        return false;
+    const Point3 o = startPoint(c);
+    auto onPlane = [&](Point3 p) { return std::abs(dot(p - o, n)) <= kLengthEps; };
+    for (const Piece &p : c.pieces) {
+        if (const auto *a = std::get_if<Arc>(&p)) {
+            if (!parallel(arcNormal(*a), n) || !onPlane(a->centre))
+                return false;
+        } else if (!onPlane(startPoint(p)) || !onPlane(endPoint(p))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+double signedArea(const Chain &c, Vec3 normal) {
+    const Vec3 n = normalise(normal);
+    if (c.pieces.empty())
+        return 0.0;
+    // Green's theorem: twice the area is the integral of (p x dp) . n, taken from the start to
+    // keep the numbers small. A straight piece gives (a x b); an arc gives
+    // (c x (b - a)) + r^2 sweep w, with c its centre and w its normal.
+    const Point3 o = startPoint(c);
+    double twice = 0.0;
+    for (const Piece &p : c.pieces) {
+        const Vec3 a = startPoint(p) - o, b = endPoint(p) - o;
+        if (const auto *arc = std::get_if<Arc>(&p)) {
+            twice += dot(cross(arc->centre - o, b - a), n) +
+                     arc->radius * arc->radius * arcSweep(*arc) * dot(arcNormal(*arc), n);
+        } else {
+            twice += dot(cross(a, b), n);
+        }
+    }
+    // The closing chord, when there is a gap, passes through o and adds nothing.
+    return 0.5 * twice;
+}
+
+std::optional<Direction> direction(const Chain &c, Vec3 normal) {
+    if (!isClosed(c))
+        return std::nullopt;
+    const double a = signedArea(c, normal);
+    if (std::abs(a) < kLengthEps * kLengthEps)
+        return std::nullopt;
+    return a > 0 ? Direction::CounterClockwise : Direction::Clockwise;
+}
+
+std::optional<Chain> startAtPiece(const Chain &c, std::size_t index) {
+    if (!isClosed(c) || index >= c.pieces.size())
+        return std::nullopt;
+    Chain r = c;
+    std::rotate(r.pieces.begin(), r.pieces.begin() + static_cast<std::ptrdiff_t>(index),
+                r.pieces.end());
+    return r;
+}
+
+std::optional<Chain> startAtPoint(const Chain &c, Point3 p) {
+    if (!isClosed(c))
+        return std::nullopt;
+    const Nearest near = *nearestPiece(c, p);
+    const Piece &piece = c.pieces[near.index];
+    const double along = near.projection.t * length(piece);
+    if (along < kLengthEps)
+        return startAtPiece(c, near.index);
+    if (length(piece) - along < kLengthEps)
+        return startAtPiece(c, (near.index + 1) % c.pieces.size());
+    const auto halves = split(piece, near.projection.t);
+    if (!halves)
+        return startAtPiece(c, near.index);
+    Chain r;
+    r.pieces.push_back(halves->second);
+    for (std::size_t k = 1; k < c.pieces.size(); ++k)
+        r.pieces.push_back(c.pieces[(near.index + k) % c.pieces.size()]);
+    r.pieces.push_back(halves->first);
+    return r;
+}
+
+std::optional<Nearest> nearestPiece(const Chain &c, Point3 p) {
+    std::optional<Nearest> best;
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+        const Projection pr = project(c.pieces[i], p);
+        if (!best || pr.distance < best->projection.distance)
+            best = Nearest{i, pr};
+    }
+    return best;
+}
+
+std::vector<Chain> joinPieces(const std::vector<Piece> &pieces, double tol) {
+    std::vector<bool> used(pieces.size(), false);
+    std::vector<Chain> chains;
+    for (std::size_t first = 0; first < pieces.size(); ++first) {
+        if (used[first])
+            continue;
+        used[first] = true;
+        std::deque<Piece> run{pieces[first]};
+        bool grown = true;
+        while (grown) {
+            grown = false;
+            for (std::size_t i = 0; i < pieces.size() && !grown; ++i) {
+                if (used[i])
+                    continue;
+                const Point3 tail = endPoint(run.back()), head = startPoint(run.front());
+                if (samePoint(tail, head, tol))
+                    break; // closed: nothing more belongs to this loop
+                if (samePoint(startPoint(pieces[i]), tail, tol)) {
+                    run.push_back(pieces[i]);
+                } else if (samePoint(endPoint(pieces[i]), tail, tol)) {
+                    run.push_back(reversed(pieces[i]));
+                } else if (samePoint(endPoint(pieces[i]), head, tol)) {
+                    run.push_front(pieces[i]);
+                } else if (samePoint(startPoint(pieces[i]), head, tol)) {
+                    run.push_front(reversed(pieces[i]));
+                } else {
+                    continue;
+                }
+                used[i] = grown = true;
+            }
+        }
+        chains.push_back(Chain{{run.begin(), run.end()}});
+    }
+    return chains;
+}
+
+} // namespace hostsim::geo

@@ -1,0 +1,245 @@
+#include "host_sim/geometry/offset.h"
+
+#include <algorithm>
+
+#include "host_sim/geometry/intersect.h"
+
+namespace hostsim::geo {
+
+std::optional<Piece> offsetPiece(const Piece &piece, double distance, Side side, Vec3 n) {
+    const Vec3 w = normalise(n);
+    if (w == Vec3{})
+        return std::nullopt;
+    const double signedDistance = side == Side::Left ? distance : -distance;
+    if (const auto *s = std::get_if<Segment>(&piece)) {
+        const Vec3 t = tangentAt(*s, 0.0);
+        if (t == Vec3{} || std::abs(dot(t, w)) > kAngleEps)
+            return std::nullopt;
+        const Vec3 shift = cross(w, t) * signedDistance;
+        return Segment{s->start + shift, s->end + shift};
+    }
+    Arc a = std::get<Arc>(piece);
+    if (!parallel(arcNormal(a), w))
+        return std::nullopt;
+    // Left of a counter-clockwise arc (seen from w) is towards its centre.
+    a.radius -= dot(arcNormal(a), w) > 0 ? signedDistance : -signedDistance;
+    if (a.radius <= kLengthEps)
+        return std::nullopt;
+    return a;
+}
+
+namespace {
+
+// A raw offset piece and the index of the piece of the original chain it came from.
+struct Work {
+    Piece piece;
+    std::size_t source = 0;
+};
+
+// How two consecutive offset pieces meet: where the first now ends, where the second now
+// starts, and what (if anything) fills the gap between.
+struct Joint {
+    Point3 endOfFirst;
+    Point3 startOfSecond;
+    std::optional<Piece> fill;
+};
+
+std::optional<Point3> nearestOf(const std::vector<Point3> &points, Point3 ref) {
+    std::optional<Point3> best;
+    for (const Point3 &p : points)
+        if (!best || distance(p, ref) < distance(*best, ref))
+            best = p;
+    return best;
+}
+
+struct Setting {
+    const Chain &original;
+    double distance;
+    Side side;
+    Vec3 n;
+    CornerJoin join;
+};
+
+Joint joint(const Setting &s, const Work &a, const Work &b) {
+    const Point3 ea = endPoint(a.piece), sb = startPoint(b.piece);
+    if (samePoint(ea, sb)) {
+        const Point3 m = midpoint(ea, sb);
+        return {m, m, std::nullopt};
+    }
+    const auto points = intersectCarriers(a.piece, b.piece);
+    const std::size_t count = s.original.pieces.size();
+    if ((a.source + 1) % count != b.source) {
+        // Something between them vanished: meet where the carriers do, or bridge the gap.
+        if (const auto x = nearestOf(points, midpoint(ea, sb)))
+            return {*x, *x, std::nullopt};
+        return {ea, sb, Segment{ea, sb}};
+    }
+    const Piece &before = s.original.pieces[a.source];
+    const Point3 corner = endPoint(before);
+    const double turn =
+        dot(cross(endTangent(before), startTangent(s.original.pieces[b.source])), s.n);
+    const double sideSign = s.side == Side::Left ? 1.0 : -1.0;
+    const bool concave = sideSign * turn > 0;
+    if (concave || s.join == CornerJoin::Extend) {
+        if (const auto x = nearestOf(points, corner))
+            return {*x, *x, std::nullopt};
+        if (concave)
+            return {ea, sb, Segment{ea, sb}};
+    }
+    // Round the convex corner: the path turns away from the offset side around the corner.
+    if (const auto arc = arcFromCentre(corner, ea, sb, s.n * -sideSign))
+        return {ea, sb, *arc};
+    return {ea, sb, Segment{ea, sb}};
+}
+
+// The piece with its ends moved along its carrier to s and e; none when that reverses it or
+// leaves less than kLengthEps of it.
+std::optional<Piece> withEnds(const Piece &piece, Point3 s, Point3 e) {
+    if (const auto *seg = std::get_if<Segment>(&piece)) {
+        const Segment r{s, e};
+        if (dot(r.end - r.start, seg->end - seg->start) <= 0 || length(r) < kLengthEps)
+            return std::nullopt;
+        return r;
+    }
+    Arc a = std::get<Arc>(piece);
+    a.startAngle = nearestTurn(angleOf(a, s), a.startAngle);
+    a.endAngle = nearestTurn(angleOf(a, e), a.endAngle);
+    if (length(a) < kLengthEps)
+        return std::nullopt;
+    return a;
+}
+
+// The pieces cut wherever another piece crosses them or ends on them, so that overlapping
+// stretches become equal pieces.
+std::vector<Piece> cutAtCrossings(const std::vector<Piece> &pieces) {
+    std::vector<Piece> out;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        std::vector<double> cuts;
+        for (std::size_t j = 0; j < pieces.size(); ++j) {
+            if (j == i)
+                continue;
+            for (const Crossing &c : intersect(pieces[i], pieces[j]))
+                cuts.push_back(c.t1);
+            for (const Point3 end : {startPoint(pieces[j]), endPoint(pieces[j])}) {
+                const Projection pr = project(pieces[i], end);
+                if (pr.distance <= kLengthEps)
+                    cuts.push_back(pr.t);
+            }
+        }
+        std::sort(cuts.begin(), cuts.end());
+        Piece rest = pieces[i];
+        double done = 0.0;
+        for (const double t : cuts) {
+            if (t <= done)
+                continue;
+            if (const auto halves = split(rest, (t - done) / (1.0 - done))) {
+                out.push_back(halves->first);
+                rest = halves->second;
+                done = t;
+            }
+        }
+        out.push_back(rest);
+    }
+    return out;
+}
+
+bool samePiece(const Piece &a, const Piece &b) {
+    if (a.index() != b.index() || !samePoint(pointAt(a, 0.5), pointAt(b, 0.5), kJoinEps))
+        return false;
+    const Point3 sa = startPoint(a), ea = endPoint(a), sb = startPoint(b), eb = endPoint(b);
+    return (samePoint(sa, sb, kJoinEps) && samePoint(ea, eb, kJoinEps)) ||
+           (samePoint(sa, eb, kJoinEps) && samePoint(ea, sb, kJoinEps));
+}
+
+// Cuts away what trimming at the corners could not: stretches of the raw offset nearer to the
+// chain than the distance (where distant parts of the chain come close) and doubled stretches.
+// Of what is left, a closed chain keeps its largest loop running the original way round, an
+// open chain its longest run.
+std::optional<Chain> clip(const Chain &raw, const Chain &original, double offset, Vec3 n) {
+    std::vector<Piece> kept;
+    for (const Piece &p : cutAtCrossings(raw.pieces)) {
+        if (nearestPiece(original, pointAt(p, 0.5))->projection.distance < offset - kJoinEps)
+            continue;
+        if (std::none_of(kept.begin(), kept.end(), [&](const Piece &k) { return samePiece(k, p); }))
+            kept.push_back(p);
+    }
+    const bool closed = isClosed(original);
+    const double originalArea = signedArea(original, n);
+    std::optional<Chain> best;
+    double bestSize = 0.0;
+    for (Chain &c : joinPieces(kept)) {
+        double size = length(c);
+        if (closed) {
+            if (!isClosed(c) || signedArea(c, n) * originalArea <= 0)
+                continue;
+            size = std::abs(signedArea(c, n));
+        }
+        if (!best || size > bestSize) {
+            best = std::move(c);
+            bestSize = size;
+        }
+    }
+    if (!best || !closed)
+        return best;
+    // Start where the raw offset started, as near as is left.
+    std::size_t first = 0;
+    for (std::size_t i = 1; i < best->pieces.size(); ++i)
+        if (distance(startPoint(best->pieces[i]), startPoint(raw)) <
+            distance(startPoint(best->pieces[first]), startPoint(raw)))
+            first = i;
+    return startAtPiece(*best, first);
+}
+
+} // namespace
+
+std::optional<Chain> offsetChain(const Chain &chain, double distance, Side side, Vec3 n,
+                                 CornerJoin join) {
+    if (chain.pieces.empty() || !isContinuous(chain) || !isPlanar(chain, n))
+        return std::nullopt;
+    if (distance == 0.0)
+        return chain;
+    if (distance < 0) {
+        distance = -distance;
+        side = side == Side::Left ? Side::Right : Side::Left;
+    }
+    const Setting setting{chain, distance, side, normalise(n), join};
+    const bool closed = isClosed(chain);
+
+    std::vector<Work> work;
+    for (std::size_t i = 0; i < chain.pieces.size(); ++i)
+        if (auto p = offsetPiece(chain.pieces[i], distance, side, n))
+            work.push_back({*p, i});
+
+    for (;;) {
+        const std::size_t m = work.size();
+        if (m == 0 || (closed && m == 1 && chain.pieces.size() > 1))
+            return std::nullopt;
+        const std::size_t jointCount = closed ? m : m - 1;
+        std::vector<Joint> joints;
+        for (std::size_t k = 0; k < jointCount; ++k)
+            joints.push_back(joint(setting, work[k], work[(k + 1) % m]));
+
+        Chain result;
+        std::optional<std::size_t> reversedPiece;
+        for (std::size_t k = 0; k < m && !reversedPiece; ++k) {
+            const Point3 s = (closed || k > 0) ? joints[(k + m - 1) % m].startOfSecond
+                                               : startPoint(work[k].piece);
+            const Point3 e = (closed || k + 1 < m) ? joints[k].endOfFirst : endPoint(work[k].piece);
+            const auto trimmed = withEnds(work[k].piece, s, e);
+            if (!trimmed) {
+                reversedPiece = k;
+                break;
+            }
+            result.pieces.push_back(*trimmed);
+            if (k < jointCount && joints[k].fill)
+                result.pieces.push_back(*joints[k].fill);
+        }
+        if (reversedPiece) {
+            work.erase(work.begin() + static_cast<std::ptrdiff_t>(*reversedPiece));
+            continue;
+        }
+        return clip(result, chain, distance, n);
+    }
+}
+
+} // namespace hostsim::geo

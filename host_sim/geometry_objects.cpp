@@ -1,0 +1,295 @@
+#include "host_sim/geometry_objects.h"
+
+#include "host_sim/geometry/offset.h"
+#include "shell/host/constants.h"
+#include "shell/host/host_classes.h"
+
+namespace hostsim {
+
+namespace {
+
+std::string coordinate(double v) {
+    return korven::realToText(v);
+}
+
+korven::Ref<korven::IGeoPoint> newPoint(const std::shared_ptr<HostCore> &core, Xyz p) {
+    return std::make_shared<SimGeoPoint>(core, p);
+}
+
+} // namespace
+
+// --- points and vectors
+
+double SimGeoPoint::X() {
+    core_->enter("IGeoPoint.X");
+    return p_.x;
+}
+void SimGeoPoint::setX(double value) {
+    core_->enterPut("IGeoPoint.X", coordinate(value));
+    p_.x = value;
+}
+double SimGeoPoint::Y() {
+    core_->enter("IGeoPoint.Y");
+    return p_.y;
+}
+void SimGeoPoint::setY(double value) {
+    core_->enterPut("IGeoPoint.Y", coordinate(value));
+    p_.y = value;
+}
+double SimGeoPoint::Z() {
+    core_->enter("IGeoPoint.Z");
+    return p_.z;
+}
+void SimGeoPoint::setZ(double value) {
+    core_->enterPut("IGeoPoint.Z", coordinate(value));
+    p_.z = value;
+}
+
+double SimVector::X() {
+    core_->enter("IVector.X");
+    return v_.x;
+}
+void SimVector::setX(double value) {
+    core_->enterPut("IVector.X", coordinate(value));
+    v_.x = value;
+}
+double SimVector::Y() {
+    core_->enter("IVector.Y");
+    return v_.y;
+}
+void SimVector::setY(double value) {
+    core_->enterPut("IVector.Y", coordinate(value));
+    v_.y = value;
+}
+double SimVector::Z() {
+    core_->enter("IVector.Z");
+    return v_.z;
+}
+void SimVector::setZ(double value) {
+    core_->enterPut("IVector.Z", coordinate(value));
+    v_.z = value;
+}
+
+// --- coordinate frames
+
+SimCoordinateFrame::SimCoordinateFrame(std::shared_ptr<HostCore> core)
+    : core_(std::move(core)), x_(std::make_shared<SimVector>(core_, Xyz{1, 0, 0})),
+      y_(std::make_shared<SimVector>(core_, Xyz{0, 1, 0})),
+      z_(std::make_shared<SimVector>(core_, Xyz{0, 0, 1})),
+      origin_(std::make_shared<SimGeoPoint>(core_, Xyz{})) {}
+
+korven::Ref<korven::IVector> SimCoordinateFrame::XAxis() {
+    core_->enter("ICoordinateFrame.XAxis");
+    return x_;
+}
+korven::Ref<korven::IVector> SimCoordinateFrame::YAxis() {
+    core_->enter("ICoordinateFrame.YAxis");
+    return y_;
+}
+korven::Ref<korven::IVector> SimCoordinateFrame::ZAxis() {
+    core_->enter("ICoordinateFrame.ZAxis");
+    return z_;
+}
+korven::Ref<korven::IGeoPoint> SimCoordinateFrame::Origin() {
+    core_->enter("ICoordinateFrame.Origin");
+    return origin_;
+}
+
+geo::Frame SimCoordinateFrame::frame() const {
+    geo::Frame f;
+    f.origin = toPoint(origin_->value());
+    f.x = geo::normalise(toVec(x_->value()));
+    f.y = geo::normalise(toVec(y_->value()));
+    f.z = geo::normalise(toVec(z_->value()));
+    if (f.x == geo::Vec3{} || f.y == geo::Vec3{} || f.z == geo::Vec3{})
+        raiseHostError(kErrHostInvalidArg, "The coordinate frame has an axis of length zero");
+    return f;
+}
+
+// --- chain geometry
+
+void SimCurve::GetExtremityPoints(korven::Ref<korven::IGeoPoint> &start,
+                                  korven::Ref<korven::IGeoPoint> &end) {
+    core_->enter("ICurve.GetExtremityPoints");
+    start = newPoint(core_, element_.start);
+    end = newPoint(core_, element_.end);
+}
+
+korven::Ref<korven::IGeoPoint> SimArcCurve::Center() {
+    core_->enter("IArc.Center");
+    return newPoint(core_, element_.center);
+}
+
+double SimArcCurve::Radius() {
+    core_->enter("IArc.Radius");
+    return arcRadius(element_);
+}
+
+korven::Ref<korven::IVector> SimArcCurve::Normal() {
+    core_->enter("IArc.Normal");
+    return std::make_shared<SimVector>(core_, unit(element_.normal));
+}
+
+double SimArcCurve::SweepAngle() {
+    core_->enter("IArc.SweepAngle");
+    const geo::Piece piece = toPiece(element_);
+    if (const auto *a = std::get_if<geo::Arc>(&piece))
+        return geo::arcSweep(*a);
+    return 0;
+}
+
+korven::Ref<korven::ICurve> SimChainSegment::Curve() {
+    core_->enter("IChainSegment.Curve");
+    if (element_.arc)
+        return std::make_shared<SimArcCurve>(core_, element_);
+    return std::make_shared<SimCurve>(core_, element_);
+}
+
+int32_t SimChainGeometry::Count() {
+    core_->enter("IChainGeometry.Count");
+    return static_cast<int32_t>(elements_.size());
+}
+
+korven::Ref<korven::IChainSegment> SimChainGeometry::Item(int32_t index) {
+    core_->enter("IChainGeometry.Item", std::to_string(index));
+    if (index < 1 || index > static_cast<int32_t>(elements_.size()))
+        raiseHostError(kErrHostInvalidArg, "IChainGeometry.Item: no segment " +
+                                               std::to_string(index));
+    return std::make_shared<SimChainSegment>(core_, elements_[index - 1]);
+}
+
+korven::Ref<korven::IGeoPoint> SimChainGeometry::ExtremityPoint(int32_t which) {
+    core_->enter("IChainGeometry.ExtremityPoint", std::to_string(which));
+    if (elements_.empty())
+        raiseHostError(kErrHostFail, "The chain is empty");
+    if (which == korven::krvCurveExtremityStart)
+        return newPoint(core_, elements_.front().start);
+    if (which == korven::krvCurveExtremityEnd)
+        return newPoint(core_, elements_.back().end);
+    raiseHostError(kErrHostInvalidArg, "IChainGeometry.ExtremityPoint: no extremity " +
+                                           std::to_string(which));
+}
+
+korven::Ref<korven::IChainGeometry>
+SimChainUtility::Offset(const korven::Ref<korven::IChainGeometry> &chain, double distance,
+                        int32_t side, int32_t option1, int32_t option2) {
+    core_->enter("IChainUtility.Offset", "<chain>, " + coordinate(distance) + ", " +
+                                             std::to_string(side) + ", " +
+                                             std::to_string(option1) + ", " +
+                                             std::to_string(option2));
+    auto source = std::dynamic_pointer_cast<SimChainGeometry>(chain);
+    if (!source)
+        raiseHostError(kErrHostInvalidArg, "IChainUtility.Offset: no chain given");
+    if (side != korven::krvOffsetSideLeft && side != korven::krvOffsetSideRight)
+        raiseHostError(kErrHostInvalidArg,
+                       "IChainUtility.Offset: unknown side " + std::to_string(side));
+    const geo::Chain pieces = toChain(source->elements());
+    const geo::Vec3 normal = geo::planeNormal(pieces).value_or(geo::Vec3{0, 0, 1});
+    auto offset = geo::offsetChain(pieces, distance,
+                                   side == korven::krvOffsetSideLeft ? geo::Side::Left
+                                                                     : geo::Side::Right,
+                                   normal,
+                                   option1 == 1 ? geo::CornerJoin::Round
+                                                : geo::CornerJoin::Extend);
+    if (!offset || offset->pieces.empty())
+        raiseHostError(kErrHostFail, "IChainUtility.Offset: the chain cannot be offset");
+    return std::make_shared<SimChainGeometry>(core_, toElements(*offset));
+}
+
+// --- solids
+
+void SimSolidBody::GetBoundingBox(const korven::Ref<korven::ICoordinateFrame> &frame,
+                                  korven::Ref<korven::IGeoPoint> &minimum,
+                                  korven::Ref<korven::IGeoPoint> &maximum) {
+    core_->enter("ISolidBody.GetBoundingBox");
+    auto f = std::dynamic_pointer_cast<SimCoordinateFrame>(frame);
+    if (!f)
+        raiseHostError(kErrHostInvalidArg, "ISolidBody.GetBoundingBox: no frame given");
+    const geo::Frame inFrame = f->frame();
+    // The faces of these bodies are planes and cylinders bounded by their edges, so the body
+    // reaches no further along any axis than its edges do.
+    geo::Box3 box;
+    for (const auto &edge : solid_.edges)
+        addToBox(box, edge.curve, inFrame);
+    if (box.isEmpty())
+        raiseHostError(kErrHostFail, "The solid has no geometry");
+    auto fill = [&](korven::Ref<korven::IGeoPoint> &target, geo::Point3 p) {
+        if (!target)
+            target = newPoint(core_, toXyz(p));
+        else if (auto sim = std::dynamic_pointer_cast<SimGeoPoint>(target))
+            sim->set(toXyz(p));
+        else {
+            target->setX(p.x);
+            target->setY(p.y);
+            target->setZ(p.z);
+        }
+    };
+    fill(minimum, box.min);
+    fill(maximum, box.max);
+}
+
+// --- technologies
+
+std::string SimTechnologyParameter::Caption() {
+    core_->enter("ITechnologyParameter.Caption");
+    return parameter_.name;
+}
+
+korven::Variant SimTechnologyParameter::Value() {
+    core_->enter("ITechnologyParameter.Value");
+    return parameter_.value;
+}
+
+int32_t SimTechnology::TechnologyType() {
+    core_->enter("ITechnology.TechnologyType");
+    return data_.type;
+}
+
+korven::Ref<korven::ITechnologyParameter> SimTechnology::Item(const korven::Variant &number) {
+    core_->enter("ITechnology.Item", logText(number));
+    const double n = number.asDouble();
+    const TechParameter *p = nullptr;
+    if (n == static_cast<int32_t>(n))
+        p = data_.find(static_cast<int32_t>(n));
+    if (!p)
+        raiseHostError(kErrHostInvalidArg, "ITechnology.Item: no parameter " + number.asText());
+    return std::make_shared<SimTechnologyParameter>(core_, *p);
+}
+
+TechnologyData latheCustomTechnology(const std::string &caption631,
+                                     const std::string &caption1800) {
+    TechnologyData t;
+    t.type = korven::krvTechTypeLatheCustom;
+    t.parameters.push_back({631, caption631, korven::Variant(0.0)});
+    t.parameters.push_back({1800, caption1800, korven::Variant(std::string())});
+    return t;
+}
+
+void registerHostClasses(const std::shared_ptr<HostCore> &core,
+                         std::function<TechnologyData()> latheCustom) {
+    std::weak_ptr<HostCore> weak = core;
+    auto maker = [weak](const char *name, auto make) {
+        korven::registerHostClass(name, [weak, name, make]() -> korven::Ref<korven::IUnknown> {
+            auto c = weak.lock();
+            if (!c)
+                return nullptr;
+            c->enter(std::string("new ") + name);
+            return make(c);
+        });
+    };
+    maker(korven::kClassChainUtility,
+          [](const std::shared_ptr<HostCore> &c) { return std::make_shared<SimChainUtility>(c); });
+    maker(korven::kClassCoordinateFrame, [](const std::shared_ptr<HostCore> &c) {
+        return std::make_shared<SimCoordinateFrame>(c);
+    });
+    maker(korven::kClassGeoPoint,
+          [](const std::shared_ptr<HostCore> &c) { return std::make_shared<SimGeoPoint>(c, Xyz{}); });
+    maker(korven::kClassVector,
+          [](const std::shared_ptr<HostCore> &c) { return std::make_shared<SimVector>(c, Xyz{}); });
+    maker(korven::kClassLatheCustomTechnology,
+          [latheCustom](const std::shared_ptr<HostCore> &c) {
+              return std::make_shared<SimTechnology>(c, latheCustom());
+          });
+}
+
+} // namespace hostsim

@@ -1,0 +1,101 @@
+#pragma once
+// Machine-specific simulation: the checks, rechuck routines, per-machine helper objects and
+// switches that the shell uses of this subsystem.
+#include "shell/host/operations.h"
+#include "shell/host/simulation.h"
+
+namespace olvek {
+
+// Switches of the settings toolbox kept with this subsystem.
+extern bool gSimuAxisLimit;
+extern bool gCheckSimulationSF;
+extern bool gCheckNCFileSF;
+extern bool gCheckMoveP0;
+extern bool gRechuck;
+
+void CheckAllOperationsSpeedFeed();
+// Stops the simulation and names the operation when its speed or feed is 0.
+void CheckOperationSpeedFeed(const korven::Ref<korven::IOperation> &operation);
+void ResyncBarFeedOperations();
+void RechuckSimulationBegin(const korven::Ref<korven::ISimulation> &simulation);
+void RechuckSimulateOperation(const korven::Ref<korven::IOperation> &operation);
+
+// Helpers around NC output (and simulation start): doNCInit prepares the machine named in the
+// lathe setup, UndoNCInit takes it back; both may be called on any document.
+class clsIndexG200 {
+public:
+    clsIndexG200();
+    ~clsIndexG200();
+    clsIndexG200(const clsIndexG200 &) = delete;
+    clsIndexG200 &operator=(const clsIndexG200 &) = delete;
+    void doNCInit();
+    void UndoNCInit();
+};
+
+class clsIndexNakamura {
+public:
+    clsIndexNakamura();
+    ~clsIndexNakamura();
+    clsIndexNakamura(const clsIndexNakamura &) = delete;
+    clsIndexNakamura &operator=(const clsIndexNakamura &) = delete;
+    void doNCInit();
+    void UndoNCInit();
+};
+
+class clsMachineWithoutC {
+public:
+    clsMachineWithoutC();
+    ~clsMachineWithoutC();
+    clsMachineWithoutC(const clsMachineWithoutC &) = delete;
+    clsMachineWithoutC &operator=(const clsMachineWithoutC &) = delete;
+    void doNCInit();
+    void UndoNCInit();
+};
+
+// Shifts the collinear sub-spindle axis for a simulation (enable True) and restores the
+// operations it shifted (False).
+class clsCollinear {
+public:
+    clsCollinear();
+    ~clsCollinear();
+    clsCollinear(const clsCollinear &) = delete;
+    clsCollinear &operator=(const clsCollinear &) = delete;
+    void doCollAxisSimu(bool &enable);
+};
+
+// Helpers that hook the simulation's events themselves while they live.
+class clsTraub {
+public:
+    clsTraub();
+    ~clsTraub();
+    clsTraub(const clsTraub &) = delete;
+    clsTraub &operator=(const clsTraub &) = delete;
+};
+
+class clsIndexABC {
+public:
+    clsIndexABC();
+    ~clsIndexABC();
+    clsIndexABC(const clsIndexABC &) = delete;
+    clsIndexABC &operator=(const clsIndexABC &) = delete;
+};
+
+class clsSimu_ChangeFixture {
+public:
+    clsSimu_ChangeFixture();
+    ~clsSimu_ChangeFixture();
+    clsSimu_ChangeFixture(const clsSimu_ChangeFixture &) = delete;
+    clsSimu_ChangeFixture &operator=(const clsSimu_ChangeFixture &) = delete;
+};
+
+class clsSimulationLimit {
+public:
+    clsSimulationLimit();
+    ~clsSimulationLimit();
+    clsSimulationLimit(const clsSimulationLimit &) = delete;
+    clsSimulationLimit &operator=(const clsSimulationLimit &) = delete;
+};
+
+void ResetMachineSimGlobals();
+
+} // namespace olvek

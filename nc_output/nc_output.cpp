@@ -1,0 +1,87 @@
+#include "nc_output/nc_output.h"
+
+#include "platform/clock.h"
+#include "platform/number_format.h"
+#include "shell/commands.h"
+#include "shell/globals.h"
+#include "shell/host/constants.h"
+#include "shell/host/document.h"
+#include "shell/host/menus.h"
+#include "shell/host/output_window.h"
+#include "shell/pending_services.h"
+#include "shell/public_document.h"
+#include "shell/registry_setting.h"
+#include "shell/texts.h"
+#include "wcs_stock/wcs_stock.h"
+
+#include <cstdio>
+
+namespace olvek {
+
+bool gMSProgname = false;
+bool gMSPostCode = false;
+bool gMSBlockform = false;
+
+namespace {
+
+constexpr int32_t kFileMenu = 1;
+constexpr int32_t kWorkSheetCaptionText = 1451;
+constexpr int32_t kWorkSheetDescriptionText = 1459;
+constexpr int32_t kWorkSheetUserId = 13;
+constexpr int32_t kWorkSheetMenuPlace = 15;
+
+std::string timeText() {
+    const platform::DateTime t = platform::now();
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+    return text;
+}
+
+} // namespace
+
+void DoWorkSheet() {
+    PendingServiceCall("DoWorkSheet");
+}
+
+void ShowNcCodeDialog() {
+    PendingServiceCall("ShowNcCodeDialog");
+}
+
+void DoPostOut_CommandRun(int16_t skipAutoWcs) {
+    DebugPrint("DoPostOut_CommandRun " + timeText());
+    // Stock dimensions, program name and post values come with the NC output preparation.
+    PendingServiceCall("DoPostOut_CommandRun");
+    const double autoRun = platform::parseFixedReal(GetRegSetting("WCAutoRun", "0"));
+    if ((autoRun == 1 || autoRun == 3) && skipAutoWcs == 0 &&
+        Obj(Obj(gHostApp).ActiveDocument()).MachineType() == korven::krvMachiningModeMill)
+        CreateWorkCoordinates();
+    DebugPrint("DoPostOut_CommandRun END " + timeText());
+}
+
+void DoPostOut_CommandRun2(const korven::Ref<korven::IOperation> &operation) {
+    (void)operation;
+    PendingServiceCall("DoPostOut_CommandRun2");
+}
+
+void AddWorkSheetMenuItem() {
+    RemoveWorkSheetMenuItem();
+    auto menu = Obj(Obj(gHostApp).Menus()).Item(kFileMenu);
+    auto item = Obj(menu).Add(1, GetText(kWorkSheetCaptionText),
+                              gCommandRecords[kWorkSheetUserId].CommandId, kWorkSheetMenuPlace);
+    Obj(item).setDescription(GetText(kWorkSheetDescriptionText));
+    Obj(gHostApp->OutputWindow()).AddText(" show it\r\n");
+}
+
+void RemoveWorkSheetMenuItem() {
+    korven::Ref<korven::IMenu> menu;
+    korven::resumeNext([&] { menu = Obj(Obj(gHostApp).Menus()).Item(kFileMenu); });
+    korven::resumeNext([&] { Obj(menu).Remove(GetText(kWorkSheetCaptionText)); });
+}
+
+void ResetNcOutputGlobals() {
+    gMSProgname = false;
+    gMSPostCode = false;
+    gMSBlockform = false;
+}
+
+} // namespace olvek

@@ -1,0 +1,30 @@
+#pragma once
+// NC output preparation: the entries, the preparation around NC output, the set-up sheet entry of
+// the host's File menu and the switches that the shell uses of this subsystem. Its dialogs
+// frmNcCode and frmWorkSheet are closed by the disconnection when they are loaded.
+#include "shell/host/operations.h"
+
+#include <cstdint>
+
+namespace olvek {
+
+// Switches of the settings toolbox kept with this subsystem.
+extern bool gMSProgname;
+extern bool gMSPostCode;
+extern bool gMSBlockform;
+
+void DoWorkSheet();      // command 13
+void ShowNcCodeDialog(); // command 24
+
+// Before NC output; a non-zero argument skips the automatic work coordinates.
+void DoPostOut_CommandRun(int16_t skipAutoWcs);
+// At the first operation output after the connection.
+void DoPostOut_CommandRun2(const korven::Ref<korven::IOperation> &operation);
+
+// The set-up sheet entry of the host's File menu.
+void AddWorkSheetMenuItem();
+void RemoveWorkSheetMenuItem();
+
+void ResetNcOutputGlobals();
+
+} // namespace olvek

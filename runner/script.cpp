@@ -1,0 +1,209 @@
+#include "runner/script.h"
+
+#include <algorithm>
+#include <charconv>
+#include <set>
+
+namespace runner {
+
+namespace {
+
+std::string trimmed(const std::string &s) {
+    auto begin = s.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos)
+        return {};
+    auto end = s.find_last_not_of(" \t\r\n");
+    return s.substr(begin, end - begin + 1);
+}
+
+bool isInteger(const std::string &s) {
+    if (s.empty())
+        return false;
+    long long value = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    return ec == std::errc() && ptr == s.data() + s.size() && value >= INT32_MIN &&
+           value <= INT32_MAX;
+}
+
+void needArgs(const Statement &s, std::size_t least, std::size_t most, const char *usage) {
+    if (s.args.size() < least || s.args.size() > most)
+        throw ScriptError(s.line, std::string("usage: ") + usage);
+}
+
+void needOneOf(const Statement &s, const std::string &word, std::set<std::string> allowed,
+               const char *usage) {
+    if (!allowed.count(word))
+        throw ScriptError(s.line, std::string("usage: ") + usage);
+}
+
+void check(const Statement &s) {
+    const std::string &k = s.keyword;
+    if (k == "language") {
+        needArgs(s, 1, 1, "language de|en|fr|it");
+        if (!languageCode(s.args[0]))
+            throw ScriptError(s.line, "usage: language de|en|fr|it");
+    } else if (k == "version") {
+        needArgs(s, 1, 1, "version N");
+        if (!isInteger(s.args[0]))
+            throw ScriptError(s.line, "usage: version N");
+    } else if (k == "file") {
+        needArgs(s, 2, 2, "file PATH <<END");
+    } else if (k == "registry") {
+        needArgs(s, 2, 2, "registry HKLM|HKCU\\KEY NAME=VALUE");
+        const std::string &key = s.args[0];
+        auto slash = key.find('\\');
+        std::string hive = key.substr(0, slash);
+        if ((hive != "HKLM" && hive != "HKCU") || slash == std::string::npos ||
+            s.args[1].find('=') == std::string::npos)
+            throw ScriptError(s.line, "usage: registry HKLM|HKCU\\KEY NAME=VALUE");
+    } else if (k == "connect" || k == "disconnect" || k == "new" || k == "close" ||
+               k == "simulate") {
+        needArgs(s, 0, 0, k.c_str());
+    } else if (k == "open" || k == "template") {
+        needArgs(s, 1, 1, (k + " DOC.json").c_str());
+    } else if (k == "save") {
+        needArgs(s, 0, 1, "save [DOC.json]");
+    } else if (k == "command" || k == "host") {
+        needArgs(s, 1, 1, (k + (k == "host" ? " COMMANDID" : " USERID")).c_str());
+        if (!isInteger(s.args[0]))
+            throw ScriptError(s.line, k + " needs a number");
+    } else if (k == "answer") {
+        if (s.args.empty())
+            throw ScriptError(s.line, "usage: answer msgbox|form|pick|file ...");
+        const std::string &what = s.args[0];
+        if (what == "msgbox") {
+            needArgs(s, 2, 2, "answer msgbox ok|yes|no|cancel|abort|retry|ignore");
+            needOneOf(s, s.args[1], {"ok", "yes", "no", "cancel", "abort", "retry", "ignore"},
+                      "answer msgbox ok|yes|no|cancel|abort|retry|ignore");
+        } else if (what == "form") {
+            if (s.args.size() < 2)
+                throw ScriptError(s.line, "usage: answer form NAME [CONTROL=VALUE ...] click "
+                                          "CONTROL");
+            for (std::size_t i = 2; i < s.args.size(); ++i) {
+                const std::string &a = s.args[i];
+                if (a == "click") {
+                    if (i + 1 >= s.args.size())
+                        throw ScriptError(s.line, "click needs a control");
+                    ++i;
+                } else if (a != "enter" && a != "escape" && a != "close" &&
+                           a.find('=') == std::string::npos) {
+                    throw ScriptError(s.line, "unknown form step \"" + a + "\"");
+                }
+            }
+        } else if (what == "pick") {
+            needArgs(s, 2, 2, "answer pick KEY|X,Y,Z");
+        } else if (what == "file") {
+            needArgs(s, 2, 2, "answer file PATH|cancel");
+        } else {
+            throw ScriptError(s.line, "usage: answer msgbox|form|pick|file ...");
+        }
+    } else if (k == "key") {
+        needArgs(s, 2, 2, "key shift|ctrl down|up");
+        needOneOf(s, s.args[0], {"shift", "ctrl"}, "key shift|ctrl down|up");
+        needOneOf(s, s.args[1], {"down", "up"}, "key shift|ctrl down|up");
+    } else if (k == "expect") {
+        needArgs(s, 1, 1, "expect \"TEXT\"");
+    } else if (k == "print") {
+        needArgs(s, 1, 1, "print menu|toolbar|commands|output|document|files");
+        needOneOf(s, s.args[0], {"menu", "toolbar", "commands", "output", "document", "files"},
+                  "print menu|toolbar|commands|output|document|files");
+    } else {
+        throw ScriptError(s.line, "unknown statement \"" + k + "\"");
+    }
+}
+
+} // namespace
+
+std::optional<int> languageCode(const std::string &name) {
+    if (name == "de")
+        return 4;
+    if (name == "fr")
+        return 1;
+    if (name == "it")
+        return 2;
+    if (name == "en")
+        return 3;
+    return std::nullopt;
+}
+
+std::vector<std::string> splitWords(const std::string &line, int lineNumber) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false, quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (quoted) {
+            if (c == '"') {
+                if (i + 1 < line.size() && line[i + 1] == '"') {
+                    word += '"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                word += c;
+            }
+        } else if (c == '"') {
+            quoted = inWord = true;
+        } else if (c == '#') {
+            break;
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            if (inWord)
+                words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (quoted)
+        throw ScriptError(lineNumber, "a quote is not closed");
+    if (inWord)
+        words.push_back(word);
+    return words;
+}
+
+std::vector<Statement> parseScript(const std::string &text) {
+    // Lines with their endings, so that a file statement can keep them.
+    std::vector<std::string> lines;
+    for (std::size_t pos = 0; pos < text.size();) {
+        auto nl = text.find('\n', pos);
+        std::size_t end = nl == std::string::npos ? text.size() : nl + 1;
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end;
+    }
+    std::vector<Statement> statements;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int lineNumber = static_cast<int>(i + 1);
+        auto words = splitWords(lines[i], lineNumber);
+        if (words.empty())
+            continue;
+        Statement s;
+        s.line = lineNumber;
+        s.keyword = words[0];
+        s.args.assign(words.begin() + 1, words.end());
+        s.source = trimmed(lines[i]);
+        check(s);
+        if (s.keyword == "file") {
+            const std::string &marker = s.args[1];
+            if (marker.size() < 3 || marker.compare(0, 2, "<<") != 0)
+                throw ScriptError(lineNumber, "usage: file PATH <<END");
+            const std::string end = marker.substr(2);
+            bool closed = false;
+            for (++i; i < lines.size(); ++i) {
+                if (trimmed(lines[i]) == end) {
+                    closed = true;
+                    break;
+                }
+                s.body += lines[i];
+            }
+            if (!closed)
+                throw ScriptError(lineNumber, "the end marker " + end + " is missing");
+        }
+        statements.push_back(std::move(s));
+    }
+    return statements;
+}
+
+} // namespace runner

@@ -1,0 +1,40 @@
+#pragma once
+// Session scripts: one statement a line, '#' starts a comment, a text with blanks goes in double
+// quotes (a doubled quote inside stands for one). A `file` statement takes the lines up to its
+// end marker as they stand.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace runner {
+
+struct Statement {
+    int line = 0;        // 1-based line of the script
+    std::string keyword; // "connect", "answer", ...
+    std::vector<std::string> args;
+    std::string body;   // file: the lines up to the end marker, with their line endings
+    std::string source; // the line as written, for the transcript
+};
+
+class ScriptError : public std::runtime_error {
+public:
+    ScriptError(int line, const std::string &message)
+        : std::runtime_error("line " + std::to_string(line) + ": " + message), line_(line) {}
+    int line() const { return line_; }
+
+private:
+    int line_;
+};
+
+// Splits a line into words: blanks separate, double quotes group (and are dropped), '#' outside
+// quotes ends the line. Throws ScriptError for an unclosed quote.
+std::vector<std::string> splitWords(const std::string &line, int lineNumber);
+
+// Parses and checks a whole script; throws ScriptError naming the first bad line.
+std::vector<Statement> parseScript(const std::string &text);
+
+// The host's language code (KrvLanguage) of "de", "en", "fr" or "it".
+std::optional<int> languageCode(const std::string &name);
+
+} // namespace runner

@@ -1,0 +1,270 @@
+#include "runner/session_ui_driver.h"
+
+#include "platform/ui/user_actions.h"
+
+namespace runner {
+
+namespace {
+
+int32_t answerCode(const std::string &word) {
+    if (word == "ok")
+        return platform::vbOK;
+    if (word == "yes")
+        return platform::vbYes;
+    if (word == "no")
+        return platform::vbNo;
+    if (word == "abort")
+        return platform::vbAbort;
+    if (word == "retry")
+        return platform::vbRetry;
+    if (word == "ignore")
+        return platform::vbIgnore;
+    return platform::vbCancel;
+}
+
+std::string iconName(int32_t icon) {
+    switch (icon) {
+    case platform::vbCritical:
+        return "critical";
+    case platform::vbQuestion:
+        return "question";
+    case platform::vbExclamation:
+        return "exclamation";
+    case platform::vbInformation:
+        return "information";
+    default:
+        return "";
+    }
+}
+
+std::string states(const platform::Control &c) {
+    std::string s;
+    if (c.hasEnabled() && !c.Enabled())
+        s += " disabled";
+    if (!c.Visible())
+        s += " hidden";
+    return s;
+}
+
+std::string itemsOf(const platform::ListControl &list) {
+    std::string s = " items";
+    for (int32_t i = 0; i < list.ListCount(); ++i)
+        s += (i ? ", " : " ") + inQuotes(list.List(i));
+    if (list.ListCount() == 0)
+        s += " (none)";
+    return s;
+}
+
+// The caption or value of a control as shown on the screen.
+std::string showing(const platform::Control &c) {
+    using namespace platform;
+    if (auto *l = dynamic_cast<const Label *>(&c))
+        return inQuotes(l->Caption());
+    if (auto *b = dynamic_cast<const CommandButton *>(&c))
+        return inQuotes(b->Caption()) + (b->Default() ? " default" : "") +
+               (b->Cancel() ? " cancel" : "");
+    if (auto *k = dynamic_cast<const CheckBox *>(&c))
+        return std::string(k->Value() == 1   ? "[x] "
+                           : k->Value() == 2 ? "[-] "
+                                             : "[ ] ") +
+               inQuotes(k->Caption());
+    if (auto *o = dynamic_cast<const OptionButton *>(&c))
+        return std::string(o->Value() ? "(o) " : "( ) ") + inQuotes(o->Caption());
+    if (auto *f = dynamic_cast<const Frame *>(&c))
+        return inQuotes(f->Caption());
+    if (auto *t = dynamic_cast<const TextBox *>(&c))
+        return inQuotes(t->Text()) + (t->Locked() ? " locked" : "");
+    if (auto *cb = dynamic_cast<const ComboBox *>(&c))
+        return inQuotes(cb->Text()) + itemsOf(*cb);
+    if (auto *lb = dynamic_cast<const ListBox *>(&c))
+        return "selected " + std::to_string(lb->ListIndex()) + itemsOf(*lb);
+    if (auto *tab = dynamic_cast<const SSTab *>(&c)) {
+        std::string s = "tabs";
+        for (int16_t i = 0; i < tab->Tabs(); ++i)
+            s += (i ? ", " : " ") + inQuotes(tab->TabCaption(i)) + (i == tab->Tab() ? "*" : "");
+        return s;
+    }
+    if (auto *tv = dynamic_cast<const TreeView *>(&c))
+        return std::to_string(tv->NodeCount()) + " nodes";
+    return "";
+}
+
+} // namespace
+
+void printForm(Transcript &transcript, const platform::Form &form, int depth) {
+    transcript.line("form " + form.Name() + " " + inQuotes(form.Caption()), depth);
+    for (const platform::Control *c : form.Controls()) {
+        std::string text = c->fullName() + " " + c->TypeName();
+        std::string value = showing(*c);
+        if (!value.empty())
+            text += " " + value;
+        transcript.line(text + states(*c), depth + 1);
+    }
+}
+
+void SessionUiDriver::queue(const Statement &answer) {
+    answers_.push_back(answer);
+}
+
+std::vector<int> SessionUiDriver::unusedAnswers() const {
+    std::vector<int> lines;
+    for (const auto &a : answers_)
+        lines.push_back(a.line);
+    return lines;
+}
+
+void SessionUiDriver::sync() {
+    if (beforeQuestion)
+        beforeQuestion();
+}
+
+void SessionUiDriver::fail(const std::string &message) {
+    std::string text = "line " + std::to_string(currentLine_) + ": " + message;
+    transcript_->line("FAILED " + text, 2);
+    if (!failure_)
+        failure_ = text;
+}
+
+std::optional<Statement> SessionUiDriver::take(const std::string &kind,
+                                               const std::string &question) {
+    if (answers_.empty() || answers_.front().args[0] != kind) {
+        fail("no answer for the " + question);
+        return std::nullopt;
+    }
+    Statement s = answers_.front();
+    answers_.pop_front();
+    return s;
+}
+
+int32_t SessionUiDriver::messageBox(const platform::MessageBoxRequest &request) {
+    sync();
+    std::string head =
+        "message box " + inQuotes(request.title.empty() ? "OlvekTools" : request.title);
+    head += " [" + platform::buttonSetName(request.buttons);
+    if (auto icon = iconName(request.icon()); !icon.empty())
+        head += ", " + icon;
+    head += "]";
+    transcript_->line(head);
+    transcript_->lines(request.prompt, "| ", 2);
+    auto answer = take("msgbox", "message box");
+    int32_t code = request.escapeAnswer();
+    if (answer) {
+        int32_t wanted = answerCode(answer->args[1]);
+        if (request.offers(wanted))
+            code = wanted;
+        else
+            fail("the message box offers no " + platform::answerName(wanted) + " (answer of line " +
+                 std::to_string(answer->line) + ")");
+    }
+    transcript_->line("answer: " + platform::answerName(code) +
+                          (answer ? " (line " + std::to_string(answer->line) + ")" : ""),
+                      2);
+    return code;
+}
+
+void SessionUiDriver::showModal(platform::Form &form) {
+    auto guard = form.keepAlive();
+    sync();
+    printForm(*transcript_, form, 1);
+    auto answer = take("form", "form " + form.Name());
+    if (answer && answer->args[1] != form.Name()) {
+        fail("form " + form.Name() + " shown where line " + std::to_string(answer->line) +
+             " answers form " + answer->args[1]);
+        answer.reset();
+    }
+    if (answer)
+        runSteps(form, *answer);
+    if (form.Loaded() && form.Visible()) {
+        if (answer)
+            fail("form " + form.Name() + " is still open after the answer of line " +
+                 std::to_string(answer->line));
+        transcript_->line("close box", 2);
+        if (!platform::userCloseBox(form).ok())
+            form.Hide();
+    }
+    sync();
+    transcript_->line("form " + form.Name() + " closed", 2);
+}
+
+void SessionUiDriver::runSteps(platform::Form &form, const Statement &answer) {
+    const auto &a = answer.args;
+    for (std::size_t i = 2; i < a.size(); ++i) {
+        if (!form.Loaded() || !form.Visible()) {
+            fail("form " + form.Name() + " closed before the step " + inQuotes(a[i]) + " of line " +
+                 std::to_string(answer.line));
+            return;
+        }
+        platform::UserActionOutcome outcome;
+        std::string what;
+        if (a[i] == "enter" || a[i] == "escape" || a[i] == "close") {
+            what = a[i] == "close" ? "close box" : a[i];
+            outcome = a[i] == "enter"    ? platform::userPressEnter(form)
+                      : a[i] == "escape" ? platform::userPressEscape(form)
+                                         : platform::userCloseBox(form);
+        } else {
+            bool click = a[i] == "click";
+            std::string name = click ? a[++i] : a[i].substr(0, a[i].find('='));
+            platform::Control *control = form.findControl(name);
+            what =
+                click ? "click " + name : name + " = " + inQuotes(a[i].substr(a[i].find('=') + 1));
+            if (!control) {
+                transcript_->line(what, 2);
+                fail("form " + form.Name() + " has no control " + name + " (line " +
+                     std::to_string(answer.line) + ")");
+                continue;
+            }
+            outcome = click
+                          ? platform::userClick(form, *control)
+                          : platform::userSetValue(form, *control, a[i].substr(a[i].find('=') + 1));
+        }
+        sync();
+        transcript_->line(what + (outcome.ok() ? "" : ": " + platform::describe(outcome)), 2);
+        using R = platform::UserActionResult;
+        if (outcome.result != R::Done && outcome.result != R::FocusKept &&
+            outcome.result != R::Cancelled)
+            fail("step " + inQuotes(what) + " of line " + std::to_string(answer.line) + ": " +
+                 platform::describe(outcome));
+    }
+}
+
+std::optional<std::string> SessionUiDriver::fileDialog(const platform::FileDialogRequest &request) {
+    sync();
+    std::string head =
+        std::string(request.save ? "save" : "open") + " file dialog " + inQuotes(request.title);
+    if (!request.initDir.empty())
+        head += " in " + inQuotes(request.initDir);
+    if (!request.fileName.empty())
+        head += " name " + inQuotes(request.fileName);
+    if (!request.filter.empty())
+        head += " filter " + inQuotes(request.filter);
+    transcript_->line(head);
+    auto answer = take("file", "file dialog");
+    std::optional<std::string> result;
+    if (answer && answer->args[1] != "cancel")
+        result = answer->args[1];
+    transcript_->line("answer: " + (result ? *result : std::string("Cancel")) +
+                          (answer ? " (line " + std::to_string(answer->line) + ")" : ""),
+                      2);
+    return result;
+}
+
+std::optional<uint32_t> SessionUiDriver::colorDialog(const platform::ColorDialogRequest &request) {
+    (void)request;
+    sync();
+    transcript_->line("colour dialog");
+    fail("no answer for the colour dialog");
+    transcript_->line("answer: Cancel", 2);
+    return std::nullopt;
+}
+
+void SessionUiDriver::keystrokesSent(const std::string &keys) {
+    sync();
+    transcript_->line("keys sent to the host: " + inQuotes(keys));
+}
+
+void SessionUiDriver::documentOpened(const std::string &path) {
+    sync();
+    transcript_->line("opened in the file browser: " + path);
+}
+
+} // namespace runner

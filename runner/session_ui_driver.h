@@ -1,0 +1,60 @@
+#pragma once
+// The person at the keyboard during a session: answers the add-in's questions from the script's
+// `answer` statements, in the order they were given, and prints every question with its answer.
+// A question without a fitting answer is answered by giving up (Esc, Cancel, the close box) and
+// marks the session as failed at the statement being played.
+#include "platform/ui/form.h"
+#include "platform/ui/ui_driver.h"
+#include "runner/script.h"
+#include "runner/transcript.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace runner {
+
+class SessionUiDriver : public platform::UiDriver {
+public:
+    explicit SessionUiDriver(Transcript &transcript) : transcript_(&transcript) {}
+
+    // Queues the answer of an `answer` statement.
+    void queue(const Statement &answer);
+    // The line of the statement being played, named when a question finds no answer.
+    void setCurrentLine(int line) { currentLine_ = line; }
+    // Runs before every question is printed, so that what happened before it prints first.
+    std::function<void()> beforeQuestion;
+
+    // The first failure ("line 12: ..."), if any.
+    const std::optional<std::string> &failure() const { return failure_; }
+    // Lines of answers no question has used yet.
+    std::vector<int> unusedAnswers() const;
+
+    void showModal(platform::Form &form) override;
+    int32_t messageBox(const platform::MessageBoxRequest &request) override;
+    std::optional<std::string> fileDialog(const platform::FileDialogRequest &request) override;
+    std::optional<uint32_t> colorDialog(const platform::ColorDialogRequest &request) override;
+    void keystrokesSent(const std::string &keys) override;
+    void documentOpened(const std::string &path) override;
+
+private:
+    // The next answer when it is of that kind ("msgbox", "form", "file"); otherwise records the
+    // failure "no answer for QUESTION".
+    std::optional<Statement> take(const std::string &kind, const std::string &question);
+    void fail(const std::string &message);
+    void sync();
+    // False when the answer did not fit or did not close the form.
+    void runSteps(platform::Form &form, const Statement &answer);
+
+    Transcript *transcript_;
+    std::deque<Statement> answers_;
+    int currentLine_ = 0;
+    std::optional<std::string> failure_;
+};
+
+// The form as a person sees it: its caption, then each control with its caption or value and
+// its state.
+void printForm(Transcript &transcript, const platform::Form &form, int depth);
+
+} // namespace runner

@@ -1,0 +1,278 @@
+// The host's events, routed to the tools: the preparation around NC output and simulation start,
+// the document's options around open, save, print and merge, and the helpers of a simulation.
+#include "geometry_tools/geometry_tools.h"
+#include "nc_output/nc_output.h"
+#include "platform/number_format.h"
+#include "platform/ui/ui_driver.h"
+#include "shell/connect.h"
+#include "shell/feature_name_hi.h"
+#include "shell/file_lock.h"
+#include "shell/file_merge.h"
+#include "shell/globals.h"
+#include "shell/host/constants.h"
+#include "shell/host/output_window.h"
+#include "shell/print_black_optional.h"
+#include "shell/public_document.h"
+#include "shell/registry_setting.h"
+#include "shell/texts.h"
+#include "wcs_stock/wcs_stock.h"
+
+namespace olvek {
+
+using namespace korven;
+
+namespace {
+
+constexpr int32_t kOriginMoveQuestionText = 97;
+
+bool isNcOutput(int32_t commandId) {
+    return commandId == krvCommandNcOutput1 || commandId == krvCommandNcOutput2;
+}
+
+bool isNcOutputOrSimulation(int32_t commandId) {
+    return isNcOutput(commandId) || commandId == krvCommandSimulate;
+}
+
+int32_t ActiveMachiningMode() {
+    return Obj(Obj(gHostApp).ActiveDocument()).MachineType();
+}
+
+// "WCAutoRun": 0 none, 1 before NC output, 2 before simulation, 3 both; missing reads as 0.
+double AutoRunSetting() {
+    return platform::parseFixedReal(GetRegSetting("WCAutoRun", "0"));
+}
+
+} // namespace
+
+void Connect::KrvApp_BeforeCommandRun(int32_t commandId, int32_t auxiliaryId, bool &override) {
+    (void)auxiliaryId, (void) override;
+    // Without a document there is nothing to prepare, and no reason to trouble the user.
+    if (!Obj(gHostApp).ActiveDocument())
+        return;
+
+    if (isNcOutput(commandId) && gCheckNCFileSF) {
+        const int32_t mode = ActiveMachiningMode();
+        if (mode == krvMachiningModeLathe || mode == krvMachiningModeMill)
+            CheckAllOperationsSpeedFeed();
+    }
+
+    gVendorMachineSetup = IsVendorMachineSetup();
+    if (gVendorMachineSetup) {
+        if (gDebugMode)
+            Obj(gHostApp->OutputWindow()).AddText("MoriSeikiMachineSetup detected \r\n");
+        return;
+    }
+
+    if (isNcOutput(commandId)) {
+        gIndexG200 = std::make_shared<clsIndexG200>();
+        gIndexG200->doNCInit();
+        gIndexNakamura = std::make_shared<clsIndexNakamura>();
+        gIndexNakamura->doNCInit();
+    }
+    if (isNcOutputOrSimulation(commandId)) {
+        gMachineWithoutC = std::make_shared<clsMachineWithoutC>();
+        gMachineWithoutC->doNCInit();
+    }
+    if (commandId == krvCommandSimulate) {
+        if (gAutoStock)
+            AutoStockBeforeSimulation();
+        const double autoRun = AutoRunSetting();
+        if ((autoRun == 2 || autoRun == 3) && ActiveMachiningMode() == krvMachiningModeMill)
+            CreateWorkCoordinates();
+    }
+    if (isNcOutput(commandId)) {
+        DoPostOut_CommandRun(0);
+        if (gTechCaptionsPP)
+            gTechCaptionsPP->AddNotExistingCL();
+    }
+    if (commandId == krvCommandSimulate && gRechuck)
+        ResyncBarFeedOperations();
+}
+
+void Connect::KrvApp_AfterCommandRun(int32_t commandId, int32_t auxiliaryId) {
+    (void)auxiliaryId;
+    if (commandId == krvCommandOriginShift) {
+        auto operations = Obj(Obj(gHostApp).ActiveDocument()).Operations();
+        const int32_t count = Obj(operations).Count();
+        if (gCheckMoveP0 && count >= 1) {
+            const int32_t answer =
+                platform::MsgBox(GetText(kOriginMoveQuestionText), platform::vbYesNoCancel);
+            if (answer == platform::vbYes) {
+                for (int32_t i = 1; i <= operations->Count(); ++i)
+                    Obj(operations->Item(i)).setRebuild(true);
+            } else if (answer == platform::vbNo) {
+                for (int32_t i = 1; i <= operations->Count(); ++i)
+                    Obj(operations->Item(i)).Mark();
+            }
+        }
+    }
+    if (isNcOutput(commandId)) {
+        if (gIndexG200)
+            gIndexG200->UndoNCInit();
+        gIndexG200.reset();
+        if (gIndexNakamura)
+            gIndexNakamura->UndoNCInit();
+        gIndexNakamura.reset();
+    }
+    if (isNcOutputOrSimulation(commandId)) {
+        if (gMachineWithoutC)
+            gMachineWithoutC->UndoNCInit();
+        gMachineWithoutC.reset();
+    }
+}
+
+void Connect::KrvApp_AfterDocumentOpen(const std::string &fileName) {
+    (void)fileName;
+    if (!BindActiveDocument())
+        return;
+    if (gFileLock)
+        LockFile();
+    if (gFeatureNameHI)
+        StartFeatureNameHighlight();
+    gTechCaptionsPP = std::make_shared<clsCustomTechCaptionsPP>();
+    gFromTemplate = false;
+}
+
+void Connect::KrvApp_AfterNewDocumentOpen() {
+    if (!BindActiveDocument())
+        return;
+    if (gFileLock)
+        UnlockFile();
+    if (gFeatureNameHI)
+        StartFeatureNameHighlight();
+    gTechCaptionsPP = std::make_shared<clsCustomTechCaptionsPP>();
+    gFromTemplate = false;
+}
+
+void Connect::KrvApp_AfterTemplateOpen(const std::string &fileName) {
+    (void)fileName;
+    if (!BindActiveDocument())
+        return;
+    if (gFileLock)
+        UnlockFile();
+    if (gFeatureNameHI)
+        StartFeatureNameHighlight();
+    gTechCaptionsPP = std::make_shared<clsCustomTechCaptionsPP>();
+    gFromTemplate = true;
+}
+
+void Connect::KrvApp_AfterDocumentClose() {
+    // The document's own binding stays until the next document replaces it.
+    MySimulation.reset();
+    MyOperations.reset();
+    SimulationRunning = false;
+    gTechCaptionsPP.reset();
+}
+
+void Connect::KrvApp_BeforeQuit() {}
+
+void Connect::document_BeforeDocumentSave() {
+    if (gFileLock)
+        UnlockFile();
+}
+
+void Connect::document_BeforeDocumentClose() {
+    if (gFileLock)
+        UnlockFile();
+}
+
+void Connect::document_AfterDocumentSave() {
+    if (gFileLock)
+        LockFile();
+    gFromTemplate = false;
+}
+
+void Connect::document_BeforeDocumentPrint() {
+    PrintBlackBefore();
+}
+
+void Connect::document_AfterDocumentPrint() {
+    PrintBlackAfter();
+}
+
+void Connect::document_OnDocumentMerge(const std::string &fileName) {
+    if (gFileMerge)
+        NameAfterMerge(fileName);
+}
+
+void Connect::Document_OnLeftMouseClick(double x, double y, double z) {
+    (void)x, (void)y, (void)z;
+    if (gDynMoveState == 0 || gDynMoveState == 1)
+        return;
+    gDynMoveState = 0;
+    auto form = DynMoveForm();
+    form->Endmove();
+    Obj(Obj(gHostApp).ActiveDocument()).EndTransaction(true);
+    form->Unload();
+}
+
+void Connect::MyOperations_BeforeClfileOutput(const Ref<IOperation> &operation) {
+    if (gVendorMachineSetup)
+        return;
+    if (FirstClOutput) {
+        DoPostOut_CommandRun2(operation);
+        FirstClOutput = false;
+    }
+    AddCustomClParams(operation);
+}
+
+void Connect::MyOperations_AfterClfileOutput(const Ref<IOperation> &operation) {
+    if (!gVendorMachineSetup)
+        RemoveCustomClParams(operation);
+}
+
+void Connect::MySimulation_OnBegin() {
+    SimulationRunning = true;
+    if (gSimuAxisLimit)
+        gSimulationLimit = std::make_shared<clsSimulationLimit>();
+    if (gRechuck && ActiveMachiningMode() == krvMachiningModeLathe)
+        RechuckSimulationBegin(MySimulation.get());
+    gTraub = std::make_shared<clsTraub>();
+    gIndexABC = std::make_shared<clsIndexABC>();
+    gCollinear = std::make_shared<clsCollinear>();
+    bool enable = true;
+    gCollinear->doCollAxisSimu(enable);
+    gSimuChangeFixture = std::make_shared<clsSimu_ChangeFixture>();
+}
+
+void Connect::MySimulation_OnSimulateOperation(const Ref<IOperation> &operation) {
+    if (gRechuck && ActiveMachiningMode() == krvMachiningModeLathe)
+        RechuckSimulateOperation(operation);
+    if (gCheckSimulationSF) {
+        const int32_t mode = ActiveMachiningMode();
+        if (mode == krvMachiningModeLathe || mode == krvMachiningModeMill)
+            CheckOperationSpeedFeed(operation);
+    }
+}
+
+void Connect::MySimulation_OnComplete() {
+    gTraub.reset();
+    gIndexABC.reset();
+    gSimuChangeFixture.reset();
+    SimulationRunning = false;
+}
+
+void Connect::MySimulation_OnEnd() {
+    if (gCollinear) {
+        bool enable = false;
+        gCollinear->doCollAxisSimu(enable);
+        gCollinear.reset();
+    }
+    gSimulationLimit.reset();
+    gTraub.reset();
+    gIndexABC.reset();
+    gSimuChangeFixture.reset();
+    SimulationRunning = false;
+}
+
+void Connect::MySimulation_OnPlay(bool &override) {
+    (void) override;
+    SimulationRunning = true;
+}
+
+void Connect::MySimulation_OnStop(bool &override) {
+    (void) override;
+    SimulationRunning = false;
+}
+
+} // namespace olvek

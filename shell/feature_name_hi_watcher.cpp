@@ -1,0 +1,129 @@
+#include "shell/feature_name_hi_watcher.h"
+
+#include "platform/clock.h"
+#include "shell/host/document.h"
+#include "shell/host/host_error.h"
+#include "shell/host/operations.h"
+#include "shell/public_document.h"
+
+namespace olvek {
+
+namespace {
+
+inline constexpr const char *kDefaultMarker = " (selected)";
+
+// A set name of its own: two watchers started within one second share the time stamp, so
+// the second gets a counter.
+std::string newHighlightSetName() {
+    const std::string base = "HighlightedSelections @" + platform::nowText();
+    std::string name = base;
+    for (int n = 2; SelectionSetExists(name); ++n)
+        name = base + " (" + std::to_string(n) + ")";
+    return name;
+}
+
+// Where the marker ends the name: the length of the name less the marker, or npos when the name
+// does not end with it.
+std::size_t markerCut(const std::string &name, const std::string &marker) {
+    const std::size_t p = name.rfind(marker);
+    if (p == std::string::npos || marker.size() > name.size())
+        return std::string::npos;
+    return p == name.size() - marker.size() ? p : std::string::npos;
+}
+
+} // namespace
+
+clsFeatureNameHI::clsFeatureNameHI() {
+    auto doc = ActiveDocument();
+    Group.bind(doc->Group());
+    HighlightSet = doc->SelectionSets()->Add(newHighlightSetName());
+    Marker = kDefaultMarker;
+}
+
+void clsFeatureNameHI::SetMarker(const std::string &text) {
+    Marker = text.empty() ? kDefaultMarker : text;
+}
+
+void clsFeatureNameHI::OnAdd(const std::vector<korven::Ref<korven::IUnknown>> &objects,
+                             const korven::Ref<korven::IDigitizeInfo> &) {
+    Group_OnAdd(objects);
+}
+
+void clsFeatureNameHI::OnChanged() {
+    Group_OnChanged();
+}
+
+void clsFeatureNameHI::Group_OnAdd(const std::vector<korven::Ref<korven::IUnknown>> &objects) {
+    for (const auto &object : objects) {
+        korven::Ref<korven::IFeature> feature;
+        korven::Ref<korven::IOperation> operation;
+        if (TryGetNamedObject(object, feature)) {
+            HighlightSet->Add(feature, korven::Variant());
+            AppendMarker(feature);
+        } else if (TryGetOperationFeature(object, operation, feature) &&
+                   !HighlightSet->Contains(feature)) {
+            HighlightSet->Add(operation, korven::Variant());
+            AppendMarker(feature);
+        }
+    }
+}
+
+void clsFeatureNameHI::Group_OnChanged() {
+    for (int32_t n = HighlightSet->Count(); n >= 1; --n) {
+        auto item = HighlightSet->Item(n);
+        if (Group->Contains(item))
+            continue;
+        korven::Ref<korven::IFeature> feature;
+        korven::Ref<korven::IOperation> operation;
+        if (TryGetNamedObject(item, feature)) {
+            HighlightSet->Remove(n);
+            RemoveMarker(feature);
+        } else if (TryGetOperation(item, operation)) {
+            HighlightSet->Remove(n);
+            korven::Ref<korven::IFeature> machined;
+            korven::resumeNext([&] { machined = operation->Feature(); });
+            RemoveMarker(machined);
+        }
+    }
+}
+
+void clsFeatureNameHI::AppendMarker(const korven::Ref<korven::IFeature> &feature) {
+    korven::resumeNext([&] {
+        if (!feature)
+            return;
+        const std::string name = feature->Name();
+        if (markerCut(name, Marker) == std::string::npos)
+            feature->setName(name + Marker);
+    });
+}
+
+void clsFeatureNameHI::RemoveMarker(const korven::Ref<korven::IFeature> &feature) {
+    korven::resumeNext([&] {
+        if (!feature)
+            return;
+        const std::string name = feature->Name();
+        const std::size_t cut = markerCut(name, Marker);
+        if (cut != std::string::npos)
+            feature->setName(name.substr(0, cut));
+    });
+}
+
+void clsFeatureNameHI::RemoveAllMarkers() {
+    int32_t count = 0;
+    korven::resumeNext([&] { count = HighlightSet ? HighlightSet->Count() : 0; });
+    for (int32_t n = 1; n <= count; ++n) {
+        korven::Ref<korven::IUnknown> item;
+        korven::resumeNext([&] { item = HighlightSet->Item(n); });
+        korven::Ref<korven::IFeature> feature;
+        korven::Ref<korven::IOperation> operation;
+        if (TryGetNamedObject(item, feature)) {
+            RemoveMarker(feature);
+        } else if (TryGetOperation(item, operation)) {
+            korven::Ref<korven::IFeature> machined;
+            korven::resumeNext([&] { machined = operation->Feature(); });
+            RemoveMarker(machined);
+        }
+    }
+}
+
+} // namespace olvek

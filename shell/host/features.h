@@ -1,0 +1,97 @@
+#pragma once
+// The four kinds of machining features and the document's collections of them. Each feature
+// object is also an IGraphicObject and an IFeature.
+#include "shell/host/ref.h"
+#include "shell/host/variant.h"
+
+#include <cstdint>
+
+namespace korven {
+
+class IWorkPlane;
+class IWorkCoordinate;
+
+// IFeature.FeatureType codes of feature sets.
+enum KrvFeatureSetType : int32_t {
+    krvFeatureSetType0 = 0,
+    krvFeatureSetType2 = 2,
+    krvFeatureSetType9 = 9,
+};
+
+// What the four kinds share: the plane the feature was drawn on and the work coordinate system
+// its NC output uses. A feature that has no plane fails to give one. A feature whose system is
+// dictated by the feature set it heads keeps it when it is given another.
+class IFeatureChain : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{0B6E2A11-7C4D-4F38-9E15-3A2B4C5D6E71}";
+
+    virtual Ref<IWorkPlane> WorkPlane() = 0;
+    virtual Ref<IWorkCoordinate> WorkCoordinate() = 0;
+    virtual void setWorkCoordinate(const Ref<IWorkCoordinate> &value) = 0;
+};
+
+class IPtopFeature : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{1C7F3B22-8D5E-4049-AF26-4B3C5D6E7F82}";
+
+    virtual Ref<IWorkPlane> WorkPlane() = 0;
+    virtual Ref<IWorkCoordinate> WorkCoordinate() = 0;
+    virtual void setWorkCoordinate(const Ref<IWorkCoordinate> &value) = 0;
+};
+
+class IFreeformFeature : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{2D804C33-9E6F-415A-B037-5C4D6E7F8093}";
+
+    virtual Ref<IWorkPlane> WorkPlane() = 0;
+    virtual Ref<IWorkCoordinate> WorkCoordinate() = 0;
+    virtual void setWorkCoordinate(const Ref<IWorkCoordinate> &value) = 0;
+};
+
+// A feature made of other features (chains, point-to-point features, sets), counted from 1.
+class IFeatureSet : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{7973FBC5-0796-4F77-BE66-2419F0EFA988}";
+
+    virtual Ref<IWorkPlane> WorkPlane() = 0;
+    virtual Ref<IWorkCoordinate> WorkCoordinate() = 0;
+    virtual void setWorkCoordinate(const Ref<IWorkCoordinate> &value) = 0;
+    virtual int32_t Count() = 0;
+    // A member as its drawn object (an IGraphicObject and IFeature).
+    virtual Ref<IUnknown> Item(const Variant &index) = 0;
+};
+
+// The document's features of one kind, in the host's order, counted from 1.
+class IFeatureChains : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{3E915D44-AF70-426B-8148-6D5E7F8091A4}";
+
+    virtual int32_t Count() = 0;
+    virtual Ref<IFeatureChain> Item(const Variant &index) = 0;
+};
+
+class IPtopFeatures : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{4FA26E55-B081-437C-9259-7E6F8091A2B5}";
+
+    virtual int32_t Count() = 0;
+    virtual Ref<IPtopFeature> Item(const Variant &index) = 0;
+};
+
+class IFeatureSets : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{50B37F66-C192-448D-A36A-8F7091A2B3C6}";
+
+    virtual int32_t Count() = 0;
+    virtual Ref<IFeatureSet> Item(const Variant &index) = 0;
+};
+
+class IFreeformFeatures : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{61C48077-D2A3-459E-B47B-9081A2B3C4D7}";
+
+    virtual int32_t Count() = 0;
+    virtual Ref<IFreeformFeature> Item(const Variant &index) = 0;
+};
+
+} // namespace korven

@@ -1,0 +1,67 @@
+#pragma once
+// Groups of objects: the document's current group (what the user has selected) and named
+// selection sets.
+#include "shell/host/events.h"
+#include "shell/host/ref.h"
+#include "shell/host/variant.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korven {
+
+// What the host knows about a pick that added objects to a group.
+class IDigitizeInfo : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{46A3085A-AA36-406F-B44A-B02109E0D2B2}";
+};
+
+class IGroupEvents {
+public:
+    virtual ~IGroupEvents() = default;
+    // objects: what was just added (drawn objects or operations), from index 0.
+    virtual void OnAdd(const std::vector<Ref<IUnknown>> &objects,
+                       const Ref<IDigitizeInfo> &digitizeInfo) {
+        (void)objects, (void)digitizeInfo;
+    }
+    // After the membership changed.
+    virtual void OnChanged() {}
+};
+
+// Members are drawn objects and operations, counted from 1 in the order they were added.
+class IGroup : public virtual IEventSource<IGroupEvents> {
+public:
+    static constexpr const char *IID = "{B8E2C6F1-4D3A-4E97-A5B0-7C1D9E8F2A10}";
+
+    virtual int32_t Count() = 0;
+    virtual Ref<IUnknown> Item(int32_t index) = 0;
+    // Adds object unless it is a member already. The second argument is the host's own option.
+    virtual void Add(const Ref<IUnknown> &object, const Variant &option = {}) = 0;
+    virtual void Remove(int32_t index) = 0;
+    virtual bool Contains(const Ref<IUnknown> &object) = 0;
+    virtual void RemoveAll() = 0;
+};
+
+class ISelectionSet : public virtual IGroup {
+public:
+    static constexpr const char *IID = "{E3A9B7D2-6C5F-4B18-9E40-2D1F8A7C6B11}";
+
+    virtual std::string Name() = 0;
+    // Gives every member the colour (0 black). flag is the host's own option.
+    virtual void SetColor(int32_t color, bool flag) = 0;
+};
+
+// The named selection sets of a document; names are unique and compared with case.
+class ISelectionSets : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{F4B0C8E3-7D6A-4C29-8F51-3E2A9B8D7C12}";
+
+    virtual int32_t Count() = 0;
+    // By name, or by position from 1.
+    virtual Ref<ISelectionSet> Item(const Variant &index) = 0;
+    // Fails when the name is empty or taken.
+    virtual Ref<ISelectionSet> Add(const std::string &name) = 0;
+};
+
+} // namespace korven

@@ -1,0 +1,52 @@
+#pragma once
+// Technologies (the parameters of an operation or a tool) and the document's technology
+// utility.
+#include "shell/host/host_error.h"
+#include "shell/host/ref.h"
+#include "shell/host/variant.h"
+
+#include <cstdint>
+#include <string>
+
+namespace korven {
+
+class ITechnologyParameter : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{F4D54E32-C0B3-4512-8E40-2713E4D0CF27}";
+
+    virtual std::string Caption() = 0;
+    virtual Variant Value() = 0;
+};
+
+class ITechnology : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{05E65F43-D1C4-4623-9F51-3824F5E1D028}";
+
+    virtual int32_t TechnologyType() = 0;
+    // By parameter number (a number or its text); fails when there is none.
+    virtual Ref<ITechnologyParameter> Item(const Variant &number) = 0;
+    // A KrvOperationType code. A technology without one fails with 438 (no such member).
+    virtual int32_t OperationType() { raiseError(438); }
+    // Whether the technology holds the parameter of that number.
+    virtual bool Exists(const Variant &number) {
+        try {
+            return Item(number) != nullptr;
+        } catch (const HostError &) {
+            return false;
+        }
+    }
+};
+
+// The technology of the host's custom lathe operation (type krvTechTypeLatheCustom), a creatable
+// class (kClassLatheCustomTechnology); the object is an ITechnology too.
+class ILatheCustomTechnology : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{2DCD3B1B-62EF-4227-BC9C-30758EE905D7}";
+};
+
+class ITechnologyUtility : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{16F76054-E2D5-4734-A062-4935A6F2E129}";
+};
+
+} // namespace korven

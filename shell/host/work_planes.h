@@ -1,0 +1,61 @@
+#pragma once
+// Work planes: an origin and three axes U, V and W (the normal).
+#include "shell/host/host_error.h"
+#include "shell/host/ref.h"
+#include "shell/host/variant.h"
+
+#include <cstdint>
+#include <string>
+
+namespace korven {
+
+class IWorkPlane : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{8D6E70CB-5F4C-4EAB-97D9-B0AC7D6F5E20}";
+
+    virtual std::string Name() = 0;
+    // The origin.
+    virtual double X() = 0;
+    virtual void setX(double value) = 0;
+    virtual double Y() = 0;
+    virtual void setY(double value) = 0;
+    virtual double Z() = 0;
+    virtual void setZ(double value) = 0;
+    virtual double Ux() = 0;
+    virtual void setUx(double value) = 0;
+    virtual double Uy() = 0;
+    virtual void setUy(double value) = 0;
+    virtual double Uz() = 0;
+    virtual void setUz(double value) = 0;
+    virtual double Vx() = 0;
+    virtual void setVx(double value) = 0;
+    virtual double Vy() = 0;
+    virtual void setVy(double value) = 0;
+    virtual double Vz() = 0;
+    virtual void setVz(double value) = 0;
+    virtual double Wx() = 0;
+    virtual void setWx(double value) = 0;
+    virtual double Wy() = 0;
+    virtual void setWy(double value) = 0;
+    virtual double Wz() = 0;
+    virtual void setWz(double value) = 0;
+    // Makes it the document's active work plane.
+    virtual void Activate() = 0;
+    // Whether the plane is shown (a hidden plane is kept but not offered). A host that lacks it
+    // fails with 438 (no such member).
+    virtual bool Visible() { raiseError(438); }
+};
+
+// Names are unique and compared with case. A new plane lies at the origin with the axes of
+// the world (U 1,0,0; V 0,1,0; W 0,0,1).
+class IWorkPlanes : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{9E7F81DC-6A5D-4FBC-A8EA-C1BD8E7A6F21}";
+
+    virtual int32_t Count() = 0;
+    // By name or by position from 1.
+    virtual Ref<IWorkPlane> Item(const Variant &index) = 0;
+    virtual Ref<IWorkPlane> Add(const std::string &name) = 0;
+};
+
+} // namespace korven

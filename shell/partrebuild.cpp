@@ -1,0 +1,18 @@
+#include "shell/partrebuild.h"
+
+#include "shell/host/document.h"
+#include "shell/host/operations.h"
+#include "shell/host/variant.h"
+#include "shell/public_document.h"
+
+namespace olvek {
+
+void RebuildAllOperations() {
+    auto operations = ActiveDocument()->Operations();
+    // The count is kept in a 16-bit integer: more operations than it holds is an overflow.
+    const int16_t count = korven::Variant(operations->Count()).cint();
+    for (int32_t i = 1; i <= count; ++i)
+        operations->Item(korven::Variant(i))->setRebuildFlag(true);
+}
+
+} // namespace olvek

@@ -1,0 +1,61 @@
+#include "shell/print_black_optional.h"
+
+#include "shell/globals.h"
+#include "shell/host/constants.h"
+#include "shell/host/document.h"
+#include "shell/host/graphics.h"
+#include "shell/host/host_error.h"
+#include "shell/host/selection.h"
+#include "shell/public_document.h"
+
+namespace olvek {
+
+bool gPrintBlack = false;
+bool gPrintBlackUndoPending = false;
+
+korven::Ref<korven::ISelectionSet> GetPrintBlackSet() {
+    auto sets = ActiveDocument()->SelectionSets();
+    korven::Ref<korven::ISelectionSet> set;
+    korven::resumeNext([&] { set = sets->Item("PrintBlackTemp"); });
+    if (!set)
+        set = sets->Add("PrintBlackTemp");
+    set->RemoveAll();
+    return set;
+}
+
+void PrintBlackRecolour() {
+    auto set = GetPrintBlackSet();
+    auto doc = ActiveDocument();
+    auto objects = doc->GraphicObjects();
+    const int32_t count = objects->Count();
+    for (int32_t i = 1; i <= count; ++i)
+        set->Add(objects->Item(i), korven::Variant());
+    doc->BeginTransaction();
+    try {
+        set->SetColor(0, false);
+    } catch (const korven::HostError &) {
+        // The block must not stay open around the user's next edits.
+        korven::resumeNext([&] { doc->EndTransaction(false); });
+        throw;
+    }
+    doc->EndTransaction(true);
+    // Only an edit block that was kept is a step the undo after printing may take back.
+    gPrintBlackUndoPending = true;
+    doc->Refresh();
+}
+
+void PrintBlackBefore() {
+    gPrintBlackUndoPending = false;
+    if (gPrintBlack)
+        PrintBlackRecolour();
+}
+
+void PrintBlackAfter() {
+    if (!gPrintBlackUndoPending)
+        return;
+    gPrintBlackUndoPending = false;
+    gHostApp->RunCommand(korven::krvCommandUndo);
+    ActiveDocument()->Refresh();
+}
+
+} // namespace olvek

@@ -1,0 +1,337 @@
+#include "shell/public_document.h"
+
+#include "platform/ui/ui_driver.h"
+#include "shell/feature_name_hi.h"
+#include "shell/file_lock.h"
+#include "shell/file_merge.h"
+#include "shell/print_black_optional.h"
+#include "shell/globals.h"
+#include "shell/host/constants.h"
+#include "shell/host/document.h"
+#include "shell/host/host_classes.h"
+#include "shell/host/host_error.h"
+#include "shell/host/output_window.h"
+
+namespace olvek {
+
+using korven::Ref;
+
+bool gDebugMode = false;
+Ref<korven::IApplication> gHostAppGlobal;
+
+namespace {
+
+inline constexpr int32_t kErrObjectNotSet = 91;
+
+[[noreturn]] void raiseObjectNotSet() {
+    korven::raiseError(kErrObjectNotSet, korven::kRuntimeSource,
+                       "Object variable or With block variable not set");
+}
+
+// A member called on nothing fails as the language's object variables do.
+template <class T> T &use(const Ref<T> &object) {
+    if (!object)
+        raiseObjectNotSet();
+    return *object;
+}
+
+Ref<korven::IDocument> documentOf(const Ref<korven::IApplication> &app) {
+    auto doc = use(app).ActiveDocument();
+    if (!doc)
+        raiseObjectNotSet();
+    return doc;
+}
+
+bool sameIgnoringCase(const std::string &a, const std::string &b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// The text less its last character (a whole UTF-8 sequence).
+std::string withoutLastCharacter(const std::string &text) {
+    std::size_t end = text.size();
+    while (end > 0 && (static_cast<unsigned char>(text[end - 1]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end > 0 ? end - 1 : 0);
+}
+
+struct PlaneAxes {
+    double u[3], v[3], w[3];
+};
+
+std::string captionPrefix(const char *number, const char *fallback) {
+    auto custom = korven::createObject<korven::ILatheCustomTechnology>(
+        korven::kClassLatheCustomTechnology);
+    auto technology = korven::query<korven::ITechnology>(custom);
+    std::string caption = korven::valueOr<std::string>(
+        "", [&] { return use(technology).Item(korven::Variant(number))->Caption(); });
+    if (caption.empty())
+        caption = fallback;
+    return withoutLastCharacter(caption);
+}
+
+} // namespace
+
+void DebugPrint(const std::string &text) {
+    if (!gDebugMode)
+        return;
+    use(use(gHostApp).OutputWindow()).AddText(text + "\r\n");
+}
+
+Ref<korven::IApplication> HostAppGlobal() {
+    if (!gHostAppGlobal)
+        gHostAppGlobal = gHostApp;
+    if (!gHostAppGlobal)
+        raiseObjectNotSet();
+    return gHostAppGlobal;
+}
+
+Ref<korven::IDocument> ActiveDocument() {
+    return documentOf(gHostApp);
+}
+
+// --- named things
+
+bool SelectionSetExists(const std::string &name) {
+    auto sets = ActiveDocument()->SelectionSets();
+    const int32_t count = use(sets).Count();
+    for (int32_t i = 1; i <= count; ++i)
+        if (use(sets->Item(i)).Name() == name)
+            return true;
+    return false;
+}
+
+Ref<korven::ISelectionSet> GetOrCreateSelectionSet(const std::string &name) {
+    auto sets = ActiveDocument()->SelectionSets();
+    Ref<korven::ISelectionSet> set;
+    korven::resumeNext([&] { set = use(sets).Item(name); });
+    if (!set)
+        set = use(sets).Add(name);
+    return set;
+}
+
+bool LayerExists(const std::string &name) {
+    auto layers = documentOf(HostAppGlobal())->Layers();
+    const int32_t count = use(layers).Count();
+    for (int32_t i = 1; i <= count; ++i)
+        if (sameIgnoringCase(use(layers->Item(i)).Name(), name))
+            return true;
+    return false;
+}
+
+Ref<korven::ILayer> GetOrCreateLayer(const std::string &name) {
+    const bool exists = LayerExists(name);
+    auto layers = ActiveDocument()->Layers();
+    return exists ? use(layers).Item(name) : use(layers).Add(name);
+}
+
+Ref<korven::IWorkPlane> GetOrCreateWorkPlane(const std::string &name) {
+    auto planes = ActiveDocument()->WorkPlanes();
+    Ref<korven::IWorkPlane> plane;
+    korven::resumeNext([&] { plane = use(planes).Item(name); });
+    if (plane)
+        return plane;
+    plane = use(planes).Add(name);
+    const PlaneAxes *axes = nullptr;
+    static const PlaneAxes xyz{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    static const PlaneAxes yzx{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
+    if (name == "XYZ")
+        axes = &xyz;
+    else if (name == "YZX")
+        axes = &yzx;
+    if (axes) {
+        auto &p = use(plane);
+        p.setUx(axes->u[0]);
+        p.setUy(axes->u[1]);
+        p.setUz(axes->u[2]);
+        p.setVx(axes->v[0]);
+        p.setVy(axes->v[1]);
+        p.setVz(axes->v[2]);
+        p.setWx(axes->w[0]);
+        p.setWy(axes->w[1]);
+        p.setWz(axes->w[2]);
+    }
+    return plane;
+}
+
+bool ActivateWorkPlane(const std::string &name) {
+    try {
+        auto plane = GetOrCreateWorkPlane(name);
+        if (!plane)
+            return false;
+        plane->Activate();
+        auto doc = ActiveDocument();
+        doc->Update();
+        doc->Refresh();
+        return true;
+    } catch (const korven::HostError &) {
+        return false;
+    }
+}
+
+// --- attributes
+
+bool HasAttribute(const Ref<korven::IGraphicObject> &object, const std::string &name) {
+    auto list = use(object).Properties();
+    bool found = false;
+    for (int32_t n = use(list).Count(); n >= 1; --n) {
+        auto property = list->Item(n);
+        if (property && property->Name() == name)
+            found = true;
+    }
+    return found;
+}
+
+bool AttributesHaveName(const Ref<korven::IProperties> &list, const std::string &name) {
+    bool found = false;
+    for (int32_t n = use(list).Count(); n >= 1; --n) {
+        auto property = list->Item(n);
+        if (!property || property->Name() != name)
+            continue;
+        found = true;
+        // The owner's key is asked for by name at run time: an owner without one fails.
+        auto owner = korven::query<korven::IGraphicObject>(list->Owner());
+        if (!owner)
+            korven::raiseError(438, korven::kRuntimeSource,
+                               "Object doesn't support this property or method");
+        DebugPrint("ISCustomProp " + std::to_string(owner->Key()) + "  Name " +
+                   property->Name() + "=" + name);
+    }
+    return found;
+}
+
+Ref<korven::IProperty> GetOrCreateAttribute(const Ref<korven::IProperties> &list,
+                                            const std::string &name, int32_t type) {
+    Ref<korven::IProperty> property;
+    korven::resumeNext([&] { property = use(list).Item(name); });
+    if (property && property->Type() != type) {
+        use(list).Remove(name);
+        property.reset();
+    }
+    if (!property) {
+        const korven::Variant initial = type == korven::krvPropertyTypeString
+                                            ? korven::Variant(std::string())
+                                            : korven::Variant(int16_t{0});
+        property = use(list).Add(name, name, type, initial);
+    }
+    return property;
+}
+
+Ref<korven::IProperty> GetOrCreateObjectAttribute(const Ref<korven::IGraphicObject> &object,
+                                                  const std::string &name, int32_t type) {
+    Ref<korven::IProperties> list;
+    korven::resumeNext([&] { list = use(object).Properties(); });
+    return GetOrCreateAttribute(list, name, type);
+}
+
+void RemoveAttributeEverywhere(const std::string &name) {
+    auto objects = documentOf(HostAppGlobal())->GraphicObjects();
+    const int32_t count = use(objects).Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        auto object = objects->Item(i);
+        korven::resumeNext([&] { use(use(object).Properties()).Remove(name); });
+    }
+}
+
+// --- casts and services
+
+bool TryGetNamedObject(const Ref<korven::IUnknown> &object, Ref<korven::IFeature> &feature) {
+    feature = korven::query<korven::IFeature>(object);
+    return static_cast<bool>(feature);
+}
+
+bool TryGetOperation(const Ref<korven::IUnknown> &object, Ref<korven::IOperation> &operation) {
+    operation = korven::query<korven::IOperation>(object);
+    return static_cast<bool>(operation);
+}
+
+bool TryGetOperationFeature(const Ref<korven::IUnknown> &object,
+                            Ref<korven::IOperation> &operation,
+                            Ref<korven::IFeature> &feature) {
+    operation = korven::query<korven::IOperation>(object);
+    feature.reset();
+    if (!operation)
+        return false;
+    korven::resumeNext([&] { feature = operation->Feature(); });
+    return static_cast<bool>(feature);
+}
+
+Ref<korven::ITechnologyUtility> GetTechUtility() {
+    return ActiveDocument()->TechnologyUtility();
+}
+
+// --- machine setup and captions
+
+void GetMachineSetupAttributes(Ref<korven::IProperties> &list) {
+    try {
+        auto doc = ActiveDocument();
+        switch (doc->MachineSetupType()) {
+        case korven::krvMachineSetupTypeMill:
+            list = use(doc->MillMachineSetup()).Properties();
+            break;
+        case korven::krvMachineSetupTypeLathe:
+            list = use(doc->LatheMachineSetup()).Properties();
+            break;
+        case korven::krvMachineSetupTypeOther:
+            list = use(doc->OtherMachineSetup()).Properties();
+            break;
+        default:
+            break;
+        }
+    } catch (const korven::HostError &e) {
+        platform::MsgBox(e.description(), platform::vbOKOnly);
+    }
+}
+
+std::string CustomParamCaptionPrefix() {
+    return captionPrefix("631", "empty  ");
+}
+
+std::string CustomTextParamCaptionPrefix() {
+    return captionPrefix("1800", "emptyStr  ");
+}
+
+bool IsVendorMachineSetup() {
+    Ref<korven::IProperties> list;
+    GetMachineSetupAttributes(list);
+    auto doc = ActiveDocument();
+    Ref<korven::IMachineAssembly> assembly;
+    switch (doc->MachineSetupType()) {
+    case korven::krvMachineSetupTypeMill:
+        assembly = use(doc->MillMachineSetup()).MachineAssembly();
+        break;
+    case korven::krvMachineSetupTypeLathe:
+        assembly = use(doc->LatheMachineSetup()).MachineAssembly();
+        break;
+    default:
+        return false;
+    }
+    bool vendor = false;
+    auto components = use(assembly).Components();
+    const int32_t count = use(components).Count();
+    for (int32_t i = 1; i <= count && !vendor; ++i)
+        vendor = use(components->Item(i)).Name().find("MachineCover") != std::string::npos;
+    for (int32_t n = use(list).Count(); n >= 1; --n)
+        if (use(list->Item(n)).Name().find("MoriSeikiProperties") != std::string::npos)
+            vendor = true;
+    return vendor;
+}
+
+void ResetDocumentHelperGlobals() {
+    gDebugMode = false;
+    gHostAppGlobal.reset();
+    ReleaseFeatureNameHighlight();
+    ReleaseFileLocks();
+    gPrintBlack = false;
+    gPrintBlackUndoPending = false;
+    gFileMerge = false;
+    gFromTemplate = false;
+}
+
+} // namespace olvek

@@ -1,0 +1,420 @@
+// Session scripts played through the runner's library: the script language, the machine the
+// session sets up, the host statements, the person answering questions, and the add-in module
+// loaded through its exports.
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/ui/form.h"
+#include "platform/ui/ui_driver.h"
+#include "runner/script.h"
+#include "runner/session.h"
+#include "runner/session_ui_driver.h"
+#include "shell/host/host_error.h"
+#include "tests/support/temp_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using runner::kSessionFailed;
+using runner::kSessionPassed;
+
+namespace {
+
+std::string registryText(platform::HKEY hive, const std::string &path, const std::string &name) {
+    platform::HKEY key;
+    if (platform::RegOpenKeyExA(hive, path, 0, platform::KEY_QUERY_VALUE, &key) !=
+        platform::ERROR_SUCCESS)
+        return "(no key)";
+    uint8_t data[512] = {};
+    platform::DWORD size = sizeof data, type = 0;
+    platform::LONG rc = platform::RegQueryValueExA(key, name, nullptr, &type, data, &size);
+    platform::RegCloseKey(key);
+    return rc == platform::ERROR_SUCCESS ? std::string(reinterpret_cast<char *>(data))
+                                         : "(no value)";
+}
+
+class frmAsk : public platform::Form {
+public:
+    frmAsk() : Form("frmAsk") {
+        setCaption("Name it");
+        cmdOK.setCaption("OK");
+        cmdOK.onClick = [this] {
+            accepted = true;
+            Hide();
+        };
+        chkKeep.setCaption("Keep");
+    }
+    platform::TextBox txtName{*this, "txtName"};
+    platform::CheckBox chkKeep{*this, "chkKeep"};
+    platform::CommandButton cmdOK{*this, "cmdOK"};
+    bool accepted = false;
+};
+
+// A session on a fresh temporary machine; the script's documents come from examples/.
+class RunnerSession : public ::testing::Test {
+protected:
+    runner::SessionOptions options() const {
+        runner::SessionOptions o;
+        o.dataFolder = machine_.root();
+        o.scriptFolder = OLVEK_EXAMPLES;
+        o.modulePath = OLVEK_BUILT_MODULE;
+        return o;
+    }
+    // Plays the script and returns the exit code; the transcript is in out_.
+    int play(const std::string &script) {
+        out_.str("");
+        runner::Session session(options(), out_);
+        session_ = &session;
+        if (prepare_)
+            prepare_(session);
+        int rc = session.play(runner::parseScript(script));
+        if (inspect_)
+            inspect_(session);
+        session_ = nullptr;
+        return rc;
+    }
+    std::string transcript() const { return out_.str(); }
+
+    support::TempMachine machine_;
+    std::ostringstream out_;
+    runner::Session *session_ = nullptr;
+    std::function<void(runner::Session &)> prepare_;
+    std::function<void(runner::Session &)> inspect_;
+};
+
+} // namespace
+
+TEST(SessionScript, ParsesWordsQuotesCommentsAndFileBodies) {
+    auto statements = runner::parseScript("# a comment\n"
+                                          "\n"
+                                          "registry \"HKCU\\Software\\A B\" \"Two Words=x y\"\n"
+                                          "file C:\\x.ini <<EOF # not part of the marker\n"
+                                          "[S]\r\n"
+                                          "K=\"v\" # kept\n"
+                                          "EOF\n"
+                                          "expect \"say \"\"hi\"\"\"  # trailing comment\n");
+    ASSERT_EQ(statements.size(), 3u);
+    EXPECT_EQ(statements[0].line, 3);
+    EXPECT_EQ(statements[0].args,
+              (std::vector<std::string>{"HKCU\\Software\\A B", "Two Words=x y"}));
+    EXPECT_EQ(statements[1].line, 4);
+    EXPECT_EQ(statements[1].args[0], "C:\\x.ini");
+    EXPECT_EQ(statements[1].body, "[S]\r\nK=\"v\" # kept\n") << "the lines as they stand";
+    EXPECT_EQ(statements[2].line, 8);
+    EXPECT_EQ(statements[2].args, std::vector<std::string>{"say \"hi\""});
+}
+
+TEST(SessionScript, RejectsBadStatementsNamingTheirLine) {
+    struct Case {
+        const char *name;
+        const char *script;
+        int line;
+    } cases[] = {
+        {"unknown statement", "connect\nfly away\n", 2},
+        {"language not offered", "language es\n", 1},
+        {"version not a number", "version 16x\n", 1},
+        {"command without id", "\ncommand\n", 2},
+        {"host id not a number", "host NC\n", 1},
+        {"unclosed quote", "expect \"open\n", 1},
+        {"file without marker", "file C:\\a.txt\n", 1},
+        {"end marker missing", "file C:\\a.txt <<END\nline\n", 1},
+        {"registry hive unknown", "registry HKCR\\X A=1\n", 1},
+        {"registry without value", "registry HKLM\\X A\n", 1},
+        {"msgbox answer unknown", "answer msgbox maybe\n", 1},
+        {"form step unknown", "answer form frmX cmdOK\n", 1},
+        {"click without control", "answer form frmX click\n", 1},
+        {"key unknown", "key alt down\n", 1},
+        {"print unknown", "print everything\n", 1},
+        {"extra word", "connect now\n", 1},
+    };
+    for (const auto &c : cases) {
+        try {
+            runner::parseScript(c.script);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const runner::ScriptError &e) {
+            EXPECT_EQ(e.line(), c.line) << c.name << ": " << e.what();
+        }
+    }
+}
+
+TEST_F(RunnerSession, SetsUpTheMachineAndTheHost) {
+    inspect_ = [](runner::Session &s) {
+        EXPECT_EQ(s.host().Path(), "C:\\Korven\\");
+        EXPECT_EQ(s.host().Version(), 1700);
+        EXPECT_EQ(s.host().configuration()->language(), 4);
+    };
+    ASSERT_EQ(play("version 1700\nlanguage de\n"), kSessionPassed) << transcript();
+    EXPECT_TRUE(fs::is_directory(machine_.real("C:\\Korven\\USER")));
+    EXPECT_EQ(
+        registryText(platform::HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvren\\KORVEN", "CurrentPath"),
+        "C:\\Korven\\");
+    EXPECT_EQ(platform::modulePath(), "C:\\Olvek Tools\\OlvekTools.so");
+
+    inspect_ = [](runner::Session &s) { EXPECT_EQ(s.host().Version(), 1620); };
+    ASSERT_EQ(play(""), kSessionPassed);
+}
+
+TEST_F(RunnerSession, FileAndRegistryStatementsPrepareTheMachine) {
+    ASSERT_EQ(play("file \"C:\\Olvek Tools\\Olvektools.ini\" <<END\n"
+                   "[Parameter]\n"
+                   "Name=Grüße\n"
+                   "END\n"
+                   "registry \"HKCU\\Software\\Olvek Tools\\Settings\" WCAutoRun=2\n"
+                   "print files\n"),
+              kSessionPassed)
+        << transcript();
+    // Text files are Windows-1252 on disk.
+    EXPECT_EQ(machine_.read("C:\\Olvek Tools\\Olvektools.ini"), "[Parameter]\nName=Gr\xFC\xDF"
+                                                                "e\n");
+    EXPECT_EQ(
+        registryText(platform::HKEY_CURRENT_USER, "Software\\Olvek Tools\\Settings", "WCAutoRun"),
+        "2");
+    EXPECT_NE(transcript().find("C:\\Olvek Tools\\Olvektools.ini\n    | [Parameter]\n"
+                                "    | Name=Grüße\n"),
+              std::string::npos)
+        << transcript();
+    EXPECT_EQ(transcript().find("file written"), std::string::npos)
+        << "the script's own files are not news";
+}
+
+TEST_F(RunnerSession, HostStatementsOpenRunAndCloseADocument) {
+    ASSERT_EQ(play("open milled_plate.json\n"
+                   "host 3320\n"
+                   "simulate\n"
+                   "save\n"
+                   "print document\n"
+                   "close\n"
+                   "close\n"),
+              kSessionPassed)
+        << transcript();
+    const std::string t = transcript();
+    EXPECT_NE(t.find("document C:\\Korven\\Parts\\milled_plate.json opened"), std::string::npos);
+    for (const char *nc : {"milled_plate_1.nc", "milled_plate_2.nc", "milled_plate_3.nc"})
+        EXPECT_NE(t.find(std::string("host wrote C:\\Korven\\NC\\") + nc), std::string::npos) << nc;
+    EXPECT_NE(t.find("host wrote C:\\Korven\\Parts\\milled_plate.json"), std::string::npos);
+    EXPECT_NE(t.find("| {"), std::string::npos) << "the document printed";
+    EXPECT_NE(t.find("no document is open"), std::string::npos) << "the second close";
+    // The session works on a copy: the example is unchanged.
+    EXPECT_TRUE(fs::exists(fs::path(OLVEK_EXAMPLES) / "milled_plate.json"));
+}
+
+TEST_F(RunnerSession, FailuresEndTheSessionNamingTheLine) {
+    struct Case {
+        const char *name;
+        const char *script;
+        const char *failure;
+    } cases[] = {
+        {"expectation not met", "open milled_plate.json\nexpect \"Grüße\"\nhost 3320\n",
+         "FAILED at line 2: expected \"Grüße\""},
+        // The echo of the statement holds its text; only what the session showed counts.
+        {"echo is no evidence", "expect \"expect\"\n", "FAILED at line 1"},
+        {"missing document", "open nowhere.json\n", "FAILED at line 1"},
+        {"command never registered", "command 5\n", "FAILED at line 1: the add-in has no command"},
+        {"disconnect before connect", "disconnect\n", "FAILED at line 1: the add-in is not"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(play(c.script), kSessionFailed) << c.name;
+        EXPECT_NE(transcript().find(c.failure), std::string::npos) << c.name << "\n"
+                                                                   << transcript();
+    }
+    // Nothing after the failing line runs.
+    play(cases[0].script);
+    EXPECT_EQ(transcript().find("[3] host 3320"), std::string::npos);
+
+    EXPECT_EQ(play("open milled_plate.json\nexpect \"Korven\\Parts\\milled_plate\"\n"),
+              kSessionPassed)
+        << transcript();
+}
+
+TEST_F(RunnerSession, ConnectsAndDisconnectsTheBuiltModule) {
+    inspect_ = [](runner::Session &s) { EXPECT_FALSE(s.connected()); };
+    ASSERT_EQ(play("connect\nprint commands\ndisconnect\n"), kSessionPassed) << transcript();
+    const std::string t = transcript();
+    EXPECT_NE(t.find("add-in module C:\\Olvek Tools\\OlvekTools.so registered and loaded"),
+              std::string::npos)
+        << t;
+    EXPECT_NE(t.find("[3] disconnect\n  disconnected; module "), std::string::npos) << t;
+    EXPECT_EQ(t.find("file written C:\\Olvek Tools\\OlvekTools.so"), std::string::npos)
+        << "installing is the runner's work, not the add-in's";
+
+    // A session that ends connected disconnects as the host shuts down.
+    ASSERT_EQ(play("connect\n"), kSessionPassed) << transcript();
+    EXPECT_NE(transcript().find("disconnected (the host shuts down)"), std::string::npos);
+
+    EXPECT_EQ(play("connect\nconnect\n"), kSessionFailed);
+    EXPECT_NE(transcript().find("FAILED at line 2: the add-in is already connected"),
+              std::string::npos);
+}
+
+namespace {
+
+// Plays an add-in's part on the host's events: traces, a question, a file, an error and a
+// modeless form, all before NC output.
+class BusyHandler : public korven::IApplicationEvents {
+public:
+    void BeforeCommandRun(int32_t commandId, int32_t, bool &) override {
+        if (commandId != 3320)
+            return;
+        auto output = host->OutputWindow();
+        output->AddText("first\nsecond ");
+        int32_t answer = platform::MsgBox("Continue?", platform::vbYesNo);
+        output->AddText(answer == platform::vbYes ? "yes\n" : "no\n");
+        platform::writeTextFile("C:\\Korven\\USER\\trace.txt", "traced\r\n");
+        form = platform::makeForm<frmAsk>();
+        form->Show(platform::vbModeless);
+        korven::raiseError(5, "OlvekTools", "Invalid procedure call or argument");
+    }
+    std::shared_ptr<hostsim::SimApplication> host;
+    std::shared_ptr<frmAsk> form;
+};
+
+} // namespace
+
+TEST_F(RunnerSession, TranscriptShowsWhatTheUserSeesInOrder) {
+    BusyHandler handler;
+    korven::EventBinding<korven::IApplication, korven::IApplicationEvents> binding(&handler);
+    prepare_ = [&](runner::Session &s) {
+        handler.host = s.sharedHost();
+        binding.bind(s.sharedHost());
+    };
+    ASSERT_EQ(play("answer msgbox yes\nopen milled_plate.json\nhost 3320\nexpect \"second yes\"\n"),
+              kSessionPassed)
+        << transcript();
+    const std::string t = transcript();
+    // Each question in its place; what happened between two events follows in groups.
+    const std::string expected = "[3] host 3320\n"
+                                 "  output | first\n"
+                                 "  message box \"OlvekTools\" [Yes/No]\n"
+                                 "    | Continue?\n"
+                                 "    answer: Yes (line 1)\n"
+                                 "  output | second yes\n";
+    auto at = t.find(expected);
+    ASSERT_NE(at, std::string::npos) << t;
+    for (const char *line :
+         {"  file written C:\\Korven\\USER\\trace.txt (8 bytes)\n",
+          "  host wrote C:\\Korven\\NC\\milled_plate_3.nc (174 bytes)\n",
+          "  host error: Error 5 (OlvekTools) in IApplicationEvents.BeforeCommandRun: Invalid "
+          "procedure call or argument\n",
+          "  form frmAsk \"Name it\"\n"})
+        EXPECT_GT(t.find(line), at) << line << t;
+    binding.reset();
+    handler.form->Unload();
+}
+
+TEST_F(RunnerSession, DemonstrationPasses) {
+    std::ifstream in(fs::path(OLVEK_EXAMPLES) / "demo.session");
+    std::stringstream script;
+    script << in.rdbuf();
+    ASSERT_EQ(play(script.str()), kSessionPassed) << transcript();
+    EXPECT_NE(transcript().find("host wrote C:\\Korven\\NC\\milled_plate_1.nc"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The person at the keyboard.
+
+namespace {
+
+class SessionPerson : public ::testing::Test {
+protected:
+    SessionPerson()
+        : transcript_(out_), driver_(std::make_shared<runner::SessionUiDriver>(transcript_)) {
+        platform::setUiDriver(driver_);
+        driver_->setCurrentLine(7);
+    }
+    ~SessionPerson() override { platform::setUiDriver(nullptr); }
+
+    void answer(const std::string &line) {
+        for (auto &s : runner::parseScript(line))
+            driver_->queue(s);
+    }
+
+    support::TempMachine machine_;
+    std::ostringstream out_;
+    runner::Transcript transcript_;
+    std::shared_ptr<runner::SessionUiDriver> driver_;
+};
+
+} // namespace
+
+TEST_F(SessionPerson, AnswersMessageBoxesInOrderAndPrintsThem) {
+    answer("answer msgbox no\nanswer msgbox ok\n");
+    EXPECT_EQ(platform::MsgBox("Overwrite?\nThe file exists.",
+                               platform::vbYesNo | platform::vbQuestion, "Olvek-Tools"),
+              platform::vbNo);
+    EXPECT_EQ(platform::MsgBox("Done"), platform::vbOK);
+    EXPECT_FALSE(driver_->failure());
+    EXPECT_EQ(out_.str(), "  message box \"Olvek-Tools\" [Yes/No, question]\n"
+                          "    | Overwrite?\n"
+                          "    | The file exists.\n"
+                          "    answer: No (line 1)\n"
+                          "  message box \"OlvekTools\" [OK]\n"
+                          "    | Done\n"
+                          "    answer: OK (line 2)\n");
+}
+
+TEST_F(SessionPerson, AQuestionWithoutFittingAnswerFailsAndGivesUp) {
+    struct Case {
+        const char *name;
+        const char *answers;
+        int expected; // the answer given
+    } cases[] = {
+        {"no answer left", "", platform::vbCancel},
+        {"a form answer is next", "answer form frmAsk click cmdOK\n", platform::vbCancel},
+        {"button not offered", "answer msgbox yes\n", platform::vbCancel},
+    };
+    for (const auto &c : cases) {
+        driver_ = std::make_shared<runner::SessionUiDriver>(transcript_);
+        platform::setUiDriver(driver_);
+        driver_->setCurrentLine(7);
+        answer(c.answers);
+        EXPECT_EQ(platform::MsgBox("Go on?", platform::vbOKCancel), c.expected) << c.name;
+        ASSERT_TRUE(driver_->failure()) << c.name;
+        EXPECT_EQ(driver_->failure()->rfind("line 7: ", 0), 0u) << *driver_->failure();
+    }
+}
+
+TEST_F(SessionPerson, FillsAndClosesAModalForm) {
+    answer("answer form frmAsk txtName=\"Part 1\" chkKeep=1 click cmdOK\n");
+    auto form = platform::makeForm<frmAsk>();
+    form->Show(platform::vbModal);
+    EXPECT_TRUE(form->accepted);
+    EXPECT_EQ(form->txtName.Text(), "Part 1");
+    EXPECT_EQ(form->chkKeep.Value(), 1);
+    EXPECT_FALSE(driver_->failure()) << out_.str();
+    const std::string t = out_.str();
+    EXPECT_NE(t.find("  form frmAsk \"Name it\"\n"
+                     "    txtName TextBox \"\"\n"
+                     "    chkKeep CheckBox [ ] \"Keep\"\n"
+                     "    cmdOK CommandButton \"OK\"\n"),
+              std::string::npos)
+        << t;
+    EXPECT_NE(t.find("    click cmdOK\n    form frmAsk closed\n"), std::string::npos) << t;
+    form->Unload();
+}
+
+TEST_F(SessionPerson, AFormLeftOpenOrAnsweredForAnotherFormFails) {
+    struct Case {
+        const char *name;
+        const char *answers;
+        const char *failure;
+    } cases[] = {
+        {"answer does not close it", "answer form frmAsk txtName=A\n", "is still open"},
+        {"another form's answer", "answer form frmOther click cmdOK\n", "answers form frmOther"},
+        {"no such control", "answer form frmAsk click cmdGone\n", "has no control cmdGone"},
+    };
+    for (const auto &c : cases) {
+        driver_ = std::make_shared<runner::SessionUiDriver>(transcript_);
+        platform::setUiDriver(driver_);
+        answer(c.answers);
+        auto form = platform::makeForm<frmAsk>();
+        form->Show(platform::vbModal);
+        EXPECT_FALSE(form->Visible()) << c.name << ": the person gives up";
+        ASSERT_TRUE(driver_->failure()) << c.name;
+        EXPECT_NE(driver_->failure()->find(c.failure), std::string::npos) << *driver_->failure();
+        form->Unload();
+    }
+}

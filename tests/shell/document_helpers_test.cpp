@@ -1,0 +1,377 @@
+// The shared document helpers on the simulated host: named things, attributes, casts, measures,
+// the machine setup and the caption prefixes.
+#include "shell/public_document.h"
+#include "shell/public_measure.h"
+
+#include "host_sim/geometry_objects.h"
+#include "shell/globals.h"
+#include "shell/host/constants.h"
+#include "shell/host/document.h"
+#include "shell/host/host_classes.h"
+#include "shell/host/host_error.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/scripted_ui_driver.h"
+#include "tests/support/temp_machine.h"
+
+#include <gtest/gtest.h>
+
+using namespace korven;
+using namespace olvek;
+using hostsim::Xyz;
+
+namespace {
+
+int32_t errorOf(const std::function<void()> &call) {
+    try {
+        call();
+    } catch (const HostError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+class DocumentHelpers : public ::testing::Test {
+protected:
+    void open(const support::DocumentBuilder &b) {
+        host = support::makeHost({.document = b.json()});
+        gHostApp = host;
+        doc = host->document();
+    }
+    void TearDown() override { ResetAllGlobals(); }
+
+    support::TempMachine machine;
+    support::ScriptedUiDriver ui;
+    std::shared_ptr<hostsim::SimApplication> host;
+    std::shared_ptr<hostsim::SimDocument> doc;
+};
+
+// --- named things
+
+TEST_F(DocumentHelpers, SelectionSetsAreFoundWithCaseAndReturnedAsTheyAre) {
+    support::DocumentBuilder b;
+    int32_t c = b.rectangle("C", 0, 0, 1, 1);
+    b.data.addSelectionSet("printblacktemp", {c});
+    open(b);
+    EXPECT_FALSE(SelectionSetExists("PrintBlackTemp"));
+    EXPECT_TRUE(SelectionSetExists("printblacktemp"));
+    auto existing = GetOrCreateSelectionSet("printblacktemp");
+    EXPECT_EQ(existing->Count(), 1); // not emptied
+    GetOrCreateSelectionSet("PrintBlackTemp");
+    EXPECT_EQ(doc->data().selectionSets.size(), 2u);
+    // The look-up's failure is ignored, the Add's reaches the caller.
+    host->core().failOn("ISelectionSets.Add");
+    EXPECT_NE(errorOf([] { GetOrCreateSelectionSet("New"); }), 0);
+    host->core().failOn("ISelectionSets.Item");
+    EXPECT_NE(errorOf([] { SelectionSetExists("x"); }), 0);
+}
+
+TEST_F(DocumentHelpers, LayersIgnoreCaseAndAreNotCreatedTwice) {
+    support::DocumentBuilder b;
+    b.data.addLayer("Stock");
+    open(b);
+    EXPECT_TRUE(LayerExists("STOCK"));
+    EXPECT_FALSE(LayerExists("Stoc"));
+    auto layer = GetOrCreateLayer("stock");
+    EXPECT_EQ(layer->Name(), "Stock");
+    GetOrCreateLayer("Fixture");
+    EXPECT_EQ(doc->data().layers.size(), 2u);
+    // Through gHostAppGlobal, taken from gHostApp on first use.
+    EXPECT_EQ(gHostAppGlobal, gHostApp);
+}
+
+TEST_F(DocumentHelpers, StandardWorkPlanesGetTheirAxesOthersTheHostDefaults) {
+    support::DocumentBuilder b;
+    b.data.addWorkPlane("XYZ", {0, 1, 0}, {1, 0, 0}, {0, 0, -1}); // an existing XYZ, turned
+    open(b);
+    auto axes = [](const Ref<IWorkPlane> &p) {
+        return std::vector<double>{p->Ux(), p->Uy(), p->Uz(), p->Vx(), p->Vy(),
+                                   p->Vz(), p->Wx(), p->Wy(), p->Wz()};
+    };
+    EXPECT_EQ(axes(GetOrCreateWorkPlane("XYZ")),
+              (std::vector<double>{0, 1, 0, 1, 0, 0, 0, 0, -1})); // unchanged
+    EXPECT_EQ(axes(GetOrCreateWorkPlane("YZX")), (std::vector<double>{0, 1, 0, 0, 0, 1, 1, 0, 0}));
+    EXPECT_EQ(axes(GetOrCreateWorkPlane("yzx")), (std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+    EXPECT_EQ(doc->data().workPlanes.size(), 3u);
+}
+
+TEST_F(DocumentHelpers, ActivateWorkPlaneAnswersFalseOnAnyFailure) {
+    open(support::DocumentBuilder());
+    host->core().clearCalls();
+    EXPECT_TRUE(ActivateWorkPlane("XYZ"));
+    const auto &calls = host->core().calls();
+    auto at = [&](const std::string &c) {
+        return std::find(calls.begin(), calls.end(), c) - calls.begin();
+    };
+    EXPECT_LT(at("IWorkPlane.Activate"), at("IDocument.Update"));
+    EXPECT_LT(at("IDocument.Update"), at("IDocument.Refresh(<missing>, <missing>)"));
+    EXPECT_EQ(doc->updateCount(), 1);
+    for (const char *member : {"IWorkPlanes.Add", "IWorkPlane.Activate", "IDocument.Refresh"}) {
+        host->core().clearFailures();
+        host->core().failOn(member);
+        EXPECT_FALSE(ActivateWorkPlane("Other")) << member;
+    }
+}
+
+// --- attributes
+
+TEST_F(DocumentHelpers, AttributeOfAnotherTypeIsMadeAnew) {
+    support::DocumentBuilder b;
+    int32_t c = b.rectangle("C", 0, 0, 1, 1);
+    b.property(c, "Spindle", krvPropertyTypeLong, Variant(int32_t{2}));
+    b.property(c, "Depth", krvPropertyTypeDouble, Variant(4.5));
+    open(b);
+    auto object = doc->graphic(c);
+    EXPECT_TRUE(HasAttribute(object, "Spindle"));
+    EXPECT_FALSE(HasAttribute(object, "spindle"));
+
+    auto kept = GetOrCreateObjectAttribute(object, "Depth", krvPropertyTypeDouble);
+    EXPECT_EQ(kept->Value().asDouble(), 4.5);
+    auto made = GetOrCreateObjectAttribute(object, "Spindle", krvPropertyTypeString);
+    EXPECT_EQ(made->Type(), krvPropertyTypeString);
+    EXPECT_EQ(made->Value().asText(), "");
+    EXPECT_EQ(made->Caption(), "Spindle");
+    auto fresh = GetOrCreateObjectAttribute(object, "Flag", krvPropertyTypeBoolean);
+    EXPECT_FALSE(fresh->Value().asBool());
+    EXPECT_EQ(object->Properties()->Count(), 3);
+    // A failing Remove reaches the caller; a failing look-up only means "missing".
+    host->core().failOn("IProperties.Remove");
+    EXPECT_NE(errorOf([&] { GetOrCreateObjectAttribute(object, "Depth", 8); }), 0);
+    host->core().clearFailures();
+    host->core().failOn("IProperties.Item");
+    EXPECT_NE(errorOf([&] { GetOrCreateObjectAttribute(object, "Depth", 5); }), 0); // Add: taken
+}
+
+TEST_F(DocumentHelpers, AttributesHaveNameTracesEachMatch) {
+    support::DocumentBuilder b;
+    int32_t c = b.rectangle("C", 0, 0, 1, 1);
+    int32_t empty = b.rectangle("E", 0, 0, 1, 1);
+    b.property(c, "Spindle", krvPropertyTypeLong, Variant(int32_t{2}));
+    open(b);
+    gDebugMode = true;
+    EXPECT_FALSE(AttributesHaveName(doc->graphic(empty)->Properties(), "Spindle"));
+    EXPECT_EQ(host->outputWindow()->text(), "");
+    EXPECT_TRUE(AttributesHaveName(doc->graphic(c)->Properties(), "Spindle"));
+    EXPECT_EQ(host->outputWindow()->text(),
+              "ISCustomProp " + std::to_string(c) + "  Name Spindle=Spindle\r\n");
+    host->outputWindow()->clear();
+    gDebugMode = false;
+    EXPECT_TRUE(AttributesHaveName(doc->graphic(c)->Properties(), "Spindle"));
+    EXPECT_EQ(host->outputWindow()->text(), "");
+}
+
+TEST_F(DocumentHelpers, RemoveAttributeEverywhereSkipsObjectsWithoutIt) {
+    support::DocumentBuilder b;
+    int32_t first = b.rectangle("A", 0, 0, 1, 1);
+    b.rectangle("B", 0, 0, 1, 1);
+    int32_t third = b.rectangle("C", 0, 0, 1, 1);
+    b.property(first, "Spindle", 8, Variant("Main"));
+    b.property(third, "Spindle", 8, Variant("Sub"));
+    b.property(third, "Keep", 8, Variant("x"));
+    open(b);
+    RemoveAttributeEverywhere("Spindle");
+    EXPECT_FALSE(HasAttribute(doc->graphic(first), "Spindle"));
+    EXPECT_FALSE(HasAttribute(doc->graphic(third), "Spindle"));
+    EXPECT_TRUE(HasAttribute(doc->graphic(third), "Keep"));
+    host->core().failOn("IGraphicObjects.Count");
+    EXPECT_NE(errorOf([] { RemoveAttributeEverywhere("Keep"); }), 0);
+}
+
+// --- casts
+
+TEST_F(DocumentHelpers, CastsSetTheirOutputsAsTheRulesSay) {
+    support::DocumentBuilder b;
+    int32_t c = b.rectangle("C", 0, 0, 1, 1);
+    int32_t withFeature = b.operation("Rough", c);
+    int32_t without = b.operation("Loose");
+    open(b);
+    Ref<IFeature> feature = query<IFeature>(doc->graphic(c));
+    Ref<IOperation> operation;
+    EXPECT_TRUE(TryGetOperationFeature(doc->operation(withFeature), operation, feature));
+    EXPECT_EQ(feature->Name(), "C");
+    EXPECT_FALSE(TryGetOperationFeature(doc->operation(without), operation, feature));
+    EXPECT_NE(operation, nullptr);
+    EXPECT_EQ(feature, nullptr);
+    EXPECT_FALSE(TryGetOperationFeature(doc->graphic(c), operation, feature));
+    EXPECT_EQ(operation, nullptr);
+    EXPECT_EQ(feature, nullptr);
+    EXPECT_TRUE(TryGetNamedObject(doc->graphic(c), feature));
+    EXPECT_FALSE(TryGetNamedObject(doc->operation(without), feature));
+    EXPECT_EQ(feature, nullptr);
+    EXPECT_TRUE(TryGetOperation(doc->operation(without), operation));
+    // A failing Feature counts as none.
+    host->core().failOn("IOperation.Feature");
+    EXPECT_FALSE(TryGetOperationFeature(doc->operation(withFeature), operation, feature));
+    EXPECT_NE(GetTechUtility(), nullptr);
+}
+
+// --- measures
+
+struct ExtentCase {
+    const char *name;
+    std::vector<hostsim::ChainElement> chain;
+    double offset;
+    int32_t side;
+    Xyz min, max;
+};
+
+TEST_F(DocumentHelpers, ChainExtentsAreTheTrueBoxOfTheChainMeasured) {
+    using hostsim::arc;
+    using hostsim::circle;
+    using hostsim::polygon;
+    using hostsim::polyline;
+    const ExtentCase cases[] = {
+        {"closed rectangle",
+         polygon({{0, 0, 2}, {10, 0, 2}, {10, 5, 2}, {0, 5, 2}}),
+         0,
+         7,
+         {0, 0, 2},
+         {10, 5, 2}},
+        // The last end point lowers the minimum.
+        {"open chain",
+         polyline({{0, 0, 0}, {10, 0, 0}, {10, -5, 0}}),
+         0,
+         0,
+         {0, -5, 0},
+         {10, 0, 0}},
+        // Outside the counterclockwise rectangle: the first point of the chain itself, (0, 0),
+        // is not part of the box.
+        {"offset outside",
+         polygon({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {0, 5, 0}}),
+         1,
+         krvOffsetSideRight,
+         {-1, -1, 0},
+         {11, 6, 0}},
+        {"offset inside",
+         polygon({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {0, 5, 0}}),
+         1,
+         krvOffsetSideLeft,
+         {1, 1, 0},
+         {9, 4, 0}},
+        // A half circle from (10, 0) over (15, 5) to (20, 0) bulges to y = 5 between its ends.
+        {"arc bulge",
+         {arc({15, 0, 0}, {20, 0, 0}, {10, 0, 0}), hostsim::segment({10, 0, 0}, {20, 0, 0})},
+         0,
+         0,
+         {10, 0, 0},
+         {20, 5, 0}},
+        {"full circle", {circle({3, 4, 1}, 2)}, 0, 0, {1, 2, 1}, {5, 6, 1}},
+        // A circle standing in the XZ plane.
+        {"upright circle", {circle({0, 0, 0}, 1, {0, 1, 0})}, 0, 0, {-1, 0, -1}, {1, 0, 1}},
+    };
+    for (const auto &c : cases) {
+        support::DocumentBuilder b;
+        int32_t key = b.chain(c.name, c.chain);
+        open(b);
+        Ref<IGeoPoint> lo, hi;
+        GetChainExtents(doc->graphic(key), lo, hi, c.offset, c.side);
+        EXPECT_NEAR(lo->X(), c.min.x, 1e-9) << c.name;
+        EXPECT_NEAR(lo->Y(), c.min.y, 1e-9) << c.name;
+        EXPECT_NEAR(lo->Z(), c.min.z, 1e-9) << c.name;
+        EXPECT_NEAR(hi->X(), c.max.x, 1e-9) << c.name;
+        EXPECT_NEAR(hi->Y(), c.max.y, 1e-9) << c.name;
+        EXPECT_NEAR(hi->Z(), c.max.z, 1e-9) << c.name;
+    }
+}
+
+TEST_F(DocumentHelpers, MeasuresFailInTheCaller) {
+    support::DocumentBuilder b;
+    int32_t solid = b.box("Block", {0, 0, 0}, {10, 20, 30});
+    int32_t chain = b.rectangle("C", 0, 0, 1, 1);
+    open(b);
+    Ref<IGeoPoint> lo, hi;
+    EXPECT_EQ(errorOf([&] { GetChainExtents(doc->graphic(solid), lo, hi, 0, 0); }), 438);
+    host->core().failOn("new Korven.ChainUtility");
+    EXPECT_NE(errorOf([&] { GetChainExtents(doc->graphic(chain), lo, hi, 1, 1); }), 0);
+    host->core().failOn("ISolidBody.GetBoundingBox");
+    EXPECT_NE(errorOf([&] { GetSolidExtents(query<ISolid>(doc->graphic(solid)), lo, hi); }), 0);
+}
+
+TEST_F(DocumentHelpers, SolidExtentsAreMeasuredInTheFrameOfXYZ) {
+    support::DocumentBuilder b;
+    int32_t solid = b.box("Block", {0, 0, 0}, {10, 20, 30});
+    open(b);
+    Ref<IGeoPoint> lo, hi;
+    GetSolidExtents(query<ISolid>(doc->graphic(solid)), lo, hi);
+    EXPECT_EQ(std::vector<double>({lo->X(), lo->Y(), lo->Z(), hi->X(), hi->Y(), hi->Z()}),
+              std::vector<double>({0, 0, 0, 10, 20, 30}));
+    ASSERT_EQ(doc->data().workPlanes.size(), 1u); // "XYZ" was made for it
+    // A plane "XYZ" at another origin and turned moves the box with it.
+    auto plane = GetOrCreateWorkPlane("XYZ");
+    plane->setX(10);
+    plane->setUx(-1);
+    plane->setVy(-1);
+    GetSolidExtents(query<ISolid>(doc->graphic(solid)), lo, hi);
+    EXPECT_EQ(std::vector<double>({lo->X(), lo->Y(), lo->Z(), hi->X(), hi->Y(), hi->Z()}),
+              std::vector<double>({0, -20, 0, 10, 0, 30}));
+}
+
+TEST_F(DocumentHelpers, PointDistance) {
+    open(support::DocumentBuilder());
+    auto p = createObject<IGeoPoint>(kClassGeoPoint);
+    auto q = createObject<IGeoPoint>(kClassGeoPoint);
+    q->setX(3), q->setY(4), q->setZ(12);
+    EXPECT_EQ(PointDistance(p, q), 13);
+}
+
+// --- machine setup and captions
+
+struct VendorCase {
+    const char *name;
+    int32_t kind;
+    std::vector<std::string> components;
+    const char *property;
+    bool vendor;
+};
+
+TEST_F(DocumentHelpers, VendorSetupMarkers) {
+    const VendorCase cases[] = {
+        {"mill cover", 1, {"Table", "LeftMachineCover"}, "", true},
+        {"lathe property", 2, {"Bed"}, "MyMoriSeikiProperties", true},
+        {"case matters", 1, {"machinecover"}, "moriseikiproperties", false},
+        {"plain mill", 1, {"Table"}, "Owner", false},
+        {"other setup ignores properties", 3, {}, "MoriSeikiProperties", false},
+    };
+    for (const auto &c : cases) {
+        support::DocumentBuilder b;
+        b.data.machineSetupType = c.kind;
+        b.data.machineSetup(c.kind)->components = c.components;
+        if (*c.property)
+            b.property(0, c.property, 8, Variant(""), c.kind);
+        open(b);
+        EXPECT_EQ(IsVendorMachineSetup(), c.vendor) << c.name;
+    }
+}
+
+TEST_F(DocumentHelpers, MachineSetupAttributesShowTheirFailure) {
+    support::DocumentBuilder b;
+    b.data.machineSetupType = 2;
+    b.property(0, "Owner", 8, Variant("x"), 2);
+    open(b);
+    Ref<IProperties> list;
+    GetMachineSetupAttributes(list);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Item(1)->Name(), "Owner");
+    doc->data().machineSetupType = 9; // a kind it does not know: no list, no message
+    list.reset();
+    GetMachineSetupAttributes(list);
+    EXPECT_EQ(list, nullptr);
+    // Without a document: the message, then the kind cannot be read.
+    host->closeDocument();
+    ui.expectMsgBox(platform::vbOK, "Object variable");
+    EXPECT_EQ(errorOf([] { IsVendorMachineSetup(); }), 91);
+}
+
+TEST_F(DocumentHelpers, CaptionPrefixesAndTheirFallbacks) {
+    open(support::DocumentBuilder());
+    EXPECT_EQ(CustomParamCaptionPrefix(), "CL");
+    EXPECT_EQ(CustomTextParamCaptionPrefix(), "CLText");
+    host->setCustomParameterCaptions("", "Zusatz\xC3\xA4");
+    EXPECT_EQ(CustomParamCaptionPrefix(), "empty ");
+    EXPECT_EQ(CustomTextParamCaptionPrefix(), "Zusatz"); // the whole last character goes
+    host->core().failOn("ITechnology.Item");
+    EXPECT_EQ(CustomTextParamCaptionPrefix(), "emptyStr ");
+    host->core().failOn("new Korven.LatheCustomTechnology");
+    EXPECT_NE(errorOf([] { CustomParamCaptionPrefix(); }), 0);
+}
+
+} // namespace

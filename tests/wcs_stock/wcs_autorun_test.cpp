@@ -1,0 +1,71 @@
+// The automatic work coordinate run before simulation and before NC output, as the connected
+// add-in's event routing starts it, for each value of "WCAutoRun".
+#include "host_sim/work_coordinates.h"
+#include "shell/registry_setting.h"
+#include "tests/shell/addin_session.h"
+#include "tests/support/scripted_ui_driver.h"
+
+namespace platform {
+// The settings toolbox stays loaded (hidden) after a disconnection; dropping the loaded forms
+// before the process ends keeps them from outliving the window table.
+void resetLoadedForms();
+} // namespace platform
+
+namespace {
+
+struct AutoRunCase {
+    const char *setting; // "" for no value
+    int32_t machineType;
+    bool beforeSimulation;
+    bool beforeNcOutput;
+};
+
+class WcsAutoRunTest : public ::testing::TestWithParam<AutoRunCase> {};
+
+// A document with one chain on plane "Top" and no work coordinate system yet.
+hostsim::DocumentData PartWithOneChain(int32_t machineType) {
+    hostsim::DocumentData d;
+    d.machineType = machineType;
+    d.activeWorkPlane = d.addWorkPlane("XYZ");
+    const int32_t top = d.addWorkPlane("Top", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 20});
+    const int32_t chain = hostsim::addFeature(d, 6, "Pocket", top);
+    hostsim::TechnologyData t;
+    t.type = 1;
+    d.addOperation("Pocket op", t, chain);
+    return d;
+}
+
+TEST_P(WcsAutoRunTest, RunsBeforeTheCommandsTheSettingNames) {
+    const AutoRunCase &c = GetParam();
+    for (const int32_t command : {3711, 3320, 3808}) {
+        SCOPED_TRACE(command);
+        shelltest::AddinSession session;
+        support::ScriptedUiDriver ui;
+        session.connect();
+        if (*c.setting)
+            olvek::SaveRegSetting("WCAutoRun", c.setting);
+        auto doc = session.host->openDocumentData(PartWithOneChain(c.machineType),
+                                                  "C:\\Korven\\Parts\\part.json");
+
+        session.host->runCommand(command);
+
+        const bool expected = command == 3711 ? c.beforeSimulation : c.beforeNcOutput;
+        EXPECT_EQ(doc->data().workCoordinates.size(), expected ? 1u : 0u);
+        if (expected) {
+            EXPECT_EQ(doc->data().workCoordinates[0].name, "Top");
+        }
+        for (const auto &error : session.host->core().errors())
+            ADD_FAILURE() << error.message();
+        session.disconnect();
+        platform::resetLoadedForms();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, WcsAutoRunTest,
+    ::testing::Values(AutoRunCase{"", 2, false, false}, AutoRunCase{"0", 2, false, false},
+                      AutoRunCase{"1", 2, false, true}, AutoRunCase{"2", 2, true, false},
+                      AutoRunCase{"3", 2, true, true}, AutoRunCase{"3", 1, false, false},
+                      AutoRunCase{"3", 3, false, false}));
+
+} // namespace

@@ -1,0 +1,327 @@
+// The work coordinate run over a document: which operations take part, what each kind of
+// feature gets, the plane check, the report and the edit block.
+#include "wcs_fixture.h"
+
+#include "platform/ui/controls.h"
+
+namespace wcstest {
+namespace {
+
+constexpr double kHalfPi = 3.14159265358979 / 2;
+
+class WcsRunTest : public WcsFixture {
+protected:
+    // Expects the report window and returns what it showed.
+    std::shared_ptr<std::string> expectReport() {
+        auto text = std::make_shared<std::string>();
+        ui->expectForm("frmInfo")
+            .run([text](platform::Form &f) {
+                EXPECT_EQ(f.Caption(), "Info");
+                *text = static_cast<platform::TextBox *>(f.findControl("txt_info"))->Text();
+            })
+            .click("OKButton");
+        return text;
+    }
+};
+
+TEST_F(WcsRunTest, EachKindOfFeatureGetsTheSystemOfItsPlane) {
+    DocBuilder b;
+    const int32_t top = b.top();
+    const int32_t front = b.front();
+    const int32_t pocket = b.feature(kChain, "Pocket", top);
+    const int32_t holes = b.feature(kPtop, "Holes", front);
+    const int32_t surface = b.feature(kFreeform, "Surface", front);
+    b.op("Rough pocket", pocket);
+    b.op("Drill", holes);
+    b.op("Finish", surface);
+    b.op("No feature", 0);
+    open(b);
+
+    olvek::CreateWorkCoordinates();
+
+    EXPECT_EQ(wcsOfFeature(pocket), "Top");
+    EXPECT_EQ(wcsOfFeature(holes), "Front");
+    EXPECT_EQ(wcsOfFeature(surface), "Front");
+    EXPECT_EQ(wcsNames(), (std::vector<std::string>{"Top", "Front"}));
+    EXPECT_EQ(doc->openTransactions(), 0);
+    EXPECT_EQ(doc->undoSteps(), 1u);
+    EXPECT_TRUE(olvek::gWcsReport.empty());
+    // Undo takes the whole run back in one step.
+    doc->undo();
+    EXPECT_TRUE(data().workCoordinates.empty());
+}
+
+TEST_F(WcsRunTest, TurningRotaryFaceAndNonPrimaryOperationsArePassedOver) {
+    struct Case {
+        const char *name;
+        int32_t machineType;
+        int32_t techType;
+        double rotaryAngle2;
+        const char *ownWcs; // the operation's current system
+        std::vector<std::pair<std::string, std::string>> settings;
+        bool takesPart;
+    } cases[] = {
+        {"turning type in a lathe document", 1, 242, 0.3, "", {}, false},
+        {"turning type in a milling document", 2, 242, 0, "", {}, true},
+        {"rotary face with IgnoreRotaryFace", 1, 1, kHalfPi, "", {{"IgnoreRotaryFace", "1"}},
+         false},
+        {"rotary face without the switch", 1, 1, kHalfPi, "", {}, true},
+        {"tilted face with the switch", 1, 1, 0.3, "", {{"IgnoreRotaryFace", "1"}}, true},
+        {"OnlyPrimWCS on G54", 2, 1, 0, "G54", {{"OnlyPrimWCS", "1"}}, false},
+        {"OnlyPrimWCS on XYZ", 2, 1, 0, "XYZ", {{"OnlyPrimWCS", "1"}}, true},
+        {"OnlyPrimWCS on XYZ in a lathe document", 1, 1, 0.3, "XYZ", {{"OnlyPrimWCS", "1"}},
+         false},
+        {"OnlyPrimWCS on YZX in a lathe document", 1, 1, 0.3, "YZX", {{"OnlyPrimWCS", "1"}},
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DocBuilder b(c.machineType);
+        const int32_t top = b.top();
+        const int32_t chain = b.feature(kChain, "Contour", top);
+        const int32_t op = b.op("Op", chain, c.techType);
+        if (*c.ownWcs)
+            b.operation(op).wcs.workCoordinate = b.wcs(c.ownWcs, b.xyz);
+        b.operation(op).wcs.rotaryAngle2 = c.rotaryAngle2;
+        open(b);
+        olvek::gIniFile->setSectionName("WCS_SETTINGS");
+        olvek::gIniFile->DeleteSection();
+        for (const auto &[key, value] : c.settings)
+            setting(key, value);
+
+        olvek::CreateWorkCoordinates();
+        EXPECT_EQ(wcsOfFeature(chain), c.takesPart ? "Top" : "");
+    }
+}
+
+TEST_F(WcsRunTest, FeatureSetsTakeTheSystemOfTheirMembers) {
+    DocBuilder b;
+    const int32_t top = b.top();
+    const int32_t front = b.front();
+    const int32_t holes = b.feature(kPtop, "Holes", front);
+    const int32_t slot = b.feature(kChain, "Slot", top);
+    const int32_t set = b.feature(kSet, "Set", top, 0, 0, {holes, slot});
+    const int32_t frozen = b.feature(kSet, "Frozen", top, 0, 9, {b.feature(kChain, "C", top)});
+    const int32_t chainInSet2 = b.feature(kChain, "Rim", front);
+    const int32_t set2 = b.feature(kSet, "Type 2", top, 0, 2, {chainInSet2});
+    const int32_t ptopInSet2 = b.feature(kPtop, "Bores", top);
+    const int32_t set2b = b.feature(kSet, "Type 2 with holes", front, 0, 2, {ptopInSet2});
+    b.op("Set op", set);
+    b.op("Frozen op", frozen);
+    b.op("Rim op", chainInSet2);
+    b.op("Bores op", ptopInSet2);
+    open(b);
+
+    olvek::CreateWorkCoordinates();
+
+    // Members in order: the point-to-point feature, then the chain, whose system the set keeps.
+    EXPECT_EQ(wcsOfFeature(holes), "Front");
+    EXPECT_EQ(wcsOfFeature(slot), "Top");
+    EXPECT_EQ(wcsOfFeature(set), "Top");
+    EXPECT_EQ(wcsOfFeature(frozen), "");
+    // A chain gives a set of type 2 its system, a point-to-point feature does not.
+    EXPECT_EQ(wcsOfFeature(set2), "Front");
+    EXPECT_EQ(wcsOfFeature(ptopInSet2), "Top");
+    EXPECT_EQ(wcsOfFeature(set2b), "");
+}
+
+TEST_F(WcsRunTest, AFeatureWithoutAPlaneStopsTheRunBeforeAnyChange) {
+    DocBuilder b;
+    const int32_t top = b.top();
+    const int32_t chain = b.feature(kChain, "Pocket", top);
+    b.feature(kPtop, "Lost holes", 0);
+    b.feature(kFreeform, "Lost surface", 0);
+    b.op("Pocket op", chain);
+    open(b);
+    // Point-to-point features are checked before freeform ones.
+    ui->expectMsgBox(platform::vbOK, "Error! Please check plane of feature: Lost holes");
+
+    olvek::CreateWorkCoordinates();
+
+    EXPECT_EQ(wcsOfFeature(chain), "");
+    EXPECT_EQ(doc->openTransactions(), 0);
+    EXPECT_EQ(doc->undoSteps(), 1u);
+}
+
+TEST_F(WcsRunTest, AScanThatFailsShowsTheFeatureAndAFreeformOneEndsThePass) {
+    DocBuilder b;
+    const int32_t top = b.top();
+    const int32_t nameless = b.plane("", {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    const int32_t first = b.feature(kChain, "Blank plane", nameless);
+    const int32_t surface = b.feature(kFreeform, "Blank surface", nameless);
+    const int32_t last = b.feature(kChain, "Pocket", top);
+    b.op("A", first);
+    b.op("B", surface);
+    b.op("C", last);
+    open(b);
+    ui->expectMsgBox(platform::vbOK, "Error! Please check plane of feature: Blank plane");
+    ui->expectMsgBox(platform::vbOK, "Error! Please check plane of feature: Blank surface");
+
+    olvek::CreateWorkCoordinates();
+
+    EXPECT_EQ(wcsOfFeature(last), "");
+    // Refreshed after A only; B ended the pass; the run's own refresh follows.
+    EXPECT_EQ(doc->refreshCount(), 2);
+}
+
+TEST_F(WcsRunTest, SimultaneousOperationsAndTheirReport) {
+    DocBuilder b;
+    const int32_t tilted = b.plane("Tilted", {1, 0, 0}, {0, 0.6, 0.8}, {0, -0.8, 0.6});
+    const int32_t surface = b.feature(kFreeform, "Blade", tilted);
+    const int32_t shared = b.feature(kFreeform, "Hub", tilted);
+    const int32_t tiltedWcs = b.wcs("Tilted", tilted, 1);
+    const int32_t sim = b.op("5x blade", surface, 1, 1900, {{3200, "RTCP", korven::Variant(1)}});
+    b.operation(sim).wcs.workCoordinate = tiltedWcs;
+    const int32_t hub5x = b.op("5x hub", shared, 1, 1950, {{3410, "Sim", korven::Variant(true)}});
+    b.operation(hub5x).wcs.workCoordinate = tiltedWcs;
+    b.op("3x hub", shared, 1, 1);
+    b.wcs("XYZ", b.xyz, 0);
+    open(b);
+    auto report = expectReport();
+
+    olvek::CreateWorkCoordinates();
+
+    // ForceSimultanXYZ 1 with RTCP: the only-simultaneous blade goes onto "XYZ" without rotation.
+    EXPECT_EQ(wcsOfFeature(surface), "XYZ");
+    // The hub is also machined 3-axis, so its simultaneous operation leaves it; the 3-axis one
+    // puts it on its plane.
+    EXPECT_EQ(wcsOfFeature(shared), "Tilted");
+    const std::string blade = " (" + std::to_string(sim) + ")\r\n";
+    const std::string hub = " (" + std::to_string(hub5x) + ")\r\n";
+    EXPECT_EQ(*report, "Operation does not use WCS rotate with part 'none'5x blade" + blade +
+                           "Operation does not use XYZ : 5x blade" + blade +
+                           "Operation does not use WCS rotate with part 'none'5x hub" + hub +
+                           "Operation does not use XYZ : 5x hub" + hub +
+                           "Duplicate the feature.5x hub" + hub);
+}
+
+TEST_F(WcsRunTest, SimultaneousRulesByTechnology) {
+    using P = hostsim::TechParameter;
+    struct Case {
+        const char *name;
+        int32_t operationType;
+        std::vector<P> params;
+        bool simultaneous;
+    } cases[] = {
+        {"always", 2115, {}, true},
+        {"by switch 3410", 1960, {{3410, "", korven::Variant(true)}}, true},
+        {"by switch 6837 = 1", 1960, {{6837, "", korven::Variant(1)}}, true},
+        {"by switch 6630 = 3", 2124, {{6630, "", korven::Variant(3)}}, true},
+        {"by switch, all off", 1960, {{3410, "", korven::Variant(false)}}, false},
+        {"by tilt, 1225 = 0", 2050, {{1225, "", korven::Variant(0)}, {3200, "", 1}}, false},
+        {"by tilt, 1225 = 5 with 3200", 2050, {{1225, "", 5}, {3200, "", korven::Variant(1)}}, true},
+        {"by tilt, 1225 = 5 without 3200", 2050, {{1225, "", 5}, {3200, "", 0}}, false},
+        {"other type", 1000, {{3410, "", korven::Variant(true)}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DocBuilder b;
+        b.op("Op", 0, 1, c.operationType, c.params);
+        open(b);
+        auto technology = doc->Operations()->Item(1)->Technology();
+        EXPECT_EQ(olvek::IsSimultaneousTechnology(technology), c.simultaneous);
+    }
+}
+
+TEST_F(WcsRunTest, RotationNamesNameNewSystemsWithUseNameofPlane2) {
+    DocBuilder b;
+    const int32_t side = b.plane("Side", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+    const int32_t chain = b.feature(kChain, "Groove", side);
+    const int32_t op = b.op("Groove op", chain);
+    b.operation(op).wcs.rotaryAxes = {"C", "B"};
+    b.operation(op).wcs.rotaryAngle1 = 0;
+    b.operation(op).wcs.rotaryAngle2 = kHalfPi;
+    const int32_t onlyC = b.feature(kChain, "Flat", side);
+    const int32_t op2 = b.op("Flat op", onlyC);
+    b.operation(op2).wcs.rotaryAxes = {"C"};
+    b.operation(op2).wcs.rotaryAngle1 = kHalfPi;
+    open(b);
+    setting("UseNameofPlane", "2");
+
+    olvek::CreateWorkCoordinates();
+
+    // The first operation made "C0B90"; the second, another rotation on the same plane, finds
+    // that system matching and renames it after its own rotation.
+    EXPECT_EQ(wcsOfFeature(chain), "C90");
+    EXPECT_EQ(wcsOfFeature(onlyC), "C90");
+    EXPECT_EQ(wcsNames(), std::vector<std::string>{"C90"});
+    EXPECT_EQ(olvek::gRotationName, "C90");
+}
+
+TEST_F(WcsRunTest, IndexedEngravingIsReported) {
+    DocBuilder b(1);
+    const int32_t yzx = b.plane("YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+    const int32_t text = b.feature(kChain, "Text", yzx);
+    const int32_t yzxWcs = b.wcs("YZX", yzx);
+    const int32_t tilted = b.wcs("Tilted", b.xyz);
+    const int32_t onYzx = b.op("Engrave", text, 705);
+    b.operation(onYzx).wcs.workCoordinate = yzxWcs;
+    b.operation(onYzx).wcs.axes = {{"X", 0}, {"C", 90}};
+    const int32_t onOther = b.op("Engrave 2", text, 705);
+    b.operation(onOther).wcs.workCoordinate = tilted;
+    b.operation(onOther).wcs.axes = {{"X", 0}, {"B", 0.00002}};
+    const int32_t flat = b.op("Engrave flat", text, 705);
+    b.operation(flat).wcs.axes = {{"X", 0}, {"B", 0.000001}};
+    open(b);
+    auto report = expectReport();
+
+    olvek::CreateWorkCoordinates();
+
+    EXPECT_EQ(*report, "Error: Engraving is indexed and use WCS: YZX : Engrave (" +
+                           std::to_string(onYzx) + ")\r\n" +
+                           "Warning: Engraving is indexed please check WCS  : Engrave 2 (" +
+                           std::to_string(onOther) + ")\r\n");
+}
+
+TEST_F(WcsRunTest, AnErrorInTheRunRollsItBack) {
+    DocBuilder b;
+    const int32_t top = b.top();
+    const int32_t chain = b.feature(kChain, "Pocket", top);
+    b.op("Pocket op", chain);
+    open(b);
+    // The pass refreshes once per operation, ignoring errors; the run's own refresh fails.
+    host->core().failOn("IDocument.Refresh", hostsim::kErrHostFail, "", 1);
+
+    olvek::CreateWorkCoordinates();
+
+    EXPECT_TRUE(data().workCoordinates.empty());
+    EXPECT_EQ(wcsOfFeature(chain), "");
+    EXPECT_EQ(doc->openTransactions(), 0);
+    EXPECT_EQ(doc->undoSteps(), 0u);
+}
+
+TEST_F(WcsRunTest, ABracketThatFailsToOpenReachesTheCallerAndIsNotClosed) {
+    DocBuilder b;
+    open(b);
+    host->core().failOn("IDocument.BeginTransaction");
+    EXPECT_THROW(olvek::CreateWorkCoordinates(), korven::HostError);
+    EXPECT_EQ(doc->openTransactions(), 0);
+    for (const auto &call : host->core().calls())
+        EXPECT_EQ(call.find("IDocument.EndTransaction"), std::string::npos) << call;
+}
+
+TEST_F(WcsRunTest, TheRunLoadsTheTurningValues) {
+    DocBuilder b(1);
+    b.d.latheSetup.wcs.spindles = {0, 2, 1};
+    b.d.latheSetup.wcs.partLength = 120;
+    open(b);
+    olvek::CreateWorkCoordinates();
+    EXPECT_EQ(olvek::gSpindleCount, 2);
+    EXPECT_EQ(olvek::gSpindleOrientation[2], 2);
+    EXPECT_EQ(olvek::gTurnWcName[1], "G54");
+    EXPECT_EQ(olvek::gTurnWcZOffset[2], -120);
+
+    machine.write("C:\\Korven\\USER\\WCS.ini",
+                  "[Param_Turn]\r\nStandard=Main\r\nStandardNR=56\r\nZOFF1=12\r\nZOFF2=99\r\n"
+                  "ZOrient=1\r\n");
+    olvek::ReadTurningWcSettings();
+    EXPECT_EQ(olvek::gTurnWcName[1], "Main");
+    EXPECT_EQ(olvek::gTurnWcStandardNumber[1], 56);
+    EXPECT_EQ(olvek::gTurnWcZOffset[1], 12);
+    EXPECT_EQ(olvek::gTurnWcName[2], "G55");
+    EXPECT_EQ(olvek::gTurnWcZOffset[2], -120);
+    EXPECT_EQ(olvek::gTurnWcZOrient, 1);
+}
+
+} // namespace
+} // namespace wcstest

@@ -1,0 +1,83 @@
+#pragma once
+// Module modAKS: the work coordinate run over the operations of the active document, the
+// matching, naming and creation of work coordinate systems on the features' work planes, and
+// the run's report.
+#include "shell/host/features.h"
+#include "shell/host/graphics.h"
+#include "shell/host/operations.h"
+#include "shell/host/technology.h"
+#include "shell/host/work_coordinates.h"
+#include "shell/host/work_planes.h"
+
+#include <cstdint>
+#include <string>
+
+namespace olvek {
+
+using korven::WcsFrame;
+
+// The report of the current run: emptied at its start, shown when not empty at its end.
+extern std::string gWcsReport;
+
+// Naming state, set by the pass over the operations before each SetWc.
+extern std::string gRotationName; // the operation's rotation name, e.g. "C0B90"
+extern bool gUsePlaneName;        // UseNameofPlane is not 2
+extern bool gKeepWcsName;         // UseNameofPlane is 3: reused systems keep their names
+extern bool gIgnoreSimultan;      // freeform features of simultaneous operations left alone
+extern bool gOnlyPrimWCS;         // only operations on the primary system take part
+
+// --- The run and its report.
+
+// Command 5: loads the turning values and shows the settings dialog modally.
+void ShowWcsDialog();
+// One run on the active document inside one edit block; rolled back on an error of its own.
+void CreateWorkCoordinates();
+
+// --- Work coordinates per operation.
+
+void AssignOperationWorkCoordinates();
+// True only in a lathe document, for the turning technology types.
+bool IsTurningTechnology(const korven::Ref<korven::ITechnology> &technology);
+bool IsSimultaneousTechnology(const korven::Ref<korven::ITechnology> &technology);
+bool IsRtcpTechnology(const korven::Ref<korven::ITechnology> &technology);
+// True unless some operation machines the feature with a technology that is not simultaneous.
+bool IsFeatureOnlySimultaneous(const korven::Ref<korven::IFeature> &feature);
+bool IsRotaryFaceOperation(const korven::Ref<korven::IOperation> &operation);
+// Named "XYZ" ("YZX" in a lathe document), with case.
+bool IsPrimaryWcs(const korven::Ref<korven::IWorkCoordinate> &wcs);
+// Sets gRotationName from the operation's rotary axes and angles.
+void CreateNameOfRotation(const korven::Ref<korven::IOperation> &operation);
+bool ScanFeatureChain(const korven::Ref<korven::IFeatureChain> &chain);
+bool ScanFeaturePtop(const korven::Ref<korven::IPtopFeature> &feature);
+bool ScanFeatureSet(const korven::Ref<korven::IFeatureSet> &set);
+bool ScanFreeformFeature(const korven::Ref<korven::IFreeformFeature> &feature, bool simultaneous,
+                         int16_t forceXyz, bool rtcp);
+// The last feature set of the document that has a member with that id; nothing when none has.
+korven::Ref<korven::IFeatureSet> FindFeatureSetOf(int32_t id);
+
+// --- Matching, naming and creation.
+
+// The system the feature is to use on plane planeName: reused by name, reused and renamed, or
+// new. Host errors reach the caller.
+korven::Ref<korven::IWorkCoordinate> SetWc(const korven::Ref<korven::IWorkCoordinate> &previous,
+                                           const std::string &planeName, bool simultaneous);
+void ApplyWcsSettings(const korven::Ref<korven::IWorkCoordinate> &wcs,
+                      const korven::Ref<korven::IWorkCoordinate> &previous, bool simultaneous);
+bool WcsSettingsMatch(const korven::Ref<korven::IWorkCoordinate> &wcs,
+                      const korven::Ref<korven::IWorkCoordinate> &previous, bool simultaneous);
+// A new system from the plane; the active plane is active again afterwards, also on failure.
+korven::Ref<korven::IWorkCoordinate> CreateWcsFromPlane(const korven::Ref<korven::IWorkPlane> &plane);
+// The name, or the name with the first free counter between WCS_StartChar and WCS_EndChar;
+// empty when counters 1 to 65000 are all taken.
+std::string UniqueWcsName(const std::string &name);
+bool WcsNameExists(const std::string &name);
+// The first visible plane named planeName (with case) lying exactly (1e-12) on frame.
+korven::Ref<korven::IWorkPlane> FindPlaneByFrame(const WcsFrame &frame,
+                                                 const std::string &planeName);
+// Axes exactly those of "XYZ" / "YZX"; the origin does not count.
+bool IsXyzOrientation(const WcsFrame &frame);
+bool IsYzxOrientation(const WcsFrame &frame);
+
+void ResetAksGlobals();
+
+} // namespace olvek

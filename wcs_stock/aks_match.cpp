@@ -1,0 +1,373 @@
+// Finding, configuring, naming and creating the work coordinate system of a feature's plane.
+#include "wcs_stock/aks.h"
+
+#include "platform/number_format.h"
+#include "platform/ui/ui_driver.h"
+#include "shell/commands.h"
+#include "shell/globals.h"
+#include "shell/host/constants.h"
+#include "shell/host/document.h"
+#include "shell/host/host_error.h"
+#include "shell/host/machine_setup.h"
+#include "shell/ini_file.h"
+#include "shell/public.h"
+#include "shell/public_document.h"
+
+namespace olvek {
+
+using korven::Ref;
+
+namespace {
+
+constexpr const char *kWcsSection = "WCS_SETTINGS";
+// A per-machine key holding this value counts as unset.
+constexpr int16_t kUnsetMachineKey = 9999;
+
+korven::IDocument &ActiveDoc() {
+    return Obj(Obj(gHostApp).ActiveDocument());
+}
+
+bool IsLatheDocument() {
+    return ActiveDoc().MachineType() == korven::krvMachiningModeLathe;
+}
+
+std::string BoolText(bool value) {
+    return value ? "True" : "False";
+}
+
+int16_t WcsMode() {
+    gIniFile->setSectionName(kWcsSection);
+    return gIniFile->GetInt("WCS_Mode", 0);
+}
+
+// The clearance of the document's machine setup: the lathe setup's in a lathe document, the
+// mill setup's otherwise.
+double SetupRotaryClearance() {
+    auto &doc = ActiveDoc();
+    if (doc.MachineType() == korven::krvMachiningModeLathe)
+        return Obj(doc.LatheMachineSetup()).RotaryClearance();
+    return Obj(doc.MillMachineSetup()).RotaryClearance();
+}
+
+// The machine name that prefixes the per-machine keys: MST10 of the lathe setup in a lathe
+// document, of the mill setup in a milling document, empty in the other modes.
+std::string MachineKeyPrefix() {
+    auto &doc = ActiveDoc();
+    const int32_t mode = doc.MachineType();
+    std::string machine;
+    if (mode == korven::krvMachiningModeLathe)
+        machine = Obj(doc.LatheMachineSetup()).MST10();
+    else if (mode == korven::krvMachiningModeMill)
+        machine = Obj(doc.MillMachineSetup()).MST10();
+    return machine + "_";
+}
+
+// What mode 1 applies: the plain keys.
+struct WcsValues {
+    double clearance = 0;
+    int32_t rotateType = 0;
+    int32_t standard = 0;
+    int32_t additional = 0;
+};
+
+WcsValues PlainValues() {
+    gIniFile->setSectionName(kWcsSection);
+    WcsValues v;
+    v.clearance = platform::parseFixedReal(gIniFile->GetString("RotaryClearance", "401"));
+    v.rotateType = gIniFile->GetInt("RotateType", 1);
+    v.standard = gIniFile->GetInt("NumberStandard", 54);
+    v.additional = gIniFile->GetInt("NumberAdditional", 1);
+    return v;
+}
+
+// What mode 3 applies: each per-machine key that is set, else the plain key.
+WcsValues MachineValues() {
+    const std::string prefix = MachineKeyPrefix();
+    const WcsValues plain = PlainValues();
+    WcsValues v = plain;
+    const double clearance =
+        platform::parseFixedReal(gIniFile->GetString(prefix + "RotaryClearance", "9999"));
+    if (clearance != kUnsetMachineKey)
+        v.clearance = clearance;
+    auto machineInt = [&](const char *key, int32_t fallback) -> int32_t {
+        const int16_t value = gIniFile->GetInt(prefix + key, kUnsetMachineKey);
+        return value == kUnsetMachineKey ? fallback : value;
+    };
+    v.rotateType = machineInt("RotateType", plain.rotateType);
+    v.standard = machineInt("NumberStandard", plain.standard);
+    v.additional = machineInt("NumberAdditional", plain.additional);
+    return v;
+}
+
+bool SameNumbers(korven::IWorkCoordinate &wcs, const WcsValues &v) {
+    return wcs.RotateType() == v.rotateType && wcs.StandardNumber() == v.standard &&
+           wcs.AdditionalNumber() == v.additional;
+}
+
+void SetValues(korven::IWorkCoordinate &wcs, const WcsValues &v) {
+    wcs.setRotaryClearance(v.clearance);
+    wcs.setRotateType(v.rotateType);
+    wcs.setStandardNumber(v.standard);
+    wcs.setAdditionalNumber(v.additional);
+}
+
+// The frame of the plane a system was made on: its placement without its shifts.
+WcsFrame PlaneFrameOf(korven::IWorkCoordinate &wcs) {
+    WcsFrame frame = wcs.Placement();
+    frame.originX -= wcs.ShiftX();
+    frame.originY -= wcs.ShiftY();
+    frame.originZ -= wcs.ShiftZ();
+    return frame;
+}
+
+bool IsExactly(double value, double expected) {
+    return value == expected; // -0 equals 0
+}
+
+bool HasAxes(const WcsFrame &f, const double (&axes)[9]) {
+    const double actual[9] = {f.xAxisX, f.xAxisY, f.xAxisZ, f.yAxisX, f.yAxisY,
+                              f.yAxisZ, f.zAxisX, f.zAxisY, f.zAxisZ};
+    for (int i = 0; i < 9; ++i)
+        if (!IsExactly(actual[i], axes[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool IsXyzOrientation(const WcsFrame &frame) {
+    static constexpr double kAxes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    return HasAxes(frame, kAxes);
+}
+
+bool IsYzxOrientation(const WcsFrame &frame) {
+    static constexpr double kAxes[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+    return HasAxes(frame, kAxes);
+}
+
+// Plane names are unique in a document, so the only candidate is the plane of that name.
+Ref<korven::IWorkPlane> FindPlaneByFrame(const WcsFrame &frame, const std::string &planeName) {
+    try {
+        auto plane = Obj(ActiveDoc().WorkPlanes()).Item(planeName);
+        auto &p = Obj(plane);
+        if (p.Name() != planeName || !p.Visible())
+            return nullptr;
+        const double planeValues[12] = {p.X(),  p.Y(),  p.Z(),  p.Ux(), p.Uy(), p.Uz(),
+                                        p.Vx(), p.Vy(), p.Vz(), p.Wx(), p.Wy(), p.Wz()};
+        const double frameValues[12] = {
+            frame.originX, frame.originY, frame.originZ, frame.xAxisX, frame.xAxisY, frame.xAxisZ,
+            frame.yAxisX,  frame.yAxisY,  frame.yAxisZ,  frame.zAxisX, frame.zAxisY, frame.zAxisZ};
+        for (int i = 0; i < 12; ++i)
+            if (!NearlyEqualStrict(planeValues[i], frameValues[i]))
+                return nullptr;
+        return plane;
+    } catch (const korven::HostError &) {
+        return nullptr;
+    }
+}
+
+bool WcsNameExists(const std::string &name) {
+    auto wcsList = ActiveDoc().WorkCoordinates();
+    const int32_t count = Obj(wcsList).Count();
+    for (int32_t i = 1; i <= count; ++i)
+        if (Obj(wcsList->Item(i)).Name() == name)
+            return true;
+    return false;
+}
+
+std::string UniqueWcsName(const std::string &name) {
+    gIniFile->setSectionName(kWcsSection);
+    const std::string start = gIniFile->GetString("WCS_StartChar", " (");
+    const std::string end = gIniFile->GetString("WCS_EndChar", ")");
+    if (!WcsNameExists(name))
+        return name;
+    for (int32_t n = 1; n <= 65000; ++n) {
+        std::string candidate = name + start + std::to_string(n) + end;
+        if (!WcsNameExists(candidate))
+            return candidate;
+    }
+    return std::string();
+}
+
+bool WcsSettingsMatch(const Ref<korven::IWorkCoordinate> &wcs,
+                      const Ref<korven::IWorkCoordinate> &previous, bool simultaneous) {
+    const int16_t mode = WcsMode();
+    auto &w = Obj(wcs);
+    if (simultaneous) {
+        const bool lathe = IsLatheDocument();
+        const WcsFrame matrix = w.Matrix();
+        const bool result = w.RotateType() == korven::krvWcsRotateNone &&
+                            (lathe ? IsYzxOrientation(matrix) : IsXyzOrientation(matrix));
+        DebugPrint(std::string("Check Orientation Set WCS Mode 0: ") + (lathe ? "YZX" : "XYZ") +
+                   " " + BoolText(result));
+        return result;
+    }
+    bool result = false;
+    switch (mode) {
+    case 0:
+        result = w.RotateType() == korven::krvWcsRotatePointAndOrientation;
+        DebugPrint("Check Orientation Set WCS Mode 0: " + BoolText(result));
+        return result;
+    case 1:
+        result = SameNumbers(w, PlainValues());
+        DebugPrint("Check Orientation Set WCS Mode 1" + BoolText(result));
+        return result;
+    case 2: {
+        auto &p = Obj(previous);
+        result = w.RotateType() == p.RotateType() && w.StandardNumber() == p.StandardNumber() &&
+                 w.AdditionalNumber() == p.AdditionalNumber();
+        DebugPrint("Check Orientation Set WCS Mode 2" + BoolText(result));
+        return result;
+    }
+    case 3:
+        result = SameNumbers(w, MachineValues());
+        DebugPrint("Check Orientation Set WCS Mode 3" + BoolText(result));
+        return result;
+    default:
+        return false;
+    }
+}
+
+void ApplyWcsSettings(const Ref<korven::IWorkCoordinate> &wcs,
+                      const Ref<korven::IWorkCoordinate> &previous, bool simultaneous) {
+    const int16_t mode = WcsMode();
+    auto &w = Obj(wcs);
+    if (simultaneous) {
+        w.setRotaryClearance(SetupRotaryClearance());
+        w.setRotateType(korven::krvWcsRotateNone);
+        DebugPrint("SetWc Orientation Set WCS Mode 0 Simultan ");
+        return;
+    }
+    switch (mode) {
+    case 0: {
+        const int32_t machining = ActiveDoc().MachineType();
+        if (machining == korven::krvMachiningModeLathe || machining == korven::krvMachiningModeMill)
+            w.setRotaryClearance(SetupRotaryClearance());
+        w.setRotateType(korven::krvWcsRotatePointAndOrientation);
+        DebugPrint("SetWc Orientation Set WCS Mode 0");
+        break;
+    }
+    case 1:
+        SetValues(w, PlainValues());
+        DebugPrint("SetWc Orientation Set WCS Mode 1");
+        break;
+    case 2: {
+        auto &p = Obj(previous);
+        SetValues(w, {p.RotaryClearance(), p.RotateType(), p.StandardNumber(),
+                      p.AdditionalNumber()});
+        DebugPrint("SetWc Orientation Set WCS Mode 2");
+        break;
+    }
+    case 3:
+        SetValues(w, MachineValues());
+        DebugPrint("SetWc Orientation Set WCS Mode 3");
+        break;
+    default:
+        break;
+    }
+}
+
+Ref<korven::IWorkCoordinate> CreateWcsFromPlane(const Ref<korven::IWorkPlane> &plane) {
+    auto &doc = ActiveDoc();
+    auto remembered = doc.ActiveWorkPlane();
+    auto reactivate = [&] {
+        if (remembered)
+            remembered->Activate();
+    };
+    auto &p = Obj(plane);
+    p.Activate();
+    doc.Update();
+    doc.Refresh();
+    std::string name = p.Name();
+    if (!gRotationName.empty() && !gUsePlaneName)
+        name = gRotationName;
+    name = UniqueWcsName(name);
+    auto wcsList = doc.WorkCoordinates();
+    Ref<korven::IWorkCoordinate> wcs;
+    try {
+        wcs = Obj(wcsList).Add(name);
+    } catch (const korven::HostError &) {
+        // The feature's plane must not stay active when the system could not be made.
+        korven::resumeNext(reactivate);
+        throw;
+    }
+    const std::string given = Obj(wcs).Name();
+    if (given != name) {
+        DebugPrint("Warning: Wrong WCS " + name + " -> " + given);
+        Ref<korven::IWorkCoordinate> named;
+        const int32_t count = wcsList->Count();
+        for (int32_t i = 1; i <= count; ++i) {
+            auto candidate = wcsList->Item(i);
+            if (Obj(candidate).Name() == name)
+                named = candidate;
+        }
+        if (named)
+            wcs = named;
+        else
+            platform::MsgBox("Error: Cant create WorkCoordinate from Plane :" + p.Name() +
+                                 " Please check all features manually",
+                             platform::vbOKOnly);
+    }
+    reactivate();
+    return wcs;
+}
+
+Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
+                                   const std::string &planeName, bool simultaneous) {
+    DebugPrint("SetWc Orientation and Name " + planeName);
+    const std::string wanted =
+        (gRotationName.empty() || gUsePlaneName) ? planeName : gRotationName;
+    auto wcsList = ActiveDoc().WorkCoordinates();
+    auto onPlane = [&](korven::IWorkCoordinate &w) {
+        return FindPlaneByFrame(PlaneFrameOf(w), planeName) != nullptr;
+    };
+
+    // Pass 1: a system on the plane with the wanted name and settings.
+    int32_t count = Obj(wcsList).Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        auto wcs = wcsList->Item(i);
+        auto &w = Obj(wcs);
+        if (!onPlane(w))
+            continue;
+        if (w.Name() == wanted && WcsSettingsMatch(wcs, previous, simultaneous)) {
+            DebugPrint("SetWc Orientation and Name Set to " + w.Name());
+            ApplyWcsSettings(wcs, previous, simultaneous);
+            return wcs;
+        }
+    }
+
+    // Pass 2: a system on the plane with the wanted settings, renamed when its name does not
+    // hold the wanted one.
+    DebugPrint("SetWc Orientation " + planeName);
+    count = wcsList->Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        auto wcs = wcsList->Item(i);
+        auto &w = Obj(wcs);
+        if (!onPlane(w))
+            continue;
+        if (!WcsSettingsMatch(wcs, previous, simultaneous))
+            continue;
+        DebugPrint("SetWc Orientation Set to " + w.Name());
+        ApplyWcsSettings(wcs, previous, simultaneous);
+        if (w.Name().find(wanted) == std::string::npos && !gKeepWcsName)
+            w.setName(UniqueWcsName(wanted));
+        return wcs;
+    }
+
+    // Pass 3: a new system from the last plane of that name.
+    DebugPrint("SetWc New " + planeName);
+    auto planes = ActiveDoc().WorkPlanes();
+    Ref<korven::IWorkPlane> plane;
+    const int32_t planeCount = Obj(planes).Count();
+    for (int32_t i = 1; i <= planeCount; ++i) {
+        auto candidate = planes->Item(i);
+        if (Obj(candidate).Name() == planeName)
+            plane = candidate;
+    }
+    auto wcs = CreateWcsFromPlane(plane);
+    DebugPrint("SetWc Orientation Set to " + Obj(wcs).Name());
+    ApplyWcsSettings(wcs, previous, simultaneous);
+    return wcs;
+}
+
+} // namespace olvek

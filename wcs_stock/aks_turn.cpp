@@ -1,0 +1,86 @@
+// Loading the turning work coordinate values.
+#include "wcs_stock/aks_turn.h"
+
+#include "shell/commands.h"
+#include "shell/globals.h"
+#include "shell/host/document.h"
+#include "shell/host/host_error.h"
+#include "shell/host/machine_setup.h"
+#include "shell/host/work_coordinates.h"
+#include "shell/ini_file.h"
+#include "shell/public.h"
+
+namespace olvek {
+
+int32_t gSpindleCount = 0;
+std::array<int16_t, 3> gSpindleOrientation{};
+std::array<std::string, 3> gTurnWcName{};
+std::array<int16_t, 3> gTurnWcStandardNumber{};
+std::array<int16_t, 3> gTurnWcAdditionalNumber{};
+std::array<double, 3> gTurnWcZOffset{};
+int16_t gTurnWcZOrient = 0;
+
+namespace {
+
+// At most a main spindle and a sub-spindle.
+constexpr int32_t kMaxSpindles = 2;
+
+korven::ILatheSetup &LatheSetup() {
+    return Obj(Obj(Obj(gHostApp).ActiveDocument()).LatheMachineSetup());
+}
+
+} // namespace
+
+void ReadTurningWcSettings() {
+    using korven::resumeNext;
+    resumeNext([] {
+        const int32_t count = Obj(LatheSetup().Spindles()).Count();
+        gSpindleCount = count > kMaxSpindles ? kMaxSpindles : count;
+    });
+    for (int32_t i = 1; i <= gSpindleCount; ++i)
+        resumeNext([&] {
+            gSpindleOrientation[i] = Obj(Obj(LatheSetup().Spindles()).Item(i)).Orientation();
+        });
+
+    const std::string path = korven::valueOr(std::string(), [] { return TurningWcsIniFile(); });
+    if (!korven::valueOr(false, [&] { return FileExists(path); })) {
+        gTurnWcName[1] = "G54";
+        gTurnWcName[2] = "G55";
+        gTurnWcStandardNumber[1] = 54;
+        gTurnWcStandardNumber[2] = 55;
+        gTurnWcAdditionalNumber[1] = 0;
+        gTurnWcAdditionalNumber[2] = 0;
+        gTurnWcZOffset[1] = 0;
+        resumeNext([] { gTurnWcZOffset[2] = -LatheSetup().PartLength(); });
+        gTurnWcZOrient = 0;
+        return;
+    }
+    auto useFile = [&] {
+        gWcsIni->setSectionName("T");
+        gWcsIni->setFullPath(path);
+        gWcsIni->setSectionName("Param_Turn");
+    };
+    resumeNext(useFile);
+    resumeNext([] { gTurnWcName[1] = gWcsIni->GetString("Standard", "G54"); });
+    resumeNext([] { gTurnWcStandardNumber[1] = gWcsIni->GetInt("StandardNR", 54); });
+    resumeNext([] { gTurnWcAdditionalNumber[1] = gWcsIni->GetInt("StandardAdd", 0); });
+    resumeNext([] { gTurnWcZOffset[1] = gWcsIni->GetInt("ZOFF1", 0); });
+    resumeNext([] { gTurnWcName[2] = gWcsIni->GetString("Standard2", "G55"); });
+    resumeNext([] { gTurnWcStandardNumber[2] = gWcsIni->GetInt("StandardNR2", 55); });
+    resumeNext([] { gTurnWcAdditionalNumber[2] = gWcsIni->GetInt("StandardAdd2", 0); });
+    // The sub-spindle's offset always follows the part: a value kept in the file is not read.
+    resumeNext([] { gTurnWcZOffset[2] = -LatheSetup().PartLength(); });
+    resumeNext([] { gTurnWcZOrient = gWcsIni->GetInt("ZOrient", 0); });
+}
+
+void ResetAksTurnGlobals() {
+    gSpindleCount = 0;
+    gSpindleOrientation = {};
+    gTurnWcName = {};
+    gTurnWcStandardNumber = {};
+    gTurnWcAdditionalNumber = {};
+    gTurnWcZOffset = {};
+    gTurnWcZOrient = 0;
+}
+
+} // namespace olvek
