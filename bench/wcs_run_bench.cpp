@@ -7,6 +7,7 @@
 #include "platform/machine.h"
 #include "platform/paths.h"
 #include "shell/globals.h"
+#include "shell/host/constants.h"
 #include "wcs_stock/aks.h"
 
 #include <benchmark/benchmark.h>
@@ -96,9 +97,6 @@ void BM_WorkCoordinateRun(benchmark::State &state) {
     olvek::ResetAllGlobals();
 }
 
-BENCHMARK(BM_WorkCoordinateRun)
-    ->Args({100, 20})
-    ->Args({1000, 100})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkCoordinateRun)->Args({100, 20})->Args({1000, 100})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -31,6 +31,14 @@ void RemoveCustomClParams(const korven::Ref<korven::IOperation> &operation) {
     PendingServiceCall("RemoveCustomClParams");
 }
 
+frmCaptionManager::frmCaptionManager() : Form("frmCaptionManager") {
+    setCaption("Caption Manager");
+    onLoad = [this] {
+        PendingServiceCall("frmCaptionManager");
+        Unload();
+    };
+}
+
 void ResetCustomSettingsGlobals() {}
 
 } // namespace olvek

@@ -2,6 +2,7 @@
 // Post-processor custom settings: what the shell starts and holds of this subsystem.
 // Its dialogs frm_CustMachineSetup, frm_EMSSettings and frmCaptionManager are closed by the
 // disconnection when they are loaded.
+#include "platform/ui/form.h"
 #include "shell/host/operations.h"
 
 #include <memory>
@@ -27,6 +28,13 @@ public:
 // Around one operation's NC output.
 void AddCustomClParams(const korven::Ref<korven::IOperation> &operation);
 void RemoveCustomClParams(const korven::Ref<korven::IOperation> &operation);
+
+// The caption manager dialog (import and export of "USER\CaptionDef.ini"), shown modally by the
+// settings toolbox. Not built yet: showing it only notes that it was reached, and it closes.
+class frmCaptionManager : public platform::Form {
+public:
+    frmCaptionManager();
+};
 
 void ResetCustomSettingsGlobals();
 

@@ -68,10 +68,13 @@ public:
 
     int32_t language() const { return language_; }
     void putLanguage(int32_t value) { language_ = value; }
+    // host_sim/simulation_parts.cpp
+    korven::Ref<korven::IDisplayStyle> CFeatureChains() override;
 
 private:
     std::shared_ptr<HostCore> core_;
     int32_t language_ = 3; // any code but 1, 2 and 4 means English; the host uses 3
+    korven::Ref<korven::IDisplayStyle> featureChains_;
 };
 
 } // namespace hostsim

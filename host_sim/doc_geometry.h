@@ -7,19 +7,33 @@
 
 namespace hostsim {
 
-inline Xyz operator+(Xyz a, Xyz b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Xyz operator-(Xyz a, Xyz b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Xyz operator*(Xyz a, double k) { return {a.x * k, a.y * k, a.z * k}; }
+inline Xyz operator+(Xyz a, Xyz b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Xyz operator-(Xyz a, Xyz b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Xyz operator*(Xyz a, double k) {
+    return {a.x * k, a.y * k, a.z * k};
+}
 double dot(Xyz a, Xyz b);
 Xyz cross(Xyz a, Xyz b);
 double length(Xyz a);
 // The unit vector; the zero vector stays zero.
 Xyz unit(Xyz a);
 
-inline geo::Point3 toPoint(Xyz p) { return {p.x, p.y, p.z}; }
-inline geo::Vec3 toVec(Xyz p) { return {p.x, p.y, p.z}; }
-inline Xyz toXyz(geo::Point3 p) { return {p.x, p.y, p.z}; }
-inline Xyz toXyz(geo::Vec3 p) { return {p.x, p.y, p.z}; }
+inline geo::Point3 toPoint(Xyz p) {
+    return {p.x, p.y, p.z};
+}
+inline geo::Vec3 toVec(Xyz p) {
+    return {p.x, p.y, p.z};
+}
+inline Xyz toXyz(geo::Point3 p) {
+    return {p.x, p.y, p.z};
+}
+inline Xyz toXyz(geo::Vec3 p) {
+    return {p.x, p.y, p.z};
+}
 
 double arcRadius(const ChainElement &arc);
 

@@ -150,8 +150,8 @@ korven::Ref<korven::IGraphicObject> SimGraphicObjects::Item(int32_t index) {
     core_->enter("IGraphicObjects.Item", std::to_string(index));
     auto &list = data().graphics;
     if (index < 1 || index > static_cast<int32_t>(list.size()))
-        raiseHostError(kErrHostInvalidArg, "IGraphicObjects.Item: no object " +
-                                               std::to_string(index));
+        raiseHostError(kErrHostInvalidArg,
+                       "IGraphicObjects.Item: no object " + std::to_string(index));
     return doc().graphic(list[index - 1].key);
 }
 
@@ -353,10 +353,12 @@ std::string SimWorkPlane::Name() {
     return p->name;
 }
 
-#define HOSTSIM_PLANE_MEMBER(NAME, AXIS, VECTOR)                                                  \
-    double SimWorkPlane::NAME() { return get("IWorkPlane." #NAME, &Xyz::AXIS, &WorkPlaneData::VECTOR); } \
-    void SimWorkPlane::set##NAME(double value) {                                                 \
-        put("IWorkPlane." #NAME, &Xyz::AXIS, &WorkPlaneData::VECTOR, value);                     \
+#define HOSTSIM_PLANE_MEMBER(NAME, AXIS, VECTOR)                                                   \
+    double SimWorkPlane::NAME() {                                                                  \
+        return get("IWorkPlane." #NAME, &Xyz::AXIS, &WorkPlaneData::VECTOR);                       \
+    }                                                                                              \
+    void SimWorkPlane::set##NAME(double value) {                                                   \
+        put("IWorkPlane." #NAME, &Xyz::AXIS, &WorkPlaneData::VECTOR, value);                       \
     }
 HOSTSIM_PLANE_MEMBER(X, x, origin)
 HOSTSIM_PLANE_MEMBER(Y, y, origin)
@@ -426,10 +428,9 @@ korven::Ref<korven::IUnknown> GroupMembers::Item(int32_t index) {
     return doc().objectByKey(keys[index - 1]);
 }
 
-void GroupMembers::Add(const korven::Ref<korven::IUnknown> &object,
-                       const korven::Variant &option) {
-    core_->enter("IGroup.Add", std::string(object ? "<object>" : "Nothing") + ", " +
-                                   logText(option));
+void GroupMembers::Add(const korven::Ref<korven::IUnknown> &object, const korven::Variant &option) {
+    core_->enter("IGroup.Add",
+                 std::string(object ? "<object>" : "Nothing") + ", " + logText(option));
     const int32_t key = keyOfObject(object);
     if (!key || !doc().objectByKey(key))
         raiseHostError(kErrHostInvalidArg, "IGroup.Add: not an object of this document");

@@ -50,6 +50,9 @@ public:
     void setLayer(const korven::Ref<korven::ILayer> &layer) override;
     korven::Ref<korven::IProperties> Properties() override;
     korven::Ref<korven::IChainGeometry> ChainGeometry() override;
+    // host_sim/stock_document.cpp
+    bool Grouped() override;
+    void setGrouped(bool value) override;
 
     int32_t key() const { return key_; }
     GraphicData &graphic() const;
@@ -234,6 +237,13 @@ public:
 
     std::string Name() override;
     void SetColor(int32_t color, bool flag) override;
+    // host_sim/stock_document.cpp
+    bool AddResults() override;
+    void setAddResults(bool value) override;
+    void Offset(double distance, int32_t side, int32_t copies, int32_t collision,
+                bool flag) override;
+    void Translate(double dx, double dy, double dz, int32_t copies) override;
+    void Delete() override;
     int32_t key() const { return key_; }
 
 protected:
@@ -242,6 +252,7 @@ protected:
 
 private:
     int32_t key_;
+    bool addResults_ = false;
 };
 
 class SimSelectionSets : public korven::ISelectionSets, public DocumentBound {
@@ -292,8 +303,7 @@ private:
 
 class SimSetupBase : public DocumentBound {
 public:
-    SimSetupBase(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
-                 int32_t kind)
+    SimSetupBase(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document, int32_t kind)
         : DocumentBound(std::move(core), std::move(document)), kind_(kind) {}
 
 protected:

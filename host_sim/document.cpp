@@ -124,7 +124,7 @@ std::shared_ptr<SimDocument> SimDocument::create(std::shared_ptr<HostCore> core,
                                                  std::string fullName) {
     std::shared_ptr<SimDocument> doc(new SimDocument(core, std::move(data), std::move(fullName)));
     doc->operations_ = std::make_shared<SimOperations>(core, doc);
-    doc->simulation_ = std::make_shared<SimSimulation>(core);
+    doc->simulation_ = std::make_shared<SimSimulation>(core, doc);
     doc->group_ = std::make_shared<SimGroup>(core, doc);
     doc->millSetup_ = std::make_shared<SimMillSetup>(core, doc);
     doc->latheSetup_ = std::make_shared<SimLatheSetup>(core, doc);

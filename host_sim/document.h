@@ -84,9 +84,35 @@ private:
 class SimSimulation : public korven::ISimulation {
 public:
     explicit SimSimulation(std::shared_ptr<HostCore> core) : core_(std::move(core)) {}
+    SimSimulation(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document)
+        : core_(std::move(core)), document_(std::move(document)) {}
 
     uint64_t advise(korven::ISimulationEvents *sink) override { return sinks_.advise(sink); }
     void unadvise(uint64_t cookie) override { sinks_.unadvise(cookie); }
+
+    // The parts (host_sim/simulation_parts.cpp).
+    int32_t Count() override;
+    korven::Ref<korven::ISimulationSolid> Item(const korven::Variant &index) override;
+    korven::Ref<korven::ISimulationSolid> AddBlockSolid(const std::string &name, int32_t kind,
+                                                        const korven::Ref<korven::IPoint> &point1,
+                                                        const korven::Ref<korven::IPoint> &point2,
+                                                        const korven::Variant &option) override;
+    korven::Ref<korven::ISimulationSolid>
+    AddExtrudedSolid(const std::string &name, int32_t kind,
+                     const korven::Ref<korven::IFeatureChain> &chain, double length,
+                     double bottom, const korven::Variant &option) override;
+    korven::Ref<korven::ISimulationSolid>
+    AddSolid(const std::string &name, int32_t kind, const korven::Ref<korven::ISolid> &solid,
+             const korven::Ref<korven::ISimulationSolid> &linked) override;
+    void Remove(const korven::Variant &index) override;
+    int32_t SolidColor() override;
+    void setSolidColor(int32_t value) override;
+    int32_t StockColor() override;
+    void setStockColor(int32_t value) override;
+    int32_t TargetColor() override;
+    void setTargetColor(int32_t value) override;
+    int32_t DisplayMode() override;
+    void setDisplayMode(int32_t value) override;
 
     // Plays the whole simulation: OnBegin, AfterBegin, OnPlay, for each operation
     // OnSimulateOperation, OnOperationStart and OnOperationEnd, then OnComplete and OnEnd.
@@ -99,7 +125,10 @@ public:
     korven::EventSinks<korven::ISimulationEvents> &sinks() { return sinks_; }
 
 private:
+    SimulationData &parts() const;
+
     std::shared_ptr<HostCore> core_;
+    std::weak_ptr<SimDocument> document_;
     korven::EventSinks<korven::ISimulationEvents> sinks_;
     bool running_ = false;
     bool stopRequested_ = false;
@@ -141,6 +170,20 @@ public:
     korven::Ref<korven::IFreeformFeatures> FreeformFeatures() override;
     korven::Ref<korven::IWorkPlane> ActiveWorkPlane() override;
     void setActiveWorkPlane(const korven::Ref<korven::IWorkPlane> &value) override;
+    // Solids, transient geometry, recognition, display, origin (host_sim/stock_document.cpp).
+    korven::Ref<korven::ISolids> Solids() override;
+    korven::Ref<korven::IPoint> GetPoint(double x, double y, double z) override;
+    korven::Ref<korven::ISegment> GetSegment(const korven::Ref<korven::IPoint> &start,
+                                             const korven::Ref<korven::IPoint> &end) override;
+    korven::Ref<korven::IArc> GetArc(const korven::Ref<korven::IPoint> &centre, double radius,
+                                     double startAngle, double endAngle) override;
+    korven::Ref<korven::IFeatureRecognition> FeatureRecognition() override;
+    korven::Ref<korven::IDisplaySettings> DisplaySettings() override;
+    void SetOrigin(const korven::Ref<korven::IPoint> &point) override;
+    // The document's one graphics window (host_sim/document_windows.cpp).
+    korven::Ref<korven::IWindows> Windows() override;
+    // The graphics window's handle: a host window, unique in the process, made on first use.
+    int32_t windowHandle();
 
     // The host's side.
     DocumentData &data() { return data_; }
@@ -213,6 +256,7 @@ private:
     korven::EventSinks<korven::IDocumentEvents> sinks_;
     int refreshCount_ = 0;
     bool closed_ = false;
+    int32_t windowHandle_ = 0;
 };
 
 } // namespace hostsim

@@ -104,8 +104,8 @@ int32_t DocumentData::addSelectionSet(std::string name, std::vector<int32_t> mem
     return selectionSets.back().key;
 }
 
-int32_t DocumentData::addProperty(std::vector<PropertyData> &list, std::string name,
-                                  int32_t type, korven::Variant value) {
+int32_t DocumentData::addProperty(std::vector<PropertyData> &list, std::string name, int32_t type,
+                                  korven::Variant value) {
     PropertyData p;
     p.id = newKey();
     p.caption = name;
@@ -183,8 +183,7 @@ ChainElement moved(ChainElement e, Xyz d) {
 
 } // namespace
 
-SolidData makeExtrusion(const std::vector<ChainElement> &profile, Xyz direction,
-                        int32_t &lastKey) {
+SolidData makeExtrusion(const std::vector<ChainElement> &profile, Xyz direction, int32_t &lastKey) {
     BrepBuilder b{{}, lastKey};
     std::vector<int32_t> bottom, top, sides;
     for (const auto &e : profile) {

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,8 @@ struct ChainElement {
     Xyz start, end;
     Xyz center;
     Xyz normal{0, 0, 1};
+    // Element properties by code (IProperties.AddByCode).
+    std::map<int32_t, korven::Variant> codes;
 };
 
 struct PropertyData {
@@ -97,6 +101,9 @@ struct GraphicData {
     std::string layer; // empty: the document's default layer
     std::vector<PropertyData> properties;
     std::vector<ChainElement> chain; // of a feature chain
+    // A feature chain's start point while it has no element, and its depth.
+    std::optional<Xyz> chainStart;
+    double depth = 0;
     SolidData solid;                 // of a solid
     FeatureWcsData wcs;              // of a feature
 
@@ -128,6 +135,35 @@ struct MachineSetupData {
     SetupWcsData wcs;
 };
 
+// A part of the simulation (host_sim/simulation_parts.cpp), by the shape it was made with.
+struct SimulationPartData {
+    int32_t key = 0;
+    std::string name;
+    int32_t kind = 1;      // KrvSimPartType
+    int32_t stockType = 4; // KrvSimStockType
+    Xyz point1, point2;    // block corners as given; cylinder axis ends
+    double radius = 0;     // cylinder
+    std::vector<ChainElement> profile; // extrusion: the closed chain, extruded along normal
+    Xyz normal{0, 0, 1};
+    double length = 0, bottom = 0; // extrusion: along normal, and the other way
+    int32_t solid = 0;             // key of the drawn solid of a part made from one
+    int32_t linked = 0;            // key of the part it refers to
+    int32_t color = 0;
+    int32_t displayMode = 0;
+    bool transparent = false;
+    double tolerance = 0;
+};
+
+struct SimulationData {
+    std::vector<SimulationPartData> parts;
+    int32_t solidColor = 12632256; // grey
+    int32_t stockColor = 8421631;  // light red
+    int32_t targetColor = 8454016; // light green
+    int32_t displayMode = 1;
+
+    SimulationPartData *find(int32_t key);
+};
+
 struct DocumentData {
     int32_t machineType = 2;               // KrvMachiningMode
     int32_t unit = 71;                     // KrvUnit
@@ -140,6 +176,8 @@ struct DocumentData {
     std::vector<SelectionSetData> selectionSets;
     int32_t machineSetupType = 1; // KrvMachineSetupType
     MachineSetupData millSetup, latheSetup, otherSetup;
+    SimulationData simulation;
+    double displayTolerance = 0.01;
     // Sections of kinds this host does not model yet, kept as they were read.
     Json otherSections = Json::object();
     // The last key handed out; keys are unique within the document.

@@ -2,6 +2,7 @@
 
 #include "host_sim/doc_geometry.h"
 #include "host_sim/host_core.h"
+#include "host_sim/simulation_parts.h"
 #include "host_sim/work_coordinates.h"
 #include "shell/host/constants.h"
 
@@ -493,6 +494,7 @@ DocumentData documentFromJson(const std::string &text) {
         o.layer = textField(g, "layer", at);
         o.properties = propertiesFromJson(listField(g, "properties", at), at + ".properties");
         o.chain = chainFromJson(listField(g, "chain", at), at + ".chain");
+        o.depth = realField(g, "depth", 0, at);
         if (g.contains("solid"))
             o.solid = solidFromJson(g.at("solid"), at + ".solid", d.lastKey);
         if (o.type == 0)
@@ -549,6 +551,7 @@ DocumentData documentFromJson(const std::string &text) {
         for (auto &p : m->properties)
             p.id = d.newKey();
     workCoordinatesFromJson(j, d);
+    simulationFromJson(j, d); // host_sim/simulation_parts_json.cpp
     return d;
 }
 
@@ -613,6 +616,8 @@ std::string documentToJson(const DocumentData &d) {
                 o["properties"] = propertiesToJson(g.properties);
             if (!g.chain.empty())
                 o["chain"] = chainToJson(g.chain);
+            if (g.depth != 0)
+                o["depth"] = g.depth;
             if (!g.solid.faces.empty() || !g.solid.primitive.is_null())
                 o["solid"] = solidToJson(g.solid);
             graphics.push_back(std::move(o));
@@ -638,6 +643,8 @@ std::string documentToJson(const DocumentData &d) {
         j["machineSetup"] = std::move(m);
     }
     workCoordinatesToJson(d, j);
+    if (!d.simulation.parts.empty())
+        j["simulation"] = simulationToJson(d);
     for (auto it = d.otherSections.begin(); it != d.otherSections.end(); ++it)
         j[it.key()] = it.value();
     return j.dump(2) + "\n";

@@ -153,8 +153,8 @@ int32_t SimChainGeometry::Count() {
 korven::Ref<korven::IChainSegment> SimChainGeometry::Item(int32_t index) {
     core_->enter("IChainGeometry.Item", std::to_string(index));
     if (index < 1 || index > static_cast<int32_t>(elements_.size()))
-        raiseHostError(kErrHostInvalidArg, "IChainGeometry.Item: no segment " +
-                                               std::to_string(index));
+        raiseHostError(kErrHostInvalidArg,
+                       "IChainGeometry.Item: no segment " + std::to_string(index));
     return std::make_shared<SimChainSegment>(core_, elements_[index - 1]);
 }
 
@@ -166,17 +166,16 @@ korven::Ref<korven::IGeoPoint> SimChainGeometry::ExtremityPoint(int32_t which) {
         return newPoint(core_, elements_.front().start);
     if (which == korven::krvCurveExtremityEnd)
         return newPoint(core_, elements_.back().end);
-    raiseHostError(kErrHostInvalidArg, "IChainGeometry.ExtremityPoint: no extremity " +
-                                           std::to_string(which));
+    raiseHostError(kErrHostInvalidArg,
+                   "IChainGeometry.ExtremityPoint: no extremity " + std::to_string(which));
 }
 
 korven::Ref<korven::IChainGeometry>
 SimChainUtility::Offset(const korven::Ref<korven::IChainGeometry> &chain, double distance,
                         int32_t side, int32_t option1, int32_t option2) {
     core_->enter("IChainUtility.Offset", "<chain>, " + coordinate(distance) + ", " +
-                                             std::to_string(side) + ", " +
-                                             std::to_string(option1) + ", " +
-                                             std::to_string(option2));
+                                             std::to_string(side) + ", " + std::to_string(option1) +
+                                             ", " + std::to_string(option2));
     auto source = std::dynamic_pointer_cast<SimChainGeometry>(chain);
     if (!source)
         raiseHostError(kErrHostInvalidArg, "IChainUtility.Offset: no chain given");
@@ -185,12 +184,9 @@ SimChainUtility::Offset(const korven::Ref<korven::IChainGeometry> &chain, double
                        "IChainUtility.Offset: unknown side " + std::to_string(side));
     const geo::Chain pieces = toChain(source->elements());
     const geo::Vec3 normal = geo::planeNormal(pieces).value_or(geo::Vec3{0, 0, 1});
-    auto offset = geo::offsetChain(pieces, distance,
-                                   side == korven::krvOffsetSideLeft ? geo::Side::Left
-                                                                     : geo::Side::Right,
-                                   normal,
-                                   option1 == 1 ? geo::CornerJoin::Round
-                                                : geo::CornerJoin::Extend);
+    auto offset = geo::offsetChain(
+        pieces, distance, side == korven::krvOffsetSideLeft ? geo::Side::Left : geo::Side::Right,
+        normal, option1 == 1 ? geo::CornerJoin::Round : geo::CornerJoin::Extend);
     if (!offset || offset->pieces.empty())
         raiseHostError(kErrHostFail, "IChainUtility.Offset: the chain cannot be offset");
     return std::make_shared<SimChainGeometry>(core_, toElements(*offset));
@@ -282,14 +278,14 @@ void registerHostClasses(const std::shared_ptr<HostCore> &core,
     maker(korven::kClassCoordinateFrame, [](const std::shared_ptr<HostCore> &c) {
         return std::make_shared<SimCoordinateFrame>(c);
     });
-    maker(korven::kClassGeoPoint,
-          [](const std::shared_ptr<HostCore> &c) { return std::make_shared<SimGeoPoint>(c, Xyz{}); });
+    maker(korven::kClassGeoPoint, [](const std::shared_ptr<HostCore> &c) {
+        return std::make_shared<SimGeoPoint>(c, Xyz{});
+    });
     maker(korven::kClassVector,
           [](const std::shared_ptr<HostCore> &c) { return std::make_shared<SimVector>(c, Xyz{}); });
-    maker(korven::kClassLatheCustomTechnology,
-          [latheCustom](const std::shared_ptr<HostCore> &c) {
-              return std::make_shared<SimTechnology>(c, latheCustom());
-          });
+    maker(korven::kClassLatheCustomTechnology, [latheCustom](const std::shared_ptr<HostCore> &c) {
+        return std::make_shared<SimTechnology>(c, latheCustom());
+    });
 }
 
 } // namespace hostsim

@@ -2,6 +2,7 @@
 
 #include "host_sim/document.h"
 #include "host_sim/geometry_objects.h"
+#include "host_sim/simulation_parts.h"
 #include "shell/host/constants.h"
 
 #include <algorithm>
@@ -90,14 +91,14 @@ WorkCoordinateData &SimWorkCoordinate::wcs() const {
     return *w;
 }
 
-#define WCS_PROPERTY(Type, Name, setter, field)                                                  \
-    Type SimWorkCoordinate::Name() {                                                             \
-        core_->enter("IWorkCoordinate." #Name);                                                  \
-        return wcs().field;                                                                      \
-    }                                                                                            \
-    void SimWorkCoordinate::setter(Type value) {                                                 \
-        core_->enterPut("IWorkCoordinate." #Name, logText(korven::Variant(value)));              \
-        wcs().field = value;                                                                     \
+#define WCS_PROPERTY(Type, Name, setter, field)                                                    \
+    Type SimWorkCoordinate::Name() {                                                               \
+        core_->enter("IWorkCoordinate." #Name);                                                    \
+        return wcs().field;                                                                        \
+    }                                                                                              \
+    void SimWorkCoordinate::setter(Type value) {                                                   \
+        core_->enterPut("IWorkCoordinate." #Name, logText(korven::Variant(value)));                \
+        wcs().field = value;                                                                       \
     }
 
 WCS_PROPERTY(int32_t, StandardNumber, setStandardNumber, standardNumber)
@@ -217,9 +218,9 @@ void SimPlacedFeature::putSystem(const Ref<korven::IWorkCoordinate> &value) {
 int32_t SimFeatureSet::Count() {
     core_->enter("IFeatureSet.Count");
     auto &members = graphic().wcs.members;
-    return static_cast<int32_t>(
-        std::count_if(members.begin(), members.end(),
-                      [&](int32_t k) { return data().findGraphic(k) != nullptr; }));
+    return static_cast<int32_t>(std::count_if(members.begin(), members.end(), [&](int32_t k) {
+        return data().findGraphic(k) != nullptr;
+    }));
 }
 
 Ref<korven::IUnknown> SimFeatureSet::Item(const korven::Variant &index) {
@@ -237,8 +238,7 @@ Ref<SimGraphicObject> makeFeatureObject(std::shared_ptr<HostCore> core,
                                         int32_t type) {
     switch (type) {
     case korven::krvGraphicTypeFeatureChain:
-        return std::make_shared<SimKindFeature<korven::IFeatureChain>>(core, document, key,
-                                                                       "IFeatureChain");
+        return makeFeatureChainObject(core, document, key); // host_sim/stock_document.cpp
     case korven::krvGraphicTypePtopFeature:
         return std::make_shared<SimKindFeature<korven::IPtopFeature>>(core, document, key,
                                                                       "IPtopFeature");
@@ -255,8 +255,8 @@ Ref<SimGraphicObject> makeFeatureObject(std::shared_ptr<HostCore> core,
 template <class Collection, class Element> int32_t SimFeatureList<Collection, Element>::Count() {
     core_->enter(name_ + ".Count");
     const auto &graphics = data().graphics;
-    return static_cast<int32_t>(std::count_if(graphics.begin(), graphics.end(),
-                                              [&](const GraphicData &g) { return g.type == type_; }));
+    return static_cast<int32_t>(std::count_if(
+        graphics.begin(), graphics.end(), [&](const GraphicData &g) { return g.type == type_; }));
 }
 
 template <class Collection, class Element>
@@ -288,8 +288,7 @@ Ref<korven::IFeatureSets> SimDocument::FeatureSets() {
 Ref<korven::IFeatureChains> SimDocument::FeatureChains() {
     core_->enter("IDocument.FeatureChains");
     checkOpen();
-    return std::make_shared<SimFeatureList<korven::IFeatureChains, korven::IFeatureChain>>(
-        core_, weak_from_this(), korven::krvGraphicTypeFeatureChain, "IFeatureChains");
+    return makeFeatureChainList(core_, weak_from_this()); // host_sim/stock_document.cpp
 }
 
 Ref<korven::IPtopFeatures> SimDocument::PtopFeatures() {
@@ -523,8 +522,7 @@ int32_t SimSpindles::Count() {
 
 Ref<korven::ISpindle> SimSpindles::Item(const korven::Variant &index) {
     core_->enter("ISpindles.Item", logText(index));
-    const std::size_t i =
-        position(index, data().latheSetup.wcs.spindles.size(), "ISpindles.Item");
+    const std::size_t i = position(index, data().latheSetup.wcs.spindles.size(), "ISpindles.Item");
     return std::make_shared<SimSpindle>(core_, document_, i);
 }
 

@@ -92,8 +92,7 @@ public:
 
 class SimFeatureSet : public SimKindFeature<korven::IFeatureSet> {
 public:
-    SimFeatureSet(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
-                  int32_t key)
+    SimFeatureSet(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document, int32_t key)
         : SimKindFeature(std::move(core), std::move(document), key, "IFeatureSet") {}
     int32_t Count() override;
     korven::Ref<korven::IUnknown> Item(const korven::Variant &index) override;
@@ -110,8 +109,8 @@ class SimFeatureList : public Collection, public DocumentBound {
 public:
     SimFeatureList(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
                    int32_t type, std::string name)
-        : DocumentBound(std::move(core), std::move(document)), type_(type),
-          name_(std::move(name)) {}
+        : DocumentBound(std::move(core), std::move(document)), type_(type), name_(std::move(name)) {
+    }
     int32_t Count() override;
     korven::Ref<Element> Item(const korven::Variant &index) override;
 

@@ -273,8 +273,8 @@ void workCoordinatesToJson(const DocumentData &d, Json &j) {
             }
             if (!op.wcs.rotaryAxes.empty()) {
                 o["rotaryAxes"] = op.wcs.rotaryAxes;
-                o["rotaryAngles"] = Json::array(
-                    {op.wcs.rotaryAngle1 * 180 / kPi, op.wcs.rotaryAngle2 * 180 / kPi});
+                o["rotaryAngles"] =
+                    Json::array({op.wcs.rotaryAngle1 * 180 / kPi, op.wcs.rotaryAngle2 * 180 / kPi});
             }
         }
     if (j.contains("graphics"))

@@ -36,6 +36,21 @@ void needOneOf(const Statement &s, const std::string &word, std::set<std::string
         throw ScriptError(s.line, std::string("usage: ") + usage);
 }
 
+// The steps of a form's answer or of a `form` statement, from args[from] on.
+void checkFormSteps(const Statement &s, std::size_t from) {
+    for (std::size_t i = from; i < s.args.size(); ++i) {
+        const std::string &a = s.args[i];
+        if (a == "click") {
+            if (i + 1 >= s.args.size())
+                throw ScriptError(s.line, "click needs a control");
+            ++i;
+        } else if (a != "enter" && a != "escape" && a != "close" &&
+                   a.find('=') == std::string::npos) {
+            throw ScriptError(s.line, "unknown form step \"" + a + "\"");
+        }
+    }
+}
+
 void check(const Statement &s) {
     const std::string &k = s.keyword;
     if (k == "language") {
@@ -79,17 +94,7 @@ void check(const Statement &s) {
             if (s.args.size() < 2)
                 throw ScriptError(s.line, "usage: answer form NAME [CONTROL=VALUE ...] click "
                                           "CONTROL");
-            for (std::size_t i = 2; i < s.args.size(); ++i) {
-                const std::string &a = s.args[i];
-                if (a == "click") {
-                    if (i + 1 >= s.args.size())
-                        throw ScriptError(s.line, "click needs a control");
-                    ++i;
-                } else if (a != "enter" && a != "escape" && a != "close" &&
-                           a.find('=') == std::string::npos) {
-                    throw ScriptError(s.line, "unknown form step \"" + a + "\"");
-                }
-            }
+            checkFormSteps(s, 2);
         } else if (what == "pick") {
             needArgs(s, 2, 2, "answer pick KEY|X,Y,Z");
         } else if (what == "file") {
@@ -97,6 +102,11 @@ void check(const Statement &s) {
         } else {
             throw ScriptError(s.line, "usage: answer msgbox|form|pick|file ...");
         }
+    } else if (k == "form") {
+        if (s.args.size() < 2)
+            throw ScriptError(s.line,
+                              "usage: form NAME [CONTROL=VALUE ...] [click CONTROL] [close]");
+        checkFormSteps(s, 1);
     } else if (k == "key") {
         needArgs(s, 2, 2, "key shift|ctrl down|up");
         needOneOf(s, s.args[0], {"shift", "ctrl"}, "key shift|ctrl down|up");
@@ -104,9 +114,10 @@ void check(const Statement &s) {
     } else if (k == "expect") {
         needArgs(s, 1, 1, "expect \"TEXT\"");
     } else if (k == "print") {
-        needArgs(s, 1, 1, "print menu|toolbar|commands|output|document|files");
-        needOneOf(s, s.args[0], {"menu", "toolbar", "commands", "output", "document", "files"},
-                  "print menu|toolbar|commands|output|document|files");
+        needArgs(s, 1, 1, "print menu|toolbar|commands|output|document|files|forms");
+        needOneOf(s, s.args[0],
+                  {"menu", "toolbar", "commands", "output", "document", "files", "forms"},
+                  "print menu|toolbar|commands|output|document|files|forms");
     } else {
         throw ScriptError(s.line, "unknown statement \"" + k + "\"");
     }

@@ -200,6 +200,16 @@ void Session::run(const Statement &s) {
         host_->simulate();
     } else if (k == "answer") {
         driver_->queue(s);
+    } else if (k == "form") {
+        platform::Form *form = nullptr;
+        for (platform::Form *f : platform::loadedForms())
+            if (f->Name() == a[0] && f->Visible() && !f->Modal())
+                form = f;
+        if (!form)
+            return fail(s.line, "no form " + a[0] + " is open");
+        // What the statement before it did shows first, the form among it.
+        report(false);
+        driver_->actOn(*form, s);
     } else if (k == "key") {
         driver_->setKeyDown(a[0] == "shift" ? platform::VK_SHIFT : platform::VK_CONTROL,
                             a[1] == "down");
@@ -362,6 +372,8 @@ void Session::print(const std::string &what) {
         transcript_.lines(hostsim::documentToJson(doc->data()), "| ");
     } else if (what == "files")
         printFiles();
+    else if (what == "forms")
+        printForms();
 }
 
 void Session::printMenu() {
@@ -452,6 +464,17 @@ void Session::printCommands() {
                          (state.enabled ? "" : ", disabled") + (state.checked ? ", checked" : ""));
     }
     report(false);
+}
+
+void Session::printForms() {
+    bool any = false;
+    for (const platform::Form *form : platform::loadedForms())
+        if (form->Visible() && !form->Modal()) {
+            printForm(transcript_, *form, 1);
+            any = true;
+        }
+    if (!any)
+        transcript_.line("no form is open");
 }
 
 void Session::printFiles() {

@@ -88,6 +88,8 @@ private:
     void printToolbar();
     void printCommands();
     void printFiles();
+    // Every form open without being modal, with its controls' states.
+    void printForms();
 
     // Prints what happened since the last call: output-window lines (a last partial line only
     // when `all`), files written or deleted, errors returned to the host, modeless forms shown

@@ -1,6 +1,8 @@
 #include "runner/session_ui_driver.h"
 
+#include "platform/ui/tooltip_window.h"
 #include "platform/ui/user_actions.h"
+#include "shell/host/host_error.h"
 
 namespace runner {
 
@@ -62,7 +64,8 @@ std::string showing(const platform::Control &c) {
         return inQuotes(l->Caption());
     if (auto *b = dynamic_cast<const CommandButton *>(&c))
         return inQuotes(b->Caption()) + (b->Default() ? " default" : "") +
-               (b->Cancel() ? " cancel" : "");
+               (b->Cancel() ? " cancel" : "") +
+               (b->Picture().empty() ? "" : " picture " + inQuotes(b->Picture()));
     if (auto *k = dynamic_cast<const CheckBox *>(&c))
         return std::string(k->Value() == 1   ? "[x] "
                            : k->Value() == 2 ? "[-] "
@@ -93,12 +96,21 @@ std::string showing(const platform::Control &c) {
 
 void printForm(Transcript &transcript, const platform::Form &form, int depth) {
     transcript.line("form " + form.Name() + " " + inQuotes(form.Caption()), depth);
+    const auto balloons = platform::tooltipWindowsOwnedBy(form.hWnd());
     for (const platform::Control *c : form.Controls()) {
         std::string text = c->fullName() + " " + c->TypeName();
         std::string value = showing(*c);
         if (!value.empty())
             text += " " + value;
         transcript.line(text + states(*c), depth + 1);
+        // A balloon registered for the control shows instead of its plain tooltip.
+        std::string tip = c->ToolTipText();
+        if (c->hWnd() != 0)
+            for (const platform::TooltipWindow *balloon : balloons)
+                if (std::string t = balloon->textOf(c->hWnd()); !t.empty())
+                    tip = t;
+        if (!tip.empty())
+            transcript.line("tooltip " + inQuotes(tip), depth + 2);
     }
 }
 
@@ -184,6 +196,19 @@ void SessionUiDriver::showModal(platform::Form &form) {
     }
     sync();
     transcript_->line("form " + form.Name() + " closed", 2);
+}
+
+void SessionUiDriver::actOn(platform::Form &form, const Statement &statement) {
+    auto guard = form.keepAlive();
+    // The steps as runSteps reads them: after the kind and the form's name.
+    Statement steps = statement;
+    steps.args.insert(steps.args.begin(), "form");
+    try {
+        runSteps(form, steps);
+    } catch (const korven::HostError &e) {
+        sync();
+        transcript_->line("error in the code of form " + form.Name() + ": " + e.description(), 2);
+    }
 }
 
 void SessionUiDriver::runSteps(platform::Form &form, const Statement &answer) {

@@ -31,6 +31,11 @@ public:
     // Lines of answers no question has used yet.
     std::vector<int> unusedAnswers() const;
 
+    // The steps of a `form` statement (args: NAME, then the steps) on a form that is open
+    // without being modal. An error of the form's code that escapes a step is printed and ends
+    // the steps; the session goes on, as the host's does after an add-in's error.
+    void actOn(platform::Form &form, const Statement &statement);
+
     void showModal(platform::Form &form) override;
     int32_t messageBox(const platform::MessageBoxRequest &request) override;
     std::optional<std::string> fileDialog(const platform::FileDialogRequest &request) override;
@@ -53,8 +58,8 @@ private:
     std::optional<std::string> failure_;
 };
 
-// The form as a person sees it: its caption, then each control with its caption or value and
-// its state.
+// The form as a person sees it: its caption, then each control with its caption or value, its
+// state and its tooltip.
 void printForm(Transcript &transcript, const platform::Form &form, int depth);
 
 } // namespace runner

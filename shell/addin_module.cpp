@@ -1,5 +1,7 @@
 #include "shell/addin_module.h"
 
+#include "platform/ui/form.h"
+
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "shell/connect.h"
@@ -145,7 +147,8 @@ HRESULT DllUnregisterServer() {
 }
 
 HRESULT DllCanUnloadNow() {
-    bool inUse =
-        olvek::Connect::LiveObjects() > 0 || olvek::LiveFactories() > 0 || olvek::ServerLocks() > 0;
+    // A form left loaded (the connection keeps the hidden toolbox) still runs the module's code.
+    bool inUse = olvek::Connect::LiveObjects() > 0 || olvek::LiveFactories() > 0 ||
+                 olvek::ServerLocks() > 0 || !platform::loadedForms().empty();
     return inUse ? S_FALSE : S_OK;
 }

@@ -7,6 +7,6 @@ namespace olvek {
 extern bool gFileMerge;
 extern bool gFromTemplate;
 
-void NameAfterMerge(const std::string& mergedFileName);
+void NameAfterMerge(const std::string &mergedFileName);
 
 } // namespace olvek

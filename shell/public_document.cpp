@@ -4,13 +4,13 @@
 #include "shell/feature_name_hi.h"
 #include "shell/file_lock.h"
 #include "shell/file_merge.h"
-#include "shell/print_black_optional.h"
 #include "shell/globals.h"
 #include "shell/host/constants.h"
 #include "shell/host/document.h"
 #include "shell/host/host_classes.h"
 #include "shell/host/host_error.h"
 #include "shell/host/output_window.h"
+#include "shell/print_black_optional.h"
 
 namespace olvek {
 
@@ -66,8 +66,8 @@ struct PlaneAxes {
 };
 
 std::string captionPrefix(const char *number, const char *fallback) {
-    auto custom = korven::createObject<korven::ILatheCustomTechnology>(
-        korven::kClassLatheCustomTechnology);
+    auto custom =
+        korven::createObject<korven::ILatheCustomTechnology>(korven::kClassLatheCustomTechnology);
     auto technology = korven::query<korven::ITechnology>(custom);
     std::string caption = korven::valueOr<std::string>(
         "", [&] { return use(technology).Item(korven::Variant(number))->Caption(); });
@@ -200,8 +200,8 @@ bool AttributesHaveName(const Ref<korven::IProperties> &list, const std::string 
         if (!owner)
             korven::raiseError(438, korven::kRuntimeSource,
                                "Object doesn't support this property or method");
-        DebugPrint("ISCustomProp " + std::to_string(owner->Key()) + "  Name " +
-                   property->Name() + "=" + name);
+        DebugPrint("ISCustomProp " + std::to_string(owner->Key()) + "  Name " + property->Name() +
+                   "=" + name);
     }
     return found;
 }
@@ -251,8 +251,7 @@ bool TryGetOperation(const Ref<korven::IUnknown> &object, Ref<korven::IOperation
     return static_cast<bool>(operation);
 }
 
-bool TryGetOperationFeature(const Ref<korven::IUnknown> &object,
-                            Ref<korven::IOperation> &operation,
+bool TryGetOperationFeature(const Ref<korven::IUnknown> &object, Ref<korven::IOperation> &operation,
                             Ref<korven::IFeature> &feature) {
     operation = korven::query<korven::IOperation>(object);
     feature.reset();

@@ -49,8 +49,9 @@ bool HasAttribute(const korven::Ref<korven::IGraphicObject> &object, const std::
 bool AttributesHaveName(const korven::Ref<korven::IProperties> &list, const std::string &name);
 // The attribute of that name and type; one of another type is removed (its value is lost) and
 // made anew with the empty text (type 8) or 0.
-korven::Ref<korven::IProperty> GetOrCreateObjectAttribute(
-    const korven::Ref<korven::IGraphicObject> &object, const std::string &name, int32_t type);
+korven::Ref<korven::IProperty>
+GetOrCreateObjectAttribute(const korven::Ref<korven::IGraphicObject> &object,
+                           const std::string &name, int32_t type);
 korven::Ref<korven::IProperty> GetOrCreateAttribute(const korven::Ref<korven::IProperties> &list,
                                                     const std::string &name, int32_t type);
 // Removes the attribute from every drawn object that has it.

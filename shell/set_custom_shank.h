@@ -6,6 +6,6 @@
 namespace olvek {
 
 void MergeFixedFile();
-int32_t MergeFileIntoDocument(const std::string& path);
+int32_t MergeFileIntoDocument(const std::string &path);
 
 } // namespace olvek

@@ -10,6 +10,7 @@
 #include "shell/host/host_error.h"
 #include "shell/public.h"
 #include "shell/texts.h"
+#include "wcs_stock/aks_scope.h"
 #include "wcs_stock/aks_turn.h"
 #include "wcs_stock/frm_info.h"
 #include "wcs_stock/frm_wcs.h"
@@ -37,9 +38,8 @@ template <class Feature, class Collection> bool FeaturesHavePlanes(const Ref<Col
     const int32_t count = Obj(list).Count();
     for (int32_t i = 1; i <= count; ++i) {
         auto feature = list->Item(i);
-        const std::string name = valueOr(std::string(), [&] {
-            return Obj(korven::query<korven::IFeature>(feature)).Name();
-        });
+        const std::string name = valueOr(
+            std::string(), [&] { return Obj(korven::query<korven::IFeature>(feature)).Name(); });
         const bool readable = korven::valueOr(false, [&] {
             (void)Obj(Obj(feature).WorkPlane()).Name();
             return true;
@@ -70,9 +70,8 @@ struct WcsOrientation {
 // cannot be read makes it not right.
 WcsOrientation OrientationOf(const Ref<korven::IOperation> &op) {
     WcsOrientation o;
-    const bool lathe = valueOr(false, [] {
-        return ActiveDoc().MachineType() == korven::krvMachiningModeLathe;
-    });
+    const bool lathe =
+        valueOr(false, [] { return ActiveDoc().MachineType() == korven::krvMachiningModeLathe; });
     o.name = lathe ? "YZX" : "XYZ";
     o.right = valueOr(false, [&] {
         const auto system = op->WorkCoordinate();
@@ -94,9 +93,8 @@ std::string OperationTail(const Ref<korven::IOperation> &op) {
 }
 
 std::vector<Ref<korven::IOperation>> AllOperations() {
-    return valueOr(std::vector<Ref<korven::IOperation>>{}, [] {
-        return korven::items<korven::IOperation>(Obj(ActiveDoc().Operations()));
-    });
+    return valueOr(std::vector<Ref<korven::IOperation>>{},
+                   [] { return korven::items<korven::IOperation>(Obj(ActiveDoc().Operations())); });
 }
 
 void ReportSimultaneousWcs() {
@@ -106,9 +104,8 @@ void ReportSimultaneousWcs() {
             continue;
         const WcsOrientation orientation = OrientationOf(op);
         // A rotation type that cannot be read counts as rotating.
-        const int32_t rotateType = valueOr(int32_t{-1}, [&] {
-            return Obj(op->WorkCoordinate()).RotateType();
-        });
+        const int32_t rotateType =
+            valueOr(int32_t{-1}, [&] { return Obj(op->WorkCoordinate()).RotateType(); });
         if (rotateType != korven::krvWcsRotateNone)
             gWcsReport += GetText(173) + OperationTail(op);
         if (!orientation.right)
@@ -122,9 +119,8 @@ void ReportSimultaneousWcs() {
 
 void ReportEngravingWcs() {
     for (const auto &op : AllOperations()) {
-        const int32_t type = valueOr(int32_t{0}, [&] {
-            return Obj(op->Technology()).TechnologyType();
-        });
+        const int32_t type =
+            valueOr(int32_t{0}, [&] { return Obj(op->Technology()).TechnologyType(); });
         if (type != kTechTypeEngraving)
             continue;
         // Axes that cannot be read count as indexed.
@@ -172,6 +168,7 @@ void CreateWorkCoordinates() {
         throw;
     }
     try {
+        const WcsRunScope scope;
         gWcsReport.clear();
         if (CheckFeaturePlanes()) {
             AssignOperationWorkCoordinates();

@@ -66,7 +66,8 @@ void ApplyWcsSettings(const korven::Ref<korven::IWorkCoordinate> &wcs,
 bool WcsSettingsMatch(const korven::Ref<korven::IWorkCoordinate> &wcs,
                       const korven::Ref<korven::IWorkCoordinate> &previous, bool simultaneous);
 // A new system from the plane; the active plane is active again afterwards, also on failure.
-korven::Ref<korven::IWorkCoordinate> CreateWcsFromPlane(const korven::Ref<korven::IWorkPlane> &plane);
+korven::Ref<korven::IWorkCoordinate>
+CreateWcsFromPlane(const korven::Ref<korven::IWorkPlane> &plane);
 // The name, or the name with the first free counter between WCS_StartChar and WCS_EndChar;
 // empty when counters 1 to 65000 are all taken.
 std::string UniqueWcsName(const std::string &name);

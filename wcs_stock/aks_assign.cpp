@@ -2,6 +2,8 @@
 // its work coordinate system.
 #include "wcs_stock/aks.h"
 
+#include "wcs_stock/aks_scope.h"
+
 #include "platform/ui/ui_driver.h"
 #include "shell/commands.h"
 #include "shell/globals.h"
@@ -15,6 +17,10 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
 
 namespace olvek {
 
@@ -106,7 +112,33 @@ int32_t FeatureTypeOf(const Ref<korven::IUnknown> &feature) {
     return Obj(korven::query<korven::IFeature>(feature)).FeatureType();
 }
 
+// The run's indexes, built on first use while a WcsRunScope is open.
+struct RunIndex {
+    bool active = false;
+    // Graphic-object id of a member -> the last feature set holding it.
+    std::optional<std::map<int32_t, Ref<korven::IFeatureSet>>> setOf;
+    // (graphic type, key) of features that some operation machines without being simultaneous.
+    std::optional<std::set<std::pair<int32_t, int32_t>>> notOnlySimultaneous;
+};
+
+RunIndex &Index() {
+    static RunIndex index;
+    return index;
+}
+
+Ref<korven::IFeatureSet> WalkFeatureSetsFor(int32_t id);
+bool WalkOperationsOnlySimultaneous(int32_t type, int32_t key);
+
 } // namespace
+
+WcsRunScope::WcsRunScope() : outermost_(!Index().active) {
+    Index().active = true;
+}
+
+WcsRunScope::~WcsRunScope() {
+    if (outermost_)
+        Index() = RunIndex{};
+}
 
 bool IsTurningTechnology(const Ref<korven::ITechnology> &technology) {
     if (!IsLatheDocument())
@@ -146,6 +178,39 @@ bool IsFeatureOnlySimultaneous(const Ref<korven::IFeature> &feature) {
     auto given = korven::query<korven::IGraphicObject>(feature);
     const int32_t type = Obj(given).GraphicObjectType();
     const int32_t key = given->Key();
+    RunIndex &index = Index();
+    if (!index.active)
+        return WalkOperationsOnlySimultaneous(type, key);
+    if (!index.notOnlySimultaneous) {
+        std::set<std::pair<int32_t, int32_t>> found;
+        auto operations = ActiveDoc().Operations();
+        const auto list = valueOr(std::vector<Ref<korven::IOperation>>{}, [&] {
+            return korven::items<korven::IOperation>(Obj(operations));
+        });
+        for (const auto &op : list) {
+            std::pair<int32_t, int32_t> machined{0, 0};
+            korven::resumeNext([&] {
+                Ref<korven::IOperation> operation;
+                Ref<korven::IFeature> other;
+                if (!TryGetOperationFeature(op, operation, other))
+                    return;
+                auto object = korven::query<korven::IGraphicObject>(other);
+                if (object)
+                    machined = {object->GraphicObjectType(), object->Key()};
+            });
+            if (machined.first == 0)
+                continue;
+            if (!valueOr(false, [&] { return IsSimultaneousTechnology(op->Technology()); }))
+                found.insert(machined);
+        }
+        index.notOnlySimultaneous = std::move(found);
+    }
+    return index.notOnlySimultaneous->count({type, key}) == 0;
+}
+
+namespace {
+
+bool WalkOperationsOnlySimultaneous(int32_t type, int32_t key) {
     auto operations = ActiveDoc().Operations();
     const auto list = valueOr(std::vector<Ref<korven::IOperation>>{},
                               [&] { return korven::items<korven::IOperation>(Obj(operations)); });
@@ -166,6 +231,25 @@ bool IsFeatureOnlySimultaneous(const Ref<korven::IFeature> &feature) {
     }
     return true;
 }
+
+Ref<korven::IFeatureSet> WalkFeatureSetsFor(int32_t id) {
+    Ref<korven::IFeatureSet> found;
+    auto sets = ActiveDoc().FeatureSets();
+    const int32_t count = Obj(sets).Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        auto set = sets->Item(i);
+        const int32_t members = Obj(set).Count();
+        for (int32_t m = 1; m <= members; ++m) {
+            if (GraphicId(set->Item(m)) == id) {
+                found = set;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace
 
 bool IsRotaryFaceOperation(const Ref<korven::IOperation> &operation) {
     if (!IsLatheDocument())
@@ -201,20 +285,23 @@ void CreateNameOfRotation(const Ref<korven::IOperation> &operation) {
 }
 
 Ref<korven::IFeatureSet> FindFeatureSetOf(int32_t id) {
-    Ref<korven::IFeatureSet> found;
-    auto sets = ActiveDoc().FeatureSets();
-    const int32_t count = Obj(sets).Count();
-    for (int32_t i = 1; i <= count; ++i) {
-        auto set = sets->Item(i);
-        const int32_t members = Obj(set).Count();
-        for (int32_t m = 1; m <= members; ++m) {
-            if (GraphicId(set->Item(m)) == id) {
-                found = set;
-                break;
-            }
+    RunIndex &index = Index();
+    if (!index.active)
+        return WalkFeatureSetsFor(id);
+    if (!index.setOf) {
+        std::map<int32_t, Ref<korven::IFeatureSet>> setOf;
+        auto sets = ActiveDoc().FeatureSets();
+        const int32_t count = Obj(sets).Count();
+        for (int32_t i = 1; i <= count; ++i) {
+            auto set = sets->Item(i);
+            const int32_t members = Obj(set).Count();
+            for (int32_t m = 1; m <= members; ++m)
+                setOf[GraphicId(set->Item(m))] = set; // the last set wins
         }
+        index.setOf = std::move(setOf);
     }
-    return found;
+    auto it = index.setOf->find(id);
+    return it == index.setOf->end() ? nullptr : it->second;
 }
 
 bool ScanFeatureChain(const Ref<korven::IFeatureChain> &chain) {
@@ -303,8 +390,7 @@ bool ScanFeatureSet(const Ref<korven::IFeatureSet> &set) {
                 give(Obj(korven::query<korven::IPtopFeature>(member)),
                      "ScanFeatureSet FeatureSet ");
             else if (type == korven::krvGraphicTypeFeatureSet)
-                give(Obj(korven::query<korven::IFeatureSet>(member)),
-                     "ScanFeatureSet FeatureSet ");
+                give(Obj(korven::query<korven::IFeatureSet>(member)), "ScanFeatureSet FeatureSet ");
         }
         DebugPrint("ScanFeatureSet pname " + planeName);
         s.setWorkCoordinate(kept);
@@ -315,6 +401,7 @@ bool ScanFeatureSet(const Ref<korven::IFeatureSet> &set) {
 }
 
 void AssignOperationWorkCoordinates() {
+    const WcsRunScope scope;
     gIniFile->setSectionName("WCS_SETTINGS");
     const int16_t forceXyz = gIniFile->GetInt("ForceSimultanXYZ", 1);
     gIgnoreSimultan = gIniFile->GetInt("IgnoreSimultan", 0) != 0;

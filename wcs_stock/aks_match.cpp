@@ -13,6 +13,8 @@
 #include "shell/public.h"
 #include "shell/public_document.h"
 
+#include <optional>
+
 namespace olvek {
 
 using korven::Ref;
@@ -145,25 +147,42 @@ bool IsYzxOrientation(const WcsFrame &frame) {
     return HasAxes(frame, kAxes);
 }
 
-// Plane names are unique in a document, so the only candidate is the plane of that name.
-Ref<korven::IWorkPlane> FindPlaneByFrame(const WcsFrame &frame, const std::string &planeName) {
+namespace {
+
+// The frame of the visible plane named planeName (with case); none when there is no such plane or
+// it cannot be read. Plane names are unique in a document, so it is the only candidate.
+std::optional<WcsFrame> VisiblePlaneFrame(const std::string &planeName) {
     try {
         auto plane = Obj(ActiveDoc().WorkPlanes()).Item(planeName);
         auto &p = Obj(plane);
         if (p.Name() != planeName || !p.Visible())
-            return nullptr;
-        const double planeValues[12] = {p.X(),  p.Y(),  p.Z(),  p.Ux(), p.Uy(), p.Uz(),
-                                        p.Vx(), p.Vy(), p.Vz(), p.Wx(), p.Wy(), p.Wz()};
-        const double frameValues[12] = {
-            frame.originX, frame.originY, frame.originZ, frame.xAxisX, frame.xAxisY, frame.xAxisZ,
-            frame.yAxisX,  frame.yAxisY,  frame.yAxisZ,  frame.zAxisX, frame.zAxisY, frame.zAxisZ};
-        for (int i = 0; i < 12; ++i)
-            if (!NearlyEqualStrict(planeValues[i], frameValues[i]))
-                return nullptr;
-        return plane;
+            return std::nullopt;
+        return WcsFrame{p.X(),  p.Y(),  p.Z(),  p.Ux(), p.Uy(), p.Uz(),
+                        p.Vx(), p.Vy(), p.Vz(), p.Wx(), p.Wy(), p.Wz()};
     } catch (const korven::HostError &) {
-        return nullptr;
+        return std::nullopt;
     }
+}
+
+bool SameFrame(const WcsFrame &a, const WcsFrame &b) {
+    const double x[12] = {a.originX, a.originY, a.originZ, a.xAxisX, a.xAxisY, a.xAxisZ,
+                          a.yAxisX,  a.yAxisY,  a.yAxisZ,  a.zAxisX, a.zAxisY, a.zAxisZ};
+    const double y[12] = {b.originX, b.originY, b.originZ, b.xAxisX, b.xAxisY, b.xAxisZ,
+                          b.yAxisX,  b.yAxisY,  b.yAxisZ,  b.zAxisX, b.zAxisY, b.zAxisZ};
+    for (int i = 0; i < 12; ++i)
+        if (!NearlyEqualStrict(x[i], y[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+Ref<korven::IWorkPlane> FindPlaneByFrame(const WcsFrame &frame, const std::string &planeName) {
+    const auto planeFrame = VisiblePlaneFrame(planeName);
+    if (!planeFrame || !SameFrame(*planeFrame, frame))
+        return nullptr;
+    return korven::valueOr(Ref<korven::IWorkPlane>{},
+                           [&] { return Obj(ActiveDoc().WorkPlanes()).Item(planeName); });
 }
 
 bool WcsNameExists(const std::string &name) {
@@ -253,8 +272,8 @@ void ApplyWcsSettings(const Ref<korven::IWorkCoordinate> &wcs,
         break;
     case 2: {
         auto &p = Obj(previous);
-        SetValues(w, {p.RotaryClearance(), p.RotateType(), p.StandardNumber(),
-                      p.AdditionalNumber()});
+        SetValues(w,
+                  {p.RotaryClearance(), p.RotateType(), p.StandardNumber(), p.AdditionalNumber()});
         DebugPrint("SetWc Orientation Set WCS Mode 2");
         break;
     }
@@ -315,11 +334,12 @@ Ref<korven::IWorkCoordinate> CreateWcsFromPlane(const Ref<korven::IWorkPlane> &p
 Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
                                    const std::string &planeName, bool simultaneous) {
     DebugPrint("SetWc Orientation and Name " + planeName);
-    const std::string wanted =
-        (gRotationName.empty() || gUsePlaneName) ? planeName : gRotationName;
+    const std::string wanted = (gRotationName.empty() || gUsePlaneName) ? planeName : gRotationName;
     auto wcsList = ActiveDoc().WorkCoordinates();
+    // The plane is read once; each system is then compared with it (FindPlaneByFrame's test).
+    const auto planeFrame = VisiblePlaneFrame(planeName);
     auto onPlane = [&](korven::IWorkCoordinate &w) {
-        return FindPlaneByFrame(PlaneFrameOf(w), planeName) != nullptr;
+        return planeFrame && SameFrame(*planeFrame, PlaneFrameOf(w));
     };
 
     // Pass 1: a system on the plane with the wanted name and settings.

@@ -4,27 +4,17 @@
 #include "shell/pending_services.h"
 #include "wcs_stock/aks.h"
 #include "wcs_stock/aks_turn.h"
+#include "wcs_stock/auto_stock.h"
 
 namespace olvek {
 
 bool gAutoStock = false;
 
-void AutoStockBeforeSimulation() {
-    PendingServiceCall("AutoStockBeforeSimulation");
-}
-
-void ShowFastStockDialog() {
-    PendingServiceCall("ShowFastStockDialog");
-}
-
-void CreateStockFeatures() {
-    PendingServiceCall("CreateStockFeatures");
-}
-
 void ResetWcsStockGlobals() {
     gAutoStock = false;
     ResetAksGlobals();
     ResetAksTurnGlobals();
+    ResetAutoStockGlobals();
 }
 
 } // namespace olvek

@@ -14,8 +14,9 @@ struct LoadedForm {
     std::shared_ptr<Form> keep; // null for a form not made by makeForm
 };
 
+// Never destroyed, like the window table (see windows.cpp).
 std::vector<LoadedForm> &loaded() {
-    static std::vector<LoadedForm> forms;
+    static std::vector<LoadedForm> &forms = *new std::vector<LoadedForm>;
     return forms;
 }
 

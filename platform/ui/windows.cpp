@@ -35,8 +35,10 @@ struct WindowState {
     int32_t lastDc = 0;
 };
 
+// Never destroyed: forms still loaded when the program ends refer to their windows while their
+// own statics go away, in an order no one controls.
 WindowState &state() {
-    static WindowState s;
+    static WindowState &s = *new WindowState;
     return s;
 }
 

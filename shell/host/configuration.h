@@ -1,10 +1,20 @@
 #pragma once
 // The host's configuration (IApplication.Configuration).
+#include "shell/host/host_error.h"
 #include "shell/host/ref.h"
 
 #include <cstdint>
 
 namespace korven {
+
+// How one kind of object is drawn.
+class IDisplayStyle : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{C08D61A7-5E09-42B4-D376-A1C2405F8EB6}";
+
+    virtual int32_t Color() = 0;
+    virtual void setColor(int32_t value) = 0;
+};
 
 class IConfiguration : public virtual IUnknown {
 public:
@@ -13,6 +23,8 @@ public:
     // The user-interface language, a KrvLanguage code (any code but 1, 2 and 4 means English).
     virtual int32_t Language() = 0;
     virtual void setLanguage(int32_t value) = 0;
+    // How feature chains are drawn.
+    virtual Ref<IDisplayStyle> CFeatureChains() { raiseError(438); }
 };
 
 } // namespace korven

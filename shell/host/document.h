@@ -1,7 +1,9 @@
 #pragma once
 // An open host document and its events.
 #include "shell/host/events.h"
+#include "shell/host/host_error.h"
 #include "shell/host/ref.h"
+#include "shell/host/simulation_parts.h"
 #include "shell/host/variant.h"
 
 #include <cstdint>
@@ -26,6 +28,22 @@ class IFeatureSets;
 class IFeatureChains;
 class IPtopFeatures;
 class IFreeformFeatures;
+class IArc;
+
+// A graphics window of a document and the document's windows.
+class IWindow : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{5EA6E570-9CA8-4FA9-8ABE-EE03CBF6F1D8}";
+    // The window's handle, to give it the keyboard focus.
+    virtual int32_t hWnd() = 0;
+};
+
+class IWindows : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{0426E912-B61D-42BF-AA6D-A4344CEFFECE}";
+    // Nothing when the document shows no window.
+    virtual Ref<IWindow> ActiveWindow() = 0;
+};
 
 class IDocumentEvents {
 public:
@@ -86,6 +104,28 @@ public:
     // BeginTransaction; blocks nest, and an outermost block closed with True is one undo step.
     virtual void BeginTransaction() = 0;
     virtual void EndTransaction(bool keepChanges) = 0;
+
+    // Solids, transient geometry, profile recognition, display settings and the origin
+    // (host_sim/stock_document.cpp).
+    virtual Ref<ISolids> Solids() { raiseError(438); }
+    // A transient point at (x, y, z) of the active work plane (the world when none is active).
+    virtual Ref<IPoint> GetPoint(double /*x*/, double /*y*/, double /*z*/) { raiseError(438); }
+    virtual Ref<ISegment> GetSegment(const Ref<IPoint> & /*start*/, const Ref<IPoint> & /*end*/) {
+        raiseError(438);
+    }
+    // A transient arc about centre in the active work plane, counterclockwise about its normal
+    // from startAngle to endAngle (radians from its U axis); a sweep of 2 pi is a full circle.
+    virtual Ref<IArc> GetArc(const Ref<IPoint> & /*centre*/, double /*radius*/,
+                             double /*startAngle*/, double /*endAngle*/) {
+        raiseError(438);
+    }
+    virtual Ref<IFeatureRecognition> FeatureRecognition() { raiseError(438); }
+    virtual Ref<IDisplaySettings> DisplaySettings() { raiseError(438); }
+    // Makes point the origin: every position of the document's geometry (drawn objects, solids,
+    // simulation parts) moves by minus point; work planes stay where they are.
+    virtual void SetOrigin(const Ref<IPoint> & /*point*/) { raiseError(438); }
+    // The document's graphics windows (host_sim/document_windows.cpp).
+    virtual Ref<IWindows> Windows() { raiseError(438); }
 };
 
 } // namespace korven

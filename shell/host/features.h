@@ -1,6 +1,7 @@
 #pragma once
 // The four kinds of machining features and the document's collections of them. Each feature
 // object is also an IGraphicObject and an IFeature.
+#include "shell/host/host_error.h"
 #include "shell/host/ref.h"
 #include "shell/host/variant.h"
 
@@ -28,6 +29,22 @@ public:
     virtual Ref<IWorkPlane> WorkPlane() = 0;
     virtual Ref<IWorkCoordinate> WorkCoordinate() = 0;
     virtual void setWorkCoordinate(const Ref<IWorkCoordinate> &value) = 0;
+
+    // Building a chain (host_sim/stock_document.cpp). Add takes a point (the start point of a
+    // chain without elements), a segment or an arc (which must start where the chain ends).
+    virtual void Add(const Ref<IUnknown> & /*element*/) { raiseError(438); }
+    // The number of segments and arcs.
+    virtual int32_t Count() { raiseError(438); }
+    // Removes the element at index from 1; with the index missing the last one, and the start
+    // point of a chain without elements.
+    virtual void Remove(const Variant & /*index*/ = {}) { raiseError(438); }
+    virtual double Depth() { raiseError(438); }
+    virtual void setDepth(double /*value*/) { raiseError(438); }
+    // The area enclosed by a closed chain, 0 for an open one.
+    virtual double Area() { raiseError(438); }
+    // The sides of the chain's bounding rectangle in its work plane: along U, along V.
+    virtual double Measure1() { raiseError(438); }
+    virtual double Measure2() { raiseError(438); }
 };
 
 class IPtopFeature : public virtual IUnknown {
@@ -68,6 +85,10 @@ public:
 
     virtual int32_t Count() = 0;
     virtual Ref<IFeatureChain> Item(const Variant &index) = 0;
+    // A new chain without elements starting at the point, in the active work plane.
+    virtual Ref<IFeatureChain> Add(const Ref<IUnknown> & /*startPoint*/) { raiseError(438); }
+    // By key.
+    virtual void Remove(int32_t /*key*/) { raiseError(438); }
 };
 
 class IPtopFeatures : public virtual IUnknown {

@@ -1,10 +1,14 @@
 #pragma once
 // Points, vectors, frames, feature-chain geometry, the chain utility and solids.
+#include "shell/host/host_error.h"
 #include "shell/host/ref.h"
 
 #include <cstdint>
 
 namespace korven {
+
+class IPoint;
+class IProperties;
 
 class IGeoPoint : public virtual IUnknown {
 public:
@@ -64,6 +68,9 @@ public:
     virtual Ref<IVector> Normal() = 0;
     // Radians, in (0, 2 pi]; 2 pi for a full circle.
     virtual double SweepAngle() = 0;
+    // A transient point at its start (krvExtremityStart 0) or end (krvExtremityEnd 2); only the
+    // arcs a document hands out (IDocument.GetArc) have it.
+    virtual Ref<IPoint> Extremity(int32_t /*which*/) { raiseError(438); }
 };
 
 class IChainSegment : public virtual IUnknown {
@@ -71,6 +78,8 @@ public:
     static constexpr const char *IID = "{A93C7E52-4F18-4D2B-86A0-7B1E5D4C3F06}";
 
     virtual Ref<ICurve> Curve() = 0;
+    // The element properties; only the elements of a feature chain have them.
+    virtual Ref<IProperties> Properties() { raiseError(438); }
 };
 
 // The geometry of a feature chain: its segments and arcs in order, counted from 1.

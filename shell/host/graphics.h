@@ -39,6 +39,11 @@ public:
     virtual void Remove(const Variant &index) = 0;
     // The object the list belongs to.
     virtual Ref<IUnknown> Owner() = 0;
+    // Sets the host's own property of that code (an element property of a chain element),
+    // adding it when missing; only element property lists have it.
+    virtual Ref<IProperty> AddByCode(int32_t /*code*/, const Variant & /*value*/) {
+        raiseError(438);
+    }
 };
 
 class IGraphicObject : public virtual IUnknown {
@@ -58,6 +63,10 @@ public:
     virtual Ref<IChainGeometry> ChainGeometry() = 0;
     // The object's persistent id; this host uses its key.
     virtual int32_t Id() { return Key(); }
+    // Whether the object is in the document's current group; setting it selects or deselects
+    // it (host_sim/stock_document.cpp).
+    virtual bool Grouped() { raiseError(438); }
+    virtual void setGrouped(bool /*value*/) { raiseError(438); }
 };
 
 class IGraphicObjects : public virtual IUnknown {

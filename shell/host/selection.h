@@ -2,6 +2,7 @@
 // Groups of objects: the document's current group (what the user has selected) and named
 // selection sets.
 #include "shell/host/events.h"
+#include "shell/host/host_error.h"
 #include "shell/host/ref.h"
 #include "shell/host/variant.h"
 
@@ -50,6 +51,24 @@ public:
     virtual std::string Name() = 0;
     // Gives every member the colour (0 black). flag is the host's own option.
     virtual void SetColor(int32_t color, bool flag) = 0;
+
+    // Editing the members (host_sim/stock_document.cpp). While AddResults is on, what Offset
+    // and Translate make joins the set.
+    virtual bool AddResults() { raiseError(438); }
+    virtual void setAddResults(bool /*value*/) { raiseError(438); }
+    // An offset copy of every member feature chain at distance to side (a KrvOffsetSide code),
+    // exact with arcs at the corners that open up. copies, collision (KrvOffsetCollision) and
+    // flag are the host's own options.
+    virtual void Offset(double /*distance*/, int32_t /*side*/, int32_t /*copies*/,
+                        int32_t /*collision*/, bool /*flag*/) {
+        raiseError(438);
+    }
+    // Moves every member by (dx, dy, dz); copies above 0 makes that many moved copies instead.
+    virtual void Translate(double /*dx*/, double /*dy*/, double /*dz*/, int32_t /*copies*/) {
+        raiseError(438);
+    }
+    // Deletes every member from the document.
+    virtual void Delete() { raiseError(438); }
 };
 
 // The named selection sets of a document; names are unique and compared with case.

@@ -49,8 +49,7 @@ TEST_F(DocumentObjects, SelectingRaisesOnAddWithTheNewObjectsThenOnChanged) {
     doc->select({contour});         // nothing new: no event
     doc->deselect({contour});
     EXPECT_EQ(rec.seen, (std::vector<std::string>{"OnAdd Contour1 +info", "OnChanged",
-                                                  "OnAdd Pocket +info", "OnChanged",
-                                                  "OnChanged"}));
+                                                  "OnAdd Pocket +info", "OnChanged", "OnChanged"}));
     auto group = doc->Group();
     EXPECT_EQ(group->Count(), 1);
     EXPECT_TRUE(group->Contains(doc->graphic(pocket)));
@@ -201,11 +200,19 @@ struct BoxCase {
 
 TEST(SolidBoundingBox, InTheWorldFrame) {
     const BoxCase cases[] = {
-        {"box", [](int32_t &k) { return hostsim::makeBox({1, 2, 3}, {4, 6, 8}, k); }, {1, 2, 3},
+        {"box",
+         [](int32_t &k) {
+             return hostsim::makeBox({1, 2, 3}, {4, 6, 8}, k);
+         },
+         {1, 2, 3},
          {4, 6, 8}},
         // A cylinder along X: its circles bulge to the radius in Y and Z.
-        {"cylinder", [](int32_t &k) { return hostsim::makeCylinder({0, 0, 0}, {1, 0, 0}, 2, 5, k); },
-         {0, -2, -2}, {5, 2, 2}},
+        {"cylinder",
+         [](int32_t &k) {
+             return hostsim::makeCylinder({0, 0, 0}, {1, 0, 0}, 2, 5, k);
+         },
+         {0, -2, -2},
+         {5, 2, 2}},
         // A D-shaped profile: a segment and a half circle bulging to y = 5, extruded 3.
         {"extrusion",
          [](int32_t &k) {
@@ -213,7 +220,8 @@ TEST(SolidBoundingBox, InTheWorldFrame) {
                                             hostsim::arc({0, 0, 0}, {-5, 0, 0}, {5, 0, 0})},
                                            {0, 0, 3}, k);
          },
-         {-5, -5, 0}, {5, 0, 3}},
+         {-5, -5, 0},
+         {5, 0, 3}},
     };
     support::TempMachine machine;
     auto host = support::makeHost();

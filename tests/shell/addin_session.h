@@ -2,6 +2,7 @@
 // A fresh machine and simulated host with the add-in object, connected or not, for the tests of
 // the connection, the commands and the event routing.
 #include "host_sim/application.h"
+#include "platform/ui/windows.h"
 #include "shell/connect.h"
 #include "shell/globals.h"
 #include "shell/pending_services.h"
@@ -34,6 +35,8 @@ struct AddinSession {
     ~AddinSession() {
         addin.reset();
         olvek::ResetAllGlobals();
+        // The toolbox of the connection stays loaded, as in the host; drop it with the machine.
+        platform::resetUi();
     }
 
     void writeIni(const std::string &text) const { machine.write(kIniPath, text); }

@@ -129,9 +129,10 @@ TEST(BeforeCommand, SimulationStartStockThenWorkCoordinatesThenRechuck) {
     s.host->core().clearCalls();
     bool override = false;
     s.addin->KrvApp_BeforeCommandRun(3711, 0, override);
+    // The automatic stock starts by reading the solids; the work coordinates open an edit block.
     EXPECT_TRUE(callsInOrder(
         s.calls(), {"pending new clsMachineWithoutC", "pending clsMachineWithoutC.doNCInit",
-                    "pending AutoStockBeforeSimulation", "IDocument.BeginTransaction",
+                    "IDocument.Solids", "IDocument.BeginTransaction",
                     "IDocument.EndTransaction", "pending ResyncBarFeedOperations"}));
     EXPECT_FALSE(hasCall(s.calls(), "pending DoPostOut_CommandRun"));
 }

@@ -63,16 +63,19 @@ TEST_F(WcsRunTest, TurningRotaryFaceAndNonPrimaryOperationsArePassedOver) {
     } cases[] = {
         {"turning type in a lathe document", 1, 242, 0.3, "", {}, false},
         {"turning type in a milling document", 2, 242, 0, "", {}, true},
-        {"rotary face with IgnoreRotaryFace", 1, 1, kHalfPi, "", {{"IgnoreRotaryFace", "1"}},
+        {"rotary face with IgnoreRotaryFace",
+         1,
+         1,
+         kHalfPi,
+         "",
+         {{"IgnoreRotaryFace", "1"}},
          false},
         {"rotary face without the switch", 1, 1, kHalfPi, "", {}, true},
         {"tilted face with the switch", 1, 1, 0.3, "", {{"IgnoreRotaryFace", "1"}}, true},
         {"OnlyPrimWCS on G54", 2, 1, 0, "G54", {{"OnlyPrimWCS", "1"}}, false},
         {"OnlyPrimWCS on XYZ", 2, 1, 0, "XYZ", {{"OnlyPrimWCS", "1"}}, true},
-        {"OnlyPrimWCS on XYZ in a lathe document", 1, 1, 0.3, "XYZ", {{"OnlyPrimWCS", "1"}},
-         false},
-        {"OnlyPrimWCS on YZX in a lathe document", 1, 1, 0.3, "YZX", {{"OnlyPrimWCS", "1"}},
-         true},
+        {"OnlyPrimWCS on XYZ in a lathe document", 1, 1, 0.3, "XYZ", {{"OnlyPrimWCS", "1"}}, false},
+        {"OnlyPrimWCS on YZX in a lathe document", 1, 1, 0.3, "YZX", {{"OnlyPrimWCS", "1"}}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,7 +212,10 @@ TEST_F(WcsRunTest, SimultaneousRulesByTechnology) {
         {"by switch 6630 = 3", 2124, {{6630, "", korven::Variant(3)}}, true},
         {"by switch, all off", 1960, {{3410, "", korven::Variant(false)}}, false},
         {"by tilt, 1225 = 0", 2050, {{1225, "", korven::Variant(0)}, {3200, "", 1}}, false},
-        {"by tilt, 1225 = 5 with 3200", 2050, {{1225, "", 5}, {3200, "", korven::Variant(1)}}, true},
+        {"by tilt, 1225 = 5 with 3200",
+         2050,
+         {{1225, "", 5}, {3200, "", korven::Variant(1)}},
+         true},
         {"by tilt, 1225 = 5 without 3200", 2050, {{1225, "", 5}, {3200, "", 0}}, false},
         {"other type", 1000, {{3410, "", korven::Variant(true)}}, false},
     };
@@ -321,6 +327,18 @@ TEST_F(WcsRunTest, TheRunLoadsTheTurningValues) {
     EXPECT_EQ(olvek::gTurnWcName[2], "G55");
     EXPECT_EQ(olvek::gTurnWcZOffset[2], -120);
     EXPECT_EQ(olvek::gTurnWcZOrient, 1);
+}
+
+TEST_F(WcsRunTest, Command5LoadsTheTurningValuesAndShowsTheDialog) {
+    DocBuilder b(1);
+    b.d.latheSetup.wcs.spindles = {0};
+    b.d.latheSetup.wcs.partLength = 80;
+    open(b);
+    ui->expectForm("frmWCS").click("OKButton");
+    olvek::ShowWcsDialog();
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(olvek::gSpindleCount, 1);
+    EXPECT_EQ(olvek::gTurnWcZOffset[2], -80);
 }
 
 } // namespace

@@ -1,0 +1,543 @@
+// The document members that build and edit geometry: solids as a collection, transient points,
+// segments and arcs in the active work plane, feature chains built element by element, the
+// selection set's offset, translation and deletion, the current group through Grouped, and the
+// origin.
+#include "host_sim/document.h"
+#include "host_sim/feature_recognition.h"
+#include "host_sim/geometry/offset.h"
+#include "host_sim/geometry_objects.h"
+#include "host_sim/simulation_parts.h"
+#include "shell/host/constants.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hostsim {
+
+namespace {
+
+std::string number(double v) {
+    return korven::realToText(v);
+}
+
+// 1-based position of a numeric index in a list of size n; raises otherwise.
+std::size_t positionIn(const korven::Variant &index, std::size_t n, const std::string &member) {
+    const double i = index.isNumeric() ? index.asDouble() : 0;
+    if (i < 1 || i > static_cast<double>(n) || i != std::floor(i))
+        raiseHostError(kErrHostInvalidArg, member + ": no item " + index.asText());
+    return static_cast<std::size_t>(i) - 1;
+}
+
+geo::Frame frameOf(const WorkPlaneData &p) {
+    return geo::frameFromAxes(toPoint(p.origin), toVec(p.u), toVec(p.v));
+}
+
+ChainElement movedBy(ChainElement e, Xyz d) {
+    e.start = e.start + d;
+    e.end = e.end + d;
+    e.center = e.center + d;
+    return e;
+}
+
+void moveGraphic(GraphicData &g, Xyz d) {
+    for (auto &e : g.chain)
+        e = movedBy(std::move(e), d);
+    if (g.chainStart)
+        g.chainStart = *g.chainStart + d;
+    if (!g.solid.edges.empty()) {
+        for (auto &edge : g.solid.edges)
+            edge.curve = movedBy(std::move(edge.curve), d);
+        for (auto &face : g.solid.faces)
+            face.origin = face.origin + d;
+        g.solid.primitive = Json();
+    }
+}
+
+class SimElementProperty : public korven::IProperty {
+public:
+    SimElementProperty(std::shared_ptr<HostCore> core, korven::Ref<SimChainElement> element,
+                       int32_t code)
+        : core_(std::move(core)), element_(std::move(element)), code_(code) {}
+    std::string Name() override {
+        core_->enter("IProperty.Name");
+        return std::to_string(code_);
+    }
+    std::string Caption() override {
+        core_->enter("IProperty.Caption");
+        return std::to_string(code_);
+    }
+    int32_t Type() override {
+        core_->enter("IProperty.Type");
+        return korven::krvPropertyTypeBoolean;
+    }
+    korven::Variant Value() override {
+        core_->enter("IProperty.Value");
+        auto &codes = element_->element().codes;
+        auto it = codes.find(code_);
+        if (it == codes.end())
+            raiseHostError(kErrHostFail, "The element property no longer exists");
+        return it->second;
+    }
+    void setValue(const korven::Variant &value) override {
+        core_->enterPut("IProperty.Value", logText(value));
+        element_->element().codes[code_] = value;
+    }
+
+private:
+    std::shared_ptr<HostCore> core_;
+    korven::Ref<SimChainElement> element_;
+    int32_t code_;
+};
+
+} // namespace
+
+// --- solids, transient geometry, settings
+
+int32_t SimSolids::Count() {
+    core_->enter("ISolids.Count");
+    const auto &g = data().graphics;
+    return static_cast<int32_t>(std::count_if(g.begin(), g.end(), [](const GraphicData &o) {
+        return o.type == korven::krvGraphicTypeSolid;
+    }));
+}
+
+korven::Ref<korven::ISolid> SimSolids::Item(const korven::Variant &index) {
+    core_->enter("ISolids.Item", logText(index));
+    std::vector<int32_t> keys;
+    for (const auto &g : data().graphics)
+        if (g.type == korven::krvGraphicTypeSolid)
+            keys.push_back(g.key);
+    return std::dynamic_pointer_cast<korven::ISolid>(
+        doc().graphic(keys[positionIn(index, keys.size(), "ISolids.Item")]));
+}
+
+korven::Ref<korven::ISolids> SimDocument::Solids() {
+    core_->enter("IDocument.Solids");
+    checkOpen();
+    return std::make_shared<SimSolids>(core_, weak_from_this());
+}
+
+namespace {
+
+geo::Frame activeFrame(DocumentData &d) {
+    const WorkPlaneData *p = d.findWorkPlane(d.activeWorkPlane);
+    return p ? frameOf(*p) : geo::Frame{};
+}
+
+} // namespace
+
+korven::Ref<korven::IPoint> SimDocument::GetPoint(double x, double y, double z) {
+    core_->enter("IDocument.GetPoint", number(x) + ", " + number(y) + ", " + number(z));
+    checkOpen();
+    return std::make_shared<SimPoint>(
+        core_, toXyz(geo::fromFrame(activeFrame(data_), geo::Point3{x, y, z})));
+}
+
+korven::Ref<korven::ISegment> SimDocument::GetSegment(const korven::Ref<korven::IPoint> &start,
+                                                      const korven::Ref<korven::IPoint> &end) {
+    core_->enter("IDocument.GetSegment");
+    checkOpen();
+    auto a = positionOf(start), b = positionOf(end);
+    if (!a || !b)
+        raiseHostError(kErrHostInvalidArg, "IDocument.GetSegment: no point given");
+    if (length(*b - *a) < geo::kLengthEps)
+        raiseHostError(kErrHostInvalidArg, "IDocument.GetSegment: the segment has no length");
+    return std::make_shared<SimTransientElement>(core_, segment(*a, *b));
+}
+
+korven::Ref<korven::IArc> SimDocument::GetArc(const korven::Ref<korven::IPoint> &centre,
+                                              double radius, double startAngle, double endAngle) {
+    core_->enter("IDocument.GetArc", "<point>, " + number(radius) + ", " + number(startAngle) +
+                                         ", " + number(endAngle));
+    checkOpen();
+    auto c = positionOf(centre);
+    if (!c)
+        raiseHostError(kErrHostInvalidArg, "IDocument.GetArc: no centre given");
+    if (!(radius > geo::kLengthEps))
+        raiseHostError(kErrHostInvalidArg, "IDocument.GetArc: the radius must be above 0");
+    const geo::Frame f = activeFrame(data_);
+    auto at = [&](double angle) {
+        return *c + toXyz(f.x * (radius * std::cos(angle)) + f.y * (radius * std::sin(angle)));
+    };
+    const Xyz start = at(startAngle);
+    // A sweep of a full turn, within the rounding of a written-out 2 pi, is the full circle.
+    const double sweep = endAngle - startAngle;
+    const bool full = std::abs(std::abs(sweep) - 2 * kPi) < 1e-9;
+    const Xyz end = full ? start : at(endAngle);
+    return std::make_shared<SimTransientElement>(core_, arc(*c, start, end, toXyz(f.z)));
+}
+
+korven::Ref<korven::IFeatureRecognition> SimDocument::FeatureRecognition() {
+    core_->enter("IDocument.FeatureRecognition");
+    checkOpen();
+    return std::make_shared<SimFeatureRecognition>(core_, weak_from_this());
+}
+
+korven::Ref<korven::IDisplaySettings> SimDocument::DisplaySettings() {
+    core_->enter("IDocument.DisplaySettings");
+    checkOpen();
+    return std::make_shared<SimDisplaySettings>(core_, weak_from_this());
+}
+
+void SimDocument::SetOrigin(const korven::Ref<korven::IPoint> &point) {
+    auto p = positionOf(point);
+    core_->enter("IDocument.SetOrigin",
+                 p ? number(p->x) + ", " + number(p->y) + ", " + number(p->z) : "Nothing");
+    checkOpen();
+    if (!p)
+        raiseHostError(kErrHostInvalidArg, "IDocument.SetOrigin: no point given");
+    const Xyz d = *p * -1;
+    for (auto &g : data_.graphics)
+        moveGraphic(g, d);
+    for (auto &part : data_.simulation.parts) {
+        part.point1 = part.point1 + d;
+        part.point2 = part.point2 + d;
+        for (auto &e : part.profile)
+            e = movedBy(std::move(e), d);
+    }
+}
+
+// --- the current group
+
+bool SimGraphicObject::Grouped() {
+    core_->enter("IGraphicObject.Grouped");
+    graphic();
+    auto &sel = doc().selection();
+    return std::find(sel.begin(), sel.end(), key_) != sel.end();
+}
+
+void SimGraphicObject::setGrouped(bool value) {
+    core_->enterPut("IGraphicObject.Grouped", logText(value));
+    graphic();
+    if (value)
+        doc().select({key_});
+    else
+        doc().deselect({key_});
+}
+
+// --- selection sets
+
+bool SimSelectionSet::AddResults() {
+    core_->enter("ISelectionSet.AddResults");
+    storage();
+    return addResults_;
+}
+
+void SimSelectionSet::setAddResults(bool value) {
+    core_->enterPut("ISelectionSet.AddResults", logText(value));
+    storage();
+    addResults_ = value;
+}
+
+void SimSelectionSet::Offset(double distance, int32_t side, int32_t copies, int32_t collision,
+                             bool flag) {
+    core_->enter("ISelectionSet.Offset", number(distance) + ", " + std::to_string(side) + ", " +
+                                             std::to_string(copies) + ", " +
+                                             std::to_string(collision) + ", " + logText(flag));
+    if (side != korven::krvOffsetSideLeft && side != korven::krvOffsetSideRight)
+        raiseHostError(kErrHostInvalidArg,
+                       "ISelectionSet.Offset: unknown side " + std::to_string(side));
+    auto &d = data();
+    std::vector<GraphicData> made;
+    for (int32_t key : members()) {
+        const GraphicData *g = d.findGraphic(key);
+        if (!g || g->type != korven::krvGraphicTypeFeatureChain)
+            continue;
+        const geo::Chain chain = toChain(g->chain);
+        const geo::Vec3 n = geo::planeNormal(chain).value_or(geo::Vec3{0, 0, 1});
+        auto offset = geo::offsetChain(
+            chain, distance, side == korven::krvOffsetSideLeft ? geo::Side::Left : geo::Side::Right,
+            n, geo::CornerJoin::Round);
+        if (!offset || offset->pieces.empty())
+            raiseHostError(kErrHostFail, "ISelectionSet.Offset: the chain cannot be offset");
+        GraphicData copy = *g;
+        copy.chain = toElements(*offset);
+        copy.chainStart.reset();
+        copy.properties.clear();
+        copy.name.clear();
+        made.push_back(std::move(copy));
+    }
+    if (made.empty())
+        raiseHostError(kErrHostFail, "ISelectionSet.Offset: no feature chain to offset");
+    for (auto &g : made) {
+        g.key = d.newKey();
+        d.graphics.push_back(std::move(g));
+        if (addResults_)
+            storage().push_back(d.graphics.back().key);
+    }
+}
+
+void SimSelectionSet::Translate(double dx, double dy, double dz, int32_t copies) {
+    core_->enter("ISelectionSet.Translate", number(dx) + ", " + number(dy) + ", " + number(dz) +
+                                                ", " + std::to_string(copies));
+    auto &d = data();
+    const Xyz step{dx, dy, dz};
+    const std::vector<int32_t> keys = members();
+    if (copies <= 0) {
+        for (int32_t key : keys)
+            if (GraphicData *g = d.findGraphic(key))
+                moveGraphic(*g, step);
+        return;
+    }
+    for (int32_t k = 1; k <= copies; ++k)
+        for (int32_t key : keys) {
+            const GraphicData *g = d.findGraphic(key);
+            if (!g)
+                continue;
+            GraphicData copy = *g;
+            copy.key = d.newKey();
+            copy.properties.clear();
+            moveGraphic(copy, step * k);
+            d.graphics.push_back(std::move(copy));
+            if (addResults_)
+                storage().push_back(d.graphics.back().key);
+        }
+}
+
+void SimSelectionSet::Delete() {
+    core_->enter("ISelectionSet.Delete");
+    auto &d = data();
+    const std::vector<int32_t> keys = members();
+    std::erase_if(d.graphics, [&](const GraphicData &g) {
+        return std::find(keys.begin(), keys.end(), g.key) != keys.end();
+    });
+    storage().clear();
+}
+
+// --- feature chains
+
+geo::Frame SimFeatureChainObject::planeFrame() {
+    const WorkPlaneData *p = data().findWorkPlane(graphic().wcs.workPlane);
+    return p ? frameOf(*p) : geo::Frame{};
+}
+
+void SimFeatureChainObject::Add(const korven::Ref<korven::IUnknown> &element) {
+    core_->enter("IFeatureChain.Add");
+    GraphicData &g = graphic();
+    if (auto p = positionOf(element)) {
+        if (!g.chain.empty())
+            raiseHostError(kErrHostInvalidArg,
+                           "IFeatureChain.Add: a start point only goes into an empty chain");
+        g.chainStart = *p;
+        return;
+    }
+    auto transient = std::dynamic_pointer_cast<SimTransientElement>(element);
+    if (!transient)
+        raiseHostError(kErrHostInvalidArg, "IFeatureChain.Add: not a point, segment or arc");
+    ChainElement e = transient->element();
+    const std::optional<Xyz> end = g.chain.empty() ? g.chainStart : g.chain.back().end;
+    if (end && length(e.start - *end) > geo::kJoinEps) {
+        // An element given the other way round is turned.
+        if (length(e.end - *end) > geo::kJoinEps)
+            raiseHostError(kErrHostInvalidArg,
+                           "IFeatureChain.Add: the element does not start where the chain ends");
+        e = toElement(geo::reversed(toPiece(e)));
+    }
+    if (!g.chainStart)
+        g.chainStart = e.start;
+    g.chain.push_back(std::move(e));
+}
+
+int32_t SimFeatureChainObject::Count() {
+    core_->enter("IFeatureChain.Count");
+    return static_cast<int32_t>(graphic().chain.size());
+}
+
+void SimFeatureChainObject::Remove(const korven::Variant &index) {
+    core_->enter("IFeatureChain.Remove", logText(index));
+    GraphicData &g = graphic();
+    if (index.isEmpty()) {
+        if (!g.chain.empty())
+            g.chain.pop_back();
+        else if (g.chainStart)
+            g.chainStart.reset();
+        else
+            raiseHostError(kErrHostFail, "IFeatureChain.Remove: the chain is empty");
+        return;
+    }
+    const std::size_t i = positionIn(index, g.chain.size(), "IFeatureChain.Remove");
+    g.chain.erase(g.chain.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+double SimFeatureChainObject::Depth() {
+    core_->enter("IFeatureChain.Depth");
+    return graphic().depth;
+}
+
+void SimFeatureChainObject::setDepth(double value) {
+    core_->enterPut("IFeatureChain.Depth", number(value));
+    graphic().depth = value;
+}
+
+double SimFeatureChainObject::Area() {
+    core_->enter("IFeatureChain.Area");
+    const geo::Chain chain = toChain(graphic().chain);
+    if (!geo::isClosed(chain))
+        return 0;
+    return geo::area(chain, geo::planeNormal(chain).value_or(planeFrame().z));
+}
+
+double SimFeatureChainObject::Measure1() {
+    core_->enter("IFeatureChain.Measure1");
+    geo::Box3 box;
+    for (const auto &e : graphic().chain)
+        addToBox(box, e, planeFrame());
+    return box.isEmpty() ? 0 : box.max.x - box.min.x;
+}
+
+double SimFeatureChainObject::Measure2() {
+    core_->enter("IFeatureChain.Measure2");
+    geo::Box3 box;
+    for (const auto &e : graphic().chain)
+        addToBox(box, e, planeFrame());
+    return box.isEmpty() ? 0 : box.max.y - box.min.y;
+}
+
+korven::Ref<korven::IChainSegment> SimFeatureChainObject::Item(int32_t index) {
+    core_->enter("IChainGeometry.Item", std::to_string(index));
+    const std::size_t n = graphic().chain.size();
+    if (index < 1 || index > static_cast<int32_t>(n))
+        raiseHostError(kErrHostInvalidArg,
+                       "IChainGeometry.Item: no segment " + std::to_string(index));
+    return std::make_shared<SimChainElement>(core_, document_, key(),
+                                             static_cast<std::size_t>(index) - 1);
+}
+
+korven::Ref<korven::IGeoPoint> SimFeatureChainObject::ExtremityPoint(int32_t which) {
+    core_->enter("IChainGeometry.ExtremityPoint", std::to_string(which));
+    const GraphicData &g = graphic();
+    if (g.chain.empty())
+        raiseHostError(kErrHostFail, "The chain is empty");
+    if (which == korven::krvCurveExtremityStart)
+        return std::make_shared<SimGeoPoint>(core_, g.chain.front().start);
+    if (which == korven::krvCurveExtremityEnd)
+        return std::make_shared<SimGeoPoint>(core_, g.chain.back().end);
+    raiseHostError(kErrHostInvalidArg,
+                   "IChainGeometry.ExtremityPoint: no extremity " + std::to_string(which));
+}
+
+ChainElement &SimChainElement::element() const {
+    GraphicData *g = data().findGraphic(chain_);
+    if (!g || index_ >= g->chain.size())
+        raiseHostError(kErrHostFail, "The chain element no longer exists");
+    return g->chain[index_];
+}
+
+korven::Ref<korven::ICurve> SimChainElement::Curve() {
+    core_->enter("IChainSegment.Curve");
+    const ChainElement &e = element();
+    if (e.arc)
+        return std::make_shared<SimArcCurve>(core_, e);
+    return std::make_shared<SimCurve>(core_, e);
+}
+
+korven::Ref<korven::IProperties> SimChainElement::Properties() {
+    core_->enter("IChainSegment.Properties");
+    element();
+    return std::make_shared<SimElementProperties>(
+        core_, std::make_shared<SimChainElement>(core_, document_, chain_, index_));
+}
+
+int32_t SimElementProperties::Count() {
+    core_->enter("IProperties.Count");
+    return static_cast<int32_t>(element_->element().codes.size());
+}
+
+korven::Ref<korven::IProperty> SimElementProperties::Item(const korven::Variant &index) {
+    core_->enter("IProperties.Item", logText(index));
+    const auto &codes = element_->element().codes;
+    if (index.isText()) {
+        for (const auto &[code, value] : codes)
+            if (std::to_string(code) == index.asText())
+                return std::make_shared<SimElementProperty>(core_, element_, code);
+        raiseHostError(kErrHostInvalidArg, "IProperties.Item: no property " + index.asText());
+    }
+    const std::size_t i = positionIn(index, codes.size(), "IProperties.Item");
+    return std::make_shared<SimElementProperty>(
+        core_, element_, std::next(codes.begin(), static_cast<std::ptrdiff_t>(i))->first);
+}
+
+korven::Ref<korven::IProperty> SimElementProperties::Add(const std::string &name,
+                                                         const std::string &, int32_t,
+                                                         const korven::Variant &) {
+    core_->enter("IProperties.Add", logText(name));
+    raiseHostError(kErrHostInvalidArg, "Element properties are set by code (AddByCode)");
+}
+
+void SimElementProperties::Remove(const korven::Variant &index) {
+    core_->enter("IProperties.Remove", logText(index));
+    auto &codes = element_->element().codes;
+    const int32_t code = index.isText() ? static_cast<int32_t>(std::atoi(index.asText().c_str()))
+                                        : static_cast<int32_t>(index.asDouble());
+    if (!codes.erase(code))
+        raiseHostError(kErrHostInvalidArg, "IProperties.Remove: no property " + index.asText());
+}
+
+korven::Ref<korven::IUnknown> SimElementProperties::Owner() {
+    core_->enter("IProperties.Owner");
+    return element_;
+}
+
+korven::Ref<korven::IProperty> SimElementProperties::AddByCode(int32_t code,
+                                                               const korven::Variant &value) {
+    core_->enter("IProperties.AddByCode", std::to_string(code) + ", " + logText(value));
+    element_->element().codes[code] = value;
+    return std::make_shared<SimElementProperty>(core_, element_, code);
+}
+
+int32_t SimFeatureChainList::Count() {
+    core_->enter("IFeatureChains.Count");
+    const auto &g = data().graphics;
+    return static_cast<int32_t>(std::count_if(g.begin(), g.end(), [](const GraphicData &o) {
+        return o.type == korven::krvGraphicTypeFeatureChain;
+    }));
+}
+
+korven::Ref<korven::IFeatureChain> SimFeatureChainList::Item(const korven::Variant &index) {
+    core_->enter("IFeatureChains.Item", logText(index));
+    std::vector<int32_t> keys;
+    for (const auto &g : data().graphics)
+        if (g.type == korven::krvGraphicTypeFeatureChain)
+            keys.push_back(g.key);
+    return std::dynamic_pointer_cast<korven::IFeatureChain>(
+        doc().graphic(keys[positionIn(index, keys.size(), "IFeatureChains.Item")]));
+}
+
+korven::Ref<korven::IFeatureChain>
+SimFeatureChainList::Add(const korven::Ref<korven::IUnknown> &startPoint) {
+    core_->enter("IFeatureChains.Add");
+    auto p = positionOf(startPoint);
+    if (!p)
+        raiseHostError(kErrHostInvalidArg, "IFeatureChains.Add: no start point given");
+    auto &d = data();
+    const int32_t key = d.addGraphic(korven::krvGraphicTypeFeatureChain);
+    GraphicData &g = d.graphics.back();
+    g.chainStart = *p;
+    g.wcs.workPlane = d.findWorkPlane(d.activeWorkPlane) ? d.activeWorkPlane : 0;
+    return std::dynamic_pointer_cast<korven::IFeatureChain>(doc().graphic(key));
+}
+
+void SimFeatureChainList::Remove(int32_t key) {
+    core_->enter("IFeatureChains.Remove", std::to_string(key));
+    auto &g = data().graphics;
+    auto it = std::find_if(g.begin(), g.end(), [&](const GraphicData &o) {
+        return o.key == key && o.type == korven::krvGraphicTypeFeatureChain;
+    });
+    if (it == g.end())
+        raiseHostError(kErrHostInvalidArg,
+                       "IFeatureChains.Remove: no chain " + std::to_string(key));
+    g.erase(it);
+}
+
+korven::Ref<SimGraphicObject> makeFeatureChainObject(std::shared_ptr<HostCore> core,
+                                                     std::weak_ptr<SimDocument> document,
+                                                     int32_t key) {
+    return std::make_shared<SimFeatureChainObject>(std::move(core), std::move(document), key);
+}
+
+korven::Ref<korven::IFeatureChains> makeFeatureChainList(std::shared_ptr<HostCore> core,
+                                                         std::weak_ptr<SimDocument> document) {
+    return std::make_shared<SimFeatureChainList>(std::move(core), std::move(document));
+}
+
+} // namespace hostsim

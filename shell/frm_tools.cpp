@@ -1,0 +1,348 @@
+#include "shell/frm_tools.h"
+
+#include "custom_settings/custom_settings.h"
+#include "machine_sim/machine_sim.h"
+#include "nc_output/nc_output.h"
+#include "platform/number_format.h"
+#include "platform/ui/ui_driver.h"
+#include "shell/commands.h"
+#include "shell/feature_name_hi.h"
+#include "shell/file_lock.h"
+#include "shell/file_merge.h"
+#include "shell/globals.h"
+#include "shell/host/configuration.h"
+#include "shell/ini_file.h"
+#include "shell/palette_toolbox.h"
+#include "shell/print_black_optional.h"
+#include "shell/public.h"
+#include "shell/registry_setting.h"
+#include "shell/texts.h"
+#include "wcs_stock/auto_stock.h"
+#include "wcs_stock/wcs_stock.h"
+
+#include <string>
+
+namespace olvek {
+
+namespace {
+
+constexpr int32_t kLastFileLockVersion = 1620;
+constexpr int32_t kGermanLanguage = 4;
+
+// A box's state as a switch: only a checked box is on.
+bool isChecked(const platform::CheckBox &box) {
+    return box.Value() == 1;
+}
+
+// The leading number of a text with a point as the decimal point; 0 when it starts with none.
+double numericValue(const std::string &text) {
+    return platform::parseFixedReal(text);
+}
+
+// A stored box value; a value the box cannot show (other than 0, 1, 2) leaves it unchecked and
+// runs nothing, so the keys read before it stay in force.
+void setBox(platform::CheckBox &box, int16_t value) {
+    box.setValue(value);
+}
+
+void place(platform::Control &control, double left, double top, double width, double height,
+           const std::string &tag, const std::string &caption = std::string()) {
+    control.move(left, top, width, height);
+    control.setTag(tag);
+    if (caption.empty())
+        return;
+    if (auto *box = dynamic_cast<platform::CheckBox *>(&control))
+        box->setCaption(caption);
+    else if (auto *option = dynamic_cast<platform::OptionButton *>(&control))
+        option->setCaption(caption);
+    else if (auto *label = dynamic_cast<platform::Label *>(&control))
+        label->setCaption(caption);
+    else if (auto *frame = dynamic_cast<platform::Frame *>(&control))
+        frame->setCaption(caption);
+    else if (auto *button = dynamic_cast<platform::CommandButton *>(&control))
+        button->setCaption(caption);
+}
+
+} // namespace
+
+frmTools::frmTools() : Form("frmTools") {
+    setCaption("Show settings");
+    setTag("55");
+    setWidth(6105);
+    setHeight(7875);
+
+    // Top to bottom, as the form shows them.
+    place(CheckBoxFileLock, 120, 120, 2800, 255, "70", "lock file");
+    place(CheckBoxPrintBlack, 120, 420, 2800, 255, "72", "print black/white");
+    place(CheckBoxSimuAxisLimit, 120, 720, 2800, 255, "74", "Simulation: Check Axis");
+    place(CheckBoxWorkSheet, 3120, 120, 2800, 255, "1461", "activate Setup Sheet");
+    place(CheckMoveP0, 3120, 420, 2800, 255, "95", "Warning Move P0");
+
+    place(fraFeatureName, 120, 1080, 2800, 1080, "83", "Featurename");
+    place(chkBoxFeatureNameHI, 120, 240, 2500, 255, "81", "enable");
+    place(lblExtension, 120, 600, 1000, 255, "84", "Extension:");
+    place(txt_Extension, 1200, 560, 1400, 315, "0");
+
+    place(fraAutoStock, 3120, 1080, 2800, 1560, "1480", "Autostock");
+    place(chk_AutoStock, 120, 240, 1200, 255, "1481", "active");
+    place(optAutoStockBlock, 120, 540, 1200, 255, "1482", "Block");
+    place(optAutoStockExtrusion, 1400, 540, 1300, 255, "1483", "Extrusion");
+    place(lblAutoStockOffsetXY, 120, 880, 1000, 255, "1484", "XY offset");
+    place(txtAutoStockOffsetXY, 1200, 840, 600, 315, "0");
+    place(lblAutoStockOffsetZ, 120, 1200, 1000, 255, "1485", "Z offset");
+    place(txtAutoStockOffsetZ, 1200, 1160, 600, 315, "0");
+    place(lblAutoStockOffsetZminus, 1860, 1200, 120, 255, "0", "-");
+    place(txtAutoStockOffsetZminus, 2040, 1160, 600, 315, "0");
+
+    place(fraMachineSetup, 120, 2760, 5800, 1080, "80", "Machinesetup");
+    place(checkBoxMSProgramName, 120, 240, 2600, 255, "78", "Set Programname");
+    place(checkBoxMSBlockform, 3000, 240, 2600, 255, "76", "Set Blockform");
+    place(lblBlockform, 120, 600, 5500, 255, "87",
+          "Blockform: Please set in Machinesetup/CustomStr10 'B=1'");
+    checkBoxMSBlockform.setEnabled(false);
+
+    place(fraWorkCoordinates, 120, 3960, 5800, 780, "129", "Workcoordinates");
+    place(lblAutorun, 120, 320, 2400, 255, "127", "Autorun Mode (Mill only)");
+    place(Autorun, 2640, 280, 3000, 315, "120");
+    Autorun.setStyle(platform::ComboBox::vbComboDropdownList);
+    for (const char *item :
+         {"NONE", "Before Posting", "Before Simulation", "Before Posting & Simulation"})
+        Autorun.AddItem(item);
+
+    place(fraAdvanced, 120, 4860, 5800, 660, "85", "Advanced Settings: Only for special posts!");
+    place(chk_PostCode, 120, 280, 2600, 255, "86", "Post parameter");
+    place(chk_Rechuck, 3000, 280, 2600, 255, "1050", "Rechuck for swiss style");
+
+    place(fraFileMerge, 120, 5640, 2800, 660, "88", "File Merge");
+    place(chk_FileMerge, 120, 280, 2500, 255, "89", "Merge override Filename");
+
+    place(fraSpeedFeed, 3120, 5640, 2800, 660, "92", "Check Speed and Feed");
+    place(CheckSimulationSF, 120, 280, 1300, 255, "122", "Before Simulation");
+    place(CheckNCFileSF, 1440, 280, 1300, 255, "121", "Before Posting");
+
+    place(btn_help, 4680, 6840, 1215, 375, "91", "Help");
+
+    place(fraCaptionManager, 120, 8000, 5800, 660, "0");
+    place(btn_CaptionManagerOpen, 120, 240, 2600, 375, "1150", "Open Caption Manager");
+    btn_CaptionManagerOpen.setEnabled(false);
+
+    onLoad = [this] { Form_Load(); };
+    onUnload = [this](bool &cancel) { Form_Unload(cancel); };
+
+    auto plain = [](platform::CheckBox &box, bool &sw) {
+        box.onClick = [&box, &sw] { sw = isChecked(box); };
+    };
+    plain(chk_FileMerge, gFileMerge);
+    plain(checkBoxMSBlockform, gMSBlockform);
+    plain(checkBoxMSProgramName, gMSProgname);
+    plain(chk_PostCode, gMSPostCode);
+    plain(CheckBoxPrintBlack, gPrintBlack);
+    plain(CheckBoxSimuAxisLimit, gSimuAxisLimit);
+    plain(chk_AutoStock, gAutoStock);
+    plain(chk_Rechuck, gRechuck);
+    plain(CheckSimulationSF, gCheckSimulationSF);
+    plain(CheckNCFileSF, gCheckNCFileSF);
+    plain(CheckMoveP0, gCheckMoveP0);
+
+    CheckBoxFileLock.onClick = [this] { CheckBoxFileLock_Click(); };
+    CheckBoxWorkSheet.onClick = [this] { CheckBoxWorkSheet_Click(); };
+    chkBoxFeatureNameHI.onClick = [this] { chkBoxFeatureNameHI_Click(); };
+    optAutoStockBlock.onClick = [] { gAutoStockType = 1; };
+    optAutoStockExtrusion.onClick = [] { gAutoStockType = 2; };
+
+    auto offset = [](platform::TextBox &box, double &sw) {
+        box.onChange = [&box, &sw] { sw = numericValue(box.Text()); };
+        box.onKeyPress = [](int16_t &key) {
+            if (key == ',')
+                key = '.';
+        };
+    };
+    offset(txtAutoStockOffsetXY, gAutoStockOffsetXY);
+    offset(txtAutoStockOffsetZ, gAutoStockOffsetZ);
+    offset(txtAutoStockOffsetZminus, gAutoStockOffsetZminus);
+
+    btn_help.onClick = [this] { btn_help_Click(); };
+    btn_CaptionManagerOpen.onClick = [this] { btn_CaptionManagerOpen_Click(); };
+}
+
+frmTools::~frmTools() = default;
+
+void frmTools::FormEnable(bool enabled) {
+    for (platform::Control *control : Controls())
+        if (control->hasEnabled())
+            control->setEnabled(enabled);
+}
+
+int32_t frmTools::ResolveSystemColor(int32_t color) {
+    return ResolveColorValue(color);
+}
+
+bool frmTools::FileLockApplies() {
+    return Obj(gHostApp).Version() <= kLastFileLockVersion;
+}
+
+void frmTools::Form_Load() {
+    TranslateForm(*this);
+    Init_Form();
+
+    tooltips_ = std::make_unique<clsTooltipEx>();
+    tooltips_->Create(hWnd(), true, true, true);
+    tooltips_->setMaxWidth(400);
+    tooltips_->setVisibleTime(10000);
+    tooltips_->setDelayTime(200);
+    const std::pair<platform::Control *, int32_t> tips[] = {
+        {&CheckBoxFileLock, 71},    {&CheckBoxPrintBlack, 73},  {&CheckBoxSimuAxisLimit, 75},
+        {&CheckSimulationSF, 93},   {&CheckMoveP0, 96},         {&CheckBoxWorkSheet, 1458},
+        {&chk_AutoStock, 1486},     {&checkBoxMSBlockform, 77}, {&checkBoxMSProgramName, 79},
+        {&chkBoxFeatureNameHI, 82}, {&chk_FileMerge, 89},
+    };
+    for (const auto &[control, textId] : tips)
+        tooltips_->AddControl(*control, GetText(textId), true);
+}
+
+void frmTools::Init_Form() {
+    gIniFile->setSectionName("Allgemein");
+
+    // An index the list cannot show leaves it without a selection.
+    const double autorun = numericValue(GetRegSetting("WCAutoRun", "1"));
+    if (autorun > -32768.5 && autorun < 32767.5)
+        Autorun.setListIndex(korven::roundToInteger(autorun));
+
+    setBox(chk_FileMerge, gIniFile->GetInt("FileMerge", 0));
+    setBox(checkBoxMSBlockform, gIniFile->GetInt("MSBlockform", 0));
+    setBox(checkBoxMSProgramName, gIniFile->GetInt("MSProgname", 0));
+    setBox(chk_PostCode, gIniFile->GetInt("MSPostCode", 0));
+
+    // The extension is in the box before the marking starts with it.
+    const int16_t featureNameHI = gIniFile->GetInt("FeatureNameHI", 0);
+    txt_Extension.setText(gIniFile->GetString("FeatureHIExtension", "(*****)"));
+    setBox(chkBoxFeatureNameHI, featureNameHI);
+
+    fileLockInUse_ = FileLockApplies();
+    if (fileLockInUse_) {
+        setBox(CheckBoxFileLock, gIniFile->GetInt("FileLock", 0));
+    } else {
+        CheckBoxFileLock.setValue(0);
+        gFileLock = false;
+        CheckBoxFileLock.setEnabled(false);
+    }
+
+    setBox(CheckBoxPrintBlack, gIniFile->GetInt("PrintBlack", 0));
+    setBox(CheckBoxSimuAxisLimit, gIniFile->GetInt("SimuAxisLimit", 0));
+    setBox(CheckBoxWorkSheet, gIniFile->GetInt("WorkSheet", 0));
+    setBox(chk_AutoStock, gIniFile->GetInt("AutoStock", 0));
+
+    const int16_t stockType = gIniFile->GetInt("AutoStockType", 1);
+    if (stockType == 2)
+        optAutoStockExtrusion.setValue(true);
+    else if (stockType == 1)
+        optAutoStockBlock.setValue(true);
+
+    txtAutoStockOffsetXY.setText(gIniFile->GetString("AutoStockOffsetXY", "5"));
+    gAutoStockOffsetXY = numericValue(txtAutoStockOffsetXY.Text());
+    txtAutoStockOffsetZ.setText(gIniFile->GetString("AutoStockOffsetZ", "1"));
+    gAutoStockOffsetZ = numericValue(txtAutoStockOffsetZ.Text());
+    txtAutoStockOffsetZminus.setText(gIniFile->GetString("AutoStockOffsetZminus", "1"));
+    gAutoStockOffsetZminus = numericValue(txtAutoStockOffsetZminus.Text());
+
+    setBox(chk_Rechuck, gIniFile->GetInt("Rechuck", 0));
+    setBox(CheckSimulationSF, gIniFile->GetInt("CheckSimulationSF", 0));
+    setBox(CheckNCFileSF, gIniFile->GetInt("CheckNCFileSF", 0));
+    setBox(CheckMoveP0, gIniFile->GetInt("CheckMoveP0", 0));
+}
+
+void frmTools::CheckBoxFileLock_Click() {
+    if (FileLockApplies()) {
+        if (isChecked(CheckBoxFileLock)) {
+            gFileLock = true;
+            LockFile();
+        } else {
+            gFileLock = false;
+            UnlockFile();
+        }
+    } else {
+        CheckBoxFileLock.setValue(0);
+        gFileLock = false;
+    }
+}
+
+void frmTools::CheckBoxWorkSheet_Click() {
+    if (isChecked(CheckBoxWorkSheet))
+        AddWorkSheetMenuItem();
+    else
+        RemoveWorkSheetMenuItem();
+}
+
+void frmTools::chkBoxFeatureNameHI_Click() {
+    gFeatureHIExtension = txt_Extension.Text();
+    if (isChecked(chkBoxFeatureNameHI)) {
+        gFeatureNameHI = true;
+        StartFeatureNameHighlight();
+    } else {
+        gFeatureNameHI = false;
+        StopFeatureNameHighlight();
+    }
+}
+
+void frmTools::btn_help_Click() {
+    const std::string folder = AddBackslash(AddinFolder()) + "Documents\\";
+    int32_t language = 0;
+    korven::resumeNext([&] { language = Obj(Obj(gHostApp).Configuration()).Language(); });
+    const std::string document =
+        folder + "Toolbox_" + (language == kGermanLanguage ? "DE" : "EN") + ".pdf";
+    if (!FolderExists(folder)) {
+        platform::MsgBox("Path not found. Please check:" + folder, platform::vbOKOnly);
+        return;
+    }
+    if (!FileExists(document)) {
+        platform::MsgBox("File not found. Please check:" + document, platform::vbOKOnly);
+        return;
+    }
+    // The path goes to the launcher as one argument: no command line is made of it.
+    platform::openInFileBrowser(document);
+}
+
+void frmTools::btn_CaptionManagerOpen_Click() {
+    Hide();
+    auto manager = platform::makeForm<frmCaptionManager>();
+    manager->Show(platform::vbModal);
+    Unload();
+}
+
+void frmTools::WriteSettings() {
+    SaveRegSetting("WCAutoRun", std::to_string(Autorun.ListIndex()));
+
+    gIniFile->setSectionName("Allgemein");
+    gIniFile->PutInt("FileMerge", chk_FileMerge.Value());
+    // With a host the lock does not apply to, the box says nothing about the stored choice.
+    if (fileLockInUse_)
+        gIniFile->PutInt("FileLock", CheckBoxFileLock.Value());
+    gIniFile->PutInt("PrintBlack", CheckBoxPrintBlack.Value());
+    gIniFile->PutInt("SimuAxisLimit", CheckBoxSimuAxisLimit.Value());
+    gIniFile->PutInt("WorkSheet", CheckBoxWorkSheet.Value());
+    gIniFile->PutInt("AutoStock", chk_AutoStock.Value());
+    gIniFile->PutInt("AutoStockType", gAutoStockType);
+    gIniFile->PutString("AutoStockOffsetXY", txtAutoStockOffsetXY.Text());
+    gIniFile->PutString("AutoStockOffsetZ", txtAutoStockOffsetZ.Text());
+    gIniFile->PutString("AutoStockOffsetZminus", txtAutoStockOffsetZminus.Text());
+    gIniFile->PutInt("FeatureNameHI", chkBoxFeatureNameHI.Value());
+    gIniFile->PutString("FeatureHIExtension", txt_Extension.Text());
+    gIniFile->PutInt("MSBlockform", checkBoxMSBlockform.Value());
+    gIniFile->PutInt("MSProgname", checkBoxMSProgramName.Value());
+    gIniFile->PutInt("MSPostCode", chk_PostCode.Value());
+    gIniFile->PutInt("Rechuck", chk_Rechuck.Value());
+    gIniFile->PutInt("CheckSimulationSF", CheckSimulationSF.Value());
+    gIniFile->PutInt("CheckNCFileSF", CheckNCFileSF.Value());
+    gIniFile->PutInt("CheckMoveP0", CheckMoveP0.Value());
+}
+
+void frmTools::Form_Unload(bool &Cancel) {
+    (void)Cancel;
+    WriteSettings();
+    if (tooltips_)
+        tooltips_->Destroy();
+    tooltips_.reset();
+    gFrmTools.reset();
+}
+
+} // namespace olvek

@@ -1,0 +1,123 @@
+#pragma once
+// The simulation's parts (stock, target, fixtures), the points, segments and arcs a document
+// hands out for building chains, solids, profile recognition and the display settings.
+#include "shell/host/host_error.h"
+#include "shell/host/ref.h"
+#include "shell/host/variant.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korven {
+
+class IFeatureChain;
+class ISelectionSet;
+class ISolid;
+class IWorkPlane;
+
+// ISimulationSolid.StockType codes: how a part was made.
+enum KrvSimStockType : int32_t {
+    krvSimStockTypeSolid = 1,     // from a drawn solid (ISimulation.AddSolid)
+    krvSimStockTypeExtrusion = 2, // an extruded chain (ISimulation.AddExtrudedSolid)
+    krvSimStockTypeCylinder = 3,
+    krvSimStockTypeBlock = 4, // a box between two corners (ISimulation.AddBlockSolid)
+};
+
+// The collision option of ISelectionSet.Offset.
+enum KrvOffsetCollision : int32_t {
+    krvOffsetCollisionOff = 0,
+    krvOffsetCollisionOn = 1,
+};
+
+// Element properties of chain elements, set by code (IProperties.AddByCode).
+enum KrvSegmentProperty : int32_t {
+    krvSegmentProperty44 = 44,
+};
+
+// A point of the document, in world coordinates. Points handed out by IDocument.GetPoint are
+// transient: they are not drawn objects of the document.
+class IPoint : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{7A3E1C52-0B94-4D6F-8E21-5C7D9B0A3F61}";
+
+    virtual double X() = 0;
+    virtual double Y() = 0;
+    virtual double Z() = 0;
+};
+
+// A transient straight segment (IDocument.GetSegment).
+class ISegment : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{8B4F2D63-1CA5-4E70-9F32-6D8E0C1B4A72}";
+
+    // krvExtremityStart 0 or krvExtremityEnd 2.
+    virtual Ref<IPoint> Extremity(int32_t which) = 0;
+};
+
+// A part of the simulation. The measures a part's shape does not have read 0: a block has
+// Length, Width and Height (along X, Y, Z) and Point1/Point2 at the corners it was made from;
+// a cylinder has Radius, Height (the axis length) and Point1/Point2 at the ends of its axis; an
+// extrusion has Height (its whole extent along the extrusion) and Point1/Point2 at the lower and
+// upper corner of its box; a part made from a solid has Point1/Point2 at the corners of the
+// solid's box.
+class ISimulationSolid : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{9C5A3E74-2DB6-4F81-A043-7E9F1D2C5B83}";
+
+    virtual std::string Name() = 0;
+    virtual void setName(const std::string &value) = 0;
+    // A KrvSimPartType code.
+    virtual int32_t SolidType() = 0;
+    // A KrvSimStockType code.
+    virtual int32_t StockType() = 0;
+    virtual double Length() = 0;
+    virtual double Width() = 0;
+    virtual double Height() = 0;
+    virtual double Radius() = 0;
+    virtual Ref<IPoint> Point1() = 0;
+    virtual Ref<IPoint> Point2() = 0;
+    // The part a target or fixture refers to; nothing when none.
+    virtual Ref<ISimulationSolid> LinkedSolid() = 0;
+    virtual void setLinkedSolid(const Ref<ISimulationSolid> &value) = 0;
+    virtual int32_t Color() = 0;
+    virtual void setColor(int32_t value) = 0;
+    virtual int32_t DisplayMode() = 0;
+    virtual void setDisplayMode(int32_t value) = 0;
+    virtual bool Transparent() = 0;
+    virtual void setTransparent(bool value) = 0;
+    virtual double Tolerance() = 0;
+    virtual void setTolerance(double value) = 0;
+};
+
+// The solids of a document, counted from 1 in the host's order; each is an ISolid and an
+// IGraphicObject.
+class ISolids : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{AD6B4F85-3EC7-4092-B154-8FA02E3D6C94}";
+
+    virtual int32_t Count() = 0;
+    virtual Ref<ISolid> Item(const Variant &index) = 0;
+};
+
+class IFeatureRecognition : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{BE7C5096-4FD8-41A3-C265-90B13F4E7DA5}";
+
+    // The outlines of the solids of selection seen along the plane's normal, as new feature
+    // chains lying in the plane (at its origin's level), from index 0. option is the host's own.
+    virtual std::vector<Ref<IFeatureChain>> CreateProfileChains(const Ref<ISelectionSet> &selection,
+                                                                const Ref<IWorkPlane> &plane,
+                                                                int32_t option) = 0;
+};
+
+class IDisplaySettings : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{F6727A9A-296E-4F61-9ADA-928895E126F4}";
+
+    // The chord tolerance of the graphics.
+    virtual double DisplayTolerance() = 0;
+    virtual void setDisplayTolerance(double value) = 0;
+};
+
+} // namespace korven

@@ -1,0 +1,76 @@
+// The forms that stay open beside the host (the command palette and the settings toolbox) in a
+// session: shown with their tooltips, clicked and closed by the `form` statement.
+#include "runner/script.h"
+#include "runner/session.h"
+#include "tests/support/temp_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Played {
+    int rc;
+    std::string transcript;
+};
+
+Played play(const support::TempMachine &machine, const std::string &script) {
+    runner::SessionOptions o;
+    o.dataFolder = machine.root();
+    o.scriptFolder = OLVEK_EXAMPLES;
+    o.modulePath = OLVEK_BUILT_MODULE;
+    std::ostringstream out;
+    int rc = 0;
+    {
+        runner::Session session(o, out);
+        rc = session.play(runner::parseScript(script));
+    }
+    return {rc, out.str()};
+}
+
+} // namespace
+
+TEST(FormStatement, PaletteAndToolboxExampleKeepsItsChanges) {
+    support::TempMachine machine;
+    std::ifstream in(fs::path(OLVEK_EXAMPLES) / "palette_toolbox.session");
+    std::stringstream script;
+    script << in.rdbuf();
+    Played p = play(machine, script.str());
+    ASSERT_EQ(p.rc, runner::kSessionPassed) << p.transcript;
+    // The palette shows its buttons with their pictures and balloons.
+    EXPECT_NE(p.transcript.find("    CommandButtonAKS CommandButton \"\" picture \"AKS-16\"\n"
+                                "      tooltip \"create WCS\"\n"),
+              std::string::npos)
+        << p.transcript;
+    // The second connection's toolbar has the button the palette added.
+    const auto second = p.transcript.find("] connect", p.transcript.find("] disconnect"));
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_NE(p.transcript.find("3 \"QZ-AKS\" -> user id 5", second), std::string::npos);
+}
+
+TEST(FormStatement, ActsOnlyOnAnOpenForm) {
+    support::TempMachine machine;
+    Played p = play(machine, "connect\nform frmIcon close\n");
+    EXPECT_EQ(p.rc, runner::kSessionFailed);
+    EXPECT_NE(p.transcript.find("FAILED at line 2: no form frmIcon is open"), std::string::npos)
+        << p.transcript;
+    // An error of the form's code is shown and the session goes on: the mask button needs a
+    // document.
+    p = play(machine, "connect\nnew\ncommand 17\nclose\nform frmIcon click CommandButtonMASK\n"
+                      "form frmIcon close\n");
+    EXPECT_EQ(p.rc, runner::kSessionPassed) << p.transcript;
+    EXPECT_NE(p.transcript.find("error in the code of form frmIcon"), std::string::npos)
+        << p.transcript;
+}
+
+TEST(FormStatement, BadStepsAreRejectedWhenTheScriptIsRead) {
+    EXPECT_THROW(runner::parseScript("form frmTools\n"), runner::ScriptError);
+    EXPECT_THROW(runner::parseScript("form frmTools push btn_help\n"), runner::ScriptError);
+    EXPECT_NO_THROW(runner::parseScript("form frmTools CheckMoveP0=1 click btn_help close\n"));
+    EXPECT_NO_THROW(runner::parseScript("print forms\n"));
+}

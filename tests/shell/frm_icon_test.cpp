@@ -1,0 +1,295 @@
+// The command palette: its load, its boxes and the toolbar, its buttons and its closing.
+#include "tests/shell/addin_session.h"
+
+#include "platform/files.h"
+#include "platform/ui/tooltip_window.h"
+#include "platform/ui/user_actions.h"
+#include "resources/icon_resources.h"
+#include "shell/commands.h"
+#include "shell/ini_file.h"
+#include "shell/palette_toolbox.h"
+#include "shell/pending_services.h"
+#include "tests/support/scripted_ui_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace shelltest;
+
+namespace {
+
+support::HostSetup withDocument() {
+    support::HostSetup setup;
+    setup.document = support::millDocument({"Face", "Pocket"});
+    return setup;
+}
+
+std::string storedToolbar() {
+    olvek::gIniFile->setSectionName("Allgemein");
+    return olvek::gIniFile->GetString("Toolbar", "(missing)");
+}
+
+// A connected add-in whose settings file holds toolbarList, with the palette open.
+struct OpenPalette {
+    AddinSession s;
+    olvek::frmIcon *palette = nullptr;
+
+    explicit OpenPalette(const std::string &toolbarList, bool document = true,
+                         const std::function<void(AddinSession &)> &beforeOpen = {})
+        : s(document ? withDocument() : support::HostSetup{}) {
+        s.writeIni("[Allgemein]\nToolbar=" + toolbarList + "\n");
+        s.connect();
+        if (beforeOpen)
+            beforeOpen(s);
+        s.host->addInServices()->click(17);
+        palette = olvek::gFrmIcon.get();
+    }
+    std::vector<int16_t> checked() const {
+        std::vector<int16_t> ids;
+        for (int16_t id : palette->CheckIcon.indexes())
+            if (palette->CheckIcon(id).Value() == 1)
+                ids.push_back(id);
+        return ids;
+    }
+    platform::UserActionOutcome click(platform::Control &control) {
+        return platform::userClick(*palette, control);
+    }
+    platform::UserActionOutcome close() { return platform::userCloseBox(*palette); }
+};
+
+using Ids = std::vector<int16_t>;
+using Names = std::vector<std::string>;
+
+} // namespace
+
+TEST(Palette, LoadsTranslatedOnTopWithBalloonsAndIcons) {
+    OpenPalette p("");
+    olvek::frmIcon &form = *p.palette;
+    EXPECT_EQ(form.Caption(), "Show HV Toolbox");
+    EXPECT_TRUE(form.Topmost());
+    EXPECT_EQ(form.Left(), 40 * 15);
+    EXPECT_EQ(form.Top(), 40 * 15);
+    EXPECT_EQ(form.Width(), 2910);
+
+    // One box beside every button; none for the set-up sheet, the palette and the toolbox.
+    Ids boxes = form.CheckIcon.indexes();
+    EXPECT_EQ(boxes, (Ids{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 14,
+                          15, 16, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28}));
+    EXPECT_FALSE(form.Command1.Visible());
+
+    // Balloons in the load's order, each with its command's tooltip; no plain tooltips left.
+    auto balloons = platform::tooltipWindowsOwnedBy(form.hWnd());
+    ASSERT_EQ(balloons.size(), 1u);
+    const platform::TooltipWindow &tips = *balloons[0];
+    EXPECT_EQ(tips.maxTipWidth, 400);
+    EXPECT_EQ(tips.delayTimes.at(platform::TTDT_AUTOPOP), 10000);
+    EXPECT_EQ(tips.delayTimes.at(platform::TTDT_INITIAL), 200);
+    const Ids order = {5,  10, 9,  6,  7,  8,  1,  4,  2,  3,  11, 12, 14,
+                       15, 16, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
+    ASSERT_EQ(tips.tools.size(), order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        platform::CommandButton *button = form.buttonOf(order[i]);
+        ASSERT_NE(button, nullptr) << order[i];
+        EXPECT_EQ(tips.tools[i].owner, button->hWnd()) << order[i];
+        EXPECT_EQ(tips.tools[i].text, olvek::gCommandRecords[order[i]].Tooltip) << order[i];
+        EXPECT_TRUE(tips.tools[i].flags & platform::TTF_CENTERTIP);
+        EXPECT_TRUE(button->ToolTipText().empty()) << order[i];
+        EXPECT_FALSE(button->Picture().empty()) << order[i];
+    }
+    EXPECT_EQ(form.CommandButtonAKS.Picture(), "AKS-16");
+    // The icons passed through the shared icon file: the last one written is still there.
+    auto last = platform::readBinaryFile(olvek::gTempIconPath);
+    ASSERT_TRUE(last);
+    auto expected = olvek::FindResourceBytes("STARTP-16", "CUSTOM");
+    EXPECT_EQ(*last, std::string(expected.begin(), expected.end()));
+
+    // Closing destroys the balloons and lets the palette go.
+    const platform::WindowHandle window = form.hWnd();
+    EXPECT_TRUE(p.close().ok());
+    EXPECT_TRUE(platform::tooltipWindowsOwnedBy(window).empty());
+    EXPECT_FALSE(olvek::gFrmIcon);
+}
+
+TEST(Palette, BoxesFollowTheStoredListAndAddMissingButtons) {
+    struct Case {
+        const char *name;
+        const char *list;
+        Ids checked;
+        Names buttons;
+    };
+    const Case cases[] = {
+        {"blanks, letters, no box and out of range skipped",
+         "5, 10,abc,13,40,-3,99999",
+         {5, 10},
+         {"ConfigToolbar", "ConfigSettings", "QZ-AKS", "QZ-Offset"}},
+        {"empty list touches nothing", "", {}, {"ConfigToolbar", "ConfigSettings"}},
+        {"a listed button is not added twice",
+         "22,22,5.5",
+         {6, 22},
+         {"ConfigToolbar", "ConfigSettings", "LayerOrganizer", "QZ-PlungeMill"}},
+        {"palette and toolbox have no box", "17,18", {}, {"ConfigToolbar", "ConfigSettings"}},
+    };
+    for (const Case &c : cases) {
+        // The buttons the connection made from the list are gone again, so the palette's own
+        // additions show.
+        OpenPalette p(c.list, true, [](AddinSession &s) {
+            while (s.toolbar()->controls().size() > 2)
+                s.toolbar()->RemoveControl(3);
+        });
+        EXPECT_EQ(p.checked(), c.checked) << c.name;
+        EXPECT_EQ(p.s.buttons(), c.buttons) << c.name;
+    }
+}
+
+TEST(Palette, BoxClickAddsOrRemovesTheButtonAtOnce) {
+    OpenPalette p("5");
+    platform::CheckBox &offset = p.palette->CheckIcon(10);
+    ASSERT_TRUE(p.click(offset).ok());
+    EXPECT_EQ(p.s.buttons(), (Names{"ConfigToolbar", "ConfigSettings", "QZ-AKS", "QZ-Offset"}));
+    ASSERT_TRUE(p.click(p.palette->CheckIcon(5)).ok());
+    EXPECT_EQ(p.s.buttons(), (Names{"ConfigToolbar", "ConfigSettings", "QZ-Offset"}));
+    // A button put there some other way is not doubled by a check.
+    olvek::SetToolbarButton(olvek::gCommandRecords[22], -1);
+    ASSERT_TRUE(p.click(p.palette->CheckIcon(22)).ok());
+    EXPECT_EQ(p.s.buttons(),
+              (Names{"ConfigToolbar", "ConfigSettings", "QZ-Offset", "LayerOrganizer"}));
+}
+
+TEST(Palette, ClosingWritesTheButtonsInToolbarOrder) {
+    OpenPalette p("5,22");
+    // Neither a control that is no button nor another command's button is listed.
+    p.s.toolbar()->AddControl(2, "Popup", korven::Variant(p.s.addin->CommandIds[9]), {});
+    p.s.toolbar()->AddControl(1, "Foreign", korven::Variant(99999), {});
+    p.s.host->core().clearCalls();
+    ASSERT_TRUE(p.close().ok());
+    EXPECT_EQ(storedToolbar(), "17,18,5,22");
+    EXPECT_FALSE(olvek::gFrmIcon);
+    EXPECT_TRUE(
+        callsInOrder(p.s.calls(), {"IApplication.ScreenUpdating = False", "ICommandBars.Item",
+                                   "IApplication.ScreenUpdating = True"}));
+    EXPECT_TRUE(p.s.host->screenUpdating());
+    // The next connection rebuilds the toolbar from it.
+    p.s.disconnect();
+    p.s.addin = std::make_shared<olvek::Connect>();
+    p.s.connect();
+    EXPECT_EQ(p.s.buttons(),
+              (Names{"ConfigToolbar", "ConfigSettings", "QZ-AKS", "LayerOrganizer"}));
+}
+
+TEST(Palette, DeletedToolbarKeepsTheStoredList) {
+    OpenPalette p("5,22");
+    p.s.host->commandBars()->Remove(korven::Variant("Olvek-Tools"));
+    ASSERT_TRUE(p.close().ok());
+    EXPECT_EQ(storedToolbar(), "5,22");
+    EXPECT_TRUE(p.s.host->screenUpdating());
+}
+
+TEST(Palette, FailingCloseStillSwitchesTheScreenOn) {
+    OpenPalette p("5");
+    p.s.host->core().failOn("ICommandBars.Item", 1004, "bars gone");
+    EXPECT_THROW(p.close(), korven::HostError);
+    EXPECT_TRUE(p.s.host->screenUpdating());
+    EXPECT_EQ(storedToolbar(), "5");
+}
+
+// Each button runs its own tool, without the command handler's screen switch and whether or
+// not a document is open; the last five close the palette afterwards.
+TEST(Palette, EveryButtonReachesItsTool) {
+    struct Case {
+        int16_t userId;
+        const char *note; // the tool's note while it is still to be built
+        bool closes;
+    };
+    const Case cases[] = {
+        {2, "SortOpCommand", false},
+        {3, "ChangeStartPointCommand", false},
+        {4, "ReversePtopCommand", false},
+        {6, "PlungeMillCommand", false},
+        {7, "DynamicMove", false},
+        {8, "DynamicScale", false},
+        {9, "frmToolbar.Show vbModal", false},
+        {10, "ShowOffsetTool", false},
+        {11, "AutoCreateHoleFX", false},
+        {12, "DynamicRotate", false},
+        {14, "ChangeFaceColor", false},
+        {15, "CreateFaceBoundaryFeatures", false},
+        {19, "TurningFeatureCommand", false},
+        {20, "ReliefGrooveCommand", false},
+        {21, "DoPartTransfer", false},
+        {22, "ShowLayerOrganizer", false},
+        {24, "ShowNcCodeDialog", true},
+        {25, "ShowShaftGenerator", true},
+        {26, "OrientCAxis", true},
+        {27, "ShowCustMachineSetup", true},
+    };
+    for (bool document : {true, false}) {
+        OpenPalette p("", document);
+        for (const Case &c : cases) {
+            if (!olvek::gFrmIcon)
+                p.s.host->addInServices()->click(17);
+            p.palette = olvek::gFrmIcon.get();
+            olvek::ResetPendingServiceCalls();
+            p.s.host->core().clearCalls();
+            ASSERT_TRUE(p.click(*p.palette->buttonOf(c.userId)).ok()) << c.userId;
+            EXPECT_EQ(only(olvek::PendingServiceCalls(), {c.note}), Names{c.note}) << c.userId;
+            EXPECT_FALSE(hasCall(p.s.calls(), "IApplication.ScreenUpdating = False") && !c.closes)
+                << c.userId;
+            EXPECT_EQ(static_cast<bool>(olvek::gFrmIcon), !c.closes) << c.userId;
+        }
+    }
+}
+
+TEST(Palette, RebuildButtonFlagsOperationsAndCloses) {
+    OpenPalette p("");
+    std::weak_ptr<olvek::frmIcon> palette = olvek::gFrmIcon;
+    p.s.host->core().clearCalls();
+    ASSERT_TRUE(p.click(p.palette->CommandPartRebuild).ok());
+    for (auto &operation : p.s.host->document()->operationList())
+        EXPECT_TRUE(operation->RebuildFlag());
+    EXPECT_FALSE(olvek::gFrmIcon);
+    EXPECT_TRUE(palette.expired() || !palette.lock()->Loaded());
+    // The palette hid itself before the tool ran and rewrote the list when it went.
+    EXPECT_TRUE(callsInOrder(p.s.calls(), {"IOperation.RebuildFlag = True", "ICommandBars.Item"}));
+    EXPECT_EQ(storedToolbar(), "17,18");
+}
+
+TEST(Palette, MaskButtonFocusesTheDocumentWindowAndSendsTheKeys) {
+    OpenPalette p("");
+    support::ScriptedUiDriver ui;
+    platform::clearWindowRequests();
+    ASSERT_TRUE(p.click(p.palette->CommandButtonMASK).ok());
+    EXPECT_EQ(platform::focusWindow(), p.s.host->document()->windowHandle());
+    EXPECT_EQ(ui.keystrokes(), Names{"^m"});
+    const auto &requests = platform::windowRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].function, "SetFocus");
+    EXPECT_EQ(requests[1].function, "SendKeys");
+}
+
+TEST(Palette, WcsButtonShowsItsDialog) {
+    OpenPalette p("");
+    support::ScriptedUiDriver ui;
+    ui.expectForm("frmWCS").run([](platform::Form &form) { form.Hide(); });
+    ASSERT_TRUE(p.click(p.palette->CommandButtonAKS).ok());
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_TRUE(olvek::gFrmIcon);
+}
+
+TEST(Palette, FormEnableReachesEveryControl) {
+    OpenPalette p("");
+    p.palette->FormEnable(false);
+    for (platform::Control *control : p.palette->Controls())
+        EXPECT_FALSE(control->Enabled()) << control->fullName();
+    EXPECT_EQ(platform::userClick(*p.palette, p.palette->CommandButtonSORTOP).result,
+              platform::UserActionResult::Unavailable);
+    p.palette->FormEnable(true);
+    EXPECT_TRUE(p.palette->CheckIcon(28).Enabled());
+}
+
+TEST(Palette, SystemColourCodesResolve) {
+    EXPECT_EQ(olvek::ResolveColorValue(0x00123456), 0x00123456);
+    EXPECT_EQ(olvek::ResolveColorValue(static_cast<int32_t>(0x80000005)), 0xFFFFFF); // window
+    EXPECT_EQ(olvek::ResolveColorValue(static_cast<int32_t>(0x80000012)), 0x000000); // button text
+    EXPECT_EQ(olvek::ResolveColorValue(static_cast<int32_t>(0x800000FF)), 0);
+}

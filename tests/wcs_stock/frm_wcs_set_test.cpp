@@ -1,0 +1,306 @@
+// Command 16: the origin-and-stock dialog and its stock builders.
+#include "tests/wcs_stock/stock_fixture.h"
+#include "wcs_stock/frm_wcs_set.h"
+
+namespace stocktest {
+namespace {
+
+using olvek::ShowFastStockDialog;
+
+class OriginStockDialog : public StockFixture {
+protected:
+    std::string setting(const std::string &key) {
+        olvek::gIniFile->setSectionName("Allgemein");
+        return olvek::gIniFile->GetString(key, "<none>");
+    }
+    void putSetting(const std::string &key, const std::string &value) {
+        olvek::gIniFile->setSectionName("Allgemein");
+        olvek::gIniFile->PutString(key, value);
+    }
+    // The solid's lower corner in world coordinates now.
+    Xyz lowerCorner(int32_t solid) {
+        hostsim::geo::Box3 b;
+        for (const auto &e : data().findGraphic(solid)->solid.edges)
+            hostsim::addToBox(b, e.curve, hostsim::geo::Frame{});
+        return hostsim::toXyz(b.min);
+    }
+    // The form's controls as they stood when it closed.
+    std::function<void(platform::Form &)> keep(std::map<std::string, std::string> &texts) {
+        return [&texts](platform::Form &f) {
+            auto &form = dynamic_cast<olvek::frm_WCSSet &>(f);
+            for (auto *box : {&form.txt_XBox, &form.txt_YBox, &form.txt_ZBox, &form.txt_XStock,
+                              &form.txt_YStock, &form.txt_ZStock, &form.txt_X, &form.txt_X2,
+                              &form.txt_TolStock, &form.txt_TolTarget})
+                texts[box->Name()] = box->Text();
+            texts["extrusion"] = form.opt_Extrusion.Value() ? "1" : "0";
+            texts["onStock"] = form.opt_OriginOnStock.Value() ? "1" : "0";
+            texts["createStock"] = std::to_string(form.chk_CreateStock.Value());
+            texts["tolTargetEnabled"] = form.txt_TolTarget.Enabled() ? "1" : "0";
+            texts["stockFrameVisible"] = form.frame_SimuSolid.Visible() ? "1" : "0";
+            texts["txt_X visible"] = form.txt_X.Visible() ? "1" : "0";
+        };
+    }
+};
+
+TEST_F(OriginStockDialog, SelectionRules) {
+    {
+        SCOPED_TRACE("nothing selected, two solids");
+        StockDoc b;
+        b.box({0, 0, 0}, {1, 1, 1});
+        b.box({0, 0, 0}, {2, 2, 2});
+        open(b);
+        ui->expectMsgBox(platform::vbOK, "Please select solid(s) first.");
+        ShowFastStockDialog();
+    }
+    {
+        SCOPED_TRACE("a selection without a solid");
+        StockDoc b;
+        b.box({0, 0, 0}, {1, 1, 1});
+        const int32_t chain = b.d.addFeatureChain("C", hostsim::polygon({{0, 0}, {1, 0}, {1, 1}}));
+        open(b);
+        doc->select({chain});
+        ShowFastStockDialog();
+        EXPECT_TRUE(doc->selection().empty());
+    }
+    {
+        SCOPED_TRACE("one solid, nothing selected: the dialog opens on it");
+        StockDoc b;
+        b.box({0, 0, 0}, {100, 50.123456, 20});
+        open(b);
+        std::map<std::string, std::string> texts;
+        ui->expectForm("frm_WCSSet").run(keep(texts)).click("btn_cancel");
+        ShowFastStockDialog();
+        EXPECT_EQ(texts["txt_XBox"], " 100");
+        EXPECT_EQ(texts["txt_YBox"], " 50.12346");
+        EXPECT_TRUE(doc->selection().empty());
+    }
+    {
+        SCOPED_TRACE("two solids selected: the last one counts");
+        StockDoc b;
+        const int32_t first = b.box({0, 0, 0}, {10, 10, 10});
+        const int32_t second = b.box({0, 0, 0}, {30, 20, 5});
+        open(b);
+        doc->select({first, second});
+        std::map<std::string, std::string> texts;
+        ui->expectForm("frm_WCSSet").run(keep(texts)).click("btn_cancel");
+        ShowFastStockDialog();
+        EXPECT_EQ(texts["txt_XBox"], " 30");
+    }
+}
+
+TEST_F(OriginStockDialog, DefaultsWithAnEmptySettingsFileAndCancelKeepsWhatWasTyped) {
+    StockDoc b;
+    b.box({0, 0, 0}, {10, 10, 10});
+    open(b);
+    std::map<std::string, std::string> texts;
+    // The work-coordinate dialog left another section selected.
+    olvek::gIniFile->setSectionName("WCS_SETTINGS");
+    ui->expectForm("frm_WCSSet")
+        .run(keep(texts))
+        .set("txt_X", "1,5")
+        .set("txt_X2", "-3")
+        .click("btn_cancel");
+    ShowFastStockDialog();
+
+    EXPECT_EQ(texts["txt_X"], "0");
+    EXPECT_EQ(texts["txt_X2"], "2");
+    EXPECT_EQ(texts["onStock"], "1");
+    EXPECT_EQ(texts["createStock"], "0");
+    EXPECT_EQ(texts["stockFrameVisible"], "0");
+    EXPECT_EQ(texts["tolTargetEnabled"], "0");
+    EXPECT_EQ(texts["txt_TolStock"], "0.1");
+    EXPECT_EQ(texts["txt_TolTarget"], "0.01");
+    EXPECT_EQ(setting("StockOffsetX"), "1.5");
+    EXPECT_EQ(setting("StockOffsetX2"), "3");
+    EXPECT_EQ(setting("CreateStock"), "0");
+    EXPECT_EQ(setting("StockType"), "1");
+
+    ui->expectForm("frm_WCSSet").run(keep(texts)).click("btn_cancel");
+    olvek::gIniFile->setSectionName("WCS_SETTINGS");
+    ShowFastStockDialog();
+    EXPECT_EQ(texts["txt_X"], "1.5");
+}
+
+TEST_F(OriginStockDialog, ExtrusionSizesUseTheOneSideAllowance) {
+    StockDoc b;
+    const int32_t solid = b.plate(0, 20);
+    hostsim::addExtrudedPart(b.d, std::to_string(solid), 1,
+                             hostsim::polygon({{0, 0}, {1, 0}, {1, 1}}), 20, 0);
+    open(b);
+    putSetting("StockOffsetX", "7");
+    putSetting("StockOffsetX2", "3");
+    putSetting("StockOffsetZ", "1");
+    putSetting("StockOffsetZ2", "2");
+    std::map<std::string, std::string> texts;
+    ui->expectForm("frm_WCSSet").run(keep(texts)).click("btn_cancel");
+    ShowFastStockDialog();
+    EXPECT_EQ(texts["extrusion"], "1");
+    EXPECT_EQ(texts["txt_X visible"], "0");
+    EXPECT_EQ(texts["txt_XStock"], " 106");
+    EXPECT_EQ(texts["txt_YStock"], " 66");
+    EXPECT_EQ(texts["txt_ZStock"], " 23");
+}
+
+TEST_F(OriginStockDialog, TheTwentySevenOriginPoints) {
+    // Solid from (10, 20, 30) to (40, 60, 90); on stock with low allowances 1, 2, 3 and high 4,
+    // 5, 6 the box runs from (9, 18, 27) to (44, 65, 96).
+    for (const bool onStock : {true, false}) {
+        const Xyz a = onStock ? Xyz{9, 18, 27} : Xyz{10, 20, 30};
+        const Xyz bb = onStock ? Xyz{44, 65, 96} : Xyz{40, 60, 90};
+        for (int16_t k = 0; k <= 26; ++k) {
+            SCOPED_TRACE((onStock ? "on stock, point " : "on solid, point ") + std::to_string(k));
+            StockDoc b;
+            const int32_t solid = b.box({10, 20, 30}, {40, 60, 90});
+            open(b);
+            for (auto [key, value] : {std::pair{"StockOffsetX", "1"},
+                                      {"StockOffsetY", "2"},
+                                      {"StockOffsetZ", "3"},
+                                      {"StockOffsetX2", "4"},
+                                      {"StockOffsetY2", "5"},
+                                      {"StockOffsetZ2", "6"}})
+                putSetting(key, value);
+            ui->expectForm("frm_WCSSet")
+                .click(onStock ? "opt_OriginOnStock" : "opt_OriginOnSolid")
+                .click("opt_WCS(" + std::to_string(k) + ")")
+                .click("btn_Ok");
+            ShowFastStockDialog();
+            const int level = k / 9, row = k % 9 / 3, column = k % 3;
+            const Xyz point{column == 0   ? a.x
+                            : column == 1 ? (a.x + bb.x) / 2
+                                          : bb.x,
+                            row == 0   ? bb.y
+                            : row == 1 ? (a.y + bb.y) / 2
+                                       : a.y,
+                            level == 0   ? bb.z
+                            : level == 1 ? (a.z + bb.z) / 2
+                                         : a.z};
+            const Xyz lower = lowerCorner(solid);
+            EXPECT_NEAR(lower.x, 10 - point.x, 1e-9);
+            EXPECT_NEAR(lower.y, 20 - point.y, 1e-9);
+            EXPECT_NEAR(lower.z, 30 - point.z, 1e-9);
+        }
+    }
+}
+
+TEST_F(OriginStockDialog, NotSetLeavesTheOriginAndStillMakesTheStock) {
+    StockDoc b;
+    const int32_t solid = b.box({10, 20, 30}, {40, 60, 90});
+    open(b);
+    ui->expectForm("frm_WCSSet")
+        .click("opt_OriginNotUsed")
+        .set("chk_CreateStock", "1")
+        .click("btn_Ok");
+    ShowFastStockDialog();
+    EXPECT_EQ(lowerCorner(solid), (Xyz{10, 20, 30}));
+    const auto *stock = part(std::to_string(solid));
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(stock->point1, (Xyz{10, 20, 30}));
+    EXPECT_EQ(stock->point2, (Xyz{42, 62, 92}));
+}
+
+TEST_F(OriginStockDialog, BlockStockWithTargetThenKeptOnTheSameRun) {
+    StockDoc b;
+    const int32_t solid = b.box({0, 0, 0}, {100, 50, 20}, "Other");
+    open(b);
+    data().simulation.stockColor = 11;
+    data().simulation.targetColor = 22;
+    auto answer = [&] {
+        ui->expectForm("frm_WCSSet")
+            .click("opt_OriginNotUsed")
+            .set("chk_CreateStock", "1")
+            .set("chk_AddTarget", "1")
+            .set("txt_TolStock", "0")
+            .set("txt_TolTarget", "0.005")
+            .click("btn_Ok");
+    };
+    answer();
+    ShowFastStockDialog();
+
+    const auto *stock = part(std::to_string(solid));
+    const auto *target = part(std::to_string(solid), 2);
+    ASSERT_NE(stock, nullptr);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->linked, stock->key);
+    EXPECT_DOUBLE_EQ(stock->tolerance, 0.1);
+    EXPECT_DOUBLE_EQ(target->tolerance, 0.005);
+    EXPECT_EQ(stock->color, 11);
+    EXPECT_EQ(target->color, 22);
+    EXPECT_TRUE(stock->transparent);
+    EXPECT_FALSE(target->transparent);
+    EXPECT_EQ(count("IDisplaySettings.DisplayTolerance = 0.02"), 1);
+
+    const int32_t first = stock->key;
+    host->core().clearCalls();
+    answer();
+    ShowFastStockDialog();
+    EXPECT_EQ(part(std::to_string(solid))->key, first);
+    EXPECT_EQ(parts().size(), 2u);
+    EXPECT_EQ(count("IDocument.Refresh"), 0);
+}
+
+TEST_F(OriginStockDialog, BlockCornersComparedWithinTheTolerance) {
+    for (const auto &[shift, replaced] : {std::pair{0.000009, false}, {0.00002, true}}) {
+        SCOPED_TRACE(shift);
+        StockDoc b;
+        const int32_t solid = b.box({0, 0, 0}, {10, 10, 10});
+        const int32_t old = hostsim::addBlockPart(b.d, std::to_string(solid), 1, {-2, -2, -2},
+                                                  {12, 12, 12 + shift});
+        open(b);
+        putSetting("StockOffsetX", "2");
+        putSetting("StockOffsetY", "2");
+        putSetting("StockOffsetZ", "2");
+        ui->expectForm("frm_WCSSet")
+            .click("opt_OriginNotUsed")
+            .set("chk_CreateStock", "1")
+            .click("btn_Ok");
+        ShowFastStockDialog();
+        EXPECT_EQ(part(std::to_string(solid))->key != old, replaced);
+    }
+}
+
+TEST_F(OriginStockDialog, ExtrusionReplacesABlockAndMovesItsTarget) {
+    StockDoc b;
+    const int32_t solid = b.plate(0, 20);
+    const int32_t old =
+        hostsim::addBlockPart(b.d, std::to_string(solid), 1, {-1, -1, -1}, {101, 61, 21});
+    hostsim::addSolidPart(b.d, std::to_string(solid), 2, solid, old);
+    open(b);
+    putSetting("StockOffsetX2", "3");
+    putSetting("StockOffsetZ2", "1");
+    putSetting("StockOffsetZ", "2");
+    ui->expectForm("frm_WCSSet")
+        .click("opt_OriginNotUsed")
+        .set("chk_CreateStock", "1")
+        .click("opt_Extrusion")
+        .click("btn_Ok");
+    ShowFastStockDialog();
+
+    const auto *stock = part(std::to_string(solid));
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(stock->stockType, korven::krvSimStockTypeExtrusion);
+    EXPECT_EQ(part(std::to_string(solid), 2)->linked, stock->key);
+    const auto extent = box(*stock);
+    EXPECT_NEAR(extent.min.x, -3, 1e-9);
+    EXPECT_NEAR(extent.min.z, -2, 1e-9);
+    EXPECT_NEAR(extent.max.z, 21, 1e-9);
+    EXPECT_EQ(part("sslold"), nullptr);
+}
+
+TEST_F(OriginStockDialog, AFailingHostCallIsShownAndTheDialogStaysOpen) {
+    StockDoc b;
+    const int32_t solid = b.box({0, 0, 0}, {10, 10, 10});
+    open(b);
+    host->core().failOn("ISimulation.AddBlockSolid", hostsim::kErrHostFail, "No stock today");
+    ui->expectForm("frm_WCSSet")
+        .click("opt_OriginNotUsed")
+        .set("chk_CreateStock", "1")
+        .click("btn_Ok")
+        .click("btn_cancel");
+    ui->expectMsgBox(platform::vbOK, "No stock today");
+    ShowFastStockDialog();
+    EXPECT_EQ(part(std::to_string(solid)), nullptr);
+    EXPECT_EQ(setting("CreateStock"), "1");
+}
+
+} // namespace
+} // namespace stocktest

@@ -1,0 +1,132 @@
+// Command 23: feature chains outlining the simulation's stocks.
+#include "tests/wcs_stock/stock_fixture.h"
+#include "wcs_stock/mod_stock.h"
+
+namespace stocktest {
+namespace {
+
+using olvek::CreateStockFeatures;
+
+class StockFeatures : public StockFixture {
+protected:
+    std::vector<Xyz> corners(const hostsim::GraphicData &chain) {
+        std::vector<Xyz> out;
+        for (const auto &e : chain.chain)
+            out.push_back(e.start);
+        if (!chain.chain.empty())
+            out.push_back(chain.chain.back().end);
+        return out;
+    }
+};
+
+TEST_F(StockFeatures, BlockStockGetsItsRectangleOnTopReplacedOnTheNextRun) {
+    StockDoc b;
+    hostsim::addBlockPart(b.d, "Stock1", 1, {0, 0, -20}, {100, 50, 0});
+    // The user's chain differs only in case: it is not the stock's.
+    b.d.addFeatureChain("stock1_feature", hostsim::polygon({{0, 0}, {1, 0}, {1, 1}}));
+    open(b);
+    host->configuration()->CFeatureChains()->setColor(4242);
+
+    CreateStockFeatures();
+    CreateStockFeatures();
+
+    auto chains = chainsNamed("Stock1_Feature");
+    ASSERT_EQ(chains.size(), 1u);
+    const auto &chain = *chains.front();
+    EXPECT_EQ(corners(chain),
+              (std::vector<Xyz>{{0, 0, 0}, {0, 50, 0}, {100, 50, 0}, {100, 0, 0}, {0, 0, 0}}));
+    EXPECT_DOUBLE_EQ(chain.depth, 20);
+    EXPECT_EQ(chain.color, 4242);
+    for (const auto &e : chain.chain)
+        EXPECT_TRUE(e.codes.at(korven::krvSegmentProperty44).asBool());
+    EXPECT_EQ(chainsNamed("stock1_feature").size(), 1u);
+}
+
+TEST_F(StockFeatures, BlockOfNoHeightLiesAtItsFirstCorner) {
+    StockDoc b;
+    const int32_t key = hostsim::addBlockPart(b.d, "Flat", 1, {0, 0, 5}, {10, 10, 5});
+    open(b);
+    CreateStockFeatures();
+    auto chains = chainsNamed("Flat_Feature");
+    ASSERT_EQ(chains.size(), 1u);
+    EXPECT_EQ(chains.front()->chain.front().start, (Xyz{0, 0, 5}));
+    EXPECT_DOUBLE_EQ(chains.front()->depth, 0);
+    (void)key;
+}
+
+TEST_F(StockFeatures, CylinderGetsItsCircleAtTheUpperEndAndThePlaneComesBack) {
+    StockDoc b;
+    const int32_t top = b.d.addWorkPlane("Top");
+    b.d.activeWorkPlane = top;
+    b.d.workPlanes.erase(b.d.workPlanes.begin()); // no "XYZ": the command makes it
+    hostsim::addCylinderPart(b.d, "Bar", 1, {0, 0, 10}, {0, 0, -90}, 25);
+    open(b);
+
+    CreateStockFeatures();
+
+    auto chains = chainsNamed("Bar_Feature");
+    ASSERT_EQ(chains.size(), 1u);
+    ASSERT_EQ(chains.front()->chain.size(), 1u);
+    const auto &circle = chains.front()->chain.front();
+    EXPECT_TRUE(circle.arc);
+    EXPECT_EQ(circle.center, (Xyz{0, 0, 10}));
+    EXPECT_EQ(circle.start, circle.end);
+    EXPECT_NEAR(hostsim::arcRadius(circle), 25, 1e-9);
+    EXPECT_DOUBLE_EQ(chains.front()->depth, 100);
+    EXPECT_EQ(data().activeWorkPlane, top);
+    EXPECT_TRUE(std::any_of(data().workPlanes.begin(), data().workPlanes.end(),
+                            [](const auto &p) { return p.name == "XYZ"; }));
+}
+
+TEST_F(StockFeatures, PartsThatGetNoChain) {
+    struct Case {
+        const char *name;
+        void (*add)(DocumentData &);
+    };
+    const Case cases[] = {
+        {"no parts", [](DocumentData &) {}},
+        {"a target block",
+         [](DocumentData &d) {
+             hostsim::addBlockPart(d, "T", 2, {}, {1, 1, 1});
+         }},
+        {"a cylinder lying flat",
+         [](DocumentData &d) {
+             hostsim::addCylinderPart(d, "C", 1, {0, 0, 1}, {50, 0, 1.000001}, 5);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StockDoc b;
+        c.add(b.d);
+        open(b);
+        const auto before = data().graphics.size();
+        CreateStockFeatures();
+        EXPECT_EQ(data().graphics.size(), before);
+    }
+}
+
+TEST_F(StockFeatures, FailureAfterSwitchingToXyzStillBringsBackThePlane) {
+    StockDoc b;
+    const int32_t top = b.d.addWorkPlane("Top");
+    b.d.activeWorkPlane = top;
+    hostsim::addCylinderPart(b.d, "Bar", 1, {0, 0, 0}, {0, 0, 30}, 5);
+    hostsim::addBlockPart(b.d, "Later", 1, {0, 0, 0}, {1, 1, 1});
+    open(b);
+    host->core().failOn("IFeatureChain.Add");
+
+    EXPECT_NO_THROW(CreateStockFeatures());
+
+    EXPECT_EQ(data().activeWorkPlane, top);
+    EXPECT_TRUE(chainsNamed("Later_Feature").empty()); // the command ended at the failure
+}
+
+TEST_F(StockFeatures, FailureBeforeAnyStockWasMeasuredReachesTheCaller) {
+    StockDoc b;
+    hostsim::addBlockPart(b.d, "S", 1, {0, 0, 0}, {1, 1, 1});
+    open(b);
+    host->core().failOn("ISimulationSolid.SolidType");
+    EXPECT_THROW(CreateStockFeatures(), korven::HostError);
+}
+
+} // namespace
+} // namespace stocktest

@@ -1,0 +1,143 @@
+// The stock builders of the origin-and-stock dialog.
+#include "shell/host/constants.h"
+#include "shell/host/graphics.h"
+#include "shell/public.h"
+#include "shell/public_document.h"
+#include "wcs_stock/auto_stock.h"
+#include "wcs_stock/frm_wcs_set.h"
+#include "wcs_stock/stock_shared.h"
+
+namespace olvek {
+
+using korven::Ref;
+using korven::resumeNext;
+
+void frm_WCSSet::Redraw() {
+    auto doc = ActiveDocument();
+    auto settings = Obj(doc).DisplaySettings();
+    const double tolerance = Obj(settings).DisplayTolerance();
+    settings->setDisplayTolerance(2 * tolerance);
+    doc->Refresh();
+    settings->setDisplayTolerance(tolerance);
+    doc->Refresh();
+}
+
+void frm_WCSSet::CreateDialogBlockStock(const Ref<korven::IPoint> &a,
+                                        const Ref<korven::IPoint> &b) {
+    auto doc = ActiveDocument();
+    auto simulation = Obj(doc).Simulation();
+    auto solidObject = korven::query<korven::IGraphicObject>(SelectedSolid);
+    const std::string key = std::to_string(Obj(solidObject).Key());
+    Ref<korven::ISimulationSolid> old;
+    bool unchanged = false;
+    const int32_t count = Obj(simulation).Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        // Until a stock of this name is met a failure reaches the caller; from then on it is
+        // skipped.
+        auto test = [&] {
+            auto item = simulation->Item(i);
+            if (Obj(item).SolidType() != korven::krvSimPartTypeStock || item->Name() != key)
+                return;
+            old = item;
+            if (item->StockType() != korven::krvSimStockTypeBlock)
+                return;
+            auto p1 = item->Point1();
+            auto p2 = item->Point2();
+            if (NearlyEqual(Obj(p1).X(), Obj(a).X()) && NearlyEqual(p1->Y(), a->Y()) &&
+                NearlyEqual(p1->Z(), a->Z()) && NearlyEqual(Obj(p2).X(), Obj(b).X()) &&
+                NearlyEqual(p2->Y(), b->Y()) && NearlyEqual(p2->Z(), b->Z()))
+                unchanged = true;
+        };
+        if (old)
+            resumeNext(test);
+        else
+            test();
+    }
+    auto make = [&] {
+        auto stock = simulation->AddBlockSolid(key, korven::krvSimPartTypeStock, a, b);
+        Obj(stock).setTolerance(TolStock);
+        StyleStock(stock, simulation->StockColor());
+        return stock;
+    };
+    if (!old) {
+        auto stock = make();
+        if (chk_AddTarget.Value() == 1) {
+            stock->setTransparent(true);
+            auto target =
+                simulation->AddSolid(key, korven::krvSimPartTypeTarget, SelectedSolid, stock);
+            Obj(target).setTolerance(TolTarget);
+            StyleStock(target, simulation->TargetColor());
+        }
+        Redraw();
+        return;
+    }
+    if (unchanged)
+        return;
+    resumeNext([&] { ReplaceStock(simulation, old, make); });
+    resumeNext([&] { Redraw(); });
+}
+
+void frm_WCSSet::CreateDialogExtrudedStock(const Ref<korven::IGeoPoint> &lower,
+                                           const Ref<korven::IGeoPoint> &upper, double side,
+                                           double top, double bottom) {
+    Ref<korven::IDocument> doc;
+    resumeNext([&] { doc = ActiveDocument(); });
+    auto solidObject = korven::query<korven::IGraphicObject>(SelectedSolid);
+    double lowerZ = 0, upperZ = 0;
+    resumeNext([&] { lowerZ = Obj(lower).Z(); });
+    resumeNext([&] { upperZ = Obj(upper).Z(); });
+    const StockOutline outline = MakeStockOutline(doc, solidObject, lowerZ, side);
+    // Without an outline the stock that is there stays as it is.
+    if (!outline.outline)
+        return;
+    std::string key;
+    resumeNext([&] { key = std::to_string(Obj(solidObject).Key()); });
+    Ref<korven::ISimulation> simulation;
+    resumeNext([&] { simulation = Obj(doc).Simulation(); });
+    Ref<korven::ISimulationSolid> old;
+    bool unchanged = false;
+    resumeNext([&] {
+        const int32_t count = Obj(simulation).Count();
+        for (int32_t i = 1; i <= count; ++i)
+            resumeNext([&] {
+                auto item = simulation->Item(i);
+                if (Obj(item).SolidType() != korven::krvSimPartTypeStock || item->Name() != key)
+                    return;
+                old = item;
+                if (item->StockType() == korven::krvSimStockTypeExtrusion &&
+                    ExtrusionStockUnchanged(item, outline, lowerZ, upperZ, top, bottom,
+                                            kNearlyEqualTolerance))
+                    unchanged = true;
+            });
+    });
+    auto make = [&] {
+        auto stock = Obj(simulation)
+                         .AddExtrudedSolid(key, korven::krvSimPartTypeStock, outline.outline,
+                                           upperZ - lowerZ + top, bottom);
+        resumeNext([&] { Obj(stock).setTolerance(TolStock); });
+        resumeNext([&] { stock->setColor(simulation->StockColor()); });
+        resumeNext([&] { stock->setDisplayMode(2); });
+        resumeNext([&] { stock->setTransparent(false); });
+        return stock;
+    };
+    if (!old) {
+        Ref<korven::ISimulationSolid> stock;
+        resumeNext([&] { stock = make(); });
+        if (chk_AddTarget.Value() != 1)
+            return;
+        resumeNext([&] { Obj(stock).setTransparent(true); });
+        Ref<korven::ISimulationSolid> target;
+        resumeNext([&] {
+            target = simulation->AddSolid(key, korven::krvSimPartTypeTarget, SelectedSolid, stock);
+        });
+        resumeNext([&] { Obj(target).setTolerance(TolTarget); });
+        resumeNext([&] { target->setColor(simulation->TargetColor()); });
+        resumeNext([&] { target->setDisplayMode(2); });
+        resumeNext([&] { target->setTransparent(false); });
+        return;
+    }
+    if (!unchanged)
+        resumeNext([&] { ReplaceStock(simulation, old, make); });
+}
+
+} // namespace olvek

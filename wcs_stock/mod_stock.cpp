@@ -1,0 +1,147 @@
+#include "wcs_stock/mod_stock.h"
+
+#include "shell/globals.h"
+#include "shell/host/application.h"
+#include "shell/host/configuration.h"
+#include "shell/host/constants.h"
+#include "shell/host/geometry.h"
+#include "shell/host/graphics.h"
+#include "shell/host/work_planes.h"
+#include "shell/public.h"
+#include "shell/public_document.h"
+#include "wcs_stock/stock_shared.h"
+
+#include <cmath>
+
+namespace olvek {
+
+using korven::Ref;
+
+namespace {
+
+const std::string kFeatureSuffix = "_Feature";
+
+// Depth, colour and name, then the element marks and a redraw.
+void FinishStockChain(const Ref<korven::IFeatureChain> &chain, double depth,
+                      const std::string &name) {
+    chain->setDepth(depth);
+    const int32_t color = Obj(Obj(Obj(gHostApp).Configuration()).CFeatureChains()).Color();
+    Obj(korven::query<korven::IGraphicObject>(chain)).setColor(color);
+    Obj(korven::query<korven::IFeature>(chain)).setName(name);
+    MarkStockChainElements(chain);
+}
+
+// The stock's chain, emptied and restarted at start when the block part made one already.
+void StartChain(const Ref<korven::IDocument> &doc, Ref<korven::IFeatureChain> &chain,
+                const Ref<korven::IUnknown> &start) {
+    if (!chain) {
+        chain = Obj(doc->FeatureChains()).Add(start);
+        return;
+    }
+    const int32_t n = chain->Count();
+    for (int32_t k = 0; k < n; ++k)
+        chain->Remove();
+    chain->Add(start);
+}
+
+void BlockChain(const Ref<korven::IDocument> &doc, korven::ISimulationSolid &stock, double length,
+                Ref<korven::IFeatureChain> &chain) {
+    const double height = stock.Height();
+    auto p1 = stock.Point1();
+    auto base = height > 0 ? doc->GetPoint(Obj(p1).X(), p1->Y(), p1->Z() + height)
+                           : doc->GetPoint(Obj(p1).X(), p1->Y(), p1->Z());
+    const double x = Obj(base).X(), y = base->Y(), z = base->Z();
+    const double width = stock.Width();
+    auto s1 = doc->GetSegment(base, doc->GetPoint(x, y + width, z));
+    auto s2 =
+        doc->GetSegment(doc->GetPoint(x, y + width, z), doc->GetPoint(x + length, y + width, z));
+    auto s3 =
+        doc->GetSegment(doc->GetPoint(x + length, y + width, z), doc->GetPoint(x + length, y, z));
+    auto s4 = doc->GetSegment(doc->GetPoint(x + length, y, z), base);
+    const std::string name = stock.Name() + kFeatureSuffix;
+    RemoveFeatureChainsNamed(doc, name);
+    StartChain(doc, chain, base);
+    for (const auto &s : {s1, s2, s3, s4})
+        chain->Add(s);
+    FinishStockChain(chain, height, name);
+    doc->Refresh();
+}
+
+void CylinderChain(const Ref<korven::IDocument> &doc, korven::ISimulationSolid &stock,
+                   double radius, Ref<korven::IFeatureChain> &chain) {
+    auto p1 = stock.Point1();
+    auto p2 = stock.Point2();
+    const double z1 = Obj(p1).Z(), z2 = Obj(p2).Z();
+    if (NearlyEqual(z1, z2))
+        return;
+    auto top = z1 > z2 ? p1 : p2;
+    auto centre = doc->GetPoint(top->X(), top->Y(), top->Z());
+    auto previous = doc->ActiveWorkPlane();
+    auto plane = GetOrCreateWorkPlane("XYZ");
+    if (plane)
+        doc->setActiveWorkPlane(plane);
+    try {
+        auto arc = doc->GetArc(centre, radius, 0, 2 * kPi);
+        const std::string name = stock.Name() + kFeatureSuffix;
+        RemoveFeatureChainsNamed(doc, name);
+        StartChain(doc, chain, Obj(arc).Extremity(korven::krvExtremityStart));
+        chain->Add(arc);
+        FinishStockChain(chain, std::abs(z1 - z2), name);
+    } catch (const korven::HostError &) {
+        // The user's plane comes back also when the chain could not be finished.
+        korven::resumeNext([&] { doc->setActiveWorkPlane(previous); });
+        throw;
+    }
+    doc->setActiveWorkPlane(previous);
+    doc->Refresh();
+}
+
+} // namespace
+
+void CreateStockFeatures() {
+    auto doc = ActiveDocument();
+    auto simulation = Obj(doc).Simulation();
+    const int32_t count = Obj(simulation).Count();
+    bool measured = false;
+    for (int32_t i = 1; i <= count; ++i) {
+        Ref<korven::ISimulationSolid> stock;
+        try {
+            stock = simulation->Item(i);
+            if (Obj(stock).SolidType() != korven::krvSimPartTypeStock)
+                continue;
+        } catch (const korven::HostError &) {
+            // Once a stock was measured the command ends quietly; before, the caller hears of it.
+            if (measured)
+                return;
+            throw;
+        }
+        measured = true;
+        try {
+            Ref<korven::IFeatureChain> chain;
+            const double length = korven::valueOr(0.0, [&] { return stock->Length(); });
+            const double radius = korven::valueOr(0.0, [&] { return stock->Radius(); });
+            if (length != 0)
+                BlockChain(doc, *stock, length, chain);
+            if (radius != 0)
+                CylinderChain(doc, *stock, radius, chain);
+        } catch (const korven::HostError &) {
+            return;
+        }
+    }
+}
+
+void MarkStockChainElements(const Ref<korven::IFeatureChain> &chain) {
+    Ref<korven::IChainGeometry> geometry;
+    geometry = korven::query<korven::IChainGeometry>(chain);
+    if (!geometry)
+        return;
+    int32_t count = 0;
+    korven::resumeNext([&] { count = geometry->Count(); });
+    for (int32_t k = 1; k <= count; ++k)
+        korven::resumeNext([&] {
+            Obj(Obj(geometry->Item(k)).Properties())
+                .AddByCode(korven::krvSegmentProperty44, korven::Variant(true));
+        });
+}
+
+} // namespace olvek

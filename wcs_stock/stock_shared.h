@@ -1,0 +1,33 @@
+#pragma once
+// What the stock tools share: the simulation's parts by kind and name, the replacement of a
+// stock, and the removal of feature chains by name.
+#include "shell/host/document.h"
+#include "shell/host/host_error.h"
+#include "shell/host/simulation.h"
+
+#include <functional>
+#include <string>
+
+namespace olvek {
+
+// A call on an object that is not there fails as the language does (91).
+template <class T> T &Obj(const korven::Ref<T> &object) {
+    if (!object)
+        korven::raiseError(91);
+    return *object;
+}
+
+// Removes every feature chain of the document named exactly name (case counts).
+void RemoveFeatureChainsNamed(const korven::Ref<korven::IDocument> &document,
+                              const std::string &name);
+
+// Replaces oldStock by the stock that makeStock makes: the old one is renamed "sslold", the new
+// one made, every part of kind 2, 7 or 8 linked to "sslold" re-linked to it (failures skipped)
+// and "sslold" removed. When making the new stock fails, the old stock gets its name back and
+// keeps its links, and the error reaches the caller. Returns the new stock.
+korven::Ref<korven::ISimulationSolid>
+ReplaceStock(const korven::Ref<korven::ISimulation> &simulation,
+             const korven::Ref<korven::ISimulationSolid> &oldStock,
+             const std::function<korven::Ref<korven::ISimulationSolid>()> &makeStock);
+
+} // namespace olvek
