@@ -262,6 +262,21 @@ std::string SimProperty::Caption() {
     return property().caption;
 }
 
+void SimProperty::setCaption(const std::string &value) {
+    core_->enterPut("IProperty.Caption", logText(value));
+    property().caption = value;
+}
+
+bool SimProperty::ReadOnly() {
+    core_->enter("IProperty.ReadOnly");
+    return property().readOnly;
+}
+
+void SimProperty::setReadOnly(bool value) {
+    core_->enterPut("IProperty.ReadOnly", logText(korven::Variant(value)));
+    property().readOnly = value;
+}
+
 int32_t SimProperty::Type() {
     core_->enter("IProperty.Type");
     return property().type;

@@ -98,6 +98,9 @@ public:
     int32_t Type() override;
     korven::Variant Value() override;
     void setValue(const korven::Variant &value) override;
+    void setCaption(const std::string &value) override;
+    bool ReadOnly() override;
+    void setReadOnly(bool value) override;
 
 private:
     PropertyData &property() const;
@@ -177,6 +180,8 @@ public:
     void setWz(double value) override;
     void Activate() override;
     bool Visible() override; // host_sim/work_coordinates.cpp
+    bool PlaneFlag() override;
+    void setPlaneFlag(bool value) override;
 
 private:
     double get(const char *member, double Xyz::*axis, Xyz WorkPlaneData::*vector);

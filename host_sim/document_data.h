@@ -64,6 +64,7 @@ struct PropertyData {
     std::string caption;
     int32_t type = 8; // KrvPropertyType
     korven::Variant value;
+    bool readOnly = false; // for the user; code may still set the value
 };
 
 // A small boundary representation: faces with their surface, loops of edge handles; edges are
@@ -121,6 +122,7 @@ struct WorkPlaneData {
     Xyz origin;
     Xyz u{1, 0, 0}, v{0, 1, 0}, w{0, 0, 1};
     bool visible = true;
+    bool planeFlag = true;
 };
 
 struct SelectionSetData {

@@ -265,6 +265,11 @@ std::vector<PropertyData> propertiesFromJson(const Json &list, const std::string
             badDocument(at + ".type is not 3, 5, 8 or 11");
         d.value = p.contains("value") ? valueFromJson(p.at("value"), at + ".value")
                                       : korven::Variant();
+        if (p.contains("readOnly")) {
+            if (!p.at("readOnly").is_boolean())
+                badDocument(at + ".readOnly is not true or false");
+            d.readOnly = p.at("readOnly").get<bool>();
+        }
         result.push_back(std::move(d));
     }
     return result;
@@ -278,6 +283,8 @@ Json propertiesToJson(const std::vector<PropertyData> &list) {
             j["caption"] = p.caption;
         j["type"] = p.type;
         j["value"] = valueToJson(p.value);
+        if (p.readOnly)
+            j["readOnly"] = true;
         result.push_back(std::move(j));
     }
     return result;

@@ -212,6 +212,15 @@ Ref<korven::IWorkCoordinate> SimPlacedFeature::system() {
 void SimPlacedFeature::putSystem(const Ref<korven::IWorkCoordinate> &value) {
     const int32_t key = workCoordinateKey(value);
     core_->enterPut(interface_ + ".WorkCoordinate", value ? std::to_string(key) : "Nothing");
+    // A set that this feature heads and that dictates its system keeps the put from taking.
+    for (const auto &g : data().graphics)
+        if (g.type == korven::krvGraphicTypeFeatureSet && g.wcs.dictatesMembers &&
+            g.key != SimGraphicObject::key()) {
+            auto first = std::find_if(g.wcs.members.begin(), g.wcs.members.end(),
+                                      [&](int32_t k) { return data().findGraphic(k) != nullptr; });
+            if (first != g.wcs.members.end() && *first == SimGraphicObject::key())
+                return;
+        }
     graphic().wcs.workCoordinate = key;
 }
 
@@ -474,6 +483,22 @@ bool SimWorkPlane::Visible() {
     if (!p)
         raiseHostError(kErrHostFail, "The work plane no longer exists");
     return p->visible;
+}
+
+bool SimWorkPlane::PlaneFlag() {
+    core_->enter("IWorkPlane.PlaneFlag");
+    const WorkPlaneData *p = data().findWorkPlane(key_);
+    if (!p)
+        raiseHostError(kErrHostFail, "The work plane no longer exists");
+    return p->planeFlag;
+}
+
+void SimWorkPlane::setPlaneFlag(bool value) {
+    core_->enterPut("IWorkPlane.PlaneFlag", logText(korven::Variant(value)));
+    WorkPlaneData *p = data().findWorkPlane(key_);
+    if (!p)
+        raiseHostError(kErrHostFail, "The work plane no longer exists");
+    p->planeFlag = value;
 }
 
 std::string SimMillSetup::MST10() {

@@ -29,6 +29,9 @@ struct FeatureWcsData {
     int32_t workCoordinate = 0;
     int32_t featureType = 0;
     std::vector<int32_t> members;
+    // A set that dictates the system of the feature heading it (its first member): that
+    // feature refuses a system of its own.
+    bool dictatesMembers = false;
 };
 
 // What an operation holds: its own system, suppression, the machine axes it moves with their

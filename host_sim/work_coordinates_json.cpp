@@ -191,9 +191,12 @@ void workCoordinatesFromJson(const Json &j, DocumentData &d) {
         }
     }
     if (auto *planes = field(j, "workPlanes"))
-        for (std::size_t i = 0; i < planes->size() && i < d.workPlanes.size(); ++i)
+        for (std::size_t i = 0; i < planes->size() && i < d.workPlanes.size(); ++i) {
             if (auto *v = field((*planes)[i], "visible"))
                 d.workPlanes[i].visible = flag(*v, "workPlanes[].visible");
+            if (auto *v = field((*planes)[i], "planeFlag"))
+                d.workPlanes[i].planeFlag = flag(*v, "workPlanes[].planeFlag");
+        }
     if (auto *ops = field(j, "operations"))
         for (std::size_t i = 0; i < ops->size() && i < d.operations.size(); ++i) {
             const Json &o = (*ops)[i];
@@ -245,6 +248,8 @@ void workCoordinatesFromJson(const Json &j, DocumentData &d) {
                 for (const auto &k : *v)
                     f.members.push_back(whole(k, at + ".members[]"));
             }
+            if (auto *v = field(g, "dictatesMembers"))
+                f.dictatesMembers = flag(*v, at + ".dictatesMembers");
         }
     if (auto *m = field(j, "machineSetup")) {
         if (auto *mill = field(*m, "mill"))
@@ -289,11 +294,16 @@ void workCoordinatesToJson(const DocumentData &d, Json &j) {
                 g["featureType"] = f.featureType;
             if (!f.members.empty())
                 g["members"] = f.members;
+            if (f.dictatesMembers)
+                g["dictatesMembers"] = true;
         }
     if (j.contains("workPlanes"))
-        for (std::size_t i = 0; i < d.workPlanes.size() && i < j["workPlanes"].size(); ++i)
+        for (std::size_t i = 0; i < d.workPlanes.size() && i < j["workPlanes"].size(); ++i) {
             if (!d.workPlanes[i].visible)
                 j["workPlanes"][i]["visible"] = false;
+            if (!d.workPlanes[i].planeFlag)
+                j["workPlanes"][i]["planeFlag"] = false;
+        }
     if (setupHasData(d.millSetup.wcs) || setupHasData(d.latheSetup.wcs)) {
         Json &m = j["machineSetup"];
         if (!m.contains("type"))

@@ -64,7 +64,8 @@ void ReadTurningWcSettings() {
     resumeNext([] { gTurnWcName[1] = gWcsIni->GetString("Standard", "G54"); });
     resumeNext([] { gTurnWcStandardNumber[1] = gWcsIni->GetInt("StandardNR", 54); });
     resumeNext([] { gTurnWcAdditionalNumber[1] = gWcsIni->GetInt("StandardAdd", 0); });
-    resumeNext([] { gTurnWcZOffset[1] = gWcsIni->GetInt("ZOFF1", 0); });
+    // Written with a point and as many decimals as needed; older files hold whole numbers.
+    resumeNext([] { gTurnWcZOffset[1] = ParseDecimal(gWcsIni->GetString("ZOFF1", "0")); });
     resumeNext([] { gTurnWcName[2] = gWcsIni->GetString("Standard2", "G55"); });
     resumeNext([] { gTurnWcStandardNumber[2] = gWcsIni->GetInt("StandardNR2", 55); });
     resumeNext([] { gTurnWcAdditionalNumber[2] = gWcsIni->GetInt("StandardAdd2", 0); });

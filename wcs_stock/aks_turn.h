@@ -1,6 +1,9 @@
 #pragma once
 // Module modAKSTurn: the turning work coordinate values, one work plane and system per spindle
 // of a lathe setup, kept in "USER\WCS.ini" of the host's data folder.
+#include "shell/host/features.h"
+#include "shell/host/work_coordinates.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -20,6 +23,21 @@ extern int16_t gTurnWcZOrient;
 // Loads the spindles of the lathe setup and the values of the file (or their defaults) into the
 // turning globals. Host errors are skipped step by step.
 void ReadTurningWcSettings();
+
+// Writes the turning globals to the file (errors of the file reach the caller), then, unless
+// ignoreTurn, gives each spindle its plane and work coordinate system and every turning
+// operation's feature the system of its spindle. ignoreTurn is the effective setting of the
+// dialog: always set in a document that is not a lathe document.
+void CreateTurningWorkCoordinates(bool ignoreTurn);
+
+// Gives the feature wc; when it keeps another system, gives wc to the feature sets it heads,
+// set by set. failed: -1 when the feature and its sets kept another system, 0 when wc took.
+// Host errors reach the caller with failed as it stood.
+void SetFeatureChainWorkCoordinate(const korven::Ref<korven::IWorkCoordinate> &wc,
+                                   const korven::Ref<korven::IFeatureChain> &chain,
+                                   int16_t &failed);
+void SetFeatureSetWorkCoordinate(const korven::Ref<korven::IWorkCoordinate> &wc,
+                                 const korven::Ref<korven::IFeatureSet> &set, int16_t &failed);
 
 void ResetAksTurnGlobals();
 

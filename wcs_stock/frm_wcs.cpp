@@ -1,15 +1,410 @@
 #include "wcs_stock/frm_wcs.h"
 
+#include "platform/number_format.h"
+#include "platform/ui/ui_driver.h"
+#include "shell/commands.h"
+#include "shell/host/constants.h"
+#include "shell/host/document.h"
+#include "shell/host/host_error.h"
+#include "shell/host/machine_setup.h"
+#include "shell/ini_file.h"
+#include "shell/public_document.h"
+#include "shell/registry_setting.h"
+#include "shell/texts.h"
+#include "wcs_stock/aks.h"
+#include "wcs_stock/aks_turn.h"
+#include "wcs_stock/frm_wcs_set.h"
+
+#include <cmath>
+#include <optional>
+
 namespace olvek {
 
+namespace {
+
+constexpr const char *kWcsSection = "WCS_SETTINGS";
+// A per-machine key holding this value counts as unset.
+constexpr int16_t kUnsetMachineKey = 9999;
+constexpr int16_t kComma = 44;
+constexpr int16_t kPoint = 46;
+
+template <class C> void Captioned(C &control, const std::string &caption, int32_t textId) {
+    control.setCaption(caption);
+    control.setTag(std::to_string(textId));
+}
+
+// A drop-down list whose items take the text ids from textId on.
+void FillList(platform::ComboBox &combo, std::initializer_list<const char *> items,
+              int32_t textId) {
+    for (const char *item : items)
+        combo.AddItem(item);
+    combo.setTag(std::to_string(textId));
+}
+
+// A settings object reports a write it could not do by its result only; OK reports it.
+void Written(int16_t result) {
+    if (result == 0)
+        korven::raiseError(korven::kErrPermissionDenied);
+}
+
+// A whole number typed in the user's format, rounded half to even; nothing when the text is no
+// number or the number does not fit 16 bits.
+std::optional<int16_t> SmallInteger(const std::string &text) {
+    const auto value = platform::parseUserReal(text);
+    if (!value)
+        return std::nullopt;
+    const double rounded = std::nearbyint(*value);
+    if (rounded < -32768 || rounded > 32767)
+        return std::nullopt;
+    return static_cast<int16_t>(rounded);
+}
+
+int16_t IntegerOf(const std::string &text) {
+    if (!platform::parseUserReal(text))
+        korven::raiseError(korven::kErrTypeMismatch);
+    const auto value = SmallInteger(text);
+    if (!value)
+        korven::raiseError(korven::kErrOverflow);
+    return *value;
+}
+
+double RealOf(const std::string &text) {
+    const auto value = platform::parseUserReal(text);
+    if (!value)
+        korven::raiseError(korven::kErrTypeMismatch);
+    return *value;
+}
+
+} // namespace
+
 frmWCS::frmWCS() : Form("frmWCS") {
-    setCaption("WCS");
-    OKButton.setCaption("Ok");
-    OKButton.setDefault(true);
-    CancelButton.setCaption("Cancel");
-    CancelButton.setCancel(true);
-    OKButton.onClick = [this] { Unload(); };
-    CancelButton.onClick = [this] { Unload(); };
+    setCaption("Workcoordinates");
+    setTag("129");
+    move(0, 0, 9600, 7200);
+
+    Captioned(frame_Turn, "Turning", 138);
+    frame_Turn.move(120, 120, 4560, 4200);
+    for (int16_t i = 0; i <= 1; ++i) {
+        auto &frame = SpindleFrame.add(i);
+        Captioned(frame, i == 0 ? "Main Spindle" : "Sub Spindle", 139 + i);
+        frame.move(120, 240 + i * 1920, 4320, 1800);
+        Captioned(WCName_label.add(i, frame), "WC Name", 141);
+        WCName.add(i, frame);
+        Captioned(WCNumbers_label.add(i, frame), "WC Numbers", 142);
+        PrimaryWCNumber.add(i, frame);
+        SecondaryWCNumber.add(i, frame);
+        Captioned(ZOffset_label.add(i, frame), "Z Offset", 143);
+        ZOffset.add(i, frame);
+        Captioned(ZAxisDirection_label.add(i, frame), "Z axis direction", 144);
+        SpindleDirection.add(i, frame);
+    }
+    Captioned(ReverseZ_label, "Reverse Z axis of WC if spindle Z axis is reversed", 145);
+    FillList(ReverseZ, {"No", "Yes"}, 146);
+
+    Captioned(Frame1, "Options", 128);
+    Captioned(chk_IgnoreTurn, "Ignore Turning Op", 119);
+    Captioned(chk_ignoreRotaryFace, "Ignore Rotary Face Op", 118);
+    Captioned(chk_Simultan, "No simultan Operations", 148);
+    Captioned(chk_OnlyPrimWCS, "Search only WCS 'XYZ'", 106);
+    Captioned(Label5, "Force 5X to plane XYZ", 149);
+    FillList(cb_Force5X, {"No", "Only RTCP", "All"}, 150);
+    Captioned(Autorun_label, "Autorun Mode (Mill only)", 127);
+    FillList(Autorun,
+             {"NONE", "Before Posting", "Before Simulation", "Before Posting & Simulation"}, 120);
+
+    Captioned(Frame2, "Name of WCS", 115);
+    Captioned(opt_usePlaneName, "Name from plane", 117);
+    Captioned(opt_UseRotAxis, "Name from rotation", 116);
+    Captioned(opt_NoChange, "No Change", 134);
+
+    Captioned(Frame3, "WCS settings", 114);
+    Captioned(opt_Default, "Default", 113);
+    Captioned(opt_file, "Template", 112);
+    Captioned(opt_Origin, "Original WCS", 111);
+    Captioned(opt_Machine, "from machine", 110);
+    Captioned(Label1, "Rotation mode", 130);
+    FillList(cmb_RotateType, {"None", "Point and orientation", "Point only"}, 135);
+    Captioned(Label3, "Clearance", 131);
+    Captioned(Label2, "Standard", 132);
+    Captioned(Label4, "Additional", 133);
+
+    Captioned(OK_Cmd, "Ok", 19);
+    OK_Cmd.setDefault(true);
+    Captioned(Cancel_Cmd, "Cancel", 20);
+    Cancel_Cmd.setCancel(true);
+    OK_Cmd.move(6000, 6360, 1200, 375);
+    Cancel_Cmd.move(7320, 6360, 1200, 375);
+
+    // Picture n + 1 shows spindle orientation n.
+    for (int i = 0; i <= 3; ++i)
+        ImageList1.addImage("Orientation" + std::to_string(i),
+                            "spindle_z_" + std::to_string(i) + ".bmp");
+
+    Options_Frame.setCaption("Options");
+    Options_Frame.move(120, 7800, 4560, 900);
+    ToolParallelToX_label.setCaption("When Tool is Parallel with X axis");
+
+    // The design state, set before the handlers are wired.
+    opt_usePlaneName.setValue(true);
+
+    onLoad = [this] { Form_Load(); };
+    OK_Cmd.onClick = [this] { OK_Cmd_Click(); };
+    Cancel_Cmd.onClick = [this] { Cancel_Cmd_Click(); };
+    chk_IgnoreTurn.onClick = [this] { chk_IgnoreTurn_Click(); };
+    opt_Default.onClick = [this] { ShowModeValues(defaultSet_, false); };
+    opt_file.onClick = [this] { ShowModeValues(templateSet_, true); };
+    opt_Machine.onClick = [this] { ShowModeValues(machineSet_, false); };
+    opt_Origin.onClick = [this] { SetModeFieldsEnabled(false); };
+    for (auto *box : {&txt_clearance, &txt_Standard, &txt_Additional})
+        box->onKeyPress = [](int16_t &KeyAscii) { DecimalKeyPress(KeyAscii); };
+    PrimaryWCNumber.onValidate = [this](int16_t i, bool &Cancel) {
+        TurningNumberValidate(PrimaryWCNumber(i), i, Cancel);
+    };
+    SecondaryWCNumber.onValidate = [this](int16_t i, bool &Cancel) {
+        TurningNumberValidate(SecondaryWCNumber(i), i, Cancel);
+    };
+    ZOffset.onValidate = [this](int16_t i, bool &Cancel) {
+        TurningNumberValidate(ZOffset(i), i, Cancel);
+    };
+}
+
+void frmWCS::Form_Load() {
+    auto document = ActiveDocument();
+    auto &doc = Obj(document);
+    lathe_ = doc.MachineType() == korven::krvMachiningModeLathe;
+    chk_OnlyPrimWCS.setTag(lathe_ ? "107" : "106");
+    TranslateForm(*this);
+
+    Autorun.setListIndex(
+        static_cast<int32_t>(platform::parseFixedReal(GetRegSetting("WCAutoRun", "1"))));
+
+    gIniFile->setSectionName(kWcsSection);
+    chk_IgnoreTurn.setValue(gIniFile->GetInt("IgnoreTurn", 0));
+    chk_OnlyPrimWCS.setValue(gIniFile->GetInt("OnlyPrimWCS", 0));
+    chk_Simultan.setValue(gIniFile->GetInt("IgnoreSimultan", 0));
+    cb_Force5X.setListIndex(gIniFile->GetInt("ForceSimultanXYZ", 1));
+    chk_ignoreRotaryFace.setValue(gIniFile->GetInt("IgnoreRotaryFace", 0));
+
+    switch (gIniFile->GetInt("UseNameofPlane", 0)) {
+    case 1:
+        opt_usePlaneName.setValue(true);
+        break;
+    case 2:
+        opt_UseRotAxis.setValue(true);
+        break;
+    case 3:
+        opt_NoChange.setValue(true);
+        break;
+    default:
+        break;
+    }
+
+    double setupClearance = 0;
+    if (lathe_) {
+        chk_IgnoreTurn.setEnabled(true);
+        chk_ignoreRotaryFace.setEnabled(true);
+        auto setup = doc.LatheMachineSetup();
+        machine_ = Obj(setup).MST10();
+        setupClearance = setup->RotaryClearance();
+        frame_Turn.setEnabled(true);
+    } else {
+        chk_IgnoreTurn.setValue(1);
+        chk_IgnoreTurn.setEnabled(false);
+        chk_ignoreRotaryFace.setEnabled(false);
+        auto setup = doc.MillMachineSetup();
+        machine_ = Obj(setup).MST10();
+        setupClearance = setup->RotaryClearance();
+        frame_Turn.setEnabled(false);
+    }
+    opt_Machine.setCaption(machine_ + " " + opt_Machine.Caption());
+
+    defaultSet_ = {1, setupClearance, 0, 0};
+    gIniFile->setSectionName(kWcsSection);
+    templateSet_.clearance =
+        platform::parseFixedReal(gIniFile->GetString("RotaryClearance", "400"));
+    templateSet_.standard = gIniFile->GetInt("NumberStandard", 54);
+    templateSet_.additional = gIniFile->GetInt("NumberAdditional", 1);
+    templateSet_.rotateType = gIniFile->GetInt("RotateType", 1);
+    const std::string prefix = machine_ + "_";
+    machineSet_ = templateSet_;
+    const double clearance =
+        platform::parseFixedReal(gIniFile->GetString(prefix + "RotaryClearance", "9999"));
+    if (clearance != kUnsetMachineKey)
+        machineSet_.clearance = clearance;
+    auto machineInt = [&](const std::string &key, double fallback) {
+        const int16_t value = gIniFile->GetInt(prefix + key, kUnsetMachineKey);
+        return value == kUnsetMachineKey ? fallback : value;
+    };
+    const int16_t machineRotateType = gIniFile->GetInt(prefix + "RotateType", kUnsetMachineKey);
+    if (machineRotateType != kUnsetMachineKey)
+        machineSet_.rotateType = machineRotateType;
+    machineSet_.standard = machineInt("NumberStandard", templateSet_.standard);
+    machineSet_.additional = machineInt("NumberAdditional", templateSet_.additional);
+    opt_Machine.setEnabled(machineRotateType != kUnsetMachineKey);
+
+    switch (gIniFile->GetInt("WCS_Mode", 0)) {
+    case 0:
+        opt_Default.setValue(true);
+        break;
+    case 1:
+        opt_file.setValue(true);
+        break;
+    case 2:
+        opt_Origin.setValue(true);
+        break;
+    case 3:
+        opt_Machine.setValue(true);
+        break;
+    default:
+        break;
+    }
+    ShowTurningValues();
+}
+
+void frmWCS::ShowModeValues(const ModeValues &values, bool editable) {
+    cmb_RotateType.setListIndex(values.rotateType);
+    txt_clearance.setText(BoxText(values.clearance));
+    txt_Standard.setText(BoxText(values.standard));
+    txt_Additional.setText(BoxText(values.additional));
+    SetModeFieldsEnabled(editable);
+}
+
+void frmWCS::SetModeFieldsEnabled(bool enabled) {
+    cmb_RotateType.setEnabled(enabled);
+    txt_clearance.setEnabled(enabled);
+    txt_Standard.setEnabled(enabled);
+    txt_Additional.setEnabled(enabled);
+}
+
+void frmWCS::DecimalKeyPress(int16_t &KeyAscii) {
+    if (KeyAscii == kComma)
+        KeyAscii = kPoint;
+}
+
+void frmWCS::TurningNumberValidate(platform::TextBox &box, int16_t index, bool &Cancel) {
+    const std::size_t spindle = static_cast<std::size_t>(index) + 1;
+    const std::string &text = box.Text();
+    if (&box == &ZOffset(index)) {
+        const auto value = platform::parseUserReal(text);
+        if (!value) {
+            Cancel = true;
+            return;
+        }
+        gTurnWcZOffset[spindle] = *value;
+        return;
+    }
+    // Work offset numbers are 16-bit: a number beyond that is refused like a text.
+    const auto value = SmallInteger(text);
+    if (!value) {
+        Cancel = true;
+        return;
+    }
+    if (&box == &PrimaryWCNumber(index))
+        gTurnWcStandardNumber[spindle] = *value;
+    else
+        gTurnWcAdditionalNumber[spindle] = *value;
+}
+
+void frmWCS::chk_IgnoreTurn_Click() {
+    ShowTurningValues();
+    frame_Turn.setEnabled(chk_IgnoreTurn.Value() == 0);
+}
+
+void frmWCS::ShowTurningValues() {
+    const int32_t count = lathe_ ? gSpindleCount : 0;
+    for (int16_t i = 0; i <= 1; ++i) {
+        const std::size_t spindle = static_cast<std::size_t>(i) + 1;
+        WCName(i).setText(gTurnWcName[spindle]);
+        PrimaryWCNumber(i).setText(std::to_string(gTurnWcStandardNumber[spindle]));
+        SecondaryWCNumber(i).setText(std::to_string(gTurnWcAdditionalNumber[spindle]));
+        ZOffset(i).setText(platform::realToUserText(gTurnWcZOffset[spindle]));
+    }
+    ReverseZ.setListIndex(gTurnWcZOrient);
+    const auto &pictures = ImageList1.ListImages();
+    for (int32_t i = 1; i <= gSpindleCount && i <= 2; ++i) {
+        const int16_t orientation = gSpindleOrientation[static_cast<std::size_t>(i)];
+        if (orientation >= 0 && static_cast<std::size_t>(orientation) < pictures.size())
+            SpindleDirection(static_cast<int16_t>(i - 1))
+                .setPicture(pictures[static_cast<std::size_t>(orientation)].Picture);
+    }
+    for (int16_t i = 0; i <= 1; ++i) {
+        const bool enabled = i < count;
+        SpindleFrame(i).setEnabled(enabled);
+        WCName_label(i).setEnabled(enabled);
+        WCName(i).setEnabled(enabled);
+        WCNumbers_label(i).setEnabled(enabled);
+        PrimaryWCNumber(i).setEnabled(enabled);
+        SecondaryWCNumber(i).setEnabled(enabled);
+        ZOffset_label(i).setEnabled(enabled);
+        ZOffset(i).setEnabled(enabled);
+        ZAxisDirection_label(i).setEnabled(enabled);
+        SpindleDirection(i).setEnabled(enabled);
+    }
+}
+
+void frmWCS::ApplyTurningValues() {
+    for (int16_t i = 0; i <= 1; ++i) {
+        const std::size_t spindle = static_cast<std::size_t>(i) + 1;
+        gTurnWcName[spindle] = WCName(i).Text();
+        gTurnWcStandardNumber[spindle] = IntegerOf(PrimaryWCNumber(i).Text());
+        gTurnWcAdditionalNumber[spindle] = IntegerOf(SecondaryWCNumber(i).Text());
+        gTurnWcZOffset[spindle] = RealOf(ZOffset(i).Text());
+    }
+    gTurnWcZOrient = static_cast<int16_t>(ReverseZ.ListIndex());
+    // Outside a lathe document the box is forced on and its value is not the user's setting.
+    CreateTurningWorkCoordinates(chk_IgnoreTurn.Value() > 0);
+}
+
+void frmWCS::StoreSettings() {
+    SaveRegSetting("WCAutoRun", std::to_string(Autorun.ListIndex()));
+    gIniFile->setSectionName(kWcsSection);
+    Written(gIniFile->PutInt("IgnoreSimultan", chk_Simultan.Value()));
+    Written(gIniFile->PutInt("ForceSimultanXYZ", static_cast<int16_t>(cb_Force5X.ListIndex())));
+    if (lathe_)
+        Written(gIniFile->PutInt("IgnoreTurn", chk_IgnoreTurn.Value()));
+    Written(gIniFile->PutInt("IgnoreRotaryFace", chk_ignoreRotaryFace.Value()));
+    Written(gIniFile->PutInt("OnlyPrimWCS", chk_OnlyPrimWCS.Value()));
+    Written(gIniFile->PutInt("UseNameofPlane", opt_UseRotAxis.Value() ? 2
+                                               : opt_NoChange.Value() ? 3
+                                                                      : 1));
+    if (opt_Default.Value()) {
+        Written(gIniFile->PutInt("WCS_Mode", 0));
+    } else if (opt_file.Value()) {
+        Written(gIniFile->PutInt("RotateType", static_cast<int16_t>(cmb_RotateType.ListIndex())));
+        Written(gIniFile->PutString("RotaryClearance", txt_clearance.Text()));
+        Written(gIniFile->PutInt("NumberStandard", korven::roundToInteger(platform::parseFixedReal(
+                                                       txt_Standard.Text()))));
+        Written(gIniFile->PutInt(
+            "NumberAdditional",
+            korven::roundToInteger(platform::parseFixedReal(txt_Additional.Text()))));
+        Written(gIniFile->PutInt("WCS_Mode", 1));
+    } else if (opt_Origin.Value()) {
+        Written(gIniFile->PutInt("WCS_Mode", 2));
+    } else if (opt_Machine.Value()) {
+        Written(gIniFile->PutInt("WCS_Mode", 3));
+    }
+}
+
+void frmWCS::OK_Cmd_Click() {
+    try {
+        StoreSettings();
+        ApplyTurningValues();
+        CreateWorkCoordinates();
+    } catch (const korven::HostError &e) {
+        // The user sees why and can correct it or cancel.
+        platform::MsgBox(e.description(), platform::vbOKOnly);
+        return;
+    }
+    Unload();
+}
+
+void frmWCS::Cancel_Cmd_Click() {
+    try {
+        SaveRegSetting("WCAutoRun", std::to_string(Autorun.ListIndex()));
+    } catch (const korven::HostError &e) {
+        platform::MsgBox(e.description(), platform::vbOKOnly);
+    }
+    Unload();
 }
 
 } // namespace olvek

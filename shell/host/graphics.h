@@ -22,6 +22,11 @@ public:
     virtual int32_t Type() = 0;
     virtual Variant Value() = 0;
     virtual void setValue(const Variant &value) = 0;
+    // The caption shown for the property, and whether the user may edit its value (code still
+    // may). A host that lacks them fails with 438.
+    virtual void setCaption(const std::string & /*value*/) { raiseError(438); }
+    virtual bool ReadOnly() { raiseError(438); }
+    virtual void setReadOnly(bool /*value*/) { raiseError(438); }
 };
 
 // The custom property list of a drawn object or a machine setup, counted from 1.

@@ -44,6 +44,9 @@ public:
     // Whether the plane is shown (a hidden plane is kept but not offered). A host that lacks it
     // fails with 438 (no such member).
     virtual bool Visible() { raiseError(438); }
+    // The host's own flag of the plane, kept with it; a host that lacks it fails with 438.
+    virtual bool PlaneFlag() { raiseError(438); }
+    virtual void setPlaneFlag(bool /*value*/) { raiseError(438); }
 };
 
 // Names are unique and compared with case. A new plane lies at the origin with the axes of

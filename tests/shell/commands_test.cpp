@@ -266,7 +266,7 @@ TEST(Dispatch, WorkCoordinateDialogIsShownModally) {
     AddinSession s(withDocument());
     support::ScriptedUiDriver ui;
     s.connect();
-    ui.expectForm("frmWCS").click("CancelButton");
+    ui.expectForm("frmWCS").click("Cancel_Cmd");
     s.host->addInServices()->click(5);
     EXPECT_TRUE(ui.allAnswered());
     EXPECT_TRUE(s.host->core().errors().empty());

@@ -334,7 +334,7 @@ TEST_F(WcsRunTest, Command5LoadsTheTurningValuesAndShowsTheDialog) {
     b.d.latheSetup.wcs.spindles = {0};
     b.d.latheSetup.wcs.partLength = 80;
     open(b);
-    ui->expectForm("frmWCS").click("OKButton");
+    ui->expectForm("frmWCS").click("Cancel_Cmd");
     olvek::ShowWcsDialog();
     EXPECT_TRUE(ui->allAnswered());
     EXPECT_EQ(olvek::gSpindleCount, 1);

@@ -1,0 +1,188 @@
+// The work coordinate settings dialog of command 5, worked through the scripted user.
+#include "tests/wcs_stock/wcs_fixture.h"
+
+#include "platform/number_format.h"
+#include "shell/registry_setting.h"
+
+namespace {
+
+using namespace wcstest;
+
+constexpr const char *kWcsIni = "C:\\Korven\\USER\\WCS.ini";
+
+class FrmWcsTest : public WcsFixture {
+protected:
+    // A lathe document with the spindles' orientations, or a milling document.
+    void openLathe(std::vector<int16_t> spindles, double partLength = 100) {
+        DocBuilder b(1);
+        b.plane("YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+        b.d.latheSetup.wcs.spindles = std::move(spindles);
+        b.d.latheSetup.wcs.partLength = partLength;
+        b.d.latheSetup.wcs.mst10 = "L5";
+        b.d.latheSetup.wcs.rotaryClearance = 250;
+        open(b);
+    }
+    void openMill() {
+        DocBuilder b(2);
+        b.d.millSetup.wcs.mst10 = "M5";
+        b.d.millSetup.wcs.rotaryClearance = 300;
+        open(b);
+    }
+    std::string ini(const std::string &key) {
+        olvek::gIniFile->setSectionName("WCS_SETTINGS");
+        return olvek::gIniFile->GetString(key, "<absent>");
+    }
+    static std::string text(platform::Form &f, const std::string &control) {
+        auto *c = f.findControl(control);
+        if (auto *box = dynamic_cast<platform::TextBox *>(c))
+            return box->Text();
+        if (auto *combo = dynamic_cast<platform::ComboBox *>(c))
+            return combo->Text();
+        if (auto *option = dynamic_cast<platform::OptionButton *>(c))
+            return option->Caption();
+        if (auto *check = dynamic_cast<platform::CheckBox *>(c))
+            return check->Caption();
+        return "<no control " + control + ">";
+    }
+    static bool enabled(platform::Form &f, const std::string &control) {
+        return f.findControl(control)->effectiveEnabled();
+    }
+};
+
+TEST_F(FrmWcsTest, ALatheDocumentShowsTheTurningValues) {
+    openLathe({0}, 80);
+    ui->expectForm("frmWCS")
+        .run([](platform::Form &f) {
+            EXPECT_EQ(f.Caption(), "Workcoordinates");
+            EXPECT_EQ(text(f, "chk_OnlyPrimWCS"), "Search only WCS 'YZX'");
+            EXPECT_EQ(text(f, "Autorun"), "Before Posting"); // no registry value
+            EXPECT_EQ(text(f, "opt_Machine"), "L5 from machine");
+            EXPECT_EQ(text(f, "WCName(0)"), "G54");
+            EXPECT_EQ(text(f, "PrimaryWCNumber(1)"), "55");
+            EXPECT_EQ(text(f, "ZOffset(1)"), "-80");
+            EXPECT_EQ(text(f, "ReverseZ"), "No");
+            // Mode 0: the machine setup's clearance, not editable.
+            EXPECT_EQ(text(f, "txt_clearance"), " 250");
+            EXPECT_FALSE(enabled(f, "txt_clearance"));
+            EXPECT_TRUE(enabled(f, "chk_IgnoreTurn"));
+            // One spindle: only the main spindle's fields can be edited.
+            EXPECT_TRUE(enabled(f, "WCName(0)"));
+            EXPECT_FALSE(enabled(f, "WCName(1)"));
+            EXPECT_FALSE(enabled(f, "SpindleDirection(1)"));
+        })
+        .click("Cancel_Cmd");
+    olvek::ShowWcsDialog();
+}
+
+TEST_F(FrmWcsTest, TheMachineSetIsSelectedButDisabledWithoutItsKey) {
+    openMill();
+    setting("WCS_Mode", "3");
+    setting("NumberStandard", "57");
+    ui->expectForm("frmWCS")
+        .run([](platform::Form &f) {
+            EXPECT_EQ(text(f, "chk_OnlyPrimWCS"), "Search only WCS 'XYZ'");
+            EXPECT_TRUE(
+                static_cast<platform::OptionButton *>(f.findControl("opt_Machine"))->Value());
+            EXPECT_FALSE(enabled(f, "opt_Machine"));
+            EXPECT_EQ(text(f, "txt_clearance"), " 400");
+            EXPECT_EQ(text(f, "txt_Standard"), " 57");
+            EXPECT_EQ(text(f, "txt_Additional"), " 1");
+            EXPECT_EQ(text(f, "cmb_RotateType"), "Point and orientation");
+            // A milling document: the turning part is forced off.
+            EXPECT_FALSE(enabled(f, "frame_Turn"));
+            EXPECT_FALSE(enabled(f, "chk_IgnoreTurn"));
+        })
+        .click("Cancel_Cmd");
+    olvek::ShowWcsDialog();
+}
+
+TEST_F(FrmWcsTest, OkInTemplateModeStoresTheTypedValues) {
+    openMill();
+    setting("M5_RotateType", "2");
+    ui->expectForm("frmWCS")
+        .run([](platform::Form &f) { EXPECT_TRUE(f.findControl("opt_Machine")->Enabled()); })
+        .click("opt_file")
+        .run([](platform::Form &f) { EXPECT_EQ(text(f, "txt_clearance"), " 400"); })
+        .set("txt_clearance", "12,5")
+        .run([](platform::Form &f) { EXPECT_EQ(text(f, "txt_clearance"), "12.5"); })
+        .set("txt_Standard", "56,5")
+        .set("txt_Additional", "x")
+        .set("cmb_RotateType", "Point only")
+        .click("opt_NoChange")
+        .set("cb_Force5X", "All")
+        .set("Autorun", "NONE")
+        .click("OK_Cmd");
+    olvek::ShowWcsDialog();
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(ini("WCS_Mode"), "1");
+    EXPECT_EQ(ini("RotaryClearance"), "12.5");
+    EXPECT_EQ(ini("NumberStandard"), "56"); // half to even
+    EXPECT_EQ(ini("NumberAdditional"), "0");
+    EXPECT_EQ(ini("RotateType"), "2");
+    EXPECT_EQ(ini("UseNameofPlane"), "3");
+    EXPECT_EQ(ini("ForceSimultanXYZ"), "2");
+    EXPECT_EQ(olvek::GetRegSetting("WCAutoRun", "?"), "0");
+    EXPECT_EQ(ini("M5_RotateType"), "2");
+    // The forced box of a milling document is not the user's setting: not written, and no
+    // turning system is made; the file of the turning values is written all the same.
+    EXPECT_EQ(ini("IgnoreTurn"), "<absent>");
+    EXPECT_EQ(wcsNames(), std::vector<std::string>{});
+    EXPECT_NE(machine.read(kWcsIni).find("Standard=G54"), std::string::npos);
+}
+
+TEST_F(FrmWcsTest, OkInALatheDocumentMakesTheSpindlesSystems) {
+    setting("IgnoreTurn", "1"); // as an older dialog in a milling document left it
+    openLathe({0, 2});
+    ui->expectForm("frmWCS")
+        // A lathe document keeps the turning fields open even while the box is checked.
+        .run([](platform::Form &f) { EXPECT_TRUE(enabled(f, "WCName(0)")); })
+        .click("chk_IgnoreTurn")
+        .set("WCName(1)", "Sub")
+        .set("PrimaryWCNumber(1)", "40000")
+        .run([](platform::Form &f) {
+            // Refused: the focus stays in the field until it holds a 16-bit number.
+            EXPECT_EQ(f.ActiveControl(), f.findControl("PrimaryWCNumber(1)"));
+        })
+        .set("PrimaryWCNumber(1)", "58")
+        .set("ZOffset(0)", "abc")
+        .run([](platform::Form &f) { EXPECT_EQ(f.ActiveControl(), f.findControl("ZOffset(0)")); })
+        .set("ZOffset(0)", "12.5")
+        .set("ReverseZ", "Yes")
+        .click("OK_Cmd");
+    olvek::ShowWcsDialog();
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(ini("IgnoreTurn"), "0");
+    EXPECT_EQ(wcsNames(), (std::vector<std::string>{"G54", "Sub"}));
+    EXPECT_DOUBLE_EQ(wcsNamed("G54").matrix.originX, 12.5);
+    EXPECT_EQ(wcsNamed("Sub").standardNumber, 58);
+    EXPECT_DOUBLE_EQ(wcsNamed("Sub").matrix.originX, 100); // reversed and followed
+    EXPECT_NE(machine.read(kWcsIni).find("ZOFF1=12.5\r\n"), std::string::npos);
+}
+
+TEST_F(FrmWcsTest, CancelStoresOnlyTheAutorunSetting) {
+    openLathe({0, 0});
+    ui->expectForm("frmWCS")
+        .set("Autorun", "Before Simulation")
+        .click("opt_Origin")
+        .set("WCName(0)", "Changed")
+        .click("Cancel_Cmd");
+    olvek::ShowWcsDialog();
+    EXPECT_EQ(olvek::GetRegSetting("WCAutoRun", "?"), "2");
+    EXPECT_EQ(ini("WCS_Mode"), "<absent>");
+    EXPECT_FALSE(std::filesystem::exists(machine.real(kWcsIni)));
+    EXPECT_EQ(wcsNames(), std::vector<std::string>{});
+}
+
+TEST_F(FrmWcsTest, AnErrorOnOkIsShownAndTheDialogStaysOpen) {
+    openLathe({0});
+    std::filesystem::remove_all(machine.real("C:\\Korven\\USER"));
+    ui->expectForm("frmWCS")
+        .click("OK_Cmd")
+        .run([](platform::Form &f) { EXPECT_TRUE(f.Visible()); })
+        .click("Cancel_Cmd");
+    ui->expectMsgBox(platform::vbOK, "Path not found");
+    olvek::ShowWcsDialog();
+    EXPECT_TRUE(ui->allAnswered());
+}
+
+} // namespace
