@@ -273,6 +273,20 @@ TEST(Dispatch, WorkCoordinateDialogIsShownModally) {
     EXPECT_TRUE(s.host->screenUpdating());
 }
 
+TEST(Dispatch, StockCommandsReachTheirTools) {
+    AddinSession s(withDocument());
+    support::ScriptedUiDriver ui;
+    s.connect();
+    // 23 on a document without stock makes no outline and asks nothing.
+    s.host->addInServices()->click(23);
+    // 16 without a selected solid says so.
+    ui.expectMsgBox(platform::vbOK, "select solid");
+    s.host->addInServices()->click(16);
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_TRUE(s.host->core().errors().empty());
+    EXPECT_TRUE(s.host->screenUpdating());
+}
+
 TEST(Dispatch, ToolbarKeystrokeAndUnknownIds) {
     AddinSession s(withDocument());
     s.connect();
