@@ -149,7 +149,7 @@ void AddToolbarButtonList() {
 void AddMenuEntry(const CommandRecord &record, int16_t show) {
     if (show == 0)
         return;
-    korven::Ref<korven::IMenu> menu = Obj(gHostApp).Menus()->Item(kAddInsMenu);
+    korven::Ref<korven::IMenu> menu = Obj(Obj(gHostApp).Menus()).Item(kAddInsMenu);
     const std::string caption = GetText(kPopupCaptionText);
     korven::Ref<korven::IMenuItem> popup;
     resumeNext([&] { popup = Obj(menu).Item(caption); });

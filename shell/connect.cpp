@@ -176,10 +176,15 @@ void Connect::OnConnection(const korven::Ref<korven::IUnknown> &application,
     resumeNext([&] { Obj(gFrmTools).Hide(); });
     gFrmTools.reset();
 
-    resumeNext([&] {
-        if (BindActiveDocument())
-            gTechCaptionsPP = std::make_shared<clsCustomTechCaptionsPP>();
-    });
+    // Each binding on its own: a source the host cannot give leaves the others bound.
+    korven::Ref<korven::IDocument> active;
+    resumeNext([&] { active = Obj(gHostApp).ActiveDocument(); });
+    if (active) {
+        resumeNext([&] { document.bind(active); });
+        resumeNext([&] { MySimulation.bind(active->Simulation()); });
+        resumeNext([&] { MyOperations.bind(active->Operations()); });
+        resumeNext([&] { gTechCaptionsPP = std::make_shared<clsCustomTechCaptionsPP>(); });
+    }
     resumeNext([&] { Obj(gHostApp).setScreenUpdating(true); });
 }
 

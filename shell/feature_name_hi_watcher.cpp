@@ -80,9 +80,8 @@ void clsFeatureNameHI::Group_OnChanged() {
             RemoveMarker(feature);
         } else if (TryGetOperation(item, operation)) {
             HighlightSet->Remove(n);
-            korven::Ref<korven::IFeature> machined;
-            korven::resumeNext([&] { machined = operation->Feature(); });
-            RemoveMarker(machined);
+            // Only the rename ignores errors: a feature that cannot be read ends the handler.
+            RemoveMarker(operation->Feature());
         }
     }
 }

@@ -70,7 +70,7 @@ std::string captionPrefix(const char *number, const char *fallback) {
         korven::createObject<korven::ILatheCustomTechnology>(korven::kClassLatheCustomTechnology);
     auto technology = korven::query<korven::ITechnology>(custom);
     std::string caption = korven::valueOr<std::string>(
-        "", [&] { return use(technology).Item(korven::Variant(number))->Caption(); });
+        "", [&] { return use(use(technology).Item(korven::Variant(number))).Caption(); });
     if (caption.empty())
         caption = fallback;
     return withoutLastCharacter(caption);

@@ -13,7 +13,8 @@
 #include "shell/public.h"
 #include "shell/public_document.h"
 
-#include <optional>
+#include <algorithm>
+#include <vector>
 
 namespace olvek {
 
@@ -149,19 +150,30 @@ bool IsYzxOrientation(const WcsFrame &frame) {
 
 namespace {
 
-// The frame of the visible plane named planeName (with case); none when there is no such plane or
-// it cannot be read. Plane names are unique in a document, so it is the only candidate.
-std::optional<WcsFrame> VisiblePlaneFrame(const std::string &planeName) {
+// The visible planes named planeName (with case) and their frames, in the document's order. A
+// document may hold several planes of one name, so every one is a candidate; the walk ends at a
+// plane that cannot be read, as the search by frame does.
+struct PlaneCandidate {
+    Ref<korven::IWorkPlane> plane;
+    WcsFrame frame;
+};
+
+std::vector<PlaneCandidate> VisiblePlanesNamed(const std::string &planeName) {
+    std::vector<PlaneCandidate> found;
     try {
-        auto plane = Obj(ActiveDoc().WorkPlanes()).Item(planeName);
-        auto &p = Obj(plane);
-        if (p.Name() != planeName || !p.Visible())
-            return std::nullopt;
-        return WcsFrame{p.X(),  p.Y(),  p.Z(),  p.Ux(), p.Uy(), p.Uz(),
-                        p.Vx(), p.Vy(), p.Vz(), p.Wx(), p.Wy(), p.Wz()};
+        auto planes = ActiveDoc().WorkPlanes();
+        const int32_t count = Obj(planes).Count();
+        for (int32_t i = 1; i <= count; ++i) {
+            auto plane = planes->Item(i);
+            auto &p = Obj(plane);
+            if (p.Name() != planeName || !p.Visible())
+                continue;
+            found.push_back({plane, WcsFrame{p.X(), p.Y(), p.Z(), p.Ux(), p.Uy(), p.Uz(), p.Vx(),
+                                             p.Vy(), p.Vz(), p.Wx(), p.Wy(), p.Wz()}});
+        }
     } catch (const korven::HostError &) {
-        return std::nullopt;
     }
+    return found;
 }
 
 bool SameFrame(const WcsFrame &a, const WcsFrame &b) {
@@ -178,11 +190,10 @@ bool SameFrame(const WcsFrame &a, const WcsFrame &b) {
 } // namespace
 
 Ref<korven::IWorkPlane> FindPlaneByFrame(const WcsFrame &frame, const std::string &planeName) {
-    const auto planeFrame = VisiblePlaneFrame(planeName);
-    if (!planeFrame || !SameFrame(*planeFrame, frame))
-        return nullptr;
-    return korven::valueOr(Ref<korven::IWorkPlane>{},
-                           [&] { return Obj(ActiveDoc().WorkPlanes()).Item(planeName); });
+    for (const auto &candidate : VisiblePlanesNamed(planeName))
+        if (SameFrame(candidate.frame, frame))
+            return candidate.plane;
+    return nullptr;
 }
 
 bool WcsNameExists(const std::string &name) {
@@ -336,10 +347,14 @@ Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
     DebugPrint("SetWc Orientation and Name " + planeName);
     const std::string wanted = (gRotationName.empty() || gUsePlaneName) ? planeName : gRotationName;
     auto wcsList = ActiveDoc().WorkCoordinates();
-    // The plane is read once; each system is then compared with it (FindPlaneByFrame's test).
-    const auto planeFrame = VisiblePlaneFrame(planeName);
+    // The planes are read once; each system is then compared with them (FindPlaneByFrame's test).
+    const auto candidates = VisiblePlanesNamed(planeName);
     auto onPlane = [&](korven::IWorkCoordinate &w) {
-        return planeFrame && SameFrame(*planeFrame, PlaneFrameOf(w));
+        if (candidates.empty())
+            return false;
+        const WcsFrame frame = PlaneFrameOf(w);
+        return std::any_of(candidates.begin(), candidates.end(),
+                           [&](const PlaneCandidate &c) { return SameFrame(c.frame, frame); });
     };
 
     // Pass 1: a system on the plane with the wanted name and settings.

@@ -12,6 +12,7 @@
 #include "wcs_stock/wcs_stock.h"
 
 #include <cmath>
+#include <exception>
 #include <vector>
 
 namespace olvek {
@@ -144,15 +145,24 @@ void CreateBlockAutoStock(const std::string &name, const Ref<korven::IGeoPoint> 
             Obj(p2).X() != b->X() || p2->Y() != b->Y() || p2->Z() != b->Z())
             unchanged = false;
     }
+    // A stock that was made but could not be styled still takes over the old one's links; the
+    // error reaches the caller afterwards.
+    std::exception_ptr styleError;
     auto make = [&] {
         auto stock = simulation->AddBlockSolid(name, korven::krvSimPartTypeStock, a, b);
-        StyleStock(stock, simulation->SolidColor());
+        try {
+            StyleStock(stock, simulation->SolidColor());
+        } catch (const korven::HostError &) {
+            styleError = std::current_exception();
+        }
         return stock;
     };
     if (!old)
         make();
     else if (!unchanged)
         ReplaceStock(simulation, old, make);
+    if (styleError)
+        std::rethrow_exception(styleError);
 }
 
 StockOutline MakeStockOutline(const Ref<korven::IDocument> &doc,
@@ -269,9 +279,10 @@ void CreateExtrudedAutoStock(const Ref<korven::IGraphicObject> &solid,
                 if (Obj(item).SolidType() != korven::krvSimPartTypeStock || item->Name() != key)
                     return;
                 old = item;
-                if (!korven::holdsOnError([&] {
-                        return ExtrusionStockUnchanged(item, outline, lowerZ, upperZ, top, bottom,
-                                                       0);
+                // A comparison that fails counts as a difference.
+                if (korven::holdsOnError([&] {
+                        return !ExtrusionStockUnchanged(item, outline, lowerZ, upperZ, top, bottom,
+                                                        0);
                     }))
                     unchanged = false;
             });
@@ -286,7 +297,7 @@ void CreateExtrudedAutoStock(const Ref<korven::IGraphicObject> &solid,
     if (!old)
         resumeNext(make);
     else if (!unchanged)
-        resumeNext([&] { ReplaceStock(simulation, old, make); });
+        ReplaceStockOrDropOutline(doc, simulation, old, outline.outline, make);
 }
 
 } // namespace olvek

@@ -39,14 +39,16 @@ void frm_WCSSet::CreateDialogBlockStock(const Ref<korven::IPoint> &a,
             if (Obj(item).SolidType() != korven::krvSimPartTypeStock || item->Name() != key)
                 return;
             old = item;
-            if (item->StockType() != korven::krvSimStockTypeBlock)
-                return;
-            auto p1 = item->Point1();
-            auto p2 = item->Point2();
-            if (NearlyEqual(Obj(p1).X(), Obj(a).X()) && NearlyEqual(p1->Y(), a->Y()) &&
-                NearlyEqual(p1->Z(), a->Z()) && NearlyEqual(Obj(p2).X(), Obj(b).X()) &&
-                NearlyEqual(p2->Y(), b->Y()) && NearlyEqual(p2->Z(), b->Z()))
-                unchanged = true;
+            resumeNext([&] {
+                if (item->StockType() != korven::krvSimStockTypeBlock)
+                    return;
+                auto p1 = item->Point1();
+                auto p2 = item->Point2();
+                if (NearlyEqual(Obj(p1).X(), Obj(a).X()) && NearlyEqual(p1->Y(), a->Y()) &&
+                    NearlyEqual(p1->Z(), a->Z()) && NearlyEqual(Obj(p2).X(), Obj(b).X()) &&
+                    NearlyEqual(p2->Y(), b->Y()) && NearlyEqual(p2->Z(), b->Z()))
+                    unchanged = true;
+            });
         };
         if (old)
             resumeNext(test);
@@ -57,6 +59,15 @@ void frm_WCSSet::CreateDialogBlockStock(const Ref<korven::IPoint> &a,
         auto stock = simulation->AddBlockSolid(key, korven::krvSimPartTypeStock, a, b);
         Obj(stock).setTolerance(TolStock);
         StyleStock(stock, simulation->StockColor());
+        return stock;
+    };
+    // Replacing an existing stock skips failures, so a stock once made keeps the old links.
+    auto remake = [&] {
+        auto stock = simulation->AddBlockSolid(key, korven::krvSimPartTypeStock, a, b);
+        resumeNext([&] { Obj(stock).setTolerance(TolStock); });
+        resumeNext([&] { stock->setColor(simulation->StockColor()); });
+        resumeNext([&] { stock->setDisplayMode(2); });
+        resumeNext([&] { stock->setTransparent(false); });
         return stock;
     };
     if (!old) {
@@ -73,7 +84,7 @@ void frm_WCSSet::CreateDialogBlockStock(const Ref<korven::IPoint> &a,
     }
     if (unchanged)
         return;
-    resumeNext([&] { ReplaceStock(simulation, old, make); });
+    resumeNext([&] { ReplaceStock(simulation, old, remake); });
     resumeNext([&] { Redraw(); });
 }
 
@@ -137,7 +148,7 @@ void frm_WCSSet::CreateDialogExtrudedStock(const Ref<korven::IGeoPoint> &lower,
         return;
     }
     if (!unchanged)
-        resumeNext([&] { ReplaceStock(simulation, old, make); });
+        ReplaceStockOrDropOutline(doc, simulation, old, outline.outline, make);
 }
 
 } // namespace olvek

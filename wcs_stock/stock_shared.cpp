@@ -57,4 +57,19 @@ ReplaceStock(const Ref<korven::ISimulation> &simulation,
     return stock;
 }
 
+void ReplaceStockOrDropOutline(const Ref<korven::IDocument> &document,
+                               const Ref<korven::ISimulation> &simulation,
+                               const Ref<korven::ISimulationSolid> &oldStock,
+                               const Ref<korven::IFeatureChain> &outline,
+                               const std::function<Ref<korven::ISimulationSolid>()> &makeStock) {
+    try {
+        ReplaceStock(simulation, oldStock, makeStock);
+    } catch (const korven::HostError &) {
+        korven::resumeNext([&] {
+            Obj(Obj(document).FeatureChains())
+                .Remove(Obj(korven::query<korven::IGraphicObject>(outline)).Key());
+        });
+    }
+}
+
 } // namespace olvek

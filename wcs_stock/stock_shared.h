@@ -30,4 +30,14 @@ ReplaceStock(const korven::Ref<korven::ISimulation> &simulation,
              const korven::Ref<korven::ISimulationSolid> &oldStock,
              const std::function<korven::Ref<korven::ISimulationSolid>()> &makeStock);
 
+// ReplaceStock for an extrusion stock, with failures skipped. When the new stock could not be
+// made, the new outline is deleted too: kept, it would match the next run's outline and leave the
+// old stock in place for good.
+void ReplaceStockOrDropOutline(
+    const korven::Ref<korven::IDocument> &document,
+    const korven::Ref<korven::ISimulation> &simulation,
+    const korven::Ref<korven::ISimulationSolid> &oldStock,
+    const korven::Ref<korven::IFeatureChain> &outline,
+    const std::function<korven::Ref<korven::ISimulationSolid>()> &makeStock);
+
 } // namespace olvek

@@ -122,6 +122,19 @@ TEST(Connection, ErrorModesLeaveTheScreenUpdating) {
     }
 }
 
+// Each source of the open document is bound on its own, so one the host cannot give costs only
+// its own events.
+TEST(Connection, DocumentSourceThatFailsLeavesTheOthersBound) {
+    AddinSession s(withDocument());
+    s.host->core().failOn("IDocument.Simulation");
+    s.connect();
+    EXPECT_EQ(s.host->document()->sinks().count(), 1u);
+    EXPECT_EQ(s.host->document()->operations()->sinks().count(), 1u);
+    EXPECT_EQ(s.host->document()->simulation()->sinks().count(), 0u);
+    EXPECT_TRUE(olvek::gTechCaptionsPP);
+    EXPECT_TRUE(s.host->screenUpdating());
+}
+
 TEST(Connection, NotAnApplicationEndsAtRegistration) {
     AddinSession s;
     std::vector<korven::Variant> custom;

@@ -112,6 +112,43 @@ TEST_F(FeatureNaming, StopAndRestartTakeTheMarksOff) {
     EXPECT_EQ(name(pocket), "Pocket (selected)");
 }
 
+TEST_F(FeatureNaming, HandlersLetAFailingHostCallReachTheHost) {
+    StartFeatureNameHighlight();
+    auto set = gFeatureNameWatcher->highlightSet();
+    doc->select({op1});
+    // The operation is let go before its feature is asked for; a feature that cannot be read
+    // keeps its marker, and the error ends the handler.
+    host->core().failOn("IOperation.Feature");
+    doc->deselect({op1});
+    host->core().clearFailures();
+    ASSERT_EQ(host->core().errors().size(), 1u);
+    EXPECT_EQ(set->Count(), 0);
+    EXPECT_EQ(name(contour), "Contour1 (selected)");
+
+    // A rename that fails is only skipped.
+    host->core().failOn("IFeature.Name");
+    doc->select({pocket});
+    host->core().clearFailures();
+    EXPECT_EQ(host->core().errors().size(), 1u);
+    EXPECT_EQ(name(pocket), "Pocket");
+    EXPECT_EQ(set->Count(), 1);
+}
+
+TEST_F(FeatureNaming, RestartAfterTheDocumentWasClosed) {
+    StartFeatureNameHighlight();
+    doc->select({contour});
+    host->closeDocument();
+    // The event routing restarts the watcher for the next document; the old one's document is
+    // gone, so taking its marks off is skipped.
+    auto next = host->openDocumentText(built.json(), "C:\\next.krv");
+    EXPECT_NO_THROW(StartFeatureNameHighlight());
+    ASSERT_NE(gFeatureNameWatcher, nullptr);
+    next->select({pocket});
+    EXPECT_EQ(next->data().findGraphic(pocket)->name, "Pocket (selected)");
+    EXPECT_NO_THROW(StopFeatureNameHighlight());
+    EXPECT_EQ(next->data().findGraphic(pocket)->name, "Pocket");
+}
+
 TEST_F(FeatureNaming, StartsWithinOneSecondGetSetsOfTheirOwn) {
     platform::setNow({2024, 3, 5, 14, 7, 9});
     StartFeatureNameHighlight();

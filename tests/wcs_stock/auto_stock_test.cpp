@@ -208,6 +208,66 @@ TEST_F(AutoStock, FailedReplacementKeepsTheOldStockAndItsLinks) {
     }
 }
 
+TEST_F(AutoStock, BlockStockMadeButNotStyledStillTakesOverTheLinks) {
+    StockDoc b;
+    const int32_t solid = b.box({0, 0, 0}, {100, 50, 20});
+    open(b);
+    allowances(1, 5, 1, 2);
+    AutoStockBeforeSimulation();
+    const int32_t first = part(std::to_string(solid))->key;
+    hostsim::addSolidPart(data(), "Target", 2, solid, first);
+    host->core().failOn("ISimulationSolid.Color");
+
+    allowances(1, 6, 1, 2);
+    EXPECT_THROW(AutoStockBeforeSimulation(), korven::HostError);
+
+    host->core().clearFailures();
+    EXPECT_EQ(
+        std::count_if(parts().begin(), parts().end(), [](const auto &p) { return p.kind == 1; }),
+        1);
+    const auto *stock = part(std::to_string(solid));
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(stock->point1, (Xyz{-6, -6, -2}));
+    EXPECT_EQ(part("Target", 2)->linked, stock->key);
+    EXPECT_EQ(part("sslold"), nullptr);
+    EXPECT_TRUE(host->ScreenUpdating());
+}
+
+TEST_F(AutoStock, ExtrusionReplacedWhenItCannotBeCompared) {
+    StockDoc b;
+    const int32_t solid = b.plate(0, 20);
+    open(b);
+    allowances(2, 3, 1, 2);
+    AutoStockBeforeSimulation();
+    const int32_t first = part(std::to_string(solid))->key;
+    host->core().failOn("ISimulationSolid.Point1");
+
+    AutoStockBeforeSimulation();
+
+    EXPECT_NE(part(std::to_string(solid))->key, first);
+}
+
+TEST_F(AutoStock, FailedExtrusionReplacementIsMadeUpOnTheNextRun) {
+    StockDoc b;
+    const int32_t solid = b.plate(0, 20);
+    open(b);
+    allowances(2, 3, 1, 2);
+    AutoStockBeforeSimulation();
+    const int32_t first = part(std::to_string(solid))->key;
+    allowances(2, 5, 1, 2);
+    host->core().failOn("ISimulation.AddExtrudedSolid");
+    AutoStockBeforeSimulation();
+    host->core().clearFailures();
+    ASSERT_EQ(part(std::to_string(solid))->key, first);
+
+    AutoStockBeforeSimulation();
+
+    const auto *stock = part(std::to_string(solid));
+    EXPECT_NE(stock->key, first);
+    EXPECT_NEAR(box(*stock).min.x, -5, 1e-9);
+    EXPECT_EQ(chainsNamed(outlineName(solid)).size(), 1u);
+}
+
 TEST_F(AutoStock, NoOutlineRecognisedKeepsTheOldStockAndOutline) {
     StockDoc b;
     const int32_t solid = b.plate(0, 20);

@@ -5,6 +5,7 @@
 namespace stocktest {
 namespace {
 
+using olvek::BoxNumber;
 using olvek::ShowFastStockDialog;
 
 class OriginStockDialog : public StockFixture {
@@ -284,6 +285,84 @@ TEST_F(OriginStockDialog, ExtrusionReplacesABlockAndMovesItsTarget) {
     EXPECT_NEAR(extent.min.z, -2, 1e-9);
     EXPECT_NEAR(extent.max.z, 21, 1e-9);
     EXPECT_EQ(part("sslold"), nullptr);
+}
+
+TEST_F(OriginStockDialog, ExtrusionKeptUnlessItsOutlineOrHeightChanged) {
+    struct Case {
+        const char *name;
+        const char *side, *top, *bottom;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"same allowances", "3", "1", "2", false},
+        {"side", "4", "1", "2", true},
+        {"top only", "3", "2", "2", true},
+        {"bottom only", "3", "1", "0", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StockDoc b;
+        const int32_t solid = b.plate(0, 20);
+        open(b);
+        auto run = [&](const char *side, const char *top, const char *bottom) {
+            putSetting("StockOffsetX2", side);
+            putSetting("StockOffsetZ2", top);
+            putSetting("StockOffsetZ", bottom);
+            ui->expectForm("frm_WCSSet")
+                .click("opt_OriginNotUsed")
+                .set("chk_CreateStock", "1")
+                .click("opt_Extrusion")
+                .click("btn_Ok");
+            ShowFastStockDialog();
+        };
+        run("3", "1", "2");
+        const int32_t first = part(std::to_string(solid))->key;
+        run(c.side, c.top, c.bottom);
+        const auto *stock = part(std::to_string(solid));
+        ASSERT_NE(stock, nullptr);
+        EXPECT_EQ(stock->key != first, c.replaced);
+        EXPECT_NEAR(box(*stock).min.z, -BoxNumber(c.bottom), 1e-9);
+        EXPECT_NEAR(box(*stock).max.z, 20 + BoxNumber(c.top), 1e-9);
+    }
+}
+
+TEST_F(OriginStockDialog, FailedReplacementLosesNoStockNorLink) {
+    struct Case {
+        const char *failing;
+        bool extrusion;
+        bool replaced; // the new stock was made, only a value on it failed
+    };
+    const Case cases[] = {
+        {"ISimulation.AddBlockSolid", false, false},
+        {"ISimulation.AddExtrudedSolid", true, false},
+        {"ISimulationSolid.Tolerance", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failing);
+        StockDoc b;
+        const int32_t solid = b.plate(0, 20);
+        const int32_t old =
+            hostsim::addBlockPart(b.d, std::to_string(solid), 1, {-9, -9, -9}, {109, 69, 29});
+        hostsim::addSolidPart(b.d, "Target", 2, solid, old);
+        open(b);
+        host->core().failOn(c.failing);
+        auto &form =
+            ui->expectForm("frm_WCSSet").click("opt_OriginNotUsed").set("chk_CreateStock", "1");
+        if (c.extrusion)
+            form.click("opt_Extrusion");
+        form.click("btn_Ok");
+        ShowFastStockDialog();
+        host->core().clearFailures();
+
+        const auto *stock = part(std::to_string(solid));
+        ASSERT_NE(stock, nullptr);
+        EXPECT_EQ(stock->key != old, c.replaced);
+        EXPECT_EQ(part("Target", 2)->linked, stock->key);
+        EXPECT_EQ(part("sslold"), nullptr);
+        EXPECT_EQ(std::count_if(parts().begin(), parts().end(),
+                                [](const auto &p) { return p.kind == 1; }),
+                  1);
+    }
 }
 
 TEST_F(OriginStockDialog, AFailingHostCallIsShownAndTheDialogStaysOpen) {

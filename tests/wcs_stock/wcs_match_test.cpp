@@ -246,6 +246,23 @@ TEST_F(WcsMatchTest, AFrameOffByANanometreOrAHiddenPlaneIsNotReused) {
     }
 }
 
+TEST_F(WcsMatchTest, EveryPlaneOfTheNameIsSearchedForTheSystemsFrame) {
+    // Two planes share the name: a hidden one first, then one elsewhere that the system sits on.
+    DocBuilder b;
+    const int32_t hidden = b.top();
+    b.d.findWorkPlane(hidden)->visible = false;
+    const int32_t lower = b.plane("Top", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 20});
+    b.wcs("Top", lower);
+    open(b);
+    const korven::WcsFrame onLower = hostsim::planeFrame(*data().findWorkPlane(lower));
+    auto plane = olvek::FindPlaneByFrame(onLower, "Top");
+    ASSERT_TRUE(plane);
+    EXPECT_EQ(plane->Z(), 20);
+    EXPECT_FALSE(olvek::FindPlaneByFrame(onLower, "top"));
+    EXPECT_EQ(olvek::SetWc(nullptr, "Top", false)->Name(), "Top");
+    EXPECT_EQ(data().workCoordinates.size(), 1u);
+}
+
 TEST_F(WcsMatchTest, AShiftedSystemIsFoundOnItsPlane) {
     DocBuilder b;
     const int32_t top = b.top();
