@@ -21,8 +21,7 @@ std::shared_ptr<SimApplication> SimApplication::create() {
     std::weak_ptr<SimApplication> weak = app;
     registerHostClasses(app->core_, [weak] {
         auto a = weak.lock();
-        return a ? latheCustomTechnology(a->caption631_, a->caption1800_)
-                 : latheCustomTechnology();
+        return a ? latheCustomTechnology(a->caption631_, a->caption1800_) : latheCustomTechnology();
     });
     return app;
 }

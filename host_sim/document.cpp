@@ -320,9 +320,8 @@ korven::Ref<SimWorkPlane> SimDocument::workPlane(int32_t key) {
 }
 
 korven::Ref<SimSelectionSet> SimDocument::selectionSet(int32_t key) {
-    return cached(setHandles_, key, [&] {
-        return std::make_shared<SimSelectionSet>(core_, weak_from_this(), key);
-    });
+    return cached(setHandles_, key,
+                  [&] { return std::make_shared<SimSelectionSet>(core_, weak_from_this(), key); });
 }
 
 korven::Ref<korven::IUnknown> SimDocument::objectByKey(int32_t key) {
@@ -355,9 +354,8 @@ void SimDocument::select(const std::vector<int32_t> &keys) {
 void SimDocument::deselect(const std::vector<int32_t> &keys) {
     checkOpen();
     const auto before = selection_.size();
-    std::erase_if(selection_, [&](int32_t k) {
-        return std::find(keys.begin(), keys.end(), k) != keys.end();
-    });
+    std::erase_if(selection_,
+                  [&](int32_t k) { return std::find(keys.begin(), keys.end(), k) != keys.end(); });
     if (selection_.size() != before)
         core_->raise(group_->sinks(), "IGroupEvents.OnChanged", [](auto &s) { s.OnChanged(); });
 }

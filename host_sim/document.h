@@ -5,9 +5,9 @@
 #include "host_sim/document_data.h"
 #include "host_sim/host_core.h"
 #include "shell/host/document.h"
+#include "shell/host/features.h"
 #include "shell/host/operations.h"
 #include "shell/host/simulation.h"
-#include "shell/host/features.h"
 #include "shell/host/work_coordinates.h"
 
 #include <map>
@@ -99,8 +99,8 @@ public:
                                                         const korven::Variant &option) override;
     korven::Ref<korven::ISimulationSolid>
     AddExtrudedSolid(const std::string &name, int32_t kind,
-                     const korven::Ref<korven::IFeatureChain> &chain, double length,
-                     double bottom, const korven::Variant &option) override;
+                     const korven::Ref<korven::IFeatureChain> &chain, double length, double bottom,
+                     const korven::Variant &option) override;
     korven::Ref<korven::ISimulationSolid>
     AddSolid(const std::string &name, int32_t kind, const korven::Ref<korven::ISolid> &solid,
              const korven::Ref<korven::ISimulationSolid> &linked) override;

@@ -23,7 +23,7 @@ struct TechParameter {
 };
 
 struct TechnologyData {
-    int32_t type = 0; // technology type
+    int32_t type = 0;          // technology type
     int32_t operationType = 0; // KrvOperationType
     std::vector<TechParameter> parameters;
 
@@ -105,8 +105,8 @@ struct GraphicData {
     // A feature chain's start point while it has no element, and its depth.
     std::optional<Xyz> chainStart;
     double depth = 0;
-    SolidData solid;                 // of a solid
-    FeatureWcsData wcs;              // of a feature
+    SolidData solid;    // of a solid
+    FeatureWcsData wcs; // of a feature
 
     bool isFeature() const;
 };
@@ -141,10 +141,10 @@ struct MachineSetupData {
 struct SimulationPartData {
     int32_t key = 0;
     std::string name;
-    int32_t kind = 1;      // KrvSimPartType
-    int32_t stockType = 4; // KrvSimStockType
-    Xyz point1, point2;    // block corners as given; cylinder axis ends
-    double radius = 0;     // cylinder
+    int32_t kind = 1;                  // KrvSimPartType
+    int32_t stockType = 4;             // KrvSimStockType
+    Xyz point1, point2;                // block corners as given; cylinder axis ends
+    double radius = 0;                 // cylinder
     std::vector<ChainElement> profile; // extrusion: the closed chain, extruded along normal
     Xyz normal{0, 0, 1};
     double length = 0, bottom = 0; // extrusion: along normal, and the other way
@@ -198,8 +198,8 @@ struct DocumentData {
 
     // Builders; each returns the new key.
     int32_t addLayer(std::string name);
-    int32_t addWorkPlane(std::string name, Xyz u = {1, 0, 0}, Xyz v = {0, 1, 0},
-                         Xyz w = {0, 0, 1}, Xyz origin = {});
+    int32_t addWorkPlane(std::string name, Xyz u = {1, 0, 0}, Xyz v = {0, 1, 0}, Xyz w = {0, 0, 1},
+                         Xyz origin = {});
     int32_t addFeatureChain(std::string name, std::vector<ChainElement> chain);
     // A drawn object without a chain or a solid (a point, a line, a point-to-point feature).
     int32_t addGraphic(int32_t type, std::string name = {});
@@ -222,8 +222,7 @@ std::vector<ChainElement> polyline(const std::vector<Xyz> &points);
 SolidData makeBox(Xyz minimum, Xyz maximum, int32_t &lastKey);
 SolidData makeCylinder(Xyz baseCenter, Xyz axis, double radius, double height, int32_t &lastKey);
 // The closed chain swept along direction (its length is the height).
-SolidData makeExtrusion(const std::vector<ChainElement> &profile, Xyz direction,
-                        int32_t &lastKey);
+SolidData makeExtrusion(const std::vector<ChainElement> &profile, Xyz direction, int32_t &lastKey);
 
 // JSON text of a document and back. Reading raises HostError with a message naming what is
 // wrong (not JSON, a section of the wrong kind, a value of the wrong type).

@@ -148,7 +148,6 @@ TechnologyData technologyFromJson(const Json &j, const std::string &where) {
     return t;
 }
 
-
 Xyz xyzFromJson(const Json &j, const std::string &where) {
     if (!j.is_array() || j.size() < 2 || j.size() > 3)
         badDocument(where + " is not a point [x, y] or [x, y, z]");
@@ -207,9 +206,8 @@ ChainElement elementFromJson(const Json &j, const std::string &where) {
         for (const char *k : {"center", "start", "end"})
             if (!a.contains(k))
                 badDocument(at + " has no " + k);
-        ChainElement e =
-            arc(xyzField(a, "center", {}, at), xyzField(a, "start", {}, at),
-                xyzField(a, "end", {}, at), xyzField(a, "normal", {0, 0, 1}, at));
+        ChainElement e = arc(xyzField(a, "center", {}, at), xyzField(a, "start", {}, at),
+                             xyzField(a, "end", {}, at), xyzField(a, "normal", {0, 0, 1}, at));
         if (length(e.normal) < geo::kLengthEps)
             badDocument(at + ".normal is the zero vector");
         return e;
@@ -263,8 +261,8 @@ std::vector<PropertyData> propertiesFromJson(const Json &list, const std::string
         d.type = intField(p, "type", 8, at);
         if (d.type != 3 && d.type != 5 && d.type != 8 && d.type != 11)
             badDocument(at + ".type is not 3, 5, 8 or 11");
-        d.value = p.contains("value") ? valueFromJson(p.at("value"), at + ".value")
-                                      : korven::Variant();
+        d.value =
+            p.contains("value") ? valueFromJson(p.at("value"), at + ".value") : korven::Variant();
         if (p.contains("readOnly")) {
             if (!p.at("readOnly").is_boolean())
                 badDocument(at + ".readOnly is not true or false");
@@ -307,8 +305,8 @@ SolidData solidFromJson(const Json &j, const std::string &where, int32_t &lastKe
         const double r = realField(c, "radius", 0, at), h = realField(c, "height", 0, at);
         if (r <= 0 || h <= 0)
             badDocument(at + " needs a positive radius and height");
-        SolidData s = makeCylinder(xyzField(c, "base", {}, at),
-                                   xyzField(c, "axis", {0, 0, 1}, at), r, h, lastKey);
+        SolidData s = makeCylinder(xyzField(c, "base", {}, at), xyzField(c, "axis", {0, 0, 1}, at),
+                                   r, h, lastKey);
         s.primitive = j;
         return s;
     }
@@ -319,8 +317,7 @@ SolidData solidFromJson(const Json &j, const std::string &where, int32_t &lastKe
         auto profile = chainFromJson(listField(e, "profile", at), at + ".profile");
         if (profile.empty())
             badDocument(at + ".profile is empty");
-        SolidData s =
-            makeExtrusion(profile, xyzField(e, "direction", {0, 0, 1}, at), lastKey);
+        SolidData s = makeExtrusion(profile, xyzField(e, "direction", {0, 0, 1}, at), lastKey);
         s.primitive = j;
         return s;
     }
@@ -373,8 +370,10 @@ Json solidToJson(const SolidData &s) {
     }
     Json faces = Json::array();
     for (const auto &f : s.faces) {
-        Json j = Json{{"handle", f.handle}, {"surface", f.surface},
-                      {"normal", xyzToJson(f.normal)}, {"origin", xyzToJson(f.origin)}};
+        Json j = Json{{"handle", f.handle},
+                      {"surface", f.surface},
+                      {"normal", xyzToJson(f.normal)},
+                      {"origin", xyzToJson(f.origin)}};
         if (f.surface == "cylinder")
             j["radius"] = f.radius;
         j["loops"] = f.loops;
@@ -535,9 +534,9 @@ DocumentData documentFromJson(const std::string &text) {
         if (m.contains("other"))
             d.otherSetup = setupFromJson(m.at("other"), "machineSetup.other");
     }
-    static const char *known[] = {"machineType", "unit",       "operations",    "layers",
-                                  "workPlanes",  "activeWorkPlane", "graphics", "selectionSets",
-                                  "machineSetup"};
+    static const char *known[] = {"machineType", "unit",          "operations",
+                                  "layers",      "workPlanes",    "activeWorkPlane",
+                                  "graphics",    "selectionSets", "machineSetup"};
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
             d.otherSections[it.key()] = it.value();

@@ -42,8 +42,7 @@ public:
         raiseError(438);
     }
     // The closed chain extruded along its plane's normal by length, and by bottom the other way.
-    virtual Ref<ISimulationSolid> AddExtrudedSolid(const std::string & /*name*/,
-                                                   int32_t /*kind*/,
+    virtual Ref<ISimulationSolid> AddExtrudedSolid(const std::string & /*name*/, int32_t /*kind*/,
                                                    const Ref<IFeatureChain> & /*chain*/,
                                                    double /*length*/, double /*bottom*/,
                                                    const Variant & /*option*/ = {}) {

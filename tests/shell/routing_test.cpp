@@ -130,10 +130,10 @@ TEST(BeforeCommand, SimulationStartStockThenWorkCoordinatesThenRechuck) {
     bool override = false;
     s.addin->KrvApp_BeforeCommandRun(3711, 0, override);
     // The automatic stock starts by reading the solids; the work coordinates open an edit block.
-    EXPECT_TRUE(callsInOrder(
-        s.calls(), {"pending new clsMachineWithoutC", "pending clsMachineWithoutC.doNCInit",
-                    "IDocument.Solids", "IDocument.BeginTransaction",
-                    "IDocument.EndTransaction", "pending ResyncBarFeedOperations"}));
+    EXPECT_TRUE(callsInOrder(s.calls(), {"pending new clsMachineWithoutC",
+                                         "pending clsMachineWithoutC.doNCInit", "IDocument.Solids",
+                                         "IDocument.BeginTransaction", "IDocument.EndTransaction",
+                                         "pending ResyncBarFeedOperations"}));
     EXPECT_FALSE(hasCall(s.calls(), "pending DoPostOut_CommandRun"));
 }
 
