@@ -115,6 +115,8 @@ private:
     void RemoveAddinMenu();
     // Binds document, MyOperations and MySimulation to the active document; false without one.
     bool BindActiveDocument();
+    // Opened, new or from a template: bind it, lock or unlock, naming, captions, merge flag.
+    void DocumentArrived(bool opened, bool fromTemplate);
 
     // The event sinks; each forwards to its handler above.
     void BeforeCommandRun(int32_t commandId, int32_t auxiliaryId, bool &override) override {

@@ -121,39 +121,33 @@ void Connect::KrvApp_AfterCommandRun(int32_t commandId, int32_t auxiliaryId) {
     }
 }
 
-void Connect::KrvApp_AfterDocumentOpen(const std::string &fileName) {
-    (void)fileName;
+void Connect::DocumentArrived(bool opened, bool fromTemplate) {
     if (!BindActiveDocument())
         return;
-    if (gFileLock)
-        LockFile();
+    if (gFileLock) {
+        if (opened)
+            LockFile();
+        else
+            UnlockFile();
+    }
     if (gFeatureNameHI)
         StartFeatureNameHighlight();
     gTechCaptionsPP = std::make_shared<clsCustomTechCaptionsPP>();
-    gFromTemplate = false;
+    gFromTemplate = fromTemplate;
+}
+
+void Connect::KrvApp_AfterDocumentOpen(const std::string &fileName) {
+    (void)fileName;
+    DocumentArrived(true, false);
 }
 
 void Connect::KrvApp_AfterNewDocumentOpen() {
-    if (!BindActiveDocument())
-        return;
-    if (gFileLock)
-        UnlockFile();
-    if (gFeatureNameHI)
-        StartFeatureNameHighlight();
-    gTechCaptionsPP = std::make_shared<clsCustomTechCaptionsPP>();
-    gFromTemplate = false;
+    DocumentArrived(false, false);
 }
 
 void Connect::KrvApp_AfterTemplateOpen(const std::string &fileName) {
     (void)fileName;
-    if (!BindActiveDocument())
-        return;
-    if (gFileLock)
-        UnlockFile();
-    if (gFeatureNameHI)
-        StartFeatureNameHighlight();
-    gTechCaptionsPP = std::make_shared<clsCustomTechCaptionsPP>();
-    gFromTemplate = true;
+    DocumentArrived(false, true);
 }
 
 void Connect::KrvApp_AfterDocumentClose() {
