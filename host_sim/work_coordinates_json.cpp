@@ -2,6 +2,7 @@
 #include "host_sim/work_coordinates.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace hostsim {
@@ -163,6 +164,42 @@ bool setupHasData(const SetupWcsData &s) {
     return !s.mst10.empty() || s.rotaryClearance != 0 || s.partLength != 0 || !s.spindles.empty();
 }
 
+// A feature set never holds itself, directly or through other sets: the host's sets form a tree.
+void rejectFeatureSetCycles(const DocumentData &d) {
+    std::map<int32_t, const std::vector<int32_t> *> members;
+    for (const auto &g : d.graphics)
+        if (!g.wcs.members.empty())
+            members[g.key] = &g.wcs.members;
+    enum class Mark { Open, Done };
+    std::map<int32_t, Mark> marks;
+    for (const auto &[start, unused] : members) {
+        (void)unused;
+        if (marks.count(start))
+            continue;
+        // Depth first without recursion: each frame is a set and the next member to visit.
+        std::vector<std::pair<int32_t, std::size_t>> stack{{start, 0}};
+        marks[start] = Mark::Open;
+        while (!stack.empty()) {
+            auto &[key, next] = stack.back();
+            const auto *list = members.count(key) ? members.at(key) : nullptr;
+            if (!list || next >= list->size()) {
+                marks[key] = Mark::Done;
+                stack.pop_back();
+                continue;
+            }
+            const int32_t member = (*list)[next++];
+            auto seen = marks.find(member);
+            if (seen != marks.end()) {
+                if (seen->second == Mark::Open)
+                    bad("feature set " + std::to_string(member) + " holds itself");
+                continue;
+            }
+            marks[member] = Mark::Open;
+            stack.emplace_back(member, 0);
+        }
+    }
+}
+
 } // namespace
 
 void workCoordinatesFromJson(const Json &j, DocumentData &d) {
@@ -251,6 +288,7 @@ void workCoordinatesFromJson(const Json &j, DocumentData &d) {
             if (auto *v = field(g, "dictatesMembers"))
                 f.dictatesMembers = flag(*v, at + ".dictatesMembers");
         }
+    rejectFeatureSetCycles(d);
     if (auto *m = field(j, "machineSetup")) {
         if (auto *mill = field(*m, "mill"))
             setupFromJson(*mill, d.millSetup.wcs, "machineSetup.mill");

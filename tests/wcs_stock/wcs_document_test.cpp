@@ -53,6 +53,11 @@ TEST(WcsDocument, ReferencesByNameAndBadValuesAreReported) {
              R"({"operations": [{"name": "Op", "workCoordinate": "Missing"}]})",
              R"({"graphics": [{"type": 6, "workPlane": "Nowhere"}]})",
              R"({"operations": [{"name": "Op", "rotaryAxes": ["A", "B", "C"]}]})",
+             // Feature sets that hold themselves, directly and through another set.
+             R"({"graphics": [{"key": 1, "type": 11, "members": [1]}]})",
+             R"({"graphics": [{"key": 1, "type": 11, "members": [2]},
+                              {"key": 2, "type": 11, "members": [3, 1]},
+                              {"key": 3, "type": 6}]})",
          }) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(hostsim::documentFromJson(bad), korven::HostError);
