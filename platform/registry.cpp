@@ -388,6 +388,16 @@ bool deleteTree(Key &key) {
 
 const char *kSettingsRoot = "Software\\VB and VBA Program Settings\\";
 
+// The handle a call on hKey works with, or the error that call gives.
+LONG liveHandle(HKEY hKey, Handle &scratch, const Handle *&handle) {
+    handle = resolve(hKey, scratch);
+    if (!handle)
+        return ERROR_INVALID_HANDLE;
+    if (handle->key->deleted)
+        return ERROR_KEY_DELETED;
+    return ERROR_SUCCESS;
+}
+
 } // namespace
 
 LONG RegOpenKeyExA(HKEY hKey, const std::string &subKey, DWORD, REGSAM samDesired, HKEY *result) {
@@ -448,11 +458,9 @@ LONG RegCloseKey(HKEY hKey) {
 LONG RegQueryValueExA(HKEY hKey, const std::string &valueName, DWORD *, DWORD *type, uint8_t *data,
                       DWORD *dataSize) {
     Handle scratch;
-    const Handle *h = resolve(hKey, scratch);
-    if (!h)
-        return ERROR_INVALID_HANDLE;
-    if (h->key->deleted)
-        return ERROR_KEY_DELETED;
+    const Handle *h = nullptr;
+    if (LONG error = liveHandle(hKey, scratch, h))
+        return error;
     if (!(h->access & KEY_QUERY_VALUE))
         return ERROR_ACCESS_DENIED;
     const Value *v = findValue(*h->key, utf8ToAnsi(valueName));
@@ -464,11 +472,9 @@ LONG RegQueryValueExA(HKEY hKey, const std::string &valueName, DWORD *, DWORD *t
 LONG RegSetValueExA(HKEY hKey, const std::string &valueName, DWORD, DWORD type, const uint8_t *data,
                     DWORD dataSize) {
     Handle scratch;
-    const Handle *h = resolve(hKey, scratch);
-    if (!h)
-        return ERROR_INVALID_HANDLE;
-    if (h->key->deleted)
-        return ERROR_KEY_DELETED;
+    const Handle *h = nullptr;
+    if (LONG error = liveHandle(hKey, scratch, h))
+        return error;
     if (!(h->access & KEY_SET_VALUE) || !writable(*h->key))
         return ERROR_ACCESS_DENIED;
     if (!data && dataSize)
@@ -492,11 +498,9 @@ LONG RegSetValueExA(HKEY hKey, const std::string &valueName, DWORD, DWORD type, 
 
 LONG RegDeleteKeyA(HKEY hKey, const std::string &subKey) {
     Handle scratch;
-    const Handle *base = resolve(hKey, scratch);
-    if (!base)
-        return ERROR_INVALID_HANDLE;
-    if (base->key->deleted)
-        return ERROR_KEY_DELETED;
+    const Handle *base = nullptr;
+    if (LONG error = liveHandle(hKey, scratch, base))
+        return error;
     auto key = descend(base->key, subKey);
     if (!key)
         return ERROR_FILE_NOT_FOUND;
@@ -510,11 +514,9 @@ LONG RegDeleteKeyA(HKEY hKey, const std::string &subKey) {
 
 LONG RegDeleteValueA(HKEY hKey, const std::string &valueName) {
     Handle scratch;
-    const Handle *h = resolve(hKey, scratch);
-    if (!h)
-        return ERROR_INVALID_HANDLE;
-    if (h->key->deleted)
-        return ERROR_KEY_DELETED;
+    const Handle *h = nullptr;
+    if (LONG error = liveHandle(hKey, scratch, h))
+        return error;
     if (!(h->access & KEY_SET_VALUE) || !writable(*h->key))
         return ERROR_ACCESS_DENIED;
     auto &values = h->key->values;
@@ -530,11 +532,9 @@ LONG RegDeleteValueA(HKEY hKey, const std::string &valueName) {
 
 LONG RegEnumKeyA(HKEY hKey, DWORD index, std::string &name, DWORD nameCapacity) {
     Handle scratch;
-    const Handle *h = resolve(hKey, scratch);
-    if (!h)
-        return ERROR_INVALID_HANDLE;
-    if (h->key->deleted)
-        return ERROR_KEY_DELETED;
+    const Handle *h = nullptr;
+    if (LONG error = liveHandle(hKey, scratch, h))
+        return error;
     if (!(h->access & KEY_ENUMERATE_SUB_KEYS))
         return ERROR_ACCESS_DENIED;
     const auto &children = h->key->children;
@@ -550,11 +550,9 @@ LONG RegEnumKeyA(HKEY hKey, DWORD index, std::string &name, DWORD nameCapacity) 
 LONG RegEnumValueA(HKEY hKey, DWORD index, std::string &name, DWORD *nameLength, DWORD *,
                    DWORD *type, uint8_t *data, DWORD *dataSize) {
     Handle scratch;
-    const Handle *h = resolve(hKey, scratch);
-    if (!h)
-        return ERROR_INVALID_HANDLE;
-    if (h->key->deleted)
-        return ERROR_KEY_DELETED;
+    const Handle *h = nullptr;
+    if (LONG error = liveHandle(hKey, scratch, h))
+        return error;
     if (!(h->access & KEY_QUERY_VALUE))
         return ERROR_ACCESS_DENIED;
     if (!nameLength)
@@ -576,11 +574,9 @@ LONG RegEnumValueA(HKEY hKey, DWORD index, std::string &name, DWORD *nameLength,
 LONG RegQueryInfoKeyA(HKEY hKey, DWORD *subKeys, DWORD *maxSubKeyLength, DWORD *values,
                       DWORD *maxValueNameLength, DWORD *maxValueLength) {
     Handle scratch;
-    const Handle *h = resolve(hKey, scratch);
-    if (!h)
-        return ERROR_INVALID_HANDLE;
-    if (h->key->deleted)
-        return ERROR_KEY_DELETED;
+    const Handle *h = nullptr;
+    if (LONG error = liveHandle(hKey, scratch, h))
+        return error;
     if (!(h->access & KEY_QUERY_VALUE))
         return ERROR_ACCESS_DENIED;
     const Key &k = *h->key;
