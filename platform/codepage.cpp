@@ -99,4 +99,29 @@ std::string utf8ToAnsi(const std::string &utf8) {
     return out;
 }
 
+unsigned char ansiUpper(unsigned char c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+        return static_cast<unsigned char>(c - 0x20);
+    switch (c) {
+    case 0x9A: // s caron
+    case 0x9C: // oe
+    case 0x9E: // z caron
+        return static_cast<unsigned char>(c - 0x10);
+    case 0xFF: // y diaeresis
+        return 0x9F;
+    default:
+        return c;
+    }
+}
+
+bool ansiEqualNoCase(const std::string &a, const std::string &b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ansiUpper(static_cast<unsigned char>(a[i])) !=
+            ansiUpper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 } // namespace platform

@@ -8,4 +8,9 @@ namespace platform {
 std::string utf8ToAnsi(const std::string &utf8);
 std::string ansiToUtf8(const std::string &ansi);
 
+// Upper case of a Windows-1252 character, accented letters included, as the system folds names.
+unsigned char ansiUpper(unsigned char c);
+// Equal without regard to case, for texts held in Windows-1252.
+bool ansiEqualNoCase(const std::string &a, const std::string &b);
+
 } // namespace platform

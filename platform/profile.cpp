@@ -32,29 +32,8 @@ std::string trim(const std::string &s) {
     return s.substr(b, e - b);
 }
 
-// Lower case of a Windows-1252 character, letters with accents included.
-unsigned char fold(unsigned char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
-        return static_cast<unsigned char>(c + 0x20);
-    switch (c) {
-    case 0x8A: // S caron
-    case 0x8C: // OE
-    case 0x8E: // Z caron
-        return static_cast<unsigned char>(c + 0x10);
-    case 0x9F: // Y diaeresis
-        return 0xFF;
-    default:
-        return c;
-    }
-}
-
 bool sameName(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return ansiEqualNoCase(a, b);
 }
 
 enum class LineKind { Blank, Comment, Header, Entry, Other };

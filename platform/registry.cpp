@@ -66,35 +66,15 @@ State &state() {
 constexpr REGSAM kWriteRights =
     KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE | WRITE_DAC | WRITE_OWNER;
 
-// Upper case in Windows-1252, for comparing names without regard to case.
-unsigned char fold(unsigned char c) {
-    if (c >= 'a' && c <= 'z')
-        return static_cast<unsigned char>(c - 32);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-        return static_cast<unsigned char>(c - 32);
-    switch (c) {
-    case 0x9A:
-        return 0x8A;
-    case 0x9C:
-        return 0x8C;
-    case 0x9E:
-        return 0x8E;
-    case 0xFF:
-        return 0x9F;
-    default:
-        return c;
-    }
-}
-
 std::string folded(const std::string &s) {
     std::string r = s;
     for (auto &c : r)
-        c = static_cast<char>(fold(static_cast<unsigned char>(c)));
+        c = static_cast<char>(ansiUpper(static_cast<unsigned char>(c)));
     return r;
 }
 
 bool sameName(const std::string &a, const std::string &b) {
-    return a.size() == b.size() && folded(a) == folded(b);
+    return ansiEqualNoCase(a, b);
 }
 
 bool isText(DWORD type) {
