@@ -4,10 +4,10 @@
 // in place, which is the case before each NC output.
 #include "host_sim/application.h"
 #include "host_sim/work_coordinates.h"
+#include "korven/constants.h"
 #include "platform/machine.h"
 #include "platform/paths.h"
 #include "shell/globals.h"
-#include "shell/host/constants.h"
 #include "wcs_stock/aks.h"
 
 #include <benchmark/benchmark.h>

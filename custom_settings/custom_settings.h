@@ -2,8 +2,8 @@
 // Post-processor custom settings: what the shell starts and holds of this subsystem.
 // Its dialogs frm_CustMachineSetup, frm_EMSSettings and frmCaptionManager are closed by the
 // disconnection when they are loaded.
+#include "korven/operations.h"
 #include "platform/ui/form.h"
-#include "shell/host/operations.h"
 
 #include <memory>
 

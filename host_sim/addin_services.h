@@ -1,8 +1,8 @@
 #pragma once
 // The add-in services of the simulated host: command registration, clicks and state queries.
 #include "host_sim/host_core.h"
-#include "shell/host/addin_services.h"
-#include "shell/host/configuration.h"
+#include "korven/addin_services.h"
+#include "korven/configuration.h"
 
 #include <memory>
 #include <optional>

@@ -6,7 +6,7 @@
 #include "host_sim/document.h"
 #include "host_sim/host_core.h"
 #include "host_sim/menus.h"
-#include "shell/host/application.h"
+#include "korven/application.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 // Toolbars with their controls, and the output window, of the simulated host.
 #include "host_sim/host_core.h"
-#include "shell/host/command_bars.h"
-#include "shell/host/output_window.h"
+#include "korven/command_bars.h"
+#include "korven/output_window.h"
 
 #include <memory>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "host_sim/document.h"
 #include "host_sim/geometry_objects.h"
-#include "shell/host/constants.h"
+#include "korven/constants.h"
 
 #include <algorithm>
 #include <cctype>

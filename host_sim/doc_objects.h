@@ -5,12 +5,12 @@
 // fails once its content is gone or the document is closed.
 #include "host_sim/document_data.h"
 #include "host_sim/host_core.h"
-#include "shell/host/geometry.h"
-#include "shell/host/graphics.h"
-#include "shell/host/machine_setup.h"
-#include "shell/host/selection.h"
-#include "shell/host/technology.h"
-#include "shell/host/work_planes.h"
+#include "korven/geometry.h"
+#include "korven/graphics.h"
+#include "korven/machine_setup.h"
+#include "korven/selection.h"
+#include "korven/technology.h"
+#include "korven/work_planes.h"
 
 #include <memory>
 

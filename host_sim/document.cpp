@@ -1,7 +1,7 @@
 #include "host_sim/document.h"
 #include "host_sim/work_coordinates.h"
 
-#include "shell/host/constants.h"
+#include "korven/constants.h"
 
 #include <algorithm>
 

@@ -4,11 +4,11 @@
 #include "host_sim/doc_objects.h"
 #include "host_sim/document_data.h"
 #include "host_sim/host_core.h"
-#include "shell/host/document.h"
-#include "shell/host/features.h"
-#include "shell/host/operations.h"
-#include "shell/host/simulation.h"
-#include "shell/host/work_coordinates.h"
+#include "korven/document.h"
+#include "korven/features.h"
+#include "korven/operations.h"
+#include "korven/simulation.h"
+#include "korven/work_coordinates.h"
 
 #include <map>
 #include <memory>

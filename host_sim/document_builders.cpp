@@ -2,7 +2,7 @@
 #include "host_sim/doc_geometry.h"
 #include "host_sim/document_data.h"
 
-#include "shell/host/constants.h"
+#include "korven/constants.h"
 
 #include <cmath>
 

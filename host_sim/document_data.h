@@ -2,7 +2,7 @@
 // The content of a document as plain values: what an edit block snapshots and restores, and
 // what is loaded from and saved to JSON.
 #include "host_sim/work_coordinates_data.h"
-#include "shell/host/variant.h"
+#include "korven/variant.h"
 
 #include <nlohmann/json.hpp>
 

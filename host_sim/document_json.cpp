@@ -4,7 +4,7 @@
 #include "host_sim/host_core.h"
 #include "host_sim/simulation_parts.h"
 #include "host_sim/work_coordinates.h"
-#include "shell/host/constants.h"
+#include "korven/constants.h"
 
 #include <algorithm>
 

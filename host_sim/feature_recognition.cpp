@@ -2,8 +2,8 @@
 
 #include "host_sim/doc_geometry.h"
 #include "host_sim/document.h"
-#include "shell/host/constants.h"
-#include "shell/host/features.h"
+#include "korven/constants.h"
+#include "korven/features.h"
 
 #include <algorithm>
 #include <cmath>

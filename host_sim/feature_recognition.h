@@ -3,7 +3,7 @@
 #include "host_sim/doc_objects.h"
 #include "host_sim/document_data.h"
 #include "host_sim/geometry/vec.h"
-#include "shell/host/simulation_parts.h"
+#include "korven/simulation_parts.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "host_sim/geometry_objects.h"
 
 #include "host_sim/geometry/offset.h"
-#include "shell/host/constants.h"
-#include "shell/host/host_classes.h"
+#include "korven/constants.h"
+#include "korven/host_classes.h"
 
 namespace hostsim {
 

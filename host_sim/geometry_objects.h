@@ -5,8 +5,8 @@
 #include "host_sim/doc_geometry.h"
 #include "host_sim/document_data.h"
 #include "host_sim/host_core.h"
-#include "shell/host/geometry.h"
-#include "shell/host/technology.h"
+#include "korven/geometry.h"
+#include "korven/technology.h"
 
 #include <memory>
 #include <vector>

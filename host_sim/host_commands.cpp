@@ -1,7 +1,7 @@
 // The host's own commands: NC output, simulation start, undo, origin move.
 #include "host_sim/application.h"
 
-#include "shell/host/constants.h"
+#include "korven/constants.h"
 
 #include <filesystem>
 #include <fstream>

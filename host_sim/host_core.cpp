@@ -1,6 +1,6 @@
 #include "host_sim/host_core.h"
 
-#include "shell/host/variant.h"
+#include "korven/variant.h"
 
 namespace hostsim {
 

@@ -1,9 +1,9 @@
 #pragma once
 // What every object of the simulated host shares: the call log, the failures injected by tests,
 // the errors that came back to the host from the add-in, and the mapping of file names.
-#include "shell/host/events.h"
-#include "shell/host/host_error.h"
-#include "shell/host/variant.h"
+#include "korven/events.h"
+#include "korven/host_error.h"
+#include "korven/variant.h"
 
 #include <cstdint>
 #include <exception>

@@ -1,7 +1,7 @@
 #pragma once
 // The menu bar of the simulated host, its menus and their entries.
 #include "host_sim/host_core.h"
-#include "shell/host/menus.h"
+#include "korven/menus.h"
 
 #include <memory>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "host_sim/doc_geometry.h"
 #include "host_sim/document.h"
 #include "host_sim/geometry_objects.h"
-#include "shell/host/constants.h"
+#include "korven/constants.h"
 
 #include <cmath>
 

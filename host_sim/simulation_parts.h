@@ -5,9 +5,9 @@
 #include "host_sim/doc_objects.h"
 #include "host_sim/document_data.h"
 #include "host_sim/work_coordinates.h"
-#include "shell/host/configuration.h"
-#include "shell/host/features.h"
-#include "shell/host/simulation_parts.h"
+#include "korven/configuration.h"
+#include "korven/features.h"
+#include "korven/simulation_parts.h"
 
 #include <memory>
 #include <optional>

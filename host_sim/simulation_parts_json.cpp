@@ -8,7 +8,7 @@
 //                             "transparent", "tolerance"}]}
 #include "host_sim/doc_geometry.h"
 #include "host_sim/simulation_parts.h"
-#include "shell/host/constants.h"
+#include "korven/constants.h"
 
 #include <map>
 

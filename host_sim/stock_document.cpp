@@ -7,7 +7,7 @@
 #include "host_sim/geometry/offset.h"
 #include "host_sim/geometry_objects.h"
 #include "host_sim/simulation_parts.h"
-#include "shell/host/constants.h"
+#include "korven/constants.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 // Work coordinate systems, machining features with their planes and systems, operation
 // technologies, machine axes and spindles of the simulated host.
 #include "host_sim/doc_objects.h"
-#include "shell/host/features.h"
-#include "shell/host/technology.h"
-#include "shell/host/work_coordinates.h"
+#include "korven/features.h"
+#include "korven/technology.h"
+#include "korven/work_coordinates.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The document content behind work coordinate systems: the systems themselves, what a feature,
 // an operation and a machine setup hold of them, as plain values (snapshotted by edit blocks).
-#include "shell/host/work_coordinates.h"
+#include "korven/work_coordinates.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 // Machine-specific simulation: the checks, rechuck routines, per-machine helper objects and
 // switches that the shell uses of this subsystem.
-#include "shell/host/operations.h"
-#include "shell/host/simulation.h"
+#include "korven/operations.h"
+#include "korven/simulation.h"
 
 namespace olvek {
 

@@ -2,7 +2,7 @@
 // NC output preparation: the entries, the preparation around NC output, the set-up sheet entry of
 // the host's File menu and the switches that the shell uses of this subsystem. Its dialogs
 // frmNcCode and frmWorkSheet are closed by the disconnection when they are loaded.
-#include "shell/host/operations.h"
+#include "korven/operations.h"
 
 #include <cstdint>
 

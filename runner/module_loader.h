@@ -1,8 +1,8 @@
 #pragma once
 // How the runner installs, registers, finds and loads the add-in module, as a host does: only
 // through the module's four exports and the registry.
+#include "korven/extensibility.h"
 #include "platform/com.h"
-#include "shell/host/extensibility.h"
 
 #include <filesystem>
 #include <memory>

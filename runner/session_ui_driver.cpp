@@ -1,8 +1,8 @@
 #include "runner/session_ui_driver.h"
 
+#include "korven/host_error.h"
 #include "platform/ui/tooltip_window.h"
 #include "platform/ui/user_actions.h"
-#include "shell/host/host_error.h"
 
 namespace runner {
 

@@ -2,10 +2,10 @@
 
 #include "platform/ui/form.h"
 
+#include "korven/extensibility.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "shell/connect.h"
-#include "shell/host/extensibility.h"
 
 #include <atomic>
 #include <dlfcn.h>

@@ -4,8 +4,8 @@
 //
 // Module path rule: the module's own file wins when it lies on a drive of the machine; otherwise
 // (a build folder, or the add-in linked into a program) the path its installer set is kept.
+#include "korven/ref.h"
 #include "platform/com.h"
-#include "shell/host/ref.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #include "shell/commands.h"
 
+#include "korven/menus.h"
 #include "platform/files.h"
 #include "platform/number_format.h"
 #include "resources/icon_resources.h"
 #include "shell/globals.h"
-#include "shell/host/menus.h"
 #include "shell/ini_file.h"
 #include "shell/public.h"
 #include "shell/texts.h"

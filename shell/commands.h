@@ -1,9 +1,9 @@
 #pragma once
 // The add-in's 29 commands: their table, the records filled at connection, the menu entries of
 // the add-in's popup and the buttons of its toolbar with their icons.
-#include "shell/host/addin_services.h"
-#include "shell/host/command_bars.h"
-#include "shell/host/host_error.h"
+#include "korven/addin_services.h"
+#include "korven/command_bars.h"
+#include "korven/host_error.h"
 
 #include <array>
 #include <cstdint>

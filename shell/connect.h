@@ -3,15 +3,15 @@
 // connects. It holds the add-in's presence in the host (toolbar, commands, menu entries) and
 // receives the host's events through its five event sources.
 #include "custom_settings/custom_settings.h"
+#include "korven/addin_services.h"
+#include "korven/application.h"
+#include "korven/command_bars.h"
+#include "korven/document.h"
+#include "korven/extensibility.h"
+#include "korven/operations.h"
+#include "korven/simulation.h"
 #include "machine_sim/machine_sim.h"
 #include "shell/commands.h"
-#include "shell/host/addin_services.h"
-#include "shell/host/application.h"
-#include "shell/host/command_bars.h"
-#include "shell/host/document.h"
-#include "shell/host/extensibility.h"
-#include "shell/host/operations.h"
-#include "shell/host/simulation.h"
 
 #include <array>
 #include <atomic>

@@ -1,6 +1,8 @@
 // The host's events, routed to the tools: the preparation around NC output and simulation start,
 // the document's options around open, save, print and merge, and the helpers of a simulation.
 #include "geometry_tools/geometry_tools.h"
+#include "korven/constants.h"
+#include "korven/output_window.h"
 #include "nc_output/nc_output.h"
 #include "platform/number_format.h"
 #include "platform/ui/ui_driver.h"
@@ -9,8 +11,6 @@
 #include "shell/file_lock.h"
 #include "shell/file_merge.h"
 #include "shell/globals.h"
-#include "shell/host/constants.h"
-#include "shell/host/output_window.h"
 #include "shell/print_black_optional.h"
 #include "shell/public_document.h"
 #include "shell/registry_setting.h"

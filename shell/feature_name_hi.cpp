@@ -1,8 +1,8 @@
 #include "shell/feature_name_hi.h"
 
+#include "korven/document.h"
 #include "shell/feature_name_hi_watcher.h"
 #include "shell/globals.h"
-#include "shell/host/document.h"
 
 namespace olvek {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Marks the names of the features the user has selected while the option is on.
-#include "shell/host/ref.h"
+#include "korven/ref.h"
 
 #include <memory>
 #include <string>

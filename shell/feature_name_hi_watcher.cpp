@@ -1,9 +1,9 @@
 #include "shell/feature_name_hi_watcher.h"
 
+#include "korven/document.h"
+#include "korven/host_error.h"
+#include "korven/operations.h"
 #include "platform/clock.h"
-#include "shell/host/document.h"
-#include "shell/host/host_error.h"
-#include "shell/host/operations.h"
 #include "shell/public_document.h"
 
 namespace olvek {

@@ -1,7 +1,7 @@
 #pragma once
 // The watcher of the document's current group that marks the names of selected features.
-#include "shell/host/graphics.h"
-#include "shell/host/selection.h"
+#include "korven/graphics.h"
+#include "korven/selection.h"
 
 #include <string>
 

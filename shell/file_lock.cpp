@@ -1,9 +1,9 @@
 #include "shell/file_lock.h"
 
+#include "korven/document.h"
+#include "korven/host_error.h"
 #include "platform/files.h"
 #include "shell/globals.h"
-#include "shell/host/document.h"
-#include "shell/host/host_error.h"
 
 #include <map>
 

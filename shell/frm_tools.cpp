@@ -1,6 +1,7 @@
 #include "shell/frm_tools.h"
 
 #include "custom_settings/custom_settings.h"
+#include "korven/configuration.h"
 #include "machine_sim/machine_sim.h"
 #include "nc_output/nc_output.h"
 #include "platform/number_format.h"
@@ -10,7 +11,6 @@
 #include "shell/file_lock.h"
 #include "shell/file_merge.h"
 #include "shell/globals.h"
-#include "shell/host/configuration.h"
 #include "shell/ini_file.h"
 #include "shell/palette_toolbox.h"
 #include "shell/print_black_optional.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The shell's shared globals and the folders every subsystem finds its files in.
-#include "shell/host/application.h"
+#include "korven/application.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
 #include "shell/ini_file.h"
 
+#include "korven/host_error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
-#include "shell/host/host_error.h"
 
 #include <cctype>
 #include <limits>

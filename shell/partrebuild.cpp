@@ -1,8 +1,8 @@
 #include "shell/partrebuild.h"
 
-#include "shell/host/document.h"
-#include "shell/host/operations.h"
-#include "shell/host/variant.h"
+#include "korven/document.h"
+#include "korven/operations.h"
+#include "korven/variant.h"
 #include "shell/public_document.h"
 
 namespace olvek {

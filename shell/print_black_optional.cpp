@@ -1,11 +1,11 @@
 #include "shell/print_black_optional.h"
 
+#include "korven/constants.h"
+#include "korven/document.h"
+#include "korven/graphics.h"
+#include "korven/host_error.h"
+#include "korven/selection.h"
 #include "shell/globals.h"
-#include "shell/host/constants.h"
-#include "shell/host/document.h"
-#include "shell/host/graphics.h"
-#include "shell/host/host_error.h"
-#include "shell/host/selection.h"
 #include "shell/public_document.h"
 
 namespace olvek {

@@ -1,6 +1,6 @@
 #pragma once
 // Prints all graphics in black while the option is on.
-#include "shell/host/selection.h"
+#include "korven/selection.h"
 
 namespace olvek {
 

@@ -1,9 +1,9 @@
 #include "shell/public.h"
 
+#include "korven/host_error.h"
 #include "platform/files.h"
 #include "platform/number_format.h"
 #include "platform/paths.h"
-#include "shell/host/host_error.h"
 
 #include <cmath>
 #include <vector>

@@ -1,15 +1,15 @@
 #include "shell/public_document.h"
 
+#include "korven/constants.h"
+#include "korven/document.h"
+#include "korven/host_classes.h"
+#include "korven/host_error.h"
+#include "korven/output_window.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/feature_name_hi.h"
 #include "shell/file_lock.h"
 #include "shell/file_merge.h"
 #include "shell/globals.h"
-#include "shell/host/constants.h"
-#include "shell/host/document.h"
-#include "shell/host/host_classes.h"
-#include "shell/host/host_error.h"
-#include "shell/host/output_window.h"
 #include "shell/print_black_optional.h"
 
 namespace olvek {

@@ -1,13 +1,13 @@
 #pragma once
 // Module Public: the trace, and the helpers that find, create and inspect things in the active
 // document. Measures are in public_measure.h.
-#include "shell/host/application.h"
-#include "shell/host/graphics.h"
-#include "shell/host/machine_setup.h"
-#include "shell/host/operations.h"
-#include "shell/host/selection.h"
-#include "shell/host/technology.h"
-#include "shell/host/work_planes.h"
+#include "korven/application.h"
+#include "korven/graphics.h"
+#include "korven/machine_setup.h"
+#include "korven/operations.h"
+#include "korven/selection.h"
+#include "korven/technology.h"
+#include "korven/work_planes.h"
 
 #include <cstdint>
 #include <string>

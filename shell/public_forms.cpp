@@ -1,7 +1,7 @@
 #include "shell/public_forms.h"
 
-#include "shell/host/host_error.h"
-#include "shell/host/variant.h"
+#include "korven/host_error.h"
+#include "korven/variant.h"
 
 #include <algorithm>
 

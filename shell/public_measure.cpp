@@ -1,9 +1,9 @@
 #include "shell/public_measure.h"
 
-#include "shell/host/constants.h"
-#include "shell/host/host_classes.h"
-#include "shell/host/host_error.h"
-#include "shell/host/work_planes.h"
+#include "korven/constants.h"
+#include "korven/host_classes.h"
+#include "korven/host_error.h"
+#include "korven/work_planes.h"
 #include "shell/public_document.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // Module Public: distances and boxes of things in the document.
-#include "shell/host/geometry.h"
-#include "shell/host/graphics.h"
+#include "korven/geometry.h"
+#include "korven/graphics.h"
 
 #include <cstdint>
 

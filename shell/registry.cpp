@@ -1,9 +1,9 @@
 #include "shell/registry.h"
 
+#include "korven/host_error.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
-#include "shell/host/host_error.h"
 
 #include <algorithm>
 #include <cstring>

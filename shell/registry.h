@@ -6,7 +6,7 @@
 // Errors that carry a description of their own have the source "<add-in file name>.cRegistry".
 // While Machine names a computer, every member that touches the registry fails with 26001: this
 // machine has no remote registry, and quietly working on the local one instead would be wrong.
-#include "shell/host/variant.h"
+#include "korven/variant.h"
 
 #include <cstdint>
 #include <string>

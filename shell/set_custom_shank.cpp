@@ -1,6 +1,6 @@
 #include "shell/set_custom_shank.h"
 
-#include "shell/host/document.h"
+#include "korven/document.h"
 #include "shell/public.h"
 #include "shell/public_document.h"
 

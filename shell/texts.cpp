@@ -1,10 +1,10 @@
 #include "shell/texts.h"
 
+#include "korven/configuration.h"
+#include "korven/constants.h"
+#include "korven/host_error.h"
 #include "resources/text_table.h"
 #include "shell/globals.h"
-#include "shell/host/configuration.h"
-#include "shell/host/constants.h"
-#include "shell/host/host_error.h"
 
 namespace olvek {
 

@@ -1,7 +1,7 @@
+#include "korven/host_error.h"
+#include "korven/variant.h"
 #include "platform/number_format.h"
 #include "platform/ui/form.h"
-#include "shell/host/host_error.h"
-#include "shell/host/variant.h"
 #include "shell/texts.h"
 
 #include <cstring>

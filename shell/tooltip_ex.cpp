@@ -1,8 +1,8 @@
 #include "shell/tooltip_ex.h"
 
+#include "korven/host_error.h"
 #include "platform/codepage.h"
 #include "platform/ui/tooltip_window.h"
-#include "shell/host/host_error.h"
 
 #include <algorithm>
 #include <cmath>

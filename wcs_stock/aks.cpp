@@ -2,12 +2,12 @@
 // report of operations whose work coordinate system is doubtful.
 #include "wcs_stock/aks.h"
 
+#include "korven/constants.h"
+#include "korven/document.h"
+#include "korven/host_error.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/commands.h"
 #include "shell/globals.h"
-#include "shell/host/constants.h"
-#include "shell/host/document.h"
-#include "shell/host/host_error.h"
 #include "shell/public.h"
 #include "shell/texts.h"
 #include "wcs_stock/aks_scope.h"

@@ -2,12 +2,12 @@
 // Module modAKS: the work coordinate run over the operations of the active document, the
 // matching, naming and creation of work coordinate systems on the features' work planes, and
 // the run's report.
-#include "shell/host/features.h"
-#include "shell/host/graphics.h"
-#include "shell/host/operations.h"
-#include "shell/host/technology.h"
-#include "shell/host/work_coordinates.h"
-#include "shell/host/work_planes.h"
+#include "korven/features.h"
+#include "korven/graphics.h"
+#include "korven/operations.h"
+#include "korven/technology.h"
+#include "korven/work_coordinates.h"
+#include "korven/work_planes.h"
 
 #include <cstdint>
 #include <string>

@@ -4,12 +4,12 @@
 
 #include "wcs_stock/aks_scope.h"
 
+#include "korven/constants.h"
+#include "korven/document.h"
+#include "korven/host_error.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/commands.h"
 #include "shell/globals.h"
-#include "shell/host/constants.h"
-#include "shell/host/document.h"
-#include "shell/host/host_error.h"
 #include "shell/ini_file.h"
 #include "shell/public.h"
 #include "shell/public_document.h"

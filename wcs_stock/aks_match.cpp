@@ -1,14 +1,14 @@
 // Finding, configuring, naming and creating the work coordinate system of a feature's plane.
 #include "wcs_stock/aks.h"
 
+#include "korven/constants.h"
+#include "korven/document.h"
+#include "korven/host_error.h"
+#include "korven/machine_setup.h"
 #include "platform/number_format.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/commands.h"
 #include "shell/globals.h"
-#include "shell/host/constants.h"
-#include "shell/host/document.h"
-#include "shell/host/host_error.h"
-#include "shell/host/machine_setup.h"
 #include "shell/ini_file.h"
 #include "shell/public.h"
 #include "shell/public_document.h"

@@ -1,12 +1,12 @@
 // Loading the turning work coordinate values.
 #include "wcs_stock/aks_turn.h"
 
+#include "korven/document.h"
+#include "korven/host_error.h"
+#include "korven/machine_setup.h"
+#include "korven/work_coordinates.h"
 #include "shell/commands.h"
 #include "shell/globals.h"
-#include "shell/host/document.h"
-#include "shell/host/host_error.h"
-#include "shell/host/machine_setup.h"
-#include "shell/host/work_coordinates.h"
 #include "shell/ini_file.h"
 #include "shell/public.h"
 

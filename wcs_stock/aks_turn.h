@@ -1,8 +1,8 @@
 #pragma once
 // Module modAKSTurn: the turning work coordinate values, one work plane and system per spindle
 // of a lathe setup, kept in "USER\WCS.ini" of the host's data folder.
-#include "shell/host/features.h"
-#include "shell/host/work_coordinates.h"
+#include "korven/features.h"
+#include "korven/work_coordinates.h"
 
 #include <array>
 #include <cstdint>

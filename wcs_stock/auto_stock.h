@@ -1,10 +1,10 @@
 #pragma once
 // The simulation stock made before a simulation starts: a block or an extrusion around every
 // part solid on the layer "Default" or "Standard", named after the solid's key.
-#include "shell/host/document.h"
-#include "shell/host/geometry.h"
-#include "shell/host/graphics.h"
-#include "shell/host/simulation.h"
+#include "korven/document.h"
+#include "korven/geometry.h"
+#include "korven/graphics.h"
+#include "korven/simulation.h"
 
 #include <cstdint>
 #include <string>

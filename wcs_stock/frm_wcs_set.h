@@ -2,9 +2,9 @@
 // Command 16: the origin-and-stock dialog for one solid. It shows the solid's size, takes an
 // allowance for the low and the high side of each axis, moves the origin to one of 27 points of
 // the solid's or the stock's box, and builds a block or extrusion stock with an optional target.
+#include "korven/geometry.h"
+#include "korven/simulation_parts.h"
 #include "platform/ui/form.h"
-#include "shell/host/geometry.h"
-#include "shell/host/simulation_parts.h"
 
 #include <array>
 #include <string>

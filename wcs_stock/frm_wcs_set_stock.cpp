@@ -1,6 +1,6 @@
 // The stock builders of the origin-and-stock dialog.
-#include "shell/host/constants.h"
-#include "shell/host/graphics.h"
+#include "korven/constants.h"
+#include "korven/graphics.h"
 #include "shell/public.h"
 #include "shell/public_document.h"
 #include "wcs_stock/auto_stock.h"

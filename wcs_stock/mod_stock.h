@@ -1,7 +1,7 @@
 #pragma once
 // Command 23: feature chains that outline the stocks of the simulation.
-#include "shell/host/features.h"
-#include "shell/host/ref.h"
+#include "korven/features.h"
+#include "korven/ref.h"
 
 namespace olvek {
 

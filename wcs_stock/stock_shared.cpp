@@ -1,8 +1,8 @@
 #include "wcs_stock/stock_shared.h"
 
-#include "shell/host/constants.h"
-#include "shell/host/features.h"
-#include "shell/host/graphics.h"
+#include "korven/constants.h"
+#include "korven/features.h"
+#include "korven/graphics.h"
 
 #include <vector>
 

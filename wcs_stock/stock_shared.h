@@ -1,9 +1,9 @@
 #pragma once
 // What the stock tools share: the simulation's parts by kind and name, the replacement of a
 // stock, and the removal of feature chains by name.
-#include "shell/host/document.h"
-#include "shell/host/host_error.h"
-#include "shell/host/simulation.h"
+#include "korven/document.h"
+#include "korven/host_error.h"
+#include "korven/simulation.h"
 
 #include <functional>
 #include <string>

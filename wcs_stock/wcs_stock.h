@@ -1,7 +1,7 @@
 #pragma once
 // Work coordinates and stock: the entries and runs the shell starts. Its forms frmInfo, frmWCS and
 // frm_WCSSet are closed by the disconnection when they are loaded.
-#include "shell/host/ref.h"
+#include "korven/ref.h"
 
 namespace korven {
 class ITechnology;

@@ -1,14 +1,14 @@
 // Command registration, clicks and state queries; menus, toolbars, the output window; the
 // event delivery rule; failure injection.
-#include "shell/host/constants.h"
+#include "korven/constants.h"
 #include "tests/host_sim/recorder.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/temp_machine.h"
 
-#include "shell/host/command_bars.h"
-#include "shell/host/configuration.h"
-#include "shell/host/menus.h"
-#include "shell/host/output_window.h"
+#include "korven/command_bars.h"
+#include "korven/configuration.h"
+#include "korven/menus.h"
+#include "korven/output_window.h"
 
 #include <gtest/gtest.h>
 

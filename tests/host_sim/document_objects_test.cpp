@@ -6,8 +6,8 @@
 
 #include "host_sim/doc_geometry.h"
 #include "host_sim/geometry_objects.h"
-#include "shell/host/constants.h"
-#include "shell/host/host_classes.h"
+#include "korven/constants.h"
+#include "korven/host_classes.h"
 
 #include <gtest/gtest.h>
 

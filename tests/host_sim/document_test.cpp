@@ -3,7 +3,7 @@
 #include "tests/support/host_fixture.h"
 #include "tests/support/temp_machine.h"
 
-#include "shell/host/constants.h"
+#include "korven/constants.h"
 
 #include <gtest/gtest.h>
 

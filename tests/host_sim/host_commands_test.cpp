@@ -1,5 +1,5 @@
 // The host's own commands around the add-in: NC output, simulation, undo, override.
-#include "shell/host/constants.h"
+#include "korven/constants.h"
 #include "tests/host_sim/recorder.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/temp_machine.h"

@@ -1,10 +1,10 @@
 #pragma once
 // A sink for every event source of the host that writes each event it receives into one list.
-#include "shell/host/addin_services.h"
-#include "shell/host/application.h"
-#include "shell/host/document.h"
-#include "shell/host/operations.h"
-#include "shell/host/simulation.h"
+#include "korven/addin_services.h"
+#include "korven/application.h"
+#include "korven/document.h"
+#include "korven/operations.h"
+#include "korven/simulation.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 // Session scripts played through the runner's library: the script language, the machine the
 // session sets up, the host statements, the person answering questions, and the add-in module
 // loaded through its exports.
+#include "korven/host_error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -9,7 +10,6 @@
 #include "runner/script.h"
 #include "runner/session.h"
 #include "runner/session_ui_driver.h"
-#include "shell/host/host_error.h"
 #include "tests/support/temp_machine.h"
 
 #include <gtest/gtest.h>

@@ -6,12 +6,12 @@
 #include "shell/print_black_optional.h"
 #include "shell/set_custom_shank.h"
 
+#include "korven/constants.h"
+#include "korven/document.h"
+#include "korven/host_error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "shell/globals.h"
-#include "shell/host/constants.h"
-#include "shell/host/document.h"
-#include "shell/host/host_error.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/temp_machine.h"
 

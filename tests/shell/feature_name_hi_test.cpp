@@ -2,10 +2,10 @@
 #include "shell/feature_name_hi.h"
 #include "shell/feature_name_hi_watcher.h"
 
+#include "korven/document.h"
+#include "korven/host_error.h"
 #include "platform/clock.h"
 #include "shell/globals.h"
-#include "shell/host/document.h"
-#include "shell/host/host_error.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/temp_machine.h"
 

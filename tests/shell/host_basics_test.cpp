@@ -1,6 +1,6 @@
-#include "shell/host/events.h"
-#include "shell/host/host_error.h"
-#include "shell/host/variant.h"
+#include "korven/events.h"
+#include "korven/host_error.h"
+#include "korven/variant.h"
 
 #include <gtest/gtest.h>
 

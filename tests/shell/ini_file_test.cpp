@@ -1,9 +1,9 @@
 #include "shell/ini_file.h"
 
+#include "korven/host_error.h"
 #include "platform/paths.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
-#include "shell/host/host_error.h"
 #include "tests/support/scripted_ui_driver.h"
 #include "tests/support/temp_machine.h"
 

@@ -1,10 +1,10 @@
 #include "shell/public.h"
 
+#include "korven/host_error.h"
+#include "korven/ref.h"
 #include "platform/files.h"
 #include "platform/number_format.h"
 #include "platform/paths.h"
-#include "shell/host/host_error.h"
-#include "shell/host/ref.h"
 #include "tests/support/temp_machine.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
+#include "korven/host_error.h"
 #include "platform/registry.h"
-#include "shell/host/host_error.h"
 #include "shell/registry.h"
 #include "shell/registry_setting.h"
 #include "tests/support/temp_machine.h"

@@ -1,7 +1,7 @@
 // Balloon tooltips: what the person sees of the tooltip window.
+#include "korven/host_error.h"
 #include "platform/ui/form.h"
 #include "platform/ui/tooltip_window.h"
-#include "shell/host/host_error.h"
 #include "shell/tooltip_ex.h"
 #include "tests/support/temp_machine.h"
 

@@ -3,8 +3,8 @@
 // file and a scripted user, for the stock tools.
 #include "host_sim/application.h"
 #include "host_sim/simulation_parts.h"
+#include "korven/constants.h"
 #include "shell/globals.h"
-#include "shell/host/constants.h"
 #include "shell/ini_file.h"
 #include "shell/public_document.h"
 #include "shell/texts.h"

@@ -2,7 +2,7 @@
 // "Spindle" markers and the assignment of the turning operations' features.
 #include "tests/wcs_stock/wcs_fixture.h"
 
-#include "shell/host/host_error.h"
+#include "korven/host_error.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the host sees of an add-in module: the class factory it gets from the module's exports and
 // the connection interface that every add-in object implements.
-#include "shell/host/ref.h"
-#include "shell/host/variant.h"
+#include "korven/ref.h"
+#include "korven/variant.h"
 
 #include <cstdint>
 #include <string>

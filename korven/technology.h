@@ -1,9 +1,9 @@
 #pragma once
 // Technologies (the parameters of an operation or a tool) and the document's technology
 // utility.
-#include "shell/host/host_error.h"
-#include "shell/host/ref.h"
-#include "shell/host/variant.h"
+#include "korven/host_error.h"
+#include "korven/ref.h"
+#include "korven/variant.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // The host's menu bar, its menus and their entries.
-#include "shell/host/ref.h"
-#include "shell/host/variant.h"
+#include "korven/ref.h"
+#include "korven/variant.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "shell/host/host_error.h"
+#include "korven/host_error.h"
 
 namespace korven {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The four kinds of machining features and the document's collections of them. Each feature
 // object is also an IGraphicObject and an IFeature.
-#include "shell/host/host_error.h"
-#include "shell/host/ref.h"
-#include "shell/host/variant.h"
+#include "korven/host_error.h"
+#include "korven/ref.h"
+#include "korven/variant.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The host's creatable classes (what the add-in makes with New): the host registers a maker for
 // each class name, and the add-in creates objects by name, as COM does through the registry.
-#include "shell/host/ref.h"
+#include "korven/ref.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // Points, vectors, frames, feature-chain geometry, the chain utility and solids.
-#include "shell/host/host_error.h"
-#include "shell/host/ref.h"
+#include "korven/host_error.h"
+#include "korven/ref.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The host application, root of the host's object model.
-#include "shell/host/events.h"
-#include "shell/host/ref.h"
+#include "korven/events.h"
+#include "korven/ref.h"
 
 #include <cstdint>
 #include <string>

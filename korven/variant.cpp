@@ -1,6 +1,6 @@
-#include "shell/host/variant.h"
+#include "korven/variant.h"
 
-#include "shell/host/host_error.h"
+#include "korven/host_error.h"
 
 #include <cctype>
 #include <cmath>

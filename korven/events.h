@@ -4,7 +4,7 @@
 // Delivery rule: an event reaches the sinks bound when it starts, in the order they were bound;
 // a sink bound during a delivery gets the next events only; a sink unbound during a delivery gets
 // nothing more.
-#include "shell/host/ref.h"
+#include "korven/ref.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "shell/host/host_classes.h"
+#include "korven/host_classes.h"
 
-#include "shell/host/host_error.h"
+#include "korven/host_error.h"
 
 #include <map>
 

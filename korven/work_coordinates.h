@@ -1,8 +1,8 @@
 #pragma once
 // Work coordinate systems (the origins and orientations the NC program is written in), the
 // machine axes an operation moves, and the spindles of a lathe setup.
-#include "shell/host/ref.h"
-#include "shell/host/variant.h"
+#include "korven/ref.h"
+#include "korven/variant.h"
 
 #include <cstdint>
 #include <string>

@@ -8,7 +8,7 @@
 //   that does not convert raises type mismatch (13) or overflow (6).
 // - asDouble/asLong/asText/asBool never fail: an unreadable value is 0, False or empty text.
 // Reals become text in their shortest form with up to 15 significant digits and a point.
-#include "shell/host/ref.h"
+#include "korven/ref.h"
 
 #include <cstdint>
 #include <string>

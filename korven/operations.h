@@ -1,8 +1,8 @@
 #pragma once
 // The operations of a document and the events of their NC output.
-#include "shell/host/events.h"
-#include "shell/host/ref.h"
-#include "shell/host/variant.h"
+#include "korven/events.h"
+#include "korven/ref.h"
+#include "korven/variant.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 // The host's add-in services: command registration, command clicks and command-state queries.
-#include "shell/host/events.h"
+#include "korven/events.h"
 
 #include <cstdint>
 #include <string>

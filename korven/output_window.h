@@ -1,6 +1,6 @@
 #pragma once
 // The host's output window (also an IBar).
-#include "shell/host/ref.h"
+#include "korven/ref.h"
 
 #include <string>
 

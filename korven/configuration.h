@@ -1,7 +1,7 @@
 #pragma once
 // The host's configuration (IApplication.Configuration).
-#include "shell/host/host_error.h"
-#include "shell/host/ref.h"
+#include "korven/host_error.h"
+#include "korven/ref.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #pragma once
 // The simulation's parts (stock, target, fixtures), the points, segments and arcs a document
 // hands out for building chains, solids, profile recognition and the display settings.
-#include "shell/host/host_error.h"
-#include "shell/host/ref.h"
-#include "shell/host/variant.h"
+#include "korven/host_error.h"
+#include "korven/ref.h"
+#include "korven/variant.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 // The simulation of a document and its events.
-#include "shell/host/events.h"
-#include "shell/host/operations.h"
-#include "shell/host/simulation_parts.h"
+#include "korven/events.h"
+#include "korven/operations.h"
+#include "korven/simulation_parts.h"
 
 namespace korven {
 

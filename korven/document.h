@@ -1,10 +1,10 @@
 #pragma once
 // An open host document and its events.
-#include "shell/host/events.h"
-#include "shell/host/host_error.h"
-#include "shell/host/ref.h"
-#include "shell/host/simulation_parts.h"
-#include "shell/host/variant.h"
+#include "korven/events.h"
+#include "korven/host_error.h"
+#include "korven/ref.h"
+#include "korven/simulation_parts.h"
+#include "korven/variant.h"
 
 #include <cstdint>
 #include <string>

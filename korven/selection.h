@@ -1,10 +1,10 @@
 #pragma once
 // Groups of objects: the document's current group (what the user has selected) and named
 // selection sets.
-#include "shell/host/events.h"
-#include "shell/host/host_error.h"
-#include "shell/host/ref.h"
-#include "shell/host/variant.h"
+#include "korven/events.h"
+#include "korven/host_error.h"
+#include "korven/ref.h"
+#include "korven/variant.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // Toolbars (command bars) of the host and their controls.
-#include "shell/host/ref.h"
-#include "shell/host/variant.h"
+#include "korven/ref.h"
+#include "korven/variant.h"
 
 #include <cstdint>
 #include <string>

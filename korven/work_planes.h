@@ -1,8 +1,8 @@
 #pragma once
 // Work planes: an origin and three axes U, V and W (the normal).
-#include "shell/host/host_error.h"
-#include "shell/host/ref.h"
-#include "shell/host/variant.h"
+#include "korven/host_error.h"
+#include "korven/ref.h"
+#include "korven/variant.h"
 
 #include <cstdint>
 #include <string>

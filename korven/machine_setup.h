@@ -1,7 +1,7 @@
 #pragma once
 // The machine setups of a document and the components of their machine models.
-#include "shell/host/host_error.h"
-#include "shell/host/ref.h"
+#include "korven/host_error.h"
+#include "korven/ref.h"
 
 #include <cstdint>
 #include <string>
