@@ -17,6 +17,7 @@ inline constexpr int32_t kErrPermissionDenied = 70;
 inline constexpr int32_t kErrPathNotFound = 76;
 inline constexpr int32_t kErrInvalidProcedureCall = 5;
 inline constexpr int32_t kErrObjectRequired = 424;
+inline constexpr int32_t kErrObjectNotSet = 91;
 // Source of the run-time's own errors (the add-in's project name).
 inline constexpr const char *kRuntimeSource = "OlvekTools";
 
