@@ -91,7 +91,8 @@ void Connect::KrvApp_BeforeCommandRun(int32_t commandId, int32_t auxiliaryId, bo
 
 void Connect::KrvApp_AfterCommandRun(int32_t commandId, int32_t auxiliaryId) {
     (void)auxiliaryId;
-    if (commandId == krvCommandOriginShift) {
+    // Without a document no operation has moved, as before the command.
+    if (commandId == krvCommandOriginShift && Obj(gHostApp).ActiveDocument()) {
         auto operations = Obj(Obj(gHostApp).ActiveDocument()).Operations();
         const int32_t count = Obj(operations).Count();
         if (gCheckMoveP0 && count >= 1) {

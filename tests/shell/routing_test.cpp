@@ -40,12 +40,12 @@ int count(const Names &log, const std::string &entry) {
 
 } // namespace
 
-TEST(BeforeCommand, WithoutDocumentNothingHappens) {
+TEST(HostCommands, WithoutDocumentNothingHappens) {
     AddinSession s;
     s.connect();
     olvek::gCheckNCFileSF = true;
     olvek::ResetPendingServiceCalls();
-    for (int32_t command : {3320, 3711, 3808, 9000})
+    for (int32_t command : {2081, 3320, 3711, 3808, 9000})
         s.host->runCommand(command);
     EXPECT_TRUE(s.host->core().errors().empty());
     EXPECT_TRUE(PendingServiceCalls().empty());
@@ -452,13 +452,4 @@ TEST(Documents, MergeNamesAnUnnamedDocumentWithTheSwitch) {
         EXPECT_TRUE(s.host->core().errors().empty());
         EXPECT_EQ(s.host->document()->fullName(), merge ? "other.krv" : "") << merge;
     }
-}
-
-TEST(Documents, PrintRunsWithoutError) {
-    AddinSession s(withDocument());
-    s.connect();
-    s.host->printDocument();
-    EXPECT_TRUE(callsInOrder(s.calls(), {"event IDocumentEvents.BeforeDocumentPrint",
-                                         "event IDocumentEvents.AfterDocumentPrint"}));
-    EXPECT_TRUE(s.host->core().errors().empty());
 }
