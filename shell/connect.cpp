@@ -233,6 +233,12 @@ void Connect::OnDisconnection(korven::ext_DisconnectMode removeMode,
                 gFrmIcon.reset();
             }
         });
+        // Released, they are dropped without their closing code, which would only write again
+        // what was just written; left loaded, each would keep the module in memory and every
+        // reconnection would add one more.
+        for (const char *name : {"frmTools", "frmIcon"})
+            while (platform::Form *form = platform::findLoadedForm(name))
+                platform::discardForm(*form);
         steps.run([&] { RemoveAddinMenu(); });
         steps.run([&] { RemoveWorkSheetMenuItem(); });
         steps.run([&] { Obj(Obj(gHostApp).CommandBars()).Remove(GetText(kToolbarNameText)); });
