@@ -273,6 +273,7 @@ void Connect::OnDisconnection(korven::ext_DisconnectMode removeMode,
     document.reset();
     KrvApp_.reset();
     gHostApp.reset();
+    gHostAppGlobal.reset();
     gSimuChangeFixture.reset();
     steps.rethrowFirst();
 }

@@ -315,6 +315,7 @@ TEST(Disconnection, RemovesAndReleasesInOrder) {
     auto custom = loadedForm(*s.host, "frm_CustMachineSetup");
     auto other = loadedForm(*s.host, "frmSomethingElse");
     s.toolbar()->place(3, 7, 8);
+    ASSERT_TRUE(olvek::HostAppGlobal());
     s.host->core().clearCalls();
 
     s.disconnect();
@@ -340,6 +341,7 @@ TEST(Disconnection, RemovesAndReleasesInOrder) {
     EXPECT_FALSE(platform::findLoadedForm("frmIcon"));
     // Every source and host object let go.
     EXPECT_FALSE(olvek::gHostApp);
+    EXPECT_FALSE(olvek::gHostAppGlobal);
     EXPECT_FALSE(s.addin->KrvApp());
     EXPECT_FALSE(s.addin->AddInToolbar);
     EXPECT_FALSE(olvek::gTechCaptionsPP);
