@@ -18,11 +18,11 @@
 #include "shell/version.h"
 #include "wcs_stock/wcs_stock.h"
 
-#include <exception>
 #include <limits>
 
 namespace olvek {
 
+using korven::EveryStep;
 using korven::resumeNext;
 
 bool gVendorMachineSetup = false;
@@ -65,27 +65,6 @@ constexpr const char *kFormsClosedAtDisconnection[] = {"frm_CustMachineSetup",
                                                        "frm_WCSSet",
                                                        "frmWellengenerator",
                                                        "frmWorkSheet"};
-
-// Runs the steps of a routine that must finish whatever fails on the way, and keeps the first
-// failure to report once all steps have run.
-class EveryStep {
-public:
-    template <class F> void run(F &&step) {
-        try {
-            step();
-        } catch (...) {
-            if (!first_)
-                first_ = std::current_exception();
-        }
-    }
-    void rethrowFirst() const {
-        if (first_)
-            std::rethrow_exception(first_);
-    }
-
-private:
-    std::exception_ptr first_;
-};
 
 int32_t checkedSum(int32_t a, int32_t b) {
     const int64_t sum = static_cast<int64_t>(a) + b;
