@@ -42,7 +42,7 @@ void DoPostOut_CommandRun(int16_t skipAutoWcs) {
     DebugPrint("DoPostOut_CommandRun " + platform::timeOfDayText());
     // Stock dimensions, program name and post values come with the NC output preparation.
     PendingServiceCall("DoPostOut_CommandRun");
-    const double autoRun = platform::parseFixedReal(GetRegSetting("WCAutoRun", "0"));
+    const double autoRun = GetWCAutoRun(kWCAutoRunRunDefault);
     if ((autoRun == 1 || autoRun == 3) && skipAutoWcs == 0 &&
         Obj(Obj(gHostApp).ActiveDocument()).MachineType() == korven::krvMachiningModeMill)
         CreateWorkCoordinates();
