@@ -118,7 +118,7 @@ std::string SimWorkCoordinate::Name() {
 
 void SimWorkCoordinate::setName(const std::string &value) {
     core_->enterPut("IWorkCoordinate.Name", logText(value));
-    wcs().name = value.substr(0, kWcsNameLength);
+    wcs().name = firstCharacters(value, kWcsNameLength);
 }
 
 korven::WcsFrame SimWorkCoordinate::Matrix() {
@@ -171,7 +171,7 @@ Ref<korven::IWorkCoordinate> SimWorkCoordinates::Add(const std::string &name) {
         return std::any_of(d.workCoordinates.begin(), d.workCoordinates.end(),
                            [&](const WorkCoordinateData &w) { return w.name == n; });
     };
-    std::string given = name.substr(0, kWcsNameLength);
+    std::string given = firstCharacters(name, kWcsNameLength);
     if (given.empty() || taken(given)) {
         int n = 1;
         while (taken("WCS" + std::to_string(n)))
