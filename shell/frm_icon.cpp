@@ -113,7 +113,6 @@ frmIcon::frmIcon() : Form("frmIcon") {
         const double top = kMargin + b.row * kRowHeight;
         button.move(left, top, kButtonWidth, kButtonHeight);
         button.setTag("0");
-        button.setToolTipText(kCommandTable[b.userId].iconKey);
         // The pictures kept with the form; the others come from the resources at load.
         if (!picturedAtLoad(b.userId))
             button.setPicture(std::string(kCommandTable[b.userId].iconKey) + "16");

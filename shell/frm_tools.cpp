@@ -312,27 +312,33 @@ void frmTools::WriteSettings() {
     SaveWCAutoRun(Autorun.ListIndex());
 
     gIniFile->setSectionName("Allgemein");
-    gIniFile->PutInt("FileMerge", chk_FileMerge.Value());
+    // A switch that could not be stored would be lost without a word: the user hears of it once.
+    bool allWritten = true;
+    auto put = [&](int16_t written) { allWritten = allWritten && written != 0; };
+    put(gIniFile->PutInt("FileMerge", chk_FileMerge.Value()));
     // With a host the lock does not apply to, the box says nothing about the stored choice.
     if (fileLockInUse_)
-        gIniFile->PutInt("FileLock", CheckBoxFileLock.Value());
-    gIniFile->PutInt("PrintBlack", CheckBoxPrintBlack.Value());
-    gIniFile->PutInt("SimuAxisLimit", CheckBoxSimuAxisLimit.Value());
-    gIniFile->PutInt("WorkSheet", CheckBoxWorkSheet.Value());
-    gIniFile->PutInt("AutoStock", chk_AutoStock.Value());
-    gIniFile->PutInt("AutoStockType", gAutoStockType);
-    gIniFile->PutString("AutoStockOffsetXY", txtAutoStockOffsetXY.Text());
-    gIniFile->PutString("AutoStockOffsetZ", txtAutoStockOffsetZ.Text());
-    gIniFile->PutString("AutoStockOffsetZminus", txtAutoStockOffsetZminus.Text());
-    gIniFile->PutInt("FeatureNameHI", chkBoxFeatureNameHI.Value());
-    gIniFile->PutString("FeatureHIExtension", txt_Extension.Text());
-    gIniFile->PutInt("MSBlockform", checkBoxMSBlockform.Value());
-    gIniFile->PutInt("MSProgname", checkBoxMSProgramName.Value());
-    gIniFile->PutInt("MSPostCode", chk_PostCode.Value());
-    gIniFile->PutInt("Rechuck", chk_Rechuck.Value());
-    gIniFile->PutInt("CheckSimulationSF", CheckSimulationSF.Value());
-    gIniFile->PutInt("CheckNCFileSF", CheckNCFileSF.Value());
-    gIniFile->PutInt("CheckMoveP0", CheckMoveP0.Value());
+        put(gIniFile->PutInt("FileLock", CheckBoxFileLock.Value()));
+    put(gIniFile->PutInt("PrintBlack", CheckBoxPrintBlack.Value()));
+    put(gIniFile->PutInt("SimuAxisLimit", CheckBoxSimuAxisLimit.Value()));
+    put(gIniFile->PutInt("WorkSheet", CheckBoxWorkSheet.Value()));
+    put(gIniFile->PutInt("AutoStock", chk_AutoStock.Value()));
+    put(gIniFile->PutInt("AutoStockType", gAutoStockType));
+    put(gIniFile->PutString("AutoStockOffsetXY", txtAutoStockOffsetXY.Text()));
+    put(gIniFile->PutString("AutoStockOffsetZ", txtAutoStockOffsetZ.Text()));
+    put(gIniFile->PutString("AutoStockOffsetZminus", txtAutoStockOffsetZminus.Text()));
+    put(gIniFile->PutInt("FeatureNameHI", chkBoxFeatureNameHI.Value()));
+    put(gIniFile->PutString("FeatureHIExtension", txt_Extension.Text()));
+    put(gIniFile->PutInt("MSBlockform", checkBoxMSBlockform.Value()));
+    put(gIniFile->PutInt("MSProgname", checkBoxMSProgramName.Value()));
+    put(gIniFile->PutInt("MSPostCode", chk_PostCode.Value()));
+    put(gIniFile->PutInt("Rechuck", chk_Rechuck.Value()));
+    put(gIniFile->PutInt("CheckSimulationSF", CheckSimulationSF.Value()));
+    put(gIniFile->PutInt("CheckNCFileSF", CheckNCFileSF.Value()));
+    put(gIniFile->PutInt("CheckMoveP0", CheckMoveP0.Value()));
+    if (!allWritten)
+        platform::MsgBox("The settings could not be written to " + gIniFile->FullPath(),
+                         platform::vbOKOnly);
 }
 
 void frmTools::Form_Unload(bool &Cancel) {

@@ -111,6 +111,13 @@ TEST(Palette, LoadsTranslatedOnTopWithBalloonsAndIcons) {
     EXPECT_FALSE(olvek::gFrmIcon);
 }
 
+// Before its load the palette carries no tooltip text of its own: only the balloons show one.
+TEST(Palette, ButtonsHaveNoDesignTimeTooltips) {
+    auto form = platform::makeForm<olvek::frmIcon>();
+    for (const platform::Control *control : form->Controls())
+        EXPECT_EQ(control->ToolTipText(), "") << control->Name();
+}
+
 TEST(Palette, BoxesFollowTheStoredListAndAddMissingButtons) {
     struct Case {
         const char *name;

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace shelltest;
 
 namespace {
@@ -267,6 +269,19 @@ TEST(Toolbox, AutorunIndexComesFromTheRegistryAndGoesBack) {
     olvek::SaveRegSetting("WCAutoRun", "2.5");
     t.open();
     EXPECT_EQ(t.tools->Autorun.ListIndex(), 2);
+}
+
+// A settings file that cannot be written loses the switches: closing says so once, with its path.
+TEST(Toolbox, AFailedSettingsWriteIsReportedOnceWithThePath) {
+    OpenToolbox t("");
+    support::ScriptedUiDriver ui;
+    // A folder where the file should be: no write can succeed.
+    std::filesystem::remove(t.s.machine.real(kIniPath));
+    std::filesystem::create_directory(t.s.machine.real(kIniPath));
+    ui.expectMsgBox(platform::vbOK, "C:\\Olvek Tools\\Olvektools.ini");
+    ASSERT_TRUE(t.close().ok());
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_EQ(ui.messageBoxes().size(), 1u);
 }
 
 TEST(Toolbox, HelpOpensTheDocumentOfTheLanguage) {
