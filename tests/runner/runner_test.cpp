@@ -281,7 +281,8 @@ TEST_F(RunnerSession, TranscriptShowsWhatTheUserSeesInOrder) {
         handler.host = s.sharedHost();
         binding.bind(s.sharedHost());
     };
-    ASSERT_EQ(play("answer msgbox yes\nopen milled_plate.json\nhost 3320\nexpect \"second yes\"\n"),
+    ASSERT_EQ(play("answer msgbox yes\nopen milled_plate.json\nhost 3320\nexpect \"second yes\"\n"
+                   "expect error \"Invalid procedure call\"\n"),
               kSessionPassed)
         << transcript();
     const std::string t = transcript();
