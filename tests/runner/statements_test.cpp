@@ -302,6 +302,30 @@ TEST_F(FormSteps, AFailingStepClosesTheFormAndRunsNoFurtherStep) {
     }
 }
 
+// Every session of examples/ passes, each on a fresh machine.
+TEST(Examples, EverySessionPasses) {
+    int sessions = 0;
+    for (const auto &entry : fs::directory_iterator(OLVEK_EXAMPLES)) {
+        if (entry.path().extension() != ".session")
+            continue;
+        ++sessions;
+        support::TempMachine machine;
+        std::ifstream in(entry.path());
+        std::stringstream script;
+        script << in.rdbuf();
+        runner::SessionOptions o;
+        o.dataFolder = machine.root();
+        o.scriptFolder = OLVEK_EXAMPLES;
+        o.modulePath = OLVEK_BUILT_MODULE;
+        std::ostringstream out;
+        runner::Session session(o, out);
+        EXPECT_EQ(session.play(runner::parseScript(script.str())), runner::kSessionPassed)
+            << entry.path() << "\n"
+            << out.str();
+    }
+    EXPECT_GE(sessions, 5);
+}
+
 // korven-sim itself, run as a user runs it.
 class CommandLine : public ::testing::Test {
 protected:
