@@ -168,6 +168,7 @@ TEST_F(Statements, PrintDocumentSectionShowsOneSectionWithVectorsOnOneLine) {
 
 TEST_F(Statements, PathsAndStatementsThatCannotBePlayedFailClearly) {
     machine_.write("C:\\Korven\\Parts\\mine.json", R"({"operations": [{"name": "Mine"}]})");
+    machine_.write("C:\\Korven\\Parts\\odd.json", R"({"operations": [{"name": "A", "speed": 1}]})");
     struct Case {
         const char *name;
         const char *script;
@@ -176,6 +177,8 @@ TEST_F(Statements, PathsAndStatementsThatCannotBePlayedFailClearly) {
     } cases[] = {
         {"open a Windows path", "open C:\\Korven\\Parts\\mine.json\n", runner::kSessionPassed,
          "document C:\\Korven\\Parts\\mine.json opened"},
+        {"unknown keys are named", "open C:\\Korven\\Parts\\odd.json\n", runner::kSessionPassed,
+         "  warning: operations[0] has the unknown key \"speed\" (not kept)\n"},
         {"open on another drive", "open D:\\Parts\\mine.json\n", runner::kSessionFailed,
          "FAILED at line 1: drive D: is not simulated"},
         {"save on another drive", "new\nsave E:\\x.json\n", runner::kSessionFailed,
