@@ -305,6 +305,20 @@ TEST_F(FormSteps, AFailingStepClosesTheFormAndRunsNoFurtherStep) {
     }
 }
 
+// The place the add-in stores at its disconnection brings the toolbar back to the same place.
+TEST_F(Statements, TheToolbarStaysInItsPlaceOverConnections) {
+    Played p = play("connect\nprint toolbar\ndisconnect\nconnect\nprint toolbar\ndisconnect\n"
+                    "connect\nprint toolbar\n");
+    ASSERT_EQ(p.rc, runner::kSessionPassed) << p.transcript;
+    const std::string place = "toolbar \"Olvek-Tools\", visible, docked top at 0,90\n";
+    std::size_t at = 0;
+    for (int connection = 1; connection <= 3; ++connection) {
+        at = p.transcript.find(place, at);
+        ASSERT_NE(at, std::string::npos) << "connection " << connection << "\n" << p.transcript;
+        ++at;
+    }
+}
+
 // Every session of examples/ passes, each on a fresh machine.
 TEST(Examples, EverySessionPasses) {
     int sessions = 0;
