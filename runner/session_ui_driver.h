@@ -35,7 +35,7 @@ public:
 
     // The steps of a `form` statement (args: NAME, then the steps) on a form that is open
     // without being modal. An error of the form's code that escapes a step is printed and ends
-    // the steps; the session goes on, as the host's does after an add-in's error.
+    // the steps; it goes to errorShown, where the session decides whether it was expected.
     void actOn(platform::Form &form, const Statement &statement);
 
     void showModal(platform::Form &form) override;
