@@ -2,6 +2,7 @@
 // session: shown with their tooltips, clicked and closed by the `form` statement.
 #include "runner/script.h"
 #include "runner/session.h"
+#include "tests/runner/session_testing.h"
 #include "tests/support/temp_machine.h"
 
 #include <gtest/gtest.h>
@@ -14,23 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Played {
-    int rc;
-    std::string transcript;
-};
+using runner_test::Played;
 
 Played play(const support::TempMachine &machine, const std::string &script) {
-    runner::SessionOptions o;
-    o.dataFolder = machine.root();
-    o.scriptFolder = OLVEK_EXAMPLES;
-    o.modulePath = OLVEK_BUILT_MODULE;
-    std::ostringstream out;
-    int rc = 0;
-    {
-        runner::Session session(o, out);
-        rc = session.play(runner::parseScript(script));
-    }
-    return {rc, out.str()};
+    return runner_test::playOn(machine, script);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "runner/script.h"
 #include "runner/session.h"
 #include "runner/session_ui_driver.h"
+#include "tests/runner/session_testing.h"
 #include "tests/support/temp_machine.h"
 
 #include <gtest/gtest.h>
@@ -21,28 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Played {
-    int rc;
-    std::string transcript;
-};
+using runner_test::Played;
 
 class Statements : public ::testing::Test {
 protected:
     Played play(const std::string &script,
                 const std::function<void(runner::Session &)> &prepare = {}) {
-        runner::SessionOptions o;
-        o.dataFolder = machine_.root();
-        o.scriptFolder = OLVEK_EXAMPLES;
-        o.modulePath = OLVEK_BUILT_MODULE;
-        std::ostringstream out;
-        int rc = 0;
-        {
-            runner::Session session(o, out);
-            if (prepare)
-                prepare(session);
-            rc = session.play(runner::parseScript(script));
-        }
-        return {rc, out.str()};
+        return runner_test::playOn(machine_, script, prepare);
     }
 
     support::TempMachine machine_;
@@ -235,24 +221,7 @@ public:
     platform::CommandButton cmdOK{*this, "cmdOK"};
 };
 
-class FormSteps : public ::testing::Test {
-protected:
-    FormSteps()
-        : transcript_(out_), driver_(std::make_shared<runner::SessionUiDriver>(transcript_)) {
-        platform::setUiDriver(driver_);
-        driver_->setCurrentLine(9);
-    }
-    ~FormSteps() override { platform::setUiDriver(nullptr); }
-    void answer(const std::string &script) {
-        for (auto &s : runner::parseScript(script))
-            driver_->queue(s);
-    }
-
-    support::TempMachine machine_;
-    std::ostringstream out_;
-    runner::Transcript transcript_;
-    std::shared_ptr<runner::SessionUiDriver> driver_;
-};
+using FormSteps = runner_test::PersonTest;
 
 TEST_F(FormSteps, EachStepShowsBeforeWhatItCausesAndWhatTheBoxKept) {
     answer("answer form frmNumber txtCount=12a3 click cmdAsk click cmdOK\nanswer msgbox ok\n");
@@ -287,9 +256,7 @@ TEST_F(FormSteps, AFailingStepClosesTheFormAndRunsNoFurtherStep) {
         {"value refused", "answer form frmNumber lblNote=x click cmdAsk\n", "step \"lblNote"},
     };
     for (const auto &c : cases) {
-        out_.str("");
-        driver_ = std::make_shared<runner::SessionUiDriver>(transcript_);
-        platform::setUiDriver(driver_);
+        freshDriver();
         answer(c.answer);
         auto form = platform::makeForm<frmNumber>();
         form->Show(platform::vbModal);
@@ -330,15 +297,8 @@ TEST(Examples, EverySessionPasses) {
         std::ifstream in(entry.path());
         std::stringstream script;
         script << in.rdbuf();
-        runner::SessionOptions o;
-        o.dataFolder = machine.root();
-        o.scriptFolder = OLVEK_EXAMPLES;
-        o.modulePath = OLVEK_BUILT_MODULE;
-        std::ostringstream out;
-        runner::Session session(o, out);
-        EXPECT_EQ(session.play(runner::parseScript(script.str())), runner::kSessionPassed)
-            << entry.path() << "\n"
-            << out.str();
+        Played p = runner_test::playOn(machine, script.str());
+        EXPECT_EQ(p.rc, runner::kSessionPassed) << entry.path() << "\n" << p.transcript;
     }
     EXPECT_GE(sessions, 5);
 }
