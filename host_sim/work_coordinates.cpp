@@ -349,8 +349,12 @@ Ref<korven::ITechnology> SimOperation::Technology() {
 
 Ref<korven::IWorkCoordinate> SimOperation::WorkCoordinate() {
     core_->enter("IOperation.WorkCoordinate");
-    const int32_t key = data().wcs.workCoordinate;
+    // An operation on a feature is machined in its feature's system; only one without a
+    // feature has a system of its own.
+    const OperationData &op = data();
     auto doc = document_.lock();
+    const GraphicData *feature = op.feature ? doc->data().findGraphic(op.feature) : nullptr;
+    const int32_t key = feature ? feature->wcs.workCoordinate : op.wcs.workCoordinate;
     if (!key || !findWorkCoordinate(doc->data(), key))
         return nullptr;
     return std::make_shared<SimWorkCoordinate>(core_, document_, key);
