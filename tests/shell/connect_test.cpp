@@ -318,6 +318,7 @@ TEST(Disconnection, RemovesAndReleasesInOrder) {
     auto custom = loadedForm(*s.host, "frm_CustMachineSetup");
     auto other = loadedForm(*s.host, "frmSomethingElse");
     s.toolbar()->place(3, 7, 8);
+    ASSERT_TRUE(olvek::HostAppGlobal());
     s.host->core().clearCalls();
 
     s.disconnect();
@@ -332,14 +333,18 @@ TEST(Disconnection, RemovesAndReleasesInOrder) {
     EXPECT_EQ(platform::GetSetting("QZ-Tools", "Toolbar", "Position"), "3");
     EXPECT_FALSE(s.popup());
     EXPECT_FALSE(s.toolbar());
-    // Palette and toolbox are hidden and let go, not unloaded.
+    // Palette and toolbox are let go and dropped without their closing code, which would have
+    // written their settings a second time.
     EXPECT_FALSE(olvek::gFrmIcon);
     EXPECT_FALSE(olvek::gFrmTools);
-    ASSERT_FALSE(palette.expired());
-    EXPECT_TRUE(palette.lock()->Loaded());
-    EXPECT_FALSE(palette.lock()->Visible());
+    EXPECT_TRUE(palette.expired());
+    EXPECT_EQ(std::count(s.calls().begin(), s.calls().end(), "palette writes its list"), 1);
+    EXPECT_EQ(std::count(s.calls().begin(), s.calls().end(), "toolbox writes its settings"), 1);
+    EXPECT_FALSE(platform::findLoadedForm("frmTools"));
+    EXPECT_FALSE(platform::findLoadedForm("frmIcon"));
     // Every source and host object let go.
     EXPECT_FALSE(olvek::gHostApp);
+    EXPECT_FALSE(olvek::gHostAppGlobal);
     EXPECT_FALSE(s.addin->KrvApp());
     EXPECT_FALSE(s.addin->AddInToolbar);
     EXPECT_FALSE(olvek::gTechCaptionsPP);
