@@ -44,6 +44,14 @@ void SimGeoPoint::setZ(double value) {
     core_->enterPut("IGeoPoint.Z", coordinate(value));
     p_.z = value;
 }
+int32_t SimGeoPoint::GeometryType() {
+    core_->enter("IGeometry.GeometryType");
+    return korven::krvGeometryTypePoint;
+}
+korven::Ref<korven::IGeometry> SimGeoPoint::Clone() {
+    core_->enter("IGeometry.Clone");
+    return std::make_shared<SimGeoPoint>(core_, p_);
+}
 
 double SimVector::X() {
     core_->enter("IVector.X");
@@ -108,41 +116,9 @@ geo::Frame SimCoordinateFrame::frame() const {
 
 // --- chain geometry
 
-void SimCurve::GetExtremityPoints(korven::Ref<korven::IGeoPoint> &start,
-                                  korven::Ref<korven::IGeoPoint> &end) {
-    core_->enter("ICurve.GetExtremityPoints");
-    start = newPoint(core_, element_.start);
-    end = newPoint(core_, element_.end);
-}
-
-korven::Ref<korven::IGeoPoint> SimArcCurve::Center() {
-    core_->enter("IArc.Center");
-    return newPoint(core_, element_.center);
-}
-
-double SimArcCurve::Radius() {
-    core_->enter("IArc.Radius");
-    return arcRadius(element_);
-}
-
-korven::Ref<korven::IVector> SimArcCurve::Normal() {
-    core_->enter("IArc.Normal");
-    return std::make_shared<SimVector>(core_, unit(element_.normal));
-}
-
-double SimArcCurve::SweepAngle() {
-    core_->enter("IArc.SweepAngle");
-    const geo::Piece piece = toPiece(element_);
-    if (const auto *a = std::get_if<geo::Arc>(&piece))
-        return geo::arcSweep(*a);
-    return 0;
-}
-
 korven::Ref<korven::ICurve> SimChainSegment::Curve() {
     core_->enter("IChainSegment.Curve");
-    if (element_.arc)
-        return std::make_shared<SimArcCurve>(core_, element_);
-    return std::make_shared<SimCurve>(core_, element_);
+    return makeCurve(core_, toPiece(element_));
 }
 
 int32_t SimChainGeometry::Count() {

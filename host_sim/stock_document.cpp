@@ -425,10 +425,7 @@ ChainElement &SimChainElement::element() const {
 
 korven::Ref<korven::ICurve> SimChainElement::Curve() {
     core_->enter("IChainSegment.Curve");
-    const ChainElement &e = element();
-    if (e.arc)
-        return std::make_shared<SimArcCurve>(core_, e);
-    return std::make_shared<SimCurve>(core_, e);
+    return makeCurve(core_, toPiece(element()));
 }
 
 korven::Ref<korven::IProperties> SimChainElement::Properties() {
