@@ -245,8 +245,7 @@ public:
     // host_sim/stock_document.cpp
     bool AddResults() override;
     void setAddResults(bool value) override;
-    void Offset(double distance, int32_t side, int32_t copies, int32_t collision,
-                bool flag) override;
+    void Offset(double distance, int32_t side, bool blend, int32_t collision, bool flag) override;
     void Translate(double dx, double dy, double dz, int32_t copies) override;
     void Delete() override;
     int32_t key() const { return key_; }
