@@ -1,8 +1,10 @@
 #include "host_sim/geometry_objects.h"
 
 #include "host_sim/geometry/offset.h"
+
 #include "korven/constants.h"
 #include "korven/host_classes.h"
+#include <cmath>
 
 namespace hostsim {
 
@@ -76,6 +78,37 @@ double SimVector::Z() {
 void SimVector::setZ(double value) {
     core_->enterPut("IVector.Z", coordinate(value));
     v_.z = value;
+}
+
+void SimVector::SetXYZ(double x, double y, double z) {
+    core_->enter("IVector.SetXYZ", coordinate(x) + ", " + coordinate(y) + ", " + coordinate(z));
+    v_ = {x, y, z};
+}
+
+bool SimVector::IsParallel(const korven::Ref<korven::IVector> &other, double tolerance) {
+    core_->enter("IVector.IsParallel", coordinate(tolerance));
+    auto o = std::dynamic_pointer_cast<SimVector>(other);
+    if (!o)
+        raiseHostError(kErrHostInvalidArg, "IVector.IsParallel: no vector given");
+    const geo::Vec3 a = geo::normalise(toVec(v_)), b = geo::normalise(toVec(o->v_));
+    if (a == geo::Vec3{} || b == geo::Vec3{})
+        raiseHostError(kErrHostInvalidArg, "IVector.IsParallel: a vector of length zero");
+    // The angle between the lines, 0 to pi/2.
+    const double angle = std::atan2(geo::length(geo::cross(a, b)), std::abs(geo::dot(a, b)));
+    return angle <= tolerance;
+}
+
+void SimVector::Reverse() {
+    core_->enter("IVector.Reverse");
+    v_ = v_ * -1.0;
+}
+
+bool SimVector::IsEqual(const korven::Ref<korven::IVector> &other) {
+    core_->enter("IVector.IsEqual");
+    auto o = std::dynamic_pointer_cast<SimVector>(other);
+    if (!o)
+        raiseHostError(kErrHostInvalidArg, "IVector.IsEqual: no vector given");
+    return length(v_ - o->v_) <= geo::kLengthEps;
 }
 
 // --- coordinate frames

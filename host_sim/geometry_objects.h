@@ -44,6 +44,11 @@ public:
     void setY(double value) override;
     double Z() override;
     void setZ(double value) override;
+
+    void SetXYZ(double x, double y, double z) override;
+    bool IsParallel(const korven::Ref<korven::IVector> &other, double tolerance) override;
+    void Reverse() override;
+    bool IsEqual(const korven::Ref<korven::IVector> &other) override;
     Xyz value() const { return v_; }
 
 private:

@@ -54,6 +54,16 @@ public:
     virtual void setY(double value) = 0;
     virtual double Z() = 0;
     virtual void setZ(double value) = 0;
+
+    virtual void SetXYZ(double /*x*/, double /*y*/, double /*z*/) { raiseError(438); }
+    // Same or opposite direction: the angle between them is at most tolerance (radians).
+    virtual bool IsParallel(const Ref<IVector> & /*other*/, double /*tolerance*/) {
+        raiseError(438);
+    }
+    // Turns the vector round.
+    virtual void Reverse() { raiseError(438); }
+    // The components agree within the host's length tolerance (1e-9).
+    virtual bool IsEqual(const Ref<IVector> & /*other*/) { raiseError(438); }
 };
 
 // A coordinate frame. Its axes and origin are the frame's own objects: setting their components

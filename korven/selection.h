@@ -85,6 +85,8 @@ public:
     virtual Ref<ISelectionSet> Item(const Variant &index) = 0;
     // Fails when the name is empty or taken.
     virtual Ref<ISelectionSet> Add(const std::string &name) = 0;
+    // By name or by position; the members stay in the document. Fails when there is none.
+    virtual void Remove(const Variant & /*index*/) { raiseError(438); }
 };
 
 } // namespace korven
