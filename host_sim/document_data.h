@@ -114,6 +114,7 @@ struct GraphicData {
 struct LayerData {
     int32_t key = 0;
     std::string name;
+    bool visible = true;
 };
 
 struct WorkPlaneData {

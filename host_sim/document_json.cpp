@@ -649,7 +649,8 @@ DocumentData documentFromJson(const std::string &text) {
     }
     for (const auto &l : listField(j, "layers", "document")) {
         requireObject(l, "layers[]");
-        d.layers.push_back({intField(l, "key", 0, "layers[]"), textField(l, "name", "layers[]")});
+        d.layers.push_back({intField(l, "key", 0, "layers[]"), textField(l, "name", "layers[]"),
+                            !l.contains("visible") || boolField(l, "visible", "layers[]")});
     }
     const Json &planes = listField(j, "workPlanes", "document");
     for (std::size_t i = 0; i < planes.size(); ++i) {
@@ -782,8 +783,11 @@ std::string documentToJson(const DocumentData &d) {
     j["operations"] = std::move(ops);
     if (!d.layers.empty()) {
         Json layers = Json::array();
-        for (const auto &l : d.layers)
+        for (const auto &l : d.layers) {
             layers.push_back(Json{{"key", l.key}, {"name", l.name}});
+            if (!l.visible)
+                layers.back()["visible"] = false;
+        }
         j["layers"] = std::move(layers);
     }
     if (!d.workPlanes.empty()) {

@@ -4,6 +4,7 @@
 #include "host_sim/simulation_parts.h"
 #include "korven/constants.h"
 #include "korven/host_classes.h"
+#include <cmath>
 
 namespace hostsim {
 
@@ -45,6 +46,14 @@ void SimGeoPoint::setZ(double value) {
     core_->enterPut("IGeoPoint.Z", coordinate(value));
     p_.z = value;
 }
+int32_t SimGeoPoint::GeometryType() {
+    core_->enter("IGeometry.GeometryType");
+    return korven::krvGeometryTypePoint;
+}
+korven::Ref<korven::IGeometry> SimGeoPoint::Clone() {
+    core_->enter("IGeometry.Clone");
+    return std::make_shared<SimGeoPoint>(core_, p_);
+}
 
 double SimVector::X() {
     core_->enter("IVector.X");
@@ -69,6 +78,37 @@ double SimVector::Z() {
 void SimVector::setZ(double value) {
     core_->enterPut("IVector.Z", coordinate(value));
     v_.z = value;
+}
+
+void SimVector::SetXYZ(double x, double y, double z) {
+    core_->enter("IVector.SetXYZ", coordinate(x) + ", " + coordinate(y) + ", " + coordinate(z));
+    v_ = {x, y, z};
+}
+
+bool SimVector::IsParallel(const korven::Ref<korven::IVector> &other, double tolerance) {
+    core_->enter("IVector.IsParallel", coordinate(tolerance));
+    auto o = std::dynamic_pointer_cast<SimVector>(other);
+    if (!o)
+        raiseHostError(kErrHostInvalidArg, "IVector.IsParallel: no vector given");
+    const geo::Vec3 a = geo::normalise(toVec(v_)), b = geo::normalise(toVec(o->v_));
+    if (a == geo::Vec3{} || b == geo::Vec3{})
+        raiseHostError(kErrHostInvalidArg, "IVector.IsParallel: a vector of length zero");
+    // The angle between the lines, 0 to pi/2.
+    const double angle = std::atan2(geo::length(geo::cross(a, b)), std::abs(geo::dot(a, b)));
+    return angle <= tolerance;
+}
+
+void SimVector::Reverse() {
+    core_->enter("IVector.Reverse");
+    v_ = v_ * -1.0;
+}
+
+bool SimVector::IsEqual(const korven::Ref<korven::IVector> &other) {
+    core_->enter("IVector.IsEqual");
+    auto o = std::dynamic_pointer_cast<SimVector>(other);
+    if (!o)
+        raiseHostError(kErrHostInvalidArg, "IVector.IsEqual: no vector given");
+    return length(v_ - o->v_) <= geo::kLengthEps;
 }
 
 // --- coordinate frames
@@ -109,13 +149,6 @@ geo::Frame SimCoordinateFrame::frame() const {
 
 // --- chain geometry
 
-void SimCurve::GetExtremityPoints(korven::Ref<korven::IGeoPoint> &start,
-                                  korven::Ref<korven::IGeoPoint> &end) {
-    core_->enter("ICurve.GetExtremityPoints");
-    start = newPoint(core_, element_.start);
-    end = newPoint(core_, element_.end);
-}
-
 HostArc SimArc::arc(const char *member) const {
     arcCore_->enter(member);
     if (!arcElement_.arc)
@@ -123,8 +156,8 @@ HostArc SimArc::arc(const char *member) const {
     return hostArcOf(arcElement_);
 }
 
-korven::Ref<korven::IPoint> SimArc::CenterPoint() {
-    return std::make_shared<SimPoint>(arcCore_, arc("IArc.CenterPoint").centre);
+korven::Ref<korven::IGeoPoint> SimArc::CenterPoint() {
+    return newPoint(arcCore_, arc("IArc.CenterPoint").centre);
 }
 
 double SimArc::Radius() {
@@ -165,9 +198,7 @@ double SimArc::EndAngle() {
 
 korven::Ref<korven::ICurve> SimChainSegment::Curve() {
     core_->enter("IChainSegment.Curve");
-    if (element_.arc)
-        return std::make_shared<SimArcCurve>(core_, element_);
-    return std::make_shared<SimCurve>(core_, element_);
+    return makeCurve(core_, toPiece(element_));
 }
 
 int32_t SimChainGeometry::Count() {

@@ -242,14 +242,17 @@ void SimSelectionSet::setAddResults(bool value) {
     addResults_ = value;
 }
 
-void SimSelectionSet::Offset(double distance, int32_t side, int32_t copies, int32_t collision,
+void SimSelectionSet::Offset(double distance, int32_t side, bool blend, int32_t collision,
                              bool flag) {
     core_->enter("ISelectionSet.Offset", number(distance) + ", " + std::to_string(side) + ", " +
-                                             std::to_string(copies) + ", " +
-                                             std::to_string(collision) + ", " + logText(flag));
+                                             logText(blend) + ", " + std::to_string(collision) +
+                                             ", " + logText(flag));
     if (side != korven::krvOffsetSideLeft && side != korven::krvOffsetSideRight)
         raiseHostError(kErrHostInvalidArg,
                        "ISelectionSet.Offset: unknown side " + std::to_string(side));
+    if (collision != korven::krvOffsetCollisionOn && collision != korven::krvOffsetCollisionOff)
+        raiseHostError(kErrHostInvalidArg,
+                       "ISelectionSet.Offset: unknown collision code " + std::to_string(collision));
     auto &d = data();
     std::vector<GraphicData> made;
     for (int32_t key : members()) {
@@ -260,7 +263,8 @@ void SimSelectionSet::Offset(double distance, int32_t side, int32_t copies, int3
         const geo::Vec3 n = geo::planeNormal(chain).value_or(geo::Vec3{0, 0, 1});
         auto offset = geo::offsetChain(
             chain, distance, side == korven::krvOffsetSideLeft ? geo::Side::Left : geo::Side::Right,
-            n, geo::CornerJoin::Round);
+            n, blend ? geo::CornerJoin::Round : geo::CornerJoin::Extend,
+            collision == korven::krvOffsetCollisionOn ? geo::Loops::Remove : geo::Loops::Keep);
         if (!offset || offset->pieces.empty())
             raiseHostError(kErrHostFail, "ISelectionSet.Offset: the chain cannot be offset");
         GraphicData copy = *g;
@@ -438,10 +442,7 @@ ChainElement &SimChainElement::element() const {
 
 korven::Ref<korven::ICurve> SimChainElement::Curve() {
     core_->enter("IChainSegment.Curve");
-    const ChainElement &e = element();
-    if (e.arc)
-        return std::make_shared<SimArcCurve>(core_, e);
-    return std::make_shared<SimCurve>(core_, e);
+    return makeCurve(core_, toPiece(element()));
 }
 
 korven::Ref<korven::IProperties> SimChainElement::Properties() {

@@ -80,6 +80,8 @@ public:
 
     virtual int32_t Count() = 0;
     virtual Ref<IGraphicObject> Item(int32_t index) = 0;
+    // Deletes the drawn object with that IGraphicObject.Id; fails when there is none.
+    virtual void RemoveById(int32_t /*id*/) { raiseError(438); }
 };
 
 // A machining feature (a feature chain, a point-to-point feature, ...).
@@ -99,6 +101,9 @@ public:
     static constexpr const char *IID = "{65845457-7C7C-4D09-AF0E-B3F58E144A6F}";
 
     virtual std::string Name() = 0;
+    // A hidden layer keeps its objects but does not show them.
+    virtual bool Visible() { raiseError(438); }
+    virtual void setVisible(bool /*value*/) { raiseError(438); }
 };
 
 // Layer names are unique without regard to case, and found so.
@@ -110,6 +115,9 @@ public:
     // By name or by position from 1.
     virtual Ref<ILayer> Item(const Variant &index) = 0;
     virtual Ref<ILayer> Add(const std::string &name) = 0;
+    // By name or by position; the layer's objects move to the default layer. Fails when there
+    // is none.
+    virtual void Remove(const Variant & /*index*/) { raiseError(438); }
 };
 
 } // namespace korven

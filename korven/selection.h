@@ -57,9 +57,13 @@ public:
     virtual bool AddResults() { raiseError(438); }
     virtual void setAddResults(bool /*value*/) { raiseError(438); }
     // An offset copy of every member feature chain at distance to side (a KrvOffsetSide code),
-    // exact with arcs at the corners that open up. copies, collision (KrvOffsetCollision) and
-    // flag are the host's own options.
-    virtual void Offset(double /*distance*/, int32_t /*side*/, int32_t /*copies*/,
+    // within the chain's plane; segments move sideways, arcs keep their centres and corners that
+    // turn towards the offset side are trimmed. At corners that open up, blend True puts an arc
+    // around the corner, False extends the neighbours until they meet. collision (a
+    // KrvOffsetCollision code) krvOffsetCollisionOn cuts away the loops where the offset crosses
+    // itself, krvOffsetCollisionOff keeps them. flag is the host's own option. Fails, changing
+    // nothing, on an unknown side or collision code, and when a chain cannot be offset.
+    virtual void Offset(double /*distance*/, int32_t /*side*/, bool /*blend*/,
                         int32_t /*collision*/, bool /*flag*/) {
         raiseError(438);
     }
@@ -81,6 +85,8 @@ public:
     virtual Ref<ISelectionSet> Item(const Variant &index) = 0;
     // Fails when the name is empty or taken.
     virtual Ref<ISelectionSet> Add(const std::string &name) = 0;
+    // By name or by position; the members stay in the document. Fails when there is none.
+    virtual void Remove(const Variant & /*index*/) { raiseError(438); }
 };
 
 } // namespace korven

@@ -26,8 +26,8 @@ enum KrvSimStockType : int32_t {
 
 // The collision option of ISelectionSet.Offset.
 enum KrvOffsetCollision : int32_t {
-    krvOffsetCollisionOff = 0,
     krvOffsetCollisionOn = 1,
+    krvOffsetCollisionOff = 2,
 };
 
 // Element properties of chain elements, set by code (IProperties.AddByCode).

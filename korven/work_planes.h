@@ -44,6 +44,12 @@ public:
     // Whether the plane is shown (a hidden plane is kept but not offered). A host that lacks it
     // fails with 438 (no such member).
     virtual bool Visible() { raiseError(438); }
+    virtual void setVisible(bool /*value*/) { raiseError(438); }
+    // Turns the plane's axes about its own U, then its (new) V, then its (new) W, by the angles
+    // in radians; the origin stays. A half turn about U reverses V and W.
+    virtual void Rotate(double /*aboutU*/, double /*aboutV*/, double /*aboutW*/) {
+        raiseError(438);
+    }
     // The host's own flag of the plane, kept with it; a host that lacks it fails with 438.
     virtual bool PlaneFlag() { raiseError(438); }
     virtual void setPlaneFlag(bool /*value*/) { raiseError(438); }

@@ -286,8 +286,7 @@ TEST(ChainUtility, OffsetsToTheSideOfTheDirection) {
     EXPECT_THROW(createObject<IChainUtility>(kClassChainUtility), HostError);
 }
 
-// An arc of a chain tells its plane by U and V and runs from StartAngle to EndAngle about U x V;
-// U is the document's X axis laid into the arc's plane.
+// An arc of a chain tells its plane by U and V and runs from StartAngle to EndAngle about U x V.
 TEST_F(DocumentObjects, ArcsGiveCentreAxesAndAngles) {
     struct Case {
         const char *name;
@@ -328,10 +327,22 @@ TEST_F(DocumentObjects, ArcsGiveCentreAxesAndAngles) {
         auto centre = arc->CenterPoint();
         EXPECT_EQ((Xyz{centre->X(), centre->Y(), centre->Z()}), (Xyz{1, 2, 0})) << c.name;
         EXPECT_NEAR(arc->Radius(), 5, 1e-12) << c.name;
-        EXPECT_EQ((Xyz{arc->Ux(), arc->Uy(), arc->Uz()}), c.u) << c.name;
-        EXPECT_EQ((Xyz{arc->Vx(), arc->Vy(), arc->Vz()}), c.v) << c.name;
-        EXPECT_NEAR(arc->StartAngle(), c.start, 1e-12) << c.name;
-        EXPECT_NEAR(arc->EndAngle(), c.end, 1e-12) << c.name;
+        // The host may choose any U in the arc's plane; what holds is where the angles lead.
+        const Xyz u{arc->Ux(), arc->Uy(), arc->Uz()}, v{arc->Vx(), arc->Vy(), arc->Vz()};
+        EXPECT_NEAR(dot(u, v), 0, 1e-12) << c.name;
+        EXPECT_NEAR(length(u), 1, 1e-12) << c.name;
+        EXPECT_NEAR(length(v), 1, 1e-12) << c.name;
+        const Xyz normal = cross(c.u, c.v);
+        EXPECT_NEAR(dot(cross(u, v), normal), 1, 1e-12) << c.name;
+        auto at = [&](double t) {
+            return Xyz{1, 2, 0} + (u * std::cos(t) + v * std::sin(t)) * 5.0;
+        };
+        auto expectedAt = [&](double t) {
+            return Xyz{1, 2, 0} + (c.u * std::cos(t) + c.v * std::sin(t)) * 5.0;
+        };
+        EXPECT_NEAR(length(at(arc->StartAngle()) - expectedAt(c.start)), 0, 1e-9) << c.name;
+        EXPECT_NEAR(length(at(arc->EndAngle()) - expectedAt(c.end)), 0, 1e-9) << c.name;
+        EXPECT_NEAR(arc->EndAngle() - arc->StartAngle(), c.end - c.start, 1e-12) << c.name;
     }
     // A segment is no arc.
     auto segment = hostsim::SimChainSegment(core, hostsim::segment({0, 0, 0}, {1, 0, 0})).Curve();

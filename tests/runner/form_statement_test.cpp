@@ -51,7 +51,7 @@ TEST(FormStatement, ActsOnlyOnAnOpenForm) {
     // mask button needs a document.
     const std::string script =
         "connect\nnew\ncommand 17\nclose\nform frmIcon click CommandButtonMASK\n";
-    p = play(machine, script + "expect error \"Object required\"\nform frmIcon close\n");
+    p = play(machine, script + "expect error \"Object variable or With block variable not set\"\nform frmIcon close\n");
     EXPECT_EQ(p.rc, runner::kSessionPassed) << p.transcript;
     EXPECT_NE(p.transcript.find("error in the code of form frmIcon"), std::string::npos)
         << p.transcript;

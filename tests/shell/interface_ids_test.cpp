@@ -87,6 +87,10 @@ TEST(InterfaceIdentifiers, AreTheHostsOwn) {
         IID_CASE(ISolid, "{106E9EC4-1CC2-48AC-887F-4A4033005496}"),
         IID_CASE(ITechnologyUtility, "{32C8660C-E4B5-4FCF-92A8-1CBCA50B3641}"),
         IID_CASE(IMachineComponents, "{BC498B57-B5B6-4E6C-B02C-F2E1394E460D}"),
+        IID_CASE(IGeometry, "{F92F1A0A-9708-44FA-A894-61343586145A}"),
+        IID_CASE(IGeoSegment, "{119EE105-7FC0-45A7-A82A-39A69E56934A}"),
+        IID_CASE(IGeoArc, "{E09EAED6-9E88-4977-AFB2-D8E97CC5D2C2}"),
+        IID_CASE(IGeometryUtility, "{74E05F3D-2279-4FA0-BB75-9FA7EB686F1D}"),
     };
     for (const IidCase &c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.name;

@@ -9,8 +9,7 @@
 namespace wcstest {
 namespace {
 
-const std::filesystem::path kExamples =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+const std::filesystem::path kExamples = std::filesystem::path(OLVEK_EXAMPLES_DIR);
 
 std::string readFile(const std::filesystem::path &p) {
     std::ifstream in(p, std::ios::binary);
