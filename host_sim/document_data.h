@@ -26,8 +26,18 @@ struct TechnologyData {
     int32_t type = 0;          // technology type
     int32_t operationType = 0; // KrvOperationType
     std::vector<TechParameter> parameters;
+    std::string text; // the free text of a custom operation (types 283 and 316)
 
     const TechParameter *find(int32_t number) const;
+    // As ITechnology.Item looks a parameter up: a number, or a text that is a whole number, by
+    // its number; any other text by its name (exact). Nothing when there is none.
+    const TechParameter *item(const korven::Variant &index) const;
+};
+
+// One move of an operation's simulation: the machine model's component named axis goes to value.
+struct AxisMove {
+    std::string axis;
+    double value = 0;
 };
 
 struct OperationData {
@@ -36,6 +46,7 @@ struct OperationData {
     TechnologyData technology;
     int32_t feature = 0; // the key of the feature it machines; 0 for none
     OperationWcsData wcs;
+    std::vector<AxisMove> moves; // what the machine model does while the operation is simulated
     bool rebuild = false;
     bool rebuildFlag = false;
     bool marked = false;
@@ -166,6 +177,12 @@ struct SimulationData {
     SimulationPartData *find(int32_t key);
 };
 
+} // namespace hostsim
+
+#include "host_sim/machine_model_data.h"
+
+namespace hostsim {
+
 struct DocumentData {
     int32_t machineType = 2;               // KrvMachiningMode
     int32_t unit = 71;                     // KrvUnit
@@ -179,6 +196,8 @@ struct DocumentData {
     int32_t machineSetupType = 1; // KrvMachineSetupType
     MachineSetupData millSetup, latheSetup, otherSetup;
     SimulationData simulation;
+    MachineModelData machineModel;
+    std::vector<SyncListData> syncLists;
     double displayTolerance = 0.01;
     // Sections of kinds this host does not model yet, kept as they were read.
     Json otherSections = Json::object();

@@ -2,6 +2,7 @@
 
 #include "host_sim/doc_geometry.h"
 #include "host_sim/host_core.h"
+#include "host_sim/machine_model.h"
 #include "host_sim/simulation_parts.h"
 #include "host_sim/work_coordinates.h"
 #include "korven/constants.h"
@@ -557,7 +558,8 @@ DocumentData documentFromJson(const std::string &text) {
         for (auto &p : m->properties)
             p.id = d.newKey();
     workCoordinatesFromJson(j, d);
-    simulationFromJson(j, d); // host_sim/simulation_parts_json.cpp
+    simulationFromJson(j, d);   // host_sim/simulation_parts_json.cpp
+    machineModelFromJson(j, d); // host_sim/machine_model_json.cpp
     return d;
 }
 
@@ -651,6 +653,7 @@ std::string documentToJson(const DocumentData &d) {
     workCoordinatesToJson(d, j);
     if (!d.simulation.parts.empty())
         j["simulation"] = simulationToJson(d);
+    machineModelToJson(d, j);
     for (auto it = d.otherSections.begin(); it != d.otherSections.end(); ++it)
         j[it.key()] = it.value();
     return j.dump(2) + "\n";
