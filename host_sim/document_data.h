@@ -203,6 +203,8 @@ struct DocumentData {
     Json otherSections = Json::object();
     // The last key handed out; keys are unique within the document.
     int32_t lastKey = 0;
+    // Where findOperation found the last operation it was asked for.
+    std::size_t operationHint = 0;
 
     int32_t newKey() { return ++lastKey; }
     OperationData *findOperation(int32_t key);

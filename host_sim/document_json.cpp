@@ -19,9 +19,15 @@ const TechParameter *TechnologyData::find(int32_t number) const {
 }
 
 OperationData *DocumentData::findOperation(int32_t key) {
-    for (auto &op : operations)
-        if (op.key == key)
-            return &op;
+    // Callers mostly ask for the same operation several times in a row.
+    if (operationHint < operations.size() && operations[operationHint].key == key)
+        return &operations[operationHint];
+    for (std::size_t i = 0; i < operations.size(); ++i) {
+        if (operations[i].key == key) {
+            operationHint = i;
+            return &operations[i];
+        }
+    }
     return nullptr;
 }
 

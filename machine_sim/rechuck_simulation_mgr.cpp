@@ -187,10 +187,18 @@ void RechuckOperationOn(const Ref<IMachineSimulation> &machine,
     if (!mainComponent)
         return;
 
-    auto frame = Obj(Obj(query<ISimMachineModel>(machine)).Frames()).Item(1);
-    auto spindle = Obj(LatheSpindles()).Item(Variant(int32_t{1}));
-    auto placement =
-        query<ISimPlacement>(Obj(Obj(machine).Assemblies()).Item(Variant(Obj(spindle).Name())));
+    Ref<ISimFrame> frame;
+    Ref<ISpindle> spindle;
+    Ref<ISimPlacement> placement;
+    try {
+        frame = Obj(Obj(query<ISimMachineModel>(machine)).Frames()).Item(1);
+        spindle = Obj(LatheSpindles()).Item(Variant(int32_t{1}));
+        placement =
+            query<ISimPlacement>(Obj(Obj(machine).Assemblies()).Item(Variant(Obj(spindle).Name())));
+    } catch (const HostError &) {
+        // A model without frames or without the spindle's part assembly has nothing to move.
+        return;
+    }
     Obj(placement).setParent(nullptr);
     placement->setFrame(frame);
     const int16_t orientation = spindle->Orientation();
