@@ -116,7 +116,8 @@ TEST_F(MachineModel, SetupsSpindlesTurretsStationsAndTools) {
     d.machineModel.lathe.mst1 = "INDEX ABC";
     d.machineModel.lathe.turretArrangement = 3;
     d.machineModel.lathe.parts = {"Clamp_DisAtStart"};
-    d.machineModel.lathe.spindles[1] = {"Sub", 3, 1, 2, 400, "C2", {{"Sub body"}, {{"Z2", 5, 1}}, 390}};
+    d.machineModel.lathe.spindles[1] = {
+        "Sub", 3, 1, 2, 400, "C2", {{"Sub body"}, {{"Z2", 5, 1}}, 390}};
     d.machineModel.tools[0].technology.parameters = {{498, "", Variant("T0101")}};
     open(d);
     auto lathe = doc->LatheMachineSetup();
@@ -279,9 +280,8 @@ TEST_F(MachineModel, RunRaisesToolChangesAndMovesTheAxes) {
     EXPECT_EQ(rec.seen,
               (std::vector<std::string>{"begin", "simulate Face", "tool T0101", "start Face",
                                         "limit X1 320", "end Face", "simulate Bore", "start Bore",
-                                        "end Bore", "simulate Groove", "tool T0202",
-                                        "start Groove", "limit Z1 600", "end Groove", "complete",
-                                        "finish"}));
+                                        "end Bore", "simulate Groove", "tool T0202", "start Groove",
+                                        "limit Z1 600", "end Groove", "complete", "finish"}));
     const auto &turret = doc->data().machineModel.assemblies[4];
     EXPECT_EQ(turret.components[0].value, 320);
     EXPECT_EQ(turret.components[1].value, 600);
