@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace hostsim {
@@ -203,8 +204,8 @@ struct DocumentData {
     Json otherSections = Json::object();
     // The last key handed out; keys are unique within the document.
     int32_t lastKey = 0;
-    // Where findOperation found the last operation it was asked for.
-    std::size_t operationHint = 0;
+    // Positions of the operations by key, for findOperation.
+    std::unordered_map<int32_t, std::size_t> operationIndex;
 
     int32_t newKey() { return ++lastKey; }
     OperationData *findOperation(int32_t key);

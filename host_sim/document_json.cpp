@@ -19,16 +19,18 @@ const TechParameter *TechnologyData::find(int32_t number) const {
 }
 
 OperationData *DocumentData::findOperation(int32_t key) {
-    // Callers mostly ask for the same operation several times in a row.
-    if (operationHint < operations.size() && operations[operationHint].key == key)
-        return &operations[operationHint];
-    for (std::size_t i = 0; i < operations.size(); ++i) {
-        if (operations[i].key == key) {
-            operationHint = i;
-            return &operations[i];
-        }
+    // The index is checked on every use and rebuilt when the operations have changed under it.
+    auto it = operationIndex.find(key);
+    if (it == operationIndex.end() || it->second >= operations.size() ||
+        operations[it->second].key != key) {
+        operationIndex.clear();
+        for (std::size_t i = 0; i < operations.size(); ++i)
+            operationIndex.emplace(operations[i].key, i);
+        it = operationIndex.find(key);
+        if (it == operationIndex.end())
+            return nullptr;
     }
-    return nullptr;
+    return &operations[it->second];
 }
 
 int32_t DocumentData::addOperation(std::string name, TechnologyData technology, int32_t feature) {
