@@ -23,6 +23,10 @@ std::shared_ptr<SimApplication> SimApplication::create() {
         auto a = weak.lock();
         return a ? latheCustomTechnology(a->caption631_, a->caption1800_) : latheCustomTechnology();
     });
+    registerGeometryUtility(app->core_, [weak] {
+        auto a = weak.lock();
+        return a && a->document() ? activePlaneFrame(a->document()->data()) : geo::Frame{};
+    });
     return app;
 }
 

@@ -60,6 +60,13 @@ std::vector<ChainElement> toElements(const geo::Chain &chain) {
     return result;
 }
 
+geo::Frame activePlaneFrame(const DocumentData &d) {
+    for (const auto &plane : d.workPlanes)
+        if (plane.key == d.activeWorkPlane && d.activeWorkPlane != 0)
+            return geo::frameFromAxes(toPoint(plane.origin), toVec(plane.u), toVec(plane.v));
+    return geo::Frame{};
+}
+
 void addToBox(geo::Box3 &box, const ChainElement &element, const geo::Frame &frame) {
     box.add(geo::boxOf(geo::toFrame(frame, toPiece(element))));
 }

@@ -44,6 +44,10 @@ ChainElement toElement(const geo::Piece &piece);
 geo::Chain toChain(const std::vector<ChainElement> &elements);
 std::vector<ChainElement> toElements(const geo::Chain &chain);
 
+// The frame of the document's active work plane (origin and unit U, V, W); the world's when
+// none is active.
+geo::Frame activePlaneFrame(const DocumentData &d);
+
 // Adds the element's exact extent in the frame's coordinates.
 void addToBox(geo::Box3 &box, const ChainElement &element, const geo::Frame &frame);
 

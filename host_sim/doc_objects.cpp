@@ -306,6 +306,17 @@ void SimProperty::setValue(const korven::Variant &value) {
     }
 }
 
+void SimGraphicObjects::RemoveById(int32_t id) {
+    core_->enter("IGraphicObjects.RemoveById", std::to_string(id));
+    auto &graphics = data().graphics;
+    const auto it = std::find_if(graphics.begin(), graphics.end(),
+                                 [id](const GraphicData &g) { return g.key == id; });
+    if (it == graphics.end())
+        raiseHostError(kErrHostInvalidArg,
+                       "IGraphicObjects.RemoveById: no object " + std::to_string(id));
+    graphics.erase(it);
+}
+
 // --- layers
 
 std::string SimLayer::Name() {
@@ -341,6 +352,37 @@ korven::Ref<korven::ILayer> SimLayers::Add(const std::string &name) {
     return doc().layer(data().addLayer(name));
 }
 
+void SimLayers::Remove(const korven::Variant &index) {
+    core_->enter("ILayers.Remove", logText(index));
+    auto &d = data();
+    const std::size_t i = find(
+        d.layers, index,
+        [](const LayerData &l, const std::string &n) { return sameIgnoringCase(l.name, n); },
+        "ILayers.Remove");
+    const std::string name = d.layers[i].name;
+    for (auto &g : d.graphics)
+        if (sameIgnoringCase(g.layer, name))
+            g.layer.clear();
+    d.layers.erase(d.layers.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+LayerData &SimLayer::layer() const {
+    LayerData *l = data().findLayer(key_);
+    if (!l)
+        raiseHostError(kErrHostFail, "The layer no longer exists");
+    return *l;
+}
+
+bool SimLayer::Visible() {
+    core_->enter("ILayer.Visible");
+    return layer().visible;
+}
+
+void SimLayer::setVisible(bool value) {
+    core_->enterPut("ILayer.Visible", logText(value));
+    layer().visible = value;
+}
+
 // --- work planes
 
 double SimWorkPlane::get(const char *member, double Xyz::*axis, Xyz WorkPlaneData::*vector) {
@@ -358,6 +400,28 @@ void SimWorkPlane::put(const char *member, double Xyz::*axis, Xyz WorkPlaneData:
     if (!p)
         raiseHostError(kErrHostFail, "The work plane no longer exists");
     (*p).*vector.*axis = value;
+}
+
+void SimWorkPlane::setVisible(bool value) {
+    core_->enterPut("IWorkPlane.Visible", logText(value));
+    WorkPlaneData *p = data().findWorkPlane(key_);
+    if (!p)
+        raiseHostError(kErrHostFail, "The work plane no longer exists");
+    p->visible = value;
+}
+
+void SimWorkPlane::Rotate(double aboutU, double aboutV, double aboutW) {
+    core_->enter("IWorkPlane.Rotate", korven::realToText(aboutU) + ", " +
+                                          korven::realToText(aboutV) + ", " +
+                                          korven::realToText(aboutW));
+    WorkPlaneData *p = data().findWorkPlane(key_);
+    if (!p)
+        raiseHostError(kErrHostFail, "The work plane no longer exists");
+    const geo::Frame f = geo::turned({toPoint(p->origin), toVec(p->u), toVec(p->v), toVec(p->w)},
+                                     aboutU, aboutV, aboutW);
+    p->u = toXyz(f.x);
+    p->v = toXyz(f.y);
+    p->w = toXyz(f.z);
 }
 
 std::string SimWorkPlane::Name() {
@@ -533,6 +597,15 @@ korven::Ref<korven::ISelectionSet> SimSelectionSets::Add(const std::string &name
             raiseHostError(kErrHostInvalidArg,
                            "ISelectionSets.Add: a selection set \"" + name + "\" exists");
     return doc().selectionSet(data().addSelectionSet(name));
+}
+
+void SimSelectionSets::Remove(const korven::Variant &index) {
+    core_->enter("ISelectionSets.Remove", logText(index));
+    auto &sets = data().selectionSets;
+    const std::size_t i = find(
+        sets, index, [](const SelectionSetData &s, const std::string &n) { return s.name == n; },
+        "ISelectionSets.Remove");
+    sets.erase(sets.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 // --- machine setups

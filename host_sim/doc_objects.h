@@ -79,6 +79,7 @@ public:
     using DocumentBound::DocumentBound;
     int32_t Count() override;
     korven::Ref<korven::IGraphicObject> Item(int32_t index) override;
+    void RemoveById(int32_t id) override;
 };
 
 // Where a property list lives: a drawn object's key, or a machine setup's kind.
@@ -134,9 +135,13 @@ public:
     SimLayer(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document, int32_t key)
         : DocumentBound(std::move(core), std::move(document)), key_(key) {}
     std::string Name() override;
+
+    bool Visible() override;
+    void setVisible(bool value) override;
     int32_t key() const { return key_; }
 
 private:
+    LayerData &layer() const;
     int32_t key_;
 };
 
@@ -146,6 +151,7 @@ public:
     int32_t Count() override;
     korven::Ref<korven::ILayer> Item(const korven::Variant &index) override;
     korven::Ref<korven::ILayer> Add(const std::string &name) override;
+    void Remove(const korven::Variant &index) override;
 };
 
 class SimWorkPlane : public korven::IWorkPlane, public DocumentBound {
@@ -180,6 +186,9 @@ public:
     void setWz(double value) override;
     void Activate() override;
     bool Visible() override; // host_sim/work_coordinates.cpp
+
+    void setVisible(bool value) override;
+    void Rotate(double aboutU, double aboutV, double aboutW) override;
     bool PlaneFlag() override;
     void setPlaneFlag(bool value) override;
 
@@ -245,8 +254,7 @@ public:
     // host_sim/stock_document.cpp
     bool AddResults() override;
     void setAddResults(bool value) override;
-    void Offset(double distance, int32_t side, int32_t copies, int32_t collision,
-                bool flag) override;
+    void Offset(double distance, int32_t side, bool blend, int32_t collision, bool flag) override;
     void Translate(double dx, double dy, double dz, int32_t copies) override;
     void Delete() override;
     int32_t key() const { return key_; }
@@ -266,6 +274,7 @@ public:
     int32_t Count() override;
     korven::Ref<korven::ISelectionSet> Item(const korven::Variant &index) override;
     korven::Ref<korven::ISelectionSet> Add(const std::string &name) override;
+    void Remove(const korven::Variant &index) override;
 };
 
 class SimDigitizeInfo : public korven::IDigitizeInfo {};

@@ -126,6 +126,7 @@ struct GraphicData {
 struct LayerData {
     int32_t key = 0;
     std::string name;
+    bool visible = true;
 };
 
 struct WorkPlaneData {
@@ -178,6 +179,13 @@ struct SimulationData {
     SimulationPartData *find(int32_t key);
 };
 
+// The key after lastKey, which it becomes; raises HostError when the highest key is taken, rather
+// than wrapping round to a negative one.
+int32_t nextKey(int32_t &lastKey);
+
+// The first n characters of a UTF-8 text (a name the host cuts to its length), never half of one.
+std::string firstCharacters(const std::string &utf8, std::size_t n);
+
 } // namespace hostsim
 
 #include "host_sim/machine_model_data.h"
@@ -207,7 +215,7 @@ struct DocumentData {
     // Positions of the operations by key, for findOperation.
     std::unordered_map<int32_t, std::size_t> operationIndex;
 
-    int32_t newKey() { return ++lastKey; }
+    int32_t newKey() { return nextKey(lastKey); }
     OperationData *findOperation(int32_t key);
     GraphicData *findGraphic(int32_t key);
     LayerData *findLayer(int32_t key);

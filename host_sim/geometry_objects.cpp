@@ -1,8 +1,10 @@
 #include "host_sim/geometry_objects.h"
 
 #include "host_sim/geometry/offset.h"
+
 #include "korven/constants.h"
 #include "korven/host_classes.h"
+#include <cmath>
 
 namespace hostsim {
 
@@ -44,6 +46,14 @@ void SimGeoPoint::setZ(double value) {
     core_->enterPut("IGeoPoint.Z", coordinate(value));
     p_.z = value;
 }
+int32_t SimGeoPoint::GeometryType() {
+    core_->enter("IGeometry.GeometryType");
+    return korven::krvGeometryTypePoint;
+}
+korven::Ref<korven::IGeometry> SimGeoPoint::Clone() {
+    core_->enter("IGeometry.Clone");
+    return std::make_shared<SimGeoPoint>(core_, p_);
+}
 
 double SimVector::X() {
     core_->enter("IVector.X");
@@ -68,6 +78,37 @@ double SimVector::Z() {
 void SimVector::setZ(double value) {
     core_->enterPut("IVector.Z", coordinate(value));
     v_.z = value;
+}
+
+void SimVector::SetXYZ(double x, double y, double z) {
+    core_->enter("IVector.SetXYZ", coordinate(x) + ", " + coordinate(y) + ", " + coordinate(z));
+    v_ = {x, y, z};
+}
+
+bool SimVector::IsParallel(const korven::Ref<korven::IVector> &other, double tolerance) {
+    core_->enter("IVector.IsParallel", coordinate(tolerance));
+    auto o = std::dynamic_pointer_cast<SimVector>(other);
+    if (!o)
+        raiseHostError(kErrHostInvalidArg, "IVector.IsParallel: no vector given");
+    const geo::Vec3 a = geo::normalise(toVec(v_)), b = geo::normalise(toVec(o->v_));
+    if (a == geo::Vec3{} || b == geo::Vec3{})
+        raiseHostError(kErrHostInvalidArg, "IVector.IsParallel: a vector of length zero");
+    // The angle between the lines, 0 to pi/2.
+    const double angle = std::atan2(geo::length(geo::cross(a, b)), std::abs(geo::dot(a, b)));
+    return angle <= tolerance;
+}
+
+void SimVector::Reverse() {
+    core_->enter("IVector.Reverse");
+    v_ = v_ * -1.0;
+}
+
+bool SimVector::IsEqual(const korven::Ref<korven::IVector> &other) {
+    core_->enter("IVector.IsEqual");
+    auto o = std::dynamic_pointer_cast<SimVector>(other);
+    if (!o)
+        raiseHostError(kErrHostInvalidArg, "IVector.IsEqual: no vector given");
+    return length(v_ - o->v_) <= geo::kLengthEps;
 }
 
 // --- coordinate frames
@@ -108,41 +149,9 @@ geo::Frame SimCoordinateFrame::frame() const {
 
 // --- chain geometry
 
-void SimCurve::GetExtremityPoints(korven::Ref<korven::IGeoPoint> &start,
-                                  korven::Ref<korven::IGeoPoint> &end) {
-    core_->enter("ICurve.GetExtremityPoints");
-    start = newPoint(core_, element_.start);
-    end = newPoint(core_, element_.end);
-}
-
-korven::Ref<korven::IGeoPoint> SimArcCurve::Center() {
-    core_->enter("IArc.Center");
-    return newPoint(core_, element_.center);
-}
-
-double SimArcCurve::Radius() {
-    core_->enter("IArc.Radius");
-    return arcRadius(element_);
-}
-
-korven::Ref<korven::IVector> SimArcCurve::Normal() {
-    core_->enter("IArc.Normal");
-    return std::make_shared<SimVector>(core_, unit(element_.normal));
-}
-
-double SimArcCurve::SweepAngle() {
-    core_->enter("IArc.SweepAngle");
-    const geo::Piece piece = toPiece(element_);
-    if (const auto *a = std::get_if<geo::Arc>(&piece))
-        return geo::arcSweep(*a);
-    return 0;
-}
-
 korven::Ref<korven::ICurve> SimChainSegment::Curve() {
     core_->enter("IChainSegment.Curve");
-    if (element_.arc)
-        return std::make_shared<SimArcCurve>(core_, element_);
-    return std::make_shared<SimCurve>(core_, element_);
+    return makeCurve(core_, toPiece(element_));
 }
 
 int32_t SimChainGeometry::Count() {

@@ -8,12 +8,15 @@
 #include "korven/geometry.h"
 #include "korven/technology.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace hostsim {
 
-class SimGeoPoint : public korven::IGeoPoint {
+class SimGeoPoint : public korven::IGeoPoint, public korven::IGeometry {
 public:
     SimGeoPoint(std::shared_ptr<HostCore> core, Xyz p) : core_(std::move(core)), p_(p) {}
     double X() override;
@@ -22,6 +25,8 @@ public:
     void setY(double value) override;
     double Z() override;
     void setZ(double value) override;
+    int32_t GeometryType() override;
+    korven::Ref<korven::IGeometry> Clone() override;
     Xyz value() const { return p_; }
     void set(Xyz p) { p_ = p; }
 
@@ -39,6 +44,11 @@ public:
     void setY(double value) override;
     double Z() override;
     void setZ(double value) override;
+
+    void SetXYZ(double x, double y, double z) override;
+    bool IsParallel(const korven::Ref<korven::IVector> &other, double tolerance) override;
+    void Reverse() override;
+    bool IsEqual(const korven::Ref<korven::IVector> &other) override;
     Xyz value() const { return v_; }
 
 private:
@@ -63,45 +73,117 @@ private:
     std::shared_ptr<SimGeoPoint> origin_;
 };
 
-class SimCurve : public korven::ICurve {
+// A host object that is a segment or an arc of the kernel: the geometric curves and the drawn
+// elements of chains. The geometry utility takes any of them.
+class PieceSource {
 public:
-    SimCurve(std::shared_ptr<HostCore> core, ChainElement element)
-        : core_(std::move(core)), element_(element) {}
+    virtual ~PieceSource() = default;
+    virtual geo::Piece piece() const = 0;
+};
+
+// The piece of a geometry the host made; raises E_INVALIDARG naming the member when it is none.
+geo::Piece pieceOf(const korven::Ref<korven::IUnknown> &geometry, const std::string &member);
+// The position of a point the host made; raises E_INVALIDARG naming the member when it is none.
+Xyz pointOf(const korven::Ref<korven::IUnknown> &point, const std::string &member);
+
+// A geometric segment or arc (host_sim/curves.cpp): a copy, changing it changes nothing else.
+class SimCurve : public korven::ICurveEx, public korven::IGeometry, public PieceSource {
+public:
+    SimCurve(std::shared_ptr<HostCore> core, const ChainElement &element);
+    SimCurve(std::shared_ptr<HostCore> core, geo::Piece piece)
+        : core_(std::move(core)), piece_(std::move(piece)) {}
     void GetExtremityPoints(korven::Ref<korven::IGeoPoint> &start,
                             korven::Ref<korven::IGeoPoint> &end) override;
+    korven::Ref<korven::IGeoPoint> ExtremityPoint(int32_t which) override;
+    void SetExtremityPoint(const korven::Ref<korven::IGeoPoint> &point, int32_t which) override;
+    double ParameterAtPoint(const korven::Ref<korven::IGeoPoint> &point) override;
+    double Length() override;
+    bool ProjectPoint(const korven::Ref<korven::IGeoPoint> &point, double tolerance1,
+                      double tolerance2, korven::Ref<korven::IGeoPoint> &projection) override;
+    int32_t GeometryType() override;
+    korven::Ref<korven::IGeometry> Clone() override;
+    geo::Piece piece() const override { return piece_; }
 
 protected:
     std::shared_ptr<HostCore> core_;
-    ChainElement element_;
+    geo::Piece piece_;
 };
 
-class SimArcCurve : public SimCurve, public korven::IArc {
+class SimSegmentCurve : public SimCurve, public korven::IGeoSegment {
+public:
+    using SimCurve::SimCurve;
+    korven::Ref<korven::IGeoPoint> StartPoint() override;
+    korven::Ref<korven::IGeoPoint> EndPoint() override;
+};
+
+class SimArcCurve : public SimCurve, public korven::IArc, public korven::IGeoArc {
 public:
     using SimCurve::SimCurve;
     korven::Ref<korven::IGeoPoint> Center() override;
     double Radius() override;
     korven::Ref<korven::IVector> Normal() override;
     double SweepAngle() override;
+    // IGeoArc
+    korven::Ref<korven::IGeoPoint> CenterPoint() override;
+    void setCenterPoint(const korven::Ref<korven::IGeoPoint> &value) override;
+    void setRadius(double value) override;
+    korven::Ref<korven::IVector> UAxis() override;
+    void setUAxis(const korven::Ref<korven::IVector> &value) override;
+    korven::Ref<korven::IVector> VAxis() override;
+    void setVAxis(const korven::Ref<korven::IVector> &value) override;
+    double StartAngle() override;
+    void setStartAngle(double value) override;
+    double EndAngle() override;
+    void setEndAngle(double value) override;
+
+private:
+    geo::Arc &arc() { return std::get<geo::Arc>(piece_); }
 };
+
+// The geometric curve of a piece: a SimSegmentCurve or a SimArcCurve.
+korven::Ref<SimCurve> makeCurve(const std::shared_ptr<HostCore> &core, const geo::Piece &piece);
 
 class SimChainSegment : public korven::IChainSegment {
 public:
     SimChainSegment(std::shared_ptr<HostCore> core, ChainElement element)
         : core_(std::move(core)), element_(element) {}
     korven::Ref<korven::ICurve> Curve() override;
+    const ChainElement &element() const { return element_; }
 
 private:
     std::shared_ptr<HostCore> core_;
     ChainElement element_;
 };
 
-class SimChainGeometry : public korven::IChainGeometry {
+// The element of a chain segment, a curve or a transient segment or arc of this host; nothing
+// for another object (host_sim/chain_utilities.cpp).
+std::optional<ChainElement> chainElementOf(const korven::Ref<korven::IUnknown> &object);
+// The elements of a chain geometry of this host (one the utilities made, or a document chain's);
+// raises E_INVALIDARG naming the member for another object.
+std::vector<ChainElement> chainElementsOf(const korven::Ref<korven::IChainGeometry> &chain,
+                                          const std::string &member);
+// Appends element to chain for IChainGeometry.Add: it must start where the chain ends
+// (kJoinEps); one given the other way round is turned.
+void appendElement(std::vector<ChainElement> &chain, ChainElement element,
+                   const std::string &member);
+// The sides of the box of the elements in the frame: along its x, along its y.
+std::pair<double, double> measures(const std::vector<ChainElement> &elements,
+                                   const geo::Frame &frame);
+
+// A chain geometry that belongs to no document (made by the chain utility).
+class SimChainGeometry : public korven::IChainGeometry, public korven::IGeometry {
 public:
     SimChainGeometry(std::shared_ptr<HostCore> core, std::vector<ChainElement> elements)
         : core_(std::move(core)), elements_(std::move(elements)) {}
     int32_t Count() override;
     korven::Ref<korven::IChainSegment> Item(int32_t index) override;
     korven::Ref<korven::IGeoPoint> ExtremityPoint(int32_t which) override;
+    void Clear() override;
+    void Add(const korven::Ref<korven::IUnknown> &segment) override;
+    double Measure1() override;
+    double Measure2() override;
+    int32_t GeometryType() override;
+    korven::Ref<korven::IGeometry> Clone() override;
     const std::vector<ChainElement> &elements() const { return elements_; }
 
 private:
@@ -109,16 +191,71 @@ private:
     std::vector<ChainElement> elements_;
 };
 
-class SimChainUtility : public korven::IChainUtility {
+class SimChainUtility : public korven::IChainUtility, public korven::IChainUtilityEx {
 public:
     explicit SimChainUtility(std::shared_ptr<HostCore> core) : core_(std::move(core)) {}
     korven::Ref<korven::IChainGeometry> Offset(const korven::Ref<korven::IChainGeometry> &chain,
                                                double distance, int32_t side, int32_t option1,
                                                int32_t option2) override;
+    // host_sim/chain_utilities.cpp
+    korven::Ref<korven::IChainGeometry>
+    SetStartPoint(const korven::Ref<korven::IChainGeometry> &chain,
+                  const korven::Ref<korven::IGeoPoint> &point) override;
+    double ParameterAtPoint(const korven::Ref<korven::IChainGeometry> &chain,
+                            const korven::Ref<korven::IGeoPoint> &point) override;
+    korven::Ref<korven::IChainGeometry>
+    TrimAtParameter(const korven::Ref<korven::IChainGeometry> &chain, double parameter,
+                    int32_t end) override;
+    korven::Ref<korven::IChainGeometry>
+    SetStartPoint(const korven::Ref<korven::IChainGeometry> &chain,
+                  const korven::Ref<korven::IGeoPoint> &point, int32_t extra) override;
+    double ParameterAtPoint(const korven::Ref<korven::IChainGeometry> &chain,
+                            const korven::Ref<korven::IGeoPoint> &point, int32_t extra) override;
+    korven::Ref<korven::IChainGeometry>
+    TrimAtParameter(const korven::Ref<korven::IChainGeometry> &chain, double parameter, int32_t end,
+                    int32_t extra) override;
 
 private:
     std::shared_ptr<HostCore> core_;
 };
+
+// The geometry utility (host_sim/chain_utilities.cpp). activePlane gives the frame of the
+// active document's active work plane (the world's when there is none).
+class SimGeometryUtility : public korven::IGeometryUtility {
+public:
+    SimGeometryUtility(std::shared_ptr<HostCore> core, std::function<geo::Frame()> activePlane)
+        : core_(std::move(core)), activePlane_(std::move(activePlane)) {}
+    std::vector<korven::Ref<korven::IGeoPoint>>
+    Intersect(const korven::Ref<korven::IGeometry> &first,
+              const korven::Ref<korven::IGeometry> &second) override;
+    std::vector<korven::Ref<korven::IGeometry>>
+    Fillet(const korven::Ref<korven::IGeometry> &first,
+           const korven::Ref<korven::IGeoPoint> &pointOnFirst,
+           const korven::Ref<korven::IGeometry> &second,
+           const korven::Ref<korven::IGeoPoint> &pointOnSecond, double radius) override;
+    std::vector<korven::Ref<korven::IGeometry>>
+    ChamferAngle(const korven::Ref<korven::IGeometry> &first,
+                 const korven::Ref<korven::IGeoPoint> &pointOnFirst, double distance, double angle,
+                 const korven::Ref<korven::IGeometry> &second,
+                 const korven::Ref<korven::IGeoPoint> &pointOnSecond) override;
+    std::vector<korven::Ref<korven::IGeometry>>
+    ChamferDistances(const korven::Ref<korven::IGeometry> &first,
+                     const korven::Ref<korven::IGeoPoint> &pointOnFirst, double distance1,
+                     const korven::Ref<korven::IGeometry> &second,
+                     const korven::Ref<korven::IGeoPoint> &pointOnSecond,
+                     double distance2) override;
+    korven::Ref<korven::IGeometry>
+    LineAtAngle(const korven::Ref<korven::IGeometry> &reference, double angle, double length,
+                const korven::Ref<korven::IGeoPoint> &start) override;
+
+private:
+    std::shared_ptr<HostCore> core_;
+    std::function<geo::Frame()> activePlane_;
+};
+
+// Registers the geometry utility; activePlane as for SimGeometryUtility.
+void registerGeometryUtility(const std::shared_ptr<HostCore> &core,
+                             std::function<geo::Frame()> activePlane);
 
 // The body of a solid as it stood when the body was asked for.
 class SimSolidBody : public korven::ISolidBody {

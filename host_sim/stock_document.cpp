@@ -1,5 +1,5 @@
-// The document members that build and edit geometry: solids as a collection, transient points,
-// segments and arcs in the active work plane, feature chains built element by element, the
+// The document members that build and edit geometry: solids as a collection, transient points
+// and segments at document coordinates, arcs in the active work plane, feature chains built element by element, the
 // selection set's offset, translation and deletion, the current group through Grouped, and the
 // origin.
 #include "host_sim/document.h"
@@ -26,6 +26,11 @@ std::size_t positionIn(const korven::Variant &index, std::size_t n, const std::s
     if (i < 1 || i > static_cast<double>(n) || i != std::floor(i))
         raiseHostError(kErrHostInvalidArg, member + ": no item " + index.asText());
     return static_cast<std::size_t>(i) - 1;
+}
+
+// The planes that name the world's own axes; they do not follow an origin move.
+bool isWorldPlane(const WorkPlaneData &p) {
+    return p.name == "XYZ" || p.name == "YZX";
 }
 
 geo::Frame frameOf(const WorkPlaneData &p) {
@@ -129,8 +134,7 @@ geo::Frame activeFrame(DocumentData &d) {
 korven::Ref<korven::IPoint> SimDocument::GetPoint(double x, double y, double z) {
     core_->enter("IDocument.GetPoint", number(x) + ", " + number(y) + ", " + number(z));
     checkOpen();
-    return std::make_shared<SimPoint>(
-        core_, toXyz(geo::fromFrame(activeFrame(data_), geo::Point3{x, y, z})));
+    return std::make_shared<SimPoint>(core_, Xyz{x, y, z});
 }
 
 korven::Ref<korven::ISegment> SimDocument::GetSegment(const korven::Ref<korven::IPoint> &start,
@@ -195,6 +199,15 @@ void SimDocument::SetOrigin(const korven::Ref<korven::IPoint> &point) {
         for (auto &e : part.profile)
             e = movedBy(std::move(e), d);
     }
+    // The features stay on their planes and systems; the world planes stay at the new origin.
+    for (auto &plane : data_.workPlanes)
+        if (!isWorldPlane(plane))
+            plane.origin = plane.origin + d;
+    for (auto &w : data_.workCoordinates) {
+        w.matrix.originX += d.x;
+        w.matrix.originY += d.y;
+        w.matrix.originZ += d.z;
+    }
 }
 
 // --- the current group
@@ -229,14 +242,17 @@ void SimSelectionSet::setAddResults(bool value) {
     addResults_ = value;
 }
 
-void SimSelectionSet::Offset(double distance, int32_t side, int32_t copies, int32_t collision,
+void SimSelectionSet::Offset(double distance, int32_t side, bool blend, int32_t collision,
                              bool flag) {
     core_->enter("ISelectionSet.Offset", number(distance) + ", " + std::to_string(side) + ", " +
-                                             std::to_string(copies) + ", " +
-                                             std::to_string(collision) + ", " + logText(flag));
+                                             logText(blend) + ", " + std::to_string(collision) +
+                                             ", " + logText(flag));
     if (side != korven::krvOffsetSideLeft && side != korven::krvOffsetSideRight)
         raiseHostError(kErrHostInvalidArg,
                        "ISelectionSet.Offset: unknown side " + std::to_string(side));
+    if (collision != korven::krvOffsetCollisionOn && collision != korven::krvOffsetCollisionOff)
+        raiseHostError(kErrHostInvalidArg,
+                       "ISelectionSet.Offset: unknown collision code " + std::to_string(collision));
     auto &d = data();
     std::vector<GraphicData> made;
     for (int32_t key : members()) {
@@ -247,7 +263,8 @@ void SimSelectionSet::Offset(double distance, int32_t side, int32_t copies, int3
         const geo::Vec3 n = geo::planeNormal(chain).value_or(geo::Vec3{0, 0, 1});
         auto offset = geo::offsetChain(
             chain, distance, side == korven::krvOffsetSideLeft ? geo::Side::Left : geo::Side::Right,
-            n, geo::CornerJoin::Round);
+            n, blend ? geo::CornerJoin::Round : geo::CornerJoin::Extend,
+            collision == korven::krvOffsetCollisionOn ? geo::Loops::Remove : geo::Loops::Keep);
         if (!offset || offset->pieces.empty())
             raiseHostError(kErrHostFail, "ISelectionSet.Offset: the chain cannot be offset");
         GraphicData copy = *g;
@@ -425,10 +442,7 @@ ChainElement &SimChainElement::element() const {
 
 korven::Ref<korven::ICurve> SimChainElement::Curve() {
     core_->enter("IChainSegment.Curve");
-    const ChainElement &e = element();
-    if (e.arc)
-        return std::make_shared<SimArcCurve>(core_, e);
-    return std::make_shared<SimCurve>(core_, e);
+    return makeCurve(core_, toPiece(element()));
 }
 
 korven::Ref<korven::IProperties> SimChainElement::Properties() {

@@ -4,15 +4,37 @@
 #include "korven/ref.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace korven {
 
 class IPoint;
 class IProperties;
 
+// IGeometry.GeometryType codes.
+enum KrvGeometryType : int32_t {
+    krvGeometryTypePoint = 1,
+    krvGeometryTypeSegment = 4,
+    krvGeometryTypeArc = 6,
+    krvGeometryTypeSpline = 7,
+    krvGeometryTypeChain = 9,
+};
+
+// What every geometric element (a point, a segment, an arc, a chain geometry) has.
+class IGeometry : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{F92F1A0A-9708-44FA-A894-61343586145A}";
+
+    // A KrvGeometryType code.
+    virtual int32_t GeometryType() = 0;
+    // An independent copy.
+    virtual Ref<IGeometry> Clone() = 0;
+};
+
 class IGeoPoint : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{5B3B1D4E-7C61-4C1A-9E0A-2F1E6C4D8B01}";
+    static constexpr const char *IID = "{BBA20975-4FA7-42D1-B062-2277A9910B66}";
 
     virtual double X() = 0;
     virtual void setX(double value) = 0;
@@ -24,7 +46,7 @@ public:
 
 class IVector : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{0C2D5A77-93B4-4E8F-A1D6-5E7B2C9F3A02}";
+    static constexpr const char *IID = "{2C4812E1-B1F7-4647-BD08-C157540A4941}";
 
     virtual double X() = 0;
     virtual void setX(double value) = 0;
@@ -32,13 +54,23 @@ public:
     virtual void setY(double value) = 0;
     virtual double Z() = 0;
     virtual void setZ(double value) = 0;
+
+    virtual void SetXYZ(double /*x*/, double /*y*/, double /*z*/) { raiseError(438); }
+    // Same or opposite direction: the angle between them is at most tolerance (radians).
+    virtual bool IsParallel(const Ref<IVector> & /*other*/, double /*tolerance*/) {
+        raiseError(438);
+    }
+    // Turns the vector round.
+    virtual void Reverse() { raiseError(438); }
+    // The components agree within the host's length tolerance (1e-9).
+    virtual bool IsEqual(const Ref<IVector> & /*other*/) { raiseError(438); }
 };
 
 // A coordinate frame. Its axes and origin are the frame's own objects: setting their components
 // changes the frame.
 class ICoordinateFrame : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{8E1F4C23-6A5D-4B97-B0C2-3D8A7E6F1B03}";
+    static constexpr const char *IID = "{B24DFCED-15D8-4038-A84F-F4A673DEA2AD}";
 
     virtual Ref<IVector> XAxis() = 0;
     virtual Ref<IVector> YAxis() = 0;
@@ -49,10 +81,70 @@ public:
 // A segment or an arc of a chain.
 class ICurve : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{D47A9E15-2B3C-4F60-8D1E-9C5B4A3F2E04}";
+    static constexpr const char *IID = "{A456D7B3-3EED-45CD-A202-36371B7C8400}";
 
     // New point objects at the curve's start and end, in its direction.
     virtual void GetExtremityPoints(Ref<IGeoPoint> &start, Ref<IGeoPoint> &end) = 0;
+
+    // A new point at the start (krvCurveExtremityStart 1), the end (2) or the middle of the
+    // length (3); fails on another code.
+    virtual Ref<IGeoPoint> ExtremityPoint(int32_t /*which*/) { raiseError(438); }
+    // Moves the start (1) or the end (2) along the curve's carrier (its line or circle) to the
+    // foot of point: the curve is cut back or extended. Fails on another code and when the
+    // curve would have no length; then nothing changes.
+    virtual void SetExtremityPoint(const Ref<IGeoPoint> & /*point*/, int32_t /*which*/) {
+        raiseError(438);
+    }
+    // The length along the curve from its start to the foot of point on it.
+    virtual double ParameterAtPoint(const Ref<IGeoPoint> & /*point*/) { raiseError(438); }
+    virtual double Length() { raiseError(438); }
+    // Sets projection to a new point: the curve's point nearest to point, where a foot up to
+    // tolerance1 beyond an end counts as that end. True when that point lies within tolerance2
+    // of point; otherwise False and projection is left as it was.
+    virtual bool ProjectPoint(const Ref<IGeoPoint> & /*point*/, double /*tolerance1*/,
+                              double /*tolerance2*/, Ref<IGeoPoint> & /*projection*/) {
+        raiseError(438);
+    }
+};
+
+// The curve interface of the curves of some chains; the same curve as its ICurve.
+class ICurveEx : public virtual ICurve {
+public:
+    static constexpr const char *IID = "{3C1D8A2E-6F47-4B90-A5E3-9D2C7B1F0E61}";
+};
+
+// A geometric segment (GeometryType 4).
+class IGeoSegment : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{119EE105-7FC0-45A7-A82A-39A69E56934A}";
+
+    // New points; changing them does not change the segment.
+    virtual Ref<IGeoPoint> StartPoint() = 0;
+    virtual Ref<IGeoPoint> EndPoint() = 0;
+};
+
+// A geometric arc (GeometryType 6): counterclockwise about U x V from StartAngle to EndAngle
+// (radians from the U axis towards V), the point at angle a being CenterPoint + Radius (U cos a
+// + V sin a). Setting an angle keeps the other end where it is on the circle: the end angle is
+// then the start angle plus the counterclockwise sweep between them, in (0, 2 pi] (equal
+// angles, modulo a turn, make a full circle).
+class IGeoArc : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{E09EAED6-9E88-4977-AFB2-D8E97CC5D2C2}";
+
+    virtual Ref<IGeoPoint> CenterPoint() = 0;
+    virtual void setCenterPoint(const Ref<IGeoPoint> &value) = 0;
+    virtual double Radius() = 0;
+    virtual void setRadius(double value) = 0;
+    // Unit axes; a new V is made orthogonal to U.
+    virtual Ref<IVector> UAxis() = 0;
+    virtual void setUAxis(const Ref<IVector> &value) = 0;
+    virtual Ref<IVector> VAxis() = 0;
+    virtual void setVAxis(const Ref<IVector> &value) = 0;
+    virtual double StartAngle() = 0;
+    virtual void setStartAngle(double value) = 0;
+    virtual double EndAngle() = 0;
+    virtual void setEndAngle(double value) = 0;
 };
 
 // An arc or a full circle (a curve that is one also has this interface). It runs
@@ -60,7 +152,7 @@ public:
 // the same point.
 class IArc : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{6F2B8C41-1D7E-4A35-9B60-E4C3A2D1F705}";
+    static constexpr const char *IID = "{DA611C72-D3C6-4A2B-B16A-80562EEFF042}";
 
     virtual Ref<IGeoPoint> Center() = 0;
     virtual double Radius() = 0;
@@ -75,7 +167,7 @@ public:
 
 class IChainSegment : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{A93C7E52-4F18-4D2B-86A0-7B1E5D4C3F06}";
+    static constexpr const char *IID = "{99A07547-FA34-419C-8599-7BB723674939}";
 
     virtual Ref<ICurve> Curve() = 0;
     // The element properties; only the elements of a feature chain have them.
@@ -85,18 +177,35 @@ public:
 // The geometry of a feature chain: its segments and arcs in order, counted from 1.
 class IChainGeometry : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{2E8D6B93-5C4A-4F71-B3E9-1A0D7C6B5E07}";
+    static constexpr const char *IID = "{8574B468-E01E-488A-9283-60871F26A0BD}";
 
     virtual int32_t Count() = 0;
     virtual Ref<IChainSegment> Item(int32_t index) = 0;
     // A new point at the chain's start (krvCurveExtremityStart 1) or end (krvCurveExtremityEnd 2).
     virtual Ref<IGeoPoint> ExtremityPoint(int32_t which) = 0;
+
+    // Editing: Clear empties the chain; Add appends a segment of a chain (IChainSegment) or a
+    // curve, which must start where the chain ends (within the host's joining tolerance).
+    virtual void Clear() { raiseError(438); }
+    virtual void Add(const Ref<IUnknown> & /*segment*/) { raiseError(438); }
+    // The sides of the chain's bounding rectangle in its plane: along U, along V.
+    virtual double Measure1() { raiseError(438); }
+    virtual double Measure2() { raiseError(438); }
+};
+
+// The name of the feature a chain geometry belongs to.
+class IChainBase : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{7D2E9B41-0C63-4A58-B1F7-2E8D5C9A4B30}";
+
+    virtual std::string Name() = 0;
+    virtual void setName(const std::string &value) = 0;
 };
 
 // The host's chain utility, a creatable class (kClassChainUtility).
 class IChainUtility : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{C51E0A84-9D3F-4B26-A7C8-6F2E1B0D9A08}";
+    static constexpr const char *IID = "{C6F6055B-2403-4206-88C5-79ED2F586E0F}";
 
     // A new chain at distance to the side (a KrvOffsetSide code) of chain, within the chain's
     // plane (the XY plane for a chain along one line). Segments move sideways, arcs keep their
@@ -106,6 +215,78 @@ public:
     // nothing is left of the chain.
     virtual Ref<IChainGeometry> Offset(const Ref<IChainGeometry> &chain, double distance,
                                        int32_t side, int32_t option1, int32_t option2) = 0;
+
+    // A new closed chain that starts and ends at the chain's point nearest to point: the segment
+    // there is split unless the point is one of its ends. Fails when the chain is not closed.
+    virtual Ref<IChainGeometry> SetStartPoint(const Ref<IChainGeometry> & /*chain*/,
+                                              const Ref<IGeoPoint> & /*point*/) {
+        raiseError(438);
+    }
+    // The length along the chain from its start to the foot of point on its nearest segment.
+    virtual double ParameterAtPoint(const Ref<IChainGeometry> & /*chain*/,
+                                    const Ref<IGeoPoint> & /*point*/) {
+        raiseError(438);
+    }
+    // A new chain: with end code 2 the part from the start up to the parameter, with 1 the part
+    // from the parameter to the end. Fails on another code and when that part has no length.
+    virtual Ref<IChainGeometry> TrimAtParameter(const Ref<IChainGeometry> & /*chain*/,
+                                                double /*parameter*/, int32_t /*end*/) {
+        raiseError(438);
+    }
+};
+
+// The chain utility's members with the host's extra argument, which must be -1 (any other
+// value fails). The chain utility object has this interface too.
+class IChainUtilityEx : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{5A8C3E17-B294-4D06-9F1A-6E0B2D7C8F42}";
+
+    virtual Ref<IChainGeometry> SetStartPoint(const Ref<IChainGeometry> &chain,
+                                              const Ref<IGeoPoint> &point, int32_t extra) = 0;
+    virtual double ParameterAtPoint(const Ref<IChainGeometry> &chain, const Ref<IGeoPoint> &point,
+                                    int32_t extra) = 0;
+    virtual Ref<IChainGeometry> TrimAtParameter(const Ref<IChainGeometry> &chain, double parameter,
+                                                int32_t end, int32_t extra) = 0;
+};
+
+// The host's geometry utility, a creatable class (kClassGeometryUtility). Elements are
+// segments and arcs given as IGeometry (geometric curves or drawn elements of a chain), each
+// corner element with a point on it that says which part of it to keep.
+//
+// The corner calls bring F and S to meet where their carriers (lines, circles) cross, the
+// crossing nearest to F's end and S's start: F runs from its end on its point's side to the
+// corner, S from the corner to its end on its point's side. Each returns exactly three new
+// geometries: [0] F cut back or extended, [1] S likewise, [2] the piece between them (for a
+// trim a segment of no length at the corner); a piece the corner used up is a segment of no
+// length. A corner that cannot be made fails with E_FAIL and returns nothing.
+class IGeometryUtility : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{74E05F3D-2279-4FA0-BB75-9FA7EB686F1D}";
+
+    // Every point where the two curves meet, touching included, from index 0.
+    virtual std::vector<Ref<IGeoPoint>> Intersect(const Ref<IGeometry> &first,
+                                                  const Ref<IGeometry> &second) = 0;
+    // A round of the radius tangent to both; radius 0 is the trim.
+    virtual std::vector<Ref<IGeometry>>
+    Fillet(const Ref<IGeometry> &first, const Ref<IGeoPoint> &pointOnFirst,
+           const Ref<IGeometry> &second, const Ref<IGeoPoint> &pointOnSecond, double radius) = 0;
+    // A straight cut from the point distance back along F from the corner, at angle degrees
+    // from F's direction turning towards S, to where it first meets S.
+    virtual std::vector<Ref<IGeometry>> ChamferAngle(const Ref<IGeometry> &first,
+                                                     const Ref<IGeoPoint> &pointOnFirst,
+                                                     double distance, double angle,
+                                                     const Ref<IGeometry> &second,
+                                                     const Ref<IGeoPoint> &pointOnSecond) = 0;
+    // A straight cut from distance1 along F to distance2 along S, both from the corner.
+    virtual std::vector<Ref<IGeometry>>
+    ChamferDistances(const Ref<IGeometry> &first, const Ref<IGeoPoint> &pointOnFirst,
+                     double distance1, const Ref<IGeometry> &second,
+                     const Ref<IGeoPoint> &pointOnSecond, double distance2) = 0;
+    // A new segment of the length from start, at angle radians from the active work plane's U
+    // axis towards its V axis (the world's X and Y when no plane is active). reference is the
+    // host's own argument (a geometry); fails when the length is not positive.
+    virtual Ref<IGeometry> LineAtAngle(const Ref<IGeometry> &reference, double angle, double length,
+                                       const Ref<IGeoPoint> &start) = 0;
 };
 
 class ISolidBody : public virtual IUnknown {
@@ -120,7 +301,7 @@ public:
 
 class ISolid : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{3A7F9D26-0E5B-4C84-92D1-8B6C5A4E3F09}";
+    static constexpr const char *IID = "{106E9EC4-1CC2-48AC-887F-4A4033005496}";
 
     virtual Ref<ISolidBody> Body() = 0;
 };

@@ -9,6 +9,7 @@
 namespace korven {
 
 inline constexpr const char *kClassChainUtility = "Korven.ChainUtility";
+inline constexpr const char *kClassGeometryUtility = "Korven.GeometryUtility";
 inline constexpr const char *kClassCoordinateFrame = "Korven.CoordinateFrame";
 inline constexpr const char *kClassGeoPoint = "Korven.GeoPoint";
 inline constexpr const char *kClassVector = "Korven.Vector";

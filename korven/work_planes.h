@@ -11,7 +11,7 @@ namespace korven {
 
 class IWorkPlane : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{8D6E70CB-5F4C-4EAB-97D9-B0AC7D6F5E20}";
+    static constexpr const char *IID = "{364CB1C4-8CBC-4654-A1AB-E516E5DD2A87}";
 
     virtual std::string Name() = 0;
     // The origin.
@@ -44,6 +44,12 @@ public:
     // Whether the plane is shown (a hidden plane is kept but not offered). A host that lacks it
     // fails with 438 (no such member).
     virtual bool Visible() { raiseError(438); }
+    virtual void setVisible(bool /*value*/) { raiseError(438); }
+    // Turns the plane's axes about its own U, then its (new) V, then its (new) W, by the angles
+    // in radians; the origin stays. A half turn about U reverses V and W.
+    virtual void Rotate(double /*aboutU*/, double /*aboutV*/, double /*aboutW*/) {
+        raiseError(438);
+    }
     // The host's own flag of the plane, kept with it; a host that lacks it fails with 438.
     virtual bool PlaneFlag() { raiseError(438); }
     virtual void setPlaneFlag(bool /*value*/) { raiseError(438); }
@@ -53,7 +59,7 @@ public:
 // the world (U 1,0,0; V 0,1,0; W 0,0,1).
 class IWorkPlanes : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{9E7F81DC-6A5D-4FBC-A8EA-C1BD8E7A6F21}";
+    static constexpr const char *IID = "{D06DC678-EB2A-4F5B-A0B2-363E355FECF3}";
 
     virtual int32_t Count() = 0;
     // By name or by position from 1.

@@ -13,7 +13,6 @@
 #include "shell/commands.h"
 #include "shell/public_document.h"
 
-#include <cmath>
 #include <vector>
 
 namespace olvek {
@@ -42,23 +41,8 @@ Ref<ISpindles> LatheSpindles() {
 
 Ref<IVector> NewVector(double x, double y, double z) {
     auto vector = createObject<IVector>(kClassVector);
-    vector->setX(x);
-    vector->setY(y);
-    vector->setZ(z);
+    vector->SetXYZ(x, y, z);
     return vector;
-}
-
-// Same direction and sense within the tolerance (the sine of the angle between them).
-bool IsParallel(const Ref<IVector> &a, const Ref<IVector> &b, double tolerance) {
-    const double ax = Obj(a).X(), ay = a->Y(), az = a->Z();
-    const double bx = Obj(b).X(), by = b->Y(), bz = b->Z();
-    const double la = std::sqrt(ax * ax + ay * ay + az * az);
-    const double lb = std::sqrt(bx * bx + by * by + bz * bz);
-    if (la == 0 || lb == 0)
-        return false;
-    const double cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
-    const double sine = std::sqrt(cx * cx + cy * cy + cz * cz) / (la * lb);
-    return sine <= tolerance && ax * bx + ay * by + az * bz > 0;
 }
 
 // Whether the component's axis runs along (x, y, z), or its reverse with eitherWay. An axis that
@@ -71,13 +55,14 @@ bool AxisMatches(const Ref<ISimComponent> &component, const Ref<IVector> &direct
     } catch (const HostError &) {
         return false;
     }
-    if (valueOr(false, [&] { return IsParallel(direction, axis, tolerance); }))
+    if (valueOr(false, [&] { return Obj(direction).IsParallel(axis, tolerance); }))
         return true;
     if (!eitherWay)
         return false;
     return valueOr(false, [&] {
-        auto reversed = NewVector(-x, -y, -z);
-        return IsParallel(reversed, axis, tolerance);
+        auto reversed = NewVector(x, y, z);
+        reversed->Reverse();
+        return reversed->IsParallel(axis, tolerance);
     });
 }
 

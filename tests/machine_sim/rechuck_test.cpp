@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"LevelThree", "RootDeep", {0, 0, 1}, false, "Nose"},
                       SearchCase{"NotTheFourthLevel", "RootDeep", {0, 0, -1}, false, "nothing"},
                       SearchCase{"ReverseAdmitted", "RootSub", {0, 0, 1}, true, "PartSub"},
-                      SearchCase{"ReverseNotAdmitted", "RootSub", {0, 0, 1}, false, "nothing"},
+                      SearchCase{"ReverseByTheHost", "RootSub", {0, 0, 1}, false, "PartSub"},
                       SearchCase{"NameWithCase", "rootmain", {0, 0, 1}, true, "nothing"},
                       SearchCase{"PastALeaf", "RootLeaf", {0, 0, 1}, true, "Part"},
                       SearchCase{"WithinTolerance", "RootTilt", {0, 0, 1}, false, "Tilted"},

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host_sim/geometry/corner_pick.h"
+#include "host_sim/geometry/intersect.h"
+#include "tests/host_sim/geometry_testing.h"
+
+namespace hostsim::geo {
+namespace {
+
+using testing::arcXY;
+using testing::xy;
+
+// Distance from p to the piece's carrier (its infinite line or full circle).
+double offCarrier(const Piece &piece, Point3 p) {
+    if (const auto *s = std::get_if<Segment>(&piece)) {
+        const Vec3 d = normalise(s->end - s->start);
+        return length(cross(p - s->start, d));
+    }
+    const Arc &a = std::get<Arc>(piece);
+    return std::abs(distance(p, a.centre) - a.radius);
+}
+
+struct MeetCase {
+    const char *name;
+    Piece f;
+    Point3 pickF;
+    Piece s;
+    Point3 pickS;
+    Point3 corner; // where the carriers meet
+    Point3 farF;   // where F' starts
+    Point3 farS;   // where S' ends
+};
+
+const MeetCase kMeets[] = {
+    //            S
+    //            |
+    //  F ----  . +      F stops short of S's line and S short of F's: both are extended
+    {"GapBothExtended", Segment{xy(0, 0), xy(4, 0)}, xy(2, 0), Segment{xy(5, 1), xy(5, 5)},
+     xy(5, 3), xy(5, 0), xy(0, 0), xy(5, 5)},
+    //            |S
+    //  F --------+--    F runs past S and S starts below F: both are cut back to C
+    {"CrossingCutBack", Segment{xy(0, 0), xy(6, 0)}, xy(2, 0), Segment{xy(5, -1), xy(5, 5)},
+     xy(5, 3), xy(5, 0), xy(0, 0), xy(5, 5)},
+    //            |S
+    //  F --------+-*    the pick on F lies beyond C: F' runs from F's far end back to C
+    {"PickBeyondCorner", Segment{xy(0, 0), xy(6, 0)}, xy(5.5, 0), Segment{xy(5, -1), xy(5, 5)},
+     xy(5, 3), xy(5, 0), xy(6, 0), xy(5, 5)},
+    //            |S
+    //  F --------+      the pick on S lies below F: S' runs from C down to S's start
+    //            *
+    {"PickBelowCorner", Segment{xy(0, 0), xy(6, 0)}, xy(2, 0), Segment{xy(5, -2), xy(5, 5)},
+     xy(5, -1), xy(5, 0), xy(0, 0), xy(5, -2)},
+    //        .-.
+    //  F -- (   )       F's line meets S's circle twice; the near crossing (-2, 0) is C, and S'
+    //        '-'        runs from it down the left half of the circle to S's end
+    {"LineMeetsCircleTwice", Segment{xy(-5, 0), xy(-3, 0)}, xy(-4, 0), arcXY(xy(0, 0), 2, 90, 270),
+     xy(-std::sqrt(2.0), -std::sqrt(2.0)), xy(-2, 0), xy(-5, 0), xy(0, -2)},
+    //   (         an arc that stops short of a line crossing its circle: the arc is extended
+    //    \_ ___   round to the line, the line back to the arc
+    {"ArcExtendedToLine", arcXY(xy(0, 0), 2, 180, 200), xy(-2, 0),
+     Segment{xy(0, -1.5), xy(3, -1.5)}, xy(2, -1.5), xy(-std::sqrt(1.75), -1.5), xy(-2, 0),
+     xy(3, -1.5)},
+    //   (         an arc that runs past the line: cut back to it
+    //    \_+__    (the arc goes on below the line)
+    {"ArcCutBackToLine", arcXY(xy(0, 0), 2, 180, 260), xy(-2, 0), Segment{xy(0, -1.5), xy(3, -1.5)},
+     xy(2, -1.5), xy(-std::sqrt(1.75), -1.5), xy(-2, 0), xy(3, -1.5)},
+};
+
+class GeometryMeetAtCorner : public ::testing::TestWithParam<MeetCase> {};
+
+TEST_P(GeometryMeetAtCorner, BringsThePiecesToTheCornerAlongTheirCarriers) {
+    const MeetCase &c = GetParam();
+    const auto m = meetAtCorner(c.f, c.pickF, c.s, c.pickS);
+    ASSERT_TRUE(m);
+    EXPECT_NEAR(distance(m->corner, c.corner), 0, 1e-9);
+    EXPECT_NEAR(distance(endPoint(m->first), c.corner), 0, 1e-9);
+    EXPECT_NEAR(distance(startPoint(m->second), c.corner), 0, 1e-9);
+    EXPECT_NEAR(distance(startPoint(m->first), c.farF), 0, 1e-9);
+    EXPECT_NEAR(distance(endPoint(m->second), c.farS), 0, 1e-9);
+    EXPECT_EQ(m->first.index(), c.f.index());
+    EXPECT_EQ(m->second.index(), c.s.index());
+    for (double t : {0.0, 0.3, 0.7, 1.0}) {
+        EXPECT_NEAR(offCarrier(c.f, pointAt(m->first, t)), 0, 1e-9);
+        EXPECT_NEAR(offCarrier(c.s, pointAt(m->second, t)), 0, 1e-9);
+    }
+    // The trim adds only a piece of no size at C.
+    const auto trim = trimCorner(c.f, c.pickF, c.s, c.pickS);
+    ASSERT_TRUE(trim);
+    EXPECT_NEAR(length(trim->middle), 0, 1e-12);
+    EXPECT_NEAR(distance(startPoint(trim->middle), c.corner), 0, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GeometryMeetAtCorner, ::testing::ValuesIn(kMeets),
+                         testing::CaseName{});
+
+class GeometryFilletCorner : public ::testing::TestWithParam<MeetCase> {};
+
+TEST_P(GeometryFilletCorner, RoundsTheCornerTangentially) {
+    const MeetCase &c = GetParam();
+    const double radius = 0.5;
+    const auto r = filletCorner(c.f, c.pickF, c.s, c.pickS, radius);
+    ASSERT_TRUE(r);
+    const auto *round = std::get_if<Arc>(&r->middle);
+    ASSERT_TRUE(round);
+    EXPECT_NEAR(round->radius, radius, 1e-9);
+    EXPECT_NEAR(distance(endPoint(r->first), startPoint(r->middle)), 0, 1e-9);
+    EXPECT_NEAR(distance(endPoint(r->middle), startPoint(r->second)), 0, 1e-9);
+    EXPECT_NEAR(length(endTangent(r->first) - startTangent(r->middle)), 0, 1e-9);
+    EXPECT_NEAR(length(endTangent(r->middle) - startTangent(r->second)), 0, 1e-9);
+    EXPECT_NEAR(distance(startPoint(r->first), c.farF), 0, 1e-9);
+    EXPECT_NEAR(distance(endPoint(r->second), c.farS), 0, 1e-9);
+    // Radius 0 is the trim.
+    const auto trim = filletCorner(c.f, c.pickF, c.s, c.pickS, 0);
+    ASSERT_TRUE(trim);
+    EXPECT_NEAR(length(trim->middle), 0, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GeometryFilletCorner, ::testing::ValuesIn(kMeets),
+                         testing::CaseName{});
+
+// The right-angle gap of kMeets[0]: C at (5, 0), F along +X, S along +Y.
+const Piece kF = Segment{xy(0, 0), xy(4, 0)};
+const Piece kS = Segment{xy(5, 1), xy(5, 5)};
+const Point3 kPickF = xy(2, 0), kPickS = xy(5, 3), kC = xy(5, 0);
+
+TEST(GeometryChamferCorner, CutsEachDistanceFromTheCorner) {
+    struct Row {
+        double d1, d2;
+    };
+    for (const Row row : {Row{1, 1}, Row{2, 0.5}, Row{0.5, 3}}) {
+        const auto r = chamferCorner(kF, kPickF, kS, kPickS, row.d1, row.d2);
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(std::holds_alternative<Segment>(r->middle));
+        EXPECT_NEAR(distance(startPoint(r->middle), kC), row.d1, 1e-9);
+        EXPECT_NEAR(distance(endPoint(r->middle), kC), row.d2, 1e-9);
+        EXPECT_NEAR(distance(endPoint(r->first), startPoint(r->middle)), 0, 1e-9);
+        EXPECT_NEAR(distance(startPoint(r->second), endPoint(r->middle)), 0, 1e-9);
+    }
+}
+
+TEST(GeometryChamferCorner, ByAngleLeavesFAtTheAngleTowardsS) {
+    // Right angle, d = 1 back along F from C: the cut meets S at tan(angle) from C.
+    //      S|
+    //       |  /   cut at `degrees` from +X
+    //  F ---A-+
+    struct Row {
+        const char *name;
+        double degrees;
+        double alongS; // distance of the cut's end from C
+    };
+    const Row rows[] = {
+        {"Half", 45, 1}, {"Steep", 60, std::sqrt(3.0)}, {"Flat", 30, 1 / std::sqrt(3.0)}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto r = chamferAngleCorner(kF, kPickF, kS, kPickS, 1, row.degrees);
+        ASSERT_TRUE(r);
+        const Segment cut = std::get<Segment>(r->middle);
+        EXPECT_NEAR(distance(cut.start, kC), 1, 1e-9);
+        EXPECT_NEAR(distance(cut.end, kC), row.alongS, 1e-9);
+        const Vec3 dir = normalise(cut.end - cut.start);
+        EXPECT_NEAR(std::acos(dot(dir, Vec3{1, 0, 0})) * 180 / kPi, row.degrees, 1e-9);
+        EXPECT_NEAR(distance(endPoint(r->first), cut.start), 0, 1e-9);
+        EXPECT_NEAR(distance(startPoint(r->second), cut.end), 0, 1e-9);
+        EXPECT_NEAR(distance(endPoint(r->second), xy(5, 5)), 0, 1e-9);
+    }
+}
+
+TEST(GeometryCornerPick, GivesNothingWhereNoCornerCanBeMade) {
+    const Piece parallel = Segment{xy(0, 1), xy(4, 1)};
+    const Piece farCircle = arcXY(xy(20, 0), 1, 0, 90);
+    const Piece farCircle2 = arcXY(xy(0, 0), 1, 0, 90);
+    const Piece shortS = Segment{xy(5, 0.5), xy(5, 1.5)};
+    EXPECT_FALSE(meetAtCorner(kF, kPickF, parallel, xy(2, 1)));             // parallel lines
+    EXPECT_FALSE(meetAtCorner(farCircle2, xy(1, 0), farCircle, xy(21, 0))); // circles apart
+    // A pick on the corner itself leaves F' no length.
+    EXPECT_FALSE(meetAtCorner(Segment{xy(0, 0), xy(5, 0)}, xy(5, 0), kS, kPickS));
+    EXPECT_FALSE(filletCorner(kF, kPickF, kS, kPickS, 10));    // round does not fit on S'
+    EXPECT_FALSE(chamferCorner(kF, kPickF, kS, kPickS, 6, 1)); // longer than F'
+    for (double degrees : {0.0, 180.0, -10.0, 200.0})
+        EXPECT_FALSE(chamferAngleCorner(kF, kPickF, kS, kPickS, 1, degrees)) << degrees;
+    EXPECT_FALSE(chamferAngleCorner(kF, kPickF, kS, kPickS, 0, 45));
+    // Turning away from S the cut never reaches it; a short S' is missed by a steep cut.
+    EXPECT_FALSE(chamferAngleCorner(kF, kPickF, kS, kPickS, 1, 135 + 44));
+    EXPECT_FALSE(chamferAngleCorner(kF, kPickF, shortS, xy(5, 1), 1, 60));
+    EXPECT_TRUE(chamferAngleCorner(kF, kPickF, shortS, xy(5, 1), 1, 45));
+}
+
+TEST(GeometryCornerPick, LineAtAngleRunsFromThePointInTheFramesPlane) {
+    Frame xz{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
+    const auto l = lineAtAngle({1, 2, 3}, kPi / 2, 1000, xz);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->start, (Point3{1, 2, 3}));
+    EXPECT_NEAR(distance(l->end, Point3{1, 2, 1003}), 0, 1e-9);
+    EXPECT_FALSE(lineAtAngle({}, 0, 0, Frame{}));
+}
+
+} // namespace
+} // namespace hostsim::geo

@@ -1,0 +1,97 @@
+// ISelectionSet.Offset: the blend switch, the collision codes and what a refused call leaves.
+#include "tests/support/host_fixture.h"
+#include "tests/support/temp_machine.h"
+
+#include "host_sim/doc_geometry.h"
+#include "host_sim/geometry/intersect.h"
+#include "korven/constants.h"
+#include "korven/features.h"
+#include "korven/selection.h"
+
+#include <gtest/gtest.h>
+
+using namespace korven;
+namespace geo = hostsim::geo;
+
+namespace {
+
+class SelectionOffset : public ::testing::Test {
+protected:
+    support::TempMachine machine;
+    support::DocumentBuilder built;
+    //  +--------+
+    //  |        |   10 x 5, counter-clockwise: right is outside
+    //  +--------+
+    int32_t box = built.rectangle("Box", 0, 0, 10, 5);
+    //  +------------------+
+    //  |    +--------+    |   two legs joined by a bar 1 high: offset 0.8 inwards, the offsets
+    //  |    |        |    |   of the bar's walls pass each other
+    //  +----+        +----+
+    int32_t legs = built.chain("Legs", hostsim::polygon({{0, 0, 0},
+                                                         {3, 0, 0},
+                                                         {3, 4, 0},
+                                                         {7, 4, 0},
+                                                         {7, 0, 0},
+                                                         {10, 0, 0},
+                                                         {10, 5, 0},
+                                                         {0, 5, 0}}));
+    std::shared_ptr<hostsim::SimApplication> host = support::makeHost({.document = built.json()});
+    std::shared_ptr<hostsim::SimDocument> doc = host->document();
+
+    // Offsets the chain through a selection set and returns the new chain's pieces.
+    geo::Chain offset(int32_t chain, int32_t side, double distance, bool blend, int32_t collision) {
+        auto set = doc->SelectionSets()->Add("S" + std::to_string(++sets_));
+        set->Add(doc->objectByKey(chain));
+        set->setAddResults(true);
+        set->Offset(distance, side, blend, collision, true);
+        EXPECT_EQ(set->Count(), 2);
+        auto made = query<IGraphicObject>(set->Item(2));
+        return hostsim::toChain(doc->data().findGraphic(made->Key())->chain);
+    }
+
+    static int selfCrossings(const geo::Chain &c) {
+        int n = 0;
+        const std::size_t m = c.pieces.size();
+        for (std::size_t i = 0; i < m; ++i)
+            for (std::size_t j = i + 2; j < m; ++j)
+                if (!(i == 0 && j == m - 1))
+                    n += static_cast<int>(geo::intersect(c.pieces[i], c.pieces[j]).size());
+        return n;
+    }
+
+    int sets_ = 0;
+};
+
+TEST_F(SelectionOffset, BlendRoundsTheCornersThatOpenUpOtherwiseExtends) {
+    const geo::Chain round = offset(box, krvOffsetSideRight, 1, true, krvOffsetCollisionOn);
+    const geo::Chain sharp = offset(box, krvOffsetSideRight, 1, false, krvOffsetCollisionOn);
+    // Rounded: four sides and four quarter arcs of radius 1; extended: a 12 x 7 rectangle.
+    EXPECT_EQ(round.pieces.size(), 8u);
+    EXPECT_NEAR(geo::length(round), 2 * (10 + 5) + 2 * geo::kPi, 1e-9);
+    EXPECT_EQ(sharp.pieces.size(), 4u);
+    EXPECT_NEAR(geo::length(sharp), 2 * (12 + 7), 1e-9);
+    const geo::Box3 b = geo::boxOf(sharp);
+    EXPECT_NEAR(b.min.x, -1, 1e-9);
+    EXPECT_NEAR(b.max.y, 6, 1e-9);
+}
+
+TEST_F(SelectionOffset, CollisionOnCutsTheLoopsOffKeepsThem) {
+    const geo::Chain cut = offset(legs, krvOffsetSideLeft, 0.8, false, krvOffsetCollisionOn);
+    const geo::Chain kept = offset(legs, krvOffsetSideLeft, 0.8, false, krvOffsetCollisionOff);
+    EXPECT_EQ(selfCrossings(cut), 0);
+    EXPECT_GT(selfCrossings(kept), 0);
+}
+
+TEST_F(SelectionOffset, RefusedCallsChangeNothing) {
+    auto set = doc->SelectionSets()->Add("Refused");
+    set->Add(doc->objectByKey(box));
+    set->setAddResults(true);
+    const std::size_t before = doc->data().graphics.size();
+    EXPECT_THROW(set->Offset(1, 3, false, krvOffsetCollisionOn, true), HostError);
+    EXPECT_THROW(set->Offset(1, krvOffsetSideLeft, false, 0, true), HostError);
+    EXPECT_THROW(set->Offset(3, krvOffsetSideLeft, false, krvOffsetCollisionOn, true), HostError);
+    EXPECT_EQ(doc->data().graphics.size(), before);
+    EXPECT_EQ(set->Count(), 1);
+}
+
+} // namespace
