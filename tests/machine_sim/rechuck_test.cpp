@@ -133,7 +133,7 @@ struct SearchCase {
 class ComponentSearch : public Rechuck, public ::testing::WithParamInterface<SearchCase> {};
 
 // RootDeep: Base (X) carries Mid; Mid: Arm (Y) carries Tip; Tip: Pin (X) carries Beyond, then
-// Nose (Z); Beyond: Far (Z, a fourth level). RootLeaf: Leaf (X, carries nothing), then Part (Z).
+// Nose (Z); Beyond: Far (X+Y, a fourth level). RootLeaf: Leaf (X, carries nothing), then Part (Z).
 // RootTilt: Tilted, 0.0005 off Z; RootSteep: Steep, 0.01 off Z.
 TEST_P(ComponentSearch, ThreeLevelsByDirection) {
     const SearchCase &c = GetParam();
@@ -147,7 +147,7 @@ TEST_P(ComponentSearch, ThreeLevelsByDirection) {
                  "",
                  "",
                  {}});
-    a.push_back({"Beyond", {Component("Far", {0, 0, 1})}, "", "", "", {}});
+    a.push_back({"Beyond", {Component("Far", {1, 1, 0})}, "", "", "", {}});
     a.push_back(
         {"RootLeaf", {Component("Leaf", {1, 0, 0}), Component("Part", {0, 0, 1})}, "", "", "", {}});
     a.push_back({"RootTilt", {Component("Tilted", {0, 0.0005, 1})}, "", "", "", {}});
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SearchCase{"LevelOne", "RootMain", {1, 0, 0}, false, "MainBase"},
                       SearchCase{"LevelTwo", "RootMain", {0, 0, 1}, true, "PartMain"},
                       SearchCase{"LevelThree", "RootDeep", {0, 0, 1}, false, "Nose"},
-                      SearchCase{"NotTheFourthLevel", "RootDeep", {0, 0, -1}, false, "nothing"},
+                      SearchCase{"NotTheFourthLevel", "RootDeep", {1, 1, 0}, false, "nothing"},
                       SearchCase{"ReverseAdmitted", "RootSub", {0, 0, 1}, true, "PartSub"},
                       SearchCase{"ReverseByTheHost", "RootSub", {0, 0, 1}, false, "PartSub"},
                       SearchCase{"NameWithCase", "rootmain", {0, 0, 1}, true, "nothing"},
