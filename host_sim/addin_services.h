@@ -70,11 +70,14 @@ public:
     void putLanguage(int32_t value) { language_ = value; }
     // host_sim/simulation_parts.cpp
     korven::Ref<korven::IDisplayStyle> CFeatureChains() override;
+    double ApproximationTolerance() override;
+    void putApproximationTolerance(double value) { approximationTolerance_ = value; }
 
 private:
     std::shared_ptr<HostCore> core_;
     int32_t language_ = 3; // any code but 1, 2 and 4 means English; the host uses 3
     korven::Ref<korven::IDisplayStyle> featureChains_;
+    double approximationTolerance_ = 0.001;
 };
 
 } // namespace hostsim

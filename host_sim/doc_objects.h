@@ -335,6 +335,10 @@ public:
     // host_sim/work_coordinates.cpp
     std::string MST10() override;
     double RotaryClearance() override;
+    // host_sim/machine_model.cpp
+    korven::Ref<korven::IStations> Stations() override;
+    korven::Ref<korven::IUnitAssembly> UnitAssembly() override;
+    korven::Ref<korven::IMillSetupParts> Parts() override;
 };
 
 class SimLatheSetup : public korven::ILatheSetup, public SimSetupBase {
@@ -348,6 +352,11 @@ public:
     double RotaryClearance() override;
     korven::Ref<korven::ISpindles> Spindles() override;
     double PartLength() override;
+    // host_sim/machine_model.cpp
+    std::string MST1() override;
+    korven::Ref<korven::ITurrets> Turrets() override;
+    int32_t TurretArrangement() override;
+    korven::Ref<korven::ILatheSetupParts> Parts() override;
 };
 
 class SimOtherSetup : public korven::IOtherMachineSetup, public SimSetupBase {

@@ -85,38 +85,7 @@ korven::Ref<korven::IOperation> SimOperations::Item(const korven::Variant &index
     return doc->operation(ops[static_cast<std::size_t>(i) - 1].key);
 }
 
-// --- SimSimulation
-
-void SimSimulation::run(const std::vector<korven::Ref<korven::IOperation>> &operations) {
-    running_ = true;
-    stopRequested_ = false;
-    core_->raise(sinks_, "ISimulationEvents.OnBegin", [](auto &s) { s.OnBegin(); });
-    core_->raise(sinks_, "ISimulationEvents.AfterBegin", [](auto &s) { s.AfterBegin(); });
-    bool override = false;
-    core_->raise(sinks_, "ISimulationEvents.OnPlay", [&](auto &s) { s.OnPlay(override); });
-    bool stopped = override;
-    for (std::size_t i = 0; i < operations.size() && !stopped; ++i) {
-        const auto &op = operations[i];
-        const std::string n = "(" + std::to_string(i + 1) + ")";
-        core_->raise(sinks_, "ISimulationEvents.OnSimulateOperation" + n,
-                     [&](auto &s) { s.OnSimulateOperation(op); });
-        core_->raise(sinks_, "ISimulationEvents.OnOperationStart" + n,
-                     [&](auto &s) { s.OnOperationStart(op); });
-        core_->raise(sinks_, "ISimulationEvents.OnOperationEnd" + n,
-                     [&](auto &s) { s.OnOperationEnd(op); });
-        if (stopRequested_) {
-            bool stopOverride = false;
-            core_->raise(sinks_, "ISimulationEvents.OnStop",
-                         [&](auto &s) { s.OnStop(stopOverride); });
-            stopped = true;
-        }
-    }
-    if (!stopped)
-        core_->raise(sinks_, "ISimulationEvents.OnComplete", [](auto &s) { s.OnComplete(); });
-    core_->raise(sinks_, "ISimulationEvents.OnEnd", [](auto &s) { s.OnEnd(); });
-    running_ = false;
-    stopRequested_ = false;
-}
+// --- SimSimulation: its run is in host_sim/machine_model.cpp
 
 // --- SimDocument
 

@@ -16,6 +16,7 @@
 namespace hostsim {
 
 class SimDocument;
+class SimMachineModel;
 
 // An operation seen through its key: it reads the document's current content, so that a
 // rollback or an undo shows at once, and fails once the operation is gone.
@@ -113,12 +114,18 @@ public:
     void setTargetColor(int32_t value) override;
     int32_t DisplayMode() override;
     void setDisplayMode(int32_t value) override;
+    // The run and the machine model (host_sim/machine_model.cpp).
+    void Stop() override;
+    bool MachineOff() override;
+    korven::Ref<korven::IMachineSimulation> MachineSimulation() override;
 
-    // Plays the whole simulation: OnBegin, AfterBegin, OnPlay, for each operation
-    // OnSimulateOperation, OnOperationStart and OnOperationEnd, then OnComplete and OnEnd.
-    // A stop asked for during the run raises OnStop instead of OnComplete.
+    // Plays the whole simulation: OnBegin, AfterBegin, OnPlay, then for each operation
+    // OnSimulateOperation, OnSimulateTool when the operation's tool differs from the last one,
+    // OnOperationStart, the operation's moves of the machine model (unless the machine is off)
+    // and OnOperationEnd; then OnComplete and OnEnd. A stop asked for during the run ends it
+    // after the event being delivered: OnStop and OnEnd follow, nothing else.
     void run(const std::vector<korven::Ref<korven::IOperation>> &operations);
-    // Asks a running simulation to stop after the current operation.
+    // Asks a running simulation to stop after the event under way.
     void requestStop() { stopRequested_ = true; }
     bool running() const { return running_; }
 
@@ -130,6 +137,7 @@ private:
     std::shared_ptr<HostCore> core_;
     std::weak_ptr<SimDocument> document_;
     korven::EventSinks<korven::ISimulationEvents> sinks_;
+    std::shared_ptr<SimMachineModel> machine_;
     bool running_ = false;
     bool stopRequested_ = false;
 };
@@ -182,6 +190,9 @@ public:
     void SetOrigin(const korven::Ref<korven::IPoint> &point) override;
     // The document's one graphics window (host_sim/document_windows.cpp).
     korven::Ref<korven::IWindows> Windows() override;
+    // Synchronisation lists and tools (host_sim/machine_model.cpp).
+    korven::Ref<korven::ISyncLists> SyncLists() override;
+    korven::Ref<korven::ITools> Tools() override;
     // The graphics window's handle: a host window, unique in the process, made on first use.
     int32_t windowHandle();
 

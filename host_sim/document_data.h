@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace hostsim {
@@ -26,8 +27,18 @@ struct TechnologyData {
     int32_t type = 0;          // technology type
     int32_t operationType = 0; // KrvOperationType
     std::vector<TechParameter> parameters;
+    std::string text; // the free text of a custom operation (types 283 and 316)
 
     const TechParameter *find(int32_t number) const;
+    // As ITechnology.Item looks a parameter up: a number, or a text that is a whole number, by
+    // its number; any other text by its name (exact). Nothing when there is none.
+    const TechParameter *item(const korven::Variant &index) const;
+};
+
+// One move of an operation's simulation: the machine model's component named axis goes to value.
+struct AxisMove {
+    std::string axis;
+    double value = 0;
 };
 
 struct OperationData {
@@ -36,6 +47,7 @@ struct OperationData {
     TechnologyData technology;
     int32_t feature = 0; // the key of the feature it machines; 0 for none
     OperationWcsData wcs;
+    std::vector<AxisMove> moves; // what the machine model does while the operation is simulated
     bool rebuild = false;
     bool rebuildFlag = false;
     bool marked = false;
@@ -174,6 +186,12 @@ int32_t nextKey(int32_t &lastKey);
 // The first n characters of a UTF-8 text (a name the host cuts to its length), never half of one.
 std::string firstCharacters(const std::string &utf8, std::size_t n);
 
+} // namespace hostsim
+
+#include "host_sim/machine_model_data.h"
+
+namespace hostsim {
+
 struct DocumentData {
     int32_t machineType = 2;               // KrvMachiningMode
     int32_t unit = 71;                     // KrvUnit
@@ -187,6 +205,8 @@ struct DocumentData {
     int32_t machineSetupType = 1; // KrvMachineSetupType
     MachineSetupData millSetup, latheSetup, otherSetup;
     SimulationData simulation;
+    MachineModelData machineModel;
+    std::vector<SyncListData> syncLists;
     double displayTolerance = 0.01;
     // Sections of kinds this host does not model yet, kept as they were read.
     Json otherSections = Json::object();
@@ -194,6 +214,8 @@ struct DocumentData {
     int32_t lastKey = 0;
     // What loading noticed without refusing the document (keys it does not know, repeated keys).
     std::vector<std::string> warnings;
+    // Positions of the operations by key, for findOperation.
+    std::unordered_map<int32_t, std::size_t> operationIndex;
 
     int32_t newKey() { return nextKey(lastKey); }
     OperationData *findOperation(int32_t key);

@@ -2,6 +2,7 @@
 
 #include "host_sim/doc_geometry.h"
 #include "host_sim/host_core.h"
+#include "host_sim/machine_model.h"
 #include "host_sim/simulation_parts.h"
 #include "host_sim/work_coordinates.h"
 #include "korven/constants.h"
@@ -20,10 +21,18 @@ const TechParameter *TechnologyData::find(int32_t number) const {
 }
 
 OperationData *DocumentData::findOperation(int32_t key) {
-    for (auto &op : operations)
-        if (op.key == key)
-            return &op;
-    return nullptr;
+    // The index is checked on every use and rebuilt when the operations have changed under it.
+    auto it = operationIndex.find(key);
+    if (it == operationIndex.end() || it->second >= operations.size() ||
+        operations[it->second].key != key) {
+        operationIndex.clear();
+        for (std::size_t i = 0; i < operations.size(); ++i)
+            operationIndex.emplace(operations[i].key, i);
+        it = operationIndex.find(key);
+        if (it == operationIndex.end())
+            return nullptr;
+    }
+    return &operations[it->second];
 }
 
 int32_t nextKey(int32_t &lastKey) {
@@ -748,7 +757,8 @@ DocumentData documentFromJson(const std::string &text) {
         for (auto &p : m->properties)
             p.id = d.newKey();
     workCoordinatesFromJson(j, d);
-    simulationFromJson(j, d); // host_sim/simulation_parts_json.cpp
+    simulationFromJson(j, d);   // host_sim/simulation_parts_json.cpp
+    machineModelFromJson(j, d); // host_sim/machine_model_json.cpp
     return d;
 }
 
@@ -845,6 +855,7 @@ std::string documentToJson(const DocumentData &d) {
     workCoordinatesToJson(d, j);
     if (!d.simulation.parts.empty())
         j["simulation"] = simulationToJson(d);
+    machineModelToJson(d, j);
     for (auto it = d.otherSections.begin(); it != d.otherSections.end(); ++it)
         j[it.key()] = it.value();
     // A text that is not UTF-8 is saved with replacement characters rather than not at all.

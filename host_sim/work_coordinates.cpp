@@ -465,7 +465,7 @@ int32_t SimOperationTechnology::OperationType() {
 
 Ref<korven::ITechnologyParameter> SimOperationTechnology::Item(const korven::Variant &number) {
     core_->enter("ITechnology.Item", logText(number));
-    const TechParameter *p = technology().find(number.asLong());
+    const TechParameter *p = technology().item(number);
     if (!p)
         raiseHostError(kErrHostInvalidArg, "ITechnology.Item: no parameter " + number.asText());
     return std::make_shared<SimTechnologyParameter>(core_, *p);

@@ -152,6 +152,14 @@ public:
                std::size_t index)
         : DocumentBound(std::move(core), std::move(document)), index_(index) {}
     int16_t Orientation() override;
+    // host_sim/machine_model.cpp
+    std::string Name() override;
+    int32_t SpindleType() override;
+    korven::Ref<korven::ITurret> Carrier() override;
+    double Position() override;
+    korven::Ref<korven::ISpindleAssembly> Assembly() override;
+    korven::Ref<korven::IStation> Station() override;
+    std::string RotaryAxisName() override;
 
 private:
     std::size_t index_;

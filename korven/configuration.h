@@ -25,6 +25,8 @@ public:
     virtual void setLanguage(int32_t value) = 0;
     // How feature chains are drawn.
     virtual Ref<IDisplayStyle> CFeatureChains() { raiseError(438); }
+    // The tolerance within which the host takes two directions or points as the same.
+    virtual double ApproximationTolerance() { raiseError(438); }
 };
 
 } // namespace korven

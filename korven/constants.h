@@ -83,7 +83,66 @@ enum KrvPropertyType : int32_t {
 };
 
 enum KrvTechType : int32_t {
+    krvTechTypeLatheHandling = 154, // part handling: bar feed, transfer to the sub-spindle
+    krvTechTypeMillCustom = 283,
     krvTechTypeLatheCustom = 316,
+};
+
+enum KrvTechParam : int32_t {
+    krvTechParamFeed1 = 191,
+    krvTechParamFeed2 = 192,
+    krvTechParamSpeed = 194,
+    krvTechParamToolId = 498,
+    krvTechParamFeedC1 = 538,
+    krvTechParamSpeedC = 540,
+    krvTechParamFeedC2 = 542,
+    krvTechParam778 = 778,
+    krvTechParamTurretNumber = 792,
+    krvTechParamSpindleNumber = 793,
+    krvTechParam797 = 797,
+    krvTechParamUseSpeedFeed = 1396,
+    krvTechParamUseSpeedFeedB = 1706,
+    krvTechParamFeedB1 = 1708,
+    krvTechParamSpeedB = 1709,
+    krvTechParamFeedB2 = 1710,
+    krvTechParamUseSpeedFeedC1 = 3179,
+    krvTechParamUseSpeedFeedC2 = 3180,
+};
+
+enum KrvSpindleType : int32_t {
+    krvSpindleTypeMain = 1,
+    krvSpindleTypeSub = 2,
+    krvSpindleTypeOnTurret = 3,
+};
+
+enum KrvSpindleOrientation : int32_t {
+    krvSpindleOrientation0 = 0,
+    krvSpindleOrientation1 = 1,
+    krvSpindleOrientation2 = 2,
+    krvSpindleOrientation3 = 3,
+};
+
+enum KrvTurretArrangement : int32_t {
+    krvTurretArrangement0 = 0,
+    krvTurretArrangement1 = 1,
+    krvTurretArrangement2 = 2,
+    krvTurretArrangement3 = 3,
+};
+
+enum KrvAxisType : int32_t {
+    krvAxisTypeLinear = 1,
+    krvAxisTypeRotary = 2,
+    krvAxisType3 = 3,
+    krvAxisTypeToolRotation = 4,
+    krvAxisTypeCollinear = 5,
+};
+
+enum KrvSyncType : int32_t {
+    krvSyncType1 = 1,
+    krvSyncType2 = 2,
+    krvSyncType7 = 7,
+    krvSyncType8 = 8,
+    krvSyncType9 = 9,
 };
 
 // Sides of an offset, seen along the chain's direction from above its plane (from the tip of

@@ -29,6 +29,8 @@ class IFeatureChains;
 class IPtopFeatures;
 class IFreeformFeatures;
 class IArc;
+class ISyncLists;
+class ITools;
 
 // A graphics window of a document and the document's windows.
 class IWindow : public virtual IUnknown {
@@ -127,6 +129,9 @@ public:
     virtual void SetOrigin(const Ref<IPoint> & /*point*/) { raiseError(438); }
     // The document's graphics windows (host_sim/document_windows.cpp).
     virtual Ref<IWindows> Windows() { raiseError(438); }
+    // The operation synchronisation lists and the tools (host_sim/machine_model.cpp).
+    virtual Ref<ISyncLists> SyncLists() { raiseError(438); }
+    virtual Ref<ITools> Tools() { raiseError(438); }
 };
 
 } // namespace korven

@@ -6,6 +6,7 @@
 
 namespace korven {
 
+class IMachineSimulation;
 class ITool;
 
 class ISimulationEvents {
@@ -65,6 +66,13 @@ public:
     virtual void setTargetColor(int32_t /*value*/) { raiseError(438); }
     virtual int32_t DisplayMode() { raiseError(438); }
     virtual void setDisplayMode(int32_t /*value*/) { raiseError(438); }
+
+    // The run and its machine model (host_sim/machine_model.cpp). Stop ends the run under way
+    // after the event being delivered; it fails when no run is under way.
+    virtual void Stop() { raiseError(438); }
+    // True when the simulation runs without its machine model.
+    virtual bool MachineOff() { raiseError(438); }
+    virtual Ref<IMachineSimulation> MachineSimulation() { raiseError(438); }
 };
 
 } // namespace korven

@@ -42,6 +42,17 @@ public:
 class ILatheCustomTechnology : public virtual IUnknown {
 public:
     static constexpr const char *IID = "{2DCD3B1B-62EF-4227-BC9C-30758EE905D7}";
+
+    // The operation's free text.
+    virtual std::string Text() { raiseError(438); }
+};
+
+// The technology of the host's custom milling operation (type krvTechTypeMillCustom).
+class ICustomTechnology : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{82ACD52B-41EA-45D3-B912-5B5C1979633A}";
+
+    virtual std::string Text() = 0;
 };
 
 class ITechnologyUtility : public virtual IUnknown {

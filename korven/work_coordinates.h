@@ -1,6 +1,7 @@
 #pragma once
 // Work coordinate systems (the origins and orientations the NC program is written in), the
 // machine axes an operation moves, and the spindles of a lathe setup.
+#include "korven/host_error.h"
 #include "korven/ref.h"
 #include "korven/variant.h"
 
@@ -9,6 +10,10 @@
 #include <vector>
 
 namespace korven {
+
+class ISpindleAssembly;
+class IStation;
+class ITurret;
 
 // Twelve reals: the origin X, Y, Z, then the X axis, the Y axis and the Z axis, each x, y, z.
 struct WcsFrame {
@@ -77,6 +82,10 @@ public:
 
     // "X", "Y", "Z", "A", "B", "C", ...
     virtual std::string Name() = 0;
+    // A KrvAxisType code, and the axis's direction along it (1 or -1) — only the axes of a
+    // setup's assemblies have them; others fail with 438.
+    virtual int32_t AxisType() { raiseError(438); }
+    virtual double Direction() { raiseError(438); }
 };
 
 class ISpindle : public virtual IUnknown {
@@ -85,6 +94,19 @@ public:
 
     // A KrvSpindleOrientation code, 0 to 3.
     virtual int16_t Orientation() = 0;
+    // The machine model's data of the spindle (korven/machine_setup.h); a host without a
+    // machine model fails with 438.
+    virtual std::string Name() { raiseError(438); }
+    // A KrvSpindleType code.
+    virtual int32_t SpindleType() { raiseError(438); }
+    // The turret that carries the spindle; fails when none does.
+    virtual Ref<ITurret> Carrier() { raiseError(438); }
+    // Where the setup places the spindle along its axis.
+    virtual double Position() { raiseError(438); }
+    virtual Ref<ISpindleAssembly> Assembly() { raiseError(438); }
+    // The station of a spindle carried by a turret; fails when it has none.
+    virtual Ref<IStation> Station() { raiseError(438); }
+    virtual std::string RotaryAxisName() { raiseError(438); }
 };
 
 class ISpindles : public virtual IUnknown {

@@ -1,39 +1,10 @@
-// Not built yet: every service only notes that it was reached, and the helper objects note
-// their creation and release.
+// Not built yet: the per-machine helper objects only note their creation, their calls and their
+// release.
 #include "machine_sim/machine_sim.h"
 
 #include "shell/pending_services.h"
 
 namespace olvek {
-
-bool gSimuAxisLimit = false;
-bool gCheckSimulationSF = false;
-bool gCheckNCFileSF = false;
-bool gCheckMoveP0 = false;
-bool gRechuck = false;
-
-void CheckAllOperationsSpeedFeed() {
-    PendingServiceCall("CheckAllOperationsSpeedFeed");
-}
-
-void CheckOperationSpeedFeed(const korven::Ref<korven::IOperation> &operation) {
-    (void)operation;
-    PendingServiceCall("CheckOperationSpeedFeed");
-}
-
-void ResyncBarFeedOperations() {
-    PendingServiceCall("ResyncBarFeedOperations");
-}
-
-void RechuckSimulationBegin(const korven::Ref<korven::ISimulation> &simulation) {
-    (void)simulation;
-    PendingServiceCall("RechuckSimulationBegin");
-}
-
-void RechuckSimulateOperation(const korven::Ref<korven::IOperation> &operation) {
-    (void)operation;
-    PendingServiceCall("RechuckSimulateOperation");
-}
 
 clsIndexG200::clsIndexG200() {
     PendingServiceCall("new clsIndexG200");
@@ -115,14 +86,6 @@ clsSimu_ChangeFixture::~clsSimu_ChangeFixture() {
     PendingServiceCall("release clsSimu_ChangeFixture");
 }
 
-clsSimulationLimit::clsSimulationLimit() {
-    PendingServiceCall("new clsSimulationLimit");
-}
-
-clsSimulationLimit::~clsSimulationLimit() {
-    PendingServiceCall("release clsSimulationLimit");
-}
-
 void clsCollinear::doCollAxisSimu(bool &enable) {
     PendingServiceCall(std::string("clsCollinear.doCollAxisSimu ") + (enable ? "True" : "False"));
 }
@@ -133,6 +96,9 @@ void ResetMachineSimGlobals() {
     gCheckNCFileSF = false;
     gCheckMoveP0 = false;
     gRechuck = false;
+    gRechuckMachine.reset();
+    gRechuckMainComponent.reset();
+    gRechuckSubComponent.reset();
 }
 
 } // namespace olvek

@@ -3,22 +3,10 @@
 // switches that the shell uses of this subsystem.
 #include "korven/operations.h"
 #include "korven/simulation.h"
+#include "machine_sim/rechuck_simulation_mgr.h"
+#include "machine_sim/simulation_limit.h"
 
 namespace olvek {
-
-// Switches of the settings toolbox kept with this subsystem.
-extern bool gSimuAxisLimit;
-extern bool gCheckSimulationSF;
-extern bool gCheckNCFileSF;
-extern bool gCheckMoveP0;
-extern bool gRechuck;
-
-void CheckAllOperationsSpeedFeed();
-// Stops the simulation and names the operation when its speed or feed is 0.
-void CheckOperationSpeedFeed(const korven::Ref<korven::IOperation> &operation);
-void ResyncBarFeedOperations();
-void RechuckSimulationBegin(const korven::Ref<korven::ISimulation> &simulation);
-void RechuckSimulateOperation(const korven::Ref<korven::IOperation> &operation);
 
 // Helpers around NC output (and simulation start): doNCInit prepares the machine named in the
 // lathe setup, UndoNCInit takes it back; both may be called on any document.
@@ -88,14 +76,7 @@ public:
     clsSimu_ChangeFixture &operator=(const clsSimu_ChangeFixture &) = delete;
 };
 
-class clsSimulationLimit {
-public:
-    clsSimulationLimit();
-    ~clsSimulationLimit();
-    clsSimulationLimit(const clsSimulationLimit &) = delete;
-    clsSimulationLimit &operator=(const clsSimulationLimit &) = delete;
-};
-
+// Clears the switches and the references of this subsystem.
 void ResetMachineSimGlobals();
 
 } // namespace olvek

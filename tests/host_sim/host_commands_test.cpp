@@ -90,18 +90,20 @@ TEST_F(HostCommands, SimulationRaisesItsEventsInsideTheCommand) {
 
 TEST_F(HostCommands, StopDuringTheSimulationEndsItWithoutComplete) {
     struct Stopper : ISimulationEvents {
-        std::shared_ptr<hostsim::SimSimulation> sim;
-        void OnSimulateOperation(const Ref<IOperation> &) override { sim->requestStop(); }
+        Ref<ISimulation> sim;
+        void OnSimulateOperation(const Ref<IOperation> &) override { sim->Stop(); }
     } stopper;
-    stopper.sim = host->document()->simulation();
+    stopper.sim = host->document()->Simulation();
     EventBinding<ISimulation, ISimulationEvents> binding(&stopper);
     binding.bind(host->document()->Simulation());
 
+    // The event under way reaches every sink; nothing of the operation follows it.
     host->simulate();
-    EXPECT_EQ(rec.seen, (std::vector<std::string>{
-                            "OnBegin", "AfterBegin", "OnPlay", "OnSimulateOperation Rough",
-                            "OnOperationStart Rough", "OnOperationEnd Rough", "OnStop", "OnEnd"}));
+    EXPECT_EQ(rec.seen, (std::vector<std::string>{"OnBegin", "AfterBegin", "OnPlay",
+                                                  "OnSimulateOperation Rough", "OnStop", "OnEnd"}));
     EXPECT_FALSE(host->document()->simulation()->running());
+    // No run is under way any more: stopping fails.
+    EXPECT_THROW(stopper.sim->Stop(), HostError);
 }
 
 TEST_F(HostCommands, OverrideInBeforeCommandRunKeepsTheHostFromRunningIt) {

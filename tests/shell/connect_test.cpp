@@ -393,7 +393,6 @@ TEST(Disconnection, DuringASimulationUndoesTheCollinearShift) {
 
 TEST(Disconnection, WithoutConnectionOnlyReleases) {
     AddinSession s;
-    olvek::gSimulationLimit = std::make_shared<olvek::clsSimulationLimit>();
     olvek::gCollinear = std::make_shared<olvek::clsCollinear>();
     olvek::gSimuChangeFixture = std::make_shared<olvek::clsSimu_ChangeFixture>();
     auto sort = loadedForm(*s.host, "frmSort");
@@ -406,10 +405,9 @@ TEST(Disconnection, WithoutConnectionOnlyReleases) {
         return c.rfind("pending ", 0) == 0;
     })) << "no host call";
     EXPECT_TRUE(sort->Loaded());
-    EXPECT_EQ(
-        PendingServiceCalls(),
-        (std::vector<std::string>{"release clsSimulationLimit", "clsCollinear.doCollAxisSimu False",
-                                  "release clsCollinear", "release clsSimu_ChangeFixture"}));
+    EXPECT_EQ(PendingServiceCalls(),
+              (std::vector<std::string>{"clsCollinear.doCollAxisSimu False", "release clsCollinear",
+                                        "release clsSimu_ChangeFixture"}));
     EXPECT_FALSE(olvek::gCollinear);
 }
 

@@ -39,6 +39,10 @@ int count(const Names &log, const std::string &entry) {
     return static_cast<int>(std::count(log.begin(), log.end(), entry));
 }
 
+// Host calls that only the speed/feed check and the rechuck step make, once per operation.
+const std::string kSpeedFeedCheck = "ITechnology.Exists(1396)";
+const std::string kRechuckStep = "ITechnology.Item(\"CustomSetting1\")";
+
 } // namespace
 
 TEST(HostCommands, WithoutDocumentNothingHappens) {
@@ -61,7 +65,8 @@ TEST(BeforeCommand, NcOutputPreparesInOrderAndUndoesAfter) {
     s.host->runCommand(3320);
     EXPECT_TRUE(s.host->core().errors().empty());
     EXPECT_TRUE(callsInOrder(s.calls(), {"event IApplicationEvents.BeforeCommandRun(3320",
-                                         "pending CheckAllOperationsSpeedFeed",
+                                         kSpeedFeedCheck,
+                                         kSpeedFeedCheck,
                                          "pending new clsIndexG200",
                                          "pending clsIndexG200.doNCInit",
                                          "pending new clsIndexNakamura",
@@ -130,11 +135,12 @@ TEST(BeforeCommand, SimulationStartStockThenWorkCoordinatesThenRechuck) {
     s.host->core().clearCalls();
     bool override = false;
     s.addin->KrvApp_BeforeCommandRun(3711, 0, override);
-    // The automatic stock starts by reading the solids; the work coordinates open an edit block.
+    // The automatic stock starts by reading the solids; the work coordinates open an edit block;
+    // the bar-feed re-linking looks at each operation's technology last.
     EXPECT_TRUE(callsInOrder(s.calls(), {"pending new clsMachineWithoutC",
                                          "pending clsMachineWithoutC.doNCInit", "IDocument.Solids",
                                          "IDocument.BeginTransaction", "IDocument.EndTransaction",
-                                         "pending ResyncBarFeedOperations"}));
+                                         "ITechnology.TechnologyType"}));
     EXPECT_FALSE(hasCall(s.calls(), "pending DoPostOut_CommandRun"));
 }
 
@@ -144,9 +150,9 @@ TEST(BeforeCommand, SpeedFeedCheckOnlyOnLatheAndMill) {
         s.connect();
         olvek::gCheckNCFileSF = true;
         olvek::ResetPendingServiceCalls();
+        s.host->core().clearCalls();
         s.host->runCommand(3320);
-        EXPECT_EQ(count(PendingServiceCalls(), "CheckAllOperationsSpeedFeed"), mode <= 2 ? 1 : 0)
-            << mode;
+        EXPECT_EQ(count(s.calls(), kSpeedFeedCheck), mode <= 2 ? 1 : 0) << mode;
         EXPECT_EQ(count(PendingServiceCalls(), "DoPostOut_CommandRun"), 1) << mode;
     }
 }
@@ -227,19 +233,25 @@ TEST(Simulation, HelpersLiveFromBeginToCompleteOrEnd) {
           "release clsCollinear"}},
         {"axis limit",
          true,
-         {"new clsSimulationLimit", "new clsTraub", "new clsIndexABC", "new clsCollinear",
-          "clsCollinear.doCollAxisSimu True", "new clsSimu_ChangeFixture", "release clsTraub",
-          "release clsIndexABC", "release clsSimu_ChangeFixture",
-          "clsCollinear.doCollAxisSimu False", "release clsCollinear",
-          "release clsSimulationLimit"}},
+         {"new clsTraub", "new clsIndexABC", "new clsCollinear", "clsCollinear.doCollAxisSimu True",
+          "new clsSimu_ChangeFixture", "release clsTraub", "release clsIndexABC",
+          "release clsSimu_ChangeFixture", "clsCollinear.doCollAxisSimu False",
+          "release clsCollinear"}},
     };
     for (const Case &c : cases) {
         AddinSession s(withDocument(2, {"A", "B"}));
         s.connect();
         olvek::gSimuAxisLimit = c.axisLimit;
         olvek::ResetPendingServiceCalls();
+        s.host->core().clearCalls();
         s.host->simulate();
         EXPECT_EQ(PendingServiceCalls(), c.expected) << c.name;
+        // The axis-limit watcher, made first, asks whether the machine model runs.
+        if (c.axisLimit)
+            EXPECT_TRUE(
+                callsInOrder(s.calls(), {"ISimulation.MachineOff", "pending new clsTraub"}));
+        else
+            EXPECT_FALSE(hasCall(s.calls(), "ISimulation.MachineOff"));
         EXPECT_FALSE(s.addin->SimulationRunning) << c.name;
         EXPECT_FALSE(olvek::gCollinear || olvek::gTraub || olvek::gIndexABC ||
                      olvek::gSimuChangeFixture || olvek::gSimulationLimit)
@@ -258,18 +270,25 @@ TEST(Simulation, PerOperationChecksByModeAndSwitches) {
         {1, false, false, 0, 0}, {1, false, true, 0, 2},
     };
     for (const Case &c : cases) {
-        AddinSession s(withDocument(c.mode, {"A", "B"}));
+        auto data = hostsim::documentFromJson(support::millDocument({"A", "B"}));
+        data.machineType = c.mode;
+        for (auto &op : data.operations)
+            op.technology.parameters.push_back({0, "CustomSetting1", korven::Variant(int32_t{0})});
+        support::HostSetup setup;
+        setup.document = hostsim::documentToJson(data);
+        AddinSession s(setup);
         s.connect();
         olvek::gRechuck = c.rechuck;
         olvek::gCheckSimulationSF = c.checkSF;
-        olvek::ResetPendingServiceCalls();
+        s.host->core().clearCalls();
         s.host->simulate();
         const std::string label = "mode " + std::to_string(c.mode);
-        EXPECT_EQ(count(PendingServiceCalls(), "RechuckSimulationBegin"),
+        EXPECT_TRUE(s.host->core().errors().empty()) << label;
+        EXPECT_EQ(count(s.calls(), "ISimulation.MachineSimulation"),
                   c.rechuck && c.mode == 1 ? 1 : 0)
             << label;
-        EXPECT_EQ(count(PendingServiceCalls(), "RechuckSimulateOperation"), c.rechucks) << label;
-        EXPECT_EQ(count(PendingServiceCalls(), "CheckOperationSpeedFeed"), c.checks) << label;
+        EXPECT_EQ(count(s.calls(), kRechuckStep), c.rechucks) << label;
+        EXPECT_EQ(count(s.calls(), kSpeedFeedCheck), c.checks) << label;
     }
 }
 
@@ -410,7 +429,8 @@ TEST(BeforeCommand, VendorSetupOnlyChecksSpeedAndFeed) {
         s.host->runCommand(3320);
         EXPECT_TRUE(s.host->core().errors().empty());
         EXPECT_TRUE(olvek::gVendorMachineSetup);
-        EXPECT_EQ(PendingServiceCalls(), Names{"CheckAllOperationsSpeedFeed"}) << trace;
+        EXPECT_TRUE(PendingServiceCalls().empty()) << trace;
+        EXPECT_EQ(count(s.calls(), kSpeedFeedCheck), 2) << trace;
         EXPECT_FALSE(hasCall(s.calls(), "IDocument.BeginTransaction"));
         EXPECT_TRUE(s.addin->FirstClOutput) << "the vendor's output does not count";
         const bool detected = s.host->outputWindow()->text().find(

@@ -1,0 +1,1129 @@
+#include "host_sim/machine_model.h"
+
+#include "host_sim/addin_services.h"
+#include "host_sim/document.h"
+#include "host_sim/geometry_objects.h"
+#include "host_sim/work_coordinates.h"
+#include "korven/constants.h"
+
+#include <cmath>
+
+namespace hostsim {
+
+using korven::Ref;
+
+namespace {
+
+[[noreturn]] void gone(const std::string &what) {
+    raiseHostError(kErrHostFail, "The " + what + " no longer exists");
+}
+
+// A position from 1 as an index from 0; raises for anything else.
+std::size_t indexOf(const korven::Variant &index, std::size_t size, const std::string &member) {
+    if (index.isNumeric()) {
+        const double d = index.asDouble();
+        if (d >= 1 && d <= static_cast<double>(size) && d == std::floor(d))
+            return static_cast<std::size_t>(d) - 1;
+    }
+    raiseHostError(kErrHostInvalidArg, member + ": no item " + index.asText());
+}
+
+template <class T> T &at(std::vector<T> &list, std::size_t index, const char *what) {
+    if (index >= list.size())
+        gone(what);
+    return list[index];
+}
+
+std::string real(double v) {
+    return korven::realToText(v);
+}
+
+// --- collections over a piece of the document
+
+class NamedComponent : public korven::IMachineComponent {
+public:
+    NamedComponent(std::shared_ptr<HostCore> core, std::string name)
+        : core_(std::move(core)), name_(std::move(name)) {}
+    std::string Name() override {
+        core_->enter("IMachineComponent.Name");
+        return name_;
+    }
+
+private:
+    std::shared_ptr<HostCore> core_;
+    std::string name_;
+};
+
+class NamedComponents : public korven::IMachineComponents, public DocumentBound {
+public:
+    NamedComponents(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+                    Access<std::vector<std::string>> names)
+        : DocumentBound(std::move(core), std::move(document)), names_(std::move(names)) {}
+    int32_t Count() override {
+        core_->enter("IMachineComponents.Count");
+        return static_cast<int32_t>(names().size());
+    }
+    Ref<korven::IMachineComponent> Item(int32_t index) override {
+        core_->enter("IMachineComponents.Item", std::to_string(index));
+        auto &list = names();
+        const std::size_t i = indexOf(index, list.size(), "IMachineComponents.Item");
+        return std::make_shared<NamedComponent>(core_, list[i]);
+    }
+
+private:
+    std::vector<std::string> &names() const {
+        auto *list = names_(data());
+        if (!list)
+            gone("machine element");
+        return *list;
+    }
+    Access<std::vector<std::string>> names_;
+};
+
+class SetupAxes : public korven::IMachineAxes, public DocumentBound {
+public:
+    SetupAxes(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+              Access<UnitAssemblyData> unit)
+        : DocumentBound(std::move(core), std::move(document)), unit_(std::move(unit)) {}
+    int32_t Count() override {
+        core_->enter("IMachineAxes.Count");
+        return static_cast<int32_t>(axes().size());
+    }
+    Ref<korven::IMachineAxis> Item(int32_t index) override {
+        core_->enter("IMachineAxes.Item", std::to_string(index));
+        const std::size_t i = indexOf(index, axes().size(), "IMachineAxes.Item");
+        auto unit = unit_;
+        return std::make_shared<SimSetupAxis>(
+            core_, document_, [unit, i](DocumentData &d) -> SetupAxisData * {
+                UnitAssemblyData *u = unit(d);
+                return u && i < u->axes.size() ? &u->axes[i] : nullptr;
+            });
+    }
+
+private:
+    std::vector<SetupAxisData> &axes() const {
+        auto *u = unit_(data());
+        if (!u)
+            gone("assembly");
+        return u->axes;
+    }
+    Access<UnitAssemblyData> unit_;
+};
+
+class SimStation : public korven::IStation, public DocumentBound {
+public:
+    SimStation(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+               Access<StationData> station)
+        : DocumentBound(std::move(core), std::move(document)), station_(std::move(station)) {}
+    double Angle() override {
+        core_->enter("IStation.Angle");
+        return station().angle;
+    }
+    double Position() override {
+        core_->enter("IStation.Position");
+        return station().position;
+    }
+
+private:
+    StationData &station() const {
+        auto *s = station_(data());
+        if (!s)
+            gone("station");
+        return *s;
+    }
+    Access<StationData> station_;
+};
+
+class SimStations : public korven::IStations, public DocumentBound {
+public:
+    SimStations(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+                Access<std::vector<StationData>> list)
+        : DocumentBound(std::move(core), std::move(document)), list_(std::move(list)) {}
+    int32_t Count() override {
+        core_->enter("IStations.Count");
+        return static_cast<int32_t>(list().size());
+    }
+    Ref<korven::IStation> Item(const korven::Variant &index) override {
+        core_->enter("IStations.Item", logText(index));
+        const std::size_t i = indexOf(index, list().size(), "IStations.Item");
+        auto access = list_;
+        return std::make_shared<SimStation>(core_, document_,
+                                            [access, i](DocumentData &d) -> StationData * {
+                                                auto *l = access(d);
+                                                return l && i < l->size() ? &(*l)[i] : nullptr;
+                                            });
+    }
+
+private:
+    std::vector<StationData> &list() const {
+        auto *l = list_(data());
+        if (!l)
+            gone("turret");
+        return *l;
+    }
+    Access<std::vector<StationData>> list_;
+};
+
+class SimTurrets : public korven::ITurrets, public DocumentBound {
+public:
+    using DocumentBound::DocumentBound;
+    int32_t Count() override {
+        core_->enter("ITurrets.Count");
+        return static_cast<int32_t>(data().machineModel.lathe.turrets.size());
+    }
+    Ref<korven::ITurret> Item(const korven::Variant &index) override {
+        core_->enter("ITurrets.Item", logText(index));
+        const std::size_t i =
+            indexOf(index, data().machineModel.lathe.turrets.size(), "ITurrets.Item");
+        return std::make_shared<SimTurret>(core_, document_, i);
+    }
+};
+
+class SimSetupParts : public korven::ILatheSetupParts,
+                      public korven::IMillSetupParts,
+                      public DocumentBound {
+public:
+    SimSetupParts(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document, bool lathe)
+        : DocumentBound(std::move(core), std::move(document)), lathe_(lathe) {}
+    Ref<korven::IMachineComponents> Components() override {
+        core_->enter(lathe_ ? "ILatheSetupParts.Components" : "IMillSetupParts.Components");
+        data();
+        const bool lathe = lathe_;
+        return std::make_shared<NamedComponents>(core_, document_, [lathe](DocumentData &d) {
+            return lathe ? &d.machineModel.lathe.parts : &d.machineModel.mill.parts;
+        });
+    }
+
+private:
+    bool lathe_;
+};
+
+// --- the machine model's frames and display items
+
+class SimFrame : public korven::ISimFrame, public DocumentBound {
+public:
+    SimFrame(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document, std::size_t index)
+        : DocumentBound(std::move(core), std::move(document)), index_(index) {}
+    std::string Name() override {
+        core_->enter("ISimFrame.Name");
+        return at(data().machineModel.frames, index_, "frame");
+    }
+    std::string name() const { return at(data().machineModel.frames, index_, "frame"); }
+
+private:
+    std::size_t index_;
+};
+
+class SimFrameList : public korven::ISimFrameList, public DocumentBound {
+public:
+    using DocumentBound::DocumentBound;
+    int32_t Count() override {
+        core_->enter("ISimFrameList.Count");
+        return static_cast<int32_t>(data().machineModel.frames.size());
+    }
+    Ref<korven::ISimFrame> Item(int32_t index) override {
+        core_->enter("ISimFrameList.Item", std::to_string(index));
+        const std::size_t i =
+            indexOf(index, data().machineModel.frames.size(), "ISimFrameList.Item");
+        return std::make_shared<SimFrame>(core_, document_, i);
+    }
+};
+
+// The way from the model's top list to one display item: at each step the list ('T' the top
+// list, 'A' or 'B' a group's children) and the position in it.
+struct DisplayStep {
+    char list;
+    std::size_t index;
+};
+using DisplayPath = std::vector<DisplayStep>;
+
+DisplayItemData *findItem(DocumentData &d, const DisplayPath &path) {
+    std::vector<DisplayItemData> *list = &d.machineModel.displayItems;
+    DisplayItemData *item = nullptr;
+    for (const auto &step : path) {
+        if (item)
+            list = step.list == 'A' ? &item->childrenA : &item->childrenB;
+        if (step.index >= list->size())
+            return nullptr;
+        item = &(*list)[step.index];
+    }
+    return item;
+}
+
+// Every item below the list, each group followed by its children A, then B.
+void collect(const std::vector<DisplayItemData> &list, char which, DisplayPath prefix,
+             std::vector<DisplayPath> &out) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        DisplayPath path = prefix;
+        path.push_back({which, i});
+        out.push_back(path);
+        collect(list[i].childrenA, 'A', path, out);
+        collect(list[i].childrenB, 'B', path, out);
+    }
+}
+
+class SimDisplayEntry : public korven::ISimDisplayEntry,
+                        public korven::ISimDisplayItem,
+                        public korven::ISimDisplayShift,
+                        public korven::ISimDisplayGroup,
+                        public DocumentBound {
+public:
+    SimDisplayEntry(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+                    DisplayPath path)
+        : DocumentBound(std::move(core), std::move(document)), path_(std::move(path)) {}
+    std::string Name() override {
+        core_->enter("ISimDisplayItem.Name");
+        return item().name;
+    }
+    bool Active() override {
+        core_->enter("ISimDisplayItem.Active");
+        return item().active;
+    }
+    void setActive(bool value) override {
+        core_->enterPut("ISimDisplayItem.Active", logText(value));
+        item().active = value;
+    }
+    bool Visible() override {
+        core_->enter("ISimDisplayItem.Visible");
+        return item().visible;
+    }
+    void setVisible(bool value) override {
+        core_->enterPut("ISimDisplayItem.Visible", logText(value));
+        item().visible = value;
+    }
+    void Shift(const Ref<korven::IVector> &by) override {
+        core_->enter("ISimDisplayShift.Shift");
+        if (!by)
+            raiseHostError(kErrHostInvalidArg, "ISimDisplayShift.Shift: no vector");
+        const Xyz v{by->X(), by->Y(), by->Z()};
+        auto &shift = item().shift;
+        shift = {shift.x + v.x, shift.y + v.y, shift.z + v.z};
+    }
+    Ref<korven::ISimDisplayListA> ChildrenA() override;
+    Ref<korven::ISimDisplayListB> ChildrenB() override;
+
+private:
+    DisplayItemData &item() const {
+        DisplayItemData *i = findItem(data(), path_);
+        if (!i)
+            gone("display item");
+        return *i;
+    }
+    DisplayItemData &group(const char *member) const {
+        DisplayItemData &i = item();
+        if (!i.group)
+            raiseHostError(kErrHostFail, std::string(member) + ": the item is no group");
+        return i;
+    }
+    DisplayPath path_;
+};
+
+class SimDisplayList : public korven::ISimDisplayList,
+                       public korven::ISimDisplayListA,
+                       public korven::ISimDisplayListB,
+                       public DocumentBound {
+public:
+    SimDisplayList(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+                   std::vector<DisplayPath> paths, std::string member)
+        : DocumentBound(std::move(core), std::move(document)), paths_(std::move(paths)),
+          member_(std::move(member)) {}
+    int32_t Count() override {
+        core_->enter(member_ + ".Count");
+        data();
+        return static_cast<int32_t>(paths_.size());
+    }
+    Ref<korven::ISimDisplayEntry> Item(int32_t index) override {
+        core_->enter(member_ + ".Item", std::to_string(index));
+        data();
+        const std::size_t i = indexOf(index, paths_.size(), member_ + ".Item");
+        return std::make_shared<SimDisplayEntry>(core_, document_, paths_[i]);
+    }
+
+private:
+    std::vector<DisplayPath> paths_;
+    std::string member_;
+};
+
+class SimDisplayItems : public korven::ISimDisplayItems, public DocumentBound {
+public:
+    SimDisplayItems(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+                    std::vector<DisplayPath> paths)
+        : DocumentBound(std::move(core), std::move(document)), paths_(std::move(paths)) {}
+    int32_t Count() override {
+        core_->enter("ISimDisplayItems.Count");
+        data();
+        return static_cast<int32_t>(paths_.size());
+    }
+    Ref<korven::ISimDisplayItem> Item(int32_t index) override {
+        core_->enter("ISimDisplayItems.Item", std::to_string(index));
+        data();
+        const std::size_t i = indexOf(index, paths_.size(), "ISimDisplayItems.Item");
+        return std::make_shared<SimDisplayEntry>(core_, document_, paths_[i]);
+    }
+
+private:
+    std::vector<DisplayPath> paths_;
+};
+
+Ref<korven::ISimDisplayListA> SimDisplayEntry::ChildrenA() {
+    core_->enter("ISimDisplayGroup.ChildrenA");
+    std::vector<DisplayPath> paths;
+    const auto &children = group("ISimDisplayGroup.ChildrenA").childrenA;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        paths.push_back(path_);
+        paths.back().push_back({'A', i});
+    }
+    return std::make_shared<SimDisplayList>(core_, document_, std::move(paths), "ISimDisplayListA");
+}
+
+Ref<korven::ISimDisplayListB> SimDisplayEntry::ChildrenB() {
+    core_->enter("ISimDisplayGroup.ChildrenB");
+    std::vector<DisplayPath> paths;
+    const auto &children = group("ISimDisplayGroup.ChildrenB").childrenB;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        paths.push_back(path_);
+        paths.back().push_back({'B', i});
+    }
+    return std::make_shared<SimDisplayList>(core_, document_, std::move(paths), "ISimDisplayListB");
+}
+
+class SimAssemblies : public korven::ISimAssemblies, public DocumentBound {
+public:
+    using DocumentBound::DocumentBound;
+    int32_t Count() override {
+        core_->enter("ISimAssemblies.Count");
+        return static_cast<int32_t>(data().machineModel.assemblies.size());
+    }
+    Ref<korven::ISimAssembly> Item(const korven::Variant &index) override {
+        core_->enter("ISimAssemblies.Item", logText(index));
+        auto &list = data().machineModel.assemblies;
+        if (index.isText()) {
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (list[i].name == index.asText())
+                    return std::make_shared<SimAssembly>(core_, document_, i);
+            raiseHostError(kErrHostInvalidArg,
+                           "ISimAssemblies.Item: no assembly named \"" + index.asText() + "\"");
+        }
+        return std::make_shared<SimAssembly>(core_, document_,
+                                             indexOf(index, list.size(), "ISimAssemblies.Item"));
+    }
+};
+
+class SimSimComponents : public korven::ISimComponents, public DocumentBound {
+public:
+    SimSimComponents(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+                     std::size_t assembly)
+        : DocumentBound(std::move(core), std::move(document)), assembly_(assembly) {}
+    int32_t Count() override {
+        core_->enter("ISimComponents.Count");
+        return static_cast<int32_t>(components().size());
+    }
+    Ref<korven::ISimComponent> Item(int32_t index) override {
+        core_->enter("ISimComponents.Item", std::to_string(index));
+        const std::size_t i = indexOf(index, components().size(), "ISimComponents.Item");
+        return std::make_shared<SimComponent>(core_, document_, assembly_, i);
+    }
+
+private:
+    std::vector<SimComponentData> &components() const {
+        return at(data().machineModel.assemblies, assembly_, "assembly").components;
+    }
+    std::size_t assembly_;
+};
+
+std::size_t assemblyIndex(DocumentData &d, const std::string &name) {
+    auto &list = d.machineModel.assemblies;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].name == name)
+            return i;
+    return list.size();
+}
+
+} // namespace
+
+// --- MachineModelData
+
+SimAssemblyData *MachineModelData::findAssembly(const std::string &name) {
+    for (auto &a : assemblies)
+        if (a.name == name)
+            return &a;
+    return nullptr;
+}
+
+int32_t MachineModelData::frameIndex(const std::string &name) const {
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        if (frames[i] == name)
+            return static_cast<int32_t>(i + 1);
+    return 0;
+}
+
+// --- the machine model
+
+Ref<korven::ISimAssemblies> SimMachineModel::Assemblies() {
+    core_->enter("IMachineSimulation.Assemblies");
+    data();
+    return std::make_shared<SimAssemblies>(core_, document_);
+}
+
+Ref<korven::ISimFrameList> SimMachineModel::Frames() {
+    core_->enter("ISimMachineModel.Frames");
+    data();
+    return std::make_shared<SimFrameList>(core_, document_);
+}
+
+Ref<korven::ISimDisplayList> SimMachineModel::ItemList() {
+    core_->enter("ISimMachineModel.ItemList");
+    std::vector<DisplayPath> paths;
+    collect(data().machineModel.displayItems, 'T', {}, paths);
+    return std::make_shared<SimDisplayList>(core_, document_, std::move(paths), "ISimDisplayList");
+}
+
+Ref<korven::ISimDisplayItems> SimMachineModel::ItemsByName(const std::string &name) {
+    core_->enter("ISimMachineModel.ItemsByName", logText(name));
+    std::vector<DisplayPath> all, named;
+    DocumentData &d = data();
+    collect(d.machineModel.displayItems, 'T', {}, all);
+    for (auto &path : all)
+        if (findItem(d, path)->name == name)
+            named.push_back(std::move(path));
+    return std::make_shared<SimDisplayItems>(core_, document_, std::move(named));
+}
+
+void SimMachineModel::move(const AxisMove &move) {
+    auto &assemblies = data().machineModel.assemblies;
+    for (std::size_t a = 0; a < assemblies.size(); ++a) {
+        auto &components = assemblies[a].components;
+        for (std::size_t c = 0; c < components.size(); ++c) {
+            SimComponentData &component = components[c];
+            if (component.name != move.axis)
+                continue;
+            component.value = move.value;
+            if (move.value < component.lower || move.value > component.upper) {
+                Ref<korven::ISimComponent> axis =
+                    std::make_shared<SimComponent>(core_, document_, a, c);
+                core_->raise(sinks_,
+                             "IMachineSimulationEvents.OnAxisLimitsExceeded(" + move.axis + ", " +
+                                 real(move.value) + ")",
+                             [&](auto &s) { s.OnAxisLimitsExceeded(axis, move.value); });
+            }
+            return;
+        }
+    }
+}
+
+// --- assemblies and placements
+
+SimAssemblyData &SimAssembly::assembly() const {
+    return at(data().machineModel.assemblies, index_, "assembly");
+}
+
+std::string SimAssembly::Name() {
+    core_->enter("ISimAssembly.Name");
+    return assembly().name;
+}
+
+Ref<korven::ISimComponents> SimAssembly::Components() {
+    core_->enter("ISimAssembly.Components");
+    assembly();
+    return std::make_shared<SimSimComponents>(core_, document_, index_);
+}
+
+Ref<korven::ISimAssembly> SimAssembly::Parent() {
+    core_->enter("ISimPlacement.Parent");
+    const std::string parent = assembly().parent;
+    if (parent.empty())
+        return nullptr;
+    const std::size_t i = assemblyIndex(data(), parent);
+    if (i == data().machineModel.assemblies.size())
+        return nullptr;
+    return std::make_shared<SimAssembly>(core_, document_, i);
+}
+
+void SimAssembly::setParent(const Ref<korven::ISimAssembly> &value) {
+    core_->enterPut("ISimPlacement.Parent", value ? "an assembly" : "Nothing");
+    SimAssemblyData &self = assembly();
+    if (!value) {
+        self.parent.clear();
+        return;
+    }
+    auto other = std::dynamic_pointer_cast<SimAssembly>(value);
+    if (!other)
+        raiseHostError(kErrHostInvalidArg, "ISimPlacement.Parent: not an assembly of the model");
+    if (other->index_ == index_)
+        raiseHostError(kErrHostInvalidArg, "ISimPlacement.Parent: an assembly cannot hold itself");
+    self.parent = other->assembly().name;
+}
+
+Ref<korven::ISimFrame> SimAssembly::Frame() {
+    core_->enter("ISimPlacement.Frame");
+    const int32_t i = data().machineModel.frameIndex(assembly().frame);
+    if (!i)
+        return nullptr;
+    return std::make_shared<SimFrame>(core_, document_, static_cast<std::size_t>(i - 1));
+}
+
+namespace {
+
+std::string frameName(const Ref<korven::ISimFrame> &value, const char *member) {
+    if (!value)
+        return {};
+    auto frame = std::dynamic_pointer_cast<SimFrame>(value);
+    if (!frame)
+        raiseHostError(kErrHostInvalidArg, std::string(member) + ": not a frame of the model");
+    return frame->name();
+}
+
+} // namespace
+
+void SimAssembly::setFrame(const Ref<korven::ISimFrame> &value) {
+    core_->enterPut("ISimPlacement.Frame", value ? "a frame" : "Nothing");
+    std::string name = frameName(value, "ISimPlacement.Frame");
+    assembly().frame = std::move(name);
+}
+
+Ref<korven::ISimFrame> SimAssembly::ReferenceFrame() {
+    core_->enter("ISimPlacement.ReferenceFrame");
+    const int32_t i = data().machineModel.frameIndex(assembly().referenceFrame);
+    if (!i)
+        return nullptr;
+    return std::make_shared<SimFrame>(core_, document_, static_cast<std::size_t>(i - 1));
+}
+
+void SimAssembly::setReferenceFrame(const Ref<korven::ISimFrame> &value) {
+    core_->enterPut("ISimPlacement.ReferenceFrame", value ? "a frame" : "Nothing");
+    std::string name = frameName(value, "ISimPlacement.ReferenceFrame");
+    assembly().referenceFrame = std::move(name);
+}
+
+Ref<korven::IGeoPoint> SimAssembly::Position() {
+    core_->enter("ISimPlacement.Position");
+    return std::make_shared<SimGeoPoint>(core_, assembly().position);
+}
+
+void SimAssembly::setPosition(const Ref<korven::IGeoPoint> &value) {
+    if (!value)
+        raiseHostError(kErrHostInvalidArg, "ISimPlacement.Position: no point");
+    const Xyz p{value->X(), value->Y(), value->Z()};
+    core_->enterPut("ISimPlacement.Position",
+                    "(" + real(p.x) + ", " + real(p.y) + ", " + real(p.z) + ")");
+    assembly().position = p;
+}
+
+// --- components
+
+SimComponentData &SimComponent::component() const {
+    auto &assembly = at(data().machineModel.assemblies, assembly_, "assembly");
+    return at(assembly.components, index_, "component");
+}
+
+std::string SimComponent::Name() {
+    core_->enter("ISimComponent.Name");
+    return component().name;
+}
+
+Ref<korven::IVector> SimComponent::Axis() {
+    core_->enter("ISimComponent.Axis");
+    return std::make_shared<SimVector>(core_, component().axis);
+}
+
+Ref<korven::ISimAssembly> SimComponent::Assembly() {
+    core_->enter("ISimComponent.Assembly");
+    const std::string carries = component().carries;
+    const std::size_t i = assemblyIndex(data(), carries);
+    if (carries.empty() || i == data().machineModel.assemblies.size())
+        raiseHostError(kErrHostFail, "ISimComponent.Assembly: the component carries no assembly");
+    return std::make_shared<SimAssembly>(core_, document_, i);
+}
+
+double SimComponent::Value() {
+    core_->enter("ISimComponent.Value");
+    return component().value;
+}
+
+void SimComponent::setValue(double value) {
+    core_->enterPut("ISimComponent.Value", real(value));
+    component().value = value;
+}
+
+bool SimComponent::Visible() {
+    core_->enter("ISimComponent.Visible");
+    return component().visible;
+}
+
+void SimComponent::setVisible(bool value) {
+    core_->enterPut("ISimComponent.Visible", logText(value));
+    component().visible = value;
+}
+
+double SimComponent::LowerLimit() {
+    core_->enter("ISimComponent.LowerLimit");
+    return component().lower;
+}
+
+double SimComponent::UpperLimit() {
+    core_->enter("ISimComponent.UpperLimit");
+    return component().upper;
+}
+
+// --- the setups' machine elements
+
+SetupAxisData &SimSetupAxis::axis() const {
+    auto *a = axis_(data());
+    if (!a)
+        gone("axis");
+    return *a;
+}
+
+std::string SimSetupAxis::Name() {
+    core_->enter("IMachineAxis.Name");
+    return axis().name;
+}
+
+int32_t SimSetupAxis::AxisType() {
+    core_->enter("IMachineAxis.AxisType");
+    return axis().type;
+}
+
+double SimSetupAxis::Direction() {
+    core_->enter("IMachineAxis.Direction");
+    return axis().direction;
+}
+
+UnitAssemblyData &SimUnitAssembly::unit() const {
+    auto *u = unit_(data());
+    if (!u)
+        gone("assembly");
+    return *u;
+}
+
+Ref<korven::IMachineComponents> SimUnitAssembly::Components() {
+    core_->enter("IUnitAssembly.Components");
+    unit();
+    auto access = unit_;
+    return std::make_shared<NamedComponents>(
+        core_, document_, [access](DocumentData &d) -> std::vector<std::string> * {
+            auto *u = access(d);
+            return u ? &u->components : nullptr;
+        });
+}
+
+Ref<korven::IMachineAxes> SimUnitAssembly::Axes() {
+    core_->enter("IUnitAssembly.Axes");
+    unit();
+    return std::make_shared<SetupAxes>(core_, document_, unit_);
+}
+
+double SimUnitAssembly::Position() {
+    core_->enter("ISpindleAssembly.Position");
+    return unit().position;
+}
+
+TurretData &SimTurret::turret() const {
+    return at(data().machineModel.lathe.turrets, index_, "turret");
+}
+
+std::string SimTurret::Name() {
+    core_->enter("ITurret.Name");
+    return turret().name;
+}
+
+int32_t SimTurret::Number() {
+    core_->enter("ITurret.Number");
+    return turret().number;
+}
+
+int32_t SimTurret::TurretType() {
+    core_->enter("ITurret.TurretType");
+    return turret().type;
+}
+
+Ref<korven::IStations> SimTurret::Stations() {
+    core_->enter("ITurret.Stations");
+    turret();
+    const std::size_t i = index_;
+    return std::make_shared<SimStations>(
+        core_, document_, [i](DocumentData &d) -> std::vector<StationData> * {
+            auto &turrets = d.machineModel.lathe.turrets;
+            return i < turrets.size() ? &turrets[i].stations : nullptr;
+        });
+}
+
+Ref<korven::IUnitAssembly> SimTurret::Assembly() {
+    core_->enter("ITurret.Assembly");
+    turret();
+    const std::size_t i = index_;
+    return std::make_shared<SimUnitAssembly>(
+        core_, document_, [i](DocumentData &d) -> UnitAssemblyData * {
+            auto &turrets = d.machineModel.lathe.turrets;
+            return i < turrets.size() ? &turrets[i].assembly : nullptr;
+        });
+}
+
+namespace {
+
+SpindleModelData &spindleModel(DocumentData &d, std::size_t index) {
+    if (index >= d.latheSetup.wcs.spindles.size())
+        gone("spindle");
+    auto &model = d.machineModel.lathe.spindles;
+    if (index >= model.size())
+        raiseHostError(kErrHostFail, "The spindle has no machine model");
+    return model[index];
+}
+
+} // namespace
+
+std::string SimSpindle::Name() {
+    core_->enter("ISpindle.Name");
+    return spindleModel(data(), index_).name;
+}
+
+int32_t SimSpindle::SpindleType() {
+    core_->enter("ISpindle.SpindleType");
+    return spindleModel(data(), index_).type;
+}
+
+Ref<korven::ITurret> SimSpindle::Carrier() {
+    core_->enter("ISpindle.Carrier");
+    DocumentData &d = data();
+    const int32_t carrier = spindleModel(d, index_).carrier;
+    if (carrier < 1 || carrier > static_cast<int32_t>(d.machineModel.lathe.turrets.size()))
+        raiseHostError(kErrHostFail, "ISpindle.Carrier: no turret carries the spindle");
+    return std::make_shared<SimTurret>(core_, document_, static_cast<std::size_t>(carrier - 1));
+}
+
+double SimSpindle::Position() {
+    core_->enter("ISpindle.Position");
+    return spindleModel(data(), index_).position;
+}
+
+Ref<korven::ISpindleAssembly> SimSpindle::Assembly() {
+    core_->enter("ISpindle.Assembly");
+    spindleModel(data(), index_);
+    const std::size_t i = index_;
+    return std::make_shared<SimUnitAssembly>(
+        core_, document_, [i](DocumentData &d) -> UnitAssemblyData * {
+            auto &spindles = d.machineModel.lathe.spindles;
+            return i < spindles.size() ? &spindles[i].assembly : nullptr;
+        });
+}
+
+Ref<korven::IStation> SimSpindle::Station() {
+    core_->enter("ISpindle.Station");
+    DocumentData &d = data();
+    const SpindleModelData &s = spindleModel(d, index_);
+    const auto &turrets = d.machineModel.lathe.turrets;
+    if (s.carrier < 1 || s.carrier > static_cast<int32_t>(turrets.size()) || s.station < 1 ||
+        s.station > static_cast<int32_t>(turrets[s.carrier - 1].stations.size()))
+        raiseHostError(kErrHostFail, "ISpindle.Station: the spindle sits on no station");
+    const std::size_t t = static_cast<std::size_t>(s.carrier - 1);
+    const std::size_t st = static_cast<std::size_t>(s.station - 1);
+    return std::make_shared<SimStation>(core_, document_, [t, st](DocumentData &dd) {
+        auto &list = dd.machineModel.lathe.turrets;
+        return t < list.size() && st < list[t].stations.size() ? &list[t].stations[st] : nullptr;
+    });
+}
+
+std::string SimSpindle::RotaryAxisName() {
+    core_->enter("ISpindle.RotaryAxisName");
+    return spindleModel(data(), index_).rotaryAxisName;
+}
+
+std::string SimLatheSetup::MST1() {
+    core_->enter("ILatheSetup.MST1");
+    return data().machineModel.lathe.mst1;
+}
+
+Ref<korven::ITurrets> SimLatheSetup::Turrets() {
+    core_->enter("ILatheSetup.Turrets");
+    data();
+    return std::make_shared<SimTurrets>(core_, document_);
+}
+
+int32_t SimLatheSetup::TurretArrangement() {
+    core_->enter("ILatheSetup.TurretArrangement");
+    return data().machineModel.lathe.turretArrangement;
+}
+
+Ref<korven::ILatheSetupParts> SimLatheSetup::Parts() {
+    core_->enter("ILatheSetup.Parts");
+    data();
+    return std::make_shared<SimSetupParts>(core_, document_, true);
+}
+
+Ref<korven::IStations> SimMillSetup::Stations() {
+    core_->enter("IMillSetup.Stations");
+    data();
+    return std::make_shared<SimStations>(
+        core_, document_, [](DocumentData &d) { return &d.machineModel.mill.stations; });
+}
+
+Ref<korven::IUnitAssembly> SimMillSetup::UnitAssembly() {
+    core_->enter("IMillSetup.UnitAssembly");
+    data();
+    return std::make_shared<SimUnitAssembly>(
+        core_, document_, [](DocumentData &d) { return &d.machineModel.mill.unitAssembly; });
+}
+
+Ref<korven::IMillSetupParts> SimMillSetup::Parts() {
+    core_->enter("IMillSetup.Parts");
+    data();
+    return std::make_shared<SimSetupParts>(core_, document_, false);
+}
+
+double SimConfiguration::ApproximationTolerance() {
+    core_->enter("IConfiguration.ApproximationTolerance");
+    return approximationTolerance_;
+}
+
+// --- tools
+
+namespace {
+
+class SimTools : public korven::ITools, public DocumentBound {
+public:
+    using DocumentBound::DocumentBound;
+    int32_t Count() override {
+        core_->enter("ITools.Count");
+        return static_cast<int32_t>(data().machineModel.tools.size());
+    }
+    Ref<korven::ITool> Item(const korven::Variant &index) override {
+        core_->enter("ITools.Item", logText(index));
+        return std::make_shared<SimTool>(
+            core_, document_, indexOf(index, data().machineModel.tools.size(), "ITools.Item"));
+    }
+};
+
+} // namespace
+
+ToolData &SimTool::tool() const {
+    return at(data().machineModel.tools, index_, "tool");
+}
+
+std::string SimTool::ToolId() {
+    core_->enter("ITool.ToolId");
+    return tool().toolId;
+}
+
+int32_t SimTool::Station() {
+    core_->enter("ITool.Station");
+    return tool().station;
+}
+
+int32_t SimTool::Turret() {
+    core_->enter("ITool.Turret");
+    return tool().turret;
+}
+
+int32_t SimTool::TechnologyType() {
+    core_->enter("ITechnology.TechnologyType");
+    return tool().technology.type;
+}
+
+Ref<korven::ITechnologyParameter> SimTool::Item(const korven::Variant &number) {
+    core_->enter("ITechnology.Item", logText(number));
+    const ToolData &t = tool();
+    const std::string name = number.asText();
+    if (name == "ToolId")
+        return std::make_shared<SimTechnologyParameter>(
+            core_, TechParameter{0, name, korven::Variant(t.toolId)});
+    if (name == "TurretId")
+        return std::make_shared<SimTechnologyParameter>(
+            core_, TechParameter{0, name, korven::Variant(t.turret)});
+    if (name == "StationId")
+        return std::make_shared<SimTechnologyParameter>(
+            core_, TechParameter{0, name, korven::Variant(t.station)});
+    if (const TechParameter *p = t.technology.item(number))
+        return std::make_shared<SimTechnologyParameter>(core_, *p);
+    raiseHostError(kErrHostInvalidArg, "ITechnology.Item: no parameter " + name);
+}
+
+Ref<korven::ITools> SimDocument::Tools() {
+    core_->enter("IDocument.Tools");
+    checkOpen();
+    return std::make_shared<SimTools>(core_, weak_from_this());
+}
+
+Ref<korven::ITool> toolOfOperation(const std::shared_ptr<HostCore> &core,
+                                   const std::shared_ptr<SimDocument> &doc,
+                                   const OperationData &operation) {
+    const TechParameter *id = operation.technology.find(korven::krvTechParamToolId);
+    if (!id)
+        return nullptr;
+    const std::string toolId = id->value.asText();
+    const auto &tools = doc->data().machineModel.tools;
+    for (std::size_t i = 0; i < tools.size(); ++i)
+        if (tools[i].toolId == toolId)
+            return std::make_shared<SimTool>(core, doc, i);
+    return nullptr;
+}
+
+const TechParameter *TechnologyData::item(const korven::Variant &index) const {
+    double number = 0;
+    if (index.isNumeric())
+        number = index.asDouble();
+    else if (!index.isText() || !korven::parseNumber(index.asText(), number)) {
+        for (const auto &p : parameters)
+            if (!p.name.empty() && p.name == index.asText())
+                return &p;
+        return nullptr;
+    }
+    if (number != std::floor(number) || std::abs(number) > 2147483647.0)
+        return nullptr;
+    return find(static_cast<int32_t>(number));
+}
+
+// --- synchronisation lists
+
+namespace {
+
+class SimSyncLists : public korven::ISyncLists, public DocumentBound {
+public:
+    using DocumentBound::DocumentBound;
+    int32_t Count() override {
+        core_->enter("ISyncLists.Count");
+        return static_cast<int32_t>(data().syncLists.size());
+    }
+    Ref<korven::ISyncList> Item(const korven::Variant &index) override {
+        core_->enter("ISyncLists.Item", logText(index));
+        return std::make_shared<SimSyncList>(
+            core_, document_, indexOf(index, data().syncLists.size(), "ISyncLists.Item"));
+    }
+};
+
+} // namespace
+
+SyncListData &SimSyncList::list() const {
+    return at(data().syncLists, index_, "synchronisation list");
+}
+
+std::vector<korven::SyncEntry> SimSyncList::Entries() {
+    core_->enter("ISyncList.Entries");
+    const SyncListData &l = list();
+    std::vector<korven::SyncEntry> result;
+    result.reserve(l.entries.size());
+    for (const auto &e : l.entries) {
+        korven::SyncEntry entry;
+        entry.Kind = e.kind;
+        if (e.operation && data().findOperation(e.operation))
+            entry.Operation = doc().operation(e.operation);
+        entry.Value = e.value;
+        entry.Number = e.number;
+        entry.Text = e.text;
+        result.push_back(std::move(entry));
+    }
+    return result;
+}
+
+void SimSyncList::setEntries(const std::vector<korven::SyncEntry> &value) {
+    core_->enterPut("ISyncList.Entries", std::to_string(value.size()) + " entries");
+    SyncListData &l = list();
+    std::vector<SyncEntryData> entries;
+    entries.reserve(value.size());
+    for (const auto &e : value) {
+        SyncEntryData d{e.Kind, 0, e.Value, e.Number, e.Text};
+        if (e.Operation) {
+            auto op = std::dynamic_pointer_cast<SimOperation>(e.Operation);
+            if (!op || op != doc().operation(op->key()) || !data().findOperation(op->key()))
+                raiseHostError(kErrHostInvalidArg,
+                               "ISyncList.Entries: an entry names no operation of the document");
+            d.operation = op->key();
+        }
+        entries.push_back(std::move(d));
+    }
+    l.entries = std::move(entries);
+}
+
+Ref<korven::ISyncLists> SimDocument::SyncLists() {
+    core_->enter("IDocument.SyncLists");
+    checkOpen();
+    return std::make_shared<SimSyncLists>(core_, weak_from_this());
+}
+
+// --- the simulation's run
+
+void SimSimulation::Stop() {
+    core_->enter("ISimulation.Stop");
+    if (!running_)
+        raiseHostError(kErrHostFail, "ISimulation.Stop: no simulation is running");
+    stopRequested_ = true;
+}
+
+bool SimSimulation::MachineOff() {
+    core_->enter("ISimulation.MachineOff");
+    auto doc = document_.lock();
+    if (!doc)
+        raiseHostError(kErrHostFail, "The document no longer exists");
+    doc->checkOpen();
+    return doc->data().machineModel.machineOff;
+}
+
+Ref<korven::IMachineSimulation> SimSimulation::MachineSimulation() {
+    core_->enter("ISimulation.MachineSimulation");
+    auto doc = document_.lock();
+    if (!doc)
+        raiseHostError(kErrHostFail, "The document no longer exists");
+    doc->checkOpen();
+    if (!machine_)
+        machine_ = std::make_shared<SimMachineModel>(core_, document_);
+    return machine_;
+}
+
+void SimSimulation::run(const std::vector<Ref<korven::IOperation>> &operations) {
+    running_ = true;
+    stopRequested_ = false;
+    // Raises one event; false once a stop was asked for.
+    auto step = [&](const std::string &event, auto deliver) {
+        core_->raise(sinks_, event, deliver);
+        return !stopRequested_;
+    };
+    bool going = step("ISimulationEvents.OnBegin", [](auto &s) { s.OnBegin(); }) &&
+                 step("ISimulationEvents.AfterBegin", [](auto &s) { s.AfterBegin(); });
+    bool override = false;
+    going = going && step("ISimulationEvents.OnPlay", [&](auto &s) { s.OnPlay(override); }) &&
+            !override;
+    auto doc = document_.lock();
+    std::string tool;
+    for (std::size_t i = 0; i < operations.size() && going; ++i) {
+        const auto &op = operations[i];
+        const std::string n = "(" + std::to_string(i + 1) + ")";
+        going = step("ISimulationEvents.OnSimulateOperation" + n,
+                     [&](auto &s) { s.OnSimulateOperation(op); });
+        const auto sim = std::dynamic_pointer_cast<SimOperation>(op);
+        const OperationData *data =
+            doc && sim && !doc->closed() ? doc->data().findOperation(sim->key()) : nullptr;
+        if (going && data) {
+            const TechParameter *id = data->technology.find(korven::krvTechParamToolId);
+            if (id && id->value.asText() != tool) {
+                tool = id->value.asText();
+                if (auto t = toolOfOperation(core_, doc, *data))
+                    going = step("ISimulationEvents.OnSimulateTool(" + tool + ")",
+                                 [&](auto &s) { s.OnSimulateTool(t); });
+            }
+        }
+        going = going && step("ISimulationEvents.OnOperationStart" + n,
+                              [&](auto &s) { s.OnOperationStart(op); });
+        if (going && data && !doc->data().machineModel.machineOff) {
+            const std::vector<AxisMove> moves = data->moves;
+            if (!machine_)
+                machine_ = std::make_shared<SimMachineModel>(core_, document_);
+            auto machine = machine_;
+            for (std::size_t m = 0; m < moves.size() && going; ++m) {
+                machine->move(moves[m]);
+                going = !stopRequested_;
+            }
+        }
+        going = going && step("ISimulationEvents.OnOperationEnd" + n,
+                              [&](auto &s) { s.OnOperationEnd(op); });
+    }
+    if (stopRequested_) {
+        bool stopOverride = false;
+        core_->raise(sinks_, "ISimulationEvents.OnStop", [&](auto &s) { s.OnStop(stopOverride); });
+    } else if (!override) {
+        core_->raise(sinks_, "ISimulationEvents.OnComplete", [](auto &s) { s.OnComplete(); });
+    }
+    core_->raise(sinks_, "ISimulationEvents.OnEnd", [](auto &s) { s.OnEnd(); });
+    running_ = false;
+    stopRequested_ = false;
+}
+
+} // namespace hostsim

@@ -1,0 +1,126 @@
+#pragma once
+// The content behind the simulation's machine model, the machine elements of the setups, the
+// tools and the synchronisation lists, as plain values (snapshotted with the document). Part of
+// document_data.h, which includes it where Xyz and TechParameter are known.
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace hostsim {
+
+inline constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+
+struct SimComponentData {
+    std::string name;
+    Xyz axis{0, 0, 1};
+    double value = 0;
+    bool visible = true;
+    double lower = -kNoLimit, upper = kNoLimit;
+    std::string carries; // the name of the assembly the component carries; empty for none
+};
+
+struct SimAssemblyData {
+    std::string name;
+    std::vector<SimComponentData> components;
+    std::string parent; // names of an assembly and of frames; empty for none
+    std::string frame;
+    std::string referenceFrame;
+    Xyz position;
+};
+
+// A display item; one with children is a group.
+struct DisplayItemData {
+    std::string name;
+    bool active = true;
+    bool visible = true;
+    Xyz shift;
+    bool group = false;
+    std::vector<DisplayItemData> childrenA, childrenB;
+};
+
+struct SetupAxisData {
+    std::string name;
+    int32_t type = 1; // KrvAxisType
+    double direction = 1;
+};
+
+// The model assembly of a turret, a spindle or a mill unit.
+struct UnitAssemblyData {
+    std::vector<std::string> components;
+    std::vector<SetupAxisData> axes;
+    double position = 0;
+};
+
+struct StationData {
+    double angle = 0; // radians
+    double position = 0;
+};
+
+struct TurretData {
+    std::string name;
+    int32_t number = 0;
+    int32_t type = 0; // KrvTurretType
+    std::vector<StationData> stations;
+    UnitAssemblyData assembly;
+};
+
+// A spindle's data beyond its orientation (which the setup keeps with the work coordinates).
+struct SpindleModelData {
+    std::string name;
+    int32_t type = 1;    // KrvSpindleType
+    int32_t carrier = 0; // position of the carrying turret from 1; 0 for none
+    int32_t station = 0; // position of its station on that turret from 1; 0 for none
+    double position = 0;
+    std::string rotaryAxisName;
+    UnitAssemblyData assembly;
+};
+
+struct LatheModelData {
+    std::string mst1;
+    int32_t turretArrangement = 0; // KrvTurretArrangement
+    std::vector<SpindleModelData> spindles;
+    std::vector<TurretData> turrets;
+    std::vector<std::string> parts;
+};
+
+struct MillModelData {
+    std::vector<StationData> stations;
+    UnitAssemblyData unitAssembly;
+    std::vector<std::string> parts;
+};
+
+struct ToolData {
+    std::string toolId;
+    int32_t station = 0;
+    int32_t turret = 0;
+    TechnologyData technology; // its type and parameters
+};
+
+struct MachineModelData {
+    bool machineOff = false;
+    std::vector<std::string> frames;
+    std::vector<SimAssemblyData> assemblies;
+    std::vector<DisplayItemData> displayItems;
+    LatheModelData lathe;
+    MillModelData mill;
+    std::vector<ToolData> tools;
+
+    // The first assembly of that exact name; nothing when none.
+    SimAssemblyData *findAssembly(const std::string &name);
+    int32_t frameIndex(const std::string &name) const; // from 1; 0 for none
+};
+
+struct SyncEntryData {
+    int32_t kind = 0;
+    int32_t operation = 0; // key; 0 for none
+    int32_t value = 0;
+    int32_t number = 0;
+    std::string text;
+};
+
+struct SyncListData {
+    std::vector<SyncEntryData> entries;
+};
+
+} // namespace hostsim
