@@ -326,6 +326,41 @@ TEST_F(OriginStockDialog, ExtrusionKeptUnlessItsOutlineOrHeightChanged) {
     }
 }
 
+TEST_F(OriginStockDialog, ExtrusionFollowsThePartMovedSideways) {
+    struct Case {
+        const char *name;
+        Xyz move;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"moved less than 0.00001", {0.000009, -0.000009, 0}, false},
+        {"moved along X", {10, 0, 0}, true},
+        {"moved along Y by 0.00002", {0, 0.00002, 0}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StockDoc b;
+        const int32_t solid = b.plate(0, 20);
+        open(b);
+        putSetting("StockOffsetX2", "3");
+        auto run = [&] {
+            ui->expectForm("frm_WCSSet")
+                .click("opt_OriginNotUsed")
+                .set("chk_CreateStock", "1")
+                .click("opt_Extrusion")
+                .click("btn_Ok");
+            ShowFastStockDialog();
+        };
+        run();
+        const int32_t first = part(std::to_string(solid))->key;
+        moveSolid(solid, c.move);
+        run();
+        const auto *stock = part(std::to_string(solid));
+        ASSERT_NE(stock, nullptr);
+        EXPECT_EQ(stock->key != first, c.replaced);
+    }
+}
+
 TEST_F(OriginStockDialog, FailedReplacementLosesNoStockNorLink) {
     struct Case {
         const char *failing;
