@@ -261,6 +261,9 @@ bool frm_WCSSet::Init_Form() {
         txt_TolStock.setText(gIniFile->GetString("TolStock", "0.1"));
         settingsRead_ = true;
     });
+    // The stock sizes follow from everything above; a box whose text did not change raised no
+    // Change event to compute them.
+    UpdateStockSizes();
     resumeNext([&] { app->setScreenUpdating(true); });
     return result;
 }

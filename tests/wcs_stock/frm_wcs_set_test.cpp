@@ -111,6 +111,10 @@ TEST_F(OriginStockDialog, DefaultsWithAnEmptySettingsFileAndCancelKeepsWhatWasTy
     EXPECT_EQ(texts["tolTargetEnabled"], "0");
     EXPECT_EQ(texts["txt_TolStock"], "0.1");
     EXPECT_EQ(texts["txt_TolTarget"], "0.01");
+    // The solid of 10 on each side with the allowances 0 below and 2 above.
+    EXPECT_EQ(texts["txt_XStock"], " 12");
+    EXPECT_EQ(texts["txt_YStock"], " 12");
+    EXPECT_EQ(texts["txt_ZStock"], " 12");
     EXPECT_EQ(setting("StockOffsetX"), "1.5");
     EXPECT_EQ(setting("StockOffsetX2"), "3");
     EXPECT_EQ(setting("CreateStock"), "0");
@@ -140,6 +144,22 @@ TEST_F(OriginStockDialog, ExtrusionSizesUseTheOneSideAllowance) {
     EXPECT_EQ(texts["txt_XStock"], " 106");
     EXPECT_EQ(texts["txt_YStock"], " 66");
     EXPECT_EQ(texts["txt_ZStock"], " 23");
+}
+
+TEST_F(OriginStockDialog, StoredExtrusionWithDefaultAllowancesShowsTheWholeStock) {
+    StockDoc b;
+    const int32_t solid = b.plate(0, 20);
+    hostsim::addExtrudedPart(b.d, std::to_string(solid), 1,
+                             hostsim::polygon({{0, 0}, {1, 0}, {1, 1}}), 20, 0);
+    open(b);
+    std::map<std::string, std::string> texts;
+    ui->expectForm("frm_WCSSet").run(keep(texts)).click("btn_cancel");
+    ShowFastStockDialog();
+    // The plate is 100 by 60 by 20; the side allowance 2 counts on both sides, Z gets 0 and 2.
+    EXPECT_EQ(texts["extrusion"], "1");
+    EXPECT_EQ(texts["txt_XStock"], " 104");
+    EXPECT_EQ(texts["txt_YStock"], " 64");
+    EXPECT_EQ(texts["txt_ZStock"], " 22");
 }
 
 TEST_F(OriginStockDialog, TheTwentySevenOriginPoints) {
@@ -175,10 +195,17 @@ TEST_F(OriginStockDialog, TheTwentySevenOriginPoints) {
                             level == 0   ? bb.z
                             : level == 1 ? (a.z + bb.z) / 2
                                          : a.z};
+            // The points the layout names, on the stock's box.
+            const std::map<int, Xyz> named{{0, {9, 65, 96}},
+                                           {13, {26.5, 41.5, 61.5}},
+                                           {17, {44, 18, 61.5}},
+                                           {24, {9, 18, 27}},
+                                           {26, {44, 18, 27}}};
+            const Xyz expected = onStock && named.contains(k) ? named.at(k) : point;
             const Xyz lower = lowerCorner(solid);
-            EXPECT_NEAR(lower.x, 10 - point.x, 1e-9);
-            EXPECT_NEAR(lower.y, 20 - point.y, 1e-9);
-            EXPECT_NEAR(lower.z, 30 - point.z, 1e-9);
+            EXPECT_NEAR(lower.x, 10 - expected.x, 1e-9);
+            EXPECT_NEAR(lower.y, 20 - expected.y, 1e-9);
+            EXPECT_NEAR(lower.z, 30 - expected.z, 1e-9);
         }
     }
 }
