@@ -210,6 +210,50 @@ TEST_F(OriginStockDialog, TheTwentySevenOriginPoints) {
     }
 }
 
+TEST_F(OriginStockDialog, OriginButtonsSitOnTheirPointsInTheirColours) {
+    olvek::frm_WCSSet form;
+    // Each place as the user reads it, for the points the layout names.
+    const std::pair<int16_t, const char *> places[] = {
+        {0, "X- Y+ Z+"}, {13, "X0 Y0 Z0"}, {17, "X+ Y- Z0"}, {24, "X- Y- Z-"}, {26, "X+ Y- Z-"}};
+    for (const auto &[index, place] : places)
+        EXPECT_EQ(form.opt_WCS(index).ToolTipText(), place);
+    // Light green on top, light red in the middle, light blue at the bottom (0x00BBGGRR).
+    EXPECT_EQ(form.opt_WCS(0).BackColor(), 0x80FF80);
+    EXPECT_EQ(form.opt_WCS(13).BackColor(), 0x8080FF);
+    EXPECT_EQ(form.opt_WCS(26).BackColor(), 0xFF8080);
+    EXPECT_EQ(form.opt_WCS(27).BackColor(), 0x0000FF);
+    EXPECT_FALSE(form.opt_WCS(27).Visible());
+
+    auto centre = [&](int16_t i) {
+        const auto &b = form.opt_WCS(i);
+        return std::pair{b.Left() + b.Width() / 2, b.Top() + b.Height() / 2};
+    };
+    for (int16_t i = 0; i <= 26; ++i) {
+        SCOPED_TRACE(i);
+        const auto &b = form.opt_WCS(i);
+        // On the picture.
+        EXPECT_GE(b.Left(), form.Image1.Left());
+        EXPECT_GE(b.Top(), form.Image1.Top());
+        EXPECT_LE(b.Left() + b.Width(), form.Image1.Left() + form.Image1.Width());
+        EXPECT_LE(b.Top() + b.Height(), form.Image1.Top() + form.Image1.Height());
+        const auto [x, y] = centre(i);
+        // Larger X to the right; lower Z further down; larger Y further back (up and right).
+        if (i % 3 < 2) {
+            EXPECT_GT(centre(i + 1).first, x);
+        }
+        if (i < 18) {
+            EXPECT_GT(centre(i + 9).second, y);
+        }
+        if (i % 9 >= 3) {
+            EXPECT_GT(centre(i - 3).first, x);
+            EXPECT_LT(centre(i - 3).second, y);
+        }
+        // No two points share a place.
+        for (int16_t j = 0; j < i; ++j)
+            EXPECT_NE(centre(j), centre(i));
+    }
+}
+
 TEST_F(OriginStockDialog, NotSetLeavesTheOriginAndStillMakesTheStock) {
     StockDoc b;
     const int32_t solid = b.box({10, 20, 30}, {40, 60, 90});
