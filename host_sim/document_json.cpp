@@ -18,10 +18,7 @@ const TechParameter *TechnologyData::find(int32_t number) const {
 }
 
 OperationData *DocumentData::findOperation(int32_t key) {
-    for (auto &op : operations)
-        if (op.key == key)
-            return &op;
-    return nullptr;
+    return operationIndex.find(operations, key);
 }
 
 int32_t DocumentData::addOperation(std::string name, TechnologyData technology, int32_t feature) {

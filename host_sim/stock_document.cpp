@@ -100,20 +100,15 @@ private:
 
 int32_t SimSolids::Count() {
     core_->enter("ISolids.Count");
-    const auto &g = data().graphics;
-    return static_cast<int32_t>(std::count_if(g.begin(), g.end(), [](const GraphicData &o) {
-        return o.type == korven::krvGraphicTypeSolid;
-    }));
+    return static_cast<int32_t>(data().graphicsOfType(korven::krvGraphicTypeSolid).size());
 }
 
 korven::Ref<korven::ISolid> SimSolids::Item(const korven::Variant &index) {
     core_->enter("ISolids.Item", logText(index));
-    std::vector<int32_t> keys;
-    for (const auto &g : data().graphics)
-        if (g.type == korven::krvGraphicTypeSolid)
-            keys.push_back(g.key);
-    return std::dynamic_pointer_cast<korven::ISolid>(
-        doc().graphic(keys[positionIn(index, keys.size(), "ISolids.Item")]));
+    DocumentData &d = data();
+    const auto &positions = d.graphicsOfType(korven::krvGraphicTypeSolid);
+    return std::dynamic_pointer_cast<korven::ISolid>(doc().graphic(
+        d.graphics[positions[positionIn(index, positions.size(), "ISolids.Item")]].key));
 }
 
 korven::Ref<korven::ISolids> SimDocument::Solids() {
@@ -500,20 +495,15 @@ korven::Ref<korven::IProperty> SimElementProperties::AddByCode(int32_t code,
 
 int32_t SimFeatureChainList::Count() {
     core_->enter("IFeatureChains.Count");
-    const auto &g = data().graphics;
-    return static_cast<int32_t>(std::count_if(g.begin(), g.end(), [](const GraphicData &o) {
-        return o.type == korven::krvGraphicTypeFeatureChain;
-    }));
+    return static_cast<int32_t>(data().graphicsOfType(korven::krvGraphicTypeFeatureChain).size());
 }
 
 korven::Ref<korven::IFeatureChain> SimFeatureChainList::Item(const korven::Variant &index) {
     core_->enter("IFeatureChains.Item", logText(index));
-    std::vector<int32_t> keys;
-    for (const auto &g : data().graphics)
-        if (g.type == korven::krvGraphicTypeFeatureChain)
-            keys.push_back(g.key);
-    return std::dynamic_pointer_cast<korven::IFeatureChain>(
-        doc().graphic(keys[positionIn(index, keys.size(), "IFeatureChains.Item")]));
+    DocumentData &d = data();
+    const auto &positions = d.graphicsOfType(korven::krvGraphicTypeFeatureChain);
+    return std::dynamic_pointer_cast<korven::IFeatureChain>(doc().graphic(
+        d.graphics[positions[positionIn(index, positions.size(), "IFeatureChains.Item")]].key));
 }
 
 korven::Ref<korven::IFeatureChain>

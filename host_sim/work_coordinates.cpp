@@ -37,10 +37,7 @@ std::string frameText(const korven::WcsFrame &f) {
 } // namespace
 
 WorkCoordinateData *findWorkCoordinate(DocumentData &d, int32_t key) {
-    for (auto &w : d.workCoordinates)
-        if (w.key == key)
-            return &w;
-    return nullptr;
+    return d.workCoordinateIndex.find(d.workCoordinates, key);
 }
 
 korven::WcsFrame planeFrame(const WorkPlaneData &p) {
@@ -213,9 +210,10 @@ void SimPlacedFeature::putSystem(const Ref<korven::IWorkCoordinate> &value) {
     const int32_t key = workCoordinateKey(value);
     core_->enterPut(interface_ + ".WorkCoordinate", value ? std::to_string(key) : "Nothing");
     // A set that this feature heads and that dictates its system keeps the put from taking.
-    for (const auto &g : data().graphics)
-        if (g.type == korven::krvGraphicTypeFeatureSet && g.wcs.dictatesMembers &&
-            g.key != SimGraphicObject::key()) {
+    DocumentData &d = data();
+    for (std::size_t position : d.graphicsOfType(korven::krvGraphicTypeFeatureSet))
+        if (const GraphicData &g = d.graphics[position];
+            g.wcs.dictatesMembers && g.key != SimGraphicObject::key()) {
             auto first = std::find_if(g.wcs.members.begin(), g.wcs.members.end(),
                                       [&](int32_t k) { return data().findGraphic(k) != nullptr; });
             if (first != g.wcs.members.end() && *first == SimGraphicObject::key())
@@ -263,20 +261,16 @@ Ref<SimGraphicObject> makeFeatureObject(std::shared_ptr<HostCore> core,
 
 template <class Collection, class Element> int32_t SimFeatureList<Collection, Element>::Count() {
     core_->enter(name_ + ".Count");
-    const auto &graphics = data().graphics;
-    return static_cast<int32_t>(std::count_if(
-        graphics.begin(), graphics.end(), [&](const GraphicData &g) { return g.type == type_; }));
+    return static_cast<int32_t>(data().graphicsOfType(type_).size());
 }
 
 template <class Collection, class Element>
 Ref<Element> SimFeatureList<Collection, Element>::Item(const korven::Variant &index) {
     core_->enter(name_ + ".Item", logText(index));
-    std::vector<int32_t> keys;
-    for (const auto &g : data().graphics)
-        if (g.type == type_)
-            keys.push_back(g.key);
-    const std::size_t i = position(index, keys.size(), name_ + ".Item");
-    return std::dynamic_pointer_cast<Element>(doc().graphic(keys[i]));
+    DocumentData &d = data();
+    const auto &positions = d.graphicsOfType(type_);
+    const std::size_t i = position(index, positions.size(), name_ + ".Item");
+    return std::dynamic_pointer_cast<Element>(doc().graphic(d.graphics[positions[i]].key));
 }
 
 // --- The document's members

@@ -2,15 +2,14 @@
 
 #include "korven/document.h"
 #include "korven/operations.h"
-#include "korven/variant.h"
 #include "shell/public_document.h"
 
 namespace olvek {
 
 void RebuildAllOperations() {
     auto operations = ActiveDocument()->Operations();
-    // The count is kept in a 16-bit integer: more operations than it holds is an overflow.
-    const int16_t count = korven::Variant(operations->Count()).cint();
+    // Counted in 32 bits: a document may hold more operations than a 16-bit integer.
+    const int32_t count = operations->Count();
     for (int32_t i = 1; i <= count; ++i)
         operations->Item(korven::Variant(i))->setRebuildFlag(true);
 }
