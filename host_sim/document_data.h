@@ -248,6 +248,46 @@ private:
     mutable int32_t lastKey_ = -1;
 };
 
+// The position of the first item of each name (exactly, with case). Items come and go with new
+// keys, and a rename bumps the document's count of renames, so the list's size, the last key and
+// that count tell when the index must be built anew.
+class NameIndex {
+public:
+    NameIndex() = default;
+    NameIndex(const NameIndex &) {}
+    NameIndex(NameIndex &&) noexcept {}
+    NameIndex &operator=(const NameIndex &) {
+        built_ = false;
+        return *this;
+    }
+    NameIndex &operator=(NameIndex &&) noexcept {
+        built_ = false;
+        return *this;
+    }
+    ~NameIndex() = default;
+
+    template <class T>
+    T *find(std::vector<T> &list, const std::string &name, int32_t lastKey, int32_t renames) const {
+        if (!built_ || list.size() != size_ || lastKey != lastKey_ || renames != renames_) {
+            positions_.clear();
+            for (std::size_t i = 0; i < list.size(); ++i)
+                positions_.emplace(list[i].name, i);
+            built_ = true;
+            size_ = list.size();
+            lastKey_ = lastKey;
+            renames_ = renames;
+        }
+        auto it = positions_.find(name);
+        return it == positions_.end() ? nullptr : &list[it->second];
+    }
+
+private:
+    mutable std::unordered_map<std::string, std::size_t> positions_;
+    mutable bool built_ = false;
+    mutable std::size_t size_ = 0;
+    mutable int32_t lastKey_ = 0, renames_ = 0;
+};
+
 struct DocumentData {
     int32_t machineType = 2;               // KrvMachiningMode
     int32_t unit = 71;                     // KrvUnit
@@ -270,6 +310,15 @@ struct DocumentData {
     KeyIndex operationIndex, graphicIndex, layerIndex, workPlaneIndex, workCoordinateIndex,
         selectionSetIndex;
     TypeIndex graphicTypeIndex;
+    // Renames of work coordinate systems so far (work planes keep their names).
+    int32_t renames = 0;
+    NameIndex workPlaneNames, workCoordinateNames;
+    WorkPlaneData *findWorkPlaneNamed(const std::string &name) {
+        return workPlaneNames.find(workPlanes, name, lastKey, renames);
+    }
+    WorkCoordinateData *findWorkCoordinateNamed(const std::string &name) {
+        return workCoordinateNames.find(workCoordinates, name, lastKey, renames);
+    }
 
     int32_t newKey() { return ++lastKey; }
     OperationData *findOperation(int32_t key);

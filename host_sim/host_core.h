@@ -87,11 +87,16 @@ public:
     void failOn(const std::string &member, int32_t number = kErrHostFail,
                 const std::string &description = "", int skip = 0);
     void clearFailures() { failures_.clear(); }
+    // Whether some member is made to fail.
+    bool failing() const { return !failures_.empty(); }
+    // Every call of a host member so far, recorded or not.
+    std::uint64_t callCount() const { return callCount_; }
 
     // Called first by every host member: logs the call and raises an injected failure. The
     // arguments are logged ", "-separated (see appendLog); nothing is built while recording is
     // off, so a member costs no text unless someone reads the log.
     template <class... Args> void enter(std::string_view member, const Args &...arguments) {
+        ++callCount_;
         if (recording_)
             record(callText(member, arguments...));
         if (!failures_.empty())
@@ -100,14 +105,17 @@ public:
     // The same for a member named by its interface and its own name ("IFeatureSet", "Item").
     template <class... Args>
     void enterOf(std::string_view object, std::string_view member, const Args &...arguments) {
-        if (!recording_ && failures_.empty())
+        if (!recording_ && failures_.empty()) {
+            ++callCount_;
             return;
+        }
         std::string name(object);
         name += '.';
         name += member;
         enter(name, arguments...);
     }
     template <class Value> void enterPut(std::string_view member, const Value &value) {
+        ++callCount_;
         if (recording_) {
             std::string entry(member);
             entry += " = ";
@@ -162,11 +170,11 @@ private:
         int skip;
     };
     bool recording_ = false;
+    std::uint64_t callCount_ = 0;
     std::vector<std::string> calls_;
     std::map<std::string, Failure, std::less<>> failures_;
     std::vector<ReturnedError> errors_;
     PathResolver resolver_;
 };
-
 
 } // namespace hostsim

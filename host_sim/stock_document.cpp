@@ -1,7 +1,7 @@
 // The document members that build and edit geometry: solids as a collection, transient points
-// and segments at document coordinates, arcs in the active work plane, feature chains built element by element, the
-// selection set's offset, translation and deletion, the current group through Grouped, and the
-// origin.
+// and segments at document coordinates, arcs in the active work plane, feature chains built element
+// by element, the selection set's offset, translation and deletion, the current group through
+// Grouped, and the origin.
 #include "host_sim/document.h"
 #include "host_sim/feature_recognition.h"
 #include "host_sim/geometry/offset.h"
@@ -104,7 +104,7 @@ int32_t SimSolids::Count() {
 }
 
 korven::Ref<korven::ISolid> SimSolids::Item(const korven::Variant &index) {
-    core_->enter("ISolids.Item", logText(index));
+    core_->enter("ISolids.Item", index);
     DocumentData &d = data();
     const auto &positions = d.graphicsOfType(korven::krvGraphicTypeSolid);
     return std::dynamic_pointer_cast<korven::ISolid>(doc().graphic(
@@ -352,7 +352,7 @@ int32_t SimFeatureChainObject::Count() {
 }
 
 void SimFeatureChainObject::Remove(const korven::Variant &index) {
-    core_->enter("IFeatureChain.Remove", logText(index));
+    core_->enter("IFeatureChain.Remove", index);
     GraphicData &g = graphic();
     if (index.isEmpty()) {
         if (!g.chain.empty())
@@ -402,7 +402,7 @@ double SimFeatureChainObject::Measure2() {
 }
 
 korven::Ref<korven::IChainSegment> SimFeatureChainObject::Item(int32_t index) {
-    core_->enter("IChainGeometry.Item", std::to_string(index));
+    core_->enter("IChainGeometry.Item", index);
     const std::size_t n = graphic().chain.size();
     if (index < 1 || index > static_cast<int32_t>(n))
         raiseHostError(kErrHostInvalidArg,
@@ -412,7 +412,7 @@ korven::Ref<korven::IChainSegment> SimFeatureChainObject::Item(int32_t index) {
 }
 
 korven::Ref<korven::IGeoPoint> SimFeatureChainObject::ExtremityPoint(int32_t which) {
-    core_->enter("IChainGeometry.ExtremityPoint", std::to_string(which));
+    core_->enter("IChainGeometry.ExtremityPoint", which);
     const GraphicData &g = graphic();
     if (g.chain.empty())
         raiseHostError(kErrHostFail, "The chain is empty");
@@ -452,7 +452,7 @@ int32_t SimElementProperties::Count() {
 }
 
 korven::Ref<korven::IProperty> SimElementProperties::Item(const korven::Variant &index) {
-    core_->enter("IProperties.Item", logText(index));
+    core_->enter("IProperties.Item", index);
     const auto &codes = element_->element().codes;
     if (index.isText()) {
         for (const auto &[code, value] : codes)
@@ -468,12 +468,12 @@ korven::Ref<korven::IProperty> SimElementProperties::Item(const korven::Variant 
 korven::Ref<korven::IProperty> SimElementProperties::Add(const std::string &name,
                                                          const std::string &, int32_t,
                                                          const korven::Variant &) {
-    core_->enter("IProperties.Add", logText(name));
+    core_->enter("IProperties.Add", Quoted{name});
     raiseHostError(kErrHostInvalidArg, "Element properties are set by code (AddByCode)");
 }
 
 void SimElementProperties::Remove(const korven::Variant &index) {
-    core_->enter("IProperties.Remove", logText(index));
+    core_->enter("IProperties.Remove", index);
     auto &codes = element_->element().codes;
     const int32_t code = index.isText() ? static_cast<int32_t>(std::atoi(index.asText().c_str()))
                                         : static_cast<int32_t>(index.asDouble());
@@ -499,7 +499,7 @@ int32_t SimFeatureChainList::Count() {
 }
 
 korven::Ref<korven::IFeatureChain> SimFeatureChainList::Item(const korven::Variant &index) {
-    core_->enter("IFeatureChains.Item", logText(index));
+    core_->enter("IFeatureChains.Item", index);
     DocumentData &d = data();
     const auto &positions = d.graphicsOfType(korven::krvGraphicTypeFeatureChain);
     return std::dynamic_pointer_cast<korven::IFeatureChain>(doc().graphic(
@@ -521,7 +521,7 @@ SimFeatureChainList::Add(const korven::Ref<korven::IUnknown> &startPoint) {
 }
 
 void SimFeatureChainList::Remove(int32_t key) {
-    core_->enter("IFeatureChains.Remove", std::to_string(key));
+    core_->enter("IFeatureChains.Remove", key);
     auto &g = data().graphics;
     auto it = std::find_if(g.begin(), g.end(), [&](const GraphicData &o) {
         return o.key == key && o.type == korven::krvGraphicTypeFeatureChain;

@@ -94,7 +94,7 @@ WorkCoordinateData &SimWorkCoordinate::wcs() const {
         return wcs().field;                                                                        \
     }                                                                                              \
     void SimWorkCoordinate::setter(Type value) {                                                   \
-        core_->enterPut("IWorkCoordinate." #Name, logText(korven::Variant(value)));                \
+        core_->enterPut("IWorkCoordinate." #Name, korven::Variant(value));                         \
         wcs().field = value;                                                                       \
     }
 
@@ -116,6 +116,7 @@ std::string SimWorkCoordinate::Name() {
 void SimWorkCoordinate::setName(const std::string &value) {
     core_->enterPut("IWorkCoordinate.Name", logText(value));
     wcs().name = value.substr(0, kWcsNameLength);
+    ++data().renames;
 }
 
 korven::WcsFrame SimWorkCoordinate::Matrix() {
@@ -146,12 +147,11 @@ int32_t SimWorkCoordinates::Count() {
 }
 
 Ref<korven::IWorkCoordinate> SimWorkCoordinates::Item(const korven::Variant &index) {
-    core_->enter("IWorkCoordinates.Item", logText(index));
+    core_->enter("IWorkCoordinates.Item", index);
     const auto &list = data().workCoordinates;
     if (index.isText()) {
-        for (const auto &w : list)
-            if (w.name == index.asText())
-                return std::make_shared<SimWorkCoordinate>(core_, document_, w.key);
+        if (const WorkCoordinateData *w = data().findWorkCoordinateNamed(index.asText()))
+            return std::make_shared<SimWorkCoordinate>(core_, document_, w->key);
         raiseHostError(kErrHostInvalidArg, "IWorkCoordinates.Item: no system " + index.asText());
     }
     const std::size_t i = position(index, list.size(), "IWorkCoordinates.Item");
@@ -159,15 +159,12 @@ Ref<korven::IWorkCoordinate> SimWorkCoordinates::Item(const korven::Variant &ind
 }
 
 Ref<korven::IWorkCoordinate> SimWorkCoordinates::Add(const std::string &name) {
-    core_->enter("IWorkCoordinates.Add", logText(name));
+    core_->enter("IWorkCoordinates.Add", Quoted{name});
     DocumentData &d = data();
     const WorkPlaneData *plane = d.findWorkPlane(d.activeWorkPlane);
     if (!plane)
         raiseHostError(kErrHostFail, "IWorkCoordinates.Add: no work plane is active");
-    auto taken = [&](const std::string &n) {
-        return std::any_of(d.workCoordinates.begin(), d.workCoordinates.end(),
-                           [&](const WorkCoordinateData &w) { return w.name == n; });
-    };
+    auto taken = [&](const std::string &n) { return d.findWorkCoordinateNamed(n) != nullptr; };
     std::string given = name.substr(0, kWcsNameLength);
     if (given.empty() || taken(given)) {
         int n = 1;
@@ -191,7 +188,7 @@ int32_t SimPlacedFeature::FeatureType() {
 }
 
 Ref<korven::IWorkPlane> SimPlacedFeature::plane() {
-    core_->enter(interface_ + ".WorkPlane");
+    core_->enterOf(interface_, "WorkPlane");
     const int32_t key = graphic().wcs.workPlane;
     if (!key || !data().findWorkPlane(key))
         raiseHostError(kErrHostFail, interface_ + ".WorkPlane: the feature has no work plane");
@@ -199,7 +196,7 @@ Ref<korven::IWorkPlane> SimPlacedFeature::plane() {
 }
 
 Ref<korven::IWorkCoordinate> SimPlacedFeature::system() {
-    core_->enter(interface_ + ".WorkCoordinate");
+    core_->enterOf(interface_, "WorkCoordinate");
     const int32_t key = graphic().wcs.workCoordinate;
     if (!key || !findWorkCoordinate(data(), key))
         return nullptr;
@@ -208,7 +205,8 @@ Ref<korven::IWorkCoordinate> SimPlacedFeature::system() {
 
 void SimPlacedFeature::putSystem(const Ref<korven::IWorkCoordinate> &value) {
     const int32_t key = workCoordinateKey(value);
-    core_->enterPut(interface_ + ".WorkCoordinate", value ? std::to_string(key) : "Nothing");
+    if (core_->recording() || core_->failing())
+        core_->enterPut(interface_ + ".WorkCoordinate", value ? std::to_string(key) : "Nothing");
     // A set that this feature heads and that dictates its system keeps the put from taking.
     DocumentData &d = data();
     for (std::size_t position : d.graphicsOfType(korven::krvGraphicTypeFeatureSet))
@@ -231,7 +229,7 @@ int32_t SimFeatureSet::Count() {
 }
 
 Ref<korven::IUnknown> SimFeatureSet::Item(const korven::Variant &index) {
-    core_->enter("IFeatureSet.Item", logText(index));
+    core_->enter("IFeatureSet.Item", index);
     std::vector<int32_t> live;
     for (int32_t k : graphic().wcs.members)
         if (data().findGraphic(k))
@@ -260,7 +258,7 @@ Ref<SimGraphicObject> makeFeatureObject(std::shared_ptr<HostCore> core,
 }
 
 template <class Collection, class Element> int32_t SimFeatureList<Collection, Element>::Count() {
-    core_->enter(name_ + ".Count");
+    core_->enterOf(name_, "Count");
     return static_cast<int32_t>(data().graphicsOfType(type_).size());
 }
 
@@ -324,12 +322,10 @@ void SimDocument::setActiveWorkPlane(const Ref<korven::IWorkPlane> &value) {
         return;
     }
     // Plane names are unique in a document.
-    const std::string name = value->Name();
-    for (const auto &p : data_.workPlanes)
-        if (p.name == name) {
-            data_.activeWorkPlane = p.key;
-            return;
-        }
+    if (const WorkPlaneData *p = data_.findWorkPlaneNamed(value->Name())) {
+        data_.activeWorkPlane = p->key;
+        return;
+    }
     raiseHostError(kErrHostInvalidArg, "Not a work plane of this document");
 }
 
@@ -458,7 +454,7 @@ int32_t SimOperationTechnology::OperationType() {
 }
 
 Ref<korven::ITechnologyParameter> SimOperationTechnology::Item(const korven::Variant &number) {
-    core_->enter("ITechnology.Item", logText(number));
+    core_->enter("ITechnology.Item", number);
     const TechParameter *p = technology().find(number.asLong());
     if (!p)
         raiseHostError(kErrHostInvalidArg, "ITechnology.Item: no parameter " + number.asText());
@@ -466,7 +462,7 @@ Ref<korven::ITechnologyParameter> SimOperationTechnology::Item(const korven::Var
 }
 
 bool SimOperationTechnology::Exists(const korven::Variant &number) {
-    core_->enter("ITechnology.Exists", logText(number));
+    core_->enter("ITechnology.Exists", number);
     return technology().find(number.asLong()) != nullptr;
 }
 
@@ -492,7 +488,7 @@ bool SimWorkPlane::PlaneFlag() {
 }
 
 void SimWorkPlane::setPlaneFlag(bool value) {
-    core_->enterPut("IWorkPlane.PlaneFlag", logText(korven::Variant(value)));
+    core_->enterPut("IWorkPlane.PlaneFlag", korven::Variant(value));
     WorkPlaneData *p = data().findWorkPlane(key_);
     if (!p)
         raiseHostError(kErrHostFail, "The work plane no longer exists");
@@ -544,7 +540,7 @@ int32_t SimSpindles::Count() {
 }
 
 Ref<korven::ISpindle> SimSpindles::Item(const korven::Variant &index) {
-    core_->enter("ISpindles.Item", logText(index));
+    core_->enter("ISpindles.Item", index);
     const std::size_t i = position(index, data().latheSetup.wcs.spindles.size(), "ISpindles.Item");
     return std::make_shared<SimSpindle>(core_, document_, i);
 }

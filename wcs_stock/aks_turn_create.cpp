@@ -138,8 +138,7 @@ void SetSystem(korven::IWorkCoordinate &wcs, const WcsFrame &f, int32_t spindle)
 // so that a plane "g54" serves the name "G54". A name that cannot be read counts as a match;
 // then the host's own look-up by name gives the object.
 template <class Element, class Collection>
-Ref<Element> FindIgnoringCase(const Ref<Collection> &list, const std::string &name,
-                              bool &found) {
+Ref<Element> FindIgnoringCase(const Ref<Collection> &list, const std::string &name, bool &found) {
     found = false;
     Ref<Element> match;
     const int32_t count = valueOr(int32_t{0}, [&] { return Obj(list).Count(); });

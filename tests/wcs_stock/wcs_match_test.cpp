@@ -314,7 +314,7 @@ TEST_F(WcsMatchTest, AHostThatRenamesTheNewSystemIsReported) {
 TEST_F(WcsMatchTest, AFailedCreationActivatesThePreviousPlaneAgain) {
     struct Case {
         const char *failing;
-        int skip;         // calls let through before the failure
+        int skip;           // calls let through before the failure
         bool renamedByHost; // the plane's name is too long, so the system is looked up by name
     };
     const Case cases[] = {
