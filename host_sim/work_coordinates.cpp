@@ -115,7 +115,7 @@ std::string SimWorkCoordinate::Name() {
 
 void SimWorkCoordinate::setName(const std::string &value) {
     core_->enterPut("IWorkCoordinate.Name", logText(value));
-    wcs().name = value.substr(0, kWcsNameLength);
+    wcs().name = firstCharacters(value, kWcsNameLength);
     ++data().renames;
 }
 
@@ -165,7 +165,7 @@ Ref<korven::IWorkCoordinate> SimWorkCoordinates::Add(const std::string &name) {
     if (!plane)
         raiseHostError(kErrHostFail, "IWorkCoordinates.Add: no work plane is active");
     auto taken = [&](const std::string &n) { return d.findWorkCoordinateNamed(n) != nullptr; };
-    std::string given = name.substr(0, kWcsNameLength);
+    std::string given = firstCharacters(name, kWcsNameLength);
     if (given.empty() || taken(given)) {
         int n = 1;
         while (taken("WCS" + std::to_string(n)))

@@ -2,16 +2,18 @@
 
 #include "korven/document.h"
 #include "korven/operations.h"
+#include "korven/variant.h"
 #include "shell/public_document.h"
 
 namespace olvek {
 
 void RebuildAllOperations() {
-    auto operations = ActiveDocument()->Operations();
+    using korven::Obj;
+    auto operations = Obj(ActiveDocument()).Operations();
     // Counted in 32 bits: a document may hold more operations than a 16-bit integer.
-    const int32_t count = operations->Count();
+    const int32_t count = Obj(operations).Count();
     for (int32_t i = 1; i <= count; ++i)
-        operations->Item(korven::Variant(i))->setRebuildFlag(true);
+        Obj(operations->Item(korven::Variant(i))).setRebuildFlag(true);
 }
 
 } // namespace olvek
