@@ -80,11 +80,15 @@ TEST_F(HostContracts, PointsAtDocumentCoordinatesArcsInTheActivePlane) {
         SCOPED_TRACE(c.plane);
         activate(c.plane);
         auto arc = doc->GetArc(doc->GetPoint(2, 0, 5), 10, 0, 2 * 3.14159265358979);
-        expectNear(hostsim::toXyz(hostsim::geo::Point3{arc->Center()->X(), arc->Center()->Y(),
-                                                       arc->Center()->Z()}),
-                   {2, 0, 5});
-        expectNear(at(arc->Extremity(korven::krvExtremityStart)), c.start);
-        expectNear({arc->Normal()->X(), arc->Normal()->Y(), arc->Normal()->Z()}, c.normal);
+        auto chain = doc->FeatureChains()->Add(arc->Extremity(korven::krvExtremityStart));
+        chain->Add(arc);
+        const auto *g =
+            data().findGraphic(std::dynamic_pointer_cast<korven::IGraphicObject>(chain)->Key());
+        ASSERT_NE(g, nullptr);
+        const auto &e = g->chain.back();
+        expectNear(e.center, {2, 0, 5});
+        expectNear(e.start, c.start);
+        expectNear(e.normal, c.normal);
     }
 }
 
