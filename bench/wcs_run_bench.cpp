@@ -1,7 +1,7 @@
-// The work coordinate run on milled parts of growing size: operations spread over planes, each
-// on a feature chain, every fifth on a feature set, every tenth a simultaneous one with RTCP on a
-// freeform feature (it goes onto "XYZ"). The second run on the same document finds every system
-// in place, which is the case before each NC output.
+// The work coordinate run on milled parts, one size growing at a time: operations spread over
+// planes, each on a feature chain, every fifth on a feature set, every tenth a simultaneous one
+// with RTCP on a freeform feature (it goes onto "XYZ"). The second run on the same document finds
+// every system in place, which is the case before each NC output.
 #include "host_sim/application.h"
 #include "host_sim/work_coordinates.h"
 #include "korven/constants.h"
@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -78,25 +79,50 @@ hostsim::DocumentData MilledPart(int operations, int planes) {
     return d;
 }
 
-void BM_WorkCoordinateRun(benchmark::State &state) {
+// Runs the work coordinate run twice on a fresh copy of the part per iteration and reports the
+// host calls per operation beside the time.
+void RunTwice(benchmark::State &state, int operations, int planes) {
     BenchMachine machine;
-    const int operations = static_cast<int>(state.range(0));
-    const int planes = static_cast<int>(state.range(1));
     auto host = hostsim::SimApplication::create();
     host->setPathResolver([](const std::string &name) { return platform::hostPath(name); });
     olvek::gHostApp = host;
     const hostsim::DocumentData part = MilledPart(operations, planes);
+    std::uint64_t calls = 0;
     for (auto _ : state) {
         state.PauseTiming();
         host->openDocumentData(part, "C:\\Korven\\Parts\\bench.json");
+        const std::uint64_t before = host->core().callCount();
         state.ResumeTiming();
         olvek::CreateWorkCoordinates(); // makes one system per plane
         olvek::CreateWorkCoordinates(); // finds them all again
+        calls += host->core().callCount() - before;
     }
-    state.SetComplexityN(operations);
+    state.counters["host_calls_per_op"] = benchmark::Counter(
+        static_cast<double>(calls) / (static_cast<double>(state.iterations()) * operations));
     olvek::ResetAllGlobals();
 }
 
-BENCHMARK(BM_WorkCoordinateRun)->Args({100, 20})->Args({1000, 100})->Unit(benchmark::kMillisecond);
+// Operations grow at a fixed number of planes: BM_WorkCoordinateRunOperations/operations/planes.
+void BM_WorkCoordinateRunOperations(benchmark::State &state) {
+    RunTwice(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    state.SetComplexityN(state.range(0));
+}
+
+// Planes grow at a fixed number of operations: BM_WorkCoordinateRunPlanes/planes/operations.
+void BM_WorkCoordinateRunPlanes(benchmark::State &state) {
+    RunTwice(state, static_cast<int>(state.range(1)), static_cast<int>(state.range(0)));
+    state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_WorkCoordinateRunOperations)
+    ->Args({100, 20})
+    ->Args({1000, 20})
+    ->Args({10000, 20})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkCoordinateRunPlanes)
+    ->Args({10, 1000})
+    ->Args({100, 1000})
+    ->Args({1000, 1000})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

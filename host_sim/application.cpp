@@ -81,7 +81,7 @@ void SimApplication::setScreenUpdating(bool value) {
 }
 
 void SimApplication::RunCommand(int32_t commandId) {
-    core_->enter("IApplication.RunCommand", std::to_string(commandId));
+    core_->enter("IApplication.RunCommand", commandId);
     runCommand(commandId);
 }
 

@@ -164,7 +164,7 @@ int32_t SimCommandBar::ControlCount() {
 }
 
 korven::Ref<korven::ICommandBarControl> SimCommandBar::Control(int32_t index) {
-    core_->enter("ICommandBar.Control", std::to_string(index));
+    core_->enter("ICommandBar.Control", index);
     if (index < 1 || index > static_cast<int32_t>(controls_.size()))
         raiseHostError(kErrHostInvalidArg,
                        "ICommandBar.Control: no control " + std::to_string(index) + " on " + name_);
@@ -189,7 +189,7 @@ korven::Ref<korven::ICommandBarControl> SimCommandBar::AddControl(int32_t contro
 }
 
 void SimCommandBar::RemoveControl(int32_t index) {
-    core_->enter("ICommandBar.RemoveControl", std::to_string(index));
+    core_->enter("ICommandBar.RemoveControl", index);
     if (index < 1 || index > static_cast<int32_t>(controls_.size()))
         raiseHostError(kErrHostInvalidArg, "ICommandBar.RemoveControl: no control " +
                                                std::to_string(index) + " on " + name_);
@@ -234,13 +234,13 @@ int32_t SimCommandBars::Count() {
 }
 
 korven::Ref<korven::ICommandBar> SimCommandBars::Item(const korven::Variant &index) {
-    core_->enter("ICommandBars.Item", logText(index));
+    core_->enter("ICommandBars.Item", index);
     const std::size_t i = indexOf(index, "ICommandBars.Item");
     return i < bars_.size() ? bars_[i] : nullptr;
 }
 
 korven::Ref<korven::ICommandBar> SimCommandBars::Add(const std::string &name) {
-    core_->enter("ICommandBars.Add", logText(name));
+    core_->enter("ICommandBars.Add", Quoted{name});
     if (name.empty() || find(name))
         raiseHostError(kErrHostInvalidArg, "A toolbar named \"" + name + "\" cannot be added");
     auto bar = std::make_shared<SimCommandBar>(core_, name);
@@ -251,7 +251,7 @@ korven::Ref<korven::ICommandBar> SimCommandBars::Add(const std::string &name) {
 }
 
 void SimCommandBars::Remove(const korven::Variant &index) {
-    core_->enter("ICommandBars.Remove", logText(index));
+    core_->enter("ICommandBars.Remove", index);
     const std::size_t i = indexOf(index, "ICommandBars.Remove");
     if (i >= bars_.size())
         raiseHostError(kErrHostInvalidArg, "ICommandBars.Remove: no toolbar " + logText(index));

@@ -147,7 +147,7 @@ int32_t SimGraphicObjects::Count() {
 }
 
 korven::Ref<korven::IGraphicObject> SimGraphicObjects::Item(int32_t index) {
-    core_->enter("IGraphicObjects.Item", std::to_string(index));
+    core_->enter("IGraphicObjects.Item", index);
     auto &list = data().graphics;
     if (index < 1 || index > static_cast<int32_t>(list.size()))
         raiseHostError(kErrHostInvalidArg,
@@ -179,7 +179,7 @@ int32_t SimProperties::Count() {
 }
 
 korven::Ref<korven::IProperty> SimProperties::Item(const korven::Variant &index) {
-    core_->enter("IProperties.Item", logText(index));
+    core_->enter("IProperties.Item", index);
     const std::size_t i = indexOf(index, "IProperties.Item");
     return std::make_shared<SimProperty>(core_, document_, owner_, list()[i].id);
 }
@@ -222,7 +222,7 @@ korven::Ref<korven::IProperty> SimProperties::Add(const std::string &name,
 }
 
 void SimProperties::Remove(const korven::Variant &index) {
-    core_->enter("IProperties.Remove", logText(index));
+    core_->enter("IProperties.Remove", index);
     const std::size_t i = indexOf(index, "IProperties.Remove");
     auto &props = list();
     props.erase(props.begin() + static_cast<std::ptrdiff_t>(i));
@@ -273,7 +273,7 @@ bool SimProperty::ReadOnly() {
 }
 
 void SimProperty::setReadOnly(bool value) {
-    core_->enterPut("IProperty.ReadOnly", logText(korven::Variant(value)));
+    core_->enterPut("IProperty.ReadOnly", korven::Variant(value));
     property().readOnly = value;
 }
 
@@ -333,7 +333,7 @@ int32_t SimLayers::Count() {
 }
 
 korven::Ref<korven::ILayer> SimLayers::Item(const korven::Variant &index) {
-    core_->enter("ILayers.Item", logText(index));
+    core_->enter("ILayers.Item", index);
     auto &layers = data().layers;
     const std::size_t i = find(
         layers, index,
@@ -343,7 +343,7 @@ korven::Ref<korven::ILayer> SimLayers::Item(const korven::Variant &index) {
 }
 
 korven::Ref<korven::ILayer> SimLayers::Add(const std::string &name) {
-    core_->enter("ILayers.Add", logText(name));
+    core_->enter("ILayers.Add", Quoted{name});
     if (name.empty())
         raiseHostError(kErrHostInvalidArg, "ILayers.Add: a layer needs a name");
     for (const auto &l : data().layers)
@@ -466,7 +466,10 @@ int32_t SimWorkPlanes::Count() {
 }
 
 korven::Ref<korven::IWorkPlane> SimWorkPlanes::Item(const korven::Variant &index) {
-    core_->enter("IWorkPlanes.Item", logText(index));
+    core_->enter("IWorkPlanes.Item", index);
+    if (index.isText())
+        if (const WorkPlaneData *p = data().findWorkPlaneNamed(index.asText()))
+            return doc().workPlane(p->key);
     auto &planes = data().workPlanes;
     const std::size_t i = find(
         planes, index, [](const WorkPlaneData &p, const std::string &n) { return p.name == n; },
@@ -475,7 +478,7 @@ korven::Ref<korven::IWorkPlane> SimWorkPlanes::Item(const korven::Variant &index
 }
 
 korven::Ref<korven::IWorkPlane> SimWorkPlanes::Add(const std::string &name) {
-    core_->enter("IWorkPlanes.Add", logText(name));
+    core_->enter("IWorkPlanes.Add", Quoted{name});
     if (name.empty())
         raiseHostError(kErrHostInvalidArg, "IWorkPlanes.Add: a work plane needs a name");
     for (const auto &p : data().workPlanes)
@@ -500,7 +503,7 @@ int32_t GroupMembers::Count() {
 }
 
 korven::Ref<korven::IUnknown> GroupMembers::Item(int32_t index) {
-    core_->enter("IGroup.Item", std::to_string(index));
+    core_->enter("IGroup.Item", index);
     auto &keys = members();
     if (index < 1 || index > static_cast<int32_t>(keys.size()))
         raiseHostError(kErrHostInvalidArg, "IGroup.Item: no member " + std::to_string(index));
@@ -521,7 +524,7 @@ void GroupMembers::Add(const korven::Ref<korven::IUnknown> &object, const korven
 }
 
 void GroupMembers::Remove(int32_t index) {
-    core_->enter("IGroup.Remove", std::to_string(index));
+    core_->enter("IGroup.Remove", index);
     auto &keys = members();
     if (index < 1 || index > static_cast<int32_t>(keys.size()))
         raiseHostError(kErrHostInvalidArg, "IGroup.Remove: no member " + std::to_string(index));
@@ -580,7 +583,7 @@ int32_t SimSelectionSets::Count() {
 }
 
 korven::Ref<korven::ISelectionSet> SimSelectionSets::Item(const korven::Variant &index) {
-    core_->enter("ISelectionSets.Item", logText(index));
+    core_->enter("ISelectionSets.Item", index);
     auto &sets = data().selectionSets;
     const std::size_t i = find(
         sets, index, [](const SelectionSetData &s, const std::string &n) { return s.name == n; },
@@ -589,7 +592,7 @@ korven::Ref<korven::ISelectionSet> SimSelectionSets::Item(const korven::Variant 
 }
 
 korven::Ref<korven::ISelectionSet> SimSelectionSets::Add(const std::string &name) {
-    core_->enter("ISelectionSets.Add", logText(name));
+    core_->enter("ISelectionSets.Add", Quoted{name});
     if (name.empty())
         raiseHostError(kErrHostInvalidArg, "ISelectionSets.Add: a selection set needs a name");
     for (const auto &s : data().selectionSets)
@@ -624,7 +627,7 @@ int32_t SimMachineComponents::Count() {
 }
 
 korven::Ref<korven::IMachineComponent> SimMachineComponents::Item(int32_t index) {
-    core_->enter("IMachineComponents.Item", std::to_string(index));
+    core_->enter("IMachineComponents.Item", index);
     if (index < 1 || index > static_cast<int32_t>(data().machineSetup(kind_)->components.size()))
         raiseHostError(kErrHostInvalidArg,
                        "IMachineComponents.Item: no component " + std::to_string(index));

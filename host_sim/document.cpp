@@ -71,7 +71,7 @@ int32_t SimOperations::Count() {
 }
 
 korven::Ref<korven::IOperation> SimOperations::Item(const korven::Variant &index) {
-    core_->enter("IOperations.Item", logText(index));
+    core_->enter("IOperations.Item", index);
     auto doc = document_.lock();
     if (!doc)
         raiseHostError(kErrHostFail, "The document no longer exists");

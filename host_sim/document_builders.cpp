@@ -8,17 +8,6 @@
 
 namespace hostsim {
 
-namespace {
-
-template <class T> T *byKey(std::vector<T> &list, int32_t key) {
-    for (auto &item : list)
-        if (item.key == key)
-            return &item;
-    return nullptr;
-}
-
-} // namespace
-
 const BrepEdge *SolidData::edge(int32_t handle) const {
     for (const auto &e : edges)
         if (e.handle == handle)
@@ -33,19 +22,19 @@ bool GraphicData::isFeature() const {
 }
 
 GraphicData *DocumentData::findGraphic(int32_t key) {
-    return byKey(graphics, key);
+    return graphicIndex.find(graphics, key);
 }
 
 LayerData *DocumentData::findLayer(int32_t key) {
-    return byKey(layers, key);
+    return layerIndex.find(layers, key);
 }
 
 WorkPlaneData *DocumentData::findWorkPlane(int32_t key) {
-    return byKey(workPlanes, key);
+    return workPlaneIndex.find(workPlanes, key);
 }
 
 SelectionSetData *DocumentData::findSelectionSet(int32_t key) {
-    return byKey(selectionSets, key);
+    return selectionSetIndex.find(selectionSets, key);
 }
 
 MachineSetupData *DocumentData::machineSetup(int32_t kind) {

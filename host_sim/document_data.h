@@ -179,6 +179,127 @@ struct SimulationData {
     SimulationPartData *find(int32_t key);
 };
 
+// Positions of a list's items by their keys, for look-ups in constant time. The lists are
+// changed in many places, so a position is checked against its item's key when it is used and
+// the index is built anew on a miss: it is never wrong, only rebuilt after a change. A copy starts
+// empty, since its positions would belong to another list.
+class KeyIndex {
+public:
+    KeyIndex() = default;
+    KeyIndex(const KeyIndex &) {}
+    KeyIndex(KeyIndex &&) noexcept {}
+    KeyIndex &operator=(const KeyIndex &) {
+        positions_.clear();
+        return *this;
+    }
+    KeyIndex &operator=(KeyIndex &&) noexcept {
+        positions_.clear();
+        return *this;
+    }
+    ~KeyIndex() = default;
+
+    template <class T> T *find(std::vector<T> &list, int32_t key) const {
+        if (key <= 0) // keys count from 1
+            return nullptr;
+        if (T *hit = lookup(list, key))
+            return hit;
+        positions_.clear();
+        positions_.reserve(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            positions_.emplace(list[i].key, i); // the first of a repeated key, as a scan finds
+        return lookup(list, key);
+    }
+
+private:
+    template <class T> T *lookup(std::vector<T> &list, int32_t key) const {
+        auto it = positions_.find(key);
+        if (it == positions_.end() || it->second >= list.size() || list[it->second].key != key)
+            return nullptr;
+        return &list[it->second];
+    }
+    mutable std::unordered_map<int32_t, std::size_t> positions_;
+};
+
+// The positions of the drawn objects of each type, in the host's order. Every change of the list
+// adds or removes an object, and an added one takes a new key, so the list's size and the last
+// key handed out tell when the positions must be found anew.
+class TypeIndex {
+public:
+    TypeIndex() = default;
+    TypeIndex(const TypeIndex &) {}
+    TypeIndex(TypeIndex &&) noexcept {}
+    TypeIndex &operator=(const TypeIndex &) {
+        byType_.clear();
+        return *this;
+    }
+    TypeIndex &operator=(TypeIndex &&) noexcept {
+        byType_.clear();
+        return *this;
+    }
+    ~TypeIndex() = default;
+
+    template <class T>
+    const std::vector<std::size_t> &positions(const std::vector<T> &list, int32_t type,
+                                              int32_t lastKey) const {
+        if (list.size() != size_ || lastKey != lastKey_) {
+            byType_.clear();
+            size_ = list.size();
+            lastKey_ = lastKey;
+        }
+        auto [it, added] = byType_.try_emplace(type);
+        if (added)
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (list[i].type == type)
+                    it->second.push_back(i);
+        return it->second;
+    }
+
+private:
+    mutable std::unordered_map<int32_t, std::vector<std::size_t>> byType_;
+    mutable std::size_t size_ = 0;
+    mutable int32_t lastKey_ = -1;
+};
+
+// The position of the first item of each name (exactly, with case). Items come and go with new
+// keys, and a rename bumps the document's count of renames, so the list's size, the last key and
+// that count tell when the index must be built anew.
+class NameIndex {
+public:
+    NameIndex() = default;
+    NameIndex(const NameIndex &) {}
+    NameIndex(NameIndex &&) noexcept {}
+    NameIndex &operator=(const NameIndex &) {
+        built_ = false;
+        return *this;
+    }
+    NameIndex &operator=(NameIndex &&) noexcept {
+        built_ = false;
+        return *this;
+    }
+    ~NameIndex() = default;
+
+    template <class T>
+    T *find(std::vector<T> &list, const std::string &name, int32_t lastKey, int32_t renames) const {
+        if (!built_ || list.size() != size_ || lastKey != lastKey_ || renames != renames_) {
+            positions_.clear();
+            for (std::size_t i = 0; i < list.size(); ++i)
+                positions_.emplace(list[i].name, i);
+            built_ = true;
+            size_ = list.size();
+            lastKey_ = lastKey;
+            renames_ = renames;
+        }
+        auto it = positions_.find(name);
+        return it == positions_.end() ? nullptr : &list[it->second];
+    }
+
+private:
+    mutable std::unordered_map<std::string, std::size_t> positions_;
+    mutable bool built_ = false;
+    mutable std::size_t size_ = 0;
+    mutable int32_t lastKey_ = 0, renames_ = 0;
+};
+
 // The key after lastKey, which it becomes; raises HostError when the highest key is taken, rather
 // than wrapping round to a negative one.
 int32_t nextKey(int32_t &lastKey);
@@ -212,10 +333,21 @@ struct DocumentData {
     Json otherSections = Json::object();
     // The last key handed out; keys are unique within the document.
     int32_t lastKey = 0;
+    // Look-ups by key of the lists above.
+    KeyIndex operationIndex, graphicIndex, layerIndex, workPlaneIndex, workCoordinateIndex,
+        selectionSetIndex;
+    TypeIndex graphicTypeIndex;
+    // Renames of work coordinate systems so far (work planes keep their names).
+    int32_t renames = 0;
+    NameIndex workPlaneNames, workCoordinateNames;
+    WorkPlaneData *findWorkPlaneNamed(const std::string &name) {
+        return workPlaneNames.find(workPlanes, name, lastKey, renames);
+    }
+    WorkCoordinateData *findWorkCoordinateNamed(const std::string &name) {
+        return workCoordinateNames.find(workCoordinates, name, lastKey, renames);
+    }
     // What loading noticed without refusing the document (keys it does not know, repeated keys).
     std::vector<std::string> warnings;
-    // Positions of the operations by key, for findOperation.
-    std::unordered_map<int32_t, std::size_t> operationIndex;
 
     int32_t newKey() { return nextKey(lastKey); }
     OperationData *findOperation(int32_t key);
@@ -223,6 +355,10 @@ struct DocumentData {
     LayerData *findLayer(int32_t key);
     WorkPlaneData *findWorkPlane(int32_t key);
     SelectionSetData *findSelectionSet(int32_t key);
+    // The positions in graphics of the drawn objects of a KrvGraphicType, in order.
+    const std::vector<std::size_t> &graphicsOfType(int32_t type) const {
+        return graphicTypeIndex.positions(graphics, type, lastKey);
+    }
     // The setup of a KrvMachineSetupType; nothing for another code.
     MachineSetupData *machineSetup(int32_t kind);
     // Appends an operation with a new key and returns that key.

@@ -21,18 +21,7 @@ const TechParameter *TechnologyData::find(int32_t number) const {
 }
 
 OperationData *DocumentData::findOperation(int32_t key) {
-    // The index is checked on every use and rebuilt when the operations have changed under it.
-    auto it = operationIndex.find(key);
-    if (it == operationIndex.end() || it->second >= operations.size() ||
-        operations[it->second].key != key) {
-        operationIndex.clear();
-        for (std::size_t i = 0; i < operations.size(); ++i)
-            operationIndex.emplace(operations[i].key, i);
-        it = operationIndex.find(key);
-        if (it == operationIndex.end())
-            return nullptr;
-    }
-    return &operations[it->second];
+    return operationIndex.find(operations, key);
 }
 
 int32_t nextKey(int32_t &lastKey) {

@@ -207,7 +207,7 @@ int32_t SimChainGeometry::Count() {
 }
 
 korven::Ref<korven::IChainSegment> SimChainGeometry::Item(int32_t index) {
-    core_->enter("IChainGeometry.Item", std::to_string(index));
+    core_->enter("IChainGeometry.Item", index);
     if (index < 1 || index > static_cast<int32_t>(elements_.size()))
         raiseHostError(kErrHostInvalidArg,
                        "IChainGeometry.Item: no segment " + std::to_string(index));
@@ -215,7 +215,7 @@ korven::Ref<korven::IChainSegment> SimChainGeometry::Item(int32_t index) {
 }
 
 korven::Ref<korven::IGeoPoint> SimChainGeometry::ExtremityPoint(int32_t which) {
-    core_->enter("IChainGeometry.ExtremityPoint", std::to_string(which));
+    core_->enter("IChainGeometry.ExtremityPoint", which);
     if (elements_.empty())
         raiseHostError(kErrHostFail, "The chain is empty");
     if (which == korven::krvCurveExtremityStart)
@@ -298,7 +298,7 @@ int32_t SimTechnology::TechnologyType() {
 }
 
 korven::Ref<korven::ITechnologyParameter> SimTechnology::Item(const korven::Variant &number) {
-    core_->enter("ITechnology.Item", logText(number));
+    core_->enter("ITechnology.Item", number);
     const double n = number.asDouble();
     const TechParameter *p = nullptr;
     if (n == static_cast<int32_t>(n))

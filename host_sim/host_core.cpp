@@ -28,20 +28,7 @@ void HostCore::failOn(const std::string &member, int32_t number, const std::stri
     failures_[member] = Failure{number, text, skip};
 }
 
-void HostCore::enter(const std::string &member, const std::string &arguments) {
-    record(arguments.empty() ? member : member + "(" + arguments + ")");
-    auto it = failures_.find(member);
-    if (it == failures_.end())
-        return;
-    if (it->second.skip > 0) {
-        --it->second.skip;
-        return;
-    }
-    raiseHostError(it->second.number, it->second.description);
-}
-
-void HostCore::enterPut(const std::string &member, const std::string &value) {
-    record(member + " = " + value);
+void HostCore::checkFailure(std::string_view member) {
     auto it = failures_.find(member);
     if (it == failures_.end())
         return;

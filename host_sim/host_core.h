@@ -12,6 +12,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace hostsim {
@@ -36,6 +38,37 @@ struct ReturnedError {
     std::string message() const;
 };
 
+// Texts of values for the call log.
+std::string logText(bool value);
+std::string logText(const std::string &value);
+std::string logText(const korven::Variant &value);
+
+// A text that goes into the call log in double quotes.
+struct Quoted {
+    std::string_view text;
+};
+
+// Appends one value to a call log entry: a text as it stands, a Quoted text in quotes, True or
+// False, a whole number, a real as the host writes it, a variant as logText gives it.
+template <class T> void appendLog(std::string &out, const T &value) {
+    if constexpr (std::is_same_v<T, bool>)
+        out += value ? "True" : "False";
+    else if constexpr (std::is_same_v<T, Quoted>) {
+        out += '"';
+        out += value.text;
+        out += '"';
+    } else if constexpr (std::is_same_v<T, korven::Variant>)
+        out += logText(value);
+    else if constexpr (std::is_convertible_v<const T &, std::string_view>)
+        out += std::string_view(value);
+    else if constexpr (std::is_integral_v<T>)
+        out += std::to_string(value);
+    else if constexpr (std::is_floating_point_v<T>)
+        out += korven::realToText(value);
+    else
+        static_assert(sizeof(T) == 0, "no log text for this type");
+}
+
 // Maps a file name as the host is given it (a Windows path) to the real file.
 using PathResolver = std::function<std::optional<std::filesystem::path>(const std::string &)>;
 
@@ -54,10 +87,44 @@ public:
     void failOn(const std::string &member, int32_t number = kErrHostFail,
                 const std::string &description = "", int skip = 0);
     void clearFailures() { failures_.clear(); }
+    // Whether some member is made to fail.
+    bool failing() const { return !failures_.empty(); }
+    // Every call of a host member so far, recorded or not.
+    std::uint64_t callCount() const { return callCount_; }
 
-    // Called first by every host member: logs the call and raises an injected failure.
-    void enter(const std::string &member, const std::string &arguments = "");
-    void enterPut(const std::string &member, const std::string &value);
+    // Called first by every host member: logs the call and raises an injected failure. The
+    // arguments are logged ", "-separated (see appendLog); nothing is built while recording is
+    // off, so a member costs no text unless someone reads the log.
+    template <class... Args> void enter(std::string_view member, const Args &...arguments) {
+        ++callCount_;
+        if (recording_)
+            record(callText(member, arguments...));
+        if (!failures_.empty())
+            checkFailure(member);
+    }
+    // The same for a member named by its interface and its own name ("IFeatureSet", "Item").
+    template <class... Args>
+    void enterOf(std::string_view object, std::string_view member, const Args &...arguments) {
+        if (!recording_ && failures_.empty()) {
+            ++callCount_;
+            return;
+        }
+        std::string name(object);
+        name += '.';
+        name += member;
+        enter(name, arguments...);
+    }
+    template <class Value> void enterPut(std::string_view member, const Value &value) {
+        ++callCount_;
+        if (recording_) {
+            std::string entry(member);
+            entry += " = ";
+            appendLog(entry, value);
+            record(entry);
+        }
+        if (!failures_.empty())
+            checkFailure(member);
+    }
 
     // Errors returned to the host; the host carries on after each.
     const std::vector<ReturnedError> &errors() const { return errors_; }
@@ -69,7 +136,8 @@ public:
     // guarded.
     template <class Sink, class F>
     void raise(korven::EventSinks<Sink> &sinks, const std::string &event, F &&deliver) {
-        record("event " + event);
+        if (recording_)
+            record("event " + event);
         const std::string where = event.substr(0, event.find('('));
         sinks.raise([&](Sink &sink) { guard(where, [&] { deliver(sink); }); });
     }
@@ -79,21 +147,34 @@ public:
     std::filesystem::path resolve(const std::string &hostPath) const;
 
 private:
+    template <class... Args>
+    static std::string callText(std::string_view member, const Args &...arguments) {
+        std::string text(member);
+        if constexpr (sizeof...(Args) > 0) {
+            const std::size_t bare = text.size();
+            text += '(';
+            bool first = true;
+            ((first ? void(first = false) : void(text += ", "), appendLog(text, arguments)), ...);
+            if (text.size() == bare + 1) // one empty argument: the member alone
+                text.resize(bare);
+            else
+                text += ')';
+        }
+        return text;
+    }
+    void checkFailure(std::string_view member);
+
     struct Failure {
         int32_t number;
         std::string description;
         int skip;
     };
     bool recording_ = false;
+    std::uint64_t callCount_ = 0;
     std::vector<std::string> calls_;
-    std::map<std::string, Failure> failures_;
+    std::map<std::string, Failure, std::less<>> failures_;
     std::vector<ReturnedError> errors_;
     PathResolver resolver_;
 };
-
-// Texts of values for the call log.
-std::string logText(bool value);
-std::string logText(const std::string &value);
-std::string logText(const korven::Variant &value);
 
 } // namespace hostsim

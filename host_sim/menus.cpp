@@ -68,7 +68,7 @@ int32_t SimMenu::Count() {
 }
 
 korven::Ref<korven::IMenuItem> SimMenu::Item(const korven::Variant &index) {
-    core_->enter("IMenu.Item", logText(index));
+    core_->enter("IMenu.Item", index);
     const std::size_t i = indexOf(index, "IMenu.Item");
     return i < entries_.size() ? entries_[i] : nullptr;
 }
@@ -87,7 +87,7 @@ korven::Ref<korven::IMenuItem> SimMenu::Add(int32_t kind, const std::string &cap
 }
 
 void SimMenu::Remove(const korven::Variant &index) {
-    core_->enter("IMenu.Remove", logText(index));
+    core_->enter("IMenu.Remove", index);
     const std::size_t i = indexOf(index, "IMenu.Remove");
     if (i >= entries_.size())
         raiseHostError(kErrHostInvalidArg, "IMenu.Remove: no entry " + logText(index) +
@@ -124,7 +124,7 @@ int32_t SimMenus::Count() {
 }
 
 korven::Ref<korven::IMenu> SimMenus::Item(const korven::Variant &index) {
-    core_->enter("IMenus.Item", logText(index));
+    core_->enter("IMenus.Item", index);
     if (index.isText()) {
         for (const auto &m : menus_)
             if (m->caption() == index.asText())

@@ -234,7 +234,7 @@ int32_t SimSimulation::Count() {
 }
 
 korven::Ref<korven::ISimulationSolid> SimSimulation::Item(const korven::Variant &index) {
-    core_->enter("ISimulation.Item", logText(index));
+    core_->enter("ISimulation.Item", index);
     const auto &list = parts().parts;
     if (index.isText()) {
         for (const auto &p : list)
@@ -311,7 +311,7 @@ SimSimulation::AddSolid(const std::string &name, int32_t kind,
 }
 
 void SimSimulation::Remove(const korven::Variant &index) {
-    core_->enter("ISimulation.Remove", logText(index));
+    core_->enter("ISimulation.Remove", index);
     auto &list = parts().parts;
     std::size_t at = list.size();
     if (index.isText()) {

@@ -1,7 +1,7 @@
 // The document members that build and edit geometry: solids as a collection, transient points
-// and segments at document coordinates, arcs in the active work plane, feature chains built element by element, the
-// selection set's offset, translation and deletion, the current group through Grouped, and the
-// origin.
+// and segments at document coordinates, arcs in the active work plane, feature chains built element
+// by element, the selection set's offset, translation and deletion, the current group through
+// Grouped, and the origin.
 #include "host_sim/document.h"
 #include "host_sim/feature_recognition.h"
 #include "host_sim/geometry/offset.h"
@@ -100,20 +100,15 @@ private:
 
 int32_t SimSolids::Count() {
     core_->enter("ISolids.Count");
-    const auto &g = data().graphics;
-    return static_cast<int32_t>(std::count_if(g.begin(), g.end(), [](const GraphicData &o) {
-        return o.type == korven::krvGraphicTypeSolid;
-    }));
+    return static_cast<int32_t>(data().graphicsOfType(korven::krvGraphicTypeSolid).size());
 }
 
 korven::Ref<korven::ISolid> SimSolids::Item(const korven::Variant &index) {
-    core_->enter("ISolids.Item", logText(index));
-    std::vector<int32_t> keys;
-    for (const auto &g : data().graphics)
-        if (g.type == korven::krvGraphicTypeSolid)
-            keys.push_back(g.key);
-    return std::dynamic_pointer_cast<korven::ISolid>(
-        doc().graphic(keys[positionIn(index, keys.size(), "ISolids.Item")]));
+    core_->enter("ISolids.Item", index);
+    DocumentData &d = data();
+    const auto &positions = d.graphicsOfType(korven::krvGraphicTypeSolid);
+    return std::dynamic_pointer_cast<korven::ISolid>(doc().graphic(
+        d.graphics[positions[positionIn(index, positions.size(), "ISolids.Item")]].key));
 }
 
 korven::Ref<korven::ISolids> SimDocument::Solids() {
@@ -361,7 +356,7 @@ int32_t SimFeatureChainObject::Count() {
 }
 
 void SimFeatureChainObject::Remove(const korven::Variant &index) {
-    core_->enter("IFeatureChain.Remove", logText(index));
+    core_->enter("IFeatureChain.Remove", index);
     GraphicData &g = graphic();
     if (index.isEmpty()) {
         if (!g.chain.empty())
@@ -411,7 +406,7 @@ double SimFeatureChainObject::Measure2() {
 }
 
 korven::Ref<korven::IChainSegment> SimFeatureChainObject::Item(int32_t index) {
-    core_->enter("IChainGeometry.Item", std::to_string(index));
+    core_->enter("IChainGeometry.Item", index);
     const std::size_t n = graphic().chain.size();
     if (index < 1 || index > static_cast<int32_t>(n))
         raiseHostError(kErrHostInvalidArg,
@@ -421,7 +416,7 @@ korven::Ref<korven::IChainSegment> SimFeatureChainObject::Item(int32_t index) {
 }
 
 korven::Ref<korven::IGeoPoint> SimFeatureChainObject::ExtremityPoint(int32_t which) {
-    core_->enter("IChainGeometry.ExtremityPoint", std::to_string(which));
+    core_->enter("IChainGeometry.ExtremityPoint", which);
     const GraphicData &g = graphic();
     if (g.chain.empty())
         raiseHostError(kErrHostFail, "The chain is empty");
@@ -458,7 +453,7 @@ int32_t SimElementProperties::Count() {
 }
 
 korven::Ref<korven::IProperty> SimElementProperties::Item(const korven::Variant &index) {
-    core_->enter("IProperties.Item", logText(index));
+    core_->enter("IProperties.Item", index);
     const auto &codes = element_->element().codes;
     if (index.isText()) {
         for (const auto &[code, value] : codes)
@@ -474,12 +469,12 @@ korven::Ref<korven::IProperty> SimElementProperties::Item(const korven::Variant 
 korven::Ref<korven::IProperty> SimElementProperties::Add(const std::string &name,
                                                          const std::string &, int32_t,
                                                          const korven::Variant &) {
-    core_->enter("IProperties.Add", logText(name));
+    core_->enter("IProperties.Add", Quoted{name});
     raiseHostError(kErrHostInvalidArg, "Element properties are set by code (AddByCode)");
 }
 
 void SimElementProperties::Remove(const korven::Variant &index) {
-    core_->enter("IProperties.Remove", logText(index));
+    core_->enter("IProperties.Remove", index);
     auto &codes = element_->element().codes;
     const int32_t code = index.isText() ? static_cast<int32_t>(std::atoi(index.asText().c_str()))
                                         : static_cast<int32_t>(index.asDouble());
@@ -501,20 +496,15 @@ korven::Ref<korven::IProperty> SimElementProperties::AddByCode(int32_t code,
 
 int32_t SimFeatureChainList::Count() {
     core_->enter("IFeatureChains.Count");
-    const auto &g = data().graphics;
-    return static_cast<int32_t>(std::count_if(g.begin(), g.end(), [](const GraphicData &o) {
-        return o.type == korven::krvGraphicTypeFeatureChain;
-    }));
+    return static_cast<int32_t>(data().graphicsOfType(korven::krvGraphicTypeFeatureChain).size());
 }
 
 korven::Ref<korven::IFeatureChain> SimFeatureChainList::Item(const korven::Variant &index) {
-    core_->enter("IFeatureChains.Item", logText(index));
-    std::vector<int32_t> keys;
-    for (const auto &g : data().graphics)
-        if (g.type == korven::krvGraphicTypeFeatureChain)
-            keys.push_back(g.key);
-    return std::dynamic_pointer_cast<korven::IFeatureChain>(
-        doc().graphic(keys[positionIn(index, keys.size(), "IFeatureChains.Item")]));
+    core_->enter("IFeatureChains.Item", index);
+    DocumentData &d = data();
+    const auto &positions = d.graphicsOfType(korven::krvGraphicTypeFeatureChain);
+    return std::dynamic_pointer_cast<korven::IFeatureChain>(doc().graphic(
+        d.graphics[positions[positionIn(index, positions.size(), "IFeatureChains.Item")]].key));
 }
 
 korven::Ref<korven::IFeatureChain>
@@ -532,7 +522,7 @@ SimFeatureChainList::Add(const korven::Ref<korven::IUnknown> &startPoint) {
 }
 
 void SimFeatureChainList::Remove(int32_t key) {
-    core_->enter("IFeatureChains.Remove", std::to_string(key));
+    core_->enter("IFeatureChains.Remove", key);
     auto &g = data().graphics;
     auto it = std::find_if(g.begin(), g.end(), [&](const GraphicData &o) {
         return o.key == key && o.type == korven::krvGraphicTypeFeatureChain;

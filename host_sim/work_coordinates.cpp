@@ -37,10 +37,7 @@ std::string frameText(const korven::WcsFrame &f) {
 } // namespace
 
 WorkCoordinateData *findWorkCoordinate(DocumentData &d, int32_t key) {
-    for (auto &w : d.workCoordinates)
-        if (w.key == key)
-            return &w;
-    return nullptr;
+    return d.workCoordinateIndex.find(d.workCoordinates, key);
 }
 
 korven::WcsFrame planeFrame(const WorkPlaneData &p) {
@@ -97,7 +94,7 @@ WorkCoordinateData &SimWorkCoordinate::wcs() const {
         return wcs().field;                                                                        \
     }                                                                                              \
     void SimWorkCoordinate::setter(Type value) {                                                   \
-        core_->enterPut("IWorkCoordinate." #Name, logText(korven::Variant(value)));                \
+        core_->enterPut("IWorkCoordinate." #Name, korven::Variant(value));                         \
         wcs().field = value;                                                                       \
     }
 
@@ -119,6 +116,7 @@ std::string SimWorkCoordinate::Name() {
 void SimWorkCoordinate::setName(const std::string &value) {
     core_->enterPut("IWorkCoordinate.Name", logText(value));
     wcs().name = firstCharacters(value, kWcsNameLength);
+    ++data().renames;
 }
 
 korven::WcsFrame SimWorkCoordinate::Matrix() {
@@ -149,12 +147,11 @@ int32_t SimWorkCoordinates::Count() {
 }
 
 Ref<korven::IWorkCoordinate> SimWorkCoordinates::Item(const korven::Variant &index) {
-    core_->enter("IWorkCoordinates.Item", logText(index));
+    core_->enter("IWorkCoordinates.Item", index);
     const auto &list = data().workCoordinates;
     if (index.isText()) {
-        for (const auto &w : list)
-            if (w.name == index.asText())
-                return std::make_shared<SimWorkCoordinate>(core_, document_, w.key);
+        if (const WorkCoordinateData *w = data().findWorkCoordinateNamed(index.asText()))
+            return std::make_shared<SimWorkCoordinate>(core_, document_, w->key);
         raiseHostError(kErrHostInvalidArg, "IWorkCoordinates.Item: no system " + index.asText());
     }
     const std::size_t i = position(index, list.size(), "IWorkCoordinates.Item");
@@ -162,15 +159,12 @@ Ref<korven::IWorkCoordinate> SimWorkCoordinates::Item(const korven::Variant &ind
 }
 
 Ref<korven::IWorkCoordinate> SimWorkCoordinates::Add(const std::string &name) {
-    core_->enter("IWorkCoordinates.Add", logText(name));
+    core_->enter("IWorkCoordinates.Add", Quoted{name});
     DocumentData &d = data();
     const WorkPlaneData *plane = d.findWorkPlane(d.activeWorkPlane);
     if (!plane)
         raiseHostError(kErrHostFail, "IWorkCoordinates.Add: no work plane is active");
-    auto taken = [&](const std::string &n) {
-        return std::any_of(d.workCoordinates.begin(), d.workCoordinates.end(),
-                           [&](const WorkCoordinateData &w) { return w.name == n; });
-    };
+    auto taken = [&](const std::string &n) { return d.findWorkCoordinateNamed(n) != nullptr; };
     std::string given = firstCharacters(name, kWcsNameLength);
     if (given.empty() || taken(given)) {
         int n = 1;
@@ -194,7 +188,7 @@ int32_t SimPlacedFeature::FeatureType() {
 }
 
 Ref<korven::IWorkPlane> SimPlacedFeature::plane() {
-    core_->enter(interface_ + ".WorkPlane");
+    core_->enterOf(interface_, "WorkPlane");
     const int32_t key = graphic().wcs.workPlane;
     if (!key || !data().findWorkPlane(key))
         raiseHostError(kErrHostFail, interface_ + ".WorkPlane: the feature has no work plane");
@@ -202,7 +196,7 @@ Ref<korven::IWorkPlane> SimPlacedFeature::plane() {
 }
 
 Ref<korven::IWorkCoordinate> SimPlacedFeature::system() {
-    core_->enter(interface_ + ".WorkCoordinate");
+    core_->enterOf(interface_, "WorkCoordinate");
     const int32_t key = graphic().wcs.workCoordinate;
     if (!key || !findWorkCoordinate(data(), key))
         return nullptr;
@@ -211,11 +205,13 @@ Ref<korven::IWorkCoordinate> SimPlacedFeature::system() {
 
 void SimPlacedFeature::putSystem(const Ref<korven::IWorkCoordinate> &value) {
     const int32_t key = workCoordinateKey(value);
-    core_->enterPut(interface_ + ".WorkCoordinate", value ? std::to_string(key) : "Nothing");
+    if (core_->recording() || core_->failing())
+        core_->enterPut(interface_ + ".WorkCoordinate", value ? std::to_string(key) : "Nothing");
     // A set that this feature heads and that dictates its system keeps the put from taking.
-    for (const auto &g : data().graphics)
-        if (g.type == korven::krvGraphicTypeFeatureSet && g.wcs.dictatesMembers &&
-            g.key != SimGraphicObject::key()) {
+    DocumentData &d = data();
+    for (std::size_t position : d.graphicsOfType(korven::krvGraphicTypeFeatureSet))
+        if (const GraphicData &g = d.graphics[position];
+            g.wcs.dictatesMembers && g.key != SimGraphicObject::key()) {
             auto first = std::find_if(g.wcs.members.begin(), g.wcs.members.end(),
                                       [&](int32_t k) { return data().findGraphic(k) != nullptr; });
             if (first != g.wcs.members.end() && *first == SimGraphicObject::key())
@@ -233,7 +229,7 @@ int32_t SimFeatureSet::Count() {
 }
 
 Ref<korven::IUnknown> SimFeatureSet::Item(const korven::Variant &index) {
-    core_->enter("IFeatureSet.Item", logText(index));
+    core_->enter("IFeatureSet.Item", index);
     std::vector<int32_t> live;
     for (int32_t k : graphic().wcs.members)
         if (data().findGraphic(k))
@@ -262,21 +258,17 @@ Ref<SimGraphicObject> makeFeatureObject(std::shared_ptr<HostCore> core,
 }
 
 template <class Collection, class Element> int32_t SimFeatureList<Collection, Element>::Count() {
-    core_->enter(name_ + ".Count");
-    const auto &graphics = data().graphics;
-    return static_cast<int32_t>(std::count_if(
-        graphics.begin(), graphics.end(), [&](const GraphicData &g) { return g.type == type_; }));
+    core_->enterOf(name_, "Count");
+    return static_cast<int32_t>(data().graphicsOfType(type_).size());
 }
 
 template <class Collection, class Element>
 Ref<Element> SimFeatureList<Collection, Element>::Item(const korven::Variant &index) {
     core_->enter(name_ + ".Item", logText(index));
-    std::vector<int32_t> keys;
-    for (const auto &g : data().graphics)
-        if (g.type == type_)
-            keys.push_back(g.key);
-    const std::size_t i = position(index, keys.size(), name_ + ".Item");
-    return std::dynamic_pointer_cast<Element>(doc().graphic(keys[i]));
+    DocumentData &d = data();
+    const auto &positions = d.graphicsOfType(type_);
+    const std::size_t i = position(index, positions.size(), name_ + ".Item");
+    return std::dynamic_pointer_cast<Element>(doc().graphic(d.graphics[positions[i]].key));
 }
 
 // --- The document's members
@@ -330,12 +322,10 @@ void SimDocument::setActiveWorkPlane(const Ref<korven::IWorkPlane> &value) {
         return;
     }
     // Plane names are unique in a document.
-    const std::string name = value->Name();
-    for (const auto &p : data_.workPlanes)
-        if (p.name == name) {
-            data_.activeWorkPlane = p.key;
-            return;
-        }
+    if (const WorkPlaneData *p = data_.findWorkPlaneNamed(value->Name())) {
+        data_.activeWorkPlane = p->key;
+        return;
+    }
     raiseHostError(kErrHostInvalidArg, "Not a work plane of this document");
 }
 
@@ -472,7 +462,7 @@ Ref<korven::ITechnologyParameter> SimOperationTechnology::Item(const korven::Var
 }
 
 bool SimOperationTechnology::Exists(const korven::Variant &number) {
-    core_->enter("ITechnology.Exists", logText(number));
+    core_->enter("ITechnology.Exists", number);
     return technology().find(number.asLong()) != nullptr;
 }
 
@@ -498,7 +488,7 @@ bool SimWorkPlane::PlaneFlag() {
 }
 
 void SimWorkPlane::setPlaneFlag(bool value) {
-    core_->enterPut("IWorkPlane.PlaneFlag", logText(korven::Variant(value)));
+    core_->enterPut("IWorkPlane.PlaneFlag", korven::Variant(value));
     WorkPlaneData *p = data().findWorkPlane(key_);
     if (!p)
         raiseHostError(kErrHostFail, "The work plane no longer exists");
@@ -550,7 +540,7 @@ int32_t SimSpindles::Count() {
 }
 
 Ref<korven::ISpindle> SimSpindles::Item(const korven::Variant &index) {
-    core_->enter("ISpindles.Item", logText(index));
+    core_->enter("ISpindles.Item", index);
     const std::size_t i = position(index, data().latheSetup.wcs.spindles.size(), "ISpindles.Item");
     return std::make_shared<SimSpindle>(core_, document_, i);
 }

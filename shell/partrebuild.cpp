@@ -10,8 +10,8 @@ namespace olvek {
 void RebuildAllOperations() {
     using korven::Obj;
     auto operations = Obj(ActiveDocument()).Operations();
-    // The count is kept in a 16-bit integer: more operations than it holds is an overflow.
-    const int16_t count = korven::Variant(Obj(operations).Count()).cint();
+    // Counted in 32 bits: a document may hold more operations than a 16-bit integer.
+    const int32_t count = Obj(operations).Count();
     for (int32_t i = 1; i <= count; ++i)
         Obj(operations->Item(korven::Variant(i))).setRebuildFlag(true);
 }

@@ -270,37 +270,37 @@ Ref<korven::IWorkCoordinate> CreateWcsFromPlane(const Ref<korven::IWorkPlane> &p
     };
     auto &p = Obj(plane);
     p.Activate();
-    doc.Update();
-    doc.Refresh();
-    std::string name = p.Name();
-    if (!gRotationName.empty() && !gUsePlaneName)
-        name = gRotationName;
-    name = UniqueWcsName(name);
-    auto wcsList = doc.WorkCoordinates();
+    // Whatever fails from here on, the feature's plane must not stay active.
     Ref<korven::IWorkCoordinate> wcs;
     try {
+        doc.Update();
+        doc.Refresh();
+        std::string name = p.Name();
+        if (!gRotationName.empty() && !gUsePlaneName)
+            name = gRotationName;
+        name = UniqueWcsName(name);
+        auto wcsList = doc.WorkCoordinates();
         wcs = Obj(wcsList).Add(name);
+        const std::string given = Obj(wcs).Name();
+        if (given != name) {
+            DebugPrint("Warning: Wrong WCS " + name + " -> " + given);
+            Ref<korven::IWorkCoordinate> named;
+            const int32_t count = wcsList->Count();
+            for (int32_t i = 1; i <= count; ++i) {
+                auto candidate = wcsList->Item(i);
+                if (Obj(candidate).Name() == name)
+                    named = candidate;
+            }
+            if (named)
+                wcs = named;
+            else
+                platform::MsgBox("Error: Cant create WorkCoordinate from Plane :" + p.Name() +
+                                     " Please check all features manually",
+                                 platform::vbOKOnly);
+        }
     } catch (const korven::HostError &) {
-        // The feature's plane must not stay active when the system could not be made.
         korven::resumeNext(reactivate);
         throw;
-    }
-    const std::string given = Obj(wcs).Name();
-    if (given != name) {
-        DebugPrint("Warning: Wrong WCS " + name + " -> " + given);
-        Ref<korven::IWorkCoordinate> named;
-        const int32_t count = wcsList->Count();
-        for (int32_t i = 1; i <= count; ++i) {
-            auto candidate = wcsList->Item(i);
-            if (Obj(candidate).Name() == name)
-                named = candidate;
-        }
-        if (named)
-            wcs = named;
-        else
-            platform::MsgBox("Error: Cant create WorkCoordinate from Plane :" + p.Name() +
-                                 " Please check all features manually",
-                             platform::vbOKOnly);
     }
     reactivate();
     return wcs;

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 namespace olvek {
 
@@ -124,19 +125,33 @@ void SetSystem(korven::IWorkCoordinate &wcs, const WcsFrame &f, int32_t spindle)
     resumeNext([&] { wcs.setAuxiliaryValue(0); });
 }
 
-// The document's plane (or system) of that name without regard to case, by the host's own
-// look-up; a new one when there is none. A name that cannot be read counts as a match.
-template <class Collection> bool HasNameIgnoringCase(Collection &list, const std::string &name) {
-    bool found = false;
-    const int32_t count = valueOr(int32_t{0}, [&] { return list.Count(); });
-    for (int32_t i = 1; i <= count; ++i)
-        if (korven::holdsOnError([&] { return Upper(Obj(list.Item(i)).Name()) == Upper(name); }))
+// The document's plane (or system) of that name without regard to case: the one the scan found,
+// so that a plane "g54" serves the name "G54". A name that cannot be read counts as a match;
+// then the host's own look-up by name gives the object.
+template <class Element, class Collection>
+Ref<Element> FindIgnoringCase(const Ref<Collection> &list, const std::string &name, bool &found) {
+    found = false;
+    Ref<Element> match;
+    const int32_t count = valueOr(int32_t{0}, [&] { return Obj(list).Count(); });
+    for (int32_t i = 1; i <= count; ++i) {
+        Ref<Element> item;
+        if (korven::holdsOnError([&] {
+                item = list->Item(i);
+                return Upper(Obj(item).Name()) == Upper(name);
+            })) {
             found = true;
-    return found;
+            if (item)
+                match = item;
+        }
+    }
+    return match;
 }
 
 template <class Element, class Collection>
-Ref<Element> FindOrAdd(const Ref<Collection> &list, const std::string &name, bool found) {
+Ref<Element> FindOrAdd(const Ref<Collection> &list, const std::string &name, bool found,
+                       const Ref<Element> &match) {
+    if (match)
+        return match;
     return valueOr(Ref<Element>{}, [&] {
         return found ? Obj(list).Item(korven::Variant(name)) : Obj(list).Add(name);
     });
@@ -240,16 +255,38 @@ void AssignTurningOperation(const Ref<korven::IOperation> &op,
     }
 }
 
-// For a feature that kept its own system: the feature sets it heads, in the host's order.
-void SetHeadedSets(const Ref<korven::IWorkCoordinate> &wc, int32_t featureKey, int16_t &failed) {
+void SetSetWorkCoordinate(const Ref<korven::IWorkCoordinate> &wc,
+                          const Ref<korven::IFeatureSet> &set, int16_t &failed,
+                          std::set<int32_t> &visited);
+
+// For a feature that kept its own system: the feature sets it heads, in the host's order. The
+// climb stops at a set met before, so a set that holds itself ends it.
+void SetHeadedSets(const Ref<korven::IWorkCoordinate> &wc, int32_t featureKey, int16_t &failed,
+                   std::set<int32_t> &visited) {
+    if (!visited.insert(featureKey).second)
+        return;
     auto sets = ActiveDoc().FeatureSets();
     const int32_t count = Obj(sets).Count();
     for (int32_t i = 1; i <= count; ++i) {
         auto set = sets->Item(i);
         auto &s = Obj(set);
-        if (s.Count() >= 1 && KeyOf(s.Item(korven::Variant(1))) == featureKey)
-            SetFeatureSetWorkCoordinate(wc, set, failed);
+        if (s.Count() >= 1 && KeyOf(s.Item(korven::Variant(1))) == featureKey &&
+            !visited.contains(KeyOf(set)))
+            SetSetWorkCoordinate(wc, set, failed, visited);
     }
+}
+
+void SetSetWorkCoordinate(const Ref<korven::IWorkCoordinate> &wc,
+                          const Ref<korven::IFeatureSet> &set, int16_t &failed,
+                          std::set<int32_t> &visited) {
+    failed = -1;
+    auto &s = Obj(set);
+    s.setWorkCoordinate(wc);
+    if (Obj(s.WorkCoordinate()).Name() == Obj(wc).Name()) {
+        failed = 0;
+        return;
+    }
+    SetHeadedSets(wc, KeyOf(set), failed, visited);
 }
 
 } // namespace
@@ -263,19 +300,14 @@ void SetFeatureChainWorkCoordinate(const Ref<korven::IWorkCoordinate> &wc,
         failed = 0;
         return;
     }
-    SetHeadedSets(wc, KeyOf(chain), failed);
+    std::set<int32_t> visited;
+    SetHeadedSets(wc, KeyOf(chain), failed, visited);
 }
 
 void SetFeatureSetWorkCoordinate(const Ref<korven::IWorkCoordinate> &wc,
                                  const Ref<korven::IFeatureSet> &set, int16_t &failed) {
-    failed = -1;
-    auto &s = Obj(set);
-    s.setWorkCoordinate(wc);
-    if (Obj(s.WorkCoordinate()).Name() == Obj(wc).Name()) {
-        failed = 0;
-        return;
-    }
-    SetHeadedSets(wc, KeyOf(set), failed);
+    std::set<int32_t> visited;
+    SetSetWorkCoordinate(wc, set, failed, visited);
 }
 
 void CreateTurningWorkCoordinates(bool ignoreTurn) {
@@ -288,19 +320,23 @@ void CreateTurningWorkCoordinates(bool ignoreTurn) {
         const WcsFrame frame = SpindleFrame(i);
         const std::string &name = gTurnWcName[i];
         auto planes = valueOr(Ref<korven::IWorkPlanes>{}, [] { return ActiveDoc().WorkPlanes(); });
-        const bool planeFound = planes && HasNameIgnoringCase(*planes, name);
+        bool planeFound = false;
+        const auto foundPlane =
+            planes ? FindIgnoringCase<korven::IWorkPlane>(planes, name, planeFound) : nullptr;
         if (name.empty()) {
             platform::MsgBox(GetText(172), platform::vbOKOnly);
             return;
         }
-        if (auto plane = FindOrAdd<korven::IWorkPlane>(planes, name, planeFound))
+        if (auto plane = FindOrAdd<korven::IWorkPlane>(planes, name, planeFound, foundPlane))
             SetPlane(*plane, frame);
 
         auto list =
             valueOr(Ref<korven::IWorkCoordinates>{}, [] { return ActiveDoc().WorkCoordinates(); });
-        const bool wcsFound = list && HasNameIgnoringCase(*list, name);
+        bool wcsFound = false;
+        const auto foundWcs =
+            list ? FindIgnoringCase<korven::IWorkCoordinate>(list, name, wcsFound) : nullptr;
         systems[static_cast<std::size_t>(i)] =
-            FindOrAdd<korven::IWorkCoordinate>(list, name, wcsFound);
+            FindOrAdd<korven::IWorkCoordinate>(list, name, wcsFound, foundWcs);
         if (const auto &wcs = systems[static_cast<std::size_t>(i)])
             SetSystem(*wcs, frame, i);
     }

@@ -244,8 +244,20 @@ bool ExtrusionStockUnchanged(const Ref<korven::ISimulationSolid> &stock,
         !SameDouble(chain.Measure1(), outline.oldMeasure1, tolerance) ||
         !SameDouble(chain.Measure2(), outline.oldMeasure2, tolerance))
         return false;
+    // The measures do not see the solid move sideways: the stock must still stand on the new
+    // outline's box.
+    Ref<korven::IGeoPoint> low, high;
+    GetChainExtents(korven::query<korven::IGraphicObject>(outline.outline), low, high, 0,
+                    korven::krvOffsetSideLeft);
+    auto p1 = Obj(stock).Point1();
+    auto p2 = stock->Point2();
+    if (!SameDouble(Obj(p1).X(), Obj(low).X(), tolerance) ||
+        !SameDouble(p1->Y(), low->Y(), tolerance) ||
+        !SameDouble(Obj(p2).X(), Obj(high).X(), tolerance) ||
+        !SameDouble(p2->Y(), high->Y(), tolerance))
+        return false;
     // The outline alone does not show a change of height or of the top or bottom allowance.
-    const double z1 = Obj(Obj(stock).Point1()).Z(), z2 = Obj(stock->Point2()).Z();
+    const double z1 = p1->Z(), z2 = p2->Z();
     constexpr double kExtentTolerance = 0.00001;
     return std::abs(std::min(z1, z2) - (lowerZ - bottom)) < kExtentTolerance &&
            std::abs(std::max(z1, z2) - (upperZ + top)) < kExtentTolerance;

@@ -11,6 +11,7 @@ frmInfo::frmInfo() : Form("frmInfo") {
     // The text fills the window above the button, which sits centred below it.
     txt_info.setMultiLine(true);
     txt_info.setLocked(true);
+    txt_info.setScrollBars(3); // both: a long report can be read to its end
     txt_info.move(120, 120, 8640, 4800);
     OKButton.setCaption("Ok");
     OKButton.setTag("19");

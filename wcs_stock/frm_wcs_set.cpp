@@ -94,6 +94,36 @@ std::array<uint8_t, 3> frm_WCSSet::OriginButtonColor(int16_t index) {
     return {255, 0, 0};
 }
 
+std::string frm_WCSSet::OriginButtonPlace(int16_t index) {
+    if (index < 0 || index > 26)
+        return "";
+    const char *const x[] = {"X-", "X0", "X+"};
+    const char *const y[] = {"Y+", "Y0", "Y-"};
+    const char *const z[] = {"Z+", "Z0", "Z-"};
+    return std::string(x[index % 3]) + " " + y[index % 9 / 3] + " " + z[index / 9];
+}
+
+// The picture shows the box in an oblique view: X to the right, Z up, Y going back up and to
+// the right. Each button sits on its point of the box, coloured by its level.
+void frm_WCSSet::LayOutOriginButtons() {
+    constexpr double kButton = 255, kMargin = 120;
+    constexpr double kStepX = 900, kStepZ = 800, kStepY = 300;
+    Frame_Pic.move(3000, 120, 3000, 2700);
+    Image1.move(0, 0, 3000, 2700);
+    for (int16_t i = 0; i <= 27; ++i) {
+        auto &button = opt_WCS.add(i);
+        const auto [red, green, blue] = OriginButtonColor(i);
+        button.setBackColor(red | green << 8 | blue << 16);
+        button.setToolTipText(OriginButtonPlace(i));
+        const int level = i / 9, row = i % 9 / 3, column = i % 3;
+        const double back = 2 - row; // 0 at Y-, 2 at Y+
+        button.move(kMargin + column * kStepX + back * kStepY,
+                    kMargin + level * kStepZ + (2 - back) * kStepY, kButton, kButton);
+    }
+    opt_WCS(27).setCaption(" X");
+    opt_WCS(27).setVisible(false);
+}
+
 frm_WCSSet::frm_WCSSet() : Form("frm_WCSSet") {
     setCaption("Set Origin and Simulationstock");
     setTag("1497");
@@ -139,10 +169,7 @@ frm_WCSSet::frm_WCSSet() : Form("frm_WCSSet") {
     txt_TolTarget.setText("0.01");
     txt_TolTarget.setEnabled(false);
     Frame_Pic.setCaption("");
-    for (int16_t i = 0; i <= 27; ++i)
-        opt_WCS.add(i);
-    opt_WCS(27).setCaption(" X");
-    opt_WCS(27).setVisible(false);
+    LayOutOriginButtons();
     btn_Ok.setCaption("Ok");
     btn_Ok.setTag("19");
     btn_Ok.setDefault(true);
@@ -261,6 +288,9 @@ bool frm_WCSSet::Init_Form() {
         txt_TolStock.setText(gIniFile->GetString("TolStock", "0.1"));
         settingsRead_ = true;
     });
+    // The stock sizes follow from everything above; a box whose text did not change raised no
+    // Change event to compute them.
+    UpdateStockSizes();
     resumeNext([&] { app->setScreenUpdating(true); });
     return result;
 }

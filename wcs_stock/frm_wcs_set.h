@@ -86,6 +86,9 @@ public:
     // The background of origin button index as red, green, blue: the top face light green, the
     // middle height light red, the bottom face light blue, the hidden 27 red.
     static std::array<uint8_t, 3> OriginButtonColor(int16_t index);
+    // The point origin button index stands for, as "X- Y- Z-" (smallest X and Y, bottom; a 0
+    // for the middle); empty for the hidden 27.
+    static std::string OriginButtonPlace(int16_t index);
 
 private:
     void Form_Load();
@@ -99,6 +102,7 @@ private:
     void OriginOptionClick();
     void opt_WCS_Click(int16_t index);
     static void NumberKeyPress(int16_t &keyAscii);
+    void LayOutOriginButtons();
     // Draws the host anew with a coarser display tolerance and back, so that a new stock shows.
     void Redraw();
 

@@ -88,6 +88,11 @@ public:
     const Font &getFont() const { return font_; }
     void setFont(const Font &font) { font_ = font; }
 
+    // The background as a colour value (0x00BBGGRR), or a system colour (0x8000000F: the
+    // face of buttons, the default).
+    int32_t BackColor() const { return backColor_; }
+    void setBackColor(int32_t color) { backColor_ = color; }
+
     // Whether a person can put the focus on the control: a window, enabled and visible.
     bool canFocus() const { return hWnd() != 0 && effectiveEnabled() && effectiveVisible(); }
     // The language's SetFocus method: moves the focus here, running Validate of the control that
@@ -116,6 +121,7 @@ private:
     std::string toolTipText_;
     double left_ = 0, top_ = 0, width_ = 1215, height_ = 375;
     Font font_;
+    int32_t backColor_ = static_cast<int32_t>(0x8000000F);
 };
 
 class Label : public Control {
@@ -321,6 +327,9 @@ public:
     void setText(const std::string &text);
     bool MultiLine() const { return multiLine_; }
     void setMultiLine(bool v) { multiLine_ = v; }
+    // vbSBNone 0, vbSBHorizontal 1, vbSBVertical 2, vbBoth 3.
+    int16_t ScrollBars() const { return scrollBars_; }
+    void setScrollBars(int16_t v) { scrollBars_ = v; }
     // Read-only for the person; code can still set the text.
     bool Locked() const { return locked_; }
     void setLocked(bool v) { locked_ = v; }
@@ -331,6 +340,7 @@ public:
 private:
     std::string text_;
     bool multiLine_ = false;
+    int16_t scrollBars_ = 0;
     bool locked_ = false;
 };
 

@@ -223,6 +223,17 @@ TEST_F(DocumentOptions, RebuildFlagsEveryOperation) {
     EXPECT_THROW(RebuildAllOperations(), HostError);
 }
 
+TEST_F(DocumentOptions, RebuildFlagsMoreOperationsThanASixteenBitCount) {
+    hostsim::DocumentData d;
+    for (int i = 0; i < 32768; ++i)
+        d.addOperation("Op");
+    auto doc = host->openDocumentData(d, "C:\\Korven\\Parts\\many.json");
+    RebuildAllOperations();
+    const auto &ops = doc->data().operations;
+    EXPECT_EQ(std::count_if(ops.begin(), ops.end(), [](const auto &op) { return op.rebuildFlag; }),
+              32768);
+}
+
 TEST_F(DocumentOptions, FixedMergeOnlyWhenTheFileExists) {
     platform::mapDrive('E', machine.root() / "E");
     std::filesystem::create_directories(machine.root() / "E");

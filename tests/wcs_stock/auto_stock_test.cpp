@@ -180,6 +180,39 @@ TEST_F(AutoStock, SecondExtrusionRunReplacesTheStockWhenAnythingChanged) {
     }
 }
 
+TEST_F(AutoStock, ExtrusionFollowsThePartMovedSideways) {
+    struct Case {
+        const char *name;
+        Xyz move;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"not moved", {0, 0, 0}, false},
+        {"moved along X", {10, 0, 0}, true},
+        {"moved along Y", {0, -0.001, 0}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StockDoc b;
+        const int32_t solid = b.plate(0, 20);
+        open(b);
+        allowances(2, 3, 1, 2);
+        AutoStockBeforeSimulation();
+        const int32_t first = part(std::to_string(solid))->key;
+        moveSolid(solid, c.move);
+
+        AutoStockBeforeSimulation();
+
+        const auto *stock = part(std::to_string(solid));
+        ASSERT_NE(stock, nullptr);
+        EXPECT_EQ(stock->key != first, c.replaced);
+        // The plate runs from (0, 0) to (100, 60), grown by 3 all round.
+        EXPECT_NEAR(box(*stock).min.x, -3 + c.move.x, 1e-9);
+        EXPECT_NEAR(box(*stock).min.y, -3 + c.move.y, 1e-9);
+        EXPECT_NEAR(box(*stock).max.x, 103 + c.move.x, 1e-9);
+    }
+}
+
 TEST_F(AutoStock, FailedReplacementKeepsTheOldStockAndItsLinks) {
     for (const char *failing : {"ISimulation.AddBlockSolid", "ISimulation.AddExtrudedSolid"}) {
         SCOPED_TRACE(failing);

@@ -111,6 +111,10 @@ TEST_F(OriginStockDialog, DefaultsWithAnEmptySettingsFileAndCancelKeepsWhatWasTy
     EXPECT_EQ(texts["tolTargetEnabled"], "0");
     EXPECT_EQ(texts["txt_TolStock"], "0.1");
     EXPECT_EQ(texts["txt_TolTarget"], "0.01");
+    // The solid of 10 on each side with the allowances 0 below and 2 above.
+    EXPECT_EQ(texts["txt_XStock"], " 12");
+    EXPECT_EQ(texts["txt_YStock"], " 12");
+    EXPECT_EQ(texts["txt_ZStock"], " 12");
     EXPECT_EQ(setting("StockOffsetX"), "1.5");
     EXPECT_EQ(setting("StockOffsetX2"), "3");
     EXPECT_EQ(setting("CreateStock"), "0");
@@ -140,6 +144,22 @@ TEST_F(OriginStockDialog, ExtrusionSizesUseTheOneSideAllowance) {
     EXPECT_EQ(texts["txt_XStock"], " 106");
     EXPECT_EQ(texts["txt_YStock"], " 66");
     EXPECT_EQ(texts["txt_ZStock"], " 23");
+}
+
+TEST_F(OriginStockDialog, StoredExtrusionWithDefaultAllowancesShowsTheWholeStock) {
+    StockDoc b;
+    const int32_t solid = b.plate(0, 20);
+    hostsim::addExtrudedPart(b.d, std::to_string(solid), 1,
+                             hostsim::polygon({{0, 0}, {1, 0}, {1, 1}}), 20, 0);
+    open(b);
+    std::map<std::string, std::string> texts;
+    ui->expectForm("frm_WCSSet").run(keep(texts)).click("btn_cancel");
+    ShowFastStockDialog();
+    // The plate is 100 by 60 by 20; the side allowance 2 counts on both sides, Z gets 0 and 2.
+    EXPECT_EQ(texts["extrusion"], "1");
+    EXPECT_EQ(texts["txt_XStock"], " 104");
+    EXPECT_EQ(texts["txt_YStock"], " 64");
+    EXPECT_EQ(texts["txt_ZStock"], " 22");
 }
 
 TEST_F(OriginStockDialog, TheTwentySevenOriginPoints) {
@@ -175,11 +195,62 @@ TEST_F(OriginStockDialog, TheTwentySevenOriginPoints) {
                             level == 0   ? bb.z
                             : level == 1 ? (a.z + bb.z) / 2
                                          : a.z};
+            // The points the layout names, on the stock's box.
+            const std::map<int, Xyz> named{{0, {9, 65, 96}},
+                                           {13, {26.5, 41.5, 61.5}},
+                                           {17, {44, 18, 61.5}},
+                                           {24, {9, 18, 27}},
+                                           {26, {44, 18, 27}}};
+            const Xyz expected = onStock && named.contains(k) ? named.at(k) : point;
             const Xyz lower = lowerCorner(solid);
-            EXPECT_NEAR(lower.x, 10 - point.x, 1e-9);
-            EXPECT_NEAR(lower.y, 20 - point.y, 1e-9);
-            EXPECT_NEAR(lower.z, 30 - point.z, 1e-9);
+            EXPECT_NEAR(lower.x, 10 - expected.x, 1e-9);
+            EXPECT_NEAR(lower.y, 20 - expected.y, 1e-9);
+            EXPECT_NEAR(lower.z, 30 - expected.z, 1e-9);
         }
+    }
+}
+
+TEST_F(OriginStockDialog, OriginButtonsSitOnTheirPointsInTheirColours) {
+    olvek::frm_WCSSet form;
+    // Each place as the user reads it, for the points the layout names.
+    const std::pair<int16_t, const char *> places[] = {
+        {0, "X- Y+ Z+"}, {13, "X0 Y0 Z0"}, {17, "X+ Y- Z0"}, {24, "X- Y- Z-"}, {26, "X+ Y- Z-"}};
+    for (const auto &[index, place] : places)
+        EXPECT_EQ(form.opt_WCS(index).ToolTipText(), place);
+    // Light green on top, light red in the middle, light blue at the bottom (0x00BBGGRR).
+    EXPECT_EQ(form.opt_WCS(0).BackColor(), 0x80FF80);
+    EXPECT_EQ(form.opt_WCS(13).BackColor(), 0x8080FF);
+    EXPECT_EQ(form.opt_WCS(26).BackColor(), 0xFF8080);
+    EXPECT_EQ(form.opt_WCS(27).BackColor(), 0x0000FF);
+    EXPECT_FALSE(form.opt_WCS(27).Visible());
+
+    auto centre = [&](int16_t i) {
+        const auto &b = form.opt_WCS(i);
+        return std::pair{b.Left() + b.Width() / 2, b.Top() + b.Height() / 2};
+    };
+    for (int16_t i = 0; i <= 26; ++i) {
+        SCOPED_TRACE(i);
+        const auto &b = form.opt_WCS(i);
+        // On the picture.
+        EXPECT_GE(b.Left(), form.Image1.Left());
+        EXPECT_GE(b.Top(), form.Image1.Top());
+        EXPECT_LE(b.Left() + b.Width(), form.Image1.Left() + form.Image1.Width());
+        EXPECT_LE(b.Top() + b.Height(), form.Image1.Top() + form.Image1.Height());
+        const auto [x, y] = centre(i);
+        // Larger X to the right; lower Z further down; larger Y further back (up and right).
+        if (i % 3 < 2) {
+            EXPECT_GT(centre(i + 1).first, x);
+        }
+        if (i < 18) {
+            EXPECT_GT(centre(i + 9).second, y);
+        }
+        if (i % 9 >= 3) {
+            EXPECT_GT(centre(i - 3).first, x);
+            EXPECT_LT(centre(i - 3).second, y);
+        }
+        // No two points share a place.
+        for (int16_t j = 0; j < i; ++j)
+            EXPECT_NE(centre(j), centre(i));
     }
 }
 
@@ -323,6 +394,41 @@ TEST_F(OriginStockDialog, ExtrusionKeptUnlessItsOutlineOrHeightChanged) {
         EXPECT_EQ(stock->key != first, c.replaced);
         EXPECT_NEAR(box(*stock).min.z, -BoxNumber(c.bottom), 1e-9);
         EXPECT_NEAR(box(*stock).max.z, 20 + BoxNumber(c.top), 1e-9);
+    }
+}
+
+TEST_F(OriginStockDialog, ExtrusionFollowsThePartMovedSideways) {
+    struct Case {
+        const char *name;
+        Xyz move;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"moved less than 0.00001", {0.000009, -0.000009, 0}, false},
+        {"moved along X", {10, 0, 0}, true},
+        {"moved along Y by 0.00002", {0, 0.00002, 0}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StockDoc b;
+        const int32_t solid = b.plate(0, 20);
+        open(b);
+        putSetting("StockOffsetX2", "3");
+        auto run = [&] {
+            ui->expectForm("frm_WCSSet")
+                .click("opt_OriginNotUsed")
+                .set("chk_CreateStock", "1")
+                .click("opt_Extrusion")
+                .click("btn_Ok");
+            ShowFastStockDialog();
+        };
+        run();
+        const int32_t first = part(std::to_string(solid))->key;
+        moveSolid(solid, c.move);
+        run();
+        const auto *stock = part(std::to_string(solid));
+        ASSERT_NE(stock, nullptr);
+        EXPECT_EQ(stock->key != first, c.replaced);
     }
 }
 

@@ -105,7 +105,7 @@ TEST_F(FrmWcsTest, OkInTemplateModeStoresTheTypedValues) {
         .run([](platform::Form &f) { EXPECT_EQ(text(f, "txt_clearance"), " 400"); })
         .set("txt_clearance", "12,5")
         .run([](platform::Form &f) { EXPECT_EQ(text(f, "txt_clearance"), "12.5"); })
-        .set("txt_Standard", "56,5")
+        .set("txt_Standard", "57,5")
         .set("txt_Additional", "x")
         .set("cmb_RotateType", "Point only")
         .click("opt_NoChange")
@@ -116,7 +116,7 @@ TEST_F(FrmWcsTest, OkInTemplateModeStoresTheTypedValues) {
     EXPECT_TRUE(ui->allAnswered());
     EXPECT_EQ(ini("WCS_Mode"), "1");
     EXPECT_EQ(ini("RotaryClearance"), "12.5");
-    EXPECT_EQ(ini("NumberStandard"), "56"); // half to even
+    EXPECT_EQ(ini("NumberStandard"), "58"); // half to even, not cut
     EXPECT_EQ(ini("NumberAdditional"), "0");
     EXPECT_EQ(ini("RotateType"), "2");
     EXPECT_EQ(ini("UseNameofPlane"), "3");
@@ -128,6 +128,23 @@ TEST_F(FrmWcsTest, OkInTemplateModeStoresTheTypedValues) {
     EXPECT_EQ(ini("IgnoreTurn"), "<absent>");
     EXPECT_EQ(wcsNames(), std::vector<std::string>{});
     EXPECT_NE(machine.read(kWcsIni).find("Standard=G54"), std::string::npos);
+}
+
+TEST_F(FrmWcsTest, TemplateNumbersRoundHalvesToEven) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"56.5", "56"}, {"57.5", "58"}, {"2.4999", "2"}, {"3.5001", "4"}};
+    for (const auto &[typed, stored] : cases) {
+        SCOPED_TRACE(typed);
+        openMill();
+        ui->expectForm("frmWCS")
+            .click("opt_file")
+            .set("txt_Standard", typed)
+            .set("txt_Additional", typed)
+            .click("OK_Cmd");
+        olvek::ShowWcsDialog();
+        EXPECT_EQ(ini("NumberStandard"), stored);
+        EXPECT_EQ(ini("NumberAdditional"), stored);
+    }
 }
 
 TEST_F(FrmWcsTest, OkInALatheDocumentMakesTheSpindlesSystems) {

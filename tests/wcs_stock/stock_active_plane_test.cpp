@@ -23,8 +23,7 @@ const ActivePlane kPlanes[] = {
     {"Tilted", {1, 0, 0}, {0, 0.6, 0.8}, {0, -0.8, 0.6}, {5, 7, 30}},
 };
 
-class StockOnActivePlane : public StockFixture,
-                           public ::testing::WithParamInterface<ActivePlane> {
+class StockOnActivePlane : public StockFixture, public ::testing::WithParamInterface<ActivePlane> {
 protected:
     // Makes the plane of the case active (the document's "XYZ" stays as the world plane).
     void activate(StockDoc &b) {

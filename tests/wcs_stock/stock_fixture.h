@@ -92,6 +92,13 @@ protected:
         return out;
     }
     hostsim::geo::Box3 box(const SimulationPartData &p) { return hostsim::partBox(data(), p); }
+    // Moves a drawn solid by d, as the user would between two runs.
+    void moveSolid(int32_t solid, Xyz d) {
+        auto set = doc->SelectionSets()->Add("move");
+        set->Add(std::dynamic_pointer_cast<korven::IUnknown>(doc->graphic(solid)));
+        set->Translate(d.x, d.y, d.z, 0);
+        set->RemoveAll();
+    }
     int count(const std::string &call) {
         const auto &calls = host->core().calls();
         return static_cast<int>(

@@ -312,12 +312,30 @@ TEST_F(WcsMatchTest, AHostThatRenamesTheNewSystemIsReported) {
 }
 
 TEST_F(WcsMatchTest, AFailedCreationActivatesThePreviousPlaneAgain) {
-    DocBuilder b;
-    b.front();
-    open(b);
-    host->core().failOn("IWorkCoordinates.Add");
-    EXPECT_THROW(olvek::SetWc(nullptr, "Front", false), korven::HostError);
-    EXPECT_EQ(data().activeWorkPlane, b.xyz);
+    struct Case {
+        const char *failing;
+        int skip;           // calls let through before the failure
+        bool renamedByHost; // the plane's name is too long, so the system is looked up by name
+    };
+    const Case cases[] = {
+        {"IDocument.Update", 0, false},
+        {"IDocument.Refresh", 0, false},
+        // The two passes over the systems count them first; the unique name counts next.
+        {"IWorkCoordinates.Count", 2, false},
+        {"IWorkCoordinates.Add", 0, false},
+        {"IWorkCoordinates.Item", 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failing);
+        DocBuilder b;
+        const std::string name = c.renamedByHost ? std::string(35, 'F') : "Front";
+        b.plane(name, {1, 0, 0}, {0, 0, 1}, {0, -1, 0});
+        open(b);
+        host->core().failOn(c.failing, hostsim::kErrHostFail, "", c.skip);
+        EXPECT_THROW(olvek::SetWc(nullptr, name, false), korven::HostError);
+        host->core().clearFailures();
+        EXPECT_EQ(data().activeWorkPlane, b.xyz);
+    }
     EXPECT_THROW(olvek::SetWc(nullptr, "Nowhere", false), korven::HostError);
 }
 

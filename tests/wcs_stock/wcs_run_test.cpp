@@ -17,7 +17,11 @@ protected:
         ui->expectForm("frmInfo")
             .run([text](platform::Form &f) {
                 EXPECT_EQ(f.Caption(), "Info");
-                *text = static_cast<platform::TextBox *>(f.findControl("txt_info"))->Text();
+                auto *box = static_cast<platform::TextBox *>(f.findControl("txt_info"));
+                *text = box->Text();
+                // A long report scrolls both ways.
+                EXPECT_TRUE(box->MultiLine());
+                EXPECT_EQ(box->ScrollBars(), 3);
             })
             .click("OKButton");
         return text;

@@ -286,6 +286,54 @@ TEST_F(WcsTurningTest, ASetThatDictatesTakesTheSystemForTheFeatureItHeads) {
     EXPECT_EQ(ui->messageBoxes()[0].buttons, platform::vbExclamation);
 }
 
+TEST_F(WcsTurningTest, APlaneAndSystemNamedInAnotherCaseAreTaken) {
+    LatheDoc b({0});
+    const int32_t plane = b.plane("g54", {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    const int32_t system = b.wcs("g54", plane, 1, 60);
+    const int32_t face = b.feature(kChain, "Face", b.yzx);
+    b.turn("Face op", face, 1);
+    load(b);
+    olvek::gTurnWcZOffset[1] = 12;
+    olvek::CreateTurningWorkCoordinates(false);
+
+    // No second plane or system: "g54" serves the name "G54" and lies on the spindle.
+    EXPECT_EQ(planeNamed("G54"), nullptr);
+    EXPECT_EQ(planeNamed("g54")->origin, (Xyz{12, 0, 0}));
+    EXPECT_EQ(planeNamed("g54")->w, (Xyz{1, 0, 0}));
+    EXPECT_EQ(wcsNames(), std::vector<std::string>{"g54"});
+    EXPECT_DOUBLE_EQ(hostsim::findWorkCoordinate(data(), system)->matrix.originX, 12);
+    EXPECT_EQ(hostsim::findWorkCoordinate(data(), system)->standardNumber, 54);
+    EXPECT_EQ(wcsOfFeature(face), "g54");
+}
+
+TEST_F(WcsTurningTest, SetsThatHoldEachOtherEndTheClimb) {
+    LatheDoc b;
+    // Built past the loader, which refuses such sets: each set heads the other and dictates
+    // its system, so neither takes one.
+    const int32_t old = b.wcs("Old", b.yzx);
+    const int32_t first = b.feature(kSet, "First", b.yzx, old, 0, {});
+    const int32_t second = b.feature(kSet, "Second", b.yzx, old, 0, {first});
+    // A set that heads itself, and is dictated by the set around it.
+    const int32_t self = b.feature(kSet, "Self", b.yzx, old, 0, {});
+    const int32_t outer = b.feature(kSet, "Outer", b.yzx, old, 0, {self});
+    b.d.findGraphic(first)->wcs.members = {second};
+    b.d.findGraphic(self)->wcs.members = {self};
+    for (int32_t set : {first, second, self, outer})
+        b.d.findGraphic(set)->wcs.dictatesMembers = true;
+    b.turn("First op", first, 1);
+    b.turn("Self op", self, 2);
+    load(b);
+    ui->expectMsgBox(platform::vbOK, "can not be modified\r\nFirst\r\n\r\nManually change");
+
+    olvek::CreateTurningWorkCoordinates(false);
+
+    EXPECT_EQ(wcsOfFeature(first), "Old");
+    EXPECT_EQ(wcsOfFeature(second), "Old");
+    // The climb from the set that heads itself reaches the set around it once.
+    EXPECT_EQ(wcsOfFeature(self), "Old");
+    EXPECT_EQ(wcsOfFeature(outer), "G55");
+}
+
 TEST_F(WcsTurningTest, AnEmptyNameStopsAfterTheSpindlesBeforeIt) {
     LatheDoc b;
     const int32_t chain = b.feature(kChain, "Face", b.yzx);

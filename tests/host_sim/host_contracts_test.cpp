@@ -1,0 +1,334 @@
+// What the add-in relies on in the simulated host, member by member: transient points and arcs,
+// the origin move, profile recognition, selection-set editing, extruded simulation parts, new
+// work coordinate systems, look-ups by name, and the system an operation is machined in.
+#include "host_sim/application.h"
+#include "host_sim/doc_geometry.h"
+#include "host_sim/simulation_parts.h"
+#include "host_sim/work_coordinates.h"
+#include "korven/constants.h"
+#include "korven/host_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using hostsim::DocumentData;
+using hostsim::Xyz;
+using korven::Ref;
+
+void expectNear(Xyz actual, Xyz expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-9);
+    EXPECT_NEAR(actual.y, expected.y, 1e-9);
+    EXPECT_NEAR(actual.z, expected.z, 1e-9);
+}
+
+Xyz at(const Ref<korven::IPoint> &p) {
+    return {p->X(), p->Y(), p->Z()};
+}
+
+class HostContracts : public ::testing::Test {
+protected:
+    DocumentData d;
+    int32_t xyz = d.addWorkPlane("XYZ");
+    // Front: X to the right, Z up, looking along +Y.
+    int32_t front = d.addWorkPlane("Front", {1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {0, -40, 15});
+    int32_t tilted = d.addWorkPlane("Tilted", {1, 0, 0}, {0, 0.6, 0.8}, {0, -0.8, 0.6}, {5, 7, 30});
+    std::shared_ptr<hostsim::SimApplication> host = hostsim::SimApplication::create();
+    std::shared_ptr<hostsim::SimDocument> doc;
+
+    void open() {
+        d.activeWorkPlane = xyz;
+        doc = host->openDocumentData(d, "C:\\Korven\\Parts\\contracts.json");
+    }
+    DocumentData &data() { return doc->data(); }
+    void activate(int32_t plane) { data().activeWorkPlane = plane; }
+    const hostsim::GraphicData *chainNamed(const std::string &name) {
+        for (const auto &g : data().graphics)
+            if (g.type == korven::krvGraphicTypeFeatureChain && g.name == name)
+                return &g;
+        return nullptr;
+    }
+};
+
+TEST_F(HostContracts, PointsAtDocumentCoordinatesArcsInTheActivePlane) {
+    open();
+    for (const int32_t plane : {xyz, front, tilted}) {
+        SCOPED_TRACE(plane);
+        activate(plane);
+        expectNear(at(doc->GetPoint(19, 9, -31)), {19, 9, -31});
+        // A segment runs between its points as given.
+        auto chain = doc->FeatureChains()->Add(doc->GetPoint(0, 0, 0));
+        chain->Add(doc->GetSegment(doc->GetPoint(0, 0, 0), doc->GetPoint(3, 4, 0)));
+        const auto *g =
+            data().findGraphic(std::dynamic_pointer_cast<korven::IGraphicObject>(chain)->Key());
+        ASSERT_NE(g, nullptr);
+        expectNear(g->chain.back().end, {3, 4, 0});
+    }
+    // The arc turns about the active plane's normal, starting along its U axis.
+    struct ArcCase {
+        int32_t plane;
+        Xyz start, normal;
+    };
+    const ArcCase arcs[] = {
+        {xyz, {12, 0, 5}, {0, 0, 1}},
+        {front, {12, 0, 5}, {0, -1, 0}},
+        {tilted, {12, 0, 5}, {0, -0.8, 0.6}},
+    };
+    for (const auto &c : arcs) {
+        SCOPED_TRACE(c.plane);
+        activate(c.plane);
+        auto arc = doc->GetArc(doc->GetPoint(2, 0, 5), 10, 0, 2 * 3.14159265358979);
+        auto chain = doc->FeatureChains()->Add(arc->Extremity(korven::krvExtremityStart));
+        chain->Add(arc);
+        const auto *g =
+            data().findGraphic(std::dynamic_pointer_cast<korven::IGraphicObject>(chain)->Key());
+        ASSERT_NE(g, nullptr);
+        const auto &e = g->chain.back();
+        expectNear(e.center, {2, 0, 5});
+        expectNear(e.start, c.start);
+        expectNear(e.normal, c.normal);
+    }
+}
+
+TEST_F(HostContracts, SetOriginMovesEverythingButTheWorldPlanes) {
+    const int32_t yzx = d.addWorkPlane("YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+    const int32_t chain =
+        d.addFeatureChain("Contour", hostsim::polygon({{10, 10}, {20, 10}, {20, 20}}));
+    const int32_t solid = d.addSolid("Part", hostsim::makeBox({0, 0, 0}, {10, 10, 10}, d.lastKey));
+    const int32_t part = hostsim::addBlockPart(d, "Stock", 1, {-1, -1, -1}, {11, 11, 11});
+    const int32_t wcs = hostsim::addWorkCoordinate(d, "Front", front);
+    open();
+    doc->SetOrigin(doc->GetPoint(1, 2, 3));
+
+    expectNear(data().findGraphic(chain)->chain.front().start, {9, 8, -3});
+    hostsim::geo::Box3 box;
+    for (const auto &e : data().findGraphic(solid)->solid.edges)
+        hostsim::addToBox(box, e.curve, hostsim::geo::Frame{});
+    expectNear(hostsim::toXyz(box.min), {-1, -2, -3});
+    expectNear(data().simulation.find(part)->point1, {-2, -3, -4});
+    // A plane the user made moves with its features; the world planes stay at the origin.
+    expectNear(data().findWorkPlane(front)->origin, {-1, -42, 12});
+    expectNear(data().findWorkPlane(tilted)->origin, {4, 5, 27});
+    expectNear(data().findWorkPlane(xyz)->origin, {0, 0, 0});
+    expectNear(data().findWorkPlane(yzx)->origin, {0, 0, 0});
+    // Axes do not turn.
+    EXPECT_EQ(data().findWorkPlane(front)->w, (Xyz{0, -1, 0}));
+    const auto &m = hostsim::findWorkCoordinate(data(), wcs)->matrix;
+    expectNear({m.originX, m.originY, m.originZ}, {-1, -42, 12});
+    EXPECT_THROW(doc->SetOrigin(nullptr), korven::HostError);
+}
+
+// The outlines hold for a box and an extrusion whether the host gives the outlines of the planar
+// faces square to the view or the solid's silhouette: closed chains lying in the plane, the
+// largest with the solid's extent across the view.
+TEST_F(HostContracts, ProfileChainsAreClosedOutlinesInThePlane) {
+    struct Case {
+        const char *name;
+        bool box;
+        double area;
+        Xyz low, high;
+    };
+    const Case cases[] = {
+        {"box", true, 100 * 50, {0, 0, 0}, {100, 50, 0}},
+        {"L-shaped extrusion", false, 100 * 60 - 40 * 30, {0, 0, 0}, {100, 60, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentData part;
+        const int32_t plane = part.addWorkPlane("XYZ");
+        part.activeWorkPlane = plane;
+        const int32_t solid =
+            c.box ? part.addSolid("Box", hostsim::makeBox({0, 0, 10}, {100, 50, 30}, part.lastKey))
+                  : part.addSolid("Plate", hostsim::makeExtrusion(hostsim::polygon({{0, 0, 10},
+                                                                                    {100, 0, 10},
+                                                                                    {100, 30, 10},
+                                                                                    {60, 30, 10},
+                                                                                    {60, 60, 10},
+                                                                                    {0, 60, 10}}),
+                                                                  {0, 0, 20}, part.lastKey));
+        doc = host->openDocumentData(part, "C:\\Korven\\Parts\\profile.json");
+        auto set = doc->SelectionSets()->Add("profile");
+        set->Add(std::dynamic_pointer_cast<korven::IUnknown>(doc->graphic(solid)));
+        auto chains =
+            doc->FeatureRecognition()->CreateProfileChains(set, doc->WorkPlanes()->Item(1), 1);
+        ASSERT_FALSE(chains.empty());
+        double largest = 0;
+        const hostsim::GraphicData *outline = nullptr;
+        for (const auto &chain : chains) {
+            const auto *g =
+                data().findGraphic(std::dynamic_pointer_cast<korven::IGraphicObject>(chain)->Key());
+            ASSERT_NE(g, nullptr);
+            ASSERT_FALSE(g->chain.empty());
+            EXPECT_LT(hostsim::length(g->chain.back().end - g->chain.front().start), 1e-9);
+            for (const auto &e : g->chain)
+                EXPECT_NEAR(e.start.z, 0, 1e-9); // at the plane's level
+            if (chain->Area() > largest) {
+                largest = chain->Area();
+                outline = g;
+            }
+        }
+        EXPECT_NEAR(largest, c.area, 1e-6);
+        ASSERT_NE(outline, nullptr);
+        hostsim::geo::Box3 extent;
+        for (const auto &e : outline->chain)
+            hostsim::addToBox(extent, e, hostsim::geo::Frame{});
+        expectNear(hostsim::toXyz(extent.min), c.low);
+        expectNear(hostsim::toXyz(extent.max), c.high);
+        // The outline runs so that its left side is outside: an offset to the left grows it.
+        auto grow = doc->SelectionSets()->Add("grow");
+        grow->Add(std::dynamic_pointer_cast<korven::IUnknown>(doc->graphic(outline->key)));
+        grow->setAddResults(true);
+        grow->Offset(3, korven::krvOffsetSideLeft, 0, korven::krvOffsetCollisionOn, true);
+        auto grown = std::dynamic_pointer_cast<korven::IFeatureChain>(grow->Item(2));
+        ASSERT_NE(grown, nullptr);
+        EXPECT_NEAR(grown->Measure1(), c.high.x - c.low.x + 6, 1e-9);
+        EXPECT_NEAR(grown->Measure2(), c.high.y - c.low.y + 6, 1e-9);
+    }
+}
+
+TEST_F(HostContracts, SelectionSetOffsetTranslateDelete) {
+    // Clockwise seen from +Z, so its left side is outside.
+    const int32_t square =
+        d.addFeatureChain("Square", hostsim::polygon({{0, 0}, {0, 10}, {10, 10}, {10, 0}}));
+    const int32_t other = d.addFeatureChain("Other", hostsim::polygon({{50, 0}, {60, 0}, {60, 5}}));
+    open();
+    auto set = doc->SelectionSets()->Add("work");
+    set->Add(std::dynamic_pointer_cast<korven::IUnknown>(doc->graphic(square)));
+
+    // Offset: a copy at the distance to the left of the chain's direction, added to the set while
+    // AddResults is True; blend False extends the sides over the corners that open up.
+    set->setAddResults(true);
+    set->Offset(2, korven::krvOffsetSideLeft, 0, korven::krvOffsetCollisionOn, true);
+    set->setAddResults(false);
+    ASSERT_EQ(set->Count(), 2);
+    auto copy = std::dynamic_pointer_cast<korven::IFeatureChain>(set->Item(2));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NEAR(copy->Measure1(), 14, 1e-9);
+    EXPECT_NEAR(copy->Measure2(), 14, 1e-9);
+    EXPECT_NEAR(copy->Area(), 14 * 14, 1e-6);
+    const int32_t copyKey = std::dynamic_pointer_cast<korven::IGraphicObject>(copy)->Key();
+
+    // Translate without copies moves every member; the object outside the set stays.
+    set->Translate(0, 0, 7, 0);
+    EXPECT_NEAR(data().findGraphic(square)->chain.front().start.z, 7, 1e-12);
+    EXPECT_NEAR(data().findGraphic(copyKey)->chain.front().start.z, 7, 1e-12);
+    EXPECT_NEAR(data().findGraphic(other)->chain.front().start.z, 0, 1e-12);
+
+    // Delete removes the members from the document and empties the set.
+    set->Delete();
+    EXPECT_EQ(data().findGraphic(square), nullptr);
+    EXPECT_EQ(data().findGraphic(copyKey), nullptr);
+    EXPECT_NE(data().findGraphic(other), nullptr);
+    EXPECT_EQ(set->Count(), 0);
+}
+
+TEST_F(HostContracts, MeasuresAreTheSidesOfTheBoundingRectangleInTheChainsPlane) {
+    struct Case {
+        const char *name;
+        std::vector<hostsim::ChainElement> chain;
+        double measure1, measure2;
+    };
+    const Case cases[] = {
+        {"rectangle", hostsim::polygon({{0, 0}, {30, 0}, {30, 20}, {0, 20}}), 30, 20},
+        {"circle", {hostsim::circle({5, 5, 0}, 4)}, 8, 8},
+        {"triangle", hostsim::polygon({{0, 0}, {10, 0}, {0, 6}}), 10, 6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentData part;
+        part.activeWorkPlane = part.addWorkPlane("XYZ");
+        const int32_t key = part.addFeatureChain("C", c.chain);
+        part.findGraphic(key)->wcs.workPlane = part.activeWorkPlane;
+        doc = host->openDocumentData(part, "C:\\Korven\\Parts\\measure.json");
+        auto chain = std::dynamic_pointer_cast<korven::IFeatureChain>(doc->graphic(key));
+        EXPECT_NEAR(chain->Measure1(), c.measure1, 1e-9);
+        EXPECT_NEAR(chain->Measure2(), c.measure2, 1e-9);
+    }
+}
+
+TEST_F(HostContracts, ExtrudedSolidRunsAlongTheChainsNormalAndBack) {
+    const int32_t chain = d.addFeatureChain(
+        "Outline", hostsim::polygon({{0, 0, 5}, {40, 0, 5}, {40, 30, 5}, {0, 30, 5}}));
+    open();
+    auto outline = std::dynamic_pointer_cast<korven::IFeatureChain>(doc->graphic(chain));
+    auto stock =
+        doc->Simulation()->AddExtrudedSolid("S", korven::krvSimPartTypeStock, outline, 12, 3);
+    EXPECT_EQ(stock->Name(), "S");
+    EXPECT_EQ(stock->SolidType(), korven::krvSimPartTypeStock);
+    EXPECT_EQ(stock->StockType(), korven::krvSimStockTypeExtrusion);
+    // The box: the outline's extent across, from 3 below its level to 12 above.
+    expectNear(at(stock->Point1()), {0, 0, 2});
+    expectNear(at(stock->Point2()), {40, 30, 17});
+    // An open chain makes no extrusion.
+    auto line = doc->FeatureChains()->Add(doc->GetPoint(0, 0, 0));
+    line->Add(doc->GetSegment(doc->GetPoint(0, 0, 0), doc->GetPoint(5, 0, 0)));
+    EXPECT_THROW(doc->Simulation()->AddExtrudedSolid("T", 1, line, 1, 0), korven::HostError);
+}
+
+TEST_F(HostContracts, NewSystemsLieOnTheActivePlaneWithTheHostsNames) {
+    open();
+    auto systems = doc->WorkCoordinates();
+    struct Case {
+        int32_t plane;
+        std::string asked, given;
+    };
+    const Case cases[] = {
+        {front, "Front", "Front"},
+        {tilted, "Front", "WCS1"},                         // taken
+        {xyz, "", "WCS2"},                                 // empty
+        {xyz, std::string(40, 'N'), std::string(31, 'N')}, // cut to 31 characters
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.given);
+        activate(c.plane);
+        auto w = systems->Add(c.asked);
+        EXPECT_EQ(w->Name(), c.given);
+        EXPECT_EQ(w->Matrix(), hostsim::planeFrame(*data().findWorkPlane(c.plane)));
+    }
+    activate(0);
+    EXPECT_THROW(systems->Add("None"), korven::HostError);
+}
+
+TEST_F(HostContracts, LookUpsByNameKeepCase) {
+    hostsim::addWorkCoordinate(d, "G54", xyz);
+    open();
+    // Work planes and work coordinate systems are found by their exact name.
+    EXPECT_EQ(doc->WorkPlanes()->Item(korven::Variant("Front"))->Name(), "Front");
+    EXPECT_THROW(doc->WorkPlanes()->Item(korven::Variant("front")), korven::HostError);
+    EXPECT_EQ(doc->WorkCoordinates()->Item(korven::Variant("G54"))->Name(), "G54");
+    EXPECT_THROW(doc->WorkCoordinates()->Item(korven::Variant("g54")), korven::HostError);
+    // A renamed system is found by its new name only.
+    doc->WorkCoordinates()->Item(korven::Variant("G54"))->setName("Main");
+    EXPECT_THROW(doc->WorkCoordinates()->Item(korven::Variant("G54")), korven::HostError);
+    EXPECT_EQ(doc->WorkCoordinates()->Item(korven::Variant("Main"))->Name(), "Main");
+    // A plane made active by a plane object of the same name.
+    doc->setActiveWorkPlane(doc->WorkPlanes()->Item(korven::Variant("Tilted")));
+    EXPECT_EQ(data().activeWorkPlane, tilted);
+}
+
+TEST_F(HostContracts, AnOperationOnAFeatureIsMachinedInTheFeaturesSystem) {
+    const int32_t own = hostsim::addWorkCoordinate(d, "Own", xyz);
+    const int32_t featureWcs = hostsim::addWorkCoordinate(d, "Front", front);
+    const int32_t feature =
+        hostsim::addFeature(d, korven::krvGraphicTypeFeatureChain, "Pocket", front, featureWcs);
+    const int32_t bare = hostsim::addFeature(d, korven::krvGraphicTypeFeatureChain, "Bare", front);
+    d.addOperation("On feature", {}, feature);
+    d.operations.back().wcs.workCoordinate = own;
+    d.addOperation("On bare feature", {}, bare);
+    d.operations.back().wcs.workCoordinate = own;
+    d.addOperation("Without feature");
+    d.operations.back().wcs.workCoordinate = own;
+    open();
+    auto ops = doc->Operations();
+    EXPECT_EQ(ops->Item(korven::Variant(1))->WorkCoordinate()->Name(), "Front");
+    EXPECT_EQ(ops->Item(korven::Variant(2))->WorkCoordinate(), nullptr);
+    EXPECT_EQ(ops->Item(korven::Variant(3))->WorkCoordinate()->Name(), "Own");
+    // When the feature gets another system, so does its operation.
+    auto chain = std::dynamic_pointer_cast<korven::IFeatureChain>(doc->graphic(feature));
+    chain->setWorkCoordinate(doc->WorkCoordinates()->Item(korven::Variant("Own")));
+    EXPECT_EQ(ops->Item(korven::Variant(1))->WorkCoordinate()->Name(), "Own");
+}
+
+} // namespace
