@@ -8,6 +8,7 @@
 #include "korven/geometry.h"
 #include "korven/graphics.h"
 #include "korven/machine_setup.h"
+#include "korven/nc_settings.h"
 #include "korven/selection.h"
 #include "korven/technology.h"
 #include "korven/work_planes.h"
@@ -314,6 +315,8 @@ public:
 protected:
     korven::Ref<korven::IProperties> properties(const char *member);
     korven::Ref<korven::IMachineAssembly> assembly(const char *member);
+    // host_sim/nc_settings.cpp
+    korven::Ref<korven::INcSettingsList> ncSettings(const char *member);
     int32_t kind_;
 };
 
@@ -326,6 +329,9 @@ public:
     // host_sim/work_coordinates.cpp
     std::string MST10() override;
     double RotaryClearance() override;
+    korven::Ref<korven::INcSettingsList> NcSettingsList() override {
+        return ncSettings("IMillSetup.NcSettingsList");
+    }
 };
 
 class SimLatheSetup : public korven::ILatheSetup, public SimSetupBase {
@@ -339,6 +345,9 @@ public:
     double RotaryClearance() override;
     korven::Ref<korven::ISpindles> Spindles() override;
     double PartLength() override;
+    korven::Ref<korven::INcSettingsList> NcSettingsList() override {
+        return ncSettings("ILatheSetup.NcSettingsList");
+    }
 };
 
 class SimOtherSetup : public korven::IOtherMachineSetup, public SimSetupBase {
@@ -346,6 +355,9 @@ public:
     SimOtherSetup(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document)
         : SimSetupBase(std::move(core), std::move(document), 3) {}
     korven::Ref<korven::IProperties> Properties() override;
+    korven::Ref<korven::INcSettingsList> NcSettingsList() override {
+        return ncSettings("IOtherMachineSetup.NcSettingsList");
+    }
 };
 
 class SimTechnologyUtility : public korven::ITechnologyUtility {};

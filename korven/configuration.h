@@ -4,6 +4,7 @@
 #include "korven/ref.h"
 
 #include <cstdint>
+#include <string>
 
 namespace korven {
 
@@ -25,6 +26,8 @@ public:
     virtual void setLanguage(int32_t value) = 0;
     // How feature chains are drawn.
     virtual Ref<IDisplayStyle> CFeatureChains() { raiseError(438); }
+    // The host's folder for a kind of file (a KrvFileType code), ending in a backslash.
+    virtual std::string FileDir(int32_t /*fileType*/) { raiseError(438); }
 };
 
 } // namespace korven

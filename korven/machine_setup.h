@@ -8,6 +8,7 @@
 
 namespace korven {
 
+class INcSettingsList;
 class IProperties;
 class ISpindles;
 
@@ -43,6 +44,7 @@ public:
     // clearance for rotary moves. A setup that lacks them fails with 438 (no such member).
     virtual std::string MST10() { raiseError(438); }
     virtual double RotaryClearance() { raiseError(438); }
+    virtual Ref<INcSettingsList> NcSettingsList() { raiseError(438); }
 };
 
 class ILatheSetup : public virtual IUnknown {
@@ -57,6 +59,7 @@ public:
     virtual double RotaryClearance() { raiseError(438); }
     virtual Ref<ISpindles> Spindles() { raiseError(438); }
     virtual double PartLength() { raiseError(438); }
+    virtual Ref<INcSettingsList> NcSettingsList() { raiseError(438); }
 };
 
 class IOtherMachineSetup : public virtual IUnknown {
@@ -64,6 +67,7 @@ public:
     static constexpr const char *IID = "{C8EB4EF7-F11B-43C3-B4BC-B11B8AB8EACC}";
 
     virtual Ref<IProperties> Properties() = 0;
+    virtual Ref<INcSettingsList> NcSettingsList() { raiseError(438); }
 };
 
 } // namespace korven
