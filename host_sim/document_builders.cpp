@@ -163,13 +163,13 @@ struct BrepBuilder {
     int32_t &lastKey;
 
     int32_t edge(ChainElement curve) {
-        solid.edges.push_back({++lastKey, curve});
+        solid.edges.push_back({nextKey(lastKey), curve});
         return lastKey;
     }
     void face(std::string surface, Xyz normal, Xyz origin, double radius,
               std::vector<std::vector<int32_t>> loops) {
         solid.faces.push_back(
-            {++lastKey, std::move(surface), normal, origin, radius, std::move(loops)});
+            {nextKey(lastKey), std::move(surface), normal, origin, radius, std::move(loops)});
     }
 };
 

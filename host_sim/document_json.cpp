@@ -24,6 +24,23 @@ OperationData *DocumentData::findOperation(int32_t key) {
     return nullptr;
 }
 
+int32_t nextKey(int32_t &lastKey) {
+    if (lastKey == INT32_MAX)
+        raiseHostError(kErrHostFail, "The document has no free key left (its highest key is " +
+                                         std::to_string(INT32_MAX) + ")");
+    return ++lastKey;
+}
+
+std::string firstCharacters(const std::string &utf8, std::size_t n) {
+    std::size_t end = 0;
+    for (std::size_t count = 0; end < utf8.size() && count < n; ++count) {
+        ++end;
+        while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+            ++end;
+    }
+    return utf8.substr(0, end);
+}
+
 int32_t DocumentData::addOperation(std::string name, TechnologyData technology, int32_t feature) {
     OperationData op;
     op.key = newKey();
@@ -38,6 +55,64 @@ namespace {
 
 [[noreturn]] void badDocument(const std::string &what) {
     raiseHostError(kErrHostInvalidArg, "Invalid document: " + what);
+}
+
+// Deeper than any document of this host nests; a file nested deeper is refused before it is
+// parsed, so that no copy, scan or save of it can exhaust the stack.
+constexpr int kMaxNesting = 256;
+
+// Refuses a text that is not UTF-8 or nests too deep, naming the line.
+void checkText(const std::string &text) {
+    int line = 1, depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            std::size_t len = (c & 0xE0) == 0xC0   ? 2
+                              : (c & 0xF0) == 0xE0 ? 3
+                              : (c & 0xF8) == 0xF0 ? 4
+                                                   : 0;
+            uint32_t cp = len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+            bool ok = len != 0 && i + len <= text.size();
+            for (std::size_t k = 1; ok && k < len; ++k) {
+                const auto cc = static_cast<unsigned char>(text[i + k]);
+                ok = (cc & 0xC0) == 0x80;
+                cp = cp << 6 | (cc & 0x3F);
+            }
+            // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8 either.
+            static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+            if (!ok || cp < least[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+                badDocument("the file is not UTF-8 text (line " + std::to_string(line) + ")");
+            i += len - 1;
+            continue;
+        }
+        if (c == '\n')
+            ++line;
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting)
+                badDocument("lists and objects nest deeper than " + std::to_string(kMaxNesting) +
+                            " levels (line " + std::to_string(line) + ")");
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
+// The library's message without its tag ("[json.exception.parse_error.101] ").
+std::string untagged(const nlohmann::json::exception &e) {
+    std::string m = e.what();
+    if (!m.empty() && m.front() == '[') {
+        if (auto end = m.find("] "); end != std::string::npos)
+            m.erase(0, end + 2);
+    }
+    return m;
 }
 
 Json valueToJson(const korven::Variant &v) {
@@ -463,11 +538,14 @@ void renumber(DocumentData &d, List &list, std::vector<int32_t> &seen, Get key) 
 } // namespace
 
 DocumentData documentFromJson(const std::string &text) {
+    checkText(text);
     Json j;
     try {
         j = Json::parse(text);
-    } catch (const nlohmann::json::parse_error &e) {
-        badDocument(std::string("not JSON (") + e.what() + ")");
+    } catch (const nlohmann::json::out_of_range &e) {
+        badDocument("a number is out of range (" + untagged(e) + ")");
+    } catch (const nlohmann::json::exception &e) {
+        badDocument("not JSON (" + untagged(e) + ")");
     }
     if (!j.is_object())
         badDocument("the document is not a JSON object");
@@ -543,7 +621,8 @@ DocumentData documentFromJson(const std::string &text) {
         set.key = intField(sets[i], "key", 0, at);
         set.name = textField(sets[i], "name", at);
         for (const auto &m : listField(sets[i], "members", at)) {
-            if (!m.is_number_integer())
+            if (!m.is_number_integer() || m.get<int64_t>() < INT32_MIN ||
+                m.get<int64_t>() > INT32_MAX)
                 badDocument(at + ".members holds a key that is not a whole number");
             set.members.push_back(m.get<int32_t>());
         }
@@ -680,7 +759,8 @@ std::string documentToJson(const DocumentData &d) {
         j["simulation"] = simulationToJson(d);
     for (auto it = d.otherSections.begin(); it != d.otherSections.end(); ++it)
         j[it.key()] = it.value();
-    return j.dump(2) + "\n";
+    // A text that is not UTF-8 is saved with replacement characters rather than not at all.
+    return j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 } // namespace hostsim
