@@ -199,6 +199,8 @@ struct DocumentData {
     Json otherSections = Json::object();
     // The last key handed out; keys are unique within the document.
     int32_t lastKey = 0;
+    // What loading noticed without refusing the document (keys it does not know, repeated keys).
+    std::vector<std::string> warnings;
 
     int32_t newKey() { return nextKey(lastKey); }
     OperationData *findOperation(int32_t key);

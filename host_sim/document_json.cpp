@@ -7,6 +7,8 @@
 #include "korven/constants.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace hostsim {
 
@@ -524,15 +526,116 @@ void keepKeysUnique(DocumentData &d) {
     d.lastKey = std::max(highest, highestKey(d.otherSections));
 }
 
-// Gives a new key to every item without one or with one already used.
+// Gives a new key to every item without one or with one already used; a key used twice is named
+// with both its owners.
 template <class List, class Get>
-void renumber(DocumentData &d, List &list, std::vector<int32_t> &seen, Get key) {
+void renumber(DocumentData &d, List &list, const char *kind, std::map<int32_t, std::string> &seen,
+              Get key) {
     for (auto &item : list) {
         int32_t &k = key(item);
-        if (k <= 0 || std::find(seen.begin(), seen.end(), k) != seen.end())
+        const std::string owner = std::string(kind) + " \"" + item.name + "\"";
+        if (k > 0) {
+            auto first = seen.find(k);
+            if (first == seen.end()) {
+                seen.emplace(k, owner);
+                continue;
+            }
+            const int32_t repeated = k;
             k = d.newKey();
-        seen.push_back(k);
+            d.warnings.push_back("key " + std::to_string(repeated) + " is used by " +
+                                 first->second + " and by " + owner + ", which gets key " +
+                                 std::to_string(k));
+        } else {
+            k = d.newKey();
+        }
+        seen.emplace(k, owner);
     }
+}
+
+// The keys each kind of object may hold; others are named in a warning and not kept.
+void warnUnknownKeys(const Json &j, const std::vector<const char *> &known, const std::string &at,
+                     DocumentData &d) {
+    if (!j.is_object())
+        return;
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (std::none_of(known.begin(), known.end(), [&](const char *k) { return it.key() == k; }))
+            d.warnings.push_back(at + " has the unknown key \"" + it.key() + "\" (not kept)");
+}
+
+void warnUnknownKeys(const Json &doc, DocumentData &d) {
+    auto each = [&](const Json &parent, const char *list, const std::string &at,
+                    const std::vector<const char *> &known, auto &&inner) {
+        if (!parent.is_object() || !parent.contains(list) || !parent.at(list).is_array())
+            return;
+        const Json &items = parent.at(list);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const std::string here = at + list + "[" + std::to_string(i) + "]";
+            warnUnknownKeys(items[i], known, here, d);
+            inner(items[i], here);
+        }
+    };
+    auto nothing = [](const Json &, const std::string &) {};
+    const std::vector<const char *> property = {"name", "caption", "type", "value", "readOnly"};
+    auto properties = [&](const Json &o, const std::string &at) {
+        each(o, "properties", at + ".", property, nothing);
+    };
+    each(doc, "operations", "",
+         {"key", "name", "technology", "feature", "rebuild", "rebuildFlag", "marked",
+          "workCoordinate", "suppressed", "axes", "rotaryAxes", "rotaryAngles"},
+         [&](const Json &o, const std::string &at) {
+             if (!o.is_object() || !o.contains("technology"))
+                 return;
+             warnUnknownKeys(o.at("technology"), {"type", "parameters", "operationType"},
+                             at + ".technology", d);
+             each(o.at("technology"), "parameters", at + ".technology.",
+                  {"number", "name", "value"}, nothing);
+         });
+    each(doc, "layers", "", {"key", "name"}, nothing);
+    each(doc, "workPlanes", "", {"key", "name", "origin", "u", "v", "w", "visible", "planeFlag"},
+         nothing);
+    each(doc, "graphics", "",
+         {"key", "type", "name", "color", "layer", "properties", "chain", "solid", "depth",
+          "workPlane", "workCoordinate", "featureType", "members", "dictatesMembers"},
+         properties);
+    each(doc, "selectionSets", "", {"key", "name", "members"}, nothing);
+    each(doc, "workCoordinates", "",
+         {"key", "name", "origin", "x", "y", "z", "shift", "standardNumber", "additionalNumber",
+          "rotaryClearance", "rotateType", "auxiliaryValue"},
+         nothing);
+    if (doc.contains("machineSetup") && doc.at("machineSetup").is_object()) {
+        const Json &m = doc.at("machineSetup");
+        warnUnknownKeys(m, {"type", "mill", "lathe", "other"}, "machineSetup", d);
+        for (const char *setup : {"mill", "lathe", "other"})
+            if (m.contains(setup)) {
+                const std::string at = std::string("machineSetup.") + setup;
+                warnUnknownKeys(m.at(setup),
+                                {"properties", "components", "mst10", "rotaryClearance",
+                                 "partLength", "spindles"},
+                                at, d);
+                properties(m.at(setup), at);
+            }
+    }
+    if (doc.contains("simulation") && doc.at("simulation").is_object()) {
+        const Json &sim = doc.at("simulation");
+        warnUnknownKeys(sim, {"solidColor", "stockColor", "targetColor", "displayMode", "parts"},
+                        "simulation", d);
+        each(sim, "parts", "simulation.",
+             {"key", "name", "kind", "block", "cylinder", "extrusion", "solid", "linked", "color",
+              "displayMode", "transparent", "tolerance"},
+             nothing);
+    }
+}
+
+// A plane's axes must be of some length and at right angles to each other.
+bool orthogonalAxes(const Xyz &u, const Xyz &v, const Xyz &w) {
+    auto dot = [](const Xyz &a, const Xyz &b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+    const double lu = std::sqrt(dot(u, u)), lv = std::sqrt(dot(v, v)), lw = std::sqrt(dot(w, w));
+    constexpr double kTolerance = 1e-6;
+    if (lu < kTolerance || lv < kTolerance || lw < kTolerance)
+        return false;
+    return std::abs(dot(u, v)) <= kTolerance * lu * lv &&
+           std::abs(dot(u, w)) <= kTolerance * lu * lw &&
+           std::abs(dot(v, w)) <= kTolerance * lv * lw;
 }
 
 } // namespace
@@ -586,6 +689,9 @@ DocumentData documentFromJson(const std::string &text) {
         w.u = xyzField(p, "u", w.u, at);
         w.v = xyzField(p, "v", w.v, at);
         w.w = xyzField(p, "w", w.w, at);
+        if (!orthogonalAxes(w.u, w.v, w.w))
+            badDocument(at + " \"" + w.name +
+                        "\": its axes u, v and w must be of some length and at right angles");
         d.workPlanes.push_back(std::move(w));
     }
     d.activeWorkPlane = intField(j, "activeWorkPlane", 0, "document");
@@ -647,13 +753,18 @@ DocumentData documentFromJson(const std::string &text) {
             d.otherSections[it.key()] = it.value();
     }
     keepKeysUnique(d);
+    warnUnknownKeys(j, d);
     // Items without a key, or sharing one, get a key of their own.
-    std::vector<int32_t> seen;
-    renumber(d, d.operations, seen, [](OperationData &o) -> int32_t & { return o.key; });
-    renumber(d, d.graphics, seen, [](GraphicData &g) -> int32_t & { return g.key; });
-    renumber(d, d.layers, seen, [](LayerData &l) -> int32_t & { return l.key; });
-    renumber(d, d.workPlanes, seen, [](WorkPlaneData &w) -> int32_t & { return w.key; });
-    renumber(d, d.selectionSets, seen, [](SelectionSetData &s) -> int32_t & { return s.key; });
+    std::map<int32_t, std::string> seen;
+    renumber(d, d.operations, "operation", seen,
+             [](OperationData &o) -> int32_t & { return o.key; });
+    renumber(d, d.graphics, "drawn object", seen,
+             [](GraphicData &g) -> int32_t & { return g.key; });
+    renumber(d, d.layers, "layer", seen, [](LayerData &l) -> int32_t & { return l.key; });
+    renumber(d, d.workPlanes, "work plane", seen,
+             [](WorkPlaneData &w) -> int32_t & { return w.key; });
+    renumber(d, d.selectionSets, "selection set", seen,
+             [](SelectionSetData &s) -> int32_t & { return s.key; });
     // Property ids are the host's own and never saved.
     for (auto &g : d.graphics)
         for (auto &p : g.properties)

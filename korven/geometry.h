@@ -62,12 +62,18 @@ class IArc : public virtual IUnknown {
 public:
     static constexpr const char *IID = "{DA611C72-D3C6-4A2B-B16A-80562EEFF042}";
 
-    virtual Ref<IGeoPoint> Center() = 0;
+    virtual Ref<IPoint> CenterPoint() = 0;
     virtual double Radius() = 0;
-    // The unit normal of the arc's plane.
-    virtual Ref<IVector> Normal() = 0;
-    // Radians, in (0, 2 pi]; 2 pi for a full circle.
-    virtual double SweepAngle() = 0;
+    // The arc's plane: unit axes U and V; a point at angle t is centre + r (U cos t + V sin t),
+    // and the arc runs from StartAngle to EndAngle counterclockwise about U x V (radians).
+    virtual double Ux() = 0;
+    virtual double Uy() = 0;
+    virtual double Uz() = 0;
+    virtual double Vx() = 0;
+    virtual double Vy() = 0;
+    virtual double Vz() = 0;
+    virtual double StartAngle() = 0;
+    virtual double EndAngle() = 0;
     // A transient point at its start (krvExtremityStart 0) or end (krvExtremityEnd 2); only the
     // arcs a document hands out (IDocument.GetArc) have it.
     virtual Ref<IPoint> Extremity(int32_t /*which*/) { raiseError(438); }

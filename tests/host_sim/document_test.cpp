@@ -176,6 +176,12 @@ TEST(DocumentFiles, BadFilesGiveAClearErrorAndKeepTheOpenDocument) {
          "{\"kept\": " + std::string(20000, '[') + std::string(20000, ']') + "}", "nest deeper"},
         {"member key out of range", R"({"selectionSets": [{"members": [4294967297]}]})",
          "not a whole number"},
+        {"plane without an axis",
+         R"({"workPlanes": [{"name": "Flat", "u": [1, 0, 0], "v": [0, 0, 0], "w": [0, 0, 1]}]})",
+         "workPlanes[0] \"Flat\": its axes"},
+        {"plane with slanted axes",
+         R"({"workPlanes": [{"name": "Skew", "u": [1, 0, 0], "v": [1, 1, 0], "w": [0, 0, 1]}]})",
+         "workPlanes[0] \"Skew\": its axes"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,6 +233,28 @@ TEST(DocumentFiles, NamesAreCutOnACharacterBoundary) {
     host->saveDocument(copy.string());
     auto reopened = host->openDocument(copy.string());
     EXPECT_EQ(reopened->WorkCoordinates()->Item(1)->Name(), "\xC3\x98" + thirty);
+}
+
+// What loading notices without refusing the document: a key used twice, named with both its
+// owners, and keys it does not know inside the objects it reads (which are not kept).
+TEST(DocumentFiles, RepeatedAndUnknownKeysAreNamed) {
+    hostsim::DocumentData data = hostsim::documentFromJson(R"({
+        "operations": [{"key": 7, "name": "Face", "speed": 3000}],
+        "layers": [{"key": 7, "name": "Fixtures"}],
+        "workPlanes": [{"key": 2, "name": "Top", "colour": "red"}]})");
+    EXPECT_EQ(
+        data.warnings,
+        (std::vector<std::string>{
+            "operations[0] has the unknown key \"speed\" (not kept)",
+            "workPlanes[0] has the unknown key \"colour\" (not kept)",
+            "key 7 is used by operation \"Face\" and by layer \"Fixtures\", which gets key 8"}));
+    EXPECT_EQ(data.layers[0].key, 8);
+    EXPECT_EQ(hostsim::documentToJson(data).find("speed"), std::string::npos);
+    // The examples hold nothing of the kind.
+    for (const char *example : {"milled_plate.json", "wcs_milling.json", "mill_turn.json",
+                                "stock_block.json", "stock_plate.json"})
+        EXPECT_TRUE(hostsim::documentFromJson(readFile(kExamples / example)).warnings.empty())
+            << example;
 }
 
 } // namespace
