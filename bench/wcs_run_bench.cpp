@@ -18,29 +18,13 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/bench_machine.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh stand-in machine in a temporary folder for the life of one benchmark.
-class BenchMachine {
-public:
-    BenchMachine() {
-        root_ = fs::temp_directory_path() / ("olvek_bench_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "C" / "Olvek Tools");
-        fs::create_directories(root_ / "C" / "Korven" / "USER");
-        platform::resetMachine(root_);
-        platform::setModulePath("C:\\Olvek Tools\\OlvekTools.so");
-    }
-    ~BenchMachine() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-
-private:
-    fs::path root_;
-};
+using bench::BenchMachine;
 
 hostsim::DocumentData MilledPart(int operations, int planes) {
     hostsim::DocumentData d;

@@ -1,4 +1,5 @@
-// Not built yet: every service only notes that it was reached.
+// Not built yet, apart from the reset of the definitions: every service only notes that it was
+// reached.
 #include "custom_settings/custom_settings.h"
 
 #include "shell/pending_services.h"
@@ -39,6 +40,12 @@ frmCaptionManager::frmCaptionManager() : Form("frmCaptionManager") {
     };
 }
 
-void ResetCustomSettingsGlobals() {}
+void ResetCustomSettingsGlobals() {
+    gCustomSettings.reset();
+    gCustomLanguages.reset();
+    gCustomGroups.reset();
+    gOpLists.reset();
+    gOpSets.reset();
+}
 
 } // namespace olvek

@@ -4,8 +4,10 @@
 #include "korven/addin_services.h"
 #include "korven/configuration.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace hostsim {
@@ -72,9 +74,15 @@ public:
     korven::Ref<korven::IDisplayStyle> CFeatureChains() override;
     double ApproximationTolerance() override;
     void putApproximationTolerance(double value) { approximationTolerance_ = value; }
+    // host_sim/nc_settings.cpp: the folders of the kinds of file the host knows (2 NC code,
+    // 4 post processors); another kind raises invalid argument.
+    std::string FileDir(int32_t fileType) override;
+    using FileDirs = std::function<std::optional<std::string>(int32_t)>;
+    void setFileDirs(FileDirs dirs) { fileDirs_ = std::move(dirs); }
 
 private:
     std::shared_ptr<HostCore> core_;
+    FileDirs fileDirs_;
     int32_t language_ = 3; // any code but 1, 2 and 4 means English; the host uses 3
     korven::Ref<korven::IDisplayStyle> featureChains_;
     double approximationTolerance_ = 0.001;

@@ -1,6 +1,7 @@
 #include "host_sim/application.h"
 
 #include "host_sim/geometry_objects.h"
+#include "korven/constants.h"
 
 #include <fstream>
 #include <sstream>
@@ -19,6 +20,16 @@ SimApplication::SimApplication()
 std::shared_ptr<SimApplication> SimApplication::create() {
     std::shared_ptr<SimApplication> app(new SimApplication());
     std::weak_ptr<SimApplication> weak = app;
+    app->configuration_->setFileDirs([weak](int32_t fileType) -> std::optional<std::string> {
+        auto a = weak.lock();
+        if (!a)
+            return std::nullopt;
+        if (fileType == korven::krvFileTypePostProcessor)
+            return a->postFolder();
+        if (fileType == korven::krvFileTypeNCcode)
+            return a->ncFolder();
+        return std::nullopt;
+    });
     registerHostClasses(app->core_, [weak] {
         auto a = weak.lock();
         return a ? latheCustomTechnology(a->caption631_, a->caption1800_) : latheCustomTechnology();

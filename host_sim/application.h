@@ -45,6 +45,9 @@ public:
     void setPathResolver(PathResolver resolver) { core_->setPathResolver(std::move(resolver)); }
     // Where NC output writes (a host path ending in a backslash), default Path() & "NC\".
     void setNcFolder(std::string folder) { ncFolder_ = std::move(folder); }
+    std::string ncFolder() const { return ncFolder_.empty() ? path_ + "NC\\" : ncFolder_; }
+    // The post folder (IConfiguration.FileDir 4), default Path() & "Post\".
+    std::string postFolder() const { return path_ + "Post\\"; }
     bool screenUpdating() const { return screenUpdating_; }
     // The captions a new custom lathe technology gives its custom parameters 631 and 1800
     // (default "CL1" and "CLText1").

@@ -8,6 +8,7 @@
 #include "korven/geometry.h"
 #include "korven/graphics.h"
 #include "korven/machine_setup.h"
+#include "korven/nc_settings.h"
 #include "korven/selection.h"
 #include "korven/technology.h"
 #include "korven/work_planes.h"
@@ -323,6 +324,8 @@ public:
 protected:
     korven::Ref<korven::IProperties> properties(const char *member);
     korven::Ref<korven::IMachineAssembly> assembly(const char *member);
+    // host_sim/nc_settings.cpp
+    korven::Ref<korven::INcSettingsList> ncSettings(const char *member);
     int32_t kind_;
 };
 
@@ -339,6 +342,9 @@ public:
     korven::Ref<korven::IStations> Stations() override;
     korven::Ref<korven::IUnitAssembly> UnitAssembly() override;
     korven::Ref<korven::IMillSetupParts> Parts() override;
+    korven::Ref<korven::INcSettingsList> NcSettingsList() override {
+        return ncSettings("IMillSetup.NcSettingsList");
+    }
 };
 
 class SimLatheSetup : public korven::ILatheSetup, public SimSetupBase {
@@ -357,6 +363,9 @@ public:
     korven::Ref<korven::ITurrets> Turrets() override;
     int32_t TurretArrangement() override;
     korven::Ref<korven::ILatheSetupParts> Parts() override;
+    korven::Ref<korven::INcSettingsList> NcSettingsList() override {
+        return ncSettings("ILatheSetup.NcSettingsList");
+    }
 };
 
 class SimOtherSetup : public korven::IOtherMachineSetup, public SimSetupBase {
@@ -364,6 +373,9 @@ public:
     SimOtherSetup(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document)
         : SimSetupBase(std::move(core), std::move(document), 3) {}
     korven::Ref<korven::IProperties> Properties() override;
+    korven::Ref<korven::INcSettingsList> NcSettingsList() override {
+        return ncSettings("IOtherMachineSetup.NcSettingsList");
+    }
 };
 
 class SimTechnologyUtility : public korven::ITechnologyUtility {};

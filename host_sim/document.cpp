@@ -125,6 +125,12 @@ int32_t SimDocument::MachineType() {
     return data_.machineType;
 }
 
+int32_t SimDocument::Unit() {
+    core_->enter("IDocument.Unit");
+    checkOpen();
+    return data_.unit;
+}
+
 std::string SimDocument::FullName() {
     core_->enter("IDocument.FullName");
     checkOpen();

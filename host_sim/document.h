@@ -153,6 +153,7 @@ public:
     korven::Ref<korven::IOperations> Operations() override;
     korven::Ref<korven::ISimulation> Simulation() override;
     int32_t MachineType() override;
+    int32_t Unit() override;
     std::string FullName() override;
     void setFullName(const std::string &value) override;
     void Refresh(const korven::Variant &argument1, const korven::Variant &argument2) override;

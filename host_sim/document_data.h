@@ -144,8 +144,16 @@ struct SelectionSetData {
     std::vector<int32_t> members; // keys of drawn objects and operations
 };
 
+// One entry of a machine setup's NC settings.
+struct NcSettingsData {
+    std::vector<std::string> postFiles; // element 0 is the post file
+    bool active = false;
+    std::string outputDirectory, fileName, fileExtension;
+};
+
 struct MachineSetupData {
     std::vector<PropertyData> properties;
+    std::vector<NcSettingsData> ncSettings;
     std::vector<std::string> components; // the machine model's components (mill and lathe)
     SetupWcsData wcs;
 };

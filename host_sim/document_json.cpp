@@ -466,6 +466,22 @@ MachineSetupData setupFromJson(const Json &j, const std::string &where) {
             badDocument(where + ".components holds a name that is not a text");
         m.components.push_back(c.get<std::string>());
     }
+    int index = 0;
+    for (const auto &e : listField(j, "ncSettings", where)) {
+        const std::string at = where + ".ncSettings[" + std::to_string(index++) + "]";
+        requireObject(e, at);
+        NcSettingsData n;
+        for (const auto &f : listField(e, "postFiles", at)) {
+            if (!f.is_string())
+                badDocument(at + ".postFiles holds a name that is not a text");
+            n.postFiles.push_back(f.get<std::string>());
+        }
+        n.active = boolField(e, "active", at);
+        n.outputDirectory = textField(e, "outputDirectory", at);
+        n.fileName = textField(e, "fileName", at);
+        n.fileExtension = textField(e, "fileExtension", at);
+        m.ncSettings.push_back(std::move(n));
+    }
     return m;
 }
 
@@ -473,6 +489,16 @@ Json setupToJson(const MachineSetupData &m) {
     Json j = Json{{"properties", propertiesToJson(m.properties)}};
     if (!m.components.empty())
         j["components"] = m.components;
+    if (!m.ncSettings.empty()) {
+        Json list = Json::array();
+        for (const auto &n : m.ncSettings)
+            list.push_back(Json{{"postFiles", n.postFiles},
+                                {"active", n.active},
+                                {"outputDirectory", n.outputDirectory},
+                                {"fileName", n.fileName},
+                                {"fileExtension", n.fileExtension}});
+        j["ncSettings"] = std::move(list);
+    }
     return j;
 }
 
@@ -831,7 +857,8 @@ std::string documentToJson(const DocumentData &d) {
     }
     const bool setups = !d.millSetup.properties.empty() || !d.millSetup.components.empty() ||
                         !d.latheSetup.properties.empty() || !d.latheSetup.components.empty() ||
-                        !d.otherSetup.properties.empty();
+                        !d.otherSetup.properties.empty() || !d.millSetup.ncSettings.empty() ||
+                        !d.latheSetup.ncSettings.empty() || !d.otherSetup.ncSettings.empty();
     if (d.machineSetupType != 1 || setups) {
         Json m = Json{{"type", d.machineSetupType}};
         if (setups) {

@@ -1,6 +1,7 @@
 #include "host_sim/geometry_objects.h"
 
 #include "host_sim/geometry/offset.h"
+#include "host_sim/nc_settings.h"
 #include "host_sim/simulation_parts.h"
 #include "korven/constants.h"
 #include "korven/host_classes.h"
@@ -339,6 +340,8 @@ void registerHostClasses(const std::shared_ptr<HostCore> &core,
     });
     maker(korven::kClassVector,
           [](const std::shared_ptr<HostCore> &c) { return std::make_shared<SimVector>(c, Xyz{}); });
+    maker(korven::kClassPostCompiler,
+          [](const std::shared_ptr<HostCore> &c) { return std::make_shared<SimPostCompiler>(c); });
     maker(korven::kClassLatheCustomTechnology, [latheCustom](const std::shared_ptr<HostCore> &c) {
         return std::make_shared<SimTechnology>(c, latheCustom());
     });

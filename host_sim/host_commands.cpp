@@ -89,7 +89,7 @@ void SimApplication::writeFile(const std::string &hostPath, const std::string &t
 // so that what the add-in adds to an operation for its output shows in the file.
 void SimApplication::ncOutput() {
     auto doc = document_;
-    const std::string folder = ncFolder_.empty() ? path_ + "NC\\" : ncFolder_;
+    const std::string folder = ncFolder();
     const std::string name = baseName(doc->fullName());
     auto operations = doc->operations();
     auto list = doc->operationList();

@@ -4,6 +4,7 @@
 #include "korven/ref.h"
 
 #include <cstdint>
+#include <string>
 
 namespace korven {
 
@@ -27,6 +28,8 @@ public:
     virtual Ref<IDisplayStyle> CFeatureChains() { raiseError(438); }
     // The tolerance within which the host takes two directions or points as the same.
     virtual double ApproximationTolerance() { raiseError(438); }
+    // The host's folder for a kind of file (a KrvFileType code), ending in a backslash.
+    virtual std::string FileDir(int32_t /*fileType*/) { raiseError(438); }
 };
 
 } // namespace korven

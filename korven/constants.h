@@ -25,6 +25,11 @@ enum KrvMachineSetupType : int32_t {
     krvMachineSetupTypeOther = 3,
 };
 
+enum KrvFileType : int32_t {
+    krvFileTypeNCcode = 2,
+    krvFileTypePostProcessor = 4,
+};
+
 enum KrvUnit : int32_t {
     krvUnitInch = 70,
     krvUnitMetric = 71,

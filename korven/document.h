@@ -68,6 +68,8 @@ public:
     virtual Ref<ISimulation> Simulation() = 0;
     // The machining mode, a KrvMachiningMode code.
     virtual int32_t MachineType() = 0;
+    // The document's unit, a KrvUnit code.
+    virtual int32_t Unit() { raiseError(438); }
     // The document's file; empty for a document that was never saved. Setting it renames the
     // document without writing anything.
     virtual std::string FullName() = 0;

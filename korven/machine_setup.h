@@ -11,6 +11,7 @@
 namespace korven {
 
 class IMachineAxes;
+class INcSettingsList;
 class IProperties;
 class ISpindles;
 class IStations;
@@ -152,6 +153,7 @@ public:
     virtual Ref<IStations> Stations() { raiseError(438); }
     virtual Ref<IUnitAssembly> UnitAssembly() { raiseError(438); }
     virtual Ref<IMillSetupParts> Parts() { raiseError(438); }
+    virtual Ref<INcSettingsList> NcSettingsList() { raiseError(438); }
 };
 
 class ILatheSetup : public virtual IUnknown {
@@ -172,6 +174,7 @@ public:
     // A KrvTurretArrangement code.
     virtual int32_t TurretArrangement() { raiseError(438); }
     virtual Ref<ILatheSetupParts> Parts() { raiseError(438); }
+    virtual Ref<INcSettingsList> NcSettingsList() { raiseError(438); }
 };
 
 class IOtherMachineSetup : public virtual IUnknown {
@@ -179,6 +182,7 @@ public:
     static constexpr const char *IID = "{C8EB4EF7-F11B-43C3-B4BC-B11B8AB8EACC}";
 
     virtual Ref<IProperties> Properties() = 0;
+    virtual Ref<INcSettingsList> NcSettingsList() { raiseError(438); }
 };
 
 } // namespace korven

@@ -1,0 +1,44 @@
+#pragma once
+// The NC settings of a machine setup and the host's post compiler.
+#include "korven/host_error.h"
+#include "korven/ref.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korven {
+
+// One entry of a machine setup's NC settings: the post processor and where its output goes.
+class INcSettings : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{3F0B6A52-91C4-4D0E-A7E1-5B2C8D14F601}";
+
+    // The post-processor file names; element 0 is the post file.
+    virtual std::vector<std::string> PostFiles() = 0;
+    virtual bool Active() = 0;
+    // The output folder, the NC file name and its extension (without the dot).
+    virtual std::string OutputDirectory() = 0;
+    virtual std::string FileName() = 0;
+    virtual std::string FileExtension() = 0;
+};
+
+class INcSettingsList : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{3F0B6A52-91C4-4D0E-A7E1-5B2C8D14F602}";
+
+    virtual int32_t Count() = 0;
+    // Counted from 1.
+    virtual Ref<INcSettings> Item(int32_t index) = 0;
+};
+
+// The creatable post compiler (kClassPostCompiler).
+class IPostCompiler : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{3F0B6A52-91C4-4D0E-A7E1-5B2C8D14F603}";
+
+    // Compiles the source post into the target file; fails when it cannot.
+    virtual void Compile(const std::string &source, const std::string &target) = 0;
+};
+
+} // namespace korven
