@@ -14,6 +14,7 @@
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
+#include <ElCLib.hxx>
 #include <ElSLib.hxx>
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_Solid.hxx>
@@ -30,6 +31,7 @@
 #include <TopoDS_Wire.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Cylinder.hxx>
+#include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 
 #include <map>
@@ -77,6 +79,23 @@ BrepEdge edgeData(const TopoDS_Edge &edge) {
     return out;
 }
 
+// A circle turned about an axis in its plane: a torus, or a sphere when centred on the axis.
+bool revolvedCircle(BrepFace &out, const BRepAdaptor_Surface &s) {
+    const Handle(Adaptor3d_Curve) curve = s.BasisCurve();
+    if (curve.IsNull() || curve->GetType() != GeomAbs_Circle)
+        return false;
+    const gp_Ax1 axis = s.AxeOfRevolution();
+    const gp_Circ circ = curve->Circle();
+    const gp_Lin line(axis);
+    const double fromAxis = line.Distance(circ.Location());
+    const gp_Pnt onAxis = ElCLib::Value(ElCLib::Parameter(line, circ.Location()), line);
+    out.normal = dirOf(axis.Direction());
+    out.origin = toXyz(onAxis);
+    out.surface = fromAxis < 1e-9 ? "sphere" : "torus";
+    out.radius = fromAxis < 1e-9 ? circ.Radius() : fromAxis;
+    return true;
+}
+
 void faceGeometry(BrepFace &out, const TopoDS_Face &face) {
     BRepAdaptor_Surface s(face, false);
     out.radius = 0;
@@ -115,6 +134,10 @@ void faceGeometry(BrepFace &out, const TopoDS_Face &face) {
         out.origin = toXyz(s.Torus().Location());
         out.radius = s.Torus().MajorRadius();
         return;
+    case GeomAbs_SurfaceOfRevolution:
+        if (revolvedCircle(out, s))
+            return;
+        [[fallthrough]];
     default:
         out.surface = "other";
         out.normal = {};

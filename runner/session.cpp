@@ -1,6 +1,7 @@
 #include "runner/session.h"
 
 #include "host_sim/document_data.h"
+#include "host_sim/solid_model.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/paths.h"
@@ -313,6 +314,13 @@ std::string Session::documentCopy(const std::string &name, const std::string &fo
     fs::copy_file(source, *real, fs::copy_options::overwrite_existing, ec);
     if (ec)
         throw std::runtime_error("cannot read the document " + source.string());
+    // The STEP files its solids name go along, since they are read from beside the document.
+    std::ifstream in(source, std::ios::binary);
+    const auto json = hostsim::Json::parse(in, nullptr, false);
+    for (const auto &name : hostsim::stepFilesOf(json))
+        if (fs::path(name).filename() == name && fs::is_regular_file(source.parent_path() / name))
+            fs::copy_file(source.parent_path() / name, real->parent_path() / name,
+                          fs::copy_options::overwrite_existing, ec);
     files_ = scanFiles();
     return target;
 }
