@@ -203,7 +203,7 @@ void SimSolidBody::GetBoundingBox(const korven::Ref<korven::ICoordinateFrame> &f
     if (!f)
         raiseHostError(kErrHostInvalidArg, "ISolidBody.GetBoundingBox: no frame given");
     const geo::Frame inFrame = f->frame();
-    const auto found = solidBox(solid_, inFrame);
+    const auto found = solidBox(shape_, inFrame);
     if (!found || found->isEmpty())
         raiseHostError(kErrHostFail, "The solid has no geometry");
     const geo::Box3 box = *found;

@@ -17,10 +17,14 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
@@ -124,6 +128,15 @@ TopoDS_Shape profileFace(const std::vector<ChainElement> &profile, const std::st
     if (!face.IsDone())
         bad(where + " does not make a plane face");
     return face.Shape();
+}
+
+// The kernel's data exchange reports on standard output; the host shows nothing of it.
+void quietKernel() {
+    static const bool quiet = [] {
+        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+        return true;
+    }();
+    (void)quiet;
 }
 
 bool holdsSolid(const TopoDS_Shape &s) {
@@ -250,26 +263,49 @@ private:
             .Shape();
     }
 
+    // A cut takes the rest from the first solid and a fuse joins them all, each in one run of
+    // the kernel (a plate's holes cost one boolean, not one per hole); a common keeps what
+    // every solid holds.
     TopoDS_Shape boolean(const std::string &kind, const Json &j, const std::string &at) {
         if (!j.is_array() || j.size() < 2)
             bad(at + " is not a list of two solids or more");
-        TopoDS_Shape result = read(j[0], at + "[0]");
-        for (std::size_t i = 1; i < j.size(); ++i) {
-            const TopoDS_Shape other = read(j[i], at + "[" + std::to_string(i) + "]");
-            std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
-            if (kind == "cut")
-                op = std::make_unique<BRepAlgoAPI_Cut>(result, other);
-            else if (kind == "fuse")
-                op = std::make_unique<BRepAlgoAPI_Fuse>(result, other);
-            else
-                op = std::make_unique<BRepAlgoAPI_Common>(result, other);
-            if (!op->IsDone() || op->HasErrors())
-                bad(at + " fails at solid " + std::to_string(i));
-            result = op->Shape();
-            if (!holdsSolid(result))
-                bad(at + " leaves no solid at solid " + std::to_string(i));
+        std::vector<TopoDS_Shape> shapes;
+        for (std::size_t i = 0; i < j.size(); ++i)
+            shapes.push_back(read(j[i], at + "[" + std::to_string(i) + "]"));
+        if (kind == "common") {
+            TopoDS_Shape result = shapes[0];
+            for (std::size_t i = 1; i < shapes.size(); ++i) {
+                BRepAlgoAPI_Common op(result, shapes[i]);
+                result = checked(op, at);
+            }
+            return result;
         }
-        return result;
+        TopTools_ListOfShape first, rest;
+        first.Append(shapes[0]);
+        for (std::size_t i = 1; i < shapes.size(); ++i)
+            rest.Append(shapes[i]);
+        if (kind == "cut") {
+            BRepAlgoAPI_Cut op;
+            return run(op, first, rest, at);
+        }
+        BRepAlgoAPI_Fuse op;
+        return run(op, first, rest, at);
+    }
+
+    static TopoDS_Shape run(BRepAlgoAPI_BooleanOperation &op, const TopTools_ListOfShape &first,
+                            const TopTools_ListOfShape &rest, const std::string &at) {
+        op.SetArguments(first);
+        op.SetTools(rest);
+        op.Build();
+        return checked(op, at);
+    }
+
+    static TopoDS_Shape checked(BRepAlgoAPI_BooleanOperation &op, const std::string &at) {
+        if (!op.IsDone() || op.HasErrors())
+            bad(at + " fails in the kernel");
+        if (!holdsSolid(op.Shape()))
+            bad(at + " leaves no solid");
+        return op.Shape();
     }
 
     TopoDS_Shape step(const Json &j, const std::string &at) {
@@ -284,6 +320,7 @@ private:
         std::error_code ec;
         if (!fs::is_regular_file(path, ec))
             bad(at + " names the file " + name + ", which is missing");
+        quietKernel();
         STEPControl_Reader reader;
         if (reader.ReadFile(path.string().c_str()) != IFSelect_RetDone)
             bad(at + " names the file " + name + ", which is not a readable STEP file");
@@ -439,13 +476,9 @@ SolidData solidFromJson(const Json &j, const std::string &where, int32_t &lastKe
     SolidData s;
     if (boundary) {
         s = boundaryFromJson(j, where);
-        auto shape = std::make_shared<SolidShape>();
-        shape->shape = shapeFromBoundary(s, where);
-        s.shape = std::move(shape);
+        s.shape = measuredShape(shapeFromBoundary(s, where));
     } else {
-        auto shape = std::make_shared<SolidShape>();
-        shape->shape = ShapeReader(folder).read(j, where);
-        s.shape = std::move(shape);
+        s.shape = measuredShape(ShapeReader(folder).read(j, where));
         s.primitive = j;
         readTopology(s, lastKey);
     }
@@ -481,9 +514,7 @@ void moveSolid(SolidData &s, Xyz by) {
         return;
     gp_Trsf t;
     t.SetTranslation(toGpVec(by));
-    auto shape = std::make_shared<SolidShape>();
-    shape->shape = s.shape->shape.Moved(TopLoc_Location(t));
-    s.shape = std::move(shape);
+    s.shape = measuredShape(s.shape->shape.Moved(TopLoc_Location(t)));
     if (s.primitive.is_null()) {
         auto moved = [&](ChainElement &e) {
             e.start = e.start + by;
@@ -507,6 +538,7 @@ bool writeStep(const SolidData &s, const std::string &path) {
     if (!s.shape)
         return false;
     try {
+        quietKernel();
         STEPControl_Writer writer;
         if (writer.Transfer(s.shape->shape, STEPControl_AsIs) != IFSelect_RetDone)
             return false;

@@ -6,6 +6,7 @@
 
 #include <BOPAlgo_Tools.hxx>
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
@@ -14,6 +15,7 @@
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GCPnts_QuasiUniformDeflection.hxx>
 #include <HLRAlgo_Projector.hxx>
@@ -21,7 +23,9 @@
 #include <HLRBRep_HLRToShape.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -34,6 +38,7 @@
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
+#include <cmath>
 
 namespace hostsim {
 
@@ -137,38 +142,86 @@ std::vector<std::vector<ChainElement>> outerChains(const TopoDS_Shape &faces,
         return geo::area(a, frame.z) > geo::area(b, frame.z);
     });
     std::vector<std::vector<ChainElement>> out;
-    for (const auto &c : found)
-        out.push_back(toElements(c));
+    for (const auto &c : found) {
+        // Each starts at its corner of smallest x, then smallest y, in the frame, so that the
+        // same solid always gives the same chain.
+        auto elements = toElements(c);
+        auto key = [&](const ChainElement &e) {
+            const geo::Point3 p = geo::toFrame(frame, toPoint(e.start));
+            return std::pair{std::round(p.x * 1e6), std::round(p.y * 1e6)};
+        };
+        std::rotate(elements.begin(),
+                    std::min_element(elements.begin(), elements.end(),
+                                     [&](const auto &a, const auto &b) { return key(a) < key(b); }),
+                    elements.end());
+        out.push_back(std::move(elements));
+    }
     return out;
 }
 
-bool exactOnEdges(const SolidData &s) {
-    // Planes, cylinders and cones bounded by lines and circles reach no further along any
-    // direction than their edges do.
-    for (const auto &f : s.faces)
-        if (f.surface != "plane" && f.surface != "cylinder" && f.surface != "cone")
+// The shape's edges when its faces and edges are of the kinds whose extent the edges give.
+bool readEdges(const TopoDS_Shape &shape, std::vector<ChainElement> &out) {
+    for (TopExp_Explorer x(shape, TopAbs_FACE); x.More(); x.Next()) {
+        const GeomAbs_SurfaceType t =
+            BRepAdaptor_Surface(TopoDS::Face(x.Current()), false).GetType();
+        if (t != GeomAbs_Plane && t != GeomAbs_Cylinder && t != GeomAbs_Cone)
             return false;
-    for (const auto &e : s.edges)
-        if (e.kind != "line" && e.kind != "arc" && e.kind != "circle")
+    }
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+        const TopoDS_Edge &edge = TopoDS::Edge(edges(i));
+        if (BRep_Tool::Degenerated(edge))
+            continue;
+        BRepAdaptor_Curve c(edge);
+        ChainElement e;
+        e.start = toXyz(c.Value(c.FirstParameter()));
+        e.end = toXyz(c.Value(c.LastParameter()));
+        if (c.GetType() == GeomAbs_Circle) {
+            const gp_Circ circ = c.Circle();
+            e.arc = true;
+            e.center = toXyz(circ.Location());
+            e.normal = {circ.Axis().Direction().X(), circ.Axis().Direction().Y(),
+                        circ.Axis().Direction().Z()};
+            if (std::abs(c.LastParameter() - c.FirstParameter() - 2 * M_PI) < 1e-9)
+                e.end = e.start;
+        } else if (c.GetType() != GeomAbs_Line) {
             return false;
-    return !s.edges.empty();
+        }
+        out.push_back(std::move(e));
+    }
+    return !out.empty();
 }
 
 } // namespace
 
+std::shared_ptr<const SolidShape> measuredShape(TopoDS_Shape shape) {
+    auto out = std::make_shared<SolidShape>();
+    out->shape = std::move(shape);
+    out->boundedByEdges = readEdges(out->shape, out->edges);
+    if (!out->boundedByEdges)
+        out->edges.clear();
+    return out;
+}
+
 std::optional<geo::Box3> solidBox(const SolidData &s, const geo::Frame &frame) {
-    if (!s.shape)
+    return solidBox(s.shape, frame);
+}
+
+std::optional<geo::Box3> solidBox(const std::shared_ptr<const SolidShape> &shape,
+                                  const geo::Frame &frame) {
+    if (!shape)
         return std::nullopt;
     geo::Box3 box;
-    if (exactOnEdges(s)) {
-        for (const auto &e : s.edges)
-            addToBox(box, e.curve, frame);
+    if (shape->boundedByEdges) {
+        for (const auto &e : shape->edges)
+            addToBox(box, e, frame);
         return box;
     }
     gp_Trsf toFrame;
     toFrame.SetTransformation(axesOf(frame));
     Bnd_Box b;
-    BRepBndLib::AddOptimal(s.shape->shape.Moved(TopLoc_Location(toFrame)), b, false, false);
+    BRepBndLib::AddOptimal(shape->shape.Moved(TopLoc_Location(toFrame)), b, false, false);
     if (b.IsVoid())
         return std::nullopt;
     double x0, y0, z0, x1, y1, z1;

@@ -29,6 +29,8 @@ void moveSolid(SolidData &s, Xyz by);
 // The smallest box, with edges along the frame's axes, around the solid, in the frame's
 // coordinates; none for a solid without a shape.
 std::optional<geo::Box3> solidBox(const SolidData &s, const geo::Frame &frame);
+std::optional<geo::Box3> solidBox(const std::shared_ptr<const SolidShape> &shape,
+                                  const geo::Frame &frame);
 
 // The outer outlines of the solid's projection along the frame's z axis, lying in the frame's
 // xy plane (z = 0 in the frame): one closed chain per separate piece of the projection,

@@ -11,7 +11,15 @@ namespace hostsim {
 
 struct SolidShape {
     TopoDS_Shape shape;
+    // Read once when the shape is made, so that measuring it again costs no kernel work: the
+    // edges, exact, when every face is a plane, cylinder or cone and every edge a line or
+    // circle (then the shape reaches no further in any direction than its edges do).
+    bool boundedByEdges = false;
+    std::vector<ChainElement> edges;
 };
+
+// A shape ready to be measured.
+std::shared_ptr<const SolidShape> measuredShape(TopoDS_Shape shape);
 
 inline gp_Pnt toGp(Xyz p) {
     return gp_Pnt(p.x, p.y, p.z);

@@ -317,9 +317,9 @@ std::string Session::documentCopy(const std::string &name, const std::string &fo
     // The STEP files its solids name go along, since they are read from beside the document.
     std::ifstream in(source, std::ios::binary);
     const auto json = hostsim::Json::parse(in, nullptr, false);
-    for (const auto &name : hostsim::stepFilesOf(json))
-        if (fs::path(name).filename() == name && fs::is_regular_file(source.parent_path() / name))
-            fs::copy_file(source.parent_path() / name, real->parent_path() / name,
+    for (const auto &step : hostsim::stepFilesOf(json))
+        if (fs::path(step).filename() == step && fs::is_regular_file(source.parent_path() / step))
+            fs::copy_file(source.parent_path() / step, real->parent_path() / step,
                           fs::copy_options::overwrite_existing, ec);
     files_ = scanFiles();
     return target;
