@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 using hostsim::Json;
 using hostsim::SolidData;
@@ -408,6 +410,24 @@ TEST(SolidRefusals, TheDocumentNamesTheSolidAndTheReason) {
                 << e.description();
             EXPECT_NE(e.description().find(reason), std::string::npos) << e.description();
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SolidExamples, LoadAndSaveBackAsWritten) {
+    const std::filesystem::path examples =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+    for (const char *name : {"drilled_plate.json", "turned_shaft.json", "bracket.json"}) {
+        std::ifstream in(examples / name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        const hostsim::DocumentData d = hostsim::documentFromJson(text, examples.string());
+        EXPECT_EQ(hostsim::documentToJson(d), text) << name;
+        ASSERT_EQ(d.graphics.size(), 1u) << name;
+        EXPECT_FALSE(d.graphics[0].solid.faces.empty()) << name;
     }
 }
 
