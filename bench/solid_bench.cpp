@@ -1,6 +1,7 @@
 // Solids of growing size: a plate 1,000 by 1,000 by 10 drilled with 10, 100 and 1,000 holes on a
 // grid, loaded from its document, measured by the add-in's GetSolidExtents and outlined by the
 // host's CreateProfileChains.
+#include "bench/bench_machine.h"
 #include "host_sim/application.h"
 #include "host_sim/document.h"
 #include "korven/constants.h"
@@ -22,23 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class BenchMachine {
-public:
-    BenchMachine() {
-        root_ = fs::temp_directory_path() / ("olvek_solid_bench_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "C" / "Korven" / "USER");
-        platform::resetMachine(root_);
-    }
-    ~BenchMachine() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-
-private:
-    fs::path root_;
-};
 
 // The document text: the plane "XYZ", the drilled plate and a selection set holding it.
 std::string DrilledPlate(int holes) {

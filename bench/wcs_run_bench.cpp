@@ -2,6 +2,7 @@
 // on a feature chain, every fifth on a feature set, every tenth a simultaneous one with RTCP on a
 // freeform feature (it goes onto "XYZ"). The second run on the same document finds every system
 // in place, which is the case before each NC output.
+#include "bench/bench_machine.h"
 #include "host_sim/application.h"
 #include "host_sim/work_coordinates.h"
 #include "korven/constants.h"
@@ -20,26 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh stand-in machine in a temporary folder for the life of one benchmark.
-class BenchMachine {
-public:
-    BenchMachine() {
-        root_ = fs::temp_directory_path() / ("olvek_bench_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "C" / "Olvek Tools");
-        fs::create_directories(root_ / "C" / "Korven" / "USER");
-        platform::resetMachine(root_);
-        platform::setModulePath("C:\\Olvek Tools\\OlvekTools.so");
-    }
-    ~BenchMachine() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-
-private:
-    fs::path root_;
-};
 
 hostsim::DocumentData MilledPart(int operations, int planes) {
     hostsim::DocumentData d;

@@ -240,7 +240,8 @@ SolidData makeExtrusion(const std::vector<ChainElement> &profile, Xyz direction,
 // JSON text of a document and back. Reading raises HostError with a message naming what is
 // wrong (not JSON, a section of the wrong kind, a value of the wrong type).
 std::string documentToJson(const DocumentData &data);
-// Chain elements of the document format; reading raises as documentFromJson does.
+// Points and chain elements of the document format; reading raises as documentFromJson does.
+Xyz xyzFromJson(const Json &j, const std::string &where);
 ChainElement elementFromJson(const Json &j, const std::string &where);
 Json elementToJson(const ChainElement &e);
 std::vector<ChainElement> chainFromJson(const Json &list, const std::string &where);

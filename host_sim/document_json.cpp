@@ -149,18 +149,6 @@ TechnologyData technologyFromJson(const Json &j, const std::string &where) {
     return t;
 }
 
-Xyz xyzFromJson(const Json &j, const std::string &where) {
-    if (!j.is_array() || j.size() < 2 || j.size() > 3)
-        badDocument(where + " is not a point [x, y] or [x, y, z]");
-    double c[3] = {0, 0, 0};
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number())
-            badDocument(where + " holds a coordinate that is not a number");
-        c[i] = j[i].get<double>();
-    }
-    return {c[0], c[1], c[2]};
-}
-
 Json xyzToJson(const Xyz &p) {
     return Json::array({p.x, p.y, p.z});
 }
@@ -192,6 +180,18 @@ void requireObject(const Json &j, const std::string &where) {
 }
 
 } // namespace
+
+Xyz xyzFromJson(const Json &j, const std::string &where) {
+    if (!j.is_array() || j.size() < 2 || j.size() > 3)
+        badDocument(where + " is not a point [x, y] or [x, y, z]");
+    double c[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number())
+            badDocument(where + " holds a coordinate that is not a number");
+        c[i] = j[i].get<double>();
+    }
+    return {c[0], c[1], c[2]};
+}
 
 ChainElement elementFromJson(const Json &j, const std::string &where) {
     requireObject(j, where);

@@ -50,18 +50,7 @@ const char *const kKinds[] = {"box", "cylinder", "cone",   "extrusion", "revolut
                               "cut", "fuse",     "common", "step"};
 
 Xyz point(const Json &j, const char *name, Xyz fallback, const std::string &where) {
-    if (!j.contains(name))
-        return fallback;
-    const Json &p = j.at(name);
-    if (!p.is_array() || p.size() < 2 || p.size() > 3)
-        bad(where + "." + name + " is not a point [x, y] or [x, y, z]");
-    double c[3] = {0, 0, 0};
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        if (!p[i].is_number())
-            bad(where + "." + name + " holds a coordinate that is not a number");
-        c[i] = p[i].get<double>();
-    }
-    return {c[0], c[1], c[2]};
+    return j.contains(name) ? xyzFromJson(j.at(name), where + "." + name) : fallback;
 }
 
 double number(const Json &j, const char *name, double fallback, const std::string &where) {
