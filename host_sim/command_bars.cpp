@@ -43,8 +43,10 @@ void SimBar::Move(int32_t left, int32_t top, const korven::Variant &width,
                   const korven::Variant &height) {
     core_->enter("IBar.Move", std::to_string(left) + ", " + std::to_string(top) + ", " +
                                   logText(width) + ", " + logText(height));
-    left_ = left;
-    top_ = top;
+    // A docked bar reports the place of its frame, one pixel above (top and bottom rows) or to
+    // the left of (left column) the place it was moved to.
+    left_ = position_ == 2 ? left - 1 : left;
+    top_ = position_ == 1 || position_ == 4 ? top - 1 : top;
 }
 
 void SimBar::place(int32_t position, int32_t left, int32_t top) {

@@ -25,6 +25,28 @@ double arcRadius(const ChainElement &arc) {
     return length(arc.start - arc.center);
 }
 
+HostArc hostArcOf(const ChainElement &arc) {
+    HostArc h;
+    h.centre = arc.center;
+    h.radius = arcRadius(arc);
+    const Xyz n = unit(arc.normal);
+    for (Xyz axis : {Xyz{1, 0, 0}, Xyz{0, 1, 0}}) {
+        h.u = unit(axis - n * dot(axis, n));
+        if (length(h.u) > 0.5)
+            break;
+    }
+    h.v = cross(n, h.u);
+    const Xyz r = arc.start - arc.center;
+    double start = std::atan2(dot(r, h.v), dot(r, h.u));
+    if (start < 0)
+        start += 2 * geo::kPi;
+    h.startAngle = start;
+    const geo::Piece piece = toPiece(arc);
+    const auto *a = std::get_if<geo::Arc>(&piece);
+    h.endAngle = start + (a ? geo::arcSweep(*a) : 0.0);
+    return h;
+}
+
 geo::Piece toPiece(const ChainElement &e) {
     if (e.arc) {
         if (auto a = geo::arcFromCentre(toPoint(e.center), toPoint(e.start), toPoint(e.end),

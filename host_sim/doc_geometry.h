@@ -37,6 +37,17 @@ inline Xyz toXyz(geo::Vec3 p) {
 
 double arcRadius(const ChainElement &arc);
 
+// An arc element as the host describes it: U is the document's X axis laid into the arc's plane
+// (its Y axis when X stands upright on the plane), V = normal x U, StartAngle in [0, 2 pi) and
+// EndAngle = StartAngle + the sweep, up to StartAngle + 2 pi for a full circle.
+struct HostArc {
+    Xyz centre;
+    double radius = 0;
+    Xyz u, v;
+    double startAngle = 0, endAngle = 0;
+};
+HostArc hostArcOf(const ChainElement &arc);
+
 // The element as a piece of the kernel; a degenerate arc (start on its centre) becomes a
 // segment.
 geo::Piece toPiece(const ChainElement &element);

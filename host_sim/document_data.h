@@ -178,6 +178,13 @@ struct SimulationData {
     SimulationPartData *find(int32_t key);
 };
 
+// The key after lastKey, which it becomes; raises HostError when the highest key is taken, rather
+// than wrapping round to a negative one.
+int32_t nextKey(int32_t &lastKey);
+
+// The first n characters of a UTF-8 text (a name the host cuts to its length), never half of one.
+std::string firstCharacters(const std::string &utf8, std::size_t n);
+
 struct DocumentData {
     int32_t machineType = 2;               // KrvMachiningMode
     int32_t unit = 71;                     // KrvUnit
@@ -196,8 +203,10 @@ struct DocumentData {
     Json otherSections = Json::object();
     // The last key handed out; keys are unique within the document.
     int32_t lastKey = 0;
+    // What loading noticed without refusing the document (keys it does not know, repeated keys).
+    std::vector<std::string> warnings;
 
-    int32_t newKey() { return ++lastKey; }
+    int32_t newKey() { return nextKey(lastKey); }
     OperationData *findOperation(int32_t key);
     GraphicData *findGraphic(int32_t key);
     LayerData *findLayer(int32_t key);

@@ -8,6 +8,8 @@
 #include "korven/constants.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace hostsim {
 
@@ -25,6 +27,23 @@ OperationData *DocumentData::findOperation(int32_t key) {
     return nullptr;
 }
 
+int32_t nextKey(int32_t &lastKey) {
+    if (lastKey == INT32_MAX)
+        raiseHostError(kErrHostFail, "The document has no free key left (its highest key is " +
+                                         std::to_string(INT32_MAX) + ")");
+    return ++lastKey;
+}
+
+std::string firstCharacters(const std::string &utf8, std::size_t n) {
+    std::size_t end = 0;
+    for (std::size_t count = 0; end < utf8.size() && count < n; ++count) {
+        ++end;
+        while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+            ++end;
+    }
+    return utf8.substr(0, end);
+}
+
 int32_t DocumentData::addOperation(std::string name, TechnologyData technology, int32_t feature) {
     OperationData op;
     op.key = newKey();
@@ -39,6 +58,64 @@ namespace {
 
 [[noreturn]] void badDocument(const std::string &what) {
     raiseHostError(kErrHostInvalidArg, "Invalid document: " + what);
+}
+
+// Deeper than any document of this host nests; a file nested deeper is refused before it is
+// parsed, so that no copy, scan or save of it can exhaust the stack.
+constexpr int kMaxNesting = 256;
+
+// Refuses a text that is not UTF-8 or nests too deep, naming the line.
+void checkText(const std::string &text) {
+    int line = 1, depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            std::size_t len = (c & 0xE0) == 0xC0   ? 2
+                              : (c & 0xF0) == 0xE0 ? 3
+                              : (c & 0xF8) == 0xF0 ? 4
+                                                   : 0;
+            uint32_t cp = len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+            bool ok = len != 0 && i + len <= text.size();
+            for (std::size_t k = 1; ok && k < len; ++k) {
+                const auto cc = static_cast<unsigned char>(text[i + k]);
+                ok = (cc & 0xC0) == 0x80;
+                cp = cp << 6 | (cc & 0x3F);
+            }
+            // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8 either.
+            static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+            if (!ok || cp < least[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+                badDocument("the file is not UTF-8 text (line " + std::to_string(line) + ")");
+            i += len - 1;
+            continue;
+        }
+        if (c == '\n')
+            ++line;
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting)
+                badDocument("lists and objects nest deeper than " + std::to_string(kMaxNesting) +
+                            " levels (line " + std::to_string(line) + ")");
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
+// The library's message without its tag ("[json.exception.parse_error.101] ").
+std::string untagged(const nlohmann::json::exception &e) {
+    std::string m = e.what();
+    if (!m.empty() && m.front() == '[') {
+        if (auto end = m.find("] "); end != std::string::npos)
+            m.erase(0, end + 2);
+    }
+    return m;
 }
 
 Json valueToJson(const korven::Variant &v) {
@@ -334,25 +411,129 @@ void keepKeysUnique(DocumentData &d) {
     d.lastKey = std::max(highest, highestKey(d.otherSections));
 }
 
-// Gives a new key to every item without one or with one already used.
+// Gives a new key to every item without one or with one already used; a key used twice is named
+// with both its owners.
 template <class List, class Get>
-void renumber(DocumentData &d, List &list, std::vector<int32_t> &seen, Get key) {
+void renumber(DocumentData &d, List &list, const char *kind, std::map<int32_t, std::string> &seen,
+              Get key) {
     for (auto &item : list) {
         int32_t &k = key(item);
-        if (k <= 0 || std::find(seen.begin(), seen.end(), k) != seen.end())
+        const std::string owner = std::string(kind) + " \"" + item.name + "\"";
+        if (k > 0) {
+            auto first = seen.find(k);
+            if (first == seen.end()) {
+                seen.emplace(k, owner);
+                continue;
+            }
+            const int32_t repeated = k;
             k = d.newKey();
-        seen.push_back(k);
+            d.warnings.push_back("key " + std::to_string(repeated) + " is used by " +
+                                 first->second + " and by " + owner + ", which gets key " +
+                                 std::to_string(k));
+        } else {
+            k = d.newKey();
+        }
+        seen.emplace(k, owner);
     }
+}
+
+// The keys each kind of object may hold; others are named in a warning and not kept.
+void warnUnknownKeys(const Json &j, const std::vector<const char *> &known, const std::string &at,
+                     DocumentData &d) {
+    if (!j.is_object())
+        return;
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (std::none_of(known.begin(), known.end(), [&](const char *k) { return it.key() == k; }))
+            d.warnings.push_back(at + " has the unknown key \"" + it.key() + "\" (not kept)");
+}
+
+void warnUnknownKeys(const Json &doc, DocumentData &d) {
+    auto each = [&](const Json &parent, const char *list, const std::string &at,
+                    const std::vector<const char *> &known, auto &&inner) {
+        if (!parent.is_object() || !parent.contains(list) || !parent.at(list).is_array())
+            return;
+        const Json &items = parent.at(list);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const std::string here = at + list + "[" + std::to_string(i) + "]";
+            warnUnknownKeys(items[i], known, here, d);
+            inner(items[i], here);
+        }
+    };
+    auto nothing = [](const Json &, const std::string &) {};
+    const std::vector<const char *> property = {"name", "caption", "type", "value", "readOnly"};
+    auto properties = [&](const Json &o, const std::string &at) {
+        each(o, "properties", at + ".", property, nothing);
+    };
+    each(doc, "operations", "",
+         {"key", "name", "technology", "feature", "rebuild", "rebuildFlag", "marked",
+          "workCoordinate", "suppressed", "axes", "rotaryAxes", "rotaryAngles"},
+         [&](const Json &o, const std::string &at) {
+             if (!o.is_object() || !o.contains("technology"))
+                 return;
+             warnUnknownKeys(o.at("technology"), {"type", "parameters", "operationType"},
+                             at + ".technology", d);
+             each(o.at("technology"), "parameters", at + ".technology.",
+                  {"number", "name", "value"}, nothing);
+         });
+    each(doc, "layers", "", {"key", "name"}, nothing);
+    each(doc, "workPlanes", "", {"key", "name", "origin", "u", "v", "w", "visible", "planeFlag"},
+         nothing);
+    each(doc, "graphics", "",
+         {"key", "type", "name", "color", "layer", "properties", "chain", "solid", "depth",
+          "workPlane", "workCoordinate", "featureType", "members", "dictatesMembers"},
+         properties);
+    each(doc, "selectionSets", "", {"key", "name", "members"}, nothing);
+    each(doc, "workCoordinates", "",
+         {"key", "name", "origin", "x", "y", "z", "shift", "standardNumber", "additionalNumber",
+          "rotaryClearance", "rotateType", "auxiliaryValue"},
+         nothing);
+    if (doc.contains("machineSetup") && doc.at("machineSetup").is_object()) {
+        const Json &m = doc.at("machineSetup");
+        warnUnknownKeys(m, {"type", "mill", "lathe", "other"}, "machineSetup", d);
+        for (const char *setup : {"mill", "lathe", "other"})
+            if (m.contains(setup)) {
+                const std::string at = std::string("machineSetup.") + setup;
+                warnUnknownKeys(m.at(setup),
+                                {"properties", "components", "mst10", "rotaryClearance",
+                                 "partLength", "spindles"},
+                                at, d);
+                properties(m.at(setup), at);
+            }
+    }
+    if (doc.contains("simulation") && doc.at("simulation").is_object()) {
+        const Json &sim = doc.at("simulation");
+        warnUnknownKeys(sim, {"solidColor", "stockColor", "targetColor", "displayMode", "parts"},
+                        "simulation", d);
+        each(sim, "parts", "simulation.",
+             {"key", "name", "kind", "block", "cylinder", "extrusion", "solid", "linked", "color",
+              "displayMode", "transparent", "tolerance"},
+             nothing);
+    }
+}
+
+// A plane's axes must be of some length and at right angles to each other.
+bool orthogonalAxes(const Xyz &u, const Xyz &v, const Xyz &w) {
+    auto dot = [](const Xyz &a, const Xyz &b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+    const double lu = std::sqrt(dot(u, u)), lv = std::sqrt(dot(v, v)), lw = std::sqrt(dot(w, w));
+    constexpr double kTolerance = 1e-6;
+    if (lu < kTolerance || lv < kTolerance || lw < kTolerance)
+        return false;
+    return std::abs(dot(u, v)) <= kTolerance * lu * lv &&
+           std::abs(dot(u, w)) <= kTolerance * lu * lw &&
+           std::abs(dot(v, w)) <= kTolerance * lv * lw;
 }
 
 } // namespace
 
 DocumentData documentFromJson(const std::string &text, const std::string &folder) {
+    checkText(text);
     Json j;
     try {
         j = Json::parse(text);
-    } catch (const nlohmann::json::parse_error &e) {
-        badDocument(std::string("not JSON (") + e.what() + ")");
+    } catch (const nlohmann::json::out_of_range &e) {
+        badDocument("a number is out of range (" + untagged(e) + ")");
+    } catch (const nlohmann::json::exception &e) {
+        badDocument("not JSON (" + untagged(e) + ")");
     }
     if (!j.is_object())
         badDocument("the document is not a JSON object");
@@ -393,6 +574,9 @@ DocumentData documentFromJson(const std::string &text, const std::string &folder
         w.u = xyzField(p, "u", w.u, at);
         w.v = xyzField(p, "v", w.v, at);
         w.w = xyzField(p, "w", w.w, at);
+        if (!orthogonalAxes(w.u, w.v, w.w))
+            badDocument(at + " \"" + w.name +
+                        "\": its axes u, v and w must be of some length and at right angles");
         d.workPlanes.push_back(std::move(w));
     }
     d.activeWorkPlane = intField(j, "activeWorkPlane", 0, "document");
@@ -428,7 +612,8 @@ DocumentData documentFromJson(const std::string &text, const std::string &folder
         set.key = intField(sets[i], "key", 0, at);
         set.name = textField(sets[i], "name", at);
         for (const auto &m : listField(sets[i], "members", at)) {
-            if (!m.is_number_integer())
+            if (!m.is_number_integer() || m.get<int64_t>() < INT32_MIN ||
+                m.get<int64_t>() > INT32_MAX)
                 badDocument(at + ".members holds a key that is not a whole number");
             set.members.push_back(m.get<int32_t>());
         }
@@ -453,13 +638,18 @@ DocumentData documentFromJson(const std::string &text, const std::string &folder
             d.otherSections[it.key()] = it.value();
     }
     keepKeysUnique(d);
+    warnUnknownKeys(j, d);
     // Items without a key, or sharing one, get a key of their own.
-    std::vector<int32_t> seen;
-    renumber(d, d.operations, seen, [](OperationData &o) -> int32_t & { return o.key; });
-    renumber(d, d.graphics, seen, [](GraphicData &g) -> int32_t & { return g.key; });
-    renumber(d, d.layers, seen, [](LayerData &l) -> int32_t & { return l.key; });
-    renumber(d, d.workPlanes, seen, [](WorkPlaneData &w) -> int32_t & { return w.key; });
-    renumber(d, d.selectionSets, seen, [](SelectionSetData &s) -> int32_t & { return s.key; });
+    std::map<int32_t, std::string> seen;
+    renumber(d, d.operations, "operation", seen,
+             [](OperationData &o) -> int32_t & { return o.key; });
+    renumber(d, d.graphics, "drawn object", seen,
+             [](GraphicData &g) -> int32_t & { return g.key; });
+    renumber(d, d.layers, "layer", seen, [](LayerData &l) -> int32_t & { return l.key; });
+    renumber(d, d.workPlanes, "work plane", seen,
+             [](WorkPlaneData &w) -> int32_t & { return w.key; });
+    renumber(d, d.selectionSets, "selection set", seen,
+             [](SelectionSetData &s) -> int32_t & { return s.key; });
     // Property ids are the host's own and never saved.
     for (auto &g : d.graphics)
         for (auto &p : g.properties)
@@ -564,7 +754,8 @@ std::string documentToJson(const DocumentData &d) {
         j["simulation"] = simulationToJson(d);
     for (auto it = d.otherSections.begin(); it != d.otherSections.end(); ++it)
         j[it.key()] = it.value();
-    return j.dump(2) + "\n";
+    // A text that is not UTF-8 is saved with replacement characters rather than not at all.
+    return j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 } // namespace hostsim

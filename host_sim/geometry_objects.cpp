@@ -1,6 +1,7 @@
 #include "host_sim/geometry_objects.h"
 
 #include "host_sim/geometry/offset.h"
+#include "host_sim/simulation_parts.h"
 #include "host_sim/solid_model.h"
 #include "korven/constants.h"
 #include "korven/host_classes.h"
@@ -116,27 +117,51 @@ void SimCurve::GetExtremityPoints(korven::Ref<korven::IGeoPoint> &start,
     end = newPoint(core_, element_.end);
 }
 
-korven::Ref<korven::IGeoPoint> SimArcCurve::Center() {
-    core_->enter("IArc.Center");
-    return newPoint(core_, element_.center);
+HostArc SimArc::arc(const char *member) const {
+    arcCore_->enter(member);
+    if (!arcElement_.arc)
+        korven::raiseError(438);
+    return hostArcOf(arcElement_);
 }
 
-double SimArcCurve::Radius() {
-    core_->enter("IArc.Radius");
-    return arcRadius(element_);
+korven::Ref<korven::IPoint> SimArc::CenterPoint() {
+    return std::make_shared<SimPoint>(arcCore_, arc("IArc.CenterPoint").centre);
 }
 
-korven::Ref<korven::IVector> SimArcCurve::Normal() {
-    core_->enter("IArc.Normal");
-    return std::make_shared<SimVector>(core_, unit(element_.normal));
+double SimArc::Radius() {
+    return arc("IArc.Radius").radius;
 }
 
-double SimArcCurve::SweepAngle() {
-    core_->enter("IArc.SweepAngle");
-    const geo::Piece piece = toPiece(element_);
-    if (const auto *a = std::get_if<geo::Arc>(&piece))
-        return geo::arcSweep(*a);
-    return 0;
+double SimArc::Ux() {
+    return arc("IArc.Ux").u.x;
+}
+
+double SimArc::Uy() {
+    return arc("IArc.Uy").u.y;
+}
+
+double SimArc::Uz() {
+    return arc("IArc.Uz").u.z;
+}
+
+double SimArc::Vx() {
+    return arc("IArc.Vx").v.x;
+}
+
+double SimArc::Vy() {
+    return arc("IArc.Vy").v.y;
+}
+
+double SimArc::Vz() {
+    return arc("IArc.Vz").v.z;
+}
+
+double SimArc::StartAngle() {
+    return arc("IArc.StartAngle").startAngle;
+}
+
+double SimArc::EndAngle() {
+    return arc("IArc.EndAngle").endAngle;
 }
 
 korven::Ref<korven::ICurve> SimChainSegment::Curve() {

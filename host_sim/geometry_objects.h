@@ -75,13 +75,33 @@ protected:
     ChainElement element_;
 };
 
-class SimArcCurve : public SimCurve, public korven::IArc {
+// The IArc members of an element: centre, radius, plane axes and angles as the host gives them.
+// An element that is a segment fails each with 438.
+class SimArc : public korven::IArc {
 public:
-    using SimCurve::SimCurve;
-    korven::Ref<korven::IGeoPoint> Center() override;
+    SimArc(std::shared_ptr<HostCore> core, ChainElement element)
+        : arcCore_(std::move(core)), arcElement_(std::move(element)) {}
+    korven::Ref<korven::IPoint> CenterPoint() override;
     double Radius() override;
-    korven::Ref<korven::IVector> Normal() override;
-    double SweepAngle() override;
+    double Ux() override;
+    double Uy() override;
+    double Uz() override;
+    double Vx() override;
+    double Vy() override;
+    double Vz() override;
+    double StartAngle() override;
+    double EndAngle() override;
+
+private:
+    HostArc arc(const char *member) const;
+    std::shared_ptr<HostCore> arcCore_;
+    ChainElement arcElement_;
+};
+
+class SimArcCurve : public SimCurve, public SimArc {
+public:
+    SimArcCurve(std::shared_ptr<HostCore> core, ChainElement element)
+        : SimCurve(core, element), SimArc(core, element) {}
 };
 
 class SimChainSegment : public korven::IChainSegment {

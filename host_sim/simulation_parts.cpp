@@ -74,35 +74,6 @@ korven::Ref<korven::IPoint> SimTransientElement::Extremity(int32_t which) {
     raiseHostError(kErrHostInvalidArg, "Extremity: no extremity " + std::to_string(which));
 }
 
-void SimTransientElement::arcOnly(const char *member) const {
-    core_->enter(member);
-    if (!element_.arc)
-        korven::raiseError(438);
-}
-
-korven::Ref<korven::IGeoPoint> SimTransientElement::Center() {
-    arcOnly("IArc.Center");
-    return std::make_shared<SimGeoPoint>(core_, element_.center);
-}
-
-double SimTransientElement::Radius() {
-    arcOnly("IArc.Radius");
-    return arcRadius(element_);
-}
-
-korven::Ref<korven::IVector> SimTransientElement::Normal() {
-    arcOnly("IArc.Normal");
-    return std::make_shared<SimVector>(core_, unit(element_.normal));
-}
-
-double SimTransientElement::SweepAngle() {
-    arcOnly("IArc.SweepAngle");
-    const geo::Piece piece = toPiece(element_);
-    if (const auto *a = std::get_if<geo::Arc>(&piece))
-        return geo::arcSweep(*a);
-    return 0;
-}
-
 // --- parts
 
 SimulationPartData *SimulationData::find(int32_t key) {

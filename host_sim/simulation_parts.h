@@ -4,6 +4,7 @@
 #include "host_sim/doc_geometry.h"
 #include "host_sim/doc_objects.h"
 #include "host_sim/document_data.h"
+#include "host_sim/geometry_objects.h"
 #include "host_sim/work_coordinates.h"
 #include "korven/configuration.h"
 #include "korven/features.h"
@@ -31,20 +32,14 @@ private:
 };
 
 // A transient segment or arc, ready to be added to a feature chain.
-class SimTransientElement : public korven::ISegment, public korven::IArc {
+class SimTransientElement : public korven::ISegment, public SimArc {
 public:
     SimTransientElement(std::shared_ptr<HostCore> core, ChainElement element)
-        : core_(std::move(core)), element_(std::move(element)) {}
+        : SimArc(core, element), core_(std::move(core)), element_(std::move(element)) {}
     korven::Ref<korven::IPoint> Extremity(int32_t which) override;
-    // IArc (an arc only; a segment fails with 438)
-    korven::Ref<korven::IGeoPoint> Center() override;
-    double Radius() override;
-    korven::Ref<korven::IVector> Normal() override;
-    double SweepAngle() override;
     const ChainElement &element() const { return element_; }
 
 private:
-    void arcOnly(const char *member) const;
     std::shared_ptr<HostCore> core_;
     ChainElement element_;
 };

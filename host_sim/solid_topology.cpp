@@ -188,12 +188,12 @@ void readTopology(SolidData &s, int32_t &lastKey) {
     std::vector<int32_t> edgeHandles(static_cast<std::size_t>(m.edges.Extent()) + 1);
     for (int i = 1; i <= m.edges.Extent(); ++i) {
         BrepEdge e = edgeData(TopoDS::Edge(m.edges(i)));
-        e.handle = edgeHandles[static_cast<std::size_t>(i)] = ++lastKey;
+        e.handle = edgeHandles[static_cast<std::size_t>(i)] = nextKey(lastKey);
         s.edges.push_back(std::move(e));
     }
     for (int i = 1; i <= m.faces.Extent(); ++i) {
         BrepFace f;
-        f.handle = ++lastKey;
+        f.handle = nextKey(lastKey);
         const TopoDS_Face face = TopoDS::Face(m.faces(i));
         faceGeometry(f, face);
         for (const auto &loop : loopsOf(face, m)) {

@@ -1,5 +1,5 @@
-// The document members that build and edit geometry: solids as a collection, transient points,
-// segments and arcs in the active work plane, feature chains built element by element, the
+// The document members that build and edit geometry: solids as a collection, transient points
+// and segments at document coordinates, arcs in the active work plane, feature chains built element by element, the
 // selection set's offset, translation and deletion, the current group through Grouped, and the
 // origin.
 #include "host_sim/document.h"
@@ -27,6 +27,11 @@ std::size_t positionIn(const korven::Variant &index, std::size_t n, const std::s
     if (i < 1 || i > static_cast<double>(n) || i != std::floor(i))
         raiseHostError(kErrHostInvalidArg, member + ": no item " + index.asText());
     return static_cast<std::size_t>(i) - 1;
+}
+
+// The planes that name the world's own axes; they do not follow an origin move.
+bool isWorldPlane(const WorkPlaneData &p) {
+    return p.name == "XYZ" || p.name == "YZX";
 }
 
 geo::Frame frameOf(const WorkPlaneData &p) {
@@ -124,8 +129,7 @@ geo::Frame activeFrame(DocumentData &d) {
 korven::Ref<korven::IPoint> SimDocument::GetPoint(double x, double y, double z) {
     core_->enter("IDocument.GetPoint", number(x) + ", " + number(y) + ", " + number(z));
     checkOpen();
-    return std::make_shared<SimPoint>(
-        core_, toXyz(geo::fromFrame(activeFrame(data_), geo::Point3{x, y, z})));
+    return std::make_shared<SimPoint>(core_, Xyz{x, y, z});
 }
 
 korven::Ref<korven::ISegment> SimDocument::GetSegment(const korven::Ref<korven::IPoint> &start,
@@ -189,6 +193,15 @@ void SimDocument::SetOrigin(const korven::Ref<korven::IPoint> &point) {
         part.point2 = part.point2 + d;
         for (auto &e : part.profile)
             e = movedBy(std::move(e), d);
+    }
+    // The features stay on their planes and systems; the world planes stay at the new origin.
+    for (auto &plane : data_.workPlanes)
+        if (!isWorldPlane(plane))
+            plane.origin = plane.origin + d;
+    for (auto &w : data_.workCoordinates) {
+        w.matrix.originX += d.x;
+        w.matrix.originY += d.y;
+        w.matrix.originZ += d.z;
     }
 }
 

@@ -118,7 +118,7 @@ std::string SimWorkCoordinate::Name() {
 
 void SimWorkCoordinate::setName(const std::string &value) {
     core_->enterPut("IWorkCoordinate.Name", logText(value));
-    wcs().name = value.substr(0, kWcsNameLength);
+    wcs().name = firstCharacters(value, kWcsNameLength);
 }
 
 korven::WcsFrame SimWorkCoordinate::Matrix() {
@@ -171,7 +171,7 @@ Ref<korven::IWorkCoordinate> SimWorkCoordinates::Add(const std::string &name) {
         return std::any_of(d.workCoordinates.begin(), d.workCoordinates.end(),
                            [&](const WorkCoordinateData &w) { return w.name == n; });
     };
-    std::string given = name.substr(0, kWcsNameLength);
+    std::string given = firstCharacters(name, kWcsNameLength);
     if (given.empty() || taken(given)) {
         int n = 1;
         while (taken("WCS" + std::to_string(n)))
@@ -349,8 +349,12 @@ Ref<korven::ITechnology> SimOperation::Technology() {
 
 Ref<korven::IWorkCoordinate> SimOperation::WorkCoordinate() {
     core_->enter("IOperation.WorkCoordinate");
-    const int32_t key = data().wcs.workCoordinate;
+    // An operation on a feature is machined in its feature's system; only one without a
+    // feature has a system of its own.
+    const OperationData &op = data();
     auto doc = document_.lock();
+    const GraphicData *feature = op.feature ? doc->data().findGraphic(op.feature) : nullptr;
+    const int32_t key = feature ? feature->wcs.workCoordinate : op.wcs.workCoordinate;
     if (!key || !findWorkCoordinate(doc->data(), key))
         return nullptr;
     return std::make_shared<SimWorkCoordinate>(core_, document_, key);

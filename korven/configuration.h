@@ -10,7 +10,7 @@ namespace korven {
 // How one kind of object is drawn.
 class IDisplayStyle : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{C08D61A7-5E09-42B4-D376-A1C2405F8EB6}";
+    static constexpr const char *IID = "{281FA689-2FFB-4CAB-BF44-B90C512B025B}";
 
     virtual int32_t Color() = 0;
     virtual void setColor(int32_t value) = 0;

@@ -108,7 +108,7 @@ public:
     // Solids, transient geometry, profile recognition, display settings and the origin
     // (host_sim/stock_document.cpp).
     virtual Ref<ISolids> Solids() { raiseError(438); }
-    // A transient point at (x, y, z) of the active work plane (the world when none is active).
+    // A transient point at document coordinates (x, y, z), whatever work plane is active.
     virtual Ref<IPoint> GetPoint(double /*x*/, double /*y*/, double /*z*/) { raiseError(438); }
     virtual Ref<ISegment> GetSegment(const Ref<IPoint> & /*start*/, const Ref<IPoint> & /*end*/) {
         raiseError(438);
@@ -121,8 +121,9 @@ public:
     }
     virtual Ref<IFeatureRecognition> FeatureRecognition() { raiseError(438); }
     virtual Ref<IDisplaySettings> DisplaySettings() { raiseError(438); }
-    // Makes point the origin: every position of the document's geometry (drawn objects, solids,
-    // simulation parts) moves by minus point; work planes stay where they are.
+    // Makes point the origin: every position of the document (drawn objects, solids, simulation
+    // parts, the origins of the work planes other than the world planes "XYZ" and "YZX", and of
+    // the work coordinate systems) moves by minus point.
     virtual void SetOrigin(const Ref<IPoint> & /*point*/) { raiseError(438); }
     // The document's graphics windows (host_sim/document_windows.cpp).
     virtual Ref<IWindows> Windows() { raiseError(438); }

@@ -24,7 +24,7 @@ enum KrvFeatureSetType : int32_t {
 // dictated by the feature set it heads keeps it when it is given another.
 class IFeatureChain : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{0B6E2A11-7C4D-4F38-9E15-3A2B4C5D6E71}";
+    static constexpr const char *IID = "{5ABE8E93-8A1E-443E-8824-3CFDC9D60325}";
 
     virtual Ref<IWorkPlane> WorkPlane() = 0;
     virtual Ref<IWorkCoordinate> WorkCoordinate() = 0;
@@ -49,7 +49,7 @@ public:
 
 class IPtopFeature : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{1C7F3B22-8D5E-4049-AF26-4B3C5D6E7F82}";
+    static constexpr const char *IID = "{00BC6023-A668-4D77-8E3C-B23A878DCF80}";
 
     virtual Ref<IWorkPlane> WorkPlane() = 0;
     virtual Ref<IWorkCoordinate> WorkCoordinate() = 0;
@@ -58,7 +58,7 @@ public:
 
 class IFreeformFeature : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{2D804C33-9E6F-415A-B037-5C4D6E7F8093}";
+    static constexpr const char *IID = "{588C8065-2906-4FD1-876C-68CC9519F088}";
 
     virtual Ref<IWorkPlane> WorkPlane() = 0;
     virtual Ref<IWorkCoordinate> WorkCoordinate() = 0;
@@ -81,7 +81,7 @@ public:
 // The document's features of one kind, in the host's order, counted from 1.
 class IFeatureChains : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{3E915D44-AF70-426B-8148-6D5E7F8091A4}";
+    static constexpr const char *IID = "{209B922B-0EB1-4E1F-9A38-F4272B49E752}";
 
     virtual int32_t Count() = 0;
     virtual Ref<IFeatureChain> Item(const Variant &index) = 0;
@@ -93,7 +93,7 @@ public:
 
 class IPtopFeatures : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{4FA26E55-B081-437C-9259-7E6F8091A2B5}";
+    static constexpr const char *IID = "{CCEB832D-886E-4C24-BB98-6392326A6A92}";
 
     virtual int32_t Count() = 0;
     virtual Ref<IPtopFeature> Item(const Variant &index) = 0;

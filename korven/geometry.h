@@ -12,7 +12,7 @@ class IProperties;
 
 class IGeoPoint : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{5B3B1D4E-7C61-4C1A-9E0A-2F1E6C4D8B01}";
+    static constexpr const char *IID = "{BBA20975-4FA7-42D1-B062-2277A9910B66}";
 
     virtual double X() = 0;
     virtual void setX(double value) = 0;
@@ -24,7 +24,7 @@ public:
 
 class IVector : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{0C2D5A77-93B4-4E8F-A1D6-5E7B2C9F3A02}";
+    static constexpr const char *IID = "{2C4812E1-B1F7-4647-BD08-C157540A4941}";
 
     virtual double X() = 0;
     virtual void setX(double value) = 0;
@@ -38,7 +38,7 @@ public:
 // changes the frame.
 class ICoordinateFrame : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{8E1F4C23-6A5D-4B97-B0C2-3D8A7E6F1B03}";
+    static constexpr const char *IID = "{B24DFCED-15D8-4038-A84F-F4A673DEA2AD}";
 
     virtual Ref<IVector> XAxis() = 0;
     virtual Ref<IVector> YAxis() = 0;
@@ -49,7 +49,7 @@ public:
 // A segment or an arc of a chain.
 class ICurve : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{D47A9E15-2B3C-4F60-8D1E-9C5B4A3F2E04}";
+    static constexpr const char *IID = "{A456D7B3-3EED-45CD-A202-36371B7C8400}";
 
     // New point objects at the curve's start and end, in its direction.
     virtual void GetExtremityPoints(Ref<IGeoPoint> &start, Ref<IGeoPoint> &end) = 0;
@@ -60,14 +60,20 @@ public:
 // the same point.
 class IArc : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{6F2B8C41-1D7E-4A35-9B60-E4C3A2D1F705}";
+    static constexpr const char *IID = "{DA611C72-D3C6-4A2B-B16A-80562EEFF042}";
 
-    virtual Ref<IGeoPoint> Center() = 0;
+    virtual Ref<IPoint> CenterPoint() = 0;
     virtual double Radius() = 0;
-    // The unit normal of the arc's plane.
-    virtual Ref<IVector> Normal() = 0;
-    // Radians, in (0, 2 pi]; 2 pi for a full circle.
-    virtual double SweepAngle() = 0;
+    // The arc's plane: unit axes U and V; a point at angle t is centre + r (U cos t + V sin t),
+    // and the arc runs from StartAngle to EndAngle counterclockwise about U x V (radians).
+    virtual double Ux() = 0;
+    virtual double Uy() = 0;
+    virtual double Uz() = 0;
+    virtual double Vx() = 0;
+    virtual double Vy() = 0;
+    virtual double Vz() = 0;
+    virtual double StartAngle() = 0;
+    virtual double EndAngle() = 0;
     // A transient point at its start (krvExtremityStart 0) or end (krvExtremityEnd 2); only the
     // arcs a document hands out (IDocument.GetArc) have it.
     virtual Ref<IPoint> Extremity(int32_t /*which*/) { raiseError(438); }
@@ -75,7 +81,7 @@ public:
 
 class IChainSegment : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{A93C7E52-4F18-4D2B-86A0-7B1E5D4C3F06}";
+    static constexpr const char *IID = "{99A07547-FA34-419C-8599-7BB723674939}";
 
     virtual Ref<ICurve> Curve() = 0;
     // The element properties; only the elements of a feature chain have them.
@@ -85,7 +91,7 @@ public:
 // The geometry of a feature chain: its segments and arcs in order, counted from 1.
 class IChainGeometry : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{2E8D6B93-5C4A-4F71-B3E9-1A0D7C6B5E07}";
+    static constexpr const char *IID = "{8574B468-E01E-488A-9283-60871F26A0BD}";
 
     virtual int32_t Count() = 0;
     virtual Ref<IChainSegment> Item(int32_t index) = 0;
@@ -96,7 +102,7 @@ public:
 // The host's chain utility, a creatable class (kClassChainUtility).
 class IChainUtility : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{C51E0A84-9D3F-4B26-A7C8-6F2E1B0D9A08}";
+    static constexpr const char *IID = "{C6F6055B-2403-4206-88C5-79ED2F586E0F}";
 
     // A new chain at distance to the side (a KrvOffsetSide code) of chain, within the chain's
     // plane (the XY plane for a chain along one line). Segments move sideways, arcs keep their
@@ -120,7 +126,7 @@ public:
 
 class ISolid : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{3A7F9D26-0E5B-4C84-92D1-8B6C5A4E3F09}";
+    static constexpr const char *IID = "{106E9EC4-1CC2-48AC-887F-4A4033005496}";
 
     virtual Ref<ISolidBody> Body() = 0;
 };

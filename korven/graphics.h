@@ -14,7 +14,7 @@ class ILayer;
 
 class IProperty : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{1C9D0F54-8E7B-4D3A-A062-4F3B0C9E8D13}";
+    static constexpr const char *IID = "{B46CEFD5-5BEA-4BCC-81C9-C29838CFC0E7}";
 
     virtual std::string Name() = 0;
     virtual std::string Caption() = 0;
@@ -32,7 +32,7 @@ public:
 // The custom property list of a drawn object or a machine setup, counted from 1.
 class IProperties : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{2D0E1A65-9F8C-4E4B-B173-5A4C1D0F9E14}";
+    static constexpr const char *IID = "{5FD4857E-C900-4C7A-9228-E13EBD7B7578}";
 
     virtual int32_t Count() = 0;
     // By name (compared with case) or by position from 1; fails when there is none.
@@ -53,7 +53,7 @@ public:
 
 class IGraphicObject : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{3E1F2B76-0A9D-4F5C-8284-6B5D2E1A0F15}";
+    static constexpr const char *IID = "{AB4D5FF3-17FB-4AE6-9BBB-D2FE25A02693}";
 
     // Unique in the document.
     virtual int32_t Key() = 0;
@@ -85,7 +85,7 @@ public:
 // A machining feature (a feature chain, a point-to-point feature, ...).
 class IFeature : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{5A3B4D98-2C1F-4B7E-A4A6-8D7F4A3C2B17}";
+    static constexpr const char *IID = "{DB1BB12A-BBE5-46E7-9E4A-08C44954940D}";
 
     virtual std::string Name() = 0;
     virtual void setName(const std::string &value) = 0;
@@ -96,7 +96,7 @@ public:
 
 class ILayer : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{6B4C5EA9-3D2A-4C8F-B5B7-9E8A5B4D3C18}";
+    static constexpr const char *IID = "{65845457-7C7C-4D09-AF0E-B3F58E144A6F}";
 
     virtual std::string Name() = 0;
 };
@@ -104,7 +104,7 @@ public:
 // Layer names are unique without regard to case, and found so.
 class ILayers : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{7C5D6FBA-4E3B-4D9A-86C8-AF9B6C5E4D19}";
+    static constexpr const char *IID = "{5B3577CA-AB75-40AF-8FF1-9E0C9982EAEF}";
 
     virtual int32_t Count() = 0;
     // By name or by position from 1.

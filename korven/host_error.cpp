@@ -22,6 +22,8 @@ std::string defaultErrorDescription(int32_t number) {
         return "Path not found";
     case kErrObjectRequired:
         return "Object required";
+    case kErrObjectNotSet:
+        return "Object variable or With block variable not set";
     default:
         return "Application-defined or object-defined error";
     }

@@ -1,6 +1,7 @@
 #pragma once
 // One error type for every failure: a failing host call, and the add-in's own run-time errors.
 #include <cstdint>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@ inline constexpr int32_t kErrPermissionDenied = 70;
 inline constexpr int32_t kErrPathNotFound = 76;
 inline constexpr int32_t kErrInvalidProcedureCall = 5;
 inline constexpr int32_t kErrObjectRequired = 424;
+inline constexpr int32_t kErrObjectNotSet = 91;
 // Source of the run-time's own errors (the add-in's project name).
 inline constexpr const char *kRuntimeSource = "OlvekTools";
 
@@ -69,5 +71,26 @@ template <class T, class F> T valueOr(T fallback, F &&read) {
         return fallback;
     }
 }
+
+// "Every step runs": the steps of a routine that must finish whatever fails on the way; the first
+// failure is kept and raised once all steps have run.
+class EveryStep {
+public:
+    template <class F> void run(F &&step) {
+        try {
+            step();
+        } catch (...) {
+            if (!first_)
+                first_ = std::current_exception();
+        }
+    }
+    void rethrowFirst() const {
+        if (first_)
+            std::rethrow_exception(first_);
+    }
+
+private:
+    std::exception_ptr first_;
+};
 
 } // namespace korven

@@ -13,14 +13,14 @@ class ISpindles;
 
 class IMachineComponent : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{AF8092ED-7B6E-40CD-B9FB-D2CE9F8B7A22}";
+    static constexpr const char *IID = "{F56A49CA-0746-4467-B6EE-205D99372990}";
 
     virtual std::string Name() = 0;
 };
 
 class IMachineComponents : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{B0910AFE-8C7F-41DE-8A0C-E3DFA09C8B23}";
+    static constexpr const char *IID = "{BC498B57-B5B6-4E6C-B02C-F2E1394E460D}";
 
     virtual int32_t Count() = 0;
     virtual Ref<IMachineComponent> Item(int32_t index) = 0;
@@ -28,14 +28,14 @@ public:
 
 class IMachineAssembly : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{C1A21B0F-9D80-42EF-9B1D-F4E0B1AD9C24}";
+    static constexpr const char *IID = "{EC2A94BB-45AE-4355-B703-08B1B224411A}";
 
     virtual Ref<IMachineComponents> Components() = 0;
 };
 
 class IMillSetup : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{D2B32C10-AE91-43F0-AC2E-05F1C2BEAD25}";
+    static constexpr const char *IID = "{2E0B5F80-83EF-4583-815C-AD241E98B19A}";
 
     virtual Ref<IProperties> Properties() = 0;
     virtual Ref<IMachineAssembly> MachineAssembly() = 0;
@@ -47,7 +47,7 @@ public:
 
 class ILatheSetup : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{E3C43D21-BFA2-4401-BD3F-1602D3CFBE26}";
+    static constexpr const char *IID = "{BFFBB58D-B8F5-4794-A3EF-216222C64C92}";
 
     virtual Ref<IProperties> Properties() = 0;
     virtual Ref<IMachineAssembly> MachineAssembly() = 0;

@@ -33,7 +33,7 @@ public:
 // Members are drawn objects and operations, counted from 1 in the order they were added.
 class IGroup : public virtual IEventSource<IGroupEvents> {
 public:
-    static constexpr const char *IID = "{B8E2C6F1-4D3A-4E97-A5B0-7C1D9E8F2A10}";
+    static constexpr const char *IID = "{BE358234-1792-44C0-A6DC-4AF800AF1268}";
 
     virtual int32_t Count() = 0;
     virtual Ref<IUnknown> Item(int32_t index) = 0;
@@ -46,7 +46,7 @@ public:
 
 class ISelectionSet : public virtual IGroup {
 public:
-    static constexpr const char *IID = "{E3A9B7D2-6C5F-4B18-9E40-2D1F8A7C6B11}";
+    static constexpr const char *IID = "{DE29E857-A27A-40F9-9961-B094A31C03DF}";
 
     virtual std::string Name() = 0;
     // Gives every member the colour (0 black). flag is the host's own option.
@@ -74,7 +74,7 @@ public:
 // The named selection sets of a document; names are unique and compared with case.
 class ISelectionSets : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{F4B0C8E3-7D6A-4C29-8F51-3E2A9B8D7C12}";
+    static constexpr const char *IID = "{1055CDA8-5BFD-40DB-A7BA-6AD82A8CEABF}";
 
     virtual int32_t Count() = 0;
     // By name, or by position from 1.

@@ -39,7 +39,7 @@ enum KrvSegmentProperty : int32_t {
 // transient: they are not drawn objects of the document.
 class IPoint : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{7A3E1C52-0B94-4D6F-8E21-5C7D9B0A3F61}";
+    static constexpr const char *IID = "{F325553B-9037-4C99-B736-964A31DEA03A}";
 
     virtual double X() = 0;
     virtual double Y() = 0;
@@ -49,7 +49,7 @@ public:
 // A transient straight segment (IDocument.GetSegment).
 class ISegment : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{8B4F2D63-1CA5-4E70-9F32-6D8E0C1B4A72}";
+    static constexpr const char *IID = "{F4C12C01-CCE2-408C-9B22-74A15219E02B}";
 
     // krvExtremityStart 0 or krvExtremityEnd 2.
     virtual Ref<IPoint> Extremity(int32_t which) = 0;
@@ -63,7 +63,7 @@ public:
 // solid's box.
 class ISimulationSolid : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{9C5A3E74-2DB6-4F81-A043-7E9F1D2C5B83}";
+    static constexpr const char *IID = "{A9B73C12-5A6D-4144-854F-5359E7BDB8C2}";
 
     virtual std::string Name() = 0;
     virtual void setName(const std::string &value) = 0;
@@ -94,7 +94,7 @@ public:
 // IGraphicObject.
 class ISolids : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{AD6B4F85-3EC7-4092-B154-8FA02E3D6C94}";
+    static constexpr const char *IID = "{9A7729E4-49FC-48DD-92AD-D5008B925976}";
 
     virtual int32_t Count() = 0;
     virtual Ref<ISolid> Item(const Variant &index) = 0;
@@ -102,7 +102,7 @@ public:
 
 class IFeatureRecognition : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{BE7C5096-4FD8-41A3-C265-90B13F4E7DA5}";
+    static constexpr const char *IID = "{0F8C53C2-371D-44A6-8B4F-F5632D9CC574}";
 
     // The outlines of the solids of selection seen along the plane's normal, as new feature
     // chains lying in the plane (at its origin's level), from index 0. option is the host's own.

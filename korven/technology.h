@@ -12,7 +12,7 @@ namespace korven {
 
 class ITechnologyParameter : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{F4D54E32-C0B3-4512-8E40-2713E4D0CF27}";
+    static constexpr const char *IID = "{BC3D30D9-F9A8-48E4-A413-3482D9C08677}";
 
     virtual std::string Caption() = 0;
     virtual Variant Value() = 0;
@@ -20,7 +20,7 @@ public:
 
 class ITechnology : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{05E65F43-D1C4-4623-9F51-3824F5E1D028}";
+    static constexpr const char *IID = "{CD4C0B39-1EAB-4B28-9E17-A937DECE1934}";
 
     virtual int32_t TechnologyType() = 0;
     // By parameter number (a number or its text); fails when there is none.
@@ -46,7 +46,7 @@ public:
 
 class ITechnologyUtility : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{16F76054-E2D5-4734-A062-4935A6F2E129}";
+    static constexpr const char *IID = "{32C8660C-E4B5-4FCF-92A8-1CBCA50B3641}";
 };
 
 } // namespace korven

@@ -81,7 +81,7 @@ public:
 
 class ISpindle : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{1B2C3D4E-5F60-4718-8A9B-0C1D2E3F4A51}";
+    static constexpr const char *IID = "{A0CF3A4A-24F6-4905-9126-C8A2581339A4}";
 
     // A KrvSpindleOrientation code, 0 to 3.
     virtual int16_t Orientation() = 0;
@@ -89,7 +89,7 @@ public:
 
 class ISpindles : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{2C3D4E5F-6071-4829-9BAC-1D2E3F4A5B62}";
+    static constexpr const char *IID = "{C7CC35CD-A784-431F-84B9-47E3995034B0}";
 
     virtual int32_t Count() = 0;
     // From 1.

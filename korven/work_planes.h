@@ -11,7 +11,7 @@ namespace korven {
 
 class IWorkPlane : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{8D6E70CB-5F4C-4EAB-97D9-B0AC7D6F5E20}";
+    static constexpr const char *IID = "{364CB1C4-8CBC-4654-A1AB-E516E5DD2A87}";
 
     virtual std::string Name() = 0;
     // The origin.
@@ -53,7 +53,7 @@ public:
 // the world (U 1,0,0; V 0,1,0; W 0,0,1).
 class IWorkPlanes : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{9E7F81DC-6A5D-4FBC-A8EA-C1BD8E7A6F21}";
+    static constexpr const char *IID = "{D06DC678-EB2A-4F5B-A0B2-363E355FECF3}";
 
     virtual int32_t Count() = 0;
     // By name or by position from 1.

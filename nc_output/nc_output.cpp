@@ -14,8 +14,6 @@
 #include "shell/texts.h"
 #include "wcs_stock/wcs_stock.h"
 
-#include <cstdio>
-
 namespace olvek {
 
 bool gMSProgname = false;
@@ -30,13 +28,6 @@ constexpr int32_t kWorkSheetDescriptionText = 1459;
 constexpr int32_t kWorkSheetUserId = 13;
 constexpr int32_t kWorkSheetMenuPlace = 15;
 
-std::string timeText() {
-    const platform::DateTime t = platform::now();
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-    return text;
-}
-
 } // namespace
 
 void DoWorkSheet() {
@@ -48,14 +39,14 @@ void ShowNcCodeDialog() {
 }
 
 void DoPostOut_CommandRun(int16_t skipAutoWcs) {
-    DebugPrint("DoPostOut_CommandRun " + timeText());
+    DebugPrint("DoPostOut_CommandRun " + platform::timeOfDayText());
     // Stock dimensions, program name and post values come with the NC output preparation.
     PendingServiceCall("DoPostOut_CommandRun");
-    const double autoRun = platform::parseFixedReal(GetRegSetting("WCAutoRun", "0"));
+    const double autoRun = GetWCAutoRun(kWCAutoRunRunDefault);
     if ((autoRun == 1 || autoRun == 3) && skipAutoWcs == 0 &&
         Obj(Obj(gHostApp).ActiveDocument()).MachineType() == korven::krvMachiningModeMill)
         CreateWorkCoordinates();
-    DebugPrint("DoPostOut_CommandRun END " + timeText());
+    DebugPrint("DoPostOut_CommandRun END " + platform::timeOfDayText());
 }
 
 void DoPostOut_CommandRun2(const korven::Ref<korven::IOperation> &operation) {

@@ -101,8 +101,9 @@ void setGeneralDateFormat(const std::string &format) {
     state().format = format;
 }
 
-std::string formatDateTime(const DateTime &t) {
-    const std::string &f = state().format;
+namespace {
+
+std::string formatWith(const std::string &f, const DateTime &t) {
     std::string out;
     char buf[8];
     for (std::size_t i = 0; i < f.size();) {
@@ -129,8 +130,20 @@ std::string formatDateTime(const DateTime &t) {
     return out;
 }
 
+} // namespace
+
+std::string formatDateTime(const DateTime &t) {
+    return formatWith(state().format, t);
+}
+
 std::string nowText() {
     return formatDateTime(now());
+}
+
+std::string timeOfDayText() {
+    const std::string &general = state().format;
+    const std::size_t hours = general.find("HH");
+    return formatWith(hours == std::string::npos ? "HH:mm:ss" : general.substr(hours), now());
 }
 
 TimerId addTimer(int64_t intervalMs, std::function<void()> callback) {

@@ -26,6 +26,9 @@ void sleepMs(int64_t ms);
 void setGeneralDateFormat(const std::string &format);
 std::string formatDateTime(const DateTime &t);
 std::string nowText();
+// The time of day in the user's format: the time part of the general date format (from its hours
+// on).
+std::string timeOfDayText();
 
 // Periodic timers driven by advance(); a callback may add or remove timers.
 using TimerId = uint64_t;

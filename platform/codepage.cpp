@@ -86,7 +86,10 @@ std::string utf8ToAnsi(const std::string &utf8) {
             out += '?';
             continue;
         }
-        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+        // The five bytes 0x80..0x9F that Windows-1252 leaves unassigned stand for U+0081 and its
+        // kin both ways, so that every byte of a file survives a read and a write.
+        bool unassigned = cp >= 0x80 && cp < 0xA0 && kHigh[cp - 0x80] == 0;
+        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF) || unassigned) {
             out += static_cast<char>(cp);
             continue;
         }

@@ -12,6 +12,10 @@
 #include <map>
 #include <system_error>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace platform {
@@ -28,6 +32,7 @@ struct FileState {
     std::string tempFolder = "C:\\Windows\\Temp\\";
     std::string windowsFolder = "C:\\Windows\\";
     uint32_t tempCounter = 0;
+    std::optional<std::uintmax_t> freeSpace; // nothing: the disk never fills
     FileError last = FileError::None;
 };
 
@@ -207,6 +212,36 @@ std::optional<std::string> readBytes(const std::string &path, LockHandle via) {
     return bytes;
 }
 
+// Writes all of bytes to an open descriptor, as far as the disk's free space allows.
+FileError writeAll(int fd, const std::string &bytes) {
+    auto &space = state().freeSpace;
+    std::size_t fits =
+        space ? static_cast<std::size_t>(std::min<std::uintmax_t>(*space, bytes.size()))
+              : bytes.size();
+    std::size_t done = 0;
+    while (done < fits) {
+        ssize_t n = ::write(fd, bytes.data() + done, fits - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return errno == ENOSPC ? FileError::DiskFull : FileError::AccessDenied;
+        done += static_cast<std::size_t>(n);
+    }
+    if (space)
+        *space -= done;
+    return done < bytes.size() ? FileError::DiskFull : FileError::None;
+}
+
+FileError appendReal(const fs::path &real, const std::string &bytes) {
+    int fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return FileError::AccessDenied;
+    FileError e = writeAll(fd, bytes);
+    if (::close(fd) != 0 && e == FileError::None)
+        e = FileError::AccessDenied;
+    return e;
+}
+
 bool writeBytes(const std::string &path, const std::string &bytes, LockHandle via, bool append) {
     auto real = resolve(path);
     if (!real)
@@ -220,13 +255,9 @@ bool writeBytes(const std::string &path, const std::string &bytes, LockHandle vi
         return fail(FileError::SharingViolation);
     if (existed && readOnly(*real))
         return fail(FileError::AccessDenied);
-    std::ofstream out(*real, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
-    if (!out)
-        return fail(FileError::AccessDenied);
-    out << bytes;
-    out.close();
-    if (!out)
-        return fail(FileError::AccessDenied);
+    if (FileError e = append ? appendReal(*real, bytes) : replaceRealFile(*real, bytes);
+        e != FileError::None)
+        return fail(e);
     auto it = state().attributes.find(keyOf(*real));
     if (it != state().attributes.end())
         it->second |= kAttrArchive;
@@ -565,6 +596,38 @@ std::string windowsFolder() {
 
 void setWindowsFolder(const std::string &folder) {
     state().windowsFolder = withBackslash(folder);
+}
+
+void setFreeSpace(std::optional<std::uintmax_t> bytes) {
+    state().freeSpace = bytes;
+}
+
+FileError replaceRealFile(const fs::path &real, const std::string &bytes) {
+    fs::path temp;
+    int fd = -1;
+    for (int n = 0; fd < 0 && n < 100; ++n) {
+        temp = real;
+        temp += ".~" + std::to_string(::getpid()) + "-" + std::to_string(n);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST)
+            return errno == ENOSPC ? FileError::DiskFull : FileError::AccessDenied;
+    }
+    if (fd < 0)
+        return FileError::AccessDenied;
+    FileError e = writeAll(fd, bytes);
+    if (e == FileError::None && ::fsync(fd) != 0)
+        e = errno == ENOSPC ? FileError::DiskFull : FileError::AccessDenied;
+    if (::close(fd) != 0 && e == FileError::None)
+        e = FileError::AccessDenied;
+    std::error_code ec;
+    if (e == FileError::None) {
+        fs::rename(temp, real, ec);
+        if (ec)
+            e = FileError::AccessDenied;
+    }
+    if (e != FileError::None)
+        fs::remove(temp, ec);
+    return e;
 }
 
 void resetFiles() {

@@ -20,6 +20,7 @@
 // Text files are Windows-1252 on disk and UTF-8 in memory; line endings are written and read as
 // they stand. Byte files are copied unchanged.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ enum class FileError : uint32_t {
     AccessDenied = 5,
     InvalidDrive = 15, // a drive letter that is not mapped
     SharingViolation = 32,
+    DiskFull = 112,
     FileExists = 80,
     InvalidName = 123,
     AlreadyExists = 183,
@@ -83,7 +85,9 @@ bool fileExists(const std::string &path); // a file or a folder
 
 std::optional<std::string> readTextFile(const std::string &path, LockHandle via = 0);
 std::optional<std::string> readBinaryFile(const std::string &path, LockHandle via = 0);
-// Creates or replaces the file; its folder must exist.
+// Creates or replaces the file; its folder must exist. The new text goes into a temporary file
+// in the same folder, flushed and checked, which then takes the old file's place: a write that
+// fails half-way leaves the old file whole.
 bool writeTextFile(const std::string &path, const std::string &text, LockHandle via = 0);
 bool writeBinaryFile(const std::string &path, const std::string &bytes, LockHandle via = 0);
 // Creates the file when it does not exist.
@@ -122,7 +126,16 @@ std::optional<std::string> tempFileName(const std::string &prefix, const std::st
 std::string windowsFolder();
 void setWindowsFolder(const std::string &windowsFolder);
 
-// Forgets attributes, locks, settings and the temporary-name counter.
+// The free space of the machine's disk, to try a full one: once set, every write through these
+// functions (and the stand-ins' own stores) stops after that many more bytes with DiskFull.
+// Nothing, the default, is a disk that never fills.
+void setFreeSpace(std::optional<std::uintmax_t> bytes);
+
+// Replaces a real file as writeBinaryFile does (temporary file, flush, check, rename), for the
+// stand-ins that keep their own stores beside the drives. None on success.
+FileError replaceRealFile(const std::filesystem::path &real, const std::string &bytes);
+
+// Forgets attributes, locks, settings, the free space and the temporary-name counter.
 void resetFiles();
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include "platform/codepage.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <array>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -249,30 +251,22 @@ void writeKey(std::ostream &out, const Key &key, const std::string &path) {
         writeKey(out, *c, path.empty() ? c->name : path + "\\" + c->name);
 }
 
-// The registry stays usable in memory when its file cannot be written.
-void saveHive(std::size_t index) {
+// The hive's file is replaced whole or not at all; false when it could not be written (the old
+// file then stands as it was).
+bool saveHive(std::size_t index) {
     auto &s = state();
     if (s.folder.empty())
-        return;
+        return true;
     std::error_code ec;
     fs::path dir = s.folder / "Registry";
     fs::create_directories(dir, ec);
-    fs::path file = dir / s.hives[index].fileName;
-    fs::path temp = file;
-    temp += ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return;
-        writeKey(out, *s.hives[index].top, "");
-        if (!out)
-            return;
-    }
-    fs::rename(temp, file, ec);
+    std::ostringstream out;
+    writeKey(out, *s.hives[index].top, "");
+    return replaceRealFile(dir / s.hives[index].fileName, out.str()) == FileError::None;
 }
 
-void saveHiveOf(const Handle &h) {
-    saveHive(h.hive);
+bool saveHiveOf(const Handle &h) {
+    return saveHive(h.hive);
 }
 
 // Lines that cannot be read are skipped; the rest of the file still loads.
@@ -352,18 +346,35 @@ std::shared_ptr<Key> descend(const std::shared_ptr<Key> &base, const std::string
     return k;
 }
 
-bool deleteTree(Key &key) {
+// A key taken out of its parent, to put back when the change cannot be saved.
+struct Removed {
+    Key *parent;
+    std::size_t position;
+    std::shared_ptr<Key> key;
+};
+
+bool deleteTree(Key &key, std::vector<Removed> &removed) {
     if (!writable(key) || !key.parent)
         return false;
     while (!key.children.empty())
-        if (!deleteTree(*key.children.front()))
+        if (!deleteTree(*key.children.front(), removed))
             return false;
     Key &parent = *key.parent;
     auto it = std::find_if(parent.children.begin(), parent.children.end(),
                            [&](const auto &c) { return c.get() == &key; });
     (*it)->deleted = true;
+    removed.push_back({&parent, static_cast<std::size_t>(it - parent.children.begin()), *it});
     parent.children.erase(it);
     return true;
+}
+
+void restore(std::vector<Removed> &removed) {
+    for (auto r = removed.rbegin(); r != removed.rend(); ++r) {
+        r->key->deleted = false;
+        r->parent->children.insert(
+            r->parent->children.begin() + static_cast<std::ptrdiff_t>(r->position), r->key);
+    }
+    removed.clear();
 }
 
 const char *kSettingsRoot = "Software\\VB and VBA Program Settings\\";
@@ -417,10 +428,17 @@ LONG RegCreateKeyExA(HKEY hKey, const std::string &subKey, DWORD, const std::str
     bool creating = existing < parts.size();
     if ((creating || (samDesired & kWriteRights)) && !writable(*k))
         return ERROR_ACCESS_DENIED;
+    Key *parentOfNew = k.get();
     for (std::size_t i = existing; i < parts.size(); ++i)
         k = addChild(*k, parts[i]);
-    if (creating)
-        saveHiveOf(*base);
+    if (creating && !saveHiveOf(*base)) {
+        // Keys that could not be stored are not there.
+        auto &siblings = parentOfNew->children;
+        siblings.erase(std::find_if(siblings.begin(), siblings.end(), [&](const auto &c) {
+            return sameName(c->name, parts[existing]);
+        }));
+        return ERROR_REGISTRY_IO_FAILED;
+    }
     if (disposition)
         *disposition = creating ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     std::size_t hive = base->hive;
@@ -466,13 +484,22 @@ LONG RegSetValueExA(HKEY hKey, const std::string &valueName, DWORD, DWORD type, 
     if (isText(type))
         bytes = utf8ToAnsi(bytes);
     v.data.assign(bytes.begin(), bytes.end());
+    std::optional<Value> before;
     if (Value *old = findValue(*h->key, v.name)) {
+        before = *old;
         old->type = v.type;
         old->data = std::move(v.data);
     } else {
         h->key->values.push_back(std::move(v));
     }
-    saveHiveOf(*h);
+    if (!saveHiveOf(*h)) {
+        // The call fails as a whole: the value stays as it was.
+        if (before)
+            *findValue(*h->key, before->name) = std::move(*before);
+        else
+            h->key->values.pop_back();
+        return ERROR_REGISTRY_IO_FAILED;
+    }
     return ERROR_SUCCESS;
 }
 
@@ -487,8 +514,12 @@ LONG RegDeleteKeyA(HKEY hKey, const std::string &subKey) {
     if (!key->parent || !key->children.empty() || !writable(*key))
         return ERROR_ACCESS_DENIED;
     std::size_t hive = base->hive;
-    deleteTree(*key);
-    saveHive(hive);
+    std::vector<Removed> removed;
+    deleteTree(*key, removed);
+    if (!saveHive(hive)) {
+        restore(removed);
+        return ERROR_REGISTRY_IO_FAILED;
+    }
     return ERROR_SUCCESS;
 }
 
@@ -505,8 +536,12 @@ LONG RegDeleteValueA(HKEY hKey, const std::string &valueName) {
                            [&](const Value &v) { return sameName(v.name, name); });
     if (it == values.end())
         return ERROR_FILE_NOT_FOUND;
-    values.erase(it);
-    saveHiveOf(*h);
+    Value before = *it;
+    auto position = values.erase(it);
+    if (!saveHiveOf(*h)) {
+        values.insert(position, std::move(before));
+        return ERROR_REGISTRY_IO_FAILED;
+    }
     return ERROR_SUCCESS;
 }
 
@@ -604,8 +639,7 @@ bool setKeyReadOnly(HKEY hive, const std::string &path, bool readOnly) {
             k = c ? c : addChild(*k, part).get();
         }
         k->readOnly = readOnly;
-        saveHive(i);
-        return true;
+        return saveHive(i);
     }
     return false;
 }
@@ -657,9 +691,15 @@ bool DeleteSetting(const std::string &application, const std::string &section) {
         return false;
     auto &hive = state().hives[1];
     auto key = descend(hive.top, kSettingsRoot + application + "\\" + section);
-    if (!key || !deleteTree(*key))
+    std::vector<Removed> removed;
+    if (!key || !deleteTree(*key, removed)) {
+        restore(removed);
         return false;
-    saveHive(1);
+    }
+    if (!saveHive(1)) {
+        restore(removed);
+        return false;
+    }
     return true;
 }
 

@@ -12,7 +12,8 @@
 //
 // The hives live in memory; with a data folder they are loaded from one file per hive
 // (<data folder>/Registry/HKEY_CURRENT_USER.txt, ...) at reset and saved after every change, so a
-// later session with the same folder finds them again.
+// later session with the same folder finds them again. A change whose file cannot be written
+// (a full disk) is undone and the call fails with ERROR_REGISTRY_IO_FAILED; the file stays whole.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -38,6 +39,7 @@ inline constexpr LONG ERROR_BAD_NETPATH = 53;
 inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
 inline constexpr LONG ERROR_MORE_DATA = 234;
 inline constexpr LONG ERROR_NO_MORE_ITEMS = 259;
+inline constexpr LONG ERROR_REGISTRY_IO_FAILED = 1016; // the hive's file could not be written
 inline constexpr LONG ERROR_KEY_DELETED = 1018;
 
 inline constexpr DWORD REG_NONE = 0;

@@ -112,18 +112,47 @@ void check(const Statement &s) {
         needOneOf(s, s.args[0], {"shift", "ctrl"}, "key shift|ctrl down|up");
         needOneOf(s, s.args[1], {"down", "up"}, "key shift|ctrl down|up");
     } else if (k == "expect") {
-        needArgs(s, 1, 1, "expect \"TEXT\"");
+        needArgs(s, 1, 2, "expect [error|not] \"TEXT\"");
+        if (s.args.size() == 2)
+            needOneOf(s, s.args[0], {"error", "not"}, "expect [error|not] \"TEXT\"");
     } else if (k == "print") {
-        needArgs(s, 1, 1, "print menu|toolbar|commands|output|document|files|forms");
+        const char *usage = "print menu|toolbar|commands|output|document [SECTION]|files|forms";
+        needArgs(s, 1, s.args[0] == "document" ? 2 : 1, usage);
         needOneOf(s, s.args[0],
-                  {"menu", "toolbar", "commands", "output", "document", "files", "forms"},
-                  "print menu|toolbar|commands|output|document|files|forms");
+                  {"menu", "toolbar", "commands", "output", "document", "files", "forms"}, usage);
     } else {
         throw ScriptError(s.line, "unknown statement \"" + k + "\"");
     }
 }
 
 } // namespace
+
+const char *const kStatementHelp =
+    "language de|en|fr|it           the host's language (before connect)\n"
+    "version N                      the host's version number (before connect)\n"
+    "file PATH <<END ... END        writes the lines up to the end marker to a Windows path\n"
+    "registry HKLM|HKCU\\KEY NAME=VALUE  sets a text value in the registry\n"
+    "connect | disconnect           connects the add-in; disconnects it and unloads the module\n"
+    "open DOC.json | template DOC.json  opens a document (or a new one from a template): a path\n"
+    "                               relative to the script's folder, or a Windows path on C:\n"
+    "new | close | save [DOC.json]  a new milling document; closes it; saves it\n"
+    "command USERID                 clicks the add-in's command\n"
+    "host COMMANDID                 runs a host command with its events (2081, 3320, 3711,\n"
+    "                               3808, 9000)\n"
+    "simulate                       the whole simulation of the open document\n"
+    "answer msgbox ok|yes|no|cancel|abort|retry|ignore   the answer to the next message box\n"
+    "answer form NAME STEP ...      how the next showing of form NAME is filled in and closed;\n"
+    "                               steps: CONTROL=VALUE, click CONTROL, enter, escape, close\n"
+    "answer file PATH|cancel        the next file dialog\n"
+    "answer pick KEY|X,Y,Z          the next pick\n"
+    "form NAME STEP ...             acts at once on the open modeless form NAME\n"
+    "key shift|ctrl down|up         holds or releases a key\n"
+    "expect \"TEXT\"                  fails unless the session has shown TEXT so far\n"
+    "expect not \"TEXT\"              fails if TEXT was shown since the previous expect\n"
+    "expect error \"TEXT\"            the statement before raised an error holding TEXT; an\n"
+    "                               error nobody expects fails the session\n"
+    "print menu|toolbar|commands|output|document [SECTION]|files|forms\n"
+    "                               prints that part of the host's state\n";
 
 std::optional<int> languageCode(const std::string &name) {
     if (name == "de")
@@ -176,9 +205,11 @@ std::vector<std::string> splitWords(const std::string &line, int lineNumber) {
 }
 
 std::vector<Statement> parseScript(const std::string &text) {
-    // Lines with their endings, so that a file statement can keep them.
+    // Lines with their endings, so that a file statement can keep them. An editor's UTF-8 byte
+    // order mark before the first line is no part of it.
     std::vector<std::string> lines;
-    for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    for (std::size_t pos = start; pos < text.size();) {
         auto nl = text.find('\n', pos);
         std::size_t end = nl == std::string::npos ? text.size() : nl + 1;
         lines.push_back(text.substr(pos, end - pos));

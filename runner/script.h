@@ -34,6 +34,9 @@ std::vector<std::string> splitWords(const std::string &line, int lineNumber);
 // Parses and checks a whole script; throws ScriptError naming the first bad line.
 std::vector<Statement> parseScript(const std::string &text);
 
+// The statements a script may use, one a line with what each does, for `korven-sim --help`.
+extern const char *const kStatementHelp;
+
 // The host's language code (KrvLanguage) of "de", "en", "fr" or "it".
 std::optional<int> languageCode(const std::string &name);
 

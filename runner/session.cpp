@@ -1,5 +1,6 @@
 #include "runner/session.h"
 
+#include "host_sim/document.h"
 #include "host_sim/document_data.h"
 #include "host_sim/solid_model.h"
 #include "platform/files.h"
@@ -7,8 +8,10 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/ui/form.h"
+#include "runner/document_view.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -62,6 +65,13 @@ bool looksLikeText(const std::string &bytes) {
 
 constexpr std::uintmax_t kPrintedFileLimit = 4096;
 
+// The host's own commands that `host` runs; the add-in's commands are run by their ids too.
+const std::set<int32_t> kHostCommands = {2081, 3320, 3711, 3808, 9000};
+
+bool isWindowsPath(const std::string &path) {
+    return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+}
+
 } // namespace
 
 Session::Session(SessionOptions options, std::ostream &out)
@@ -101,6 +111,9 @@ void Session::setUpMachine() {
     driver_ = std::make_shared<SessionUiDriver>(transcript_);
     watcher_.onEvent = [this] { report(false); };
     driver_->beforeQuestion = [this] { report(false); };
+    driver_->errorShown = [this](const std::string &message) {
+        pending_.push_back({currentLine_, message});
+    };
     platform::setUiDriver(driver_);
 
     host_ = hostsim::SimApplication::create();
@@ -118,33 +131,44 @@ int Session::play(const std::vector<Statement> &statements) {
     for (const Statement &s : statements) {
         driver_->setCurrentLine(s.line);
         if (s.keyword == "expect") {
-            // Checked before the echo, which holds the text itself.
-            report(true);
-            bool found = transcript_.contains(s.args[0]);
-            transcript_.line("[" + std::to_string(s.line) + "] " + s.source, 0, false);
-            if (!found)
-                fail(s.line, "expected " + inQuotes(s.args[0]) + " has not been shown");
+            expect(s);
         } else {
+            settleErrors();
+            if (failure_)
+                break;
+            currentLine_ = s.line;
             transcript_.line("[" + std::to_string(s.line) + "] " + s.source, 0, false);
+            const DocumentState before = documentState();
             try {
                 run(s);
             } catch (const korven::HostError &e) {
-                fail(s.line, "the host reports: " + e.description());
+                // The host's refusal is shown like any error; `expect error` may claim it.
+                report(true);
+                transcript_.line("host error: " + e.description());
+                pending_.push_back({s.line, e.description()});
             } catch (const std::exception &e) {
                 fail(s.line, e.what());
             }
             report(true);
+            summarize(before);
+            if (!host_->screenUpdating())
+                transcript_.line("screen updating left off");
         }
         if (!failure_ && driver_->failure())
             failure_ = driver_->failure();
         if (failure_)
             break;
     }
+    if (!failure_)
+        settleErrors();
     transcript_.line("end of session", 0, false);
     if (addin_.addin) {
         driver_->setCurrentLine(0);
+        currentLine_ = 0;
         disconnect(korven::ext_dm_HostShutdown);
         report(true);
+        if (!failure_)
+            settleErrors();
     }
     for (int line : driver_->unusedAnswers())
         transcript_.line("note: the answer of line " + std::to_string(line) + " was not used");
@@ -157,15 +181,83 @@ int Session::play(const std::vector<Statement> &statements) {
 }
 
 void Session::fail(int line, const std::string &message) {
-    std::string text = "line " + std::to_string(line) + ": " + message;
+    std::string text =
+        (line > 0 ? "line " + std::to_string(line) : std::string("the end of the session")) + ": " +
+        message;
     transcript_.line("FAILED " + text, 1);
     if (!failure_)
         failure_ = text;
 }
 
+void Session::expect(const Statement &s) {
+    // Checked before the echo, which holds the text itself.
+    report(true);
+    const bool claimsError = s.args.size() == 2 && s.args[0] == "error";
+    const bool denies = s.args.size() == 2 && s.args[0] == "not";
+    const std::string &text = s.args.back();
+    bool met = false;
+    if (claimsError) {
+        auto it = std::find_if(pending_.begin(), pending_.end(), [&](const PendingError &e) {
+            return e.message.find(text) != std::string::npos;
+        });
+        met = it != pending_.end();
+        if (met)
+            pending_.erase(it);
+    } else if (denies) {
+        met = !transcript_.contains(text, expectMark_);
+    } else {
+        met = transcript_.contains(text);
+    }
+    transcript_.line("[" + std::to_string(s.line) + "] " + s.source, 0, false);
+    expectMark_ = transcript_.shownSize();
+    if (met)
+        return;
+    if (claimsError)
+        fail(s.line, "the expected error " + inQuotes(text) + " did not occur");
+    else if (denies)
+        fail(s.line, inQuotes(text) + " was shown since the previous expect");
+    else
+        fail(s.line, "expected " + inQuotes(text) + " has not been shown");
+}
+
+void Session::settleErrors() {
+    if (pending_.empty())
+        return;
+    const PendingError first = pending_.front();
+    pending_.clear();
+    fail(first.line, "an error reached the host and no expect error claims it: " + first.message);
+}
+
+Session::DocumentState Session::documentState() const {
+    DocumentState state;
+    if (auto doc = host_->document()) {
+        state.document = doc;
+        state.content = hostsim::Json::parse(hostsim::documentToJson(doc->data()));
+    }
+    return state;
+}
+
+void Session::summarize(const DocumentState &before) {
+    auto doc = host_->document();
+    if (!doc || before.document.lock() != doc)
+        return;
+    for (const std::string &line : documentChanges(before.content, documentState().content))
+        transcript_.line(line);
+}
+
+bool Session::onSimulatedDrive(const Statement &s, const std::string &path) {
+    if (!isWindowsPath(path) || std::toupper(static_cast<unsigned char>(path[0])) == 'C')
+        return true;
+    fail(s.line, std::string("drive ") + path.substr(0, 2) +
+                     " is not simulated: the machine has drive C: only");
+    return false;
+}
+
 void Session::run(const Statement &s) {
     const std::string &k = s.keyword;
     const auto &a = s.args;
+    if ((k == "language" || k == "version") && connectedOnce_)
+        return fail(s.line, k + " must come before connect");
     if (k == "language") {
         int32_t code = *languageCode(a[0]);
         host_->setLanguage(code);
@@ -196,7 +288,12 @@ void Session::run(const Statement &s) {
     } else if (k == "command") {
         clickCommand(s);
     } else if (k == "host") {
-        host_->runCommand(std::stoi(a[0]));
+        const int32_t id = std::stoi(a[0]);
+        if (!kHostCommands.count(id) && !host_->addInServices()->byCommandId(id))
+            return fail(s.line, "the host has no command " + a[0] +
+                                    " (it runs 2081, 3320, 3711, 3808, 9000 and the add-in's "
+                                    "commands)");
+        host_->runCommand(id);
     } else if (k == "simulate") {
         host_->simulate();
     } else if (k == "answer") {
@@ -216,15 +313,17 @@ void Session::run(const Statement &s) {
                             a[1] == "down");
     } else if (k == "print") {
         report(true);
-        print(a[0]);
+        print(a[0], a.size() > 1 ? a[1] : "");
     }
 }
 
 void Session::writeFile(const Statement &s) {
     const std::string &path = s.args[0];
+    if (!onSimulatedDrive(s, path))
+        return;
     auto real = platform::hostPath(path);
-    if (!real)
-        return fail(s.line, path + " lies on no drive of this machine");
+    if (!real || !isWindowsPath(path))
+        return fail(s.line, path + " is no Windows path on drive C:");
     std::error_code ec;
     fs::create_directories(real->parent_path(), ec);
     if (!platform::writeTextFile(path, s.body))
@@ -265,6 +364,7 @@ void Session::connect(const Statement &s) {
         std::string installed = installModule(options_.modulePath);
         files_ = scanFiles();
         addin_ = loadAddin();
+        connectedOnce_ = true;
         transcript_.line("add-in module " + installed + " registered and loaded");
     } catch (const ModuleError &e) {
         return fail(s.line, e.what());
@@ -326,24 +426,37 @@ std::string Session::documentCopy(const std::string &name, const std::string &fo
 }
 
 void Session::openDocument(const Statement &s) {
-    // The host works on a copy on drive C:, so that the example stays as it is.
-    if (s.keyword == "open") {
-        std::string path = documentCopy(s.args[0], std::string(kHostDataFolder) + "Parts\\");
+    const std::string &name = s.args[0];
+    const bool open = s.keyword == "open";
+    std::string path;
+    if (isWindowsPath(name)) {
+        // A document already on the machine is opened where it lies.
+        if (!onSimulatedDrive(s, name))
+            return;
+        path = name;
+    } else {
+        // The host works on a copy on drive C:, so that the example stays as it is.
+        path =
+            documentCopy(name, std::string(kHostDataFolder) + (open ? "Parts\\" : "Templates\\"));
+    }
+    if (open) {
         host_->openDocument(path);
         transcript_.line("document " + path + " opened");
     } else {
-        std::string path = documentCopy(s.args[0], std::string(kHostDataFolder) + "Templates\\");
         host_->openTemplate(path);
         transcript_.line("new document from the template " + path);
     }
+    for (const std::string &warning : host_->document()->data().warnings)
+        transcript_.line("warning: " + warning);
 }
 
 void Session::saveDocument(const Statement &s) {
     std::string target;
     if (!s.args.empty()) {
         const std::string &name = s.args[0];
-        bool windowsPath = name.size() > 2 && name[1] == ':';
-        target = windowsPath ? name : scriptPath(name).string();
+        if (!onSimulatedDrive(s, name))
+            return;
+        target = isWindowsPath(name) ? name : scriptPath(name).string();
     }
     host_->saveDocument(target);
     transcript_.line("document saved as " + host_->document()->fullName());
@@ -363,7 +476,7 @@ void Session::clickCommand(const Statement &s) {
     services->click(userId);
 }
 
-void Session::print(const std::string &what) {
+void Session::print(const std::string &what, const std::string &section) {
     if (what == "menu")
         printMenu();
     else if (what == "toolbar")
@@ -376,8 +489,20 @@ void Session::print(const std::string &what) {
         auto doc = host_->document();
         if (!doc)
             return transcript_.line("no document is open");
-        transcript_.line("document " + inQuotes(doc->fullName()));
-        transcript_.lines(hostsim::documentToJson(doc->data()), "| ");
+        const hostsim::Json content = hostsim::Json::parse(hostsim::documentToJson(doc->data()));
+        if (section.empty()) {
+            transcript_.line("document " + inQuotes(doc->fullName()));
+            transcript_.lines(readableJson(content), "| ");
+        } else if (content.contains(section)) {
+            transcript_.line("document " + inQuotes(doc->fullName()) + " " + section);
+            transcript_.lines(readableJson(content.at(section)), "| ");
+        } else {
+            std::string sections;
+            for (auto it = content.begin(); it != content.end(); ++it)
+                sections += (sections.empty() ? "" : ", ") + it.key();
+            transcript_.line("the document has no section " + section + " (it has " + sections +
+                             ")");
+        }
     } else if (what == "files")
         printFiles();
     else if (what == "forms")
@@ -563,8 +688,10 @@ void Session::report(bool all) {
 
     // Errors the add-in returned to the host, as the host shows them.
     const auto &errors = host_->core().errors();
-    for (; errorsShown_ < errors.size(); ++errorsShown_)
+    for (; errorsShown_ < errors.size(); ++errorsShown_) {
         transcript_.line("host error: " + errors[errorsShown_].message());
+        pending_.push_back({currentLine_, errors[errorsShown_].message()});
+    }
 
     // Modeless forms that appeared or went away; modal ones are the driver's.
     std::map<const platform::Form *, std::string> visible;
@@ -581,10 +708,11 @@ void Session::report(bool all) {
 }
 
 int runScript(const fs::path &script, SessionOptions options, std::ostream &out) {
+    std::error_code ec;
     std::ifstream in(script, std::ios::binary);
-    if (!in) {
+    if (!in || fs::is_directory(script, ec)) {
         out << "FAILED: cannot read the script " << script.string() << "\n";
-        return kSessionFailed;
+        return kSessionWrongUse;
     }
     std::stringstream text;
     text << in.rdbuf();

@@ -32,6 +32,7 @@ struct SessionOptions {
 // Exit codes of a session.
 inline constexpr int kSessionPassed = 0;
 inline constexpr int kSessionFailed = 1;
+inline constexpr int kSessionWrongUse = 2; // a script that cannot be read
 
 class Session {
 public:
@@ -72,9 +73,30 @@ private:
         void BeforeQuit() override { onEvent(); }
     };
 
+    // The open document and its content, to tell what a statement changed.
+    struct DocumentState {
+        std::weak_ptr<hostsim::SimDocument> document;
+        hostsim::Json content;
+    };
+
+    // An error shown to the user that no `expect error` has claimed yet.
+    struct PendingError {
+        int line;
+        std::string message;
+    };
+
     void setUpMachine();
     void run(const Statement &s);
+    // Line 0 is the end of the session.
     void fail(int line, const std::string &message);
+    void expect(const Statement &s);
+    // Fails at the first error no `expect error` claimed.
+    void settleErrors();
+    DocumentState documentState() const;
+    // One line per kind of change when the same document is still open and changed.
+    void summarize(const DocumentState &before);
+    // A Windows path given to a statement must lie on drive C:; false (and the failure) if not.
+    bool onSimulatedDrive(const Statement &s, const std::string &path);
 
     void connect(const Statement &s);
     void disconnect(korven::ext_DisconnectMode mode);
@@ -83,7 +105,7 @@ private:
     void clickCommand(const Statement &s);
     void writeFile(const Statement &s);
     void setRegistry(const Statement &s);
-    void print(const std::string &what);
+    void print(const std::string &what, const std::string &section);
     void printMenu();
     void printToolbar();
     void printCommands();
@@ -109,6 +131,11 @@ private:
     EventWatcher watcher_;
     korven::EventBinding<korven::IApplication, korven::IApplicationEvents> watcherBinding_{
         &watcher_};
+
+    int currentLine_ = 0;
+    bool connectedOnce_ = false;
+    std::vector<PendingError> pending_;
+    std::size_t expectMark_ = 0; // what had been shown at the last `expect`
 
     std::size_t outputShown_ = 0;
     std::size_t errorsShown_ = 0;

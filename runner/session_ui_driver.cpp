@@ -184,10 +184,9 @@ void SessionUiDriver::showModal(platform::Form &form) {
              " answers form " + answer->args[1]);
         answer.reset();
     }
-    if (answer)
-        runSteps(form, *answer);
+    const bool stepsDone = answer && runSteps(form, *answer);
     if (form.Loaded() && form.Visible()) {
-        if (answer)
+        if (stepsDone)
             fail("form " + form.Name() + " is still open after the answer of line " +
                  std::to_string(answer->line));
         transcript_->line("close box", 2);
@@ -207,49 +206,57 @@ void SessionUiDriver::actOn(platform::Form &form, const Statement &statement) {
         runSteps(form, steps);
     } catch (const korven::HostError &e) {
         sync();
-        transcript_->line("error in the code of form " + form.Name() + ": " + e.description(), 2);
+        const std::string text =
+            "error in the code of form " + form.Name() + ": " + e.description();
+        transcript_->line(text, 2);
+        if (errorShown)
+            errorShown(text);
     }
 }
 
-void SessionUiDriver::runSteps(platform::Form &form, const Statement &answer) {
+bool SessionUiDriver::runSteps(platform::Form &form, const Statement &answer) {
     const auto &a = answer.args;
+    const std::string ofLine = " (line " + std::to_string(answer.line) + ")";
     for (std::size_t i = 2; i < a.size(); ++i) {
         if (!form.Loaded() || !form.Visible()) {
-            fail("form " + form.Name() + " closed before the step " + inQuotes(a[i]) + " of line " +
-                 std::to_string(answer.line));
-            return;
+            fail("form " + form.Name() + " closed before the step " + inQuotes(a[i]) + ofLine);
+            return false;
         }
-        platform::UserActionOutcome outcome;
-        std::string what;
-        if (a[i] == "enter" || a[i] == "escape" || a[i] == "close") {
-            what = a[i] == "close" ? "close box" : a[i];
-            outcome = a[i] == "enter"    ? platform::userPressEnter(form)
-                      : a[i] == "escape" ? platform::userPressEscape(form)
-                                         : platform::userCloseBox(form);
-        } else {
-            bool click = a[i] == "click";
-            std::string name = click ? a[++i] : a[i].substr(0, a[i].find('='));
-            platform::Control *control = form.findControl(name);
-            what =
-                click ? "click " + name : name + " = " + inQuotes(a[i].substr(a[i].find('=') + 1));
-            if (!control) {
-                transcript_->line(what, 2);
-                fail("form " + form.Name() + " has no control " + name + " (line " +
-                     std::to_string(answer.line) + ")");
-                continue;
-            }
-            outcome = click
-                          ? platform::userClick(form, *control)
-                          : platform::userSetValue(form, *control, a[i].substr(a[i].find('=') + 1));
-        }
+        const bool key = a[i] == "enter" || a[i] == "escape" || a[i] == "close";
+        const bool click = a[i] == "click";
+        const std::string name = key ? "" : click ? a[++i] : a[i].substr(0, a[i].find('='));
+        const std::string typed = key || click ? "" : a[i].substr(a[i].find('=') + 1);
+        const std::string what = key     ? (a[i] == "close" ? "close box" : a[i])
+                                 : click ? "click " + name
+                                         : name + " = " + inQuotes(typed);
+        // What happened before shows first, then the step, then what it caused.
         sync();
-        transcript_->line(what + (outcome.ok() ? "" : ": " + platform::describe(outcome)), 2);
+        transcript_->line(what, 2);
+        platform::Control *control = key ? nullptr : form.findControl(name);
+        if (!key && !control) {
+            fail("form " + form.Name() + " has no control " + name + ofLine);
+            return false;
+        }
+        platform::UserActionOutcome outcome = a[i] == "enter"    ? platform::userPressEnter(form)
+                                              : a[i] == "escape" ? platform::userPressEscape(form)
+                                              : a[i] == "close"  ? platform::userCloseBox(form)
+                                              : click
+                                                  ? platform::userClick(form, *control)
+                                                  : platform::userSetValue(form, *control, typed);
+        sync();
+        if (!outcome.ok())
+            transcript_->line(platform::describe(outcome), 3);
+        else if (auto *box = dynamic_cast<const platform::TextBox *>(control);
+                 box && form.Loaded() && box->Text() != typed)
+            transcript_->line("the box holds " + inQuotes(box->Text()), 3);
         using R = platform::UserActionResult;
         if (outcome.result != R::Done && outcome.result != R::FocusKept &&
-            outcome.result != R::Cancelled)
-            fail("step " + inQuotes(what) + " of line " + std::to_string(answer.line) + ": " +
-                 platform::describe(outcome));
+            outcome.result != R::Cancelled) {
+            fail("step " + inQuotes(what) + ofLine + ": " + platform::describe(outcome));
+            return false;
+        }
     }
+    return true;
 }
 
 std::optional<std::string> SessionUiDriver::fileDialog(const platform::FileDialogRequest &request) {

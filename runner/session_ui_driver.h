@@ -25,6 +25,8 @@ public:
     void setCurrentLine(int line) { currentLine_ = line; }
     // Runs before every question is printed, so that what happened before it prints first.
     std::function<void()> beforeQuestion;
+    // Hears each error of a form's code that a `form` statement's step ran into.
+    std::function<void(const std::string &)> errorShown;
 
     // The first failure ("line 12: ..."), if any.
     const std::optional<std::string> &failure() const { return failure_; }
@@ -33,7 +35,7 @@ public:
 
     // The steps of a `form` statement (args: NAME, then the steps) on a form that is open
     // without being modal. An error of the form's code that escapes a step is printed and ends
-    // the steps; the session goes on, as the host's does after an add-in's error.
+    // the steps; it goes to errorShown, where the session decides whether it was expected.
     void actOn(platform::Form &form, const Statement &statement);
 
     void showModal(platform::Form &form) override;
@@ -49,8 +51,9 @@ private:
     std::optional<Statement> take(const std::string &kind, const std::string &question);
     void fail(const std::string &message);
     void sync();
-    // False when the answer did not fit or did not close the form.
-    void runSteps(platform::Form &form, const Statement &answer);
+    // Echoes each step before what it causes and stops at the first step that fails (an unknown
+    // control, a value or click the form refuses): false then.
+    bool runSteps(platform::Form &form, const Statement &answer);
 
     Transcript *transcript_;
     std::deque<Statement> answers_;

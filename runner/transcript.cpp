@@ -4,7 +4,14 @@ namespace runner {
 
 void Transcript::line(const std::string &text, int depth, bool searchable) {
     std::string full(static_cast<std::size_t>(depth) * 2, ' ');
-    full += text;
+    const std::string more(static_cast<std::size_t>(depth + 1) * 2, ' ');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        full += text[i];
+        if (text[i] == '\n')
+            full += more;
+    }
     full += '\n';
     text_ += full;
     if (searchable)

@@ -13,7 +13,6 @@
 
 namespace olvek {
 
-using korven::holdsOnError;
 using korven::resumeNext;
 using korven::Variant;
 
@@ -52,9 +51,12 @@ int32_t fileErrorNumber(platform::FileError error) {
     }
 }
 
+// A control that cannot be read is no button of ours, as when the palette writes its list.
 bool isNamedButton(korven::ICommandBar &bar, int32_t index, const std::string &name) {
-    auto control = bar.Control(index);
-    return Obj(control).ControlType() == kButtonControl && control->Caption() == name;
+    return korven::valueOr(false, [&] {
+        auto control = bar.Control(index);
+        return Obj(control).ControlType() == kButtonControl && control->Caption() == name;
+    });
 }
 
 } // namespace
@@ -174,7 +176,7 @@ void SetToolbarButton(const CommandRecord &record, int16_t add) {
         int32_t count = 0;
         resumeNext([&] { count = bar->ControlCount(); });
         for (int32_t i = count; i >= 1; --i)
-            if (holdsOnError([&] { return isNamedButton(*bar, i, record.Name); }))
+            if (isNamedButton(*bar, i, record.Name))
                 found = i;
         if (found > 0)
             resumeNext([&] { bar->RemoveControl(found); });
@@ -190,7 +192,7 @@ void SetToolbarButton(const CommandRecord &record, int16_t add) {
     int32_t count = 0;
     resumeNext([&] { count = Obj(bar).ControlCount(); });
     for (int32_t i = count; i >= 1; --i)
-        if (holdsOnError([&] { return isNamedButton(*bar, i, record.Name); }))
+        if (isNamedButton(*bar, i, record.Name))
             return;
 
     resumeNext(

@@ -13,12 +13,7 @@ namespace olvek {
 
 inline constexpr int32_t kCommandCount = 29; // user ids 0 to 28
 
-// The object behind a reference; calling a member of nothing raises "Object required" (424).
-template <class T> T &Obj(const korven::Ref<T> &ref) {
-    if (!ref)
-        korven::raiseError(korven::kErrObjectRequired);
-    return *ref;
-}
+using korven::Obj;
 
 struct CommandRecord {
     std::string Name;        // registered command name; caption of menu entry and button

@@ -18,11 +18,11 @@
 #include "shell/version.h"
 #include "wcs_stock/wcs_stock.h"
 
-#include <exception>
 #include <limits>
 
 namespace olvek {
 
+using korven::EveryStep;
 using korven::resumeNext;
 
 bool gVendorMachineSetup = false;
@@ -65,27 +65,6 @@ constexpr const char *kFormsClosedAtDisconnection[] = {"frm_CustMachineSetup",
                                                        "frm_WCSSet",
                                                        "frmWellengenerator",
                                                        "frmWorkSheet"};
-
-// Runs the steps of a routine that must finish whatever fails on the way, and keeps the first
-// failure to report once all steps have run.
-class EveryStep {
-public:
-    template <class F> void run(F &&step) {
-        try {
-            step();
-        } catch (...) {
-            if (!first_)
-                first_ = std::current_exception();
-        }
-    }
-    void rethrowFirst() const {
-        if (first_)
-            std::rethrow_exception(first_);
-    }
-
-private:
-    std::exception_ptr first_;
-};
 
 int32_t checkedSum(int32_t a, int32_t b) {
     const int64_t sum = static_cast<int64_t>(a) + b;
@@ -233,6 +212,12 @@ void Connect::OnDisconnection(korven::ext_DisconnectMode removeMode,
                 gFrmIcon.reset();
             }
         });
+        // Released, they are dropped without their closing code, which would only write again
+        // what was just written; left loaded, each would keep the module in memory and every
+        // reconnection would add one more.
+        for (const char *name : {"frmTools", "frmIcon"})
+            while (platform::Form *form = platform::findLoadedForm(name))
+                platform::discardForm(*form);
         steps.run([&] { RemoveAddinMenu(); });
         steps.run([&] { RemoveWorkSheetMenuItem(); });
         steps.run([&] { Obj(Obj(gHostApp).CommandBars()).Remove(GetText(kToolbarNameText)); });
@@ -267,6 +252,7 @@ void Connect::OnDisconnection(korven::ext_DisconnectMode removeMode,
     document.reset();
     KrvApp_.reset();
     gHostApp.reset();
+    gHostAppGlobal.reset();
     gSimuChangeFixture.reset();
     steps.rethrowFirst();
 }

@@ -37,11 +37,6 @@ int32_t ActiveMachiningMode() {
     return Obj(Obj(gHostApp).ActiveDocument()).MachineType();
 }
 
-// "WCAutoRun": 0 none, 1 before NC output, 2 before simulation, 3 both; missing reads as 0.
-double AutoRunSetting() {
-    return platform::parseFixedReal(GetRegSetting("WCAutoRun", "0"));
-}
-
 } // namespace
 
 void Connect::KrvApp_BeforeCommandRun(int32_t commandId, int32_t auxiliaryId, bool &override) {
@@ -76,7 +71,7 @@ void Connect::KrvApp_BeforeCommandRun(int32_t commandId, int32_t auxiliaryId, bo
     if (commandId == krvCommandSimulate) {
         if (gAutoStock)
             AutoStockBeforeSimulation();
-        const double autoRun = AutoRunSetting();
+        const double autoRun = GetWCAutoRun(kWCAutoRunRunDefault);
         if ((autoRun == 2 || autoRun == 3) && ActiveMachiningMode() == krvMachiningModeMill)
             CreateWorkCoordinates();
     }
@@ -91,7 +86,8 @@ void Connect::KrvApp_BeforeCommandRun(int32_t commandId, int32_t auxiliaryId, bo
 
 void Connect::KrvApp_AfterCommandRun(int32_t commandId, int32_t auxiliaryId) {
     (void)auxiliaryId;
-    if (commandId == krvCommandOriginShift) {
+    // Without a document no operation has moved, as before the command.
+    if (commandId == krvCommandOriginShift && Obj(gHostApp).ActiveDocument()) {
         auto operations = Obj(Obj(gHostApp).ActiveDocument()).Operations();
         const int32_t count = Obj(operations).Count();
         if (gCheckMoveP0 && count >= 1) {

@@ -8,6 +8,8 @@
 
 namespace olvek {
 
+using korven::Obj;
+
 namespace {
 
 inline constexpr const char *kDefaultMarker = " (selected)";
@@ -34,9 +36,9 @@ std::size_t markerCut(const std::string &name, const std::string &marker) {
 } // namespace
 
 clsFeatureNameHI::clsFeatureNameHI() {
-    auto doc = ActiveDocument();
-    Group.bind(doc->Group());
-    HighlightSet = doc->SelectionSets()->Add(newHighlightSetName());
+    korven::IDocument &doc = Obj(ActiveDocument());
+    Group.bind(doc.Group());
+    HighlightSet = Obj(doc.SelectionSets()).Add(newHighlightSetName());
     Marker = kDefaultMarker;
 }
 
@@ -58,10 +60,10 @@ void clsFeatureNameHI::Group_OnAdd(const std::vector<korven::Ref<korven::IUnknow
         korven::Ref<korven::IFeature> feature;
         korven::Ref<korven::IOperation> operation;
         if (TryGetNamedObject(object, feature)) {
-            HighlightSet->Add(feature, korven::Variant());
+            Obj(HighlightSet).Add(feature, korven::Variant());
             AppendMarker(feature);
         } else if (TryGetOperationFeature(object, operation, feature) &&
-                   !HighlightSet->Contains(feature)) {
+                   !Obj(HighlightSet).Contains(feature)) {
             HighlightSet->Add(operation, korven::Variant());
             AppendMarker(feature);
         }
@@ -69,9 +71,9 @@ void clsFeatureNameHI::Group_OnAdd(const std::vector<korven::Ref<korven::IUnknow
 }
 
 void clsFeatureNameHI::Group_OnChanged() {
-    for (int32_t n = HighlightSet->Count(); n >= 1; --n) {
+    for (int32_t n = Obj(HighlightSet).Count(); n >= 1; --n) {
         auto item = HighlightSet->Item(n);
-        if (Group->Contains(item))
+        if (Obj(Group.get()).Contains(item))
             continue;
         korven::Ref<korven::IFeature> feature;
         korven::Ref<korven::IOperation> operation;
@@ -81,7 +83,7 @@ void clsFeatureNameHI::Group_OnChanged() {
         } else if (TryGetOperation(item, operation)) {
             HighlightSet->Remove(n);
             // Only the rename ignores errors: a feature that cannot be read ends the handler.
-            RemoveMarker(operation->Feature());
+            RemoveMarker(Obj(operation).Feature());
         }
     }
 }
@@ -112,14 +114,14 @@ void clsFeatureNameHI::RemoveAllMarkers() {
     korven::resumeNext([&] { count = HighlightSet ? HighlightSet->Count() : 0; });
     for (int32_t n = 1; n <= count; ++n) {
         korven::Ref<korven::IUnknown> item;
-        korven::resumeNext([&] { item = HighlightSet->Item(n); });
+        korven::resumeNext([&] { item = Obj(HighlightSet).Item(n); });
         korven::Ref<korven::IFeature> feature;
         korven::Ref<korven::IOperation> operation;
         if (TryGetNamedObject(item, feature)) {
             RemoveMarker(feature);
         } else if (TryGetOperation(item, operation)) {
             korven::Ref<korven::IFeature> machined;
-            korven::resumeNext([&] { machined = operation->Feature(); });
+            korven::resumeNext([&] { machined = Obj(operation).Feature(); });
             RemoveMarker(machined);
         }
     }

@@ -250,25 +250,23 @@ void frmIcon::WriteToolbarList() {
     if (!bar)
         return;
     std::string list;
-    int32_t count = 0;
-    resumeNext([&] { count = bar->ControlCount(); });
-    for (int32_t i = 1; i <= count; ++i) {
-        // A control that cannot be read is no button of ours.
-        int32_t commandId = 0;
-        try {
+    try {
+        const int32_t count = bar->ControlCount();
+        for (int32_t i = 1; i <= count; ++i) {
             auto control = bar->Control(i);
             if (Obj(control).ControlType() != kButtonControl)
                 continue;
-            commandId = control->CommandId();
-        } catch (const korven::HostError &) {
-            continue;
+            const int32_t commandId = control->CommandId();
+            for (int32_t userId = 1; userId < kCommandCount; ++userId)
+                if (commandId == gCommandRecords[userId].CommandId) {
+                    if (!list.empty())
+                        list += ",";
+                    list += std::to_string(userId);
+                }
         }
-        for (int32_t userId = 1; userId < kCommandCount; ++userId)
-            if (commandId == gCommandRecords[userId].CommandId) {
-                if (!list.empty())
-                    list += ",";
-                list += std::to_string(userId);
-            }
+    } catch (const korven::HostError &) {
+        // A list read only in part would drop the buttons not read: the stored one stays.
+        return;
     }
     gIniFile->setSectionName("Allgemein");
     gIniFile->PutString("Toolbar", list);

@@ -204,9 +204,8 @@ void frmTools::Init_Form() {
     gIniFile->setSectionName("Allgemein");
 
     // An index the list cannot show leaves it without a selection.
-    const double autorun = numericValue(GetRegSetting("WCAutoRun", "1"));
-    if (autorun > -32768.5 && autorun < 32767.5)
-        Autorun.setListIndex(korven::roundToInteger(autorun));
+    if (const auto autorun = GetWCAutoRunIndex())
+        Autorun.setListIndex(*autorun);
 
     setBox(chk_FileMerge, gIniFile->GetInt("FileMerge", 0));
     setBox(checkBoxMSBlockform, gIniFile->GetInt("MSBlockform", 0));
@@ -310,7 +309,7 @@ void frmTools::btn_CaptionManagerOpen_Click() {
 }
 
 void frmTools::WriteSettings() {
-    SaveRegSetting("WCAutoRun", std::to_string(Autorun.ListIndex()));
+    SaveWCAutoRun(Autorun.ListIndex());
 
     gIniFile->setSectionName("Allgemein");
     gIniFile->PutInt("FileMerge", chk_FileMerge.Value());

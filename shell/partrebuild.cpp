@@ -8,11 +8,12 @@
 namespace olvek {
 
 void RebuildAllOperations() {
-    auto operations = ActiveDocument()->Operations();
+    using korven::Obj;
+    auto operations = Obj(ActiveDocument()).Operations();
     // The count is kept in a 16-bit integer: more operations than it holds is an overflow.
-    const int16_t count = korven::Variant(operations->Count()).cint();
+    const int16_t count = korven::Variant(Obj(operations).Count()).cint();
     for (int32_t i = 1; i <= count; ++i)
-        operations->Item(korven::Variant(i))->setRebuildFlag(true);
+        Obj(operations->Item(korven::Variant(i))).setRebuildFlag(true);
 }
 
 } // namespace olvek

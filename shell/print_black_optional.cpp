@@ -10,38 +10,40 @@
 
 namespace olvek {
 
+using korven::Obj;
+
 bool gPrintBlack = false;
 bool gPrintBlackUndoPending = false;
 
 korven::Ref<korven::ISelectionSet> GetPrintBlackSet() {
-    auto sets = ActiveDocument()->SelectionSets();
+    auto sets = Obj(ActiveDocument()).SelectionSets();
     korven::Ref<korven::ISelectionSet> set;
-    korven::resumeNext([&] { set = sets->Item("PrintBlackTemp"); });
+    korven::resumeNext([&] { set = Obj(sets).Item("PrintBlackTemp"); });
     if (!set)
-        set = sets->Add("PrintBlackTemp");
-    set->RemoveAll();
+        set = Obj(sets).Add("PrintBlackTemp");
+    Obj(set).RemoveAll();
     return set;
 }
 
 void PrintBlackRecolour() {
     auto set = GetPrintBlackSet();
-    auto doc = ActiveDocument();
-    auto objects = doc->GraphicObjects();
-    const int32_t count = objects->Count();
+    korven::IDocument &doc = Obj(ActiveDocument());
+    auto objects = doc.GraphicObjects();
+    const int32_t count = Obj(objects).Count();
     for (int32_t i = 1; i <= count; ++i)
-        set->Add(objects->Item(i), korven::Variant());
-    doc->BeginTransaction();
+        Obj(set).Add(objects->Item(i), korven::Variant());
+    doc.BeginTransaction();
     try {
-        set->SetColor(0, false);
+        Obj(set).SetColor(0, false);
     } catch (const korven::HostError &) {
         // The block must not stay open around the user's next edits.
-        korven::resumeNext([&] { doc->EndTransaction(false); });
+        korven::resumeNext([&] { doc.EndTransaction(false); });
         throw;
     }
-    doc->EndTransaction(true);
+    doc.EndTransaction(true);
     // Only an edit block that was kept is a step the undo after printing may take back.
     gPrintBlackUndoPending = true;
-    doc->Refresh();
+    doc.Refresh();
 }
 
 void PrintBlackBefore() {
@@ -54,8 +56,8 @@ void PrintBlackAfter() {
     if (!gPrintBlackUndoPending)
         return;
     gPrintBlackUndoPending = false;
-    gHostApp->RunCommand(korven::krvCommandUndo);
-    ActiveDocument()->Refresh();
+    Obj(gHostApp).RunCommand(korven::krvCommandUndo);
+    Obj(ActiveDocument()).Refresh();
 }
 
 } // namespace olvek

@@ -21,24 +21,12 @@ Ref<korven::IApplication> gHostAppGlobal;
 
 namespace {
 
-inline constexpr int32_t kErrObjectNotSet = 91;
-
-[[noreturn]] void raiseObjectNotSet() {
-    korven::raiseError(kErrObjectNotSet, korven::kRuntimeSource,
-                       "Object variable or With block variable not set");
-}
-
-// A member called on nothing fails as the language's object variables do.
-template <class T> T &use(const Ref<T> &object) {
-    if (!object)
-        raiseObjectNotSet();
-    return *object;
-}
+using korven::Obj;
 
 Ref<korven::IDocument> documentOf(const Ref<korven::IApplication> &app) {
-    auto doc = use(app).ActiveDocument();
+    auto doc = Obj(app).ActiveDocument();
     if (!doc)
-        raiseObjectNotSet();
+        korven::raiseError(korven::kErrObjectNotSet);
     return doc;
 }
 
@@ -70,7 +58,7 @@ std::string captionPrefix(const char *number, const char *fallback) {
         korven::createObject<korven::ILatheCustomTechnology>(korven::kClassLatheCustomTechnology);
     auto technology = korven::query<korven::ITechnology>(custom);
     std::string caption = korven::valueOr<std::string>(
-        "", [&] { return use(use(technology).Item(korven::Variant(number))).Caption(); });
+        "", [&] { return Obj(Obj(technology).Item(korven::Variant(number))).Caption(); });
     if (caption.empty())
         caption = fallback;
     return withoutLastCharacter(caption);
@@ -81,14 +69,14 @@ std::string captionPrefix(const char *number, const char *fallback) {
 void DebugPrint(const std::string &text) {
     if (!gDebugMode)
         return;
-    use(use(gHostApp).OutputWindow()).AddText(text + "\r\n");
+    Obj(Obj(gHostApp).OutputWindow()).AddText(text + "\r\n");
 }
 
 Ref<korven::IApplication> HostAppGlobal() {
     if (!gHostAppGlobal)
         gHostAppGlobal = gHostApp;
     if (!gHostAppGlobal)
-        raiseObjectNotSet();
+        korven::raiseError(korven::kErrObjectNotSet);
     return gHostAppGlobal;
 }
 
@@ -100,9 +88,9 @@ Ref<korven::IDocument> ActiveDocument() {
 
 bool SelectionSetExists(const std::string &name) {
     auto sets = ActiveDocument()->SelectionSets();
-    const int32_t count = use(sets).Count();
+    const int32_t count = Obj(sets).Count();
     for (int32_t i = 1; i <= count; ++i)
-        if (use(sets->Item(i)).Name() == name)
+        if (Obj(sets->Item(i)).Name() == name)
             return true;
     return false;
 }
@@ -110,17 +98,17 @@ bool SelectionSetExists(const std::string &name) {
 Ref<korven::ISelectionSet> GetOrCreateSelectionSet(const std::string &name) {
     auto sets = ActiveDocument()->SelectionSets();
     Ref<korven::ISelectionSet> set;
-    korven::resumeNext([&] { set = use(sets).Item(name); });
+    korven::resumeNext([&] { set = Obj(sets).Item(name); });
     if (!set)
-        set = use(sets).Add(name);
+        set = Obj(sets).Add(name);
     return set;
 }
 
 bool LayerExists(const std::string &name) {
     auto layers = documentOf(HostAppGlobal())->Layers();
-    const int32_t count = use(layers).Count();
+    const int32_t count = Obj(layers).Count();
     for (int32_t i = 1; i <= count; ++i)
-        if (sameIgnoringCase(use(layers->Item(i)).Name(), name))
+        if (sameIgnoringCase(Obj(layers->Item(i)).Name(), name))
             return true;
     return false;
 }
@@ -128,16 +116,16 @@ bool LayerExists(const std::string &name) {
 Ref<korven::ILayer> GetOrCreateLayer(const std::string &name) {
     const bool exists = LayerExists(name);
     auto layers = ActiveDocument()->Layers();
-    return exists ? use(layers).Item(name) : use(layers).Add(name);
+    return exists ? Obj(layers).Item(name) : Obj(layers).Add(name);
 }
 
 Ref<korven::IWorkPlane> GetOrCreateWorkPlane(const std::string &name) {
     auto planes = ActiveDocument()->WorkPlanes();
     Ref<korven::IWorkPlane> plane;
-    korven::resumeNext([&] { plane = use(planes).Item(name); });
+    korven::resumeNext([&] { plane = Obj(planes).Item(name); });
     if (plane)
         return plane;
-    plane = use(planes).Add(name);
+    plane = Obj(planes).Add(name);
     const PlaneAxes *axes = nullptr;
     static const PlaneAxes xyz{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     static const PlaneAxes yzx{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
@@ -146,7 +134,7 @@ Ref<korven::IWorkPlane> GetOrCreateWorkPlane(const std::string &name) {
     else if (name == "YZX")
         axes = &yzx;
     if (axes) {
-        auto &p = use(plane);
+        auto &p = Obj(plane);
         p.setUx(axes->u[0]);
         p.setUy(axes->u[1]);
         p.setUz(axes->u[2]);
@@ -178,9 +166,9 @@ bool ActivateWorkPlane(const std::string &name) {
 // --- attributes
 
 bool HasAttribute(const Ref<korven::IGraphicObject> &object, const std::string &name) {
-    auto list = use(object).Properties();
+    auto list = Obj(object).Properties();
     bool found = false;
-    for (int32_t n = use(list).Count(); n >= 1; --n) {
+    for (int32_t n = Obj(list).Count(); n >= 1; --n) {
         auto property = list->Item(n);
         if (property && property->Name() == name)
             found = true;
@@ -190,7 +178,7 @@ bool HasAttribute(const Ref<korven::IGraphicObject> &object, const std::string &
 
 bool AttributesHaveName(const Ref<korven::IProperties> &list, const std::string &name) {
     bool found = false;
-    for (int32_t n = use(list).Count(); n >= 1; --n) {
+    for (int32_t n = Obj(list).Count(); n >= 1; --n) {
         auto property = list->Item(n);
         if (!property || property->Name() != name)
             continue;
@@ -209,16 +197,16 @@ bool AttributesHaveName(const Ref<korven::IProperties> &list, const std::string 
 Ref<korven::IProperty> GetOrCreateAttribute(const Ref<korven::IProperties> &list,
                                             const std::string &name, int32_t type) {
     Ref<korven::IProperty> property;
-    korven::resumeNext([&] { property = use(list).Item(name); });
+    korven::resumeNext([&] { property = Obj(list).Item(name); });
     if (property && property->Type() != type) {
-        use(list).Remove(name);
+        Obj(list).Remove(name);
         property.reset();
     }
     if (!property) {
         const korven::Variant initial = type == korven::krvPropertyTypeString
                                             ? korven::Variant(std::string())
                                             : korven::Variant(int16_t{0});
-        property = use(list).Add(name, name, type, initial);
+        property = Obj(list).Add(name, name, type, initial);
     }
     return property;
 }
@@ -226,16 +214,16 @@ Ref<korven::IProperty> GetOrCreateAttribute(const Ref<korven::IProperties> &list
 Ref<korven::IProperty> GetOrCreateObjectAttribute(const Ref<korven::IGraphicObject> &object,
                                                   const std::string &name, int32_t type) {
     Ref<korven::IProperties> list;
-    korven::resumeNext([&] { list = use(object).Properties(); });
+    korven::resumeNext([&] { list = Obj(object).Properties(); });
     return GetOrCreateAttribute(list, name, type);
 }
 
 void RemoveAttributeEverywhere(const std::string &name) {
     auto objects = documentOf(HostAppGlobal())->GraphicObjects();
-    const int32_t count = use(objects).Count();
+    const int32_t count = Obj(objects).Count();
     for (int32_t i = 1; i <= count; ++i) {
         auto object = objects->Item(i);
-        korven::resumeNext([&] { use(use(object).Properties()).Remove(name); });
+        korven::resumeNext([&] { Obj(Obj(object).Properties()).Remove(name); });
     }
 }
 
@@ -272,13 +260,13 @@ void GetMachineSetupAttributes(Ref<korven::IProperties> &list) {
         auto doc = ActiveDocument();
         switch (doc->MachineSetupType()) {
         case korven::krvMachineSetupTypeMill:
-            list = use(doc->MillMachineSetup()).Properties();
+            list = Obj(doc->MillMachineSetup()).Properties();
             break;
         case korven::krvMachineSetupTypeLathe:
-            list = use(doc->LatheMachineSetup()).Properties();
+            list = Obj(doc->LatheMachineSetup()).Properties();
             break;
         case korven::krvMachineSetupTypeOther:
-            list = use(doc->OtherMachineSetup()).Properties();
+            list = Obj(doc->OtherMachineSetup()).Properties();
             break;
         default:
             break;
@@ -303,21 +291,21 @@ bool IsVendorMachineSetup() {
     Ref<korven::IMachineAssembly> assembly;
     switch (doc->MachineSetupType()) {
     case korven::krvMachineSetupTypeMill:
-        assembly = use(doc->MillMachineSetup()).MachineAssembly();
+        assembly = Obj(doc->MillMachineSetup()).MachineAssembly();
         break;
     case korven::krvMachineSetupTypeLathe:
-        assembly = use(doc->LatheMachineSetup()).MachineAssembly();
+        assembly = Obj(doc->LatheMachineSetup()).MachineAssembly();
         break;
     default:
         return false;
     }
     bool vendor = false;
-    auto components = use(assembly).Components();
-    const int32_t count = use(components).Count();
+    auto components = Obj(assembly).Components();
+    const int32_t count = Obj(components).Count();
     for (int32_t i = 1; i <= count && !vendor; ++i)
-        vendor = use(components->Item(i)).Name().find("MachineCover") != std::string::npos;
-    for (int32_t n = use(list).Count(); n >= 1; --n)
-        if (use(list->Item(n)).Name().find("MoriSeikiProperties") != std::string::npos)
+        vendor = Obj(components->Item(i)).Name().find("MachineCover") != std::string::npos;
+    for (int32_t n = Obj(list).Count(); n >= 1; --n)
+        if (Obj(list->Item(n)).Name().find("MoriSeikiProperties") != std::string::npos)
             vendor = true;
     return vendor;
 }

@@ -104,13 +104,11 @@ std::string cRegistry::writeFailure() const {
            sectionKey_ + "',Key: '" + valueKey_ + "' to value: '" + lastValue_.asText() + "'";
 }
 
+// Another computer is never reached: even a connection that succeeded would leave the members
+// working on this computer's keys.
 void cRegistry::requireLocalRegistry() const {
-    if (machine_.empty())
-        return;
-    reg::HKEY remote = 0;
-    if (reg::RegConnectRegistryA(machine_, classKey_, &remote) != reg::ERROR_SUCCESS)
-        raise(kErrRegistry, "Failed to connect to the registry of computer '" + machine_ + "'");
-    reg::RegCloseKey(remote);
+    if (!machine_.empty())
+        raise(kErrRegistry, "The registry of computer '" + machine_ + "' is not used");
 }
 
 bool cRegistry::KeyExists() {

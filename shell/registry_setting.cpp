@@ -1,5 +1,7 @@
 #include "shell/registry_setting.h"
 
+#include "korven/variant.h"
+#include "platform/number_format.h"
 #include "platform/registry.h"
 #include "shell/registry.h"
 
@@ -27,6 +29,21 @@ std::string GetRegSetting(const std::string &name, const std::string &defaultVal
     cRegistry reg = addressed(name);
     reg.setDefault(korven::Variant(defaultValue));
     return reg.Value().cstr();
+}
+
+double GetWCAutoRun(const char *defaultValue) {
+    return platform::parseFixedReal(GetRegSetting(kWCAutoRunSetting, defaultValue));
+}
+
+std::optional<int16_t> GetWCAutoRunIndex() {
+    const double value = GetWCAutoRun(kWCAutoRunBoxDefault);
+    if (!(value > -32768.5 && value < 32767.5))
+        return std::nullopt;
+    return korven::roundToInteger(value);
+}
+
+void SaveWCAutoRun(int32_t listIndex) {
+    SaveRegSetting(kWCAutoRunSetting, std::to_string(listIndex));
 }
 
 } // namespace olvek

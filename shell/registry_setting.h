@@ -1,5 +1,7 @@
 #pragma once
 // The add-in's own per-user settings, as text values under ToolboxSettingsKey.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace olvek {
@@ -13,5 +15,18 @@ inline constexpr const char *ToolboxSettingsKey = "Software\\Halvren\\korven\\"
 void SaveRegSetting(const std::string &name, const std::string &value);
 // A missing key or value gives defaultValue.
 std::string GetRegSetting(const std::string &name, const std::string &defaultValue);
+
+// The automatic work coordinate run: 0 none, 1 before NC output, 2 before simulation, 3 both;
+// stored as the list index of the autorun box of the toolbox and the work coordinate dialog.
+inline constexpr const char *kWCAutoRunSetting = "WCAutoRun";
+// The defaults differ by reader: the event routing and the NC output preparation run nothing
+// while the value is missing ("0"), while the toolbox and the dialog show "Before Posting" ("1").
+inline constexpr const char *kWCAutoRunRunDefault = "0";
+inline constexpr const char *kWCAutoRunBoxDefault = "1";
+// Its numeric value (the leading number of the text; 0 when there is none).
+double GetWCAutoRun(const char *defaultValue);
+// The list index an autorun box shows: rounded half to even; nothing when it is no 16-bit index.
+std::optional<int16_t> GetWCAutoRunIndex();
+void SaveWCAutoRun(int32_t listIndex);
 
 } // namespace olvek

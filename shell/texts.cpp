@@ -13,18 +13,9 @@ int16_t gLanguage = 0;
 
 namespace {
 
-constexpr int32_t kErrObjectNotSet = 91;
-
 void checkSubscript(int32_t index, int32_t count) {
     if (index < 0 || index >= count)
         korven::raiseError(korven::kErrSubscriptOutOfRange);
-}
-
-// A missing host object fails like the run-time's "object variable not set", not as a null call.
-template <class T> T &objectOf(const korven::Ref<T> &object) {
-    if (!object)
-        korven::raiseError(kErrObjectNotSet, "", "Object variable or With block variable not set");
-    return *object;
 }
 
 int16_t languageColumn(int32_t hostLanguage) {
@@ -45,8 +36,8 @@ int16_t languageColumn(int32_t hostLanguage) {
 void SelectLanguage() {
     int32_t hostLanguage = 0;
     {
-        korven::Ref<korven::IConfiguration> configuration = objectOf(gHostApp).Configuration();
-        hostLanguage = objectOf(configuration).Language();
+        korven::Ref<korven::IConfiguration> configuration = korven::Obj(gHostApp).Configuration();
+        hostLanguage = korven::Obj(configuration).Language();
     }
     gLanguage = languageColumn(hostLanguage);
     FillTextTable();

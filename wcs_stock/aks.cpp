@@ -1,6 +1,7 @@
 // The work coordinate run: its edit block, the check that every feature has a plane, and the
 // report of operations whose work coordinate system is doubtful.
 #include "wcs_stock/aks.h"
+#include "wcs_stock/wcs_shared.h"
 
 #include "korven/constants.h"
 #include "korven/document.h"
@@ -28,10 +29,6 @@ namespace {
 
 constexpr int32_t kTechTypeEngraving = 705; // krvTechTypeEngraving
 constexpr const char *kLineEnd = "\r\n";
-
-korven::IDocument &ActiveDoc() {
-    return Obj(Obj(gHostApp).ActiveDocument());
-}
 
 // The first feature of the collection whose plane cannot be read; false after its message.
 template <class Feature, class Collection> bool FeaturesHavePlanes(const Ref<Collection> &list) {

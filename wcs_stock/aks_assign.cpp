@@ -1,6 +1,7 @@
 // The pass over the operations: which take part, and the scans that give each kind of feature
 // its work coordinate system.
 #include "wcs_stock/aks.h"
+#include "wcs_stock/wcs_shared.h"
 
 #include "wcs_stock/aks_scope.h"
 
@@ -73,14 +74,6 @@ bool IsSimultaneousBySwitchType(int32_t type) {
 
 bool IsSimultaneousByTiltType(int32_t type) {
     return InRanges(type, {{2050, 2055}, {2079, 2079}, {2091, 2095}});
-}
-
-korven::IDocument &ActiveDoc() {
-    return Obj(Obj(gHostApp).ActiveDocument());
-}
-
-bool IsLatheDocument() {
-    return ActiveDoc().MachineType() == korven::krvMachiningModeLathe;
 }
 
 // A parameter's value, the parameter asked for by its number as text.

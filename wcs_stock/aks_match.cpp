@@ -1,5 +1,6 @@
 // Finding, configuring, naming and creating the work coordinate system of a feature's plane.
 #include "wcs_stock/aks.h"
+#include "wcs_stock/wcs_shared.h"
 
 #include "korven/constants.h"
 #include "korven/document.h"
@@ -22,18 +23,6 @@ using korven::Ref;
 
 namespace {
 
-constexpr const char *kWcsSection = "WCS_SETTINGS";
-// A per-machine key holding this value counts as unset.
-constexpr int16_t kUnsetMachineKey = 9999;
-
-korven::IDocument &ActiveDoc() {
-    return Obj(Obj(gHostApp).ActiveDocument());
-}
-
-bool IsLatheDocument() {
-    return ActiveDoc().MachineType() == korven::krvMachiningModeLathe;
-}
-
 std::string BoolText(bool value) {
     return value ? "True" : "False";
 }
@@ -54,7 +43,7 @@ double SetupRotaryClearance() {
 
 // The machine name that prefixes the per-machine keys: MST10 of the lathe setup in a lathe
 // document, of the mill setup in a milling document, empty in the other modes.
-std::string MachineKeyPrefix() {
+std::string MachineName() {
     auto &doc = ActiveDoc();
     const int32_t mode = doc.MachineType();
     std::string machine;
@@ -62,44 +51,19 @@ std::string MachineKeyPrefix() {
         machine = Obj(doc.LatheMachineSetup()).MST10();
     else if (mode == korven::krvMachiningModeMill)
         machine = Obj(doc.MillMachineSetup()).MST10();
-    return machine + "_";
+    return machine;
 }
 
-// What mode 1 applies: the plain keys.
-struct WcsValues {
-    double clearance = 0;
-    int32_t rotateType = 0;
-    int32_t standard = 0;
-    int32_t additional = 0;
-};
+using WcsValues = WcsSettingValues;
 
+// What mode 1 applies: the plain keys.
 WcsValues PlainValues() {
-    gIniFile->setSectionName(kWcsSection);
-    WcsValues v;
-    v.clearance = platform::parseFixedReal(gIniFile->GetString("RotaryClearance", "401"));
-    v.rotateType = gIniFile->GetInt("RotateType", 1);
-    v.standard = gIniFile->GetInt("NumberStandard", 54);
-    v.additional = gIniFile->GetInt("NumberAdditional", 1);
-    return v;
+    return ReadPlainWcsValues("401");
 }
 
 // What mode 3 applies: each per-machine key that is set, else the plain key.
 WcsValues MachineValues() {
-    const std::string prefix = MachineKeyPrefix();
-    const WcsValues plain = PlainValues();
-    WcsValues v = plain;
-    const double clearance =
-        platform::parseFixedReal(gIniFile->GetString(prefix + "RotaryClearance", "9999"));
-    if (clearance != kUnsetMachineKey)
-        v.clearance = clearance;
-    auto machineInt = [&](const char *key, int32_t fallback) -> int32_t {
-        const int16_t value = gIniFile->GetInt(prefix + key, kUnsetMachineKey);
-        return value == kUnsetMachineKey ? fallback : value;
-    };
-    v.rotateType = machineInt("RotateType", plain.rotateType);
-    v.standard = machineInt("NumberStandard", plain.standard);
-    v.additional = machineInt("NumberAdditional", plain.additional);
-    return v;
+    return ReadMachineWcsValues(MachineName(), PlainValues());
 }
 
 bool SameNumbers(korven::IWorkCoordinate &wcs, const WcsValues &v) {

@@ -1,6 +1,7 @@
 // Making the turning work coordinates: the file, one plane and system per spindle, and the
 // assignment of the turning operations' features to the system of their spindle.
 #include "wcs_stock/aks_turn.h"
+#include "wcs_stock/wcs_shared.h"
 
 #include "korven/constants.h"
 #include "korven/document.h"
@@ -38,10 +39,6 @@ constexpr int32_t kFeatureSetType9 = 9;          // krvFeatureSetType9
 constexpr const char *kSpindleAttribute = "Spindle";
 constexpr const char *kLineEnd = "\r\n";
 
-korven::IDocument &ActiveDoc() {
-    return Obj(Obj(gHostApp).ActiveDocument());
-}
-
 std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -64,12 +61,6 @@ void CreateEmptyFile(const std::string &path) {
     default:
         korven::raiseError(korven::kErrPermissionDenied);
     }
-}
-
-// A settings object reports a write it could not do by its result only; here that stops the run.
-void Written(int16_t result) {
-    if (result == 0)
-        korven::raiseError(korven::kErrPermissionDenied);
 }
 
 void WriteTurningFile() {

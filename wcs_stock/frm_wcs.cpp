@@ -14,6 +14,7 @@
 #include "wcs_stock/aks.h"
 #include "wcs_stock/aks_turn.h"
 #include "wcs_stock/frm_wcs_set.h"
+#include "wcs_stock/wcs_shared.h"
 
 #include <cmath>
 #include <optional>
@@ -22,9 +23,6 @@ namespace olvek {
 
 namespace {
 
-constexpr const char *kWcsSection = "WCS_SETTINGS";
-// A per-machine key holding this value counts as unset.
-constexpr int16_t kUnsetMachineKey = 9999;
 constexpr int16_t kComma = 44;
 constexpr int16_t kPoint = 46;
 
@@ -39,12 +37,6 @@ void FillList(platform::ComboBox &combo, std::initializer_list<const char *> ite
     for (const char *item : items)
         combo.AddItem(item);
     combo.setTag(std::to_string(textId));
-}
-
-// A settings object reports a write it could not do by its result only; OK reports it.
-void Written(int16_t result) {
-    if (result == 0)
-        korven::raiseError(korven::kErrPermissionDenied);
 }
 
 // A whole number typed in the user's format, rounded half to even; nothing when the text is no
@@ -175,8 +167,8 @@ void frmWCS::Form_Load() {
     chk_OnlyPrimWCS.setTag(lathe_ ? "107" : "106");
     TranslateForm(*this);
 
-    Autorun.setListIndex(
-        static_cast<int32_t>(platform::parseFixedReal(GetRegSetting("WCAutoRun", "1"))));
+    if (const auto autorun = GetWCAutoRunIndex())
+        Autorun.setListIndex(*autorun);
 
     gIniFile->setSectionName(kWcsSection);
     chk_IgnoreTurn.setValue(gIniFile->GetInt("IgnoreTurn", 0));
@@ -219,28 +211,16 @@ void frmWCS::Form_Load() {
     opt_Machine.setCaption(machine_ + " " + opt_Machine.Caption());
 
     defaultSet_ = {1, setupClearance, 0, 0};
-    gIniFile->setSectionName(kWcsSection);
-    templateSet_.clearance =
-        platform::parseFixedReal(gIniFile->GetString("RotaryClearance", "400"));
-    templateSet_.standard = gIniFile->GetInt("NumberStandard", 54);
-    templateSet_.additional = gIniFile->GetInt("NumberAdditional", 1);
-    templateSet_.rotateType = gIniFile->GetInt("RotateType", 1);
-    const std::string prefix = machine_ + "_";
-    machineSet_ = templateSet_;
-    const double clearance =
-        platform::parseFixedReal(gIniFile->GetString(prefix + "RotaryClearance", "9999"));
-    if (clearance != kUnsetMachineKey)
-        machineSet_.clearance = clearance;
-    auto machineInt = [&](const std::string &key, double fallback) {
-        const int16_t value = gIniFile->GetInt(prefix + key, kUnsetMachineKey);
-        return value == kUnsetMachineKey ? fallback : value;
+    const WcsSettingValues plain = ReadPlainWcsValues("400");
+    bool machineRotateType = false;
+    const WcsSettingValues machine = ReadMachineWcsValues(machine_, plain, &machineRotateType);
+    auto shown = [](const WcsSettingValues &v) {
+        return ModeValues{v.rotateType, v.clearance, static_cast<double>(v.standard),
+                          static_cast<double>(v.additional)};
     };
-    const int16_t machineRotateType = gIniFile->GetInt(prefix + "RotateType", kUnsetMachineKey);
-    if (machineRotateType != kUnsetMachineKey)
-        machineSet_.rotateType = machineRotateType;
-    machineSet_.standard = machineInt("NumberStandard", templateSet_.standard);
-    machineSet_.additional = machineInt("NumberAdditional", templateSet_.additional);
-    opt_Machine.setEnabled(machineRotateType != kUnsetMachineKey);
+    templateSet_ = shown(plain);
+    machineSet_ = shown(machine);
+    opt_Machine.setEnabled(machineRotateType);
 
     switch (gIniFile->GetInt("WCS_Mode", 0)) {
     case 0:
@@ -356,7 +336,7 @@ void frmWCS::ApplyTurningValues() {
 }
 
 void frmWCS::StoreSettings() {
-    SaveRegSetting("WCAutoRun", std::to_string(Autorun.ListIndex()));
+    SaveWCAutoRun(Autorun.ListIndex());
     gIniFile->setSectionName(kWcsSection);
     Written(gIniFile->PutInt("IgnoreSimultan", chk_Simultan.Value()));
     Written(gIniFile->PutInt("ForceSimultanXYZ", static_cast<int16_t>(cb_Force5X.ListIndex())));
@@ -400,7 +380,7 @@ void frmWCS::OK_Cmd_Click() {
 
 void frmWCS::Cancel_Cmd_Click() {
     try {
-        SaveRegSetting("WCAutoRun", std::to_string(Autorun.ListIndex()));
+        SaveWCAutoRun(Autorun.ListIndex());
     } catch (const korven::HostError &e) {
         platform::MsgBox(e.description(), platform::vbOKOnly);
     }

@@ -10,12 +10,7 @@
 
 namespace olvek {
 
-// A call on an object that is not there fails as the language does (91).
-template <class T> T &Obj(const korven::Ref<T> &object) {
-    if (!object)
-        korven::raiseError(91);
-    return *object;
-}
+using korven::Obj;
 
 // Removes every feature chain of the document named exactly name (case counts).
 void RemoveFeatureChainsNamed(const korven::Ref<korven::IDocument> &document,

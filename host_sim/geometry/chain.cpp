@@ -198,3 +198,57 @@ std::vector<Chain> joinPieces(const std::vector<Piece> &pieces, double tol) {
 }
 
 } // namespace hostsim::geo
+
+namespace hostsim::geo {
+
+std::optional<double> chainParameter(const Chain &c, Point3 p) {
+    const auto near = nearestPiece(c, p);
+    if (!near)
+        return std::nullopt;
+    double along = 0.0;
+    for (std::size_t i = 0; i < near->index; ++i)
+        along += length(c.pieces[i]);
+    return along + near->projection.t * length(c.pieces[near->index]);
+}
+
+std::optional<Point3> pointAtChainLength(const Chain &c, double along) {
+    if (c.pieces.empty())
+        return std::nullopt;
+    if (along <= 0.0)
+        return startPoint(c);
+    for (const Piece &p : c.pieces) {
+        const double len = length(p);
+        if (along <= len)
+            return pointAtDistance(p, along);
+        along -= len;
+    }
+    return endPoint(c);
+}
+
+std::optional<Chain> cutAtLength(const Chain &c, double along, Keep keep) {
+    const double total = length(c);
+    if (c.pieces.empty())
+        return std::nullopt;
+    if (keep == Keep::Start ? along < kLengthEps : total - along < kLengthEps)
+        return std::nullopt;
+    if (keep == Keep::Start ? along > total - kLengthEps : along < kLengthEps)
+        return c;
+    Chain before, after;
+    double from = 0.0;
+    for (const Piece &p : c.pieces) {
+        const double len = length(p);
+        const double to = from + len;
+        if (to <= along + kLengthEps) {
+            before.pieces.push_back(p);
+        } else if (from >= along - kLengthEps) {
+            after.pieces.push_back(p);
+        } else if (const auto halves = split(p, (along - from) / len)) {
+            before.pieces.push_back(halves->first);
+            after.pieces.push_back(halves->second);
+        }
+        from = to;
+    }
+    return keep == Keep::Start ? before : after;
+}
+
+} // namespace hostsim::geo

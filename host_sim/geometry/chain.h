@@ -71,6 +71,22 @@ struct Nearest {
 };
 std::optional<Nearest> nearestPiece(const Chain &c, Point3 p);
 
+// The chain parameter of p: the length along the chain from its start to p's foot on the
+// nearest piece (nearestPiece). None for an empty chain.
+std::optional<double> chainParameter(const Chain &c, Point3 p);
+
+// The point at this length along the chain from its start; lengths beyond the chain are clamped
+// to its ends. None for an empty chain.
+std::optional<Point3> pointAtChainLength(const Chain &c, double along);
+
+enum class Keep { Start, End };
+
+// The chain cut at the chain parameter `along`: Keep::Start keeps the part from the start up to
+// it, Keep::End the part from it to the end; the piece there is split unless the cut falls
+// within kLengthEps of a piece's end. None when the kept part would be shorter than kLengthEps
+// (the cut at or beyond the kept end) or the chain is empty.
+std::optional<Chain> cutAtLength(const Chain &c, double along, Keep keep);
+
 // Loose pieces joined into chains: a chain grows at both ends with any unused piece whose start
 // or end (then reversed) meets it within tol, taking pieces in their given order. Each piece
 // ends in exactly one chain; the chains come in the order of their first piece. A chain that

@@ -193,7 +193,7 @@ std::optional<Chain> clip(const Chain &raw, const Chain &original, double offset
 } // namespace
 
 std::optional<Chain> offsetChain(const Chain &chain, double distance, Side side, Vec3 n,
-                                 CornerJoin join) {
+                                 CornerJoin join, Loops loops) {
     if (chain.pieces.empty() || !isContinuous(chain) || !isPlanar(chain, n))
         return std::nullopt;
     if (distance == 0.0)
@@ -238,6 +238,8 @@ std::optional<Chain> offsetChain(const Chain &chain, double distance, Side side,
             work.erase(work.begin() + static_cast<std::ptrdiff_t>(*reversedPiece));
             continue;
         }
+        if (loops == Loops::Keep)
+            return result;
         return clip(result, chain, distance, n);
     }
 }

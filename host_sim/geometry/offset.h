@@ -45,9 +45,12 @@ std::optional<Piece> offsetPiece(const Piece &piece, double distance, Side side,
 // remaining loop that runs the same way round as the chain (a neck cut through leaves two; the
 // smaller is dropped), started as near as possible to the offset of the chain's start; an open
 // chain gives its longest remaining run.
+// With Loops::Keep this last step is skipped: the result is the offset pieces joined at their
+// corners as above, crossings and loops included.
 // None when the chain is empty, not continuous (kJoinEps), not planar for n (kLengthEps), or
 // when nothing is left (a closed chain shrunk past its own size).
+enum class Loops { Remove, Keep };
 std::optional<Chain> offsetChain(const Chain &chain, double distance, Side side, Vec3 n,
-                                 CornerJoin join = CornerJoin::Extend);
+                                 CornerJoin join = CornerJoin::Extend, Loops loops = Loops::Remove);
 
 } // namespace hostsim::geo

@@ -23,4 +23,28 @@ Frame frameFromAxes(Point3 origin, Vec3 u, Vec3 v) {
     return {origin, x, cross(z, x), z};
 }
 
+namespace {
+
+// v turned by angle about the unit axis k (Rodrigues).
+Vec3 rotate(Vec3 v, Vec3 k, double angle) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    return v * c + cross(k, v) * s + k * (dot(k, v) * (1 - c));
+}
+
+void turnAbout(Frame &f, Vec3 k, double angle) {
+    f.x = rotate(f.x, k, angle);
+    f.y = rotate(f.y, k, angle);
+    f.z = rotate(f.z, k, angle);
+}
+
+} // namespace
+
+Frame turned(const Frame &f, double a, double b, double c) {
+    Frame r = f;
+    turnAbout(r, r.x, a);
+    turnAbout(r, r.y, b);
+    turnAbout(r, r.z, c);
+    return r;
+}
+
 } // namespace hostsim::geo

@@ -134,6 +134,11 @@ Frame frameFromNormal(Point3 origin, Vec3 normal);
 // not be parallel; if they are, the frame of u's normal plane is returned.
 Frame frameFromAxes(Point3 origin, Vec3 u, Vec3 v);
 
+// The frame turned about its own axes, by angle a about x, then b about the y it has then,
+// then c about the z it has then (radians, right-handed). The origin stays. A half turn about
+// x keeps x and reverses y and z.
+Frame turned(const Frame &f, double a, double b, double c);
+
 // World to frame coordinates and back. Vectors ignore the origin.
 inline Point3 toFrame(const Frame &f, Point3 p) {
     const Vec3 d = p - f.origin;

@@ -22,18 +22,21 @@ std::vector<LoadedForm> &loaded() {
 
 } // namespace
 
+void discardForm(Form &form) {
+    // Held here so that the form outlives its removal from the list.
+    std::shared_ptr<Form> keep = form.keepAlive();
+    form.terminateOnRelease_ = false;
+    form.visible_ = false;
+    if (form.loaded_)
+        form.setLoaded(false);
+}
+
 void resetLoadedForms() {
     // Dropped as a process end drops them: no events, not even Terminate.
     std::vector<LoadedForm> forms;
     forms.swap(loaded());
-    for (LoadedForm &f : forms) {
-        f.form->terminateOnRelease_ = false;
-        f.form->loaded_ = false;
-        f.form->visible_ = false;
-        for (Control *c : f.form->controls_)
-            if (auto *t = dynamic_cast<Timer *>(c))
-                t->rearm();
-    }
+    for (LoadedForm &f : forms)
+        discardForm(*f.form);
 }
 
 Form::Form(std::string name) : Window(true), name_(std::move(name)) {}

@@ -135,6 +135,7 @@ private:
     Control *active_ = nullptr;
 
     friend void resetLoadedForms();
+    friend void discardForm(Form &form);
 };
 
 // Makes a form whose Terminate runs when its last reference is released.
@@ -145,5 +146,9 @@ template <class F, class... A> std::shared_ptr<F> makeForm(A &&...args) {
 // The loaded forms, in the order they were loaded.
 std::vector<Form *> loadedForms();
 Form *findLoadedForm(const std::string &name);
+
+// Drops a form as the end of its program would: hidden and no longer loaded, without QueryUnload,
+// Unload or Terminate; the form goes when its last reference does.
+void discardForm(Form &form);
 
 } // namespace platform

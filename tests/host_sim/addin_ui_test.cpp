@@ -138,11 +138,19 @@ TEST_F(AddInUi, ToolbarsAndTheirButtons) {
 
     auto asBar = query<IBar>(bar);
     ASSERT_TRUE(asBar);
-    asBar->setPosition(2);
-    asBar->Move(11, 20);
-    EXPECT_EQ(asBar->Position(), 2);
-    EXPECT_EQ(asBar->Left(), 11);
-    EXPECT_EQ(asBar->Top(), 20);
+    // A docked bar reports its frame: one pixel above a row's place, left of a column's.
+    struct Case {
+        int32_t position, left, top;
+    } cases[] = {{0, 11, 20}, {1, 0, 89}, {2, 10, 20}, {3, 11, 20}, {4, 0, 89}};
+    for (const auto &c : cases) {
+        asBar->setPosition(c.position);
+        asBar->Move(11, 20);
+        if (c.position == 1 || c.position == 4)
+            asBar->Move(0, 90);
+        EXPECT_EQ(asBar->Position(), c.position);
+        EXPECT_EQ(asBar->Left(), c.left) << c.position;
+        EXPECT_EQ(asBar->Top(), c.top) << c.position;
+    }
     EXPECT_THROW(asBar->setPosition(5), HostError);
 
     bar->AddControl(1, "ConfigToolbar", 40018);

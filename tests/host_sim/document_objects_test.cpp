@@ -16,6 +16,8 @@
 using namespace korven;
 using hostsim::Xyz;
 
+constexpr double kPi = 3.14159265358979323846;
+
 namespace {
 
 struct GroupRecorder : IGroupEvents {
@@ -282,6 +284,58 @@ TEST(ChainUtility, OffsetsToTheSideOfTheDirection) {
     EXPECT_THROW(utility->Offset(rect, 3, krvOffsetSideLeft, 1, 1), HostError); // nothing left
     host->core().failOn("new Korven.ChainUtility");
     EXPECT_THROW(createObject<IChainUtility>(kClassChainUtility), HostError);
+}
+
+// An arc of a chain tells its plane by U and V and runs from StartAngle to EndAngle about U x V;
+// U is the document's X axis laid into the arc's plane.
+TEST_F(DocumentObjects, ArcsGiveCentreAxesAndAngles) {
+    struct Case {
+        const char *name;
+        hostsim::ChainElement arc;
+        Xyz u, v;
+        double start, end;
+    } cases[] = {
+        {"quarter from (1, 7) to (-4, 2) about (1, 2)",
+         hostsim::arc({1, 2, 0}, {1, 7, 0}, {-4, 2, 0}),
+         {1, 0, 0},
+         {0, 1, 0},
+         kPi / 2,
+         kPi},
+        {"across the U axis, from (1, -3) to (1, 7)",
+         hostsim::arc({1, 2, 0}, {1, -3, 0}, {1, 7, 0}),
+         {1, 0, 0},
+         {0, 1, 0},
+         3 * kPi / 2,
+         5 * kPi / 2},
+        {"clockwise from (6, 2) to (1, -3)",
+         hostsim::arc({1, 2, 0}, {6, 2, 0}, {1, -3, 0}, {0, 0, -1}),
+         {1, 0, 0},
+         {0, -1, 0},
+         0,
+         kPi / 2},
+        {"full circle in the YZ plane",
+         hostsim::circle({1, 2, 0}, 5, {1, 0, 0}),
+         {0, 1, 0},
+         {0, 0, 1},
+         0,
+         2 * kPi},
+    };
+    auto core = std::make_shared<hostsim::HostCore>();
+    for (const Case &c : cases) {
+        auto curve = hostsim::SimChainSegment(core, c.arc).Curve();
+        auto arc = query<IArc>(curve);
+        ASSERT_TRUE(arc) << c.name;
+        auto centre = arc->CenterPoint();
+        EXPECT_EQ((Xyz{centre->X(), centre->Y(), centre->Z()}), (Xyz{1, 2, 0})) << c.name;
+        EXPECT_NEAR(arc->Radius(), 5, 1e-12) << c.name;
+        EXPECT_EQ((Xyz{arc->Ux(), arc->Uy(), arc->Uz()}), c.u) << c.name;
+        EXPECT_EQ((Xyz{arc->Vx(), arc->Vy(), arc->Vz()}), c.v) << c.name;
+        EXPECT_NEAR(arc->StartAngle(), c.start, 1e-12) << c.name;
+        EXPECT_NEAR(arc->EndAngle(), c.end, 1e-12) << c.name;
+    }
+    // A segment is no arc.
+    auto segment = hostsim::SimChainSegment(core, hostsim::segment({0, 0, 0}, {1, 0, 0})).Curve();
+    EXPECT_FALSE(query<IArc>(segment));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 using namespace korven;
@@ -157,10 +158,10 @@ TEST(DocumentFiles, BadFilesGiveAClearErrorAndKeepTheOpenDocument) {
     auto host = support::makeHost({.document = support::millDocument({"Kept"})});
     struct Case {
         const char *name;
-        const char *text; // nullptr: no file at all
+        std::optional<std::string> text; // nothing: no file at all
         const char *message;
     } cases[] = {
-        {"missing file", nullptr, "File not found"},
+        {"missing file", std::nullopt, "File not found"},
         {"not JSON", "{ machineType: 2", "not JSON"},
         {"not an object", "[1, 2]", "not a JSON object"},
         {"operations not a list", R"({"operations": {}})", "operations is not a list"},
@@ -168,20 +169,92 @@ TEST(DocumentFiles, BadFilesGiveAClearErrorAndKeepTheOpenDocument) {
         {"parameter without number",
          R"({"operations": [{"technology": {"parameters": [{"value": 1}]}}]})", "has no number"},
         {"machine type out of range", R"({"machineType": 99999999999})", "out of range"},
+        {"number beyond the reals", R"({"unit": 1e400})", "a number is out of range"},
+        {"not UTF-8", "{\"operations\": [\n{\"name\": \"\xD8\"}]}", "not UTF-8 text (line 2)"},
+        {"overlong UTF-8", "{\"x\": \"\xC0\xAF\"}", "not UTF-8 text"},
+        {"nested in a kept section",
+         "{\"kept\": " + std::string(20000, '[') + std::string(20000, ']') + "}", "nest deeper"},
+        {"member key out of range", R"({"selectionSets": [{"members": [4294967297]}]})",
+         "not a whole number"},
+        {"plane without an axis",
+         R"({"workPlanes": [{"name": "Flat", "u": [1, 0, 0], "v": [0, 0, 0], "w": [0, 0, 1]}]})",
+         "workPlanes[0] \"Flat\": its axes"},
+        {"plane with slanted axes",
+         R"({"workPlanes": [{"name": "Skew", "u": [1, 0, 0], "v": [1, 1, 0], "w": [0, 0, 1]}]})",
+         "workPlanes[0] \"Skew\": its axes"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = std::string("C:\\Korven\\") + c.name + ".json";
         if (c.text)
-            machine.write(path, c.text);
+            machine.write(path, *c.text);
         try {
             host->openDocument(path);
             ADD_FAILURE() << "opened";
         } catch (const HostError &e) {
             EXPECT_NE(e.description().find(c.message), std::string::npos) << e.description();
+            EXPECT_NE(e.description().find(path), std::string::npos) << e.description();
+            EXPECT_EQ(e.description().find("json.exception"), std::string::npos) << e.description();
         }
         EXPECT_EQ(host->ActiveDocument()->Operations()->Item(1)->Name(), "Kept");
     }
+}
+
+// The highest key a whole number can hold leaves no key after it: a new item is refused rather
+// than given a negative key that would make the saved document unreadable.
+TEST(DocumentFiles, NoKeyWrapsRoundToANegativeOne) {
+    hostsim::DocumentData data = hostsim::documentFromJson(
+        R"({"operations": [{"key": 2147483646, "name": "A"}, {"key": 2147483647, "name": "B"}]})");
+    EXPECT_THROW(data.addOperation("C"), HostError);
+    EXPECT_THROW(data.addLayer("L"), HostError);
+    EXPECT_EQ(data.operations.size(), 2u);
+    const std::string saved = hostsim::documentToJson(data);
+    EXPECT_EQ(hostsim::documentToJson(hostsim::documentFromJson(saved)), saved);
+    // Loading itself needs keys for custom properties: such a file is refused, not wrapped.
+    EXPECT_THROW(hostsim::documentFromJson(R"({"graphics": [{"key": 2147483647, "type": 6,
+        "properties": [{"name": "P", "type": 3, "value": 1}]}]})"),
+                 HostError);
+}
+
+// A name the host cuts to 31 characters keeps whole characters, so the document still saves and
+// loads.
+TEST(DocumentFiles, NamesAreCutOnACharacterBoundary) {
+    support::TempMachine machine;
+    hostsim::DocumentData data;
+    data.activeWorkPlane = data.addWorkPlane("Top");
+    auto host = support::makeHost({.document = hostsim::documentToJson(data)});
+    auto systems = host->ActiveDocument()->WorkCoordinates();
+    const std::string thirty(30, 'x');
+    auto added = systems->Add(thirty + "\xC3\x98yz"); // ...Øyz
+    EXPECT_EQ(added->Name(), thirty + "\xC3\x98");
+    added->setName("\xC3\x98" + thirty + "abc");
+    EXPECT_EQ(added->Name(), "\xC3\x98" + thirty);
+    const auto copy = machine.root() / "cut.json";
+    host->saveDocument(copy.string());
+    auto reopened = host->openDocument(copy.string());
+    EXPECT_EQ(reopened->WorkCoordinates()->Item(1)->Name(), "\xC3\x98" + thirty);
+}
+
+// What loading notices without refusing the document: a key used twice, named with both its
+// owners, and keys it does not know inside the objects it reads (which are not kept).
+TEST(DocumentFiles, RepeatedAndUnknownKeysAreNamed) {
+    hostsim::DocumentData data = hostsim::documentFromJson(R"({
+        "operations": [{"key": 7, "name": "Face", "speed": 3000}],
+        "layers": [{"key": 7, "name": "Fixtures"}],
+        "workPlanes": [{"key": 2, "name": "Top", "colour": "red"}]})");
+    EXPECT_EQ(
+        data.warnings,
+        (std::vector<std::string>{
+            "operations[0] has the unknown key \"speed\" (not kept)",
+            "workPlanes[0] has the unknown key \"colour\" (not kept)",
+            "key 7 is used by operation \"Face\" and by layer \"Fixtures\", which gets key 8"}));
+    EXPECT_EQ(data.layers[0].key, 8);
+    EXPECT_EQ(hostsim::documentToJson(data).find("speed"), std::string::npos);
+    // The examples hold nothing of the kind.
+    for (const char *example : {"milled_plate.json", "wcs_milling.json", "mill_turn.json",
+                                "stock_block.json", "stock_plate.json"})
+        EXPECT_TRUE(hostsim::documentFromJson(readFile(kExamples / example)).warnings.empty())
+            << example;
 }
 
 } // namespace

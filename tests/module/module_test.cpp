@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <optional>
 #include <type_traits>
@@ -228,6 +230,26 @@ protected:
 };
 
 } // namespace
+
+// A host sees the four entry points and nothing else of the add-in.
+TEST(ModuleSymbols, OnlyTheFourEntryPointsAreExported) {
+    void *module = dlopen(OLVEK_BUILT_MODULE, RTLD_LAZY | RTLD_LOCAL);
+    ASSERT_TRUE(module) << dlerror();
+    const struct {
+        const char *symbol;
+        bool exported;
+    } cases[] = {
+        {"DllGetClassObject", true},
+        {"DllRegisterServer", true},
+        {"DllUnregisterServer", true},
+        {"DllCanUnloadNow", true},
+        {"_ZN5olvek19ResetConnectGlobalsEv", false}, // olvek::ResetConnectGlobals()
+        {"_ZN5olvek8gHostAppE", false},              // olvek::gHostApp
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(dlsym(module, c.symbol) != nullptr, c.exported) << c.symbol;
+    dlclose(module);
+}
 
 TEST_F(ModuleLoader, InstallsRegistersFindsAndLoadsTheBuiltModule) {
     // Wherever an installer claimed it to be, the module's real place wins.

@@ -265,3 +265,35 @@ TEST_F(FilesTest, TempNamesAreUniqueAndCreatedInTheTempFolder) {
 }
 
 } // namespace
+
+namespace {
+
+// A full disk in the middle of a write: the old file stays whole, the call fails as Windows
+// reports it, and no half-written file is left beside it.
+TEST_F(FilesTest, AWriteThatRunsOutOfSpaceLeavesTheOldFileWhole) {
+    const std::string path = "C:\\Data\\Settings.ini";
+    const std::string old = "[Main]\r\nName=Alpha\r\nSize=12\r\n";
+    struct Case {
+        const char *name;
+        std::function<bool()> write;
+    } cases[] = {
+        {"text", [&] { return platform::writeTextFile(path, std::string(200, 'x')); }},
+        {"bytes", [&] { return platform::writeBinaryFile(path, std::string(200, 'y')); }},
+    };
+    for (const auto &c : cases) {
+        machine_.write(path, old);
+        platform::setFreeSpace(10);
+        EXPECT_FALSE(c.write()) << c.name;
+        EXPECT_EQ(platform::lastFileError(), FileError::DiskFull) << c.name;
+        EXPECT_EQ(machine_.read(path), old) << c.name;
+        platform::setFreeSpace(std::nullopt);
+        auto listing = platform::findFiles("C:\\Data\\*");
+        ASSERT_TRUE(listing);
+        EXPECT_EQ(names(*listing), std::vector<std::string>{"Settings.ini"}) << c.name;
+    }
+    // With room again the same write goes through.
+    EXPECT_TRUE(platform::writeTextFile(path, "new"));
+    EXPECT_EQ(machine_.read(path), "new");
+}
+
+} // namespace

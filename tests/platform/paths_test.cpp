@@ -63,6 +63,10 @@ TEST(Codepage, RoundTripsWindows1252AndReplacesTheRest) {
                     "e \x80 \xE9");
     EXPECT_EQ(platform::ansiToUtf8(ansi), text);
     EXPECT_EQ(platform::utf8ToAnsi("\xE4\xB8\xAD"), "?"); // a CJK character
+    // The bytes without a character of their own stand for U+0081 ... U+009D, both ways.
+    const std::string unassigned = "\x81\x8D\x8F\x90\x9D";
+    EXPECT_EQ(platform::ansiToUtf8(unassigned), "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D");
+    EXPECT_EQ(platform::utf8ToAnsi(platform::ansiToUtf8(unassigned)), unassigned);
 }
 
 } // namespace

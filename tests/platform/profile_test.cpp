@@ -214,3 +214,30 @@ TEST_F(ProfileTest, WinIniLivesInTheWindowsFolder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProfileTest, AWriteOnAFullDiskFailsAndKeepsTheFile) {
+    const std::string before = machine_.read(kIni);
+    platform::setFreeSpace(20);
+    EXPECT_FALSE(platform::writePrivateProfileString("Main", "Name", "Beta", kIni));
+    EXPECT_EQ(platform::lastFileError(), platform::FileError::DiskFull);
+    EXPECT_FALSE(platform::writePrivateProfileSection("Other", "Key=x\0\0"s, kIni));
+    EXPECT_EQ(machine_.read(kIni), before);
+    platform::setFreeSpace(std::nullopt);
+    EXPECT_EQ(read("Main", "Name", "d"), "Alpha" + kNul);
+}
+
+// The five bytes Windows-1252 leaves unassigned come back as they were when a value is read and
+// written back.
+TEST_F(ProfileTest, EveryByteSurvivesAReadAndAWriteBack) {
+    const std::string odd = "\x81\x8D\x8F\x90\x9D";
+    machine_.write(kIni, "[A]\r\nv=a" + odd + "z\r\n");
+    std::string value = read("A", "v", "");
+    value.pop_back(); // the terminating NUL
+    EXPECT_EQ(value, "a\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9Dz");
+    EXPECT_TRUE(platform::writePrivateProfileString("A", "w", value, kIni));
+    EXPECT_EQ(machine_.read(kIni), "[A]\r\nv=a" + odd + "z\r\nw=a" + odd + "z\r\n");
+}
+
+} // namespace

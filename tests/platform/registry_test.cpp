@@ -1,4 +1,5 @@
 #include "platform/environment.h"
+#include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/registry.h"
 #include "tests/support/temp_machine.h"
@@ -386,6 +387,47 @@ TEST_F(EnvironmentTest, VariablesCanBeSetRemovedAndReset) {
     EXPECT_FALSE(getEnvironmentVariable("OlvekHome"));
     resetMachine(machine_.root());
     EXPECT_EQ(getEnvironmentVariable("TEMP"), "C:\\Users\\User\\AppData\\Local\\Temp");
+}
+
+} // namespace
+
+namespace {
+
+std::string hiveFile(const support::TempMachine &machine) {
+    std::ifstream in(machine.root() / "Registry" / "HKEY_CURRENT_USER.txt", std::ios::binary);
+    std::stringstream file;
+    file << in.rdbuf();
+    return file.str();
+}
+
+// A change that cannot be stored fails and is not made: the hive's file stays whole and what a
+// later read finds is the old state.
+TEST_F(RegistryTest, AChangeThatCannotBeStoredFailsAndIsUndone) {
+    HKEY key = create(HKEY_CURRENT_USER, "Software\\Olvek");
+    ASSERT_EQ(set(key, "Kept", REG_SZ, text("old")), ERROR_SUCCESS);
+    ASSERT_EQ(set(key, "Gone", REG_SZ, text("x")), ERROR_SUCCESS);
+    const std::string before = hiveFile(machine_);
+    platform::setFreeSpace(16);
+
+    EXPECT_EQ(set(key, "Kept", REG_SZ, text("new")), ERROR_REGISTRY_IO_FAILED);
+    EXPECT_EQ(set(key, "Added", REG_SZ, text("new")), ERROR_REGISTRY_IO_FAILED);
+    EXPECT_EQ(RegDeleteValueA(key, "Gone"), ERROR_REGISTRY_IO_FAILED);
+    HKEY sub = 0;
+    EXPECT_EQ(RegCreateKeyExA(key, "New\\Deeper", 0, "", 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+              ERROR_REGISTRY_IO_FAILED);
+    EXPECT_FALSE(platform::SaveSetting("Olvek", "Main", "Name", "x"));
+
+    EXPECT_EQ(hiveFile(machine_), before);
+    EXPECT_EQ(stored(HKEY_CURRENT_USER, "Software\\Olvek", "Kept")->data, text("old"));
+    EXPECT_FALSE(stored(HKEY_CURRENT_USER, "Software\\Olvek", "Added"));
+    EXPECT_TRUE(stored(HKEY_CURRENT_USER, "Software\\Olvek", "Gone"));
+    EXPECT_TRUE(subKeys(HKEY_CURRENT_USER, "Software\\Olvek").empty());
+
+    platform::setFreeSpace(std::nullopt);
+    EXPECT_EQ(set(key, "Kept", REG_SZ, text("new")), ERROR_SUCCESS);
+    RegCloseKey(key);
+    platform::resetRegistry(machine_.root());
+    EXPECT_EQ(stored(HKEY_CURRENT_USER, "Software\\Olvek", "Kept")->data, text("new"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // session: shown with their tooltips, clicked and closed by the `form` statement.
 #include "runner/script.h"
 #include "runner/session.h"
+#include "tests/runner/session_testing.h"
 #include "tests/support/temp_machine.h"
 
 #include <gtest/gtest.h>
@@ -14,23 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Played {
-    int rc;
-    std::string transcript;
-};
+using runner_test::Played;
 
 Played play(const support::TempMachine &machine, const std::string &script) {
-    runner::SessionOptions o;
-    o.dataFolder = machine.root();
-    o.scriptFolder = OLVEK_EXAMPLES;
-    o.modulePath = OLVEK_BUILT_MODULE;
-    std::ostringstream out;
-    int rc = 0;
-    {
-        runner::Session session(o, out);
-        rc = session.play(runner::parseScript(script));
-    }
-    return {rc, out.str()};
+    return runner_test::playOn(machine, script);
 }
 
 } // namespace
@@ -59,13 +47,19 @@ TEST(FormStatement, ActsOnlyOnAnOpenForm) {
     EXPECT_EQ(p.rc, runner::kSessionFailed);
     EXPECT_NE(p.transcript.find("FAILED at line 2: no form frmIcon is open"), std::string::npos)
         << p.transcript;
-    // An error of the form's code is shown and the session goes on: the mask button needs a
-    // document.
-    p = play(machine, "connect\nnew\ncommand 17\nclose\nform frmIcon click CommandButtonMASK\n"
-                      "form frmIcon close\n");
+    // An error of the form's code is shown; the session goes on when the script expects it: the
+    // mask button needs a document.
+    const std::string script =
+        "connect\nnew\ncommand 17\nclose\nform frmIcon click CommandButtonMASK\n";
+    p = play(machine, script + "expect error \"Object required\"\nform frmIcon close\n");
     EXPECT_EQ(p.rc, runner::kSessionPassed) << p.transcript;
     EXPECT_NE(p.transcript.find("error in the code of form frmIcon"), std::string::npos)
         << p.transcript;
+    p = play(machine, script + "form frmIcon close\n");
+    EXPECT_EQ(p.rc, runner::kSessionFailed) << p.transcript;
+    EXPECT_NE(p.transcript.find("FAILED at line 5: an error reached the host"), std::string::npos)
+        << p.transcript;
+    EXPECT_EQ(p.transcript.find("[6] form frmIcon close"), std::string::npos) << p.transcript;
 }
 
 TEST(FormStatement, BadStepsAreRejectedWhenTheScriptIsRead) {

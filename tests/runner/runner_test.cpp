@@ -10,6 +10,7 @@
 #include "runner/script.h"
 #include "runner/session.h"
 #include "runner/session_ui_driver.h"
+#include "tests/runner/session_testing.h"
 #include "tests/support/temp_machine.h"
 
 #include <gtest/gtest.h>
@@ -281,7 +282,8 @@ TEST_F(RunnerSession, TranscriptShowsWhatTheUserSeesInOrder) {
         handler.host = s.sharedHost();
         binding.bind(s.sharedHost());
     };
-    ASSERT_EQ(play("answer msgbox yes\nopen milled_plate.json\nhost 3320\nexpect \"second yes\"\n"),
+    ASSERT_EQ(play("answer msgbox yes\nopen milled_plate.json\nhost 3320\nexpect \"second yes\"\n"
+                   "expect error \"Invalid procedure call\"\n"),
               kSessionPassed)
         << transcript();
     const std::string t = transcript();
@@ -318,25 +320,7 @@ TEST_F(RunnerSession, DemonstrationPasses) {
 
 namespace {
 
-class SessionPerson : public ::testing::Test {
-protected:
-    SessionPerson()
-        : transcript_(out_), driver_(std::make_shared<runner::SessionUiDriver>(transcript_)) {
-        platform::setUiDriver(driver_);
-        driver_->setCurrentLine(7);
-    }
-    ~SessionPerson() override { platform::setUiDriver(nullptr); }
-
-    void answer(const std::string &line) {
-        for (auto &s : runner::parseScript(line))
-            driver_->queue(s);
-    }
-
-    support::TempMachine machine_;
-    std::ostringstream out_;
-    runner::Transcript transcript_;
-    std::shared_ptr<runner::SessionUiDriver> driver_;
-};
+using SessionPerson = runner_test::PersonTest;
 
 } // namespace
 

@@ -189,6 +189,33 @@ TEST(ToolbarButtons, AddIsIdempotentAndRemoveTakesTheFirst) {
     EXPECT_EQ(s.buttons(), (Names{"QZ-AKS"}));
 }
 
+// A control whose caption cannot be read is no button of the name: it neither stops an addition
+// nor is removed in place of the named button.
+TEST(ToolbarButtons, UnreadableControlsAreSkipped) {
+    struct Case {
+        const char *name;
+        int16_t add;
+        int readableCaptions; // the first reads succeed; the search runs from the last control
+        Names after;
+    };
+    const Case cases[] = {
+        {"add", 1, 0, {"ConfigToolbar", "ConfigSettings", "QZ-AKS"}},
+        {"remove", 0, 1, {"ConfigToolbar", "ConfigSettings"}},
+    };
+    for (const Case &c : cases) {
+        AddinSession s;
+        s.connect();
+        const olvek::CommandRecord &aks = olvek::gCommandRecords[5];
+        if (c.add == 0)
+            olvek::SetToolbarButton(aks, 1);
+        s.host->core().failOn("ICommandBarControl.Caption", hostsim::kErrHostFail, "",
+                              c.readableCaptions);
+        olvek::SetToolbarButton(aks, c.add);
+        s.host->core().clearFailures();
+        EXPECT_EQ(s.buttons(), c.after) << c.name;
+    }
+}
+
 TEST(Resources, ExtractAndTemporaryFiles) {
     support::TempMachine machine;
     // Looked up without regard to case, into a new "~rs" file.

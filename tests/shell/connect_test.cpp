@@ -174,7 +174,7 @@ TEST(Connection, ToolbarPlaceIsRestoredByTheTable) {
         const char *top;
         int32_t wantPosition; // -9: Position not set
         bool moved;
-        int32_t wantLeft, wantTop;
+        int32_t wantLeft, wantTop; // the place the bar is moved to
     };
     const Case cases[] = {
         {"first run", nullptr, nullptr, nullptr, -9, false, 0, 0},
@@ -205,8 +205,10 @@ TEST(Connection, ToolbarPlaceIsRestoredByTheTable) {
             EXPECT_EQ(bar->position(), c.wantPosition) << c.name;
         }
         if (c.moved) {
-            EXPECT_EQ(bar->left(), c.wantLeft) << c.name;
-            EXPECT_EQ(bar->top(), c.wantTop) << c.name;
+            // The host reports a docked bar's frame, so the bar shows the stored place again (a
+            // "floating" one stays docked at the top: nothing undocks it).
+            EXPECT_EQ(bar->left(), std::stoi(c.left)) << c.name;
+            EXPECT_EQ(bar->top(), std::stoi(c.top) - (c.wantPosition == -9 ? 1 : 0)) << c.name;
             EXPECT_TRUE(hasCall(calls, "IBar.Move(" + std::to_string(c.wantLeft) + ", " +
                                            std::to_string(c.wantTop) + ", <missing>, <missing>)"))
                 << c.name;
@@ -225,8 +227,9 @@ TEST(Connection, ToolbarPlaceSurvivesDisconnectAndConnect) {
     auto again = std::make_shared<olvek::Connect>();
     s.addin = again;
     s.connect();
+    // Back where it was, however often the add-in connects.
     EXPECT_EQ(s.toolbar()->position(), 2);
-    EXPECT_EQ(s.toolbar()->left(), 101);
+    EXPECT_EQ(s.toolbar()->left(), 100);
     EXPECT_EQ(s.toolbar()->top(), 50);
 }
 
@@ -315,6 +318,7 @@ TEST(Disconnection, RemovesAndReleasesInOrder) {
     auto custom = loadedForm(*s.host, "frm_CustMachineSetup");
     auto other = loadedForm(*s.host, "frmSomethingElse");
     s.toolbar()->place(3, 7, 8);
+    ASSERT_TRUE(olvek::HostAppGlobal());
     s.host->core().clearCalls();
 
     s.disconnect();
@@ -329,14 +333,18 @@ TEST(Disconnection, RemovesAndReleasesInOrder) {
     EXPECT_EQ(platform::GetSetting("QZ-Tools", "Toolbar", "Position"), "3");
     EXPECT_FALSE(s.popup());
     EXPECT_FALSE(s.toolbar());
-    // Palette and toolbox are hidden and let go, not unloaded.
+    // Palette and toolbox are let go and dropped without their closing code, which would have
+    // written their settings a second time.
     EXPECT_FALSE(olvek::gFrmIcon);
     EXPECT_FALSE(olvek::gFrmTools);
-    ASSERT_FALSE(palette.expired());
-    EXPECT_TRUE(palette.lock()->Loaded());
-    EXPECT_FALSE(palette.lock()->Visible());
+    EXPECT_TRUE(palette.expired());
+    EXPECT_EQ(std::count(s.calls().begin(), s.calls().end(), "palette writes its list"), 1);
+    EXPECT_EQ(std::count(s.calls().begin(), s.calls().end(), "toolbox writes its settings"), 1);
+    EXPECT_FALSE(platform::findLoadedForm("frmTools"));
+    EXPECT_FALSE(platform::findLoadedForm("frmIcon"));
     // Every source and host object let go.
     EXPECT_FALSE(olvek::gHostApp);
+    EXPECT_FALSE(olvek::gHostAppGlobal);
     EXPECT_FALSE(s.addin->KrvApp());
     EXPECT_FALSE(s.addin->AddInToolbar);
     EXPECT_FALSE(olvek::gTechCaptionsPP);

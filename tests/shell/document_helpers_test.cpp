@@ -254,6 +254,27 @@ TEST_F(DocumentHelpers, ChainExtentsAreTheTrueBoxOfTheChainMeasured) {
          0,
          {10, 0, 0},
          {20, 5, 0}},
+        // Half circles of radius 5 about the origin, closed by their chord: the bulge counts on
+        // the side the arc runs, whatever angle it starts at.
+        {"arc over the right", // (0, -5) over (5, 0) to (0, 5)
+         {arc({0, 0, 0}, {0, -5, 0}, {0, 5, 0}), hostsim::segment({0, 5, 0}, {0, -5, 0})},
+         0,
+         0,
+         {0, -5, 0},
+         {5, 5, 0}},
+        {"arc over the left", // (0, 5) over (-5, 0) to (0, -5)
+         {arc({0, 0, 0}, {0, 5, 0}, {0, -5, 0}), hostsim::segment({0, -5, 0}, {0, 5, 0})},
+         0,
+         0,
+         {-5, -5, 0},
+         {0, 5, 0}},
+        {"clockwise arc", // (5, 0) over (0, -5) to (-5, 0)
+         {arc({0, 0, 0}, {5, 0, 0}, {-5, 0, 0}, {0, 0, -1}),
+          hostsim::segment({-5, 0, 0}, {5, 0, 0})},
+         0,
+         0,
+         {-5, -5, 0},
+         {5, 0, 0}},
         {"full circle", {circle({3, 4, 1}, 2)}, 0, 0, {1, 2, 1}, {5, 6, 1}},
         // A circle standing in the XZ plane.
         {"upright circle", {circle({0, 0, 0}, 1, {0, 1, 0})}, 0, 0, {-1, 0, -1}, {1, 0, 1}},

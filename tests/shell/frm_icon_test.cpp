@@ -193,6 +193,29 @@ TEST(Palette, FailingCloseStillSwitchesTheScreenOn) {
     EXPECT_EQ(storedToolbar(), "5");
 }
 
+// A toolbar that cannot be read whole when the add-in disconnects leaves the stored list as it
+// was: writing what was read would drop the buttons after the failure.
+TEST(Palette, AToolbarReadOnlyInPartIsNotWritten) {
+    struct Case {
+        const char *member;
+        int skip; // calls that go through first
+    } cases[] = {
+        {"ICommandBar.ControlCount", 0},
+        {"ICommandBar.Control", 3},
+        {"ICommandBarControl.ControlType", 3},
+        {"ICommandBarControl.CommandId", 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.member);
+        OpenPalette p("5,22");
+        p.s.host->core().failOn(c.member, 1004, "toolbar busy", c.skip);
+        p.s.disconnect();
+        p.s.host->core().clearFailures();
+        EXPECT_EQ(storedToolbar(), "5,22");
+        EXPECT_TRUE(p.s.host->screenUpdating());
+    }
+}
+
 // Each button runs its own tool, without the command handler's screen switch and whether or
 // not a document is open; the last five close the palette afterwards.
 TEST(Palette, EveryButtonReachesItsTool) {

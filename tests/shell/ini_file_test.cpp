@@ -1,6 +1,7 @@
 #include "shell/ini_file.h"
 
 #include "korven/host_error.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
@@ -183,6 +184,18 @@ TEST_F(IniFileTest, PutWritesTextAndReportsSuccess) {
     ini.setFullPath("C:\\Missing\\x.ini");
     EXPECT_EQ(ini.PutInt("Neg", -5), 0);
     EXPECT_FALSE(ini.PutTF("Flag", true));
+}
+
+// A write that runs out of disk space reports failure and leaves the file as it was.
+TEST_F(IniFileTest, PutOnAFullDiskFailsAndKeepsTheFile) {
+    const std::string before = "[S]\r\nName=Alpha\r\nToolbar=5,22\r\n";
+    auto ini = onSection(before);
+    platform::setFreeSpace(8);
+    EXPECT_EQ(ini.PutString("Toolbar", "5,22,17,18,1,2,3"), 0);
+    EXPECT_EQ(ini.PutInt("Count", 12), 0);
+    EXPECT_FALSE(ini.PutTF("Flag", true));
+    platform::setFreeSpace(std::nullopt);
+    EXPECT_EQ(machine_.read(kAddinIni), before);
 }
 
 TEST_F(IniFileTest, DeleteStrEntryEmptiesDeleteNumEntryRemoves) {

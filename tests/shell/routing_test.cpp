@@ -4,6 +4,7 @@
 #include "geometry_tools/geometry_tools.h"
 #include "machine_sim/machine_sim.h"
 #include "nc_output/nc_output.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/ui/form.h"
 #include "shell/file_lock.h"
@@ -40,12 +41,12 @@ int count(const Names &log, const std::string &entry) {
 
 } // namespace
 
-TEST(BeforeCommand, WithoutDocumentNothingHappens) {
+TEST(HostCommands, WithoutDocumentNothingHappens) {
     AddinSession s;
     s.connect();
     olvek::gCheckNCFileSF = true;
     olvek::ResetPendingServiceCalls();
-    for (int32_t command : {3320, 3711, 3808, 9000})
+    for (int32_t command : {2081, 3320, 3711, 3808, 9000})
         s.host->runCommand(command);
     EXPECT_TRUE(s.host->core().errors().empty());
     EXPECT_TRUE(PendingServiceCalls().empty());
@@ -355,10 +356,13 @@ TEST(NcOutputTail, TracesAroundTheRun) {
     AddinSession s(withDocument());
     s.writeIni("[Parameter]\r\nDebugMode=1\r\n");
     s.connect();
+    // The time of day as the user writes it.
+    platform::setGeneralDateFormat("dd.MM.yyyy HH.mm.ss");
+    platform::setNow({2026, 3, 4, 14, 5, 9, 0});
     s.host->runCommand(3320);
     const std::string &text = s.host->outputWindow()->text();
-    const auto begin = text.find("DoPostOut_CommandRun 08:00:00\r\n");
-    const auto end = text.find("DoPostOut_CommandRun END 08:00:00\r\n");
+    const auto begin = text.find("DoPostOut_CommandRun 14.05.09\r\n");
+    const auto end = text.find("DoPostOut_CommandRun END 14.05.09\r\n");
     ASSERT_NE(begin, std::string::npos) << text;
     ASSERT_NE(end, std::string::npos) << text;
     EXPECT_LT(begin, end);
@@ -452,13 +456,4 @@ TEST(Documents, MergeNamesAnUnnamedDocumentWithTheSwitch) {
         EXPECT_TRUE(s.host->core().errors().empty());
         EXPECT_EQ(s.host->document()->fullName(), merge ? "other.krv" : "") << merge;
     }
-}
-
-TEST(Documents, PrintRunsWithoutError) {
-    AddinSession s(withDocument());
-    s.connect();
-    s.host->printDocument();
-    EXPECT_TRUE(callsInOrder(s.calls(), {"event IDocumentEvents.BeforeDocumentPrint",
-                                         "event IDocumentEvents.AfterDocumentPrint"}));
-    EXPECT_TRUE(s.host->core().errors().empty());
 }

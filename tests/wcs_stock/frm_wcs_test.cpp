@@ -173,6 +173,32 @@ TEST_F(FrmWcsTest, CancelStoresOnlyTheAutorunSetting) {
     EXPECT_EQ(wcsNames(), std::vector<std::string>{});
 }
 
+// The dialog shows the stored autorun value as the toolbox does: rounded half to even, and a value
+// no list index can hold leaves the box without a selection.
+TEST_F(FrmWcsTest, TheAutorunBoxShowsTheStoredValueRounded) {
+    const struct {
+        const char *stored;
+        const char *shown;
+    } cases[] = {
+        {"1.6", "Before Simulation"},
+        {"2.5", "Before Simulation"},
+        {"3.5", ""},
+        {"x", "NONE"},
+    };
+    for (const auto &c : cases) {
+        openMill();
+        olvek::SaveRegSetting("WCAutoRun", c.stored);
+        std::string shown = "(not shown)";
+        ui->expectForm("frmWCS")
+            .run([&](platform::Form &f) {
+                shown = static_cast<platform::ComboBox *>(f.findControl("Autorun"))->Text();
+            })
+            .click("Cancel_Cmd");
+        olvek::ShowWcsDialog();
+        EXPECT_EQ(shown, c.shown) << c.stored;
+    }
+}
+
 TEST_F(FrmWcsTest, AnErrorOnOkIsShownAndTheDialogStaysOpen) {
     openLathe({0});
     std::filesystem::remove_all(machine.real("C:\\Korven\\USER"));

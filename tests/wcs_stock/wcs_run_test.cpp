@@ -57,7 +57,7 @@ TEST_F(WcsRunTest, TurningRotaryFaceAndNonPrimaryOperationsArePassedOver) {
         int32_t machineType;
         int32_t techType;
         double rotaryAngle2;
-        const char *ownWcs; // the operation's current system
+        const char *ownWcs; // the system of the operation's feature before the run
         std::vector<std::pair<std::string, std::string>> settings;
         bool takesPart;
     } cases[] = {
@@ -81,10 +81,9 @@ TEST_F(WcsRunTest, TurningRotaryFaceAndNonPrimaryOperationsArePassedOver) {
         SCOPED_TRACE(c.name);
         DocBuilder b(c.machineType);
         const int32_t top = b.top();
-        const int32_t chain = b.feature(kChain, "Contour", top);
+        const int32_t chain =
+            b.feature(kChain, "Contour", top, *c.ownWcs ? b.wcs(c.ownWcs, b.xyz) : 0);
         const int32_t op = b.op("Op", chain, c.techType);
-        if (*c.ownWcs)
-            b.operation(op).wcs.workCoordinate = b.wcs(c.ownWcs, b.xyz);
         b.operation(op).wcs.rotaryAngle2 = c.rotaryAngle2;
         open(b);
         olvek::gIniFile->setSectionName("WCS_SETTINGS");
@@ -93,7 +92,8 @@ TEST_F(WcsRunTest, TurningRotaryFaceAndNonPrimaryOperationsArePassedOver) {
             setting(key, value);
 
         olvek::CreateWorkCoordinates();
-        EXPECT_EQ(wcsOfFeature(chain), c.takesPart ? "Top" : "");
+        // An operation passed over leaves its feature's system as it was.
+        EXPECT_EQ(wcsOfFeature(chain), c.takesPart ? "Top" : c.ownWcs);
     }
 }
 
@@ -189,11 +189,9 @@ TEST_F(WcsRunTest, SimultaneousOperationsAndTheirReport) {
     // The hub is also machined 3-axis, so its simultaneous operation leaves it; the 3-axis one
     // puts it on its plane.
     EXPECT_EQ(wcsOfFeature(shared), "Tilted");
-    const std::string blade = " (" + std::to_string(sim) + ")\r\n";
+    // The report judges the result of the run: the blade is on "XYZ" without rotation now.
     const std::string hub = " (" + std::to_string(hub5x) + ")\r\n";
-    EXPECT_EQ(*report, "Operation does not use WCS rotate with part 'none'5x blade" + blade +
-                           "Operation does not use XYZ : 5x blade" + blade +
-                           "Operation does not use WCS rotate with part 'none'5x hub" + hub +
+    EXPECT_EQ(*report, "Operation does not use WCS rotate with part 'none'5x hub" + hub +
                            "Operation does not use XYZ : 5x hub" + hub +
                            "Duplicate the feature.5x hub" + hub);
 }
@@ -257,14 +255,12 @@ TEST_F(WcsRunTest, RotationNamesNameNewSystemsWithUseNameofPlane2) {
 TEST_F(WcsRunTest, IndexedEngravingIsReported) {
     DocBuilder b(1);
     const int32_t yzx = b.plane("YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
-    const int32_t text = b.feature(kChain, "Text", yzx);
-    const int32_t yzxWcs = b.wcs("YZX", yzx);
-    const int32_t tilted = b.wcs("Tilted", b.xyz);
+    const int32_t text = b.feature(kChain, "Text", yzx, b.wcs("YZX", yzx));
+    // The run puts this one onto the system of its plane, which is not "YZX".
+    const int32_t other = b.feature(kChain, "Text 2", b.xyz, b.wcs("Tilted", b.xyz));
     const int32_t onYzx = b.op("Engrave", text, 705);
-    b.operation(onYzx).wcs.workCoordinate = yzxWcs;
     b.operation(onYzx).wcs.axes = {{"X", 0}, {"C", 90}};
-    const int32_t onOther = b.op("Engrave 2", text, 705);
-    b.operation(onOther).wcs.workCoordinate = tilted;
+    const int32_t onOther = b.op("Engrave 2", other, 705);
     b.operation(onOther).wcs.axes = {{"X", 0}, {"B", 0.00002}};
     const int32_t flat = b.op("Engrave flat", text, 705);
     b.operation(flat).wcs.axes = {{"X", 0}, {"B", 0.000001}};

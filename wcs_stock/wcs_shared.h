@@ -1,0 +1,36 @@
+#pragma once
+// What the work coordinate files share: the active document and its kind, a settings write that
+// must succeed, and the values that [WCS_SETTINGS] gives a work coordinate system.
+#include "korven/document.h"
+
+#include <cstdint>
+#include <string>
+
+namespace olvek {
+
+inline constexpr const char *kWcsSection = "WCS_SETTINGS";
+
+// The active document; nothing open raises 91.
+korven::IDocument &ActiveDoc();
+bool IsLatheDocument();
+
+// A settings object reports a write it could not do by its result only; this raises it (70).
+void Written(int16_t result);
+
+struct WcsSettingValues {
+    double clearance = 0;
+    int32_t rotateType = 1;
+    int32_t standard = 54;
+    int32_t additional = 1;
+};
+
+// The plain keys of [WCS_SETTINGS]. The clearance's default is the caller's: the run reads
+// "401", the dialog shows "400" when the key is absent.
+WcsSettingValues ReadPlainWcsValues(const char *clearanceDefault);
+
+// Each per-machine key ("<machine>_RotaryClearance", …) that is set, else the plain value; a key
+// holding 9999 counts as unset. rotateTypeSet tells whether the machine's rotation type is set.
+WcsSettingValues ReadMachineWcsValues(const std::string &machine, const WcsSettingValues &plain,
+                                      bool *rotateTypeSet = nullptr);
+
+} // namespace olvek
