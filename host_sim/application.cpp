@@ -106,7 +106,7 @@ DocumentData SimApplication::readDocument(const std::string &path) {
     std::ostringstream text;
     text << in.rdbuf();
     try {
-        return documentFromJson(text.str());
+        return documentFromJson(text.str(), real.parent_path().string());
     } catch (const korven::HostError &e) {
         raiseHostError(e.number(), path + ": " + e.description());
     }

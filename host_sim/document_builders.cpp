@@ -1,6 +1,7 @@
 // Look-ups and builders of document content, and the solids built from primitives.
 #include "host_sim/doc_geometry.h"
 #include "host_sim/document_data.h"
+#include "host_sim/solid_model.h"
 
 #include "korven/constants.h"
 
@@ -147,76 +148,33 @@ std::vector<ChainElement> polygon(const std::vector<Xyz> &corners) {
 
 namespace {
 
-struct BrepBuilder {
-    SolidData solid;
-    int32_t &lastKey;
-
-    int32_t edge(ChainElement curve) {
-        solid.edges.push_back({nextKey(lastKey), curve});
-        return lastKey;
-    }
-    void face(std::string surface, Xyz normal, Xyz origin, double radius,
-              std::vector<std::vector<int32_t>> loops) {
-        solid.faces.push_back(
-            {nextKey(lastKey), std::move(surface), normal, origin, radius, std::move(loops)});
-    }
-};
-
-// The element moved by d.
-ChainElement moved(ChainElement e, Xyz d) {
-    e.start = e.start + d;
-    e.end = e.end + d;
-    e.center = e.center + d;
-    return e;
+Json xyzJson(Xyz p) {
+    return Json::array({p.x, p.y, p.z});
 }
 
 } // namespace
 
 SolidData makeExtrusion(const std::vector<ChainElement> &profile, Xyz direction, int32_t &lastKey) {
-    BrepBuilder b{{}, lastKey};
-    std::vector<int32_t> bottom, top, sides;
-    for (const auto &e : profile) {
-        bottom.push_back(b.edge(e));
-        top.push_back(b.edge(moved(e, direction)));
-        sides.push_back(b.edge(segment(e.start, e.start + direction)));
-    }
-    const Xyz axis = unit(direction);
-    const Xyz base = profile.empty() ? Xyz{} : profile.front().start;
-    b.face("plane", axis * -1, base, 0, {bottom});
-    b.face("plane", axis, base + direction, 0, {top});
-    for (std::size_t i = 0; i < profile.size(); ++i) {
-        const auto &e = profile[i];
-        const int32_t next = sides[(i + 1) % sides.size()];
-        std::vector<std::vector<int32_t>> loop{{bottom[i], next, top[i], sides[i]}};
-        if (e.arc)
-            b.face("cylinder", axis, e.center, arcRadius(e), std::move(loop));
-        else
-            b.face("plane", unit(cross(e.end - e.start, axis)), e.start, 0, std::move(loop));
-    }
-    return std::move(b.solid);
+    Json chain = Json::array();
+    for (const auto &e : profile)
+        chain.push_back(elementToJson(e));
+    const Json j = {
+        {"extrusion", {{"profile", std::move(chain)}, {"direction", xyzJson(direction)}}}};
+    return solidFromJson(j, "solid", lastKey, {});
 }
 
 SolidData makeBox(Xyz minimum, Xyz maximum, int32_t &lastKey) {
-    const double z = minimum.z;
-    return makeExtrusion(polygon({{minimum.x, minimum.y, z},
-                                  {maximum.x, minimum.y, z},
-                                  {maximum.x, maximum.y, z},
-                                  {minimum.x, maximum.y, z}}),
-                         {0, 0, maximum.z - minimum.z}, lastKey);
+    const Json j = {{"box", {{"min", xyzJson(minimum)}, {"max", xyzJson(maximum)}}}};
+    return solidFromJson(j, "solid", lastKey, {});
 }
 
 SolidData makeCylinder(Xyz baseCenter, Xyz axis, double radius, double height, int32_t &lastKey) {
-    const Xyz n = unit(axis);
-    BrepBuilder b{{}, lastKey};
-    const ChainElement base = circle(baseCenter, radius, n);
-    const Xyz up = n * height;
-    const int32_t bottom = b.edge(base);
-    const int32_t top = b.edge(moved(base, up));
-    const int32_t seam = b.edge(segment(base.start, base.start + up));
-    b.face("plane", n * -1, baseCenter, 0, {{bottom}});
-    b.face("plane", n, baseCenter + up, 0, {{top}});
-    b.face("cylinder", n, baseCenter, radius, {{bottom, seam, top, seam}});
-    return std::move(b.solid);
+    const Json j = {{"cylinder",
+                     {{"base", xyzJson(baseCenter)},
+                      {"axis", xyzJson(axis)},
+                      {"radius", radius},
+                      {"height", height}}}};
+    return solidFromJson(j, "solid", lastKey, {});
 }
 
 } // namespace hostsim

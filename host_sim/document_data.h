@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -79,28 +80,39 @@ struct PropertyData {
     bool readOnly = false; // for the user; code may still set the value
 };
 
-// A small boundary representation: faces with their surface, loops of edge handles; edges are
-// shared by the two faces they bound.
+// A solid's boundary as the kernel gives it: faces with their surface and loops of edge handles,
+// edges shared by the faces they bound. Handles are unique in the document; a face's Id is its
+// position in the solid, counted from 1.
 struct BrepEdge {
     int32_t handle = 0;
+    // "line", "circle", "arc", "ellipse", "ellipticArc" or "spline"; a line, circle or arc is
+    // exact in curve, any other kind only has its start and end there.
+    std::string kind = "line";
     ChainElement curve;
+    std::vector<int32_t> faces; // the handles of the faces it bounds
 };
 
 struct BrepFace {
     int32_t handle = 0;
-    std::string surface = "plane"; // "plane" or "cylinder"
-    Xyz normal;                    // the outward normal of a plane, the axis of a cylinder
-    Xyz origin;                    // a point of a plane, a point on the axis of a cylinder
-    double radius = 0;             // of a cylinder
+    // "plane", "cylinder", "cone", "torus", "sphere" or "other".
+    std::string surface = "plane";
+    Xyz normal;        // the outward normal of a plane, the axis of any other surface
+    Xyz origin;        // a point of a plane, the surface's origin on its axis otherwise
+    double radius = 0; // of a cylinder, cone (at its origin), torus (major) or sphere
     std::vector<std::vector<int32_t>> loops; // edge handles, the outer loop first
+    int32_t color = -1;                      // its own colour; -1 for the solid's
 };
+
+// The kernel's shape of a solid (host_sim/solid_*.cpp); shared by the copies of the solid.
+struct SolidShape;
 
 struct SolidData {
     std::vector<BrepFace> faces;
     std::vector<BrepEdge> edges;
-    // The primitive the solid was loaded from, saved back in its place; whoever changes the
-    // faces or edges clears it.
+    // How the solid was described (a primitive, a boolean, a STEP file), saved back in its place;
+    // empty for a solid written as its faces and edges.
     Json primitive;
+    std::shared_ptr<const SolidShape> shape;
 
     const BrepEdge *edge(int32_t handle) const;
 };
@@ -394,7 +406,8 @@ ChainElement circle(Xyz center, double radius, Xyz normal = {0, 0, 1});
 std::vector<ChainElement> polygon(const std::vector<Xyz> &corners);
 // An open chain through the points, in order.
 std::vector<ChainElement> polyline(const std::vector<Xyz> &points);
-// Solids with new edge and face handles from lastKey.
+// Solids built on the kernel with new edge and face handles from lastKey (host_sim/solid_model.h
+// has the other shapes).
 SolidData makeBox(Xyz minimum, Xyz maximum, int32_t &lastKey);
 SolidData makeCylinder(Xyz baseCenter, Xyz axis, double radius, double height, int32_t &lastKey);
 // The closed chain swept along direction (its length is the height).
@@ -403,6 +416,13 @@ SolidData makeExtrusion(const std::vector<ChainElement> &profile, Xyz direction,
 // JSON text of a document and back. Reading raises HostError with a message naming what is
 // wrong (not JSON, a section of the wrong kind, a value of the wrong type).
 std::string documentToJson(const DocumentData &data);
-DocumentData documentFromJson(const std::string &text);
+// Points and chain elements of the document format; reading raises as documentFromJson does.
+Xyz xyzFromJson(const Json &j, const std::string &where);
+ChainElement elementFromJson(const Json &j, const std::string &where);
+Json elementToJson(const ChainElement &e);
+std::vector<ChainElement> chainFromJson(const Json &list, const std::string &where);
+
+// folder is where the STEP files of its solids are (empty: the current folder).
+DocumentData documentFromJson(const std::string &text, const std::string &folder = {});
 
 } // namespace hostsim

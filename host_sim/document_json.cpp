@@ -4,6 +4,7 @@
 #include "host_sim/host_core.h"
 #include "host_sim/machine_model.h"
 #include "host_sim/simulation_parts.h"
+#include "host_sim/solid_model.h"
 #include "host_sim/work_coordinates.h"
 #include "korven/constants.h"
 
@@ -223,18 +224,6 @@ TechnologyData technologyFromJson(const Json &j, const std::string &where) {
     return t;
 }
 
-Xyz xyzFromJson(const Json &j, const std::string &where) {
-    if (!j.is_array() || j.size() < 2 || j.size() > 3)
-        badDocument(where + " is not a point [x, y] or [x, y, z]");
-    double c[3] = {0, 0, 0};
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number())
-            badDocument(where + " holds a coordinate that is not a number");
-        c[i] = j[i].get<double>();
-    }
-    return {c[0], c[1], c[2]};
-}
-
 Json xyzToJson(const Xyz &p) {
     return Json::array({p.x, p.y, p.z});
 }
@@ -263,6 +252,20 @@ const Json &listField(const Json &j, const char *name, const std::string &where)
 void requireObject(const Json &j, const std::string &where) {
     if (!j.is_object())
         badDocument(where + " is not an object");
+}
+
+} // namespace
+
+Xyz xyzFromJson(const Json &j, const std::string &where) {
+    if (!j.is_array() || j.size() < 2 || j.size() > 3)
+        badDocument(where + " is not a point [x, y] or [x, y, z]");
+    double c[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number())
+            badDocument(where + " holds a coordinate that is not a number");
+        c[i] = j[i].get<double>();
+    }
+    return {c[0], c[1], c[2]};
 }
 
 ChainElement elementFromJson(const Json &j, const std::string &where) {
@@ -315,6 +318,8 @@ std::vector<ChainElement> chainFromJson(const Json &list, const std::string &whe
     return chain;
 }
 
+namespace {
+
 Json chainToJson(const std::vector<ChainElement> &chain) {
     Json list = Json::array();
     for (const auto &e : chain)
@@ -361,100 +366,6 @@ Json propertiesToJson(const std::vector<PropertyData> &list) {
         result.push_back(std::move(j));
     }
     return result;
-}
-
-SolidData solidFromJson(const Json &j, const std::string &where, int32_t &lastKey) {
-    requireObject(j, where);
-    if (j.contains("box")) {
-        const Json &b = j.at("box");
-        requireObject(b, where + ".box");
-        SolidData s = makeBox(xyzField(b, "min", {}, where + ".box"),
-                              xyzField(b, "max", {}, where + ".box"), lastKey);
-        s.primitive = j;
-        return s;
-    }
-    if (j.contains("cylinder")) {
-        const Json &c = j.at("cylinder");
-        const std::string at = where + ".cylinder";
-        requireObject(c, at);
-        const double r = realField(c, "radius", 0, at), h = realField(c, "height", 0, at);
-        if (r <= 0 || h <= 0)
-            badDocument(at + " needs a positive radius and height");
-        SolidData s = makeCylinder(xyzField(c, "base", {}, at), xyzField(c, "axis", {0, 0, 1}, at),
-                                   r, h, lastKey);
-        s.primitive = j;
-        return s;
-    }
-    if (j.contains("extrusion")) {
-        const Json &e = j.at("extrusion");
-        const std::string at = where + ".extrusion";
-        requireObject(e, at);
-        auto profile = chainFromJson(listField(e, "profile", at), at + ".profile");
-        if (profile.empty())
-            badDocument(at + ".profile is empty");
-        SolidData s = makeExtrusion(profile, xyzField(e, "direction", {0, 0, 1}, at), lastKey);
-        s.primitive = j;
-        return s;
-    }
-    SolidData s;
-    const Json &edges = listField(j, "edges", where);
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        const std::string at = where + ".edges[" + std::to_string(i) + "]";
-        requireObject(edges[i], at);
-        BrepEdge e;
-        e.handle = intField(edges[i], "handle", 0, at);
-        e.curve = elementFromJson(edges[i], at);
-        s.edges.push_back(std::move(e));
-    }
-    const Json &faces = listField(j, "faces", where);
-    for (std::size_t i = 0; i < faces.size(); ++i) {
-        const std::string at = where + ".faces[" + std::to_string(i) + "]";
-        const Json &f = faces[i];
-        requireObject(f, at);
-        BrepFace face;
-        face.handle = intField(f, "handle", 0, at);
-        face.surface = f.contains("surface") ? textField(f, "surface", at) : "plane";
-        face.normal = xyzField(f, "normal", {0, 0, 1}, at);
-        face.origin = xyzField(f, "origin", {}, at);
-        face.radius = realField(f, "radius", 0, at);
-        const Json &loops = listField(f, "loops", at);
-        for (const auto &loop : loops) {
-            if (!loop.is_array())
-                badDocument(at + ".loops holds a loop that is not a list");
-            std::vector<int32_t> handles;
-            for (const auto &h : loop) {
-                if (!h.is_number_integer() || !s.edge(h.get<int32_t>()))
-                    badDocument(at + ".loops names an edge that the solid does not have");
-                handles.push_back(h.get<int32_t>());
-            }
-            face.loops.push_back(std::move(handles));
-        }
-        s.faces.push_back(std::move(face));
-    }
-    return s;
-}
-
-Json solidToJson(const SolidData &s) {
-    if (!s.primitive.is_null())
-        return s.primitive;
-    Json edges = Json::array();
-    for (const auto &e : s.edges) {
-        Json j = elementToJson(e.curve);
-        j["handle"] = e.handle;
-        edges.push_back(std::move(j));
-    }
-    Json faces = Json::array();
-    for (const auto &f : s.faces) {
-        Json j = Json{{"handle", f.handle},
-                      {"surface", f.surface},
-                      {"normal", xyzToJson(f.normal)},
-                      {"origin", xyzToJson(f.origin)}};
-        if (f.surface == "cylinder")
-            j["radius"] = f.radius;
-        j["loops"] = f.loops;
-        faces.push_back(std::move(j));
-    }
-    return Json{{"faces", std::move(faces)}, {"edges", std::move(edges)}};
 }
 
 MachineSetupData setupFromJson(const Json &j, const std::string &where) {
@@ -638,7 +549,7 @@ bool orthogonalAxes(const Xyz &u, const Xyz &v, const Xyz &w) {
 
 } // namespace
 
-DocumentData documentFromJson(const std::string &text) {
+DocumentData documentFromJson(const std::string &text, const std::string &folder) {
     checkText(text);
     Json j;
     try {
@@ -711,7 +622,7 @@ DocumentData documentFromJson(const std::string &text) {
         o.chain = chainFromJson(listField(g, "chain", at), at + ".chain");
         o.depth = realField(g, "depth", 0, at);
         if (g.contains("solid"))
-            o.solid = solidFromJson(g.at("solid"), at + ".solid", d.lastKey);
+            o.solid = solidFromJson(g.at("solid"), at + ".solid", d.lastKey, folder);
         if (o.type == 0)
             o.type = g.contains("solid")   ? korven::krvGraphicTypeSolid
                      : g.contains("chain") ? korven::krvGraphicTypeFeatureChain

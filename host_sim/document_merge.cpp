@@ -33,7 +33,7 @@ void SimDocument::merge(const std::string &path) {
     text << in.rdbuf();
     DocumentData other;
     try {
-        other = documentFromJson(text.str());
+        other = documentFromJson(text.str(), real.parent_path().string());
     } catch (const korven::HostError &e) {
         raiseHostError(e.number(), path + ": " + e.description());
     }
@@ -46,15 +46,18 @@ void SimDocument::merge(const std::string &path) {
         for (auto &p : g.properties)
             p.id = data_.newKey();
         // Edges get new handles and the faces' loops follow them, so shared edges stay shared.
-        std::map<int32_t, int32_t> handles;
+        std::map<int32_t, int32_t> handles, faceHandles;
         for (auto &e : g.solid.edges)
             e.handle = handles[e.handle] = data_.newKey();
         for (auto &f : g.solid.faces) {
-            f.handle = data_.newKey();
+            f.handle = faceHandles[f.handle] = data_.newKey();
             for (auto &loop : f.loops)
                 for (auto &h : loop)
                     h = handles[h];
         }
+        for (auto &e : g.solid.edges)
+            for (auto &f : e.faces)
+                f = faceHandles[f];
         data_.graphics.push_back(std::move(g));
     }
     for (auto &op : other.operations) {

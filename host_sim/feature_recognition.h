@@ -1,5 +1,6 @@
 #pragma once
-// Profile recognition: the outline of a solid seen along a work plane's normal.
+// Profile recognition: the outline of a solid seen along a work plane's normal
+// (host_sim/solid_model.h computes it).
 #include "host_sim/doc_objects.h"
 #include "host_sim/document_data.h"
 #include "host_sim/geometry/vec.h"
@@ -8,14 +9,6 @@
 #include <vector>
 
 namespace hostsim {
-
-// The outlines of the solid seen along the frame's z axis, lying in the frame's xy plane: the
-// outer loops of the solid's plane faces that face along z (either way), projected, one per
-// distinct outline, largest area first. Each runs clockwise seen from the tip of z (material on
-// its right), so that an offset to the left grows it. A solid without such faces (a cylinder
-// lying across the view) gives none.
-std::vector<std::vector<ChainElement>> profileOutlines(const SolidData &solid,
-                                                       const geo::Frame &frame);
 
 class SimFeatureRecognition : public korven::IFeatureRecognition, public DocumentBound {
 public:

@@ -3,6 +3,7 @@
 #include "host_sim/geometry/offset.h"
 #include "host_sim/nc_settings.h"
 #include "host_sim/simulation_parts.h"
+#include "host_sim/solid_model.h"
 #include "korven/constants.h"
 #include "korven/host_classes.h"
 #include <cmath>
@@ -259,13 +260,10 @@ void SimSolidBody::GetBoundingBox(const korven::Ref<korven::ICoordinateFrame> &f
     if (!f)
         raiseHostError(kErrHostInvalidArg, "ISolidBody.GetBoundingBox: no frame given");
     const geo::Frame inFrame = f->frame();
-    // The faces of these bodies are planes and cylinders bounded by their edges, so the body
-    // reaches no further along any axis than its edges do.
-    geo::Box3 box;
-    for (const auto &edge : solid_.edges)
-        addToBox(box, edge.curve, inFrame);
-    if (box.isEmpty())
+    const auto found = solidBox(shape_, inFrame);
+    if (!found || found->isEmpty())
         raiseHostError(kErrHostFail, "The solid has no geometry");
+    const geo::Box3 box = *found;
     auto fill = [&](korven::Ref<korven::IGeoPoint> &target, geo::Point3 p) {
         if (!target)
             target = newPoint(core_, toXyz(p));

@@ -284,18 +284,19 @@ private:
 void registerGeometryUtility(const std::shared_ptr<HostCore> &core,
                              std::function<geo::Frame()> activePlane);
 
-// The body of a solid as it stood when the body was asked for.
+// The body of a solid as it stood when the body was asked for (the kernel's shape, which no
+// edit changes in place).
 class SimSolidBody : public korven::ISolidBody {
 public:
-    SimSolidBody(std::shared_ptr<HostCore> core, SolidData solid)
-        : core_(std::move(core)), solid_(std::move(solid)) {}
+    SimSolidBody(std::shared_ptr<HostCore> core, const SolidData &solid)
+        : core_(std::move(core)), shape_(solid.shape) {}
     void GetBoundingBox(const korven::Ref<korven::ICoordinateFrame> &frame,
                         korven::Ref<korven::IGeoPoint> &minimum,
                         korven::Ref<korven::IGeoPoint> &maximum) override;
 
 private:
     std::shared_ptr<HostCore> core_;
-    SolidData solid_;
+    std::shared_ptr<const SolidShape> shape_;
 };
 
 class SimTechnologyParameter : public korven::ITechnologyParameter {

@@ -4,6 +4,7 @@
 #include "host_sim/doc_geometry.h"
 #include "host_sim/document.h"
 #include "host_sim/geometry_objects.h"
+#include "host_sim/solid_model.h"
 #include "korven/constants.h"
 
 #include <cmath>
@@ -482,8 +483,8 @@ geo::Box3 partBox(const DocumentData &d, const SimulationPartData &part) {
     default:
         for (const auto &g : d.graphics)
             if (g.key == part.solid)
-                for (const auto &edge : g.solid.edges)
-                    addToBox(box, edge.curve, world);
+                if (auto found = solidBox(g.solid, world))
+                    box.add(*found);
         break;
     }
     return box;

@@ -7,6 +7,7 @@
 #include "host_sim/geometry/offset.h"
 #include "host_sim/geometry_objects.h"
 #include "host_sim/simulation_parts.h"
+#include "host_sim/solid_model.h"
 #include "korven/constants.h"
 
 #include <algorithm>
@@ -49,13 +50,7 @@ void moveGraphic(GraphicData &g, Xyz d) {
         e = movedBy(std::move(e), d);
     if (g.chainStart)
         g.chainStart = *g.chainStart + d;
-    if (!g.solid.edges.empty()) {
-        for (auto &edge : g.solid.edges)
-            edge.curve = movedBy(std::move(edge.curve), d);
-        for (auto &face : g.solid.faces)
-            face.origin = face.origin + d;
-        g.solid.primitive = Json();
-    }
+    moveSolid(g.solid, d);
 }
 
 class SimElementProperty : public korven::IProperty {

@@ -2,6 +2,7 @@
 
 #include "host_sim/document.h"
 #include "host_sim/document_data.h"
+#include "host_sim/solid_model.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/paths.h"
@@ -413,6 +414,13 @@ std::string Session::documentCopy(const std::string &name, const std::string &fo
     fs::copy_file(source, *real, fs::copy_options::overwrite_existing, ec);
     if (ec)
         throw std::runtime_error("cannot read the document " + source.string());
+    // The STEP files its solids name go along, since they are read from beside the document.
+    std::ifstream in(source, std::ios::binary);
+    const auto json = hostsim::Json::parse(in, nullptr, false);
+    for (const auto &step : hostsim::stepFilesOf(json))
+        if (fs::path(step).filename() == step && fs::is_regular_file(source.parent_path() / step))
+            fs::copy_file(source.parent_path() / step, real->parent_path() / step,
+                          fs::copy_options::overwrite_existing, ec);
     files_ = scanFiles();
     return target;
 }

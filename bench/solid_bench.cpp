@@ -1,0 +1,86 @@
+// Solids of growing size: a plate 1,000 by 1,000 by 10 drilled with 10, 100 and 1,000 holes on a
+// grid, loaded from its document, measured by the add-in's GetSolidExtents and outlined by the
+// host's CreateProfileChains.
+#include "bench/bench_machine.h"
+#include "host_sim/application.h"
+#include "host_sim/document.h"
+#include "korven/constants.h"
+#include "korven/features.h"
+#include "korven/selection.h"
+#include "korven/simulation_parts.h"
+#include "korven/work_planes.h"
+#include "platform/machine.h"
+#include "platform/paths.h"
+#include "shell/globals.h"
+#include "shell/public_measure.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The document text: the plane "XYZ", the drilled plate and a selection set holding it.
+std::string DrilledPlate(int holes) {
+    std::string cut = R"({"box": {"min": [0, 0, 0], "max": [1000, 1000, 10]}})";
+    for (int i = 0; i < holes; ++i) {
+        const int row = i / 32, column = i % 32;
+        cut += R"(, {"cylinder": {"base": [)" + std::to_string(15 + 30 * column) + ", " +
+               std::to_string(15 + 30 * row) + R"(, -1], "radius": 4, "height": 12}})";
+    }
+    return R"({"workPlanes": [{"key": 1, "name": "XYZ", "origin": [0, 0, 0]}],
+               "activeWorkPlane": 1,
+               "graphics": [{"key": 2, "type": 10, "name": "Plate", "solid": {"cut": [)" +
+           cut + R"(]}}],
+               "selectionSets": [{"key": 3, "name": "Plate", "members": [2]}]})";
+}
+
+void BM_LoadDrilledPlate(benchmark::State &state) {
+    const std::string text = DrilledPlate(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hostsim::documentFromJson(text));
+    state.SetComplexityN(state.range(0));
+}
+
+struct OpenPlate {
+    bench::BenchMachine machine;
+    std::shared_ptr<hostsim::SimApplication> host = hostsim::SimApplication::create();
+    std::shared_ptr<hostsim::SimDocument> doc;
+    explicit OpenPlate(int holes) {
+        host->setPathResolver([](const std::string &name) { return platform::hostPath(name); });
+        olvek::gHostApp = host;
+        doc = host->openDocumentText(DrilledPlate(holes), "C:\\Korven\\Parts\\plate.json");
+    }
+    ~OpenPlate() { olvek::ResetAllGlobals(); }
+};
+
+void BM_GetSolidExtents(benchmark::State &state) {
+    OpenPlate open(static_cast<int>(state.range(0)));
+    const auto solid = open.doc->Solids()->Item(korven::Variant(1));
+    for (auto _ : state) {
+        korven::Ref<korven::IGeoPoint> lo, hi;
+        olvek::GetSolidExtents(solid, lo, hi);
+        benchmark::DoNotOptimize(hi);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_CreateProfileChains(benchmark::State &state) {
+    OpenPlate open(static_cast<int>(state.range(0)));
+    const auto set = open.doc->SelectionSets()->Item(korven::Variant("Plate"));
+    const auto plane = open.doc->WorkPlanes()->Item(korven::Variant("XYZ"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            open.doc->FeatureRecognition()->CreateProfileChains(set, plane, 0));
+    state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_LoadDrilledPlate)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetSolidExtents)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreateProfileChains)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+} // namespace

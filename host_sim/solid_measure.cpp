@@ -1,0 +1,288 @@
+// What the host measures on a solid's shape: its box in a frame, its outline seen along an axis
+// and its section by a half plane through an axis.
+#include "host_sim/doc_geometry.h"
+#include "host_sim/solid_model.h"
+#include "host_sim/solid_shape.h"
+
+#include <BOPAlgo_Tools.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepLib.hxx>
+#include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <GCPnts_QuasiUniformDeflection.hxx>
+#include <HLRAlgo_Projector.hxx>
+#include <HLRBRep_Algo.hxx>
+#include <HLRBRep_HLRToShape.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Trsf.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+namespace hostsim {
+
+namespace {
+
+gp_Ax3 axesOf(const geo::Frame &f) {
+    return gp_Ax3(gp_Pnt(f.origin.x, f.origin.y, f.origin.z), gp_Dir(f.z.x, f.z.y, f.z.z),
+                  gp_Dir(f.x.x, f.x.y, f.x.z));
+}
+
+// The elements of a wire in the order and direction it runs; curves other than lines and
+// circles as segments within kOutlineTolerance.
+std::vector<ChainElement> chainOf(const TopoDS_Wire &wire) {
+    std::vector<ChainElement> out;
+    for (BRepTools_WireExplorer x(wire); x.More(); x.Next()) {
+        const TopoDS_Edge &edge = x.Current();
+        const bool reversed = edge.Orientation() == TopAbs_REVERSED;
+        BRepAdaptor_Curve c(edge);
+        double first = c.FirstParameter(), last = c.LastParameter();
+        if (c.GetType() == GeomAbs_Line || c.GetType() == GeomAbs_Circle) {
+            ChainElement e;
+            e.start = toXyz(c.Value(reversed ? last : first));
+            e.end = toXyz(c.Value(reversed ? first : last));
+            if (c.GetType() == GeomAbs_Circle) {
+                const gp_Circ circ = c.Circle();
+                gp_Dir n = circ.Axis().Direction();
+                if (reversed)
+                    n.Reverse();
+                e.arc = true;
+                e.center = toXyz(circ.Location());
+                e.normal = {n.X(), n.Y(), n.Z()};
+                if (std::abs(last - first - 2 * M_PI) < 1e-9)
+                    e.end = e.start;
+            }
+            out.push_back(e);
+            continue;
+        }
+        GCPnts_QuasiUniformDeflection points(c, kOutlineTolerance, first, last);
+        if (!points.IsDone() || points.NbPoints() < 2) {
+            out.push_back(segment(toXyz(c.Value(reversed ? last : first)),
+                                  toXyz(c.Value(reversed ? first : last))));
+            continue;
+        }
+        std::vector<Xyz> along;
+        for (int i = 1; i <= points.NbPoints(); ++i)
+            along.push_back(toXyz(points.Value(i)));
+        if (reversed)
+            std::reverse(along.begin(), along.end());
+        for (std::size_t i = 1; i < along.size(); ++i)
+            out.push_back(segment(along[i - 1], along[i]));
+    }
+    return out;
+}
+
+// The union of the faces, merged where they meet.
+TopoDS_Shape unionOf(const TopTools_ListOfShape &faces) {
+    if (faces.Extent() < 2)
+        return faces.IsEmpty() ? TopoDS_Shape() : faces.First();
+    TopTools_ListOfShape first, rest;
+    first.Append(faces.First());
+    for (auto it = faces.cbegin(); it != faces.cend(); ++it)
+        if (it != faces.cbegin())
+            rest.Append(*it);
+    BRepAlgoAPI_Fuse fuse;
+    fuse.SetArguments(first);
+    fuse.SetTools(rest);
+    fuse.Build();
+    if (!fuse.IsDone())
+        return TopoDS_Shape();
+    ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), true, true, true);
+    unify.Build();
+    return unify.Shape();
+}
+
+// The outer wires of the faces as chains, largest area first, each clockwise about normal.
+std::vector<std::vector<ChainElement>> outerChains(const TopoDS_Shape &faces,
+                                                   const geo::Frame &frame, bool toWorld) {
+    std::vector<geo::Chain> found;
+    for (TopExp_Explorer x(faces, TopAbs_FACE); x.More(); x.Next()) {
+        const TopoDS_Wire outer = BRepTools::OuterWire(TopoDS::Face(x.Current()));
+        if (outer.IsNull())
+            continue;
+        auto elements = chainOf(outer);
+        if (toWorld)
+            for (auto &e : elements) {
+                auto world = [&](Xyz p) { return toXyz(geo::fromFrame(frame, toPoint(p))); };
+                e.start = world(e.start);
+                e.end = world(e.end);
+                e.center = world(e.center);
+                if (e.arc)
+                    e.normal = toXyz(geo::fromFrame(frame, toVec(e.normal)));
+            }
+        geo::Chain chain = toChain(elements);
+        if (geo::area(chain, frame.z) < geo::kLengthEps)
+            continue;
+        if (geo::signedArea(chain, frame.z) > 0)
+            chain = geo::reversed(chain);
+        found.push_back(std::move(chain));
+    }
+    std::stable_sort(found.begin(), found.end(), [&](const geo::Chain &a, const geo::Chain &b) {
+        return geo::area(a, frame.z) > geo::area(b, frame.z);
+    });
+    std::vector<std::vector<ChainElement>> out;
+    for (const auto &c : found) {
+        // Each starts at its corner of smallest x, then smallest y, in the frame, so that the
+        // same solid always gives the same chain.
+        auto elements = toElements(c);
+        auto key = [&](const ChainElement &e) {
+            const geo::Point3 p = geo::toFrame(frame, toPoint(e.start));
+            return std::pair{std::round(p.x * 1e6), std::round(p.y * 1e6)};
+        };
+        std::rotate(elements.begin(),
+                    std::min_element(elements.begin(), elements.end(),
+                                     [&](const auto &a, const auto &b) { return key(a) < key(b); }),
+                    elements.end());
+        out.push_back(std::move(elements));
+    }
+    return out;
+}
+
+// The shape's edges when its faces and edges are of the kinds whose extent the edges give.
+bool readEdges(const TopoDS_Shape &shape, std::vector<ChainElement> &out) {
+    for (TopExp_Explorer x(shape, TopAbs_FACE); x.More(); x.Next()) {
+        const GeomAbs_SurfaceType t =
+            BRepAdaptor_Surface(TopoDS::Face(x.Current()), false).GetType();
+        if (t != GeomAbs_Plane && t != GeomAbs_Cylinder && t != GeomAbs_Cone)
+            return false;
+    }
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+        const TopoDS_Edge &edge = TopoDS::Edge(edges(i));
+        if (BRep_Tool::Degenerated(edge))
+            continue;
+        BRepAdaptor_Curve c(edge);
+        ChainElement e;
+        e.start = toXyz(c.Value(c.FirstParameter()));
+        e.end = toXyz(c.Value(c.LastParameter()));
+        if (c.GetType() == GeomAbs_Circle) {
+            const gp_Circ circ = c.Circle();
+            e.arc = true;
+            e.center = toXyz(circ.Location());
+            e.normal = {circ.Axis().Direction().X(), circ.Axis().Direction().Y(),
+                        circ.Axis().Direction().Z()};
+            if (std::abs(c.LastParameter() - c.FirstParameter() - 2 * M_PI) < 1e-9)
+                e.end = e.start;
+        } else if (c.GetType() != GeomAbs_Line) {
+            return false;
+        }
+        out.push_back(std::move(e));
+    }
+    return !out.empty();
+}
+
+} // namespace
+
+std::shared_ptr<const SolidShape> measuredShape(TopoDS_Shape shape) {
+    auto out = std::make_shared<SolidShape>();
+    out->shape = std::move(shape);
+    out->boundedByEdges = readEdges(out->shape, out->edges);
+    if (!out->boundedByEdges)
+        out->edges.clear();
+    return out;
+}
+
+std::optional<geo::Box3> solidBox(const SolidData &s, const geo::Frame &frame) {
+    return solidBox(s.shape, frame);
+}
+
+std::optional<geo::Box3> solidBox(const std::shared_ptr<const SolidShape> &shape,
+                                  const geo::Frame &frame) {
+    if (!shape)
+        return std::nullopt;
+    geo::Box3 box;
+    if (shape->boundedByEdges) {
+        for (const auto &e : shape->edges)
+            addToBox(box, e, frame);
+        return box;
+    }
+    gp_Trsf toFrame;
+    toFrame.SetTransformation(axesOf(frame));
+    Bnd_Box b;
+    BRepBndLib::AddOptimal(shape->shape.Moved(TopLoc_Location(toFrame)), b, false, false);
+    if (b.IsVoid())
+        return std::nullopt;
+    double x0, y0, z0, x1, y1, z1;
+    b.Get(x0, y0, z0, x1, y1, z1);
+    box.add(geo::Point3{x0, y0, z0});
+    box.add(geo::Point3{x1, y1, z1});
+    return box;
+}
+
+std::vector<std::vector<ChainElement>> solidOutline(const SolidData &s, const geo::Frame &frame) {
+    if (!s.shape)
+        return {};
+    try {
+        Handle(HLRBRep_Algo) hlr = new HLRBRep_Algo();
+        hlr->Add(s.shape->shape);
+        hlr->Projector(HLRAlgo_Projector(axesOf(frame).Ax2()));
+        hlr->Update();
+        hlr->Hide();
+        HLRBRep_HLRToShape lines(hlr);
+        BRep_Builder builder;
+        TopoDS_Compound edges;
+        builder.MakeCompound(edges);
+        for (const TopoDS_Shape &part : {lines.VCompound(), lines.OutLineVCompound(),
+                                         lines.Rg1LineVCompound(), lines.RgNLineVCompound()})
+            if (!part.IsNull()) {
+                // The hidden-line edges come as curves in the view plane only.
+                BRepLib::BuildCurves3d(part);
+                for (TopExp_Explorer x(part, TopAbs_EDGE); x.More(); x.Next())
+                    builder.Add(edges, x.Current());
+            }
+        TopoDS_Shape wires, faces;
+        BOPAlgo_Tools::EdgesToWires(edges, wires, false);
+        if (!BOPAlgo_Tools::WiresToFaces(wires, faces))
+            return {};
+        TopTools_ListOfShape list;
+        for (TopExp_Explorer x(faces, TopAbs_FACE); x.More(); x.Next())
+            list.Append(x.Current());
+        return outerChains(unionOf(list), frame, true);
+    } catch (const Standard_Failure &) {
+        return {};
+    }
+}
+
+std::vector<std::vector<ChainElement>> halfSection(const SolidData &s, Xyz origin, Xyz axis,
+                                                   Xyz side) {
+    if (!s.shape)
+        return {};
+    const geo::Frame plane =
+        geo::frameFromAxes(toPoint(origin), toVec(unit(axis)), toVec(unit(side)));
+    const geo::Box3 box = *solidBox(s, plane);
+    const double reach = 2 * (geo::length(box.max - box.min) + geo::length(toVec(origin))) + 1;
+    try {
+        const TopoDS_Face half =
+            BRepBuilderAPI_MakeFace(gp_Pln(axesOf(plane)), -reach, reach, 0, reach).Face();
+        BRepAlgoAPI_Common common(s.shape->shape, half);
+        if (!common.IsDone())
+            return {};
+        return outerChains(common.Shape(), plane, false);
+    } catch (const Standard_Failure &) {
+        return {};
+    }
+}
+
+} // namespace hostsim

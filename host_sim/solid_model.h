@@ -1,0 +1,52 @@
+#pragma once
+// Solids on the geometry kernel: read from and written to the document format, moved, measured.
+// The kernel's own types stay inside host_sim/solid_*.cpp (host_sim/solid_shape.h).
+#include "host_sim/document_data.h"
+#include "host_sim/geometry/curve.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hostsim {
+
+// A "solid" of the document format: a primitive ("box", "cylinder", "cone", "extrusion",
+// "revolution"), a boolean ("cut", "fuse", "common") of solids, a STEP file ("step", a file
+// name in folder) or its boundary ("faces" and "edges"), optionally moved ("move") and with
+// face colours ("faceColors"). The shape is built once here; faces and edges get new handles
+// from lastKey in the kernel's order, so the same description gives the same handles. Raises
+// "Invalid document: WHERE ..." naming the solid and the reason when it cannot be built.
+SolidData solidFromJson(const Json &j, const std::string &where, int32_t &lastKey,
+                        const std::string &folder);
+// The description as it was read (with the current face colours), or the boundary.
+Json solidToJson(const SolidData &s);
+// The STEP files that the solids of a document name, as written.
+std::vector<std::string> stepFilesOf(const Json &document);
+
+// Moves the solid; its faces and edges keep their handles.
+void moveSolid(SolidData &s, Xyz by);
+
+// The smallest box, with edges along the frame's axes, around the solid, in the frame's
+// coordinates; none for a solid without a shape.
+std::optional<geo::Box3> solidBox(const SolidData &s, const geo::Frame &frame);
+std::optional<geo::Box3> solidBox(const std::shared_ptr<const SolidShape> &shape,
+                                  const geo::Frame &frame);
+
+// The outer outlines of the solid's projection along the frame's z axis, lying in the frame's
+// xy plane (z = 0 in the frame): one closed chain per separate piece of the projection,
+// largest area first, each clockwise seen from the tip of z (material on its right). Holes of
+// the projection do not show. Curves other than lines and circles become segments within
+// kOutlineTolerance.
+std::vector<std::vector<ChainElement>> solidOutline(const SolidData &s, const geo::Frame &frame);
+inline constexpr double kOutlineTolerance = 1e-3;
+
+// The section of the solid by the half plane through the axis (origin, axis) on the side of
+// side (a direction across the axis), as closed chains in that plane, largest area first. For
+// a solid of revolution about that axis it is the profile a turning tool works on.
+std::vector<std::vector<ChainElement>> halfSection(const SolidData &s, Xyz origin, Xyz axis,
+                                                   Xyz side);
+
+// Writes the solid's shape as a STEP file; false when there is no shape or the kernel fails.
+bool writeStep(const SolidData &s, const std::string &path);
+
+} // namespace hostsim

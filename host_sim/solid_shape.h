@@ -1,0 +1,49 @@
+#pragma once
+// The kernel's shape behind a SolidData; included by host_sim/solid_*.cpp only, so that the
+// kernel's headers stay out of the rest of the build.
+#include "host_sim/document_data.h"
+
+#include <TopoDS_Shape.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
+
+namespace hostsim {
+
+struct SolidShape {
+    TopoDS_Shape shape;
+    // Read once when the shape is made, so that measuring it again costs no kernel work: the
+    // edges, exact, when every face is a plane, cylinder or cone and every edge a line or
+    // circle (then the shape reaches no further in any direction than its edges do).
+    bool boundedByEdges = false;
+    std::vector<ChainElement> edges;
+};
+
+// A shape ready to be measured.
+std::shared_ptr<const SolidShape> measuredShape(TopoDS_Shape shape);
+
+inline gp_Pnt toGp(Xyz p) {
+    return gp_Pnt(p.x, p.y, p.z);
+}
+inline gp_Vec toGpVec(Xyz p) {
+    return gp_Vec(p.x, p.y, p.z);
+}
+inline Xyz toXyz(const gp_Pnt &p) {
+    return {p.X(), p.Y(), p.Z()};
+}
+inline Xyz toXyz(const gp_Vec &v) {
+    return {v.X(), v.Y(), v.Z()};
+}
+
+// Faces and edges of the shape with handles from lastKey: edges first, then faces, each in the
+// kernel's order.
+void readTopology(SolidData &s, int32_t &lastKey);
+// The same after the shape moved: geometry read again, handles kept.
+void rereadTopology(SolidData &s);
+
+// The edge of a chain element (a line, an arc or a full circle).
+TopoDS_Shape edgeOf(const ChainElement &e);
+
+// The shape built from the faces and edges of the boundary form; raises with where.
+TopoDS_Shape shapeFromBoundary(const SolidData &s, const std::string &where);
+
+} // namespace hostsim
