@@ -36,7 +36,8 @@ std::size_t markerCut(const std::string &name, const std::string &marker) {
 } // namespace
 
 clsFeatureNameHI::clsFeatureNameHI() {
-    korven::IDocument &doc = Obj(ActiveDocument());
+    const korven::Ref<korven::IDocument> docRef = ActiveDocument();
+    korven::IDocument &doc = Obj(docRef);
     Group.bind(doc.Group());
     HighlightSet = Obj(doc.SelectionSets()).Add(newHighlightSetName());
     Marker = kDefaultMarker;

@@ -27,7 +27,8 @@ korven::Ref<korven::ISelectionSet> GetPrintBlackSet() {
 
 void PrintBlackRecolour() {
     auto set = GetPrintBlackSet();
-    korven::IDocument &doc = Obj(ActiveDocument());
+    const korven::Ref<korven::IDocument> docRef = ActiveDocument();
+    korven::IDocument &doc = Obj(docRef);
     auto objects = doc.GraphicObjects();
     const int32_t count = Obj(objects).Count();
     for (int32_t i = 1; i <= count; ++i)

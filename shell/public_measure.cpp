@@ -123,7 +123,9 @@ void GetChainExtents(const Ref<korven::IGraphicObject> &object, Ref<korven::IGeo
 
 void GetSolidExtents(const Ref<korven::ISolid> &solid, Ref<korven::IGeoPoint> &minimum,
                      Ref<korven::IGeoPoint> &maximum) {
-    korven::IWorkPlane &plane = Obj(GetOrCreateWorkPlane("XYZ"));
+    // Held here: the reference must not outlive the only owner of a plane made just now.
+    const korven::Ref<korven::IWorkPlane> planeRef = GetOrCreateWorkPlane("XYZ");
+    korven::IWorkPlane &plane = Obj(planeRef);
     auto frameRef = korven::createObject<korven::ICoordinateFrame>(korven::kClassCoordinateFrame);
     korven::ICoordinateFrame &frame = Obj(frameRef);
     setXyz(Obj(frame.XAxis()), plane.Ux(), plane.Uy(), plane.Uz());
