@@ -101,7 +101,8 @@ public:
 
 class IFeatureSets : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{50B37F66-C192-448D-A36A-8F7091A2B3C6}";
+    // The host publishes no identifier for this interface.
+    static constexpr const char *IID = "";
 
     virtual int32_t Count() = 0;
     virtual Ref<IFeatureSet> Item(const Variant &index) = 0;
@@ -109,7 +110,8 @@ public:
 
 class IFreeformFeatures : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{61C48077-D2A3-459E-B47B-9081A2B3C4D7}";
+    // The host publishes no identifier for this interface.
+    static constexpr const char *IID = "";
 
     virtual int32_t Count() = 0;
     virtual Ref<IFreeformFeature> Item(const Variant &index) = 0;

@@ -110,7 +110,8 @@ public:
 // The curve interface of the curves of some chains; the same curve as its ICurve.
 class ICurveEx : public virtual ICurve {
 public:
-    static constexpr const char *IID = "{3C1D8A2E-6F47-4B90-A5E3-9D2C7B1F0E61}";
+    // The host publishes no identifier for this interface.
+    static constexpr const char *IID = "";
 };
 
 // A geometric segment (GeometryType 4).
@@ -202,7 +203,8 @@ public:
 // The name of the feature a chain geometry belongs to.
 class IChainBase : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{7D2E9B41-0C63-4A58-B1F7-2E8D5C9A4B30}";
+    // The host publishes no identifier for this interface.
+    static constexpr const char *IID = "";
 
     virtual std::string Name() = 0;
     virtual void setName(const std::string &value) = 0;
@@ -245,7 +247,8 @@ public:
 // value fails). The chain utility object has this interface too.
 class IChainUtilityEx : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{5A8C3E17-B294-4D06-9F1A-6E0B2D7C8F42}";
+    // The host publishes no identifier for this interface.
+    static constexpr const char *IID = "";
 
     virtual Ref<IChainGeometry> SetStartPoint(const Ref<IChainGeometry> &chain,
                                               const Ref<IGeoPoint> &point, int32_t extra) = 0;

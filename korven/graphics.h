@@ -76,7 +76,8 @@ public:
 
 class IGraphicObjects : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{4F2A3C87-1B0E-4A6D-9395-7C6E3F2B1A16}";
+    // The host publishes no identifier for this interface.
+    static constexpr const char *IID = "";
 
     virtual int32_t Count() = 0;
     virtual Ref<IGraphicObject> Item(int32_t index) = 0;

@@ -134,7 +134,8 @@ public:
 // The document's tools, counted from 1.
 class ITools : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{3F6C2A91-5D07-4B8E-9E14-7A0C5B3D2E61}";
+    // The host publishes no identifier for this interface.
+    static constexpr const char *IID = "";
 
     virtual int32_t Count() = 0;
     virtual Ref<ITool> Item(const Variant &index) = 0;

@@ -12,7 +12,8 @@ namespace korven {
 // One entry of a machine setup's NC settings: the post processor and where its output goes.
 class INcSettings : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{3F0B6A52-91C4-4D0E-A7E1-5B2C8D14F601}";
+    // The host publishes no identifier for this interface.
+    static constexpr const char *IID = "";
 
     // The post-processor file names; element 0 is the post file.
     virtual std::vector<std::string> PostFiles() = 0;
@@ -25,7 +26,8 @@ public:
 
 class INcSettingsList : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{3F0B6A52-91C4-4D0E-A7E1-5B2C8D14F602}";
+    // The host publishes no identifier for this interface.
+    static constexpr const char *IID = "";
 
     virtual int32_t Count() = 0;
     // Counted from 1.
@@ -35,7 +37,8 @@ public:
 // The creatable post compiler (kClassPostCompiler).
 class IPostCompiler : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{3F0B6A52-91C4-4D0E-A7E1-5B2C8D14F603}";
+    // The host publishes no identifier for this interface.
+    static constexpr const char *IID = "";
 
     // Compiles the source post into the target file; fails when it cannot.
     virtual void Compile(const std::string &source, const std::string &target) = 0;

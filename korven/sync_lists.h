@@ -33,7 +33,8 @@ public:
 // Counted from 1.
 class ISyncLists : public virtual IUnknown {
 public:
-    static constexpr const char *IID = "{D6832A51-2E13-4B27-9441-1A0B386D9CFD}";
+    // The host publishes no identifier for this interface.
+    static constexpr const char *IID = "";
 
     virtual int32_t Count() = 0;
     virtual Ref<ISyncList> Item(const Variant &index) = 0;
