@@ -421,6 +421,9 @@ Xyz xyzFromJson(const Json &j, const std::string &where);
 ChainElement elementFromJson(const Json &j, const std::string &where);
 Json elementToJson(const ChainElement &e);
 std::vector<ChainElement> chainFromJson(const Json &list, const std::string &where);
+// A technology or property value of the document format and back.
+Json valueToJson(const korven::Variant &v);
+korven::Variant valueFromJson(const Json &j, const std::string &where);
 
 // folder is where the STEP files of its solids are (empty: the current folder).
 DocumentData documentFromJson(const std::string &text, const std::string &folder = {});

@@ -116,41 +116,6 @@ std::string untagged(const nlohmann::json::exception &e) {
     return m;
 }
 
-Json valueToJson(const korven::Variant &v) {
-    using T = korven::Variant::Type;
-    switch (v.type()) {
-    case T::Boolean:
-        return v.asBool();
-    case T::Integer:
-    case T::Long:
-        return v.asLong();
-    case T::Double:
-        return v.asDouble();
-    case T::String:
-        return v.asText();
-    default:
-        return nullptr;
-    }
-}
-
-korven::Variant valueFromJson(const Json &j, const std::string &where) {
-    if (j.is_boolean())
-        return korven::Variant(j.get<bool>());
-    if (j.is_number_integer()) {
-        auto n = j.get<int64_t>();
-        if (n < INT32_MIN || n > INT32_MAX)
-            return korven::Variant(static_cast<double>(n));
-        return korven::Variant(static_cast<int32_t>(n));
-    }
-    if (j.is_number())
-        return korven::Variant(j.get<double>());
-    if (j.is_string())
-        return korven::Variant(j.get<std::string>());
-    if (j.is_null())
-        return korven::Variant();
-    badDocument(where + " is neither a number, a text nor a Boolean");
-}
-
 int32_t intField(const Json &j, const char *name, int32_t fallback, const std::string &where) {
     if (!j.contains(name))
         return fallback;
@@ -255,6 +220,41 @@ void requireObject(const Json &j, const std::string &where) {
 }
 
 } // namespace
+
+Json valueToJson(const korven::Variant &v) {
+    using T = korven::Variant::Type;
+    switch (v.type()) {
+    case T::Boolean:
+        return v.asBool();
+    case T::Integer:
+    case T::Long:
+        return v.asLong();
+    case T::Double:
+        return v.asDouble();
+    case T::String:
+        return v.asText();
+    default:
+        return nullptr;
+    }
+}
+
+korven::Variant valueFromJson(const Json &j, const std::string &where) {
+    if (j.is_boolean())
+        return korven::Variant(j.get<bool>());
+    if (j.is_number_integer()) {
+        auto n = j.get<int64_t>();
+        if (n < INT32_MIN || n > INT32_MAX)
+            return korven::Variant(static_cast<double>(n));
+        return korven::Variant(static_cast<int32_t>(n));
+    }
+    if (j.is_number())
+        return korven::Variant(j.get<double>());
+    if (j.is_string())
+        return korven::Variant(j.get<std::string>());
+    if (j.is_null())
+        return korven::Variant();
+    badDocument(where + " is neither a number, a text nor a Boolean");
+}
 
 Xyz xyzFromJson(const Json &j, const std::string &where) {
     if (!j.is_array() || j.size() < 2 || j.size() > 3)

@@ -89,37 +89,6 @@ std::vector<std::string> names(const Json &j, const char *name, const std::strin
     return result;
 }
 
-korven::Variant valueOf(const Json &v, const std::string &where) {
-    if (v.is_boolean())
-        return korven::Variant(v.get<bool>());
-    if (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX)
-        return korven::Variant(static_cast<int32_t>(v.get<int64_t>()));
-    if (v.is_number())
-        return korven::Variant(v.get<double>());
-    if (v.is_string())
-        return korven::Variant(v.get<std::string>());
-    if (v.is_null())
-        return korven::Variant();
-    bad(where + " is neither a number, a text nor a Boolean");
-}
-
-Json valueJson(const korven::Variant &v) {
-    using T = korven::Variant::Type;
-    switch (v.type()) {
-    case T::Boolean:
-        return v.asBool();
-    case T::Integer:
-    case T::Long:
-        return v.asLong();
-    case T::Double:
-        return v.asDouble();
-    case T::String:
-        return v.asText();
-    default:
-        return nullptr;
-    }
-}
-
 SimComponentData componentFromJson(const Json &j, const std::string &at) {
     object(j, at);
     SimComponentData c;
@@ -332,7 +301,7 @@ ToolData toolFromJson(const Json &j, const std::string &at) {
         tp.number = field<int32_t>(params[i], "number", 0, p);
         tp.name = field<std::string>(params[i], "name", "", p);
         if (params[i].contains("value"))
-            tp.value = valueOf(params[i].at("value"), p + ".value");
+            tp.value = valueFromJson(params[i].at("value"), p + ".value");
         t.technology.parameters.push_back(std::move(tp));
     }
     return t;
@@ -342,7 +311,7 @@ Json toolToJson(const ToolData &t) {
     Json params = Json::array();
     for (const auto &p : t.technology.parameters)
         params.push_back(
-            Json{{"number", p.number}, {"name", p.name}, {"value", valueJson(p.value)}});
+            Json{{"number", p.number}, {"name", p.name}, {"value", valueToJson(p.value)}});
     Json j = Json{{"toolId", t.toolId}, {"station", t.station}, {"turret", t.turret}};
     if (t.technology.type)
         j["type"] = t.technology.type;
