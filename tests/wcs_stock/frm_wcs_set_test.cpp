@@ -14,17 +14,6 @@ protected:
         olvek::gIniFile->setSectionName("Allgemein");
         return olvek::gIniFile->GetString(key, "<none>");
     }
-    void putSetting(const std::string &key, const std::string &value) {
-        olvek::gIniFile->setSectionName("Allgemein");
-        olvek::gIniFile->PutString(key, value);
-    }
-    // The solid's lower corner in world coordinates now.
-    Xyz lowerCorner(int32_t solid) {
-        hostsim::geo::Box3 b;
-        for (const auto &e : data().findGraphic(solid)->solid.edges)
-            hostsim::addToBox(b, e.curve, hostsim::geo::Frame{});
-        return hostsim::toXyz(b.min);
-    }
     // The form's controls as they stood when it closed.
     std::function<void(platform::Form &)> keep(std::map<std::string, std::string> &texts) {
         return [&texts](platform::Form &f) {

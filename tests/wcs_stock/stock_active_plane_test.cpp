@@ -32,16 +32,6 @@ protected:
             return;
         b.d.activeWorkPlane = b.d.addWorkPlane(p.name, p.u, p.v, p.w, p.origin);
     }
-    void putSetting(const std::string &key, const std::string &value) {
-        olvek::gIniFile->setSectionName("Allgemein");
-        olvek::gIniFile->PutString(key, value);
-    }
-    Xyz lowerCorner(int32_t solid) {
-        hostsim::geo::Box3 box;
-        for (const auto &e : data().findGraphic(solid)->solid.edges)
-            hostsim::addToBox(box, e.curve, hostsim::geo::Frame{});
-        return hostsim::toXyz(box.min);
-    }
     static void expectNear(Xyz actual, Xyz expected) {
         EXPECT_NEAR(actual.x, expected.x, 1e-9);
         EXPECT_NEAR(actual.y, expected.y, 1e-9);

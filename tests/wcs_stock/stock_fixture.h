@@ -92,6 +92,17 @@ protected:
         return out;
     }
     hostsim::geo::Box3 box(const SimulationPartData &p) { return hostsim::partBox(data(), p); }
+    void putSetting(const std::string &key, const std::string &value) {
+        olvek::gIniFile->setSectionName("Allgemein");
+        olvek::gIniFile->PutString(key, value);
+    }
+    // The solid's lower corner in world coordinates now.
+    Xyz lowerCorner(int32_t solid) {
+        hostsim::geo::Box3 b;
+        for (const auto &e : data().findGraphic(solid)->solid.edges)
+            hostsim::addToBox(b, e.curve, hostsim::geo::Frame{});
+        return hostsim::toXyz(b.min);
+    }
     // Moves a drawn solid by d, as the user would between two runs.
     void moveSolid(int32_t solid, Xyz d) {
         auto set = doc->SelectionSets()->Add("move");
