@@ -91,6 +91,16 @@ void SimApplication::setScreenUpdating(bool value) {
     screenUpdating_ = value;
 }
 
+bool SimApplication::Busy() {
+    core_->enter("IApplication.Busy");
+    return busy_;
+}
+
+void SimApplication::setBusy(bool value) {
+    core_->enterPut("IApplication.Busy", logText(value));
+    busy_ = value;
+}
+
 void SimApplication::RunCommand(int32_t commandId) {
     core_->enter("IApplication.RunCommand", commandId);
     runCommand(commandId);

@@ -33,6 +33,8 @@ public:
     bool ScreenUpdating() override;
     void setScreenUpdating(bool value) override;
     void RunCommand(int32_t commandId) override;
+    bool Busy() override;
+    void setBusy(bool value) override;
 
     // --- The host's side.
     HostCore &core() { return *core_; }
@@ -49,6 +51,7 @@ public:
     // The post folder (IConfiguration.FileDir 4), default Path() & "Post\".
     std::string postFolder() const { return path_ + "Post\\"; }
     bool screenUpdating() const { return screenUpdating_; }
+    bool busy() const { return busy_; }
     // The captions a new custom lathe technology gives its custom parameters 631 and 1800
     // (default "CL1" and "CLText1").
     void setCustomParameterCaptions(std::string caption631, std::string caption1800) {
@@ -104,6 +107,7 @@ private:
     std::string ncFolder_;
     int32_t version_ = 1620;
     bool screenUpdating_ = true;
+    bool busy_ = false;
     std::shared_ptr<SimAddInServices> addIn_;
     std::shared_ptr<SimCommandBars> commandBars_;
     std::shared_ptr<SimConfiguration> configuration_;

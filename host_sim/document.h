@@ -8,6 +8,7 @@
 #include "korven/features.h"
 #include "korven/operations.h"
 #include "korven/simulation.h"
+#include "korven/toolpath.h"
 #include "korven/work_coordinates.h"
 
 #include <map>
@@ -43,6 +44,8 @@ public:
                        korven::Ref<korven::IMachineAxis> &second) override;
     double RotaryAngle1() override;
     double RotaryAngle2() override;
+    // Its toolpath's records (host_sim/toolpath.cpp).
+    korven::Ref<korven::IToolpathRecords> ToolpathRecords() override;
     // An operation is a drawn object of type krvGraphicTypeOperation without colour, layer,
     // properties or chain (those fail with 438).
     int32_t Key() override;
@@ -53,6 +56,10 @@ public:
     void setLayer(const korven::Ref<korven::ILayer> &layer) override;
     korven::Ref<korven::IProperties> Properties() override;
     korven::Ref<korven::IChainGeometry> ChainGeometry() override;
+    // In the current group, as the user selects operations in the host's list
+    // (host_sim/operation_order.cpp).
+    bool Grouped() override;
+    void setGrouped(bool value) override;
 
     int32_t key() const { return key_; }
     // The operation's content; raises when it no longer exists.
@@ -73,6 +80,9 @@ public:
     void unadvise(uint64_t cookie) override { sinks_.unadvise(cookie); }
     int32_t Count() override;
     korven::Ref<korven::IOperation> Item(const korven::Variant &index) override;
+    // host_sim/operation_order.cpp
+    void Move(std::vector<korven::Ref<korven::IOperation>> &list, int32_t position,
+              int32_t option) override;
 
     korven::EventSinks<korven::IOperationsEvents> &sinks() { return sinks_; }
 
@@ -194,6 +204,11 @@ public:
     // Synchronisation lists and tools (host_sim/machine_model.cpp).
     korven::Ref<korven::ISyncLists> SyncLists() override;
     korven::Ref<korven::ITools> Tools() override;
+    // Picks, asked of the core's picker (host_sim/picks.cpp).
+    void Pick(const std::string &prompt, const std::vector<int32_t> &filter,
+              korven::Ref<korven::IUnknown> &picked) override;
+    void PickElement(const std::string &prompt, int32_t &index, const std::vector<int32_t> &filter,
+                     korven::Ref<korven::IUnknown> &picked) override;
     // The graphics window's handle: a host window, unique in the process, made on first use.
     int32_t windowHandle();
 

@@ -42,6 +42,8 @@ struct AxisMove {
     double value = 0;
 };
 
+struct ToolpathData; // after ChainElement
+
 struct OperationData {
     int32_t key = 0;
     std::string name;
@@ -52,6 +54,7 @@ struct OperationData {
     bool rebuild = false;
     bool rebuildFlag = false;
     bool marked = false;
+    std::vector<ToolpathData> toolpath; // the computed toolpath, in order (host_sim/toolpath.cpp)
 };
 
 // A point or a vector of the document.
@@ -69,6 +72,14 @@ struct ChainElement {
     Xyz normal{0, 0, 1};
     // Element properties by code (IProperties.AddByCode).
     std::map<int32_t, korven::Variant> codes;
+};
+
+// One record of an operation's toolpath: a KrvToolpathRecord kind with a move (a line or an arc)
+// or a point (the start and the end point); a record of another kind carries neither.
+struct ToolpathData {
+    int32_t kind = 0;
+    std::optional<ChainElement> move;
+    std::optional<Xyz> point;
 };
 
 struct PropertyData {
@@ -424,6 +435,10 @@ std::vector<ChainElement> chainFromJson(const Json &list, const std::string &whe
 // A technology or property value of the document format and back.
 Json valueToJson(const korven::Variant &v);
 korven::Variant valueFromJson(const Json &j, const std::string &where);
+
+// The operations' toolpaths of the document format and back (host_sim/toolpath.cpp).
+void toolpathsFromJson(const Json &j, DocumentData &d);
+void toolpathsToJson(const DocumentData &d, Json &j);
 
 // folder is where the STEP files of its solids are (empty: the current folder).
 DocumentData documentFromJson(const std::string &text, const std::string &folder = {});

@@ -490,7 +490,7 @@ void warnUnknownKeys(const Json &doc, DocumentData &d) {
     };
     each(doc, "operations", "",
          {"key", "name", "technology", "feature", "rebuild", "rebuildFlag", "marked",
-          "workCoordinate", "suppressed", "axes", "rotaryAxes", "rotaryAngles"},
+          "workCoordinate", "suppressed", "axes", "rotaryAxes", "rotaryAngles", "toolpath"},
          [&](const Json &o, const std::string &at) {
              if (!o.is_object() || !o.contains("technology"))
                  return;
@@ -685,6 +685,7 @@ DocumentData documentFromJson(const std::string &text, const std::string &folder
     workCoordinatesFromJson(j, d);
     simulationFromJson(j, d);   // host_sim/simulation_parts_json.cpp
     machineModelFromJson(j, d); // host_sim/machine_model_json.cpp
+    toolpathsFromJson(j, d);    // host_sim/toolpath.cpp
     return d;
 }
 
@@ -780,6 +781,7 @@ std::string documentToJson(const DocumentData &d) {
         j["machineSetup"] = std::move(m);
     }
     workCoordinatesToJson(d, j);
+    toolpathsToJson(d, j);
     if (!d.simulation.parts.empty())
         j["simulation"] = simulationToJson(d);
     machineModelToJson(d, j);

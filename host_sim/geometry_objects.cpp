@@ -4,6 +4,7 @@
 #include "host_sim/nc_settings.h"
 #include "host_sim/simulation_parts.h"
 #include "host_sim/solid_model.h"
+#include "host_sim/sort_utility.h"
 #include "korven/constants.h"
 #include "korven/host_classes.h"
 #include <cmath>
@@ -340,6 +341,8 @@ void registerHostClasses(const std::shared_ptr<HostCore> &core,
           [](const std::shared_ptr<HostCore> &c) { return std::make_shared<SimVector>(c, Xyz{}); });
     maker(korven::kClassPostCompiler,
           [](const std::shared_ptr<HostCore> &c) { return std::make_shared<SimPostCompiler>(c); });
+    maker(korven::kClassSortUtility,
+          [](const std::shared_ptr<HostCore> &c) { return std::make_shared<SimSortUtility>(c); });
     maker(korven::kClassLatheCustomTechnology, [latheCustom](const std::shared_ptr<HostCore> &c) {
         return std::make_shared<SimTechnology>(c, latheCustom());
     });

@@ -69,6 +69,27 @@ template <class T> void appendLog(std::string &out, const T &value) {
         static_assert(sizeof(T) == 0, "no log text for this type");
 }
 
+// What the person at the keyboard picked: an object by its key (with an element's position from
+// 1 in an element pick), or a place in space.
+struct PickReply {
+    int32_t key = 0;
+    int32_t index = 0;
+    bool point = false;
+    double x = 0, y = 0, z = 0;
+};
+
+// A pick the host asks for. refusal tells why the host would not take a reply (empty: it fits),
+// so that whoever answers can treat a reply the host refuses as any answer that does not fit.
+struct PickQuestion {
+    std::string prompt;
+    std::vector<int32_t> filter; // KrvGraphicType codes
+    bool element = false;
+    std::function<std::string(const PickReply &)> refusal;
+};
+
+// Asks the person: the reply, or nothing when they cancel.
+using Picker = std::function<std::optional<PickReply>(const PickQuestion &)>;
+
 // Maps a file name as the host is given it (a Windows path) to the real file.
 using PathResolver = std::function<std::optional<std::filesystem::path>(const std::string &)>;
 
@@ -142,6 +163,10 @@ public:
         sinks.raise([&](Sink &sink) { guard(where, [&] { deliver(sink); }); });
     }
 
+    // Who answers the host's picks; without one a pick fails (host_sim/picks.cpp).
+    void setPicker(Picker picker) { picker_ = std::move(picker); }
+    const Picker &picker() const { return picker_; }
+
     void setPathResolver(PathResolver resolver) { resolver_ = std::move(resolver); }
     // The real file of a host file name; raises file-not-found (53) when it maps to none.
     std::filesystem::path resolve(const std::string &hostPath) const;
@@ -175,6 +200,7 @@ private:
     std::map<std::string, Failure, std::less<>> failures_;
     std::vector<ReturnedError> errors_;
     PathResolver resolver_;
+    Picker picker_;
 };
 
 } // namespace hostsim

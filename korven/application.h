@@ -1,6 +1,7 @@
 #pragma once
 // The host application, root of the host's object model.
 #include "korven/events.h"
+#include "korven/host_error.h"
 #include "korven/ref.h"
 
 #include <cstdint>
@@ -52,6 +53,9 @@ public:
     virtual void setScreenUpdating(bool value) = 0;
     // Runs a host command with its events, as if the user had started it.
     virtual void RunCommand(int32_t commandId) = 0;
+    // The host's busy state: while on, the host shows that it works and takes no input.
+    virtual bool Busy() { raiseError(438); }
+    virtual void setBusy(bool /*value*/) { raiseError(438); }
 };
 
 } // namespace korven

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace korven {
 
@@ -134,6 +135,20 @@ public:
     // The operation synchronisation lists and the tools (host_sim/machine_model.cpp).
     virtual Ref<ISyncLists> SyncLists() { raiseError(438); }
     virtual Ref<ITools> Tools() { raiseError(438); }
+    // The user picks a drawn object or an operation of one of the KrvGraphicType codes of
+    // filter (krvGraphicTypePoint alone: a point, which may be a place in space); picked is
+    // nothing when the user cancels (host_sim/picks.cpp).
+    virtual void Pick(const std::string & /*prompt*/, const std::vector<int32_t> & /*filter*/,
+                      Ref<IUnknown> & /*picked*/) {
+        raiseError(438);
+    }
+    // The user picks one element of a feature of one of the types of filter: picked is the
+    // feature and index the element's position in it, from 1; picked is nothing and index 0
+    // when the user cancels.
+    virtual void PickElement(const std::string & /*prompt*/, int32_t & /*index*/,
+                             const std::vector<int32_t> & /*filter*/, Ref<IUnknown> & /*picked*/) {
+        raiseError(438);
+    }
 };
 
 } // namespace korven

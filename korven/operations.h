@@ -1,6 +1,7 @@
 #pragma once
 // The operations of a document and the events of their NC output.
 #include "korven/events.h"
+#include "korven/host_error.h"
 #include "korven/ref.h"
 #include "korven/variant.h"
 
@@ -13,6 +14,7 @@ namespace korven {
 class IFeature;
 class IMachineAxis;
 class ITechnology;
+class IToolpathRecords;
 class IWorkCoordinate;
 
 class IOperation : public virtual IUnknown {
@@ -45,6 +47,8 @@ public:
     // Radians.
     virtual double RotaryAngle1() = 0;
     virtual double RotaryAngle2() = 0;
+    // The computed toolpath (host_sim/toolpath.cpp).
+    virtual Ref<IToolpathRecords> ToolpathRecords() { raiseError(438); }
 };
 
 class IOperationsEvents {
@@ -62,6 +66,12 @@ public:
     virtual int32_t Count() = 0;
     // Operations count from 1.
     virtual Ref<IOperation> Item(const Variant &index) = 0;
+    // Places the one operation of list directly behind the operation at position (from 1; 0
+    // puts it first). option is the host's own and must be 0.
+    virtual void Move(std::vector<Ref<IOperation>> & /*list*/, int32_t /*position*/,
+                      int32_t /*option*/) {
+        raiseError(438);
+    }
 };
 
 // For Each over a host collection: its items from 1 to Count, read once.

@@ -96,7 +96,10 @@ void check(const Statement &s) {
                                           "CONTROL");
             checkFormSteps(s, 2);
         } else if (what == "pick") {
-            needArgs(s, 2, 2, "answer pick KEY|X,Y,Z");
+            needArgs(s, 2, 2, "answer pick KEY|KEY:N|X,Y,Z|cancel");
+            std::optional<platform::PickAnswer> pick;
+            if (!parsePickAnswer(s.args[1], pick))
+                throw ScriptError(s.line, "usage: answer pick KEY|KEY:N|X,Y,Z|cancel");
         } else if (what == "file") {
             needArgs(s, 2, 2, "answer file PATH|cancel");
         } else {
@@ -127,6 +130,41 @@ void check(const Statement &s) {
 
 } // namespace
 
+bool parsePickAnswer(const std::string &text, std::optional<platform::PickAnswer> &answer) {
+    answer.reset();
+    if (text == "cancel")
+        return true;
+    auto whole = [](const std::string &t, int32_t &value) {
+        if (!isInteger(t))
+            return false;
+        value = std::stoi(t);
+        return value > 0;
+    };
+    platform::PickAnswer pick;
+    if (text.find(',') != std::string::npos) {
+        double c[3];
+        std::size_t at = 0;
+        for (int i = 0; i < 3; ++i) {
+            const std::size_t end = i < 2 ? text.find(',', at) : text.size();
+            if (end == std::string::npos)
+                return false;
+            auto [ptr, ec] = std::from_chars(text.data() + at, text.data() + end, c[i]);
+            if (ec != std::errc() || ptr != text.data() + end || at == end)
+                return false;
+            at = end + 1;
+        }
+        pick.point = true;
+        pick.x = c[0], pick.y = c[1], pick.z = c[2];
+    } else if (auto colon = text.find(':'); colon != std::string::npos) {
+        if (!whole(text.substr(0, colon), pick.key) || !whole(text.substr(colon + 1), pick.index))
+            return false;
+    } else if (!whole(text, pick.key)) {
+        return false;
+    }
+    answer = pick;
+    return true;
+}
+
 const char *const kStatementHelp =
     "language de|en|fr|it           the host's language (before connect)\n"
     "version N                      the host's version number (before connect)\n"
@@ -144,7 +182,7 @@ const char *const kStatementHelp =
     "answer form NAME STEP ...      how the next showing of form NAME is filled in and closed;\n"
     "                               steps: CONTROL=VALUE, click CONTROL, enter, escape, close\n"
     "answer file PATH|cancel        the next file dialog\n"
-    "answer pick KEY|X,Y,Z          the next pick\n"
+    "answer pick KEY|KEY:N|X,Y,Z|cancel   the next pick: an object, element N of it, a point\n"
     "form NAME STEP ...             acts at once on the open modeless form NAME\n"
     "key shift|ctrl down|up         holds or releases a key\n"
     "expect \"TEXT\"                  fails unless the session has shown TEXT so far\n"

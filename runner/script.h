@@ -2,6 +2,8 @@
 // Session scripts: one statement a line, '#' starts a comment, a text with blanks goes in double
 // quotes (a doubled quote inside stands for one). A `file` statement takes the lines up to its
 // end marker as they stand.
+#include "platform/ui/ui_driver.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,6 +18,10 @@ struct Statement {
     std::string body;   // file: the lines up to the end marker, with their line endings
     std::string source; // the line as written, for the transcript
 };
+
+// The answer of `answer pick`: "KEY", "KEY:N" (element or point N of the object), "X,Y,Z" (a
+// point in space) or "cancel" (nothing). False when the text is none of these.
+bool parsePickAnswer(const std::string &text, std::optional<platform::PickAnswer> &answer);
 
 class ScriptError : public std::runtime_error {
 public:

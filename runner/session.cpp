@@ -121,6 +121,16 @@ void Session::setUpMachine() {
     host_->setPath(kHostDataFolder);
     host_->setVersion(1620);
     host_->setLanguage(options_.language);
+    // The host's picks are answered by the session's `answer pick` statements.
+    host_->core().setPicker([this](const hostsim::PickQuestion &q) {
+        platform::PickRequest request{
+            q.prompt, q.filter, q.element, [&q](const auto &a) {
+                return q.refusal({a.key, a.index, a.point, a.x, a.y, a.z});
+            }};
+        auto a = q.element ? driver_->pickElement(request) : driver_->pickObject(request);
+        return a ? std::optional<hostsim::PickReply>({a->key, a->index, a->point, a->x, a->y, a->z})
+                 : std::nullopt;
+    });
     // Bound before any add-in, so it hears each event first: what happened before the event
     // prints before what the add-in does on it.
     watcherBinding_.bind(host_);

@@ -289,6 +289,43 @@ std::optional<uint32_t> SessionUiDriver::colorDialog(const platform::ColorDialog
     return std::nullopt;
 }
 
+std::optional<platform::PickAnswer> SessionUiDriver::pick(const platform::PickRequest &request) {
+    sync();
+    transcript_->line(std::string(request.element ? "element pick " : "pick ") +
+                      inQuotes(request.prompt) + " [filter " +
+                      platform::pickFilterText(request.filter) + "]");
+    auto answer = take("pick", request.element ? "element pick" : "pick");
+    std::optional<platform::PickAnswer> result;
+    if (answer && parsePickAnswer(answer->args[1], result) && result) {
+        std::string refused;
+        if (request.element && (result->point || result->index == 0))
+            refused = "an element pick takes KEY:N";
+        else if (!request.element && result->index != 0)
+            refused = "a pick of a whole object takes KEY or X,Y,Z";
+        else if (request.refusal)
+            refused = request.refusal(*result);
+        if (!refused.empty()) {
+            fail("the pick refuses " + answer->args[1] + ": " + refused + " (answer of line " +
+                 std::to_string(answer->line) + ")");
+            result.reset();
+        }
+    }
+    transcript_->line("answer: " + (result ? platform::pickAnswerText(*result) : "Cancel") +
+                          (answer ? " (line " + std::to_string(answer->line) + ")" : ""),
+                      2);
+    return result;
+}
+
+std::optional<platform::PickAnswer>
+SessionUiDriver::pickObject(const platform::PickRequest &request) {
+    return pick(request);
+}
+
+std::optional<platform::PickAnswer>
+SessionUiDriver::pickElement(const platform::PickRequest &request) {
+    return pick(request);
+}
+
 void SessionUiDriver::keystrokesSent(const std::string &keys) {
     sync();
     transcript_->line("keys sent to the host: " + inQuotes(keys));

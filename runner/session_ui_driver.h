@@ -42,18 +42,23 @@ public:
     int32_t messageBox(const platform::MessageBoxRequest &request) override;
     std::optional<std::string> fileDialog(const platform::FileDialogRequest &request) override;
     std::optional<uint32_t> colorDialog(const platform::ColorDialogRequest &request) override;
+    // Prints the prompt and the filter, then the answer; an answer the host refuses fails the
+    // session and cancels the pick.
+    std::optional<platform::PickAnswer> pickObject(const platform::PickRequest &request) override;
+    std::optional<platform::PickAnswer> pickElement(const platform::PickRequest &request) override;
     void keystrokesSent(const std::string &keys) override;
     void documentOpened(const std::string &path) override;
 
 private:
-    // The next answer when it is of that kind ("msgbox", "form", "file"); otherwise records the
-    // failure "no answer for QUESTION".
+    // The next answer when it is of that kind ("msgbox", "form", "file", "pick"); otherwise records
+    // the failure "no answer for QUESTION".
     std::optional<Statement> take(const std::string &kind, const std::string &question);
     void fail(const std::string &message);
     void sync();
     // Echoes each step before what it causes and stops at the first step that fails (an unknown
     // control, a value or click the form refuses): false then.
     bool runSteps(platform::Form &form, const Statement &answer);
+    std::optional<platform::PickAnswer> pick(const platform::PickRequest &request);
 
     Transcript *transcript_;
     std::deque<Statement> answers_;

@@ -2,6 +2,8 @@
 
 #include "platform/ui/form.h"
 
+#include <sstream>
+
 namespace platform {
 
 namespace {
@@ -94,6 +96,34 @@ std::optional<std::string> UnattendedUiDriver::fileDialog(const FileDialogReques
 
 std::optional<uint32_t> UnattendedUiDriver::colorDialog(const ColorDialogRequest &) {
     throw std::logic_error("nobody answers the colour dialog");
+}
+
+std::optional<PickAnswer> UnattendedUiDriver::pickObject(const PickRequest &request) {
+    throw std::logic_error("nobody answers the pick \"" + request.prompt + "\"");
+}
+
+std::optional<PickAnswer> UnattendedUiDriver::pickElement(const PickRequest &request) {
+    throw std::logic_error("nobody answers the element pick \"" + request.prompt + "\"");
+}
+
+std::string pickAnswerText(const PickAnswer &answer) {
+    if (answer.point) {
+        std::ostringstream out;
+        out.precision(15);
+        out << answer.x << ',' << answer.y << ',' << answer.z;
+        return out.str();
+    }
+    std::string text = std::to_string(answer.key);
+    if (answer.index != 0)
+        text += ':' + std::to_string(answer.index);
+    return text;
+}
+
+std::string pickFilterText(const std::vector<int32_t> &filter) {
+    std::string text;
+    for (int32_t code : filter)
+        text += (text.empty() ? "" : ", ") + std::to_string(code);
+    return text;
 }
 
 UiDriver &uiDriver() {

@@ -8,11 +8,13 @@
 #include "platform/ui/windows.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -75,6 +77,28 @@ struct ColorDialogRequest {
     int32_t flags = 0;
 };
 
+// What the person picked in the host's graphics: an object by its key (with the position of an
+// element of it, from 1, in an element pick), or a place in space.
+struct PickAnswer {
+    int32_t key = 0;
+    int32_t index = 0;
+    bool point = false; // a place in space at x, y, z; key and index are 0
+    double x = 0, y = 0, z = 0;
+};
+// "12", "12:3" or "1,2,3"; the runner's `answer pick` reads the same forms.
+std::string pickAnswerText(const PickAnswer &answer);
+
+struct PickRequest {
+    std::string prompt;
+    std::vector<int32_t> filter; // the graphic types the host lets the person pick
+    bool element = false;        // an element of a feature, not a whole object
+    // Why the host would refuse an answer (an object of a type outside the filter, no such
+    // object or element); empty when it fits.
+    std::function<std::string(const PickAnswer &)> refusal;
+};
+// "8" or "6, 1001, 4".
+std::string pickFilterText(const std::vector<int32_t> &filter);
+
 class UiDriver {
 public:
     virtual ~UiDriver() = default;
@@ -86,6 +110,10 @@ public:
     // The chosen path, or nothing when the person cancels.
     virtual std::optional<std::string> fileDialog(const FileDialogRequest &request) = 0;
     virtual std::optional<uint32_t> colorDialog(const ColorDialogRequest &request) = 0;
+    // A pick in the host's graphics: what the person picked, or nothing when they cancel. An
+    // object pick gets a key or a point, an element pick a key with an index.
+    virtual std::optional<PickAnswer> pickObject(const PickRequest &request) = 0;
+    virtual std::optional<PickAnswer> pickElement(const PickRequest &request) = 0;
 
     // Things the add-in did that the person sees; already in the window-request log.
     virtual void keystrokesSent(const std::string &keys) { (void)keys; }
@@ -108,6 +136,8 @@ public:
     int32_t messageBox(const MessageBoxRequest &request) override;
     std::optional<std::string> fileDialog(const FileDialogRequest &request) override;
     std::optional<uint32_t> colorDialog(const ColorDialogRequest &request) override;
+    std::optional<PickAnswer> pickObject(const PickRequest &request) override;
+    std::optional<PickAnswer> pickElement(const PickRequest &request) override;
 };
 
 UiDriver &uiDriver();

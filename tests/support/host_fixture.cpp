@@ -1,6 +1,7 @@
 #include "tests/support/host_fixture.h"
 
 #include "platform/paths.h"
+#include "platform/ui/ui_driver.h"
 
 #include <filesystem>
 
@@ -11,6 +12,18 @@ std::shared_ptr<hostsim::SimApplication> makeHost(const HostSetup &setup) {
     host->setPathResolver([](const std::string &name) { return platform::hostPath(name); });
     host->setVersion(setup.version);
     host->setLanguage(setup.language);
+    // The host's picks go to the person at the keyboard, the test's scripted driver.
+    host->core().setPicker([](const hostsim::PickQuestion &q) -> std::optional<hostsim::PickReply> {
+        platform::PickRequest request{
+            q.prompt, q.filter, q.element, [&q](const auto &a) {
+                return q.refusal({a.key, a.index, a.point, a.x, a.y, a.z});
+            }};
+        auto &person = platform::uiDriver();
+        auto a = q.element ? person.pickElement(request) : person.pickObject(request);
+        if (!a)
+            return std::nullopt;
+        return hostsim::PickReply{a->key, a->index, a->point, a->x, a->y, a->z};
+    });
     if (auto user = platform::hostPath("C:\\Korven\\USER"))
         std::filesystem::create_directories(*user);
     if (setup.document)

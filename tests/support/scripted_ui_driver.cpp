@@ -60,7 +60,8 @@ ScriptedUiDriver::~ScriptedUiDriver() {
     if (&platform::uiDriver() == this)
         platform::setUiDriver(nullptr);
     for (const Expectation &e : queue_) {
-        static const char *kinds[] = {"message box", "form", "file dialog", "colour dialog"};
+        static const char *kinds[] = {"message box", "form", "file dialog", "colour dialog",
+                                      "pick"};
         ADD_FAILURE() << "expected " << kinds[static_cast<int>(e.kind)] << " never came"
                       << (e.text.empty() ? "" : ": " + e.text);
     }
@@ -147,6 +148,66 @@ std::optional<uint32_t> ScriptedUiDriver::colorDialog(const platform::ColorDialo
     }
     log_.push_back(question + " -> " + std::to_string(e->color));
     return e->color;
+}
+
+void ScriptedUiDriver::expectPick(int32_t key) {
+    Expectation e{Kind::Pick, std::to_string(key), 0, false, 0, {}};
+    e.pick.key = key;
+    queue_.push_back(std::move(e));
+}
+
+void ScriptedUiDriver::expectPickPoint(double x, double y, double z) {
+    Expectation e{Kind::Pick, {}, 0, false, 0, {}};
+    e.pick = {0, 0, true, x, y, z};
+    e.text = platform::pickAnswerText(e.pick);
+    queue_.push_back(std::move(e));
+}
+
+void ScriptedUiDriver::expectPickElement(int32_t key, int32_t index) {
+    Expectation e{Kind::Pick, {}, 0, false, 0, {}};
+    e.pick.key = key;
+    e.pick.index = index;
+    e.element = true;
+    e.text = platform::pickAnswerText(e.pick);
+    queue_.push_back(std::move(e));
+}
+
+void ScriptedUiDriver::expectPickCancel() {
+    queue_.push_back({Kind::Pick, "cancel", 0, true, 0, {}});
+}
+
+std::optional<platform::PickAnswer>
+ScriptedUiDriver::answerPick(const platform::PickRequest &request) {
+    const std::string question = std::string(request.element ? "element pick" : "pick") + " \"" +
+                                 request.prompt + "\" [" +
+                                 platform::pickFilterText(request.filter) + "]";
+    auto e = take(Kind::Pick, question);
+    if (!e || e->cancel) {
+        log_.push_back(question + " -> cancel");
+        return std::nullopt;
+    }
+    std::string refused;
+    if (e->element != request.element)
+        refused = request.element ? "an element was asked for" : "a whole object was asked for";
+    else if (request.refusal)
+        refused = request.refusal(e->pick);
+    if (!refused.empty()) {
+        ADD_FAILURE() << question << " refuses " << e->text << ": " << refused;
+        log_.push_back(question + " -> refused " + e->text);
+        return std::nullopt;
+    }
+    log_.push_back(question + " -> " + e->text);
+    return e->pick;
+}
+
+std::optional<platform::PickAnswer>
+ScriptedUiDriver::pickObject(const platform::PickRequest &request) {
+    return answerPick(request);
+}
+
+std::optional<platform::PickAnswer>
+ScriptedUiDriver::pickElement(const platform::PickRequest &request) {
+    return answerPick(request);
 }
 
 void ScriptedUiDriver::showModal(platform::Form &form) {

@@ -9,6 +9,7 @@
 //     ui.expectMsgBox(platform::vbYes, "Overwrite");
 //     ui.expectForm("frmWCS").set("txt_Name", "A").click("cmdOK");
 //     ui.expectFile("C:\\data\\part.krv");
+//     ui.expectPickElement(12, 3);                  // element 3 of the object with key 12
 #include "platform/ui/form.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/user_actions.h"
@@ -60,6 +61,14 @@ public:
     void expectFileCancel();
     void expectColor(uint32_t bgr);
     void expectColorCancel();
+    // The next pick: an object by its key, a point in space, an element of an object (key and
+    // position from 1), or cancelled. An answer the host refuses (see PickRequest::refusal)
+    // fails the test and cancels the pick; so does an object pick met by an element answer or
+    // the other way round.
+    void expectPick(int32_t key);
+    void expectPickPoint(double x, double y, double z);
+    void expectPickElement(int32_t key, int32_t index);
+    void expectPickCancel();
 
     // Everything asked and done, one line each, in order.
     const std::vector<std::string> &log() const { return log_; }
@@ -76,22 +85,29 @@ public:
     int32_t messageBox(const platform::MessageBoxRequest &request) override;
     std::optional<std::string> fileDialog(const platform::FileDialogRequest &request) override;
     std::optional<uint32_t> colorDialog(const platform::ColorDialogRequest &request) override;
+    std::optional<platform::PickAnswer> pickObject(const platform::PickRequest &request) override;
+    std::optional<platform::PickAnswer> pickElement(const platform::PickRequest &request) override;
     void keystrokesSent(const std::string &keys) override { keystrokes_.push_back(keys); }
     void documentOpened(const std::string &path) override { opened_.push_back(path); }
 
 private:
-    enum class Kind { MsgBox, Form, File, Color };
+    enum class Kind { MsgBox, Form, File, Color, Pick };
     struct Expectation {
+        Expectation(Kind k, std::string t, int32_t a, bool c, uint32_t col, FormAnswer f)
+            : kind(k), text(std::move(t)), answer(a), cancel(c), color(col), form(std::move(f)) {}
         Kind kind;
         std::string text; // prompt fragment, form name or path
         int32_t answer = 0;
         bool cancel = false;
         uint32_t color = 0;
         FormAnswer form;
+        platform::PickAnswer pick;
+        bool element = false; // a pick of an element
     };
     // The next expectation when it is of that kind; otherwise fails the test with the question.
     std::optional<Expectation> take(Kind kind, const std::string &question);
     void runSteps(platform::Form &form, const FormAnswer &answer);
+    std::optional<platform::PickAnswer> answerPick(const platform::PickRequest &request);
 
     std::deque<Expectation> queue_;
     std::vector<std::string> log_;
