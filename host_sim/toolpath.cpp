@@ -39,9 +39,10 @@ ToolpathData recordFromJson(const Json &r, const std::string &at) {
     // The geometry must be the one of the kind, so that a reader of the records finds the
     // interface it expects.
     if (isLine(record.kind) || isArc(record.kind)) {
-        const char *needed = isLine(record.kind) ? "line" : "arc";
-        if (!r.contains(needed) || r.contains(isLine(record.kind) ? "arc" : "line"))
-            badToolpath(at + " (kind " + std::to_string(kind) + ") needs a " + needed);
+        const bool line = isLine(record.kind);
+        if (!r.contains(line ? "line" : "arc") || r.contains(line ? "arc" : "line"))
+            badToolpath(at + " (kind " + std::to_string(kind) + ") needs " +
+                        (line ? "a line" : "an arc"));
         record.move = elementFromJson(r, at);
     } else if (isPoint(record.kind)) {
         if (!r.contains("point"))
