@@ -30,6 +30,14 @@ template <class Key> void stableSortBy(std::vector<SortRecord> &records, Key key
     records = std::move(sorted);
 }
 
+void checkPositions(const char *member, const std::vector<SortRecord> &records) {
+    for (const auto &r : records)
+        if (!std::isfinite(r.X) || !std::isfinite(r.Y))
+            raiseHostError(kErrHostInvalidArg, std::string(member) + ": the record of key " +
+                                                   std::to_string(r.Key) +
+                                                   " has a position that is not a number");
+}
+
 void checkBandWidth(const char *member, double bandWidth) {
     if (!(bandWidth > 0) || !std::isfinite(bandWidth))
         raiseHostError(kErrHostInvalidArg, std::string(member) + ": the band width " +
@@ -72,36 +80,106 @@ double fromBelow(int32_t corner) {
                : -1;
 }
 
+// The records not yet placed, in square cells, so that the nearest one is found among the cells
+// round a point rather than among all records. Of equally near records the one given first is
+// the nearest, as a walk over all of them in their order would find it.
+class NearestGrid {
+public:
+    explicit NearestGrid(const std::vector<SortRecord> &records) : records_(records) {
+        double maxX = -std::numeric_limits<double>::infinity(), maxY = maxX;
+        minX_ = minY_ = std::numeric_limits<double>::infinity();
+        for (const auto &r : records) {
+            minX_ = std::min(minX_, r.X), maxX = std::max(maxX, r.X);
+            minY_ = std::min(minY_, r.Y), maxY = std::max(maxY, r.Y);
+        }
+        // About one record a cell where they are spread evenly.
+        const double width = maxX - minX_, height = maxY - minY_;
+        const double n = static_cast<double>(records.size());
+        cell_ = std::sqrt(
+            std::max(width * height, std::max(width, height) * std::max(width, height) / n) / n);
+        if (!(cell_ > 0) || !std::isfinite(cell_))
+            cell_ = 1;
+        columns_ = static_cast<std::size_t>(width / cell_) + 1;
+        rows_ = static_cast<std::size_t>(height / cell_) + 1;
+        cells_.resize(columns_ * rows_);
+        for (std::size_t i = 0; i < records.size(); ++i) // each cell in the records' order
+            cells_[cellOf(records[i].X, records[i].Y)].push_back(i);
+    }
+
+    void remove(std::size_t i) {
+        auto &cell = cells_[cellOf(records_[i].X, records_[i].Y)];
+        cell.erase(std::find(cell.begin(), cell.end(), i));
+    }
+
+    // The position of the nearest record left; there must be one.
+    std::size_t nearest(double x, double y) const {
+        const auto cx = static_cast<std::ptrdiff_t>(column(x));
+        const auto cy = static_cast<std::ptrdiff_t>(row(y));
+        std::size_t best = records_.size();
+        double bestDistance = std::numeric_limits<double>::infinity();
+        const auto rings = static_cast<std::ptrdiff_t>(std::max(columns_, rows_));
+        for (std::ptrdiff_t ring = 0; ring <= rings; ++ring) {
+            for (std::ptrdiff_t gy = cy - ring; gy <= cy + ring; ++gy) {
+                if (gy < 0 || gy >= static_cast<std::ptrdiff_t>(rows_))
+                    continue;
+                const bool edge = gy == cy - ring || gy == cy + ring;
+                for (std::ptrdiff_t gx = cx - ring; gx <= cx + ring; gx += edge ? 1 : 2 * ring) {
+                    if (gx >= 0 && gx < static_cast<std::ptrdiff_t>(columns_))
+                        for (std::size_t i : cells_[static_cast<std::size_t>(gy) * columns_ +
+                                                    static_cast<std::size_t>(gx)]) {
+                            const double dx = records_[i].X - x, dy = records_[i].Y - y;
+                            const double d = dx * dx + dy * dy;
+                            if (d < bestDistance || (d == bestDistance && i < best))
+                                best = i, bestDistance = d;
+                        }
+                    if (ring == 0)
+                        break;
+                }
+            }
+            // Records in the rings further out lie at least ring cells away (less a little for
+            // a record on a cell's border); only a strictly nearer one is certain.
+            const double beyond = (static_cast<double>(ring) - 0.01) * cell_;
+            if (best < records_.size() && beyond > 0 && bestDistance < beyond * beyond)
+                break;
+        }
+        return best;
+    }
+
+private:
+    std::size_t column(double x) const {
+        return std::min(columns_ - 1, static_cast<std::size_t>(std::max(0.0, (x - minX_) / cell_)));
+    }
+    std::size_t row(double y) const {
+        return std::min(rows_ - 1, static_cast<std::size_t>(std::max(0.0, (y - minY_) / cell_)));
+    }
+    std::size_t cellOf(double x, double y) const { return row(y) * columns_ + column(x); }
+
+    const std::vector<SortRecord> &records_;
+    double minX_, minY_, cell_;
+    std::size_t columns_, rows_;
+    std::vector<std::vector<std::size_t>> cells_;
+};
+
 } // namespace
 
 void SimSortUtility::SortShortestWay(std::vector<SortRecord> &records, int32_t startPos) {
     core_->enter("ISortUtility.SortShortestWay", static_cast<int32_t>(records.size()), startPos);
+    checkPositions("ISortUtility.SortShortestWay", records);
     if (records.empty() && startPos == 0)
         return;
     if (startPos < 0 || static_cast<std::size_t>(startPos) >= records.size())
         raiseHostError(kErrHostInvalidArg,
                        "ISortUtility.SortShortestWay: no record at " + std::to_string(startPos));
-    std::vector<SortRecord> left = records;
+    NearestGrid grid(records);
     std::vector<SortRecord> way;
     way.reserve(records.size());
-    way.push_back(left[static_cast<std::size_t>(startPos)]);
-    left.erase(left.begin() + startPos);
-    // The records not yet placed stay in their order, so that the first of equally near ones
-    // is found first.
-    while (!left.empty()) {
-        const SortRecord &last = way.back();
-        std::size_t nearest = 0;
-        double best = std::numeric_limits<double>::infinity();
-        for (std::size_t i = 0; i < left.size(); ++i) {
-            const double dx = left[i].X - last.X, dy = left[i].Y - last.Y;
-            const double d = dx * dx + dy * dy;
-            if (d < best) {
-                best = d;
-                nearest = i;
-            }
-        }
-        way.push_back(left[nearest]);
-        left.erase(left.begin() + static_cast<std::ptrdiff_t>(nearest));
+    std::size_t at = static_cast<std::size_t>(startPos);
+    for (;;) {
+        way.push_back(records[at]);
+        grid.remove(at);
+        if (way.size() == records.size())
+            break;
+        at = grid.nearest(records[at].X, records[at].Y);
     }
     records = std::move(way);
 }
@@ -110,6 +188,7 @@ void SimSortUtility::SortByReference(std::vector<SortRecord> &records, double x,
                                      bool nearToFar) {
     core_->enter("ISortUtility.SortByReference", static_cast<int32_t>(records.size()), x, y,
                  nearToFar);
+    checkPositions("ISortUtility.SortByReference", records);
     const double sign = nearToFar ? 1 : -1;
     stableSortBy(records, [&](const SortRecord &r) { return sign * std::hypot(r.X - x, r.Y - y); });
 }
@@ -118,6 +197,7 @@ void SimSortUtility::SortByCoordinate(std::vector<SortRecord> &records, bool xWi
                                       bool smallToBig) {
     core_->enter("ISortUtility.SortByCoordinate", static_cast<int32_t>(records.size()), xWise,
                  smallToBig);
+    checkPositions("ISortUtility.SortByCoordinate", records);
     const double sign = smallToBig ? 1 : -1;
     stableSortBy(records, [&](const SortRecord &r) { return sign * (xWise ? r.X : r.Y); });
 }
@@ -126,6 +206,7 @@ void SimSortUtility::SortZigZagHorizontal(std::vector<SortRecord> &records, doub
                                           int32_t corner) {
     constexpr const char *member = "ISortUtility.SortZigZagHorizontal";
     core_->enter(member, static_cast<int32_t>(records.size()), bandWidth, corner);
+    checkPositions(member, records);
     checkBandWidth(member, bandWidth);
     checkCorner(member, corner);
     const double up = fromBelow(corner), right = fromLeft(corner);
@@ -138,6 +219,7 @@ void SimSortUtility::SortZigZagVertical(std::vector<SortRecord> &records, double
                                         int32_t corner) {
     constexpr const char *member = "ISortUtility.SortZigZagVertical";
     core_->enter(member, static_cast<int32_t>(records.size()), bandWidth, corner);
+    checkPositions(member, records);
     checkBandWidth(member, bandWidth);
     checkCorner(member, corner);
     const double up = fromBelow(corner), right = fromLeft(corner);
@@ -150,6 +232,7 @@ void SimSortUtility::SortZigZagVector(std::vector<SortRecord> &records, double b
                                       double xV1, double yV1, double xV2, double yV2) {
     constexpr const char *member = "ISortUtility.SortZigZagVector";
     core_->enter(member, static_cast<int32_t>(records.size()), bandWidth, xV1, yV1, xV2, yV2);
+    checkPositions(member, records);
     checkBandWidth(member, bandWidth);
     const double l1 = std::hypot(xV1, yV1), l2 = std::hypot(xV2, yV2);
     if (!(l1 > geo::kLengthEps) || !(l2 > geo::kLengthEps))

@@ -14,7 +14,8 @@ namespace hostsim {
 // - a zigzag band holds the records whose position across the bands lies in [k w, (k + 1) w)
 //   from the smallest one (the corner's side), with kJoinEps of slack, so that a record on a
 //   band's border, given with rounded coordinates, falls into the next band;
-// - a band width that is not above 0, a direction of no length, a corner other than 0 to 3 or a
+// - a record whose position is not a finite number, a band width that is not above 0, a direction
+// of no length, a corner other than 0 to 3 or a
 //   start position outside the records fail with E_INVALIDARG.
 class SimSortUtility : public korven::ISortUtility {
 public:

@@ -129,6 +129,11 @@ TEST_F(SortLibrary, ArgumentsItCannotSortByFailAndChangeNothing) {
         {"V1 of no length", [](auto &s, auto &r) { s.SortZigZagVector(r, 10, 0, 0, 1, 0); }},
         {"start past the last record", [](auto &s, auto &r) { s.SortShortestWay(r, 10); }},
         {"negative start", [](auto &s, auto &r) { s.SortShortestWay(r, -1); }},
+        {"a position that is not a number",
+         [](auto &s, auto &r) {
+             r[4].Y = std::nan("");
+             s.SortByCoordinate(r, true, true);
+         }},
     };
     for (const auto &c : cases) {
         auto records = kGrid;
@@ -139,6 +144,37 @@ TEST_F(SortLibrary, ArgumentsItCannotSortByFailAndChangeNothing) {
             EXPECT_EQ(e.number(), static_cast<int32_t>(0x80070057)) << c.name; // E_INVALIDARG
         }
         EXPECT_EQ(keys(records), keys(kGrid)) << c.name;
+    }
+}
+
+// Many records on few spots and in lines: the shortest way must be the one a walk over all
+// records finds, taking of equally near ones the one given first.
+TEST_F(SortLibrary, TheShortestWayIsTheNearestNeighbourWalkWithTiesToTheFirstGiven) {
+    std::vector<SortRecord> records;
+    uint32_t seed = 7;
+    for (int32_t key = 1; key <= 400; ++key) {
+        seed = seed * 1103515245u + 12345u;
+        const double x = (seed >> 16) % 12, y = key % 3 == 0 ? 0 : (seed >> 8) % 7;
+        records.push_back({x * 2.5, y, key, {}});
+    }
+    for (int32_t start : {0, 199, 399}) {
+        std::vector<SortRecord> left = records, walk;
+        walk.push_back(left[static_cast<std::size_t>(start)]);
+        left.erase(left.begin() + start);
+        while (!left.empty()) {
+            std::size_t best = 0;
+            auto distance = [&](const SortRecord &r) {
+                return std::hypot(r.X - walk.back().X, r.Y - walk.back().Y);
+            };
+            for (std::size_t i = 1; i < left.size(); ++i)
+                if (distance(left[i]) < distance(left[best]))
+                    best = i;
+            walk.push_back(left[best]);
+            left.erase(left.begin() + static_cast<std::ptrdiff_t>(best));
+        }
+        auto sorted = records;
+        sorter->SortShortestWay(sorted, start);
+        EXPECT_EQ(keys(sorted), keys(walk)) << "from " << start;
     }
 }
 
