@@ -69,10 +69,6 @@ std::string refusal(DocumentData &data, const PickQuestion &question, const Pick
     return {};
 }
 
-} // namespace
-
-namespace {
-
 std::optional<PickReply> ask(SimDocument &doc, const char *member, const std::string &prompt,
                              const std::vector<int32_t> &filter, bool element) {
     doc.checkOpen();
