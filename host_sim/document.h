@@ -173,6 +173,11 @@ public:
     void EndTransaction(bool keepChanges) override;
     korven::Ref<korven::IGraphicObjects> GraphicObjects() override;
     korven::Ref<korven::IGroup> Group() override;
+    // Picks, asked of the core's picker (host_sim/picks.cpp).
+    void Pick(const std::string &prompt, const std::vector<int32_t> &filter,
+              korven::Ref<korven::IUnknown> &picked) override;
+    void PickElement(const std::string &prompt, int32_t &index, const std::vector<int32_t> &filter,
+                     korven::Ref<korven::IUnknown> &picked) override;
     korven::Ref<korven::ISelectionSets> SelectionSets() override;
     korven::Ref<korven::ILayers> Layers() override;
     korven::Ref<korven::IWorkPlanes> WorkPlanes() override;
@@ -204,11 +209,6 @@ public:
     // Synchronisation lists and tools (host_sim/machine_model.cpp).
     korven::Ref<korven::ISyncLists> SyncLists() override;
     korven::Ref<korven::ITools> Tools() override;
-    // Picks, asked of the core's picker (host_sim/picks.cpp).
-    void Pick(const std::string &prompt, const std::vector<int32_t> &filter,
-              korven::Ref<korven::IUnknown> &picked) override;
-    void PickElement(const std::string &prompt, int32_t &index, const std::vector<int32_t> &filter,
-                     korven::Ref<korven::IUnknown> &picked) override;
     // The graphics window's handle: a host window, unique in the process, made on first use.
     int32_t windowHandle();
 

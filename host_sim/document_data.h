@@ -74,14 +74,6 @@ struct ChainElement {
     std::map<int32_t, korven::Variant> codes;
 };
 
-// One record of an operation's toolpath: a KrvToolpathRecord kind with a move (a line or an arc)
-// or a point (the start and the end point); a record of another kind carries neither.
-struct ToolpathData {
-    int32_t kind = 0;
-    std::optional<ChainElement> move;
-    std::optional<Xyz> point;
-};
-
 struct PropertyData {
     int32_t id = 0; // unique in the document, so that a property object finds its entry
     std::string name;
@@ -144,6 +136,14 @@ struct GraphicData {
     FeatureWcsData wcs; // of a feature
 
     bool isFeature() const;
+};
+
+// One record of an operation's toolpath: a KrvToolpathRecord kind with a move (a line or an arc)
+// or a point (the start and the end point); a record of another kind carries neither.
+struct ToolpathData {
+    int32_t kind = 0;
+    std::optional<ChainElement> move;
+    std::optional<Xyz> point;
 };
 
 struct LayerData {

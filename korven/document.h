@@ -87,6 +87,20 @@ public:
     virtual Ref<IGraphicObjects> GraphicObjects() = 0;
     // The current group: what the user has selected.
     virtual Ref<IGroup> Group() = 0;
+    // The user picks a drawn object or an operation of one of the KrvGraphicType codes of
+    // filter (with krvGraphicTypePoint in it, a place in space as well); picked is nothing when
+    // the user cancels (host_sim/picks.cpp).
+    virtual void Pick(const std::string & /*prompt*/, const std::vector<int32_t> & /*filter*/,
+                      Ref<IUnknown> & /*picked*/) {
+        raiseError(438);
+    }
+    // The user picks one element of a feature of one of the types of filter: picked is the
+    // feature and index the element's position in it, from 1; picked is nothing and index 0
+    // when the user cancels.
+    virtual void PickElement(const std::string & /*prompt*/, int32_t & /*index*/,
+                             const std::vector<int32_t> & /*filter*/, Ref<IUnknown> & /*picked*/) {
+        raiseError(438);
+    }
     virtual Ref<ISelectionSets> SelectionSets() = 0;
     virtual Ref<ILayers> Layers() = 0;
     virtual Ref<IWorkPlanes> WorkPlanes() = 0;
@@ -135,20 +149,6 @@ public:
     // The operation synchronisation lists and the tools (host_sim/machine_model.cpp).
     virtual Ref<ISyncLists> SyncLists() { raiseError(438); }
     virtual Ref<ITools> Tools() { raiseError(438); }
-    // The user picks a drawn object or an operation of one of the KrvGraphicType codes of
-    // filter (krvGraphicTypePoint alone: a point, which may be a place in space); picked is
-    // nothing when the user cancels (host_sim/picks.cpp).
-    virtual void Pick(const std::string & /*prompt*/, const std::vector<int32_t> & /*filter*/,
-                      Ref<IUnknown> & /*picked*/) {
-        raiseError(438);
-    }
-    // The user picks one element of a feature of one of the types of filter: picked is the
-    // feature and index the element's position in it, from 1; picked is nothing and index 0
-    // when the user cancels.
-    virtual void PickElement(const std::string & /*prompt*/, int32_t & /*index*/,
-                             const std::vector<int32_t> & /*filter*/, Ref<IUnknown> & /*picked*/) {
-        raiseError(438);
-    }
 };
 
 } // namespace korven
