@@ -959,7 +959,7 @@ Ref<korven::ITool> toolOfOperation(const std::shared_ptr<HostCore> &core,
 
 const TechParameter *TechnologyData::item(const korven::Variant &index) const {
     double number = 0;
-    if (index.isNumeric()) {
+    if (!index.isText() && index.isNumeric()) {
         const double position = index.asDouble();
         if (position < 1 || position > static_cast<double>(parameters.size()) ||
             position != std::floor(position))

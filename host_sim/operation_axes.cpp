@@ -72,8 +72,8 @@ int32_t SimOperationTechnology::Count() {
     return static_cast<int32_t>(technology().parameters.size());
 }
 
-Ref<korven::ITechnologyParameter>
-SimOperationTechnology::Add(int32_t number, int32_t parameterType, const std::string &caption) {
+Ref<korven::ITechnologyParameter> SimOperationTechnology::Add(int32_t number, int32_t parameterType,
+                                                              const std::string &caption) {
     core_->enter("ITechnology.Add", number, parameterType, caption);
     TechnologyData &t = technology();
     if (number <= 0)
@@ -125,7 +125,8 @@ Ref<korven::IMachineAxis> SimOperation::FixedAxis(int32_t index) {
     if (index < 1 || index > static_cast<int32_t>(fixed.size()))
         raiseHostError(kErrHostInvalidArg,
                        "IOperation.FixedAxis: no fixed axis " + std::to_string(index));
-    return std::make_shared<SimMachineAxis>(core_, fixed[static_cast<std::size_t>(index) - 1].first);
+    return std::make_shared<SimMachineAxis>(core_,
+                                            fixed[static_cast<std::size_t>(index) - 1].first);
 }
 
 double SimOperation::RemoveFixedAxis(const Ref<korven::IMachineAxis> &axis) {
