@@ -46,20 +46,7 @@ hostsim::DocumentData MachineJob(int operations) {
 }
 
 template <class Run> void OnMachineJob(benchmark::State &state, Run run) {
-    bench::BenchMachine machine;
-    auto host = hostsim::SimApplication::create();
-    host->setPathResolver([](const std::string &name) { return platform::hostPath(name); });
-    olvek::gHostApp = host;
-    const int operations = static_cast<int>(state.range(0));
-    const hostsim::DocumentData job = MachineJob(operations);
-    for (auto _ : state) {
-        state.PauseTiming();
-        host->openDocumentData(job, "C:\\Korven\\Parts\\bench.json");
-        state.ResumeTiming();
-        run();
-    }
-    state.SetComplexityN(operations);
-    olvek::ResetAllGlobals();
+    bench::RunOnDocument(state, MachineJob(static_cast<int>(state.range(0))), run);
 }
 
 void BM_IndexG200AroundNcOutput(benchmark::State &state) {

@@ -70,19 +70,13 @@ void clsCollinear::doCollAxisSimu(bool &enable) {
     if (!checkUseCollinear())
         return;
     DebugPrint("doCollAxisSimu");
-    auto operations = Obj(ActiveDocument()).Operations();
-    const int32_t count = Obj(operations).Count();
-    for (int32_t i = 1; i <= count; ++i) {
-        auto operation = operations->Item(Variant(i));
-        DebugPrint(" Operation to check: " + Obj(operation).Name());
-        if (operation->Suppressed())
-            continue;
+    ForEachActiveOperation([&](const Ref<IOperation> &operation, const std::string &) {
         auto technology = operation->Technology();
         if (Obj(Obj(technology).Item(Variant("SpindleID"))).Value().cint() != kSubSpindle)
-            continue;
+            return;
         DebugPrint("   on Spindle 2");
         if (!HasOrdinaryFeature(operation))
-            continue;
+            return;
         for (const auto &axis : FixedAxesNamed(operation, CollAxisName)) {
             const double value = operation->RemoveFixedAxis(axis);
             const double shiftedValue = value + CollOffset;
@@ -90,7 +84,7 @@ void clsCollinear::doCollAxisSimu(bool &enable) {
             shifted_.push_back({operation, axis, CollOffset});
             TraceShift(operation, value, shiftedValue);
         }
-    }
+    });
 }
 
 // Takes back each shift by the amount it was made with, whatever the machine says now: the
@@ -103,9 +97,9 @@ void clsCollinear::ShiftBack() {
     std::size_t done = 0;
     try {
         for (; done < shifted_.size(); ++done) {
-            const Shift &s = shifted_[done];
+            const AxisChange &s = shifted_[done];
             const double value = Obj(s.operation).RemoveFixedAxis(s.axis);
-            const double restored = value - s.amount;
+            const double restored = value - s.value;
             s.operation->AddFixedAxis(s.axis, Variant(int32_t{0}), restored);
             TraceShift(s.operation, value, restored);
         }

@@ -23,12 +23,8 @@ private:
     int16_t CollAxisIndex = 0;
     double CollOffset = 0;
 
-    struct Shift {
-        korven::Ref<korven::IOperation> operation;
-        korven::Ref<korven::IMachineAxis> axis;
-        double amount = 0;
-    };
-    std::vector<Shift> shifted_;
+    // Each shift made, with its amount.
+    std::vector<AxisChange> shifted_;
 };
 
 } // namespace olvek

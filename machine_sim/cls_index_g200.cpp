@@ -26,25 +26,17 @@ void clsIndexG200::doNCInit() {
     if (!checkIndexG200())
         return;
     DebugPrint(" NC convert");
-    auto operations = Obj(ActiveDocument()).Operations();
-    const int32_t count = Obj(operations).Count();
-    for (int32_t i = 1; i <= count; ++i) {
-        auto operation = operations->Item(Variant(i));
-        const std::string name = Obj(operation).Name();
-        DebugPrint(" Operation to check: " + name);
-        if (operation->Suppressed())
-            continue;
+    ForEachActiveOperation([&](const Ref<IOperation> &operation, const std::string &name) {
         auto technology = operation->Technology();
         const int16_t turretId = GetTurretId(technology);
         Set4949(technology, "0");
-        if (turretId == Turret2Index || turretId != Turret1Index)
-            continue;
-        DebugPrint("   on Turret1");
+        if (!OnTurret1(turretId, "   "))
+            return;
         if (IsTurningTechnology(technology))
-            continue;
+            return;
         DebugPrint("   is milling");
         if (!HasOrdinaryFeature(operation))
-            continue;
+            return;
         const double value = operation->AxisValue(ToolAxis);
         auto attribute = GetOrCreateObjectAttribute(query<IGraphicObject>(operation), "TypeOfIndex",
                                                     krvPropertyTypeString);
@@ -56,23 +48,13 @@ void clsIndexG200::doNCInit() {
                        platform::realToUserText(value) + " to 0");
         }
         Set4949(technology, DegreesText(value));
-    }
+    });
 }
 
+// Only what this object turned goes back, and only where the axis is still at 0.
 void clsIndexG200::UndoNCInit() {
-    if (!checkIndexG200())
-        return;
-    DebugPrint("Undo NC convert");
-    // Only what this object turned goes back, and only where the axis is still at 0.
-    for (const Turned &t : turned_) {
-        if (Obj(t.operation).AxisValue(t.axis) != 0)
-            continue;
-        t.operation->setAxisValue(t.axis, t.before);
-        DebugPrint("   Set " + t.operation->Name() + " : " + Obj(t.axis).Name() + " : " +
-                   platform::realToUserText(t.before));
-    }
-    turned_.clear();
-    Remove4949Everywhere();
+    if (checkIndexG200())
+        UndoTurned(true);
 }
 
 } // namespace olvek

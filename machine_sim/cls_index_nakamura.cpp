@@ -27,26 +27,18 @@ void clsIndexNakamura::doNCInit() {
     if (!checkIndexNakamura())
         return;
     DebugPrint(" ++ NC convert ++");
-    auto operations = Obj(ActiveDocument()).Operations();
-    const int32_t count = Obj(operations).Count();
-    for (int32_t i = 1; i <= count; ++i) {
-        auto operation = operations->Item(Variant(i));
-        const std::string name = Obj(operation).Name();
-        DebugPrint(" Operation to check: " + name);
-        if (operation->Suppressed())
-            continue;
+    ForEachActiveOperation([&](const Ref<IOperation> &operation, const std::string &name) {
         auto technology = operation->Technology();
         const int16_t spindle = Obj(Obj(technology).Item(Variant("SpindleID"))).Value().cint();
         const int16_t turretId = GetTurretId(technology);
         Set4949(technology, "0");
-        if (turretId == Turret2Index || turretId != Turret1Index)
-            continue;
-        DebugPrint("       on Turret1");
+        if (!OnTurret1(turretId, "       "))
+            return;
         if (spindle != kSubSpindle)
-            continue;
+            return;
         DebugPrint("       on Subspindle");
         if (IsTurningTechnology(technology))
-            continue;
+            return;
         DebugPrint("       is milling");
         const double value = operation->AxisValue(ToolAxis);
         if (value == 0) {
@@ -59,24 +51,14 @@ void clsIndexNakamura::doNCInit() {
                        platform::realToUserText(value) + " to 180");
         }
         Set4949(technology, DegreesText(value));
-    }
+    });
 }
 
+// Only what this object turned goes back: a "TypeOfIndex" of "0" left by an earlier output says
+// nothing about an axis the user has turned since.
 void clsIndexNakamura::UndoNCInit() {
-    if (!checkIndexNakamura())
-        return;
-    DebugPrint("Undo NC convert");
-    // Only what this object turned goes back: a "TypeOfIndex" of "0" left by an earlier output
-    // says nothing about an axis the user has turned since.
-    for (const Turned &t : turned_) {
-        if (Obj(t.operation).AxisValue(t.axis) == 0)
-            continue;
-        t.operation->setAxisValue(t.axis, t.before);
-        DebugPrint("   Set " + t.operation->Name() + " : " + Obj(t.axis).Name() + " : " +
-                   platform::realToUserText(t.before));
-    }
-    turned_.clear();
-    Remove4949Everywhere();
+    if (checkIndexNakamura())
+        UndoTurned(false);
 }
 
 } // namespace olvek

@@ -29,29 +29,22 @@ void clsMachineWithoutC::doNCInit() {
     const std::string rotaryAxis =
         Obj(Obj(Obj(Obj(document).LatheMachineSetup()).Spindles()).Item(Variant(int32_t{1})))
             .RotaryAxisName();
-    auto operations = Obj(document).Operations();
-    const int32_t count = Obj(operations).Count();
-    for (int32_t i = 1; i <= count; ++i) {
-        auto operation = operations->Item(Variant(i));
-        const std::string name = Obj(operation).Name();
-        DebugPrint(" Operation to check: " + name);
-        if (operation->Suppressed())
-            continue;
+    ForEachActiveOperation([&](const Ref<IOperation> &operation, const std::string &name) {
         if (IsTurningTechnology(operation->Technology()))
-            continue;
+            return;
         DebugPrint("   is milling");
         if (!HasOrdinaryFeature(operation))
-            continue;
+            return;
         Ref<IMachineAxis> axis;
         if (!HasRotaryAxis(operation, rotaryAxis, axis))
-            continue;
+            return;
         const double value = operation->AxisValue(axis);
         if (value == 0)
-            continue;
+            return;
         operation->setAxisValue(axis, 0);
         DebugPrint("   Set " + name + " : " + rotaryAxis + " : " + platform::realToUserText(value) +
                    " to 0");
-    }
+    });
 }
 
 } // namespace olvek

@@ -3,6 +3,7 @@
 #include "korven/constants.h"
 #include "korven/document.h"
 #include "korven/machine_setup.h"
+#include "platform/number_format.h"
 #include "platform/text.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/public.h"
@@ -32,6 +33,19 @@ bool LatheMst1Contains(const std::string &keyword, const std::string &latheTrace
     DebugPrint(latheTrace);
     const std::string mst1 = Obj(document->LatheMachineSetup()).MST1();
     return platform::upperText(mst1).find(platform::upperText(keyword)) != std::string::npos;
+}
+
+void ForEachActiveOperation(
+    const std::function<void(const Ref<IOperation> &, const std::string &)> &visit) {
+    auto operations = Obj(ActiveDocument()).Operations();
+    const int32_t count = Obj(operations).Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        auto operation = operations->Item(Variant(i));
+        const std::string name = Obj(operation).Name();
+        DebugPrint(" Operation to check: " + name);
+        if (!operation->Suppressed())
+            visit(operation, name);
+    }
 }
 
 std::vector<Ref<IMachineAxis>> FixedAxesNamed(const Ref<IOperation> &operation,
@@ -114,18 +128,28 @@ std::string clsTurret1Machine::DegreesText(double radians) {
     return std::to_string(roundToLong(RadToDeg(radians)));
 }
 
-void clsTurret1Machine::Remove4949Everywhere() {
-    auto operations = Obj(ActiveDocument()).Operations();
-    const int32_t count = Obj(operations).Count();
-    for (int32_t i = 1; i <= count; ++i) {
-        auto operation = operations->Item(Variant(i));
-        DebugPrint(" Operation to check: " + Obj(operation).Name());
-        if (operation->Suppressed())
+bool clsTurret1Machine::OnTurret1(int16_t turretId, const char *indent) const {
+    if (turretId == Turret2Index || turretId != Turret1Index)
+        return false;
+    DebugPrint(std::string(indent) + "on Turret1");
+    return true;
+}
+
+void clsTurret1Machine::UndoTurned(bool turnedToZero) {
+    DebugPrint("Undo NC convert");
+    for (const AxisChange &t : turned_) {
+        if ((Obj(t.operation).AxisValue(t.axis) == 0) != turnedToZero)
             continue;
+        t.operation->setAxisValue(t.axis, t.value);
+        DebugPrint("   Set " + t.operation->Name() + " : " + Obj(t.axis).Name() + " : " +
+                   platform::realToUserText(t.value));
+    }
+    turned_.clear();
+    ForEachActiveOperation([](const Ref<IOperation> &operation, const std::string &) {
         auto technology = operation->Technology();
         if (Obj(technology).Exists(Variant(kParameter4949Text)))
             technology->Remove(Variant(kParameter4949Text));
-    }
+    });
 }
 
 } // namespace olvek

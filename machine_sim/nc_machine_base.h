@@ -7,6 +7,7 @@
 #include "korven/work_coordinates.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,19 @@ namespace olvek {
 // Whether the active document is a lathe document whose MST1 holds keyword anywhere, letter
 // case ignored. latheTrace is written once the document is known to be a lathe document.
 bool LatheMst1Contains(const std::string &keyword, const std::string &latheTrace);
+
+// Walks the active document's operations in order, writing each one's name to the trace, and
+// hands those that are not suppressed to visit with their name.
+void ForEachActiveOperation(
+    const std::function<void(const korven::Ref<korven::IOperation> &, const std::string &)> &visit);
+
+// An axis value this object changed for an operation: the value before a change, or the amount
+// of a shift.
+struct AxisChange {
+    korven::Ref<korven::IOperation> operation;
+    korven::Ref<korven::IMachineAxis> axis;
+    double value = 0;
+};
 
 // The fixed axes of the operation labelled name (exactly), collected before any is changed, so
 // that an axis fixed anew (the host puts it last) is not met a second time.
@@ -45,8 +59,12 @@ protected:
                         const std::string &text);
     // The tool axis angle in whole degrees, halves to the even neighbour, as text.
     static std::string DegreesText(double radians);
-    // Takes parameter 4949 from every operation that is not suppressed.
-    static void Remove4949Everywhere();
+    // Whether the turret id names turret 1 (and not turret 2); traces it under indent.
+    bool OnTurret1(int16_t turretId, const char *indent) const;
+    // The undo of both machines: the operations this object turned go back to their value
+    // before, each only while its axis is still at 0 (turnedToZero) or still turned away from 0;
+    // then every operation that is not suppressed loses parameter 4949.
+    void UndoTurned(bool turnedToZero);
 
     int16_t Turret1Index = 0;
     int16_t Turret2Index = 0;
@@ -56,12 +74,7 @@ protected:
 
     // The operations this object turned for the output, each with its axis and the value it had
     // before, so that the undo turns back exactly these and nothing a stale mark points at.
-    struct Turned {
-        korven::Ref<korven::IOperation> operation;
-        korven::Ref<korven::IMachineAxis> axis;
-        double before = 0;
-    };
-    std::vector<Turned> turned_;
+    std::vector<AxisChange> turned_;
 };
 
 } // namespace olvek
