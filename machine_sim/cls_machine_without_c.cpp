@@ -26,9 +26,11 @@ void clsMachineWithoutC::doNCInit() {
         return;
     DebugPrint(" NC convert");
     auto document = ActiveDocument();
-    const std::string rotaryAxis =
-        Obj(Obj(Obj(Obj(document).LatheMachineSetup()).Spindles()).Item(Variant(int32_t{1})))
-            .RotaryAxisName();
+    auto spindles = Obj(Obj(document).LatheMachineSetup()).Spindles();
+    // Without a main spindle no operation uses its rotary axis.
+    if (Obj(spindles).Count() < 1)
+        return;
+    const std::string rotaryAxis = Obj(spindles->Item(Variant(int32_t{1}))).RotaryAxisName();
     ForEachActiveOperation([&](const Ref<IOperation> &operation, const std::string &name) {
         if (IsTurningTechnology(operation->Technology()))
             return;

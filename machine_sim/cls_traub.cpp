@@ -17,8 +17,11 @@ constexpr const char *kKeyword = "TRAUB_SUBT3";
 clsTraub::clsTraub() {
     if (!MachineMatches(kKeyword))
         return;
-    auto axes =
-        Obj(Obj(Obj(Obj(LatheSetup()).Turrets()).Item(Variant(int32_t{2}))).Assembly()).Axes();
+    auto turrets = Obj(LatheSetup()).Turrets();
+    // Without a turret 2 there is no tool axis to follow.
+    if (Obj(turrets).Count() < 2)
+        return;
+    auto axes = Obj(Obj(turrets->Item(Variant(int32_t{2}))).Assembly()).Axes();
     const int32_t count = Obj(axes).Count();
     for (int32_t i = 1; i <= count; ++i) {
         auto axis = axes->Item(i);

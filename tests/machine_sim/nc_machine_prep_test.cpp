@@ -382,6 +382,17 @@ TEST_F(NcPrep, MachineWithoutCZeroesMillingOnTheMainSpindleForGood) {
     EXPECT_TRUE(ui->messageBoxes().empty());
 }
 
+TEST_F(NcPrep, MachineWithoutCWithoutSpindlesChangesNothing) {
+    auto d = IndexLathe("MachineWithoutC");
+    d.latheSetup.wcs.spindles.clear();
+    d.machineModel.lathe.spindles.clear();
+    const int32_t milling = AddOp(d, {.rotary = 0.5});
+    open(d);
+    olvek::clsMachineWithoutC prep;
+    EXPECT_NO_THROW(prep.doNCInit());
+    EXPECT_EQ(axis(milling, "C1"), 0.5);
+}
+
 TEST_F(NcPrep, TraceNamesEachChange) {
     olvek::gDebugMode = true;
     auto d = IndexLathe("Index-T1");

@@ -133,6 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
                  false, false},
         BindCase{"TraubMixedCaseWithMore", [](auto &d) { Mst1(d, "Traub_SubT3-7"); }, false, true},
         BindCase{"TraubTenCharacters", [](auto &d) { Mst1(d, "TRAUB_SUBT"); }, false, false},
+        BindCase{"TraubWithoutTurret2",
+                 [](auto &d) {
+                     Mst1(d, "TRAUB_SUBT3");
+                     d.machineModel.lathe.turrets.resize(1);
+                 },
+                 false, false},
         BindCase{"TraubWithoutToolAxis",
                  [](auto &d) {
                      Mst1(d, "TRAUB_SUBT3");
