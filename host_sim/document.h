@@ -46,8 +46,15 @@ public:
     double RotaryAngle2() override;
     // Its toolpath's records (host_sim/toolpath.cpp).
     korven::Ref<korven::IToolpathRecords> ToolpathRecords() override;
-    // An operation is a drawn object of type krvGraphicTypeOperation without colour, layer,
-    // properties or chain (those fail with 438).
+    // host_sim/operation_axes.cpp
+    void setAxisValue(const korven::Ref<korven::IMachineAxis> &axis, double value) override;
+    int32_t FixedAxisCount() override;
+    korven::Ref<korven::IMachineAxis> FixedAxis(int32_t index) override;
+    double RemoveFixedAxis(const korven::Ref<korven::IMachineAxis> &axis) override;
+    void AddFixedAxis(const korven::Ref<korven::IMachineAxis> &axis, const korven::Variant &mode,
+                      double value) override;
+    // An operation is a drawn object of type krvGraphicTypeOperation with properties, without
+    // colour, layer or chain (those fail with 438).
     int32_t Key() override;
     int32_t GraphicObjectType() override;
     int32_t Color() override;

@@ -31,8 +31,9 @@ struct TechnologyData {
     std::string text; // the free text of a custom operation (types 283 and 316)
 
     const TechParameter *find(int32_t number) const;
-    // As ITechnology.Item looks a parameter up: a number, or a text that is a whole number, by
-    // its number; any other text by its name (exact). Nothing when there is none.
+    // As ITechnology.Item looks a parameter up: a number by its position from 1, a text that is
+    // a whole number by its number, any other text by its name (exact). Nothing when there is
+    // none.
     const TechParameter *item(const korven::Variant &index) const;
 };
 
@@ -40,6 +41,15 @@ struct TechnologyData {
 struct AxisMove {
     std::string axis;
     double value = 0;
+};
+
+struct PropertyData {
+    int32_t id = 0; // unique in the document, so that a property object finds its entry
+    std::string name;
+    std::string caption;
+    int32_t type = 8; // KrvPropertyType
+    korven::Variant value;
+    bool readOnly = false; // for the user; code may still set the value
 };
 
 struct ToolpathData; // after ChainElement
@@ -51,6 +61,10 @@ struct OperationData {
     int32_t feature = 0; // the key of the feature it machines; 0 for none
     OperationWcsData wcs;
     std::vector<AxisMove> moves; // what the machine model does while the operation is simulated
+    // Axes held at one value for the whole operation, in the host's order (a re-fixed axis goes
+    // to the end), and the operation's own properties.
+    std::vector<std::pair<std::string, double>> fixedAxes;
+    std::vector<PropertyData> properties;
     bool rebuild = false;
     bool rebuildFlag = false;
     bool marked = false;
@@ -72,15 +86,6 @@ struct ChainElement {
     Xyz normal{0, 0, 1};
     // Element properties by code (IProperties.AddByCode).
     std::map<int32_t, korven::Variant> codes;
-};
-
-struct PropertyData {
-    int32_t id = 0; // unique in the document, so that a property object finds its entry
-    std::string name;
-    std::string caption;
-    int32_t type = 8; // KrvPropertyType
-    korven::Variant value;
-    bool readOnly = false; // for the user; code may still set the value
 };
 
 // A solid's boundary as the kernel gives it: faces with their surface and loops of edge handles,
