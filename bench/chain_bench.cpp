@@ -11,21 +11,19 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <random>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-// The corners of a closed star with n corners round (0, 0): every second corner lies further
-// out, so that half the corners open up and half close in.
-std::vector<hostsim::Xyz> starCorners(int n) {
+// The n corners of a closed comb: a zigzag along x (steps of 10 up and down by 5), so that half
+// its corners open up and half close in, and a straight way back 20 below it. Its sides keep
+// their size whatever n is.
+std::vector<hostsim::Xyz> combCorners(int n) {
     std::vector<hostsim::Xyz> corners;
-    for (int i = 0; i < n; ++i) {
-        const double a = 2 * kPi * i / n, r = i % 2 ? 1000 : 990;
-        corners.push_back({r * std::cos(a), r * std::sin(a), 0});
-    }
+    for (int i = 0; i < n - 2; ++i)
+        corners.push_back({10.0 * i, i % 2 ? 5.0 : 0.0, 0});
+    corners.push_back({10.0 * (n - 3), -20, 0});
+    corners.push_back({0, -20, 0});
     return corners;
 }
 
@@ -60,11 +58,11 @@ void timeOnFreshDocument(benchmark::State &state, OpenDocument &open, Work work)
     state.SetComplexityN(state.range(0));
 }
 
-// The sides of the star as loose segments in a shuffled order, every third one reversed, all in
+// The sides of the comb as loose segments in a shuffled order, every third one reversed, all in
 // the selection set "Pieces".
 void BM_CreateFeatureChains(benchmark::State &state) {
     const int n = static_cast<int>(state.range(0));
-    const auto corners = starCorners(n);
+    const auto corners = combCorners(n);
     std::vector<hostsim::ChainElement> sides;
     for (int i = 0; i < n; ++i) {
         const auto &a = corners[static_cast<std::size_t>(i)];
@@ -85,18 +83,18 @@ void BM_CreateFeatureChains(benchmark::State &state) {
     });
 }
 
-// The star as one closed chain, offset 5 outwards with loop removal: blend 1 rounds the corners
+// The comb as one closed chain, offset 1 outwards with loop removal: blend 1 rounds the corners
 // that open up, 0 extends their neighbours.
 void BM_OffsetChain(benchmark::State &state) {
     hostsim::DocumentData data;
     const int32_t chain = data.addFeatureChain(
-        "Star", hostsim::polygon(starCorners(static_cast<int>(state.range(0)))));
-    data.addSelectionSet("Star", {chain});
+        "Comb", hostsim::polygon(combCorners(static_cast<int>(state.range(0)))));
+    data.addSelectionSet("Comb", {chain});
     OpenDocument open(data);
-    const auto set = open.doc->SelectionSets()->Item(korven::Variant("Star"));
+    const auto set = open.doc->SelectionSets()->Item(korven::Variant("Comb"));
     const bool blend = state.range(1) != 0;
     timeOnFreshDocument(state, open, [&] {
-        set->Offset(5, korven::krvOffsetSideRight, blend, korven::krvOffsetCollisionOn, true);
+        set->Offset(1, korven::krvOffsetSideLeft, blend, korven::krvOffsetCollisionOn, true);
     });
 }
 
