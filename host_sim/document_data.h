@@ -31,8 +31,9 @@ struct TechnologyData {
     std::string text; // the free text of a custom operation (types 283 and 316)
 
     const TechParameter *find(int32_t number) const;
-    // As ITechnology.Item looks a parameter up: a number, or a text that is a whole number, by
-    // its number; any other text by its name (exact). Nothing when there is none.
+    // As ITechnology.Item looks a parameter up: a number by its position from 1, a text that is
+    // a whole number by its number, any other text by its name (exact). Nothing when there is
+    // none.
     const TechParameter *item(const korven::Variant &index) const;
 };
 
@@ -42,6 +43,16 @@ struct AxisMove {
     double value = 0;
 };
 
+struct PropertyData {
+    int32_t id = 0; // unique in the document, so that a property object finds its entry
+    std::string name;
+    std::string caption;
+    int32_t type = 8; // KrvPropertyType
+    korven::Variant value;
+    bool readOnly = false; // for the user; code may still set the value
+    bool visible = true;   // shown on the host's property page
+};
+
 struct OperationData {
     int32_t key = 0;
     std::string name;
@@ -49,6 +60,10 @@ struct OperationData {
     int32_t feature = 0; // the key of the feature it machines; 0 for none
     OperationWcsData wcs;
     std::vector<AxisMove> moves; // what the machine model does while the operation is simulated
+    // Axes held at one value for the whole operation, in the host's order (a re-fixed axis goes
+    // to the end), and the operation's own properties.
+    std::vector<std::pair<std::string, double>> fixedAxes;
+    std::vector<PropertyData> properties;
     bool rebuild = false;
     bool rebuildFlag = false;
     bool marked = false;
@@ -73,16 +88,6 @@ struct ChainElement {
     // direction in its plane its angles count from (U made unit length the last time the axes
     // spanned a plane); unset, the host chooses them (hostArcOf).
     std::optional<Xyz> axisU, axisV, angleZero;
-};
-
-struct PropertyData {
-    int32_t id = 0; // unique in the document, so that a property object finds its entry
-    std::string name;
-    std::string caption;
-    int32_t type = 8; // KrvPropertyType
-    korven::Variant value;
-    bool readOnly = false; // for the user; code may still set the value
-    bool visible = true;   // shown on the host's property page
 };
 
 // A solid's boundary as the kernel gives it: faces with their surface and loops of edge handles,

@@ -428,7 +428,9 @@ void SimOperation::setLayer(const Ref<korven::ILayer> &) {
 }
 
 Ref<korven::IProperties> SimOperation::Properties() {
-    noSuchMember("IGraphicObject.Properties");
+    core_->enter("IGraphicObject.Properties");
+    data();
+    return std::make_shared<SimProperties>(core_, document_, PropertyOwner{0, 0, key_});
 }
 
 Ref<korven::IChainGeometry> SimOperation::ChainGeometry() {
@@ -459,7 +461,7 @@ Ref<korven::ITechnologyParameter> SimOperationTechnology::Item(const korven::Var
     const TechParameter *p = technology().item(number);
     if (!p)
         raiseHostError(kErrHostInvalidArg, "ITechnology.Item: no parameter " + number.asText());
-    return std::make_shared<SimTechnologyParameter>(core_, *p);
+    return liveParameter(*p);
 }
 
 bool SimOperationTechnology::Exists(const korven::Variant &number) {

@@ -129,9 +129,16 @@ public:
     int32_t OperationType() override;
     korven::Ref<korven::ITechnologyParameter> Item(const korven::Variant &number) override;
     bool Exists(const korven::Variant &number) override;
+    // host_sim/operation_axes.cpp
+    int32_t Count() override;
+    korven::Ref<korven::ITechnologyParameter> Add(int32_t number, int32_t parameterType,
+                                                  const std::string &caption) override;
+    void Remove(const korven::Variant &number) override;
 
 private:
     TechnologyData &technology() const;
+    // The parameter found anew by its number (or its name) at each use.
+    korven::Ref<korven::ITechnologyParameter> liveParameter(const TechParameter &parameter);
     int32_t operation_;
 };
 
