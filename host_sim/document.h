@@ -5,6 +5,7 @@
 #include "host_sim/document_data.h"
 #include "host_sim/host_core.h"
 #include "korven/document.h"
+#include "korven/drawn_objects.h"
 #include "korven/features.h"
 #include "korven/operations.h"
 #include "korven/simulation.h"
@@ -216,6 +217,12 @@ public:
     // Synchronisation lists and tools (host_sim/machine_model.cpp).
     korven::Ref<korven::ISyncLists> SyncLists() override;
     korven::Ref<korven::ITools> Tools() override;
+    // Drawn points, segments, arcs, circles and lines (host_sim/drawn_objects.cpp).
+    korven::Ref<korven::IPoints> Points() override;
+    korven::Ref<korven::ISegments> Segments() override;
+    korven::Ref<korven::IArcs> Arcs() override;
+    korven::Ref<korven::ICircles> Circles() override;
+    korven::Ref<korven::ILines> Lines() override;
     // The graphics window's handle: a host window, unique in the process, made on first use.
     int32_t windowHandle();
 

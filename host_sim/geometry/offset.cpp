@@ -1,10 +1,95 @@
 #include "host_sim/geometry/offset.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 #include "host_sim/geometry/intersect.h"
 
 namespace hostsim::geo {
+
+namespace {
+
+// The boxes of pieces, grown by a margin, in the cells of a uniform grid, so that the pieces near
+// a place are found among a few cells instead of among all pieces (the loop removal would
+// otherwise compare every piece with every other). A box that would cover very many cells is
+// kept aside and offered to every search.
+class BoxGrid {
+public:
+    BoxGrid(const std::vector<Piece> &pieces, double margin) : margin_(margin) {
+        double sum = 0.0;
+        for (const Piece &p : pieces) {
+            const Box3 b = boxOf(p);
+            sum += std::max({b.max.x - b.min.x, b.max.y - b.min.y, b.max.z - b.min.z});
+        }
+        cell_ = std::max(pieces.empty() ? 1.0 : sum / static_cast<double>(pieces.size()), 1e-6) +
+                2 * margin;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const auto [lo, hi] = cellsOf(boxOf(pieces[i]));
+            if ((hi[0] - lo[0] + 1) * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1) > 64) {
+                large_.push_back(i);
+                continue;
+            }
+            forEachCell(lo, hi, [&](uint64_t key) { cells_[key].push_back(i); });
+        }
+        seen_.assign(pieces.size(), 0);
+    }
+
+    // The pieces whose grown boxes may meet box, each once, in their order.
+    std::vector<std::size_t> near(const Box3 &box) const {
+        ++round_;
+        std::vector<std::size_t> found;
+        auto take = [&](std::size_t i) {
+            if (seen_[i] != round_) {
+                seen_[i] = round_;
+                found.push_back(i);
+            }
+        };
+        const auto [lo, hi] = cellsOf(box);
+        forEachCell(lo, hi, [&](uint64_t key) {
+            if (auto it = cells_.find(key); it != cells_.end())
+                for (std::size_t i : it->second)
+                    take(i);
+        });
+        for (std::size_t i : large_)
+            take(i);
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+private:
+    using Cell = std::array<int64_t, 3>;
+    std::pair<Cell, Cell> cellsOf(const Box3 &b) const {
+        auto at = [&](double v) { return static_cast<int64_t>(std::floor(v / cell_)); };
+        return {Cell{at(b.min.x - margin_), at(b.min.y - margin_), at(b.min.z - margin_)},
+                Cell{at(b.max.x + margin_), at(b.max.y + margin_), at(b.max.z + margin_)}};
+    }
+    template <class F> static void forEachCell(const Cell &lo, const Cell &hi, F f) {
+        for (int64_t x = lo[0]; x <= hi[0]; ++x)
+            for (int64_t y = lo[1]; y <= hi[1]; ++y)
+                for (int64_t z = lo[2]; z <= hi[2]; ++z)
+                    f(static_cast<uint64_t>(x) * 73856093ULL ^
+                      static_cast<uint64_t>(y) * 19349663ULL ^
+                      static_cast<uint64_t>(z) * 83492791ULL);
+    }
+
+    double margin_;
+    double cell_ = 1.0;
+    std::unordered_map<uint64_t, std::vector<std::size_t>> cells_;
+    std::vector<std::size_t> large_;
+    mutable std::vector<uint64_t> seen_;
+    mutable uint64_t round_ = 0;
+};
+
+Box3 boxAround(Point3 p) {
+    Box3 b;
+    b.add(p);
+    return b;
+}
+
+} // namespace
 
 std::optional<Piece> offsetPiece(const Piece &piece, double distance, Side side, Vec3 n) {
     const Vec3 w = normalise(n);
@@ -112,10 +197,11 @@ std::optional<Piece> withEnds(const Piece &piece, Point3 s, Point3 e) {
 // The pieces cut wherever another piece crosses them or ends on them, so that overlapping
 // stretches become equal pieces.
 std::vector<Piece> cutAtCrossings(const std::vector<Piece> &pieces) {
+    const BoxGrid grid(pieces, kJoinEps);
     std::vector<Piece> out;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         std::vector<double> cuts;
-        for (std::size_t j = 0; j < pieces.size(); ++j) {
+        for (std::size_t j : grid.near(boxOf(pieces[i]))) {
             if (j == i)
                 continue;
             for (const Crossing &c : intersect(pieces[i], pieces[j]))
@@ -156,12 +242,37 @@ bool samePiece(const Piece &a, const Piece &b) {
 // Of what is left, a closed chain keeps its largest loop running the original way round, an
 // open chain its longest run.
 std::optional<Chain> clip(const Chain &raw, const Chain &original, double offset, Vec3 n) {
+    const BoxGrid nearOriginal(original.pieces, std::abs(offset));
     std::vector<Piece> kept;
+    // The kept pieces by the cell of their middle, to find a doubled one among its neighbours.
+    const double cell = 4 * kJoinEps;
+    std::unordered_map<uint64_t, std::vector<std::size_t>> keptAt;
+    auto cellKey = [&](Point3 p, int dx, int dy, int dz) {
+        return static_cast<uint64_t>(static_cast<int64_t>(std::floor(p.x / cell)) + dx) *
+                   73856093ULL ^
+               static_cast<uint64_t>(static_cast<int64_t>(std::floor(p.y / cell)) + dy) *
+                   19349663ULL ^
+               static_cast<uint64_t>(static_cast<int64_t>(std::floor(p.z / cell)) + dz) *
+                   83492791ULL;
+    };
     for (const Piece &p : cutAtCrossings(raw.pieces)) {
-        if (nearestPiece(original, pointAt(p, 0.5))->projection.distance < offset - kJoinEps)
+        const Point3 middle = pointAt(p, 0.5);
+        const std::vector<std::size_t> close = nearOriginal.near(boxAround(middle));
+        if (std::any_of(close.begin(), close.end(), [&](std::size_t i) {
+                return project(original.pieces[i], middle).distance < offset - kJoinEps;
+            }))
             continue;
-        if (std::none_of(kept.begin(), kept.end(), [&](const Piece &k) { return samePiece(k, p); }))
-            kept.push_back(p);
+        bool doubled = false;
+        for (int dx = -1; dx <= 1 && !doubled; ++dx)
+            for (int dy = -1; dy <= 1 && !doubled; ++dy)
+                for (int dz = -1; dz <= 1 && !doubled; ++dz)
+                    if (auto it = keptAt.find(cellKey(middle, dx, dy, dz)); it != keptAt.end())
+                        doubled = std::any_of(it->second.begin(), it->second.end(),
+                                              [&](std::size_t k) { return samePiece(kept[k], p); });
+        if (doubled)
+            continue;
+        keptAt[cellKey(middle, 0, 0, 0)].push_back(kept.size());
+        kept.push_back(p);
     }
     const bool closed = isClosed(original);
     const double originalArea = signedArea(original, n);

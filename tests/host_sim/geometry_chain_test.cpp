@@ -147,5 +147,19 @@ TEST(GeometryChain, JoinsLoosePiecesWhateverTheirOrderAndDirection) {
     EXPECT_TRUE(joinPieces({}).empty());
 }
 
+TEST(GeometryChain, AtAForkTheFirstFittingPieceInTheGivenOrderWins) {
+    //              (0,1)
+    //                | c
+    //   (-1,0) --a-- + --b-- (1,0)        n ends 2e-6 short of a's start
+    const Piece a = Segment{xy(-1, 0), xy(0, 0)}, b = Segment{xy(0, 0), xy(1, 0)};
+    const Piece c = Segment{xy(0, 1), xy(0, 0)}, n = Segment{xy(-2, 0), xy(-1 - 2e-6, 0)};
+    const auto chains = joinPieces({a, n, c, b});
+    ASSERT_EQ(chains.size(), 3u);
+    ASSERT_EQ(chains[0].pieces.size(), 2u); // a, then c turned round; b is not taken
+    EXPECT_TRUE(samePoint(endPoint(chains[0]), xy(0, 1)));
+    EXPECT_TRUE(samePoint(startPoint(chains[1]), xy(-2, 0))); // beyond the join tolerance
+    EXPECT_TRUE(samePoint(startPoint(chains[2]), xy(0, 0)));
+}
+
 } // namespace
 } // namespace hostsim::geo
