@@ -5,10 +5,6 @@
 
 namespace olvek {
 
-void SortOpCommand() {
-    PendingServiceCall("SortOpCommand");
-}
-
 void ChangeStartPointCommand() {
     PendingServiceCall("ChangeStartPointCommand");
 }

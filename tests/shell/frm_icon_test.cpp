@@ -235,7 +235,6 @@ TEST(Palette, EveryButtonReachesItsTool) {
         bool closes;
     };
     const Case cases[] = {
-        {2, "SortOpCommand", false},
         {3, "ChangeStartPointCommand", false},
         {4, "ReversePtopCommand", false},
         {6, "PlungeMillCommand", false},
@@ -305,6 +304,15 @@ TEST(Palette, WcsButtonShowsItsDialog) {
     support::ScriptedUiDriver ui;
     ui.expectForm("frmWCS").run([](platform::Form &form) { form.Hide(); });
     ASSERT_TRUE(p.click(p.palette->CommandButtonAKS).ok());
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_TRUE(olvek::gFrmIcon);
+}
+
+TEST(Palette, SortButtonAsksForGroupedOperations) {
+    OpenPalette p("");
+    support::ScriptedUiDriver ui;
+    ui.expectMsgBox(platform::vbOK, "Please group operations");
+    ASSERT_TRUE(p.click(p.palette->CommandButtonSORTOP).ok());
     EXPECT_TRUE(ui.allAnswered());
     EXPECT_TRUE(olvek::gFrmIcon);
 }
