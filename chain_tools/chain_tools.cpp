@@ -13,10 +13,6 @@ void ReversePtopCommand() {
     PendingServiceCall("ReversePtopCommand");
 }
 
-void PlungeMillCommand() {
-    PendingServiceCall("PlungeMillCommand");
-}
-
 void ShowOffsetTool() {
     PendingServiceCall("ShowOffsetTool");
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
 #include "shell/public.h"
+#include "shell/public_document.h"
 #include "shell/public_forms.h"
 #include "shell/texts.h"
 
@@ -30,10 +31,6 @@ constexpr int32_t kGroupOperationsText = 903;
 constexpr int32_t kFirstModeText = 921;
 constexpr int kModeCount = 6;
 constexpr double kFramesTop = 1080;
-
-Ref<korven::IDocument> ActiveDocument() {
-    return Obj(gHostApp).ActiveDocument();
-}
 
 Ref<korven::IGroup> CurrentGroup() {
     return Obj(ActiveDocument()).Group();

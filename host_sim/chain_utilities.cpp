@@ -1,5 +1,6 @@
 // Chain geometries that belong to no document, the chain utility's start point, parameter and
 // trim, and the geometry utility's intersections and corners.
+#include "host_sim/drawn_objects.h"
 #include "host_sim/geometry/corner_pick.h"
 #include "host_sim/geometry/intersect.h"
 #include "host_sim/geometry_objects.h"
@@ -55,6 +56,8 @@ std::vector<ChainElement> chainElementsOf(const korven::Ref<korven::IChainGeomet
         return own->elements();
     if (auto doc = std::dynamic_pointer_cast<SimGraphicObject>(chain))
         return doc->graphic().chain;
+    if (auto live = std::dynamic_pointer_cast<SimDocChainGeometry>(chain))
+        return live->elements();
     raiseHostError(kErrHostInvalidArg, member + ": no chain given");
 }
 

@@ -1,6 +1,8 @@
 #include "host_sim/doc_geometry.h"
 
 #include <cmath>
+#include <optional>
+#include <tuple>
 
 namespace hostsim {
 
@@ -25,6 +27,29 @@ double arcRadius(const ChainElement &arc) {
     return length(arc.start - arc.center);
 }
 
+namespace {
+
+// Unit U and V from axes as set; nothing when they span no plane.
+std::optional<std::pair<Xyz, Xyz>> planeOfAxes(Xyz u, Xyz v) {
+    const Xyz uu = unit(u);
+    const Xyz vv = unit(v - uu * dot(v, uu));
+    if (length(uu) < 0.5 || length(vv) < 0.5)
+        return std::nullopt;
+    return std::pair{uu, vv};
+}
+
+// The axes the angles count from, when they lie in the arc's own plane.
+std::optional<std::pair<Xyz, Xyz>> setAxes(const ChainElement &arc) {
+    if (!arc.angleZero)
+        return std::nullopt;
+    const Xyz n = unit(arc.normal), u = unit(*arc.angleZero);
+    if (length(u) < 0.5 || std::abs(dot(u, n)) > 1e-9)
+        return std::nullopt;
+    return std::pair{u, cross(n, u)};
+}
+
+} // namespace
+
 HostArc hostArcOf(const ChainElement &arc) {
     HostArc h;
     h.centre = arc.center;
@@ -36,15 +61,82 @@ HostArc hostArcOf(const ChainElement &arc) {
             break;
     }
     h.v = cross(n, h.u);
+    if (auto axes = setAxes(arc))
+        std::tie(h.u, h.v) = *axes;
     const Xyz r = arc.start - arc.center;
     double start = std::atan2(dot(r, h.v), dot(r, h.u));
     if (start < 0)
         start += 2 * geo::kPi;
+    if (start > 2 * geo::kPi - 1e-12) // a rounding below 0 is still 0
+        start = 0;
     h.startAngle = start;
     const geo::Piece piece = toPiece(arc);
     const auto *a = std::get_if<geo::Arc>(&piece);
     h.endAngle = start + (a ? geo::arcSweep(*a) : 0.0);
     return h;
+}
+
+Xyz reportedArcAxis(const ChainElement &arc, int axis) {
+    const auto &set = axis == 0 ? arc.axisU : arc.axisV;
+    if (arc.axisU && arc.axisV)
+        return *set;
+    const HostArc h = hostArcOf(arc);
+    return axis == 0 ? h.u : h.v;
+}
+
+void setArcAxisComponent(ChainElement &arc, int axis, double Xyz::*component, double value) {
+    const HostArc before = hostArcOf(arc);
+    Xyz u = reportedArcAxis(arc, 0), v = reportedArcAxis(arc, 1);
+    Xyz &target = axis == 0 ? u : v;
+    target.*component = value;
+    if (auto plane = planeOfAxes(u, v)) {
+        ChainElement turned = arcFromAngles(before.centre, before.radius, plane->first,
+                                            plane->second, before.startAngle, before.endAngle);
+        turned.codes = std::move(arc.codes);
+        arc = std::move(turned);
+    } else if (!arc.angleZero) {
+        arc.angleZero = before.u; // the angles keep counting from where they did
+    }
+    arc.axisU = u;
+    arc.axisV = v;
+}
+
+ChainElement arcFromAngles(Xyz centre, double radius, Xyz u, Xyz v, double startAngle,
+                           double endAngle) {
+    auto at = [&](double angle) {
+        return centre + u * (radius * std::cos(angle)) + v * (radius * std::sin(angle));
+    };
+    const Xyz start = at(startAngle);
+    // A sweep of a full turn, within the rounding of a written-out 2 pi, is the full circle.
+    const bool full = std::abs(std::abs(endAngle - startAngle) - 2 * geo::kPi) < 1e-9;
+    ChainElement e = arc(centre, start, full ? start : at(endAngle), cross(u, v));
+    e.axisU = u;
+    e.axisV = v;
+    e.angleZero = u;
+    return e;
+}
+
+geo::Piece hostPiece(const ChainElement &element) {
+    if (!element.arc)
+        return toPiece(element);
+    const HostArc h = hostArcOf(element);
+    if (h.radius < geo::kLengthEps)
+        return toPiece(element);
+    return geo::Arc{toPoint(h.centre), h.radius, toVec(h.u), toVec(h.v), h.startAngle, h.endAngle};
+}
+
+ChainElement editedElement(const ChainElement &before, const geo::Piece &piece) {
+    ChainElement after = toElement(piece);
+    after.codes = before.codes;
+    if (const auto *a = std::get_if<geo::Arc>(&piece); a && before.arc) {
+        const HostArc was = hostArcOf(before);
+        const bool sameAxes = length(toXyz(a->u) - was.u) < geo::kLengthEps &&
+                              length(toXyz(a->v) - was.v) < geo::kLengthEps;
+        after.axisU = sameAxes && before.axisU ? before.axisU : std::optional(toXyz(a->u));
+        after.axisV = sameAxes && before.axisV ? before.axisV : std::optional(toXyz(a->v));
+        after.angleZero = toXyz(a->u);
+    }
+    return after;
 }
 
 geo::Piece toPiece(const ChainElement &e) {

@@ -48,6 +48,23 @@ struct HostArc {
 };
 HostArc hostArcOf(const ChainElement &arc);
 
+// An arc element's U (axis 0) or V (axis 1) axis as the host reports it: as last set, or as
+// hostArcOf chooses.
+Xyz reportedArcAxis(const ChainElement &arc, int axis);
+// Sets one component of the arc's U or V axis, kept as given, and turns the arc into the plane
+// of the axes as they then stand (U made unit length, V orthogonal to it), keeping its centre,
+// radius and angles; while the axes span no plane the arc stays where it is.
+void setArcAxisComponent(ChainElement &arc, int axis, double Xyz::*component, double value);
+// The arc about centre from startAngle to endAngle, counterclockwise from u towards v (unit and
+// orthogonal), which it keeps as its axes; a sweep of a full turn (within 1e-9) is the circle.
+ChainElement arcFromAngles(Xyz centre, double radius, Xyz u, Xyz v, double startAngle,
+                           double endAngle);
+// The element as a piece whose arc has the host's axes and angles (hostArcOf).
+geo::Piece hostPiece(const ChainElement &element);
+// The element after an edit gave it the geometry of piece: it keeps its element properties, and
+// its axes as set while the edit left them as they were.
+ChainElement editedElement(const ChainElement &before, const geo::Piece &piece);
+
 // The element as a piece of the kernel; a degenerate arc (start on its centre) becomes a
 // segment.
 geo::Piece toPiece(const ChainElement &element);

@@ -1,6 +1,7 @@
 #include "host_sim/doc_objects.h"
 
 #include "host_sim/document.h"
+#include "host_sim/drawn_objects.h"
 #include "host_sim/geometry_objects.h"
 #include "korven/constants.h"
 #include "platform/text.h"
@@ -115,9 +116,10 @@ korven::Ref<korven::IProperties> SimGraphicObject::Properties() {
 korven::Ref<korven::IChainGeometry> SimGraphicObject::ChainGeometry() {
     core_->enter("IGraphicObject.ChainGeometry");
     const GraphicData &g = graphic();
-    if (g.type != korven::krvGraphicTypeFeatureChain)
+    if (g.type != korven::krvGraphicTypeFeatureChain && g.type != korven::krvGraphicType1001 &&
+        g.type != korven::krvGraphicType1002)
         raiseHostError(kErrNoSuchMember, "Object doesn't support this property or method");
-    return std::make_shared<SimChainGeometry>(core_, g.chain);
+    return std::make_shared<SimDocChainGeometry>(core_, document_, key_);
 }
 
 std::string SimFeature::Name() {

@@ -54,6 +54,11 @@ public:
     // host_sim/stock_document.cpp
     bool Grouped() override;
     void setGrouped(bool value) override;
+    // host_sim/drawn_objects.cpp
+    int32_t LineType() override;
+    void setLineType(int32_t value) override;
+    int32_t LineWeight() override;
+    void setLineWeight(int32_t value) override;
 
     int32_t key() const { return key_; }
     GraphicData &graphic() const;
@@ -103,9 +108,11 @@ public:
     void setCaption(const std::string &value) override;
     bool ReadOnly() override;
     void setReadOnly(bool value) override;
+    bool Visible() override;
+    void setVisible(bool value) override;
+    PropertyData &property() const;
 
 private:
-    PropertyData &property() const;
     PropertyOwner owner_;
     int32_t id_;
 };
@@ -122,6 +129,8 @@ public:
                                        int32_t type, const korven::Variant &value) override;
     void Remove(const korven::Variant &index) override;
     korven::Ref<korven::IUnknown> Owner() override;
+    korven::Ref<korven::IProperty>
+    AddProperty(const korven::Ref<korven::IProperty> &property) override;
 
     // The list; raises when its owner is gone.
     std::vector<PropertyData> &list() const;
@@ -220,6 +229,7 @@ public:
     void Remove(int32_t index) override;
     bool Contains(const korven::Ref<korven::IUnknown> &object) override;
     void RemoveAll() override;
+    void DeleteMembers() override;
 
     korven::EventSinks<korven::IGroupEvents> &sinks() { return sinks_; }
     // The live members, pruned of keys whose objects are gone.
@@ -230,6 +240,8 @@ protected:
     virtual const char *removeAllName() const { return "IGroup.RemoveAll"; }
     // After the members changed through one of the members above.
     virtual void changed() {}
+    // Deletes the member drawn objects from the document and empties the group.
+    void deleteMemberObjects();
 
     korven::EventSinks<korven::IGroupEvents> sinks_;
 };

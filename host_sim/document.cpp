@@ -1,4 +1,5 @@
 #include "host_sim/document.h"
+#include "host_sim/drawn_objects.h"
 #include "host_sim/work_coordinates.h"
 
 #include "korven/constants.h"
@@ -274,6 +275,9 @@ korven::Ref<T> cached(std::map<int32_t, std::weak_ptr<T>> &handles, int32_t key,
 korven::Ref<SimGraphicObject> SimDocument::graphic(int32_t key) {
     return cached(graphicHandles_, key, [&]() -> korven::Ref<SimGraphicObject> {
         const GraphicData *g = data_.findGraphic(key);
+        if (g)
+            if (auto drawn = makeDrawnObject(core_, weak_from_this(), key, g->type))
+                return drawn;
         if (g && (g->isFeature() || g->type == korven::krvGraphicTypeFeatureSet))
             return makeFeatureObject(core_, weak_from_this(), key, g->type);
         if (g && g->isFeature())

@@ -5,6 +5,7 @@
 #include "host_sim/document_data.h"
 #include "host_sim/host_core.h"
 #include "korven/document.h"
+#include "korven/drawn_objects.h"
 #include "korven/features.h"
 #include "korven/operations.h"
 #include "korven/simulation.h"
@@ -209,6 +210,12 @@ public:
               korven::Ref<korven::IUnknown> &picked) override;
     void PickElement(const std::string &prompt, int32_t &index, const std::vector<int32_t> &filter,
                      korven::Ref<korven::IUnknown> &picked) override;
+    // Drawn points, segments, arcs, circles and lines (host_sim/drawn_objects.cpp).
+    korven::Ref<korven::IPoints> Points() override;
+    korven::Ref<korven::ISegments> Segments() override;
+    korven::Ref<korven::IArcs> Arcs() override;
+    korven::Ref<korven::ICircles> Circles() override;
+    korven::Ref<korven::ILines> Lines() override;
     // The graphics window's handle: a host window, unique in the process, made on first use.
     int32_t windowHandle();
 

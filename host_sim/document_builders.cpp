@@ -18,8 +18,8 @@ const BrepEdge *SolidData::edge(int32_t handle) const {
 
 bool GraphicData::isFeature() const {
     return type == korven::krvGraphicTypeFeatureChain ||
-           type == korven::krvGraphicTypePtopFeature ||
-           type == korven::krvGraphicTypeFreeformFeature;
+           type == korven::krvGraphicTypePtopFeature || type == korven::krvGraphicType1001 ||
+           type == korven::krvGraphicType1002 || type == korven::krvGraphicTypeFreeformFeature;
 }
 
 GraphicData *DocumentData::findGraphic(int32_t key) {

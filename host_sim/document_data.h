@@ -72,6 +72,10 @@ struct ChainElement {
     Xyz normal{0, 0, 1};
     // Element properties by code (IProperties.AddByCode).
     std::map<int32_t, korven::Variant> codes;
+    // An arc's U and V axes as last set through IArc or ICircle, kept as given, and the unit
+    // direction in its plane its angles count from (U made unit length the last time the axes
+    // spanned a plane); unset, the host chooses them (hostArcOf).
+    std::optional<Xyz> axisU, axisV, angleZero;
 };
 
 // One record of an operation's toolpath: a KrvToolpathRecord kind with a move (a line or an arc)
@@ -89,6 +93,7 @@ struct PropertyData {
     int32_t type = 8; // KrvPropertyType
     korven::Variant value;
     bool readOnly = false; // for the user; code may still set the value
+    bool visible = true;   // shown on the host's property page
 };
 
 // A solid's boundary as the kernel gives it: faces with their surface and loops of edge handles,
@@ -140,6 +145,11 @@ struct GraphicData {
     // A feature chain's start point while it has no element, and its depth.
     std::optional<Xyz> chainStart;
     double depth = 0;
+    int32_t lineType = 0, lineWeight = 1;
+    // The position of a point, the point of a line, the points of a point-to-point feature.
+    std::vector<Xyz> points;
+    Xyz direction{0, 0, 1}; // of a line, unit length
+    // A drawn segment, arc or circle is the one element of chain.
     SolidData solid;    // of a solid
     FeatureWcsData wcs; // of a feature
 

@@ -288,6 +288,11 @@ ChainElement elementFromJson(const Json &j, const std::string &where) {
                              xyzField(a, "end", {}, at), xyzField(a, "normal", {0, 0, 1}, at));
         if (length(e.normal) < geo::kLengthEps)
             badDocument(at + ".normal is the zero vector");
+        if (a.contains("u") || a.contains("v")) {
+            e.axisU = xyzField(a, "u", {1, 0, 0}, at);
+            e.axisV = xyzField(a, "v", {0, 1, 0}, at);
+            e.angleZero = unit(*e.axisU);
+        }
         return e;
     }
     if (j.contains("circle")) {
@@ -305,10 +310,15 @@ ChainElement elementFromJson(const Json &j, const std::string &where) {
 Json elementToJson(const ChainElement &e) {
     if (!e.arc)
         return Json{{"line", Json::array({xyzToJson(e.start), xyzToJson(e.end)})}};
-    return Json{{"arc", Json{{"center", xyzToJson(e.center)},
-                             {"start", xyzToJson(e.start)},
-                             {"end", xyzToJson(e.end)},
-                             {"normal", xyzToJson(e.normal)}}}};
+    Json a = Json{{"center", xyzToJson(e.center)},
+                  {"start", xyzToJson(e.start)},
+                  {"end", xyzToJson(e.end)},
+                  {"normal", xyzToJson(e.normal)}};
+    if (e.axisU && e.axisV) {
+        a["u"] = xyzToJson(*e.axisU);
+        a["v"] = xyzToJson(*e.axisV);
+    }
+    return Json{{"arc", std::move(a)}};
 }
 
 std::vector<ChainElement> chainFromJson(const Json &list, const std::string &where) {
@@ -348,6 +358,7 @@ std::vector<PropertyData> propertiesFromJson(const Json &list, const std::string
                 badDocument(at + ".readOnly is not true or false");
             d.readOnly = p.at("readOnly").get<bool>();
         }
+        d.visible = !p.contains("visible") || boolField(p, "visible", at);
         result.push_back(std::move(d));
     }
     return result;
@@ -363,6 +374,8 @@ Json propertiesToJson(const std::vector<PropertyData> &list) {
         j["value"] = valueToJson(p.value);
         if (p.readOnly)
             j["readOnly"] = true;
+        if (!p.visible)
+            j["visible"] = false;
         result.push_back(std::move(j));
     }
     return result;
@@ -411,6 +424,35 @@ Json setupToJson(const MachineSetupData &m) {
         j["ncSettings"] = std::move(list);
     }
     return j;
+}
+
+// A drawn point or line has its point, a segment, arc or circle its one element of that kind.
+void checkDrawnGeometry(GraphicData &g, const std::string &at) {
+    switch (g.type) {
+    case korven::krvGraphicTypePoint:
+    case korven::krvGraphicTypeLine:
+        if (g.points.size() != 1)
+            badDocument(at + ": a point or a line has one point in \"points\"");
+        if (g.type == korven::krvGraphicTypeLine) {
+            if (length(g.direction) < geo::kLengthEps)
+                badDocument(at + ".direction is the zero vector");
+            g.direction = unit(g.direction);
+        }
+        return;
+    case korven::krvGraphicTypeSegment:
+    case korven::krvGraphicTypeArc:
+    case korven::krvGraphicTypeCircle: {
+        const bool fits = g.chain.size() == 1 &&
+                          (g.type == korven::krvGraphicTypeSegment) == !g.chain.front().arc &&
+                          (g.type != korven::krvGraphicTypeCircle ||
+                           length(g.chain.front().end - g.chain.front().start) < geo::kLengthEps);
+        if (!fits)
+            badDocument(at + ": a segment, arc or circle has one element of its kind in \"chain\"");
+        return;
+    }
+    default:
+        return;
+    }
 }
 
 // Every key and handle the document holds, so that new ones stay unique.
@@ -484,7 +526,8 @@ void warnUnknownKeys(const Json &doc, DocumentData &d) {
         }
     };
     auto nothing = [](const Json &, const std::string &) {};
-    const std::vector<const char *> property = {"name", "caption", "type", "value", "readOnly"};
+    const std::vector<const char *> property = {"name",  "caption",  "type",
+                                                "value", "readOnly", "visible"};
     auto properties = [&](const Json &o, const std::string &at) {
         each(o, "properties", at + ".", property, nothing);
     };
@@ -504,7 +547,8 @@ void warnUnknownKeys(const Json &doc, DocumentData &d) {
          nothing);
     each(doc, "graphics", "",
          {"key", "type", "name", "color", "layer", "properties", "chain", "solid", "depth",
-          "workPlane", "workCoordinate", "featureType", "members", "dictatesMembers"},
+          "workPlane", "workCoordinate", "featureType", "members", "dictatesMembers", "lineType",
+          "lineWeight", "points", "direction"},
          properties);
     each(doc, "selectionSets", "", {"key", "name", "members"}, nothing);
     each(doc, "workCoordinates", "",
@@ -621,12 +665,18 @@ DocumentData documentFromJson(const std::string &text, const std::string &folder
         o.properties = propertiesFromJson(listField(g, "properties", at), at + ".properties");
         o.chain = chainFromJson(listField(g, "chain", at), at + ".chain");
         o.depth = realField(g, "depth", 0, at);
+        o.lineType = intField(g, "lineType", o.lineType, at);
+        o.lineWeight = intField(g, "lineWeight", o.lineWeight, at);
+        for (const auto &p : listField(g, "points", at))
+            o.points.push_back(xyzFromJson(p, at + ".points[]"));
+        o.direction = xyzField(g, "direction", o.direction, at);
         if (g.contains("solid"))
             o.solid = solidFromJson(g.at("solid"), at + ".solid", d.lastKey, folder);
         if (o.type == 0)
             o.type = g.contains("solid")   ? korven::krvGraphicTypeSolid
                      : g.contains("chain") ? korven::krvGraphicTypeFeatureChain
                                            : korven::krvGraphicTypePoint;
+        checkDrawnGeometry(o, at);
         d.graphics.push_back(std::move(o));
     }
     const Json &sets = listField(j, "selectionSets", "document");
@@ -755,6 +805,18 @@ std::string documentToJson(const DocumentData &d) {
                 o["chain"] = chainToJson(g.chain);
             if (g.depth != 0)
                 o["depth"] = g.depth;
+            if (g.lineType != GraphicData{}.lineType)
+                o["lineType"] = g.lineType;
+            if (g.lineWeight != GraphicData{}.lineWeight)
+                o["lineWeight"] = g.lineWeight;
+            if (!g.points.empty()) {
+                Json points = Json::array();
+                for (const auto &p : g.points)
+                    points.push_back(xyzToJson(p));
+                o["points"] = std::move(points);
+            }
+            if (g.type == korven::krvGraphicTypeLine)
+                o["direction"] = xyzToJson(g.direction);
             if (!g.solid.faces.empty() || !g.solid.primitive.is_null())
                 o["solid"] = solidToJson(g.solid);
             graphics.push_back(std::move(o));

@@ -17,6 +17,9 @@ public:
     std::vector<korven::Ref<korven::IFeatureChain>>
     CreateProfileChains(const korven::Ref<korven::ISelectionSet> &selection,
                         const korven::Ref<korven::IWorkPlane> &plane, int32_t option) override;
+    // host_sim/drawn_objects.cpp
+    korven::HostArray<korven::Ref<korven::IFeatureChain>>
+    CreateFeatureChains(const korven::Ref<korven::ISelectionSet> &selection) override;
 };
 
 } // namespace hostsim

@@ -168,27 +168,33 @@ double SimArc::Radius() {
 }
 
 double SimArc::Ux() {
-    return arc("IArc.Ux").u.x;
+    arc("IArc.Ux");
+    return reportedArcAxis(arcElement_, 0).x;
 }
 
 double SimArc::Uy() {
-    return arc("IArc.Uy").u.y;
+    arc("IArc.Uy");
+    return reportedArcAxis(arcElement_, 0).y;
 }
 
 double SimArc::Uz() {
-    return arc("IArc.Uz").u.z;
+    arc("IArc.Uz");
+    return reportedArcAxis(arcElement_, 0).z;
 }
 
 double SimArc::Vx() {
-    return arc("IArc.Vx").v.x;
+    arc("IArc.Vx");
+    return reportedArcAxis(arcElement_, 1).x;
 }
 
 double SimArc::Vy() {
-    return arc("IArc.Vy").v.y;
+    arc("IArc.Vy");
+    return reportedArcAxis(arcElement_, 1).y;
 }
 
 double SimArc::Vz() {
-    return arc("IArc.Vz").v.z;
+    arc("IArc.Vz");
+    return reportedArcAxis(arcElement_, 1).z;
 }
 
 double SimArc::StartAngle() {
@@ -217,16 +223,22 @@ korven::Ref<korven::IChainSegment> SimChainGeometry::Item(int32_t index) {
     return std::make_shared<SimChainSegment>(core_, elements_[index - 1]);
 }
 
-korven::Ref<korven::IGeoPoint> SimChainGeometry::ExtremityPoint(int32_t which) {
-    core_->enter("IChainGeometry.ExtremityPoint", which);
-    if (elements_.empty())
+korven::Ref<korven::IGeoPoint> chainExtremityPoint(const std::shared_ptr<HostCore> &core,
+                                                   const std::vector<ChainElement> &elements,
+                                                   int32_t which) {
+    if (elements.empty())
         raiseHostError(kErrHostFail, "The chain is empty");
     if (which == korven::krvCurveExtremityStart)
-        return newPoint(core_, elements_.front().start);
+        return newPoint(core, elements.front().start);
     if (which == korven::krvCurveExtremityEnd)
-        return newPoint(core_, elements_.back().end);
+        return newPoint(core, elements.back().end);
     raiseHostError(kErrHostInvalidArg,
                    "IChainGeometry.ExtremityPoint: no extremity " + std::to_string(which));
+}
+
+korven::Ref<korven::IGeoPoint> SimChainGeometry::ExtremityPoint(int32_t which) {
+    core_->enter("IChainGeometry.ExtremityPoint", which);
+    return chainExtremityPoint(core_, elements_, which);
 }
 
 korven::Ref<korven::IChainGeometry>
@@ -235,13 +247,11 @@ SimChainUtility::Offset(const korven::Ref<korven::IChainGeometry> &chain, double
     core_->enter("IChainUtility.Offset", "<chain>, " + coordinate(distance) + ", " +
                                              std::to_string(side) + ", " + std::to_string(option1) +
                                              ", " + std::to_string(option2));
-    auto source = std::dynamic_pointer_cast<SimChainGeometry>(chain);
-    if (!source)
-        raiseHostError(kErrHostInvalidArg, "IChainUtility.Offset: no chain given");
+    const std::vector<ChainElement> elements = chainElementsOf(chain, "IChainUtility.Offset");
     if (side != korven::krvOffsetSideLeft && side != korven::krvOffsetSideRight)
         raiseHostError(kErrHostInvalidArg,
                        "IChainUtility.Offset: unknown side " + std::to_string(side));
-    const geo::Chain pieces = toChain(source->elements());
+    const geo::Chain pieces = toChain(elements);
     const geo::Vec3 normal = geo::planeNormal(pieces).value_or(geo::Vec3{0, 0, 1});
     auto offset = geo::offsetChain(
         pieces, distance, side == korven::krvOffsetSideLeft ? geo::Side::Left : geo::Side::Right,

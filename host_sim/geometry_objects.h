@@ -125,9 +125,23 @@ public:
     double Vz() override;
     double StartAngle() override;
     double EndAngle() override;
+    // The arcs a document hands out are edited in place (host_sim/drawn_objects.cpp).
+    void setCenterPoint(const korven::Ref<korven::IGeoPoint> &value) override;
+    void setUx(double value) override;
+    void setUy(double value) override;
+    void setUz(double value) override;
+    void setVx(double value) override;
+    void setVy(double value) override;
+    void setVz(double value) override;
+    void setStartAngle(double value) override;
+    void setEndAngle(double value) override;
+
+protected:
+    const ChainElement &arcElement() const { return arcElement_; }
 
 private:
     HostArc arc(const char *member) const;
+    void setAxis(const char *member, int axis, double Xyz::*component, double value);
     std::shared_ptr<HostCore> arcCore_;
     ChainElement arcElement_;
 };
@@ -193,6 +207,11 @@ std::vector<ChainElement> chainElementsOf(const korven::Ref<korven::IChainGeomet
 // (kJoinEps); one given the other way round is turned.
 void appendElement(std::vector<ChainElement> &chain, ChainElement element,
                    const std::string &member);
+// IChainGeometry.ExtremityPoint of the elements: a new point at the start
+// (krvCurveExtremityStart 1) or the end (2); raises on an empty chain and on another code.
+korven::Ref<korven::IGeoPoint> chainExtremityPoint(const std::shared_ptr<HostCore> &core,
+                                                   const std::vector<ChainElement> &elements,
+                                                   int32_t which);
 // The sides of the box of the elements in the frame: along its x, along its y.
 std::pair<double, double> measures(const std::vector<ChainElement> &elements,
                                    const geo::Frame &frame);

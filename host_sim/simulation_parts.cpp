@@ -3,6 +3,7 @@
 #include "host_sim/addin_services.h"
 #include "host_sim/doc_geometry.h"
 #include "host_sim/document.h"
+#include "host_sim/drawn_objects.h"
 #include "host_sim/geometry_objects.h"
 #include "host_sim/solid_model.h"
 #include "korven/constants.h"
@@ -62,15 +63,17 @@ std::optional<Xyz> positionOf(const korven::Ref<korven::IUnknown> &object) {
         return p->value();
     if (auto g = std::dynamic_pointer_cast<SimGeoPoint>(object))
         return g->value();
+    if (auto d = std::dynamic_pointer_cast<SimDrawnPoint>(object))
+        return d->position();
     return std::nullopt;
 }
 
 korven::Ref<korven::IPoint> SimTransientElement::Extremity(int32_t which) {
-    core_->enter(element_.arc ? "IArc.Extremity" : "ISegment.Extremity", std::to_string(which));
+    core_->enter(element().arc ? "IArc.Extremity" : "ISegment.Extremity", std::to_string(which));
     if (which == korven::krvExtremityStart)
-        return std::make_shared<SimPoint>(core_, element_.start);
+        return std::make_shared<SimPoint>(core_, element().start);
     if (which == korven::krvExtremityEnd)
-        return std::make_shared<SimPoint>(core_, element_.end);
+        return std::make_shared<SimPoint>(core_, element().end);
     raiseHostError(kErrHostInvalidArg, "Extremity: no extremity " + std::to_string(which));
 }
 

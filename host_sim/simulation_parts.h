@@ -35,13 +35,20 @@ private:
 class SimTransientElement : public korven::ISegment, public SimArc {
 public:
     SimTransientElement(std::shared_ptr<HostCore> core, ChainElement element)
-        : SimArc(core, element), core_(std::move(core)), element_(std::move(element)) {}
+        : SimArc(core, std::move(element)), core_(std::move(core)) {}
     korven::Ref<korven::IPoint> Extremity(int32_t which) override;
-    const ChainElement &element() const { return element_; }
+    // host_sim/drawn_objects.cpp
+    double StartX() override;
+    double StartY() override;
+    double StartZ() override;
+    double EndX() override;
+    double EndY() override;
+    double EndZ() override;
+    double Length() override;
+    const ChainElement &element() const { return arcElement(); }
 
 private:
     std::shared_ptr<HostCore> core_;
-    ChainElement element_;
 };
 
 // The position of a point object of this host (IPoint or IGeoPoint); nothing for another.
@@ -129,6 +136,15 @@ public:
     // IChainGeometry, live on the document's chain.
     korven::Ref<korven::IChainSegment> Item(int32_t index) override;
     korven::Ref<korven::IGeoPoint> ExtremityPoint(int32_t which) override;
+    // host_sim/drawn_objects.cpp
+    korven::Ref<korven::IGraphicObject> Item(const korven::Variant &index) override;
+    korven::Ref<korven::IGeometry> ElementGeometry(int32_t index) override;
+    bool IsClosed() override;
+    void setWorkPlane(const korven::Ref<korven::IWorkPlane> &value) override;
+    double Length() override;
+    korven::Ref<korven::IPoint> PointAtDistance(double distance) override;
+    korven::Ref<korven::IPoint> Extremity(int32_t which) override;
+    void Clear() override;
 
 private:
     // The frame of the chain's work plane (the world's when it has none).
@@ -175,7 +191,7 @@ public:
     korven::Ref<korven::IFeatureChain> Item(const korven::Variant &index) override;
     korven::Ref<korven::IFeatureChain>
     Add(const korven::Ref<korven::IUnknown> &startPoint) override;
-    void Remove(int32_t key) override;
+    void Remove(const korven::Variant &keyOrName) override;
 };
 
 // The objects of the document's feature chains and their collection.

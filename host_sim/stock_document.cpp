@@ -50,6 +50,8 @@ void moveGraphic(GraphicData &g, Xyz d) {
         e = movedBy(std::move(e), d);
     if (g.chainStart)
         g.chainStart = *g.chainStart + d;
+    for (auto &p : g.points)
+        p = p + d;
     moveSolid(g.solid, d);
 }
 
@@ -150,15 +152,8 @@ korven::Ref<korven::IArc> SimDocument::GetArc(const korven::Ref<korven::IPoint> 
     if (!(radius > geo::kLengthEps))
         raiseHostError(kErrHostInvalidArg, "IDocument.GetArc: the radius must be above 0");
     const geo::Frame f = activeFrame(data_);
-    auto at = [&](double angle) {
-        return *c + toXyz(f.x * (radius * std::cos(angle)) + f.y * (radius * std::sin(angle)));
-    };
-    const Xyz start = at(startAngle);
-    // A sweep of a full turn, within the rounding of a written-out 2 pi, is the full circle.
-    const double sweep = endAngle - startAngle;
-    const bool full = std::abs(std::abs(sweep) - 2 * kPi) < 1e-9;
-    const Xyz end = full ? start : at(endAngle);
-    return std::make_shared<SimTransientElement>(core_, arc(*c, start, end, toXyz(f.z)));
+    return std::make_shared<SimTransientElement>(
+        core_, arcFromAngles(*c, radius, toXyz(f.x), toXyz(f.y), startAngle, endAngle));
 }
 
 korven::Ref<korven::IFeatureRecognition> SimDocument::FeatureRecognition() {
@@ -303,12 +298,22 @@ void SimSelectionSet::Translate(double dx, double dy, double dz, int32_t copies)
 
 void SimSelectionSet::Delete() {
     core_->enter("ISelectionSet.Delete");
+    deleteMemberObjects();
+}
+
+void GroupMembers::DeleteMembers() {
+    core_->enter("IGroup.DeleteMembers");
+    deleteMemberObjects();
+}
+
+void GroupMembers::deleteMemberObjects() {
     auto &d = data();
     const std::vector<int32_t> keys = members();
     std::erase_if(d.graphics, [&](const GraphicData &g) {
         return std::find(keys.begin(), keys.end(), g.key) != keys.end();
     });
     storage().clear();
+    changed();
 }
 
 // --- feature chains
@@ -328,10 +333,10 @@ void SimFeatureChainObject::Add(const korven::Ref<korven::IUnknown> &element) {
         g.chainStart = *p;
         return;
     }
-    auto transient = std::dynamic_pointer_cast<SimTransientElement>(element);
-    if (!transient)
+    auto given = chainElementOf(element);
+    if (!given)
         raiseHostError(kErrHostInvalidArg, "IFeatureChain.Add: not a point, segment or arc");
-    ChainElement e = transient->element();
+    ChainElement e = *given;
     const std::optional<Xyz> end = g.chain.empty() ? g.chainStart : g.chain.back().end;
     if (end && length(e.start - *end) > geo::kJoinEps) {
         // An element given the other way round is turned.
@@ -412,15 +417,7 @@ korven::Ref<korven::IChainSegment> SimFeatureChainObject::Item(int32_t index) {
 
 korven::Ref<korven::IGeoPoint> SimFeatureChainObject::ExtremityPoint(int32_t which) {
     core_->enter("IChainGeometry.ExtremityPoint", which);
-    const GraphicData &g = graphic();
-    if (g.chain.empty())
-        raiseHostError(kErrHostFail, "The chain is empty");
-    if (which == korven::krvCurveExtremityStart)
-        return std::make_shared<SimGeoPoint>(core_, g.chain.front().start);
-    if (which == korven::krvCurveExtremityEnd)
-        return std::make_shared<SimGeoPoint>(core_, g.chain.back().end);
-    raiseHostError(kErrHostInvalidArg,
-                   "IChainGeometry.ExtremityPoint: no extremity " + std::to_string(which));
+    return chainExtremityPoint(core_, graphic().chain, which);
 }
 
 ChainElement &SimChainElement::element() const {
@@ -516,15 +513,17 @@ SimFeatureChainList::Add(const korven::Ref<korven::IUnknown> &startPoint) {
     return std::dynamic_pointer_cast<korven::IFeatureChain>(doc().graphic(key));
 }
 
-void SimFeatureChainList::Remove(int32_t key) {
-    core_->enter("IFeatureChains.Remove", key);
+void SimFeatureChainList::Remove(const korven::Variant &keyOrName) {
+    core_->enter("IFeatureChains.Remove", keyOrName);
     auto &g = data().graphics;
+    const bool byName = keyOrName.isText();
+    const int32_t key = byName ? 0 : keyOrName.clng();
     auto it = std::find_if(g.begin(), g.end(), [&](const GraphicData &o) {
-        return o.key == key && o.type == korven::krvGraphicTypeFeatureChain;
+        return o.type == korven::krvGraphicTypeFeatureChain &&
+               (byName ? o.name == keyOrName.asText() : o.key == key);
     });
     if (it == g.end())
-        raiseHostError(kErrHostInvalidArg,
-                       "IFeatureChains.Remove: no chain " + std::to_string(key));
+        raiseHostError(kErrHostInvalidArg, "IFeatureChains.Remove: no chain " + keyOrName.asText());
     g.erase(it);
 }
 

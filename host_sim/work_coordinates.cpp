@@ -1,6 +1,7 @@
 #include "host_sim/work_coordinates.h"
 
 #include "host_sim/document.h"
+#include "host_sim/drawn_objects.h"
 #include "host_sim/geometry_objects.h"
 #include "host_sim/simulation_parts.h"
 #include "korven/constants.h"
@@ -245,8 +246,9 @@ Ref<SimGraphicObject> makeFeatureObject(std::shared_ptr<HostCore> core,
     case korven::krvGraphicTypeFeatureChain:
         return makeFeatureChainObject(core, document, key); // host_sim/stock_document.cpp
     case korven::krvGraphicTypePtopFeature:
-        return std::make_shared<SimKindFeature<korven::IPtopFeature>>(core, document, key,
-                                                                      "IPtopFeature");
+    case korven::krvGraphicType1001:
+    case korven::krvGraphicType1002:
+        return makeChainFeatureObject(core, document, key, type); // host_sim/drawn_objects.cpp
     case korven::krvGraphicTypeFeatureSet:
         return std::make_shared<SimFeatureSet>(core, document, key);
     case korven::krvGraphicTypeFreeformFeature:
@@ -295,8 +297,7 @@ Ref<korven::IFeatureChains> SimDocument::FeatureChains() {
 Ref<korven::IPtopFeatures> SimDocument::PtopFeatures() {
     core_->enter("IDocument.PtopFeatures");
     checkOpen();
-    return std::make_shared<SimFeatureList<korven::IPtopFeatures, korven::IPtopFeature>>(
-        core_, weak_from_this(), korven::krvGraphicTypePtopFeature, "IPtopFeatures");
+    return std::make_shared<SimPtopFeatureList>(core_, weak_from_this());
 }
 
 Ref<korven::IFreeformFeatures> SimDocument::FreeformFeatures() {

@@ -30,6 +30,11 @@ class IFeatureChains;
 class IPtopFeatures;
 class IFreeformFeatures;
 class IArc;
+class IArcs;
+class ICircles;
+class ILines;
+class IPoints;
+class ISegments;
 class ISyncLists;
 class ITools;
 
@@ -149,6 +154,12 @@ public:
                              const std::vector<int32_t> & /*filter*/, Ref<IUnknown> & /*picked*/) {
         raiseError(438);
     }
+    // The drawn points, segments, arcs, circles and lines (host_sim/drawn_objects.cpp).
+    virtual Ref<IPoints> Points() { raiseError(438); }
+    virtual Ref<ISegments> Segments() { raiseError(438); }
+    virtual Ref<IArcs> Arcs() { raiseError(438); }
+    virtual Ref<ICircles> Circles() { raiseError(438); }
+    virtual Ref<ILines> Lines() { raiseError(438); }
 };
 
 } // namespace korven

@@ -9,6 +9,9 @@
 
 namespace korven {
 
+class IGeometry;
+class IGraphicObject;
+class IPoint;
 class IWorkPlane;
 class IWorkCoordinate;
 
@@ -45,8 +48,26 @@ public:
     // The sides of the chain's bounding rectangle in its work plane: along U, along V.
     virtual double Measure1() { raiseError(438); }
     virtual double Measure2() { raiseError(438); }
+
+    // The element at index from 1 as a drawn segment or arc (an IGraphicObject of type 4 or 5,
+    // an ISegment or IArc, an IGeometry) that reads and edits the chain's element in place.
+    virtual Ref<IGraphicObject> Item(const Variant & /*index*/) { raiseError(438); }
+    // A new geometric segment or arc (IGeometry) equal to the element at index from 1.
+    virtual Ref<IGeometry> ElementGeometry(int32_t /*index*/) { raiseError(438); }
+    // The chain is continuous and ends where it starts (within 1e-6).
+    virtual bool IsClosed() { raiseError(438); }
+    // Gives the chain another plane of this document; its geometry stays where it is.
+    virtual void setWorkPlane(const Ref<IWorkPlane> & /*value*/) { raiseError(438); }
+    // The length along the elements.
+    virtual double Length() { raiseError(438); }
+    // A transient point at that length along the chain from its start, clamped to the chain.
+    virtual Ref<IPoint> PointAtDistance(double /*distance*/) { raiseError(438); }
+    // A transient point at the start (krvExtremityStart 0) or the end (krvExtremityEnd 2); a
+    // chain without elements has its start point for both.
+    virtual Ref<IPoint> Extremity(int32_t /*which*/) { raiseError(438); }
 };
 
+// Points to drill, in order, counted from 1.
 class IPtopFeature : public virtual IUnknown {
 public:
     static constexpr const char *IID = "{00BC6023-A668-4D77-8E3C-B23A878DCF80}";
@@ -54,6 +75,20 @@ public:
     virtual Ref<IWorkPlane> WorkPlane() = 0;
     virtual Ref<IWorkCoordinate> WorkCoordinate() = 0;
     virtual void setWorkCoordinate(const Ref<IWorkCoordinate> &value) = 0;
+
+    virtual int32_t Count() { raiseError(438); }
+    // A transient point at the position of point index.
+    virtual Ref<IPoint> Item(int32_t /*index*/) { raiseError(438); }
+    // Appends a point (of this host).
+    virtual void Add(const Ref<IUnknown> & /*point*/) { raiseError(438); }
+    // Removes point index; fails when there is none.
+    virtual void Remove(int32_t /*index*/) { raiseError(438); }
+    // Reverses the order of the points.
+    virtual void Reverse() { raiseError(438); }
+    virtual void setWorkPlane(const Ref<IWorkPlane> & /*value*/) { raiseError(438); }
+    virtual double Depth() { raiseError(438); }
+    // A transient point at the first (krvExtremityStart 0) or last (krvExtremityEnd 2) point.
+    virtual Ref<IPoint> Extremity(int32_t /*which*/) { raiseError(438); }
 };
 
 class IFreeformFeature : public virtual IUnknown {
@@ -87,8 +122,8 @@ public:
     virtual Ref<IFeatureChain> Item(const Variant &index) = 0;
     // A new chain without elements starting at the point, in the active work plane.
     virtual Ref<IFeatureChain> Add(const Ref<IUnknown> & /*startPoint*/) { raiseError(438); }
-    // By key.
-    virtual void Remove(int32_t /*key*/) { raiseError(438); }
+    // By key (a number) or by name (a text, the first chain of that name, with case).
+    virtual void Remove(const Variant & /*keyOrName*/) { raiseError(438); }
 };
 
 class IPtopFeatures : public virtual IUnknown {
@@ -97,6 +132,8 @@ public:
 
     virtual int32_t Count() = 0;
     virtual Ref<IPtopFeature> Item(const Variant &index) = 0;
+    // A new feature in the active work plane holding the one point (of this host).
+    virtual Ref<IPtopFeature> Add(const Ref<IUnknown> & /*firstPoint*/) { raiseError(438); }
 };
 
 class IFeatureSets : public virtual IUnknown {

@@ -170,6 +170,20 @@ public:
     // A transient point at its start (krvExtremityStart 0) or end (krvExtremityEnd 2); only the
     // arcs a document hands out (IDocument.GetArc) have it.
     virtual Ref<IPoint> Extremity(int32_t /*which*/) { raiseError(438); }
+
+    // Editing the arcs of a document and the arcs it hands out. Setting an axis component keeps
+    // the centre, the radius and the angles and turns the arc into the plane of the axes as they
+    // then stand (U made unit length, V made orthogonal to it); the components read back as
+    // they were set. Setting an angle keeps the other end where it is, as on IGeoArc.
+    virtual void setCenterPoint(const Ref<IGeoPoint> & /*value*/) { raiseError(438); }
+    virtual void setUx(double /*value*/) { raiseError(438); }
+    virtual void setUy(double /*value*/) { raiseError(438); }
+    virtual void setUz(double /*value*/) { raiseError(438); }
+    virtual void setVx(double /*value*/) { raiseError(438); }
+    virtual void setVy(double /*value*/) { raiseError(438); }
+    virtual void setVz(double /*value*/) { raiseError(438); }
+    virtual void setStartAngle(double /*value*/) { raiseError(438); }
+    virtual void setEndAngle(double /*value*/) { raiseError(438); }
 };
 
 class IChainSegment : public virtual IUnknown {

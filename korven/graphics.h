@@ -27,6 +27,9 @@ public:
     virtual void setCaption(const std::string & /*value*/) { raiseError(438); }
     virtual bool ReadOnly() { raiseError(438); }
     virtual void setReadOnly(bool /*value*/) { raiseError(438); }
+    // Whether the host's property page shows it.
+    virtual bool Visible() { raiseError(438); }
+    virtual void setVisible(bool /*value*/) { raiseError(438); }
 };
 
 // The custom property list of a drawn object or a machine setup, counted from 1.
@@ -49,6 +52,9 @@ public:
     virtual Ref<IProperty> AddByCode(int32_t /*code*/, const Variant & /*value*/) {
         raiseError(438);
     }
+    // A copy of a property of any list (name, caption, type, value, read-only and visible
+    // flags); fails when the name is taken.
+    virtual Ref<IProperty> AddProperty(const Ref<IProperty> & /*property*/) { raiseError(438); }
 };
 
 class IGraphicObject : public virtual IUnknown {
@@ -72,6 +78,11 @@ public:
     // it (host_sim/stock_document.cpp).
     virtual bool Grouped() { raiseError(438); }
     virtual void setGrouped(bool /*value*/) { raiseError(438); }
+    // How it is drawn: the host's line type code (0 solid) and line weight.
+    virtual int32_t LineType() { raiseError(438); }
+    virtual void setLineType(int32_t /*value*/) { raiseError(438); }
+    virtual int32_t LineWeight() { raiseError(438); }
+    virtual void setLineWeight(int32_t /*value*/) { raiseError(438); }
 };
 
 class IGraphicObjects : public virtual IUnknown {

@@ -42,6 +42,9 @@ public:
     virtual void Remove(int32_t index) = 0;
     virtual bool Contains(const Ref<IUnknown> &object) = 0;
     virtual void RemoveAll() = 0;
+    // Deletes every member drawn object from the document (operations stay); the group is then
+    // empty.
+    virtual void DeleteMembers() { raiseError(438); }
 };
 
 class ISelectionSet : public virtual IGroup {

@@ -1,6 +1,7 @@
 #pragma once
 // The simulation's parts (stock, target, fixtures), the points, segments and arcs a document
 // hands out for building chains, solids, profile recognition and the display settings.
+#include "korven/drawn_objects.h"
 #include "korven/host_error.h"
 #include "korven/ref.h"
 #include "korven/variant.h"
@@ -53,6 +54,14 @@ public:
 
     // krvExtremityStart 0 or krvExtremityEnd 2.
     virtual Ref<IPoint> Extremity(int32_t which) = 0;
+    // Its end points and its length.
+    virtual double StartX() { raiseError(438); }
+    virtual double StartY() { raiseError(438); }
+    virtual double StartZ() { raiseError(438); }
+    virtual double EndX() { raiseError(438); }
+    virtual double EndY() { raiseError(438); }
+    virtual double EndZ() { raiseError(438); }
+    virtual double Length() { raiseError(438); }
 };
 
 // A part of the simulation. The measures a part's shape does not have read 0: a block has
@@ -109,6 +118,13 @@ public:
     virtual std::vector<Ref<IFeatureChain>> CreateProfileChains(const Ref<ISelectionSet> &selection,
                                                                 const Ref<IWorkPlane> &plane,
                                                                 int32_t option) = 0;
+    // New feature chains of the segments, arcs and circles of selection, joined where their end
+    // points coincide (within 1e-6), whatever their order and direction; from index 1. Each
+    // chain is a copy: deleting the pieces afterwards leaves it whole.
+    virtual HostArray<Ref<IFeatureChain>>
+    CreateFeatureChains(const Ref<ISelectionSet> & /*selection*/) {
+        raiseError(438);
+    }
 };
 
 class IDisplaySettings : public virtual IUnknown {

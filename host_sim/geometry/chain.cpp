@@ -1,7 +1,12 @@
 #include "host_sim/geometry/chain.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <deque>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
 
 namespace hostsim::geo {
 
@@ -161,7 +166,60 @@ std::optional<Nearest> nearestPiece(const Chain &c, Point3 p) {
     return best;
 }
 
+namespace {
+
+// The pieces' ends in cells of a grid a little wider than the tolerance, so that the ends near a
+// point are found among a few cells instead of all pieces.
+class EndGrid {
+public:
+    EndGrid(const std::vector<Piece> &pieces, double tol) : cell_(std::max(tol, kLengthEps) * 2) {
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            for (Point3 p : {startPoint(pieces[i]), endPoint(pieces[i])})
+                cells_[keyOf(p)].push_back(i);
+    }
+
+    // The smallest index among the unused pieces with an end in the cells around p or q.
+    std::optional<std::size_t> firstNear(Point3 p, Point3 q, const std::vector<bool> &used) const {
+        std::optional<std::size_t> best;
+        for (Point3 at : {p, q}) {
+            const auto [x, y, z] = cellOf(at);
+            for (int64_t dx = -1; dx <= 1; ++dx)
+                for (int64_t dy = -1; dy <= 1; ++dy)
+                    for (int64_t dz = -1; dz <= 1; ++dz) {
+                        auto it = cells_.find(key(x + dx, y + dy, z + dz));
+                        if (it == cells_.end())
+                            continue;
+                        for (std::size_t i : it->second)
+                            if (!used[i] && (!best || i < *best))
+                                best = i;
+                    }
+        }
+        return best;
+    }
+
+private:
+    std::tuple<int64_t, int64_t, int64_t> cellOf(Point3 p) const {
+        return {static_cast<int64_t>(std::floor(p.x / cell_)),
+                static_cast<int64_t>(std::floor(p.y / cell_)),
+                static_cast<int64_t>(std::floor(p.z / cell_))};
+    }
+    static uint64_t key(int64_t x, int64_t y, int64_t z) {
+        const auto mix = [](int64_t v) { return static_cast<uint64_t>(v) * 0x9E3779B97F4A7C15ULL; };
+        return mix(x) ^ (mix(y) >> 21) ^ (mix(z) << 21) ^ static_cast<uint64_t>(y * 31 + z);
+    }
+    uint64_t keyOf(Point3 p) const {
+        const auto [x, y, z] = cellOf(p);
+        return key(x, y, z);
+    }
+
+    double cell_;
+    std::unordered_map<uint64_t, std::vector<std::size_t>> cells_;
+};
+
+} // namespace
+
 std::vector<Chain> joinPieces(const std::vector<Piece> &pieces, double tol) {
+    const EndGrid grid(pieces, tol);
     std::vector<bool> used(pieces.size(), false);
     std::vector<Chain> chains;
     for (std::size_t first = 0; first < pieces.size(); ++first) {
@@ -169,28 +227,38 @@ std::vector<Chain> joinPieces(const std::vector<Piece> &pieces, double tol) {
             continue;
         used[first] = true;
         std::deque<Piece> run{pieces[first]};
-        bool grown = true;
-        while (grown) {
-            grown = false;
-            for (std::size_t i = 0; i < pieces.size() && !grown; ++i) {
-                if (used[i])
-                    continue;
-                const Point3 tail = endPoint(run.back()), head = startPoint(run.front());
-                if (samePoint(tail, head, tol))
-                    break; // closed: nothing more belongs to this loop
-                if (samePoint(startPoint(pieces[i]), tail, tol)) {
-                    run.push_back(pieces[i]);
-                } else if (samePoint(endPoint(pieces[i]), tail, tol)) {
-                    run.push_back(reversed(pieces[i]));
-                } else if (samePoint(endPoint(pieces[i]), head, tol)) {
-                    run.push_front(pieces[i]);
-                } else if (samePoint(startPoint(pieces[i]), head, tol)) {
-                    run.push_front(reversed(pieces[i]));
-                } else {
-                    continue;
+        std::vector<std::size_t> skipped; // near an end of the run, but not within tol
+        while (true) {
+            const Point3 tail = endPoint(run.back()), head = startPoint(run.front());
+            if (samePoint(tail, head, tol))
+                break; // closed: nothing more belongs to this loop
+            // The first fitting piece in the given order, as a scan of them all would find it.
+            std::optional<std::size_t> found;
+            while (auto i = grid.firstNear(tail, head, used)) {
+                const Piece &p = pieces[*i];
+                if (samePoint(startPoint(p), tail, tol) || samePoint(endPoint(p), tail, tol) ||
+                    samePoint(endPoint(p), head, tol) || samePoint(startPoint(p), head, tol)) {
+                    found = i;
+                    break;
                 }
-                used[i] = grown = true;
+                used[*i] = true; // looked at and not fitting: hidden from this search only
+                skipped.push_back(*i);
             }
+            for (std::size_t i : skipped)
+                used[i] = false;
+            skipped.clear();
+            if (!found)
+                break;
+            const Piece &p = pieces[*found];
+            if (samePoint(startPoint(p), tail, tol))
+                run.push_back(p);
+            else if (samePoint(endPoint(p), tail, tol))
+                run.push_back(reversed(p));
+            else if (samePoint(endPoint(p), head, tol))
+                run.push_front(p);
+            else
+                run.push_front(reversed(p));
+            used[*found] = true;
         }
         chains.push_back(Chain{{run.begin(), run.end()}});
     }

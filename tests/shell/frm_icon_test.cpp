@@ -237,7 +237,6 @@ TEST(Palette, EveryButtonReachesItsTool) {
     const Case cases[] = {
         {3, "ChangeStartPointCommand", false},
         {4, "ReversePtopCommand", false},
-        {6, "PlungeMillCommand", false},
         {7, "DynamicMove", false},
         {8, "DynamicScale", false},
         {9, "frmToolbar.Show vbModal", false},
@@ -308,11 +307,13 @@ TEST(Palette, WcsButtonShowsItsDialog) {
     EXPECT_TRUE(olvek::gFrmIcon);
 }
 
-TEST(Palette, SortButtonAsksForGroupedOperations) {
+TEST(Palette, SortAndPlungeButtonsReachTheirTools) {
     OpenPalette p("");
     support::ScriptedUiDriver ui;
     ui.expectMsgBox(platform::vbOK, "Please group operations");
     ASSERT_TRUE(p.click(p.palette->CommandButtonSORTOP).ok());
+    ui.expectForm("frmPlungeMill").click("btn_Cancel");
+    ASSERT_TRUE(p.click(*p.palette->buttonOf(6)).ok());
     EXPECT_TRUE(ui.allAnswered());
     EXPECT_TRUE(olvek::gFrmIcon);
 }

@@ -5,6 +5,7 @@
 #include "korven/command_bars.h"
 #include "korven/configuration.h"
 #include "korven/document.h"
+#include "korven/drawn_objects.h"
 #include "korven/features.h"
 #include "korven/geometry.h"
 #include "korven/graphics.h"
@@ -91,6 +92,13 @@ TEST(InterfaceIdentifiers, AreTheHostsOwn) {
         IID_CASE(IGeoSegment, "{119EE105-7FC0-45A7-A82A-39A69E56934A}"),
         IID_CASE(IGeoArc, "{E09EAED6-9E88-4977-AFB2-D8E97CC5D2C2}"),
         IID_CASE(IGeometryUtility, "{74E05F3D-2279-4FA0-BB75-9FA7EB686F1D}"),
+        IID_CASE(ILine, "{369F511A-A1E4-4260-8B87-6554279D3C09}"),
+        IID_CASE(ICircle, "{28BCFD7E-13E9-466D-9A76-AC4355DFE335}"),
+        IID_CASE(IPoints, "{6B5C1181-00AF-4815-A6CE-16F6BC1B87D9}"),
+        IID_CASE(ISegments, "{2769CD06-6B14-4D43-853A-E765CA403C54}"),
+        IID_CASE(IArcs, "{6621B3B9-40CA-4267-AD9B-589C9C002088}"),
+        IID_CASE(ICircles, "{49F12FE2-532A-4EEA-8636-2D3650CE602A}"),
+        IID_CASE(ILines, "{6CCC56DE-B23A-4C95-8AA6-7394A07542E8}"),
     };
     for (const IidCase &c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.name;
