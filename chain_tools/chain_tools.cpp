@@ -5,20 +5,12 @@
 
 namespace olvek {
 
-void SortOpCommand() {
-    PendingServiceCall("SortOpCommand");
-}
-
 void ChangeStartPointCommand() {
     PendingServiceCall("ChangeStartPointCommand");
 }
 
 void ReversePtopCommand() {
     PendingServiceCall("ReversePtopCommand");
-}
-
-void PlungeMillCommand() {
-    PendingServiceCall("PlungeMillCommand");
 }
 
 void ShowOffsetTool() {

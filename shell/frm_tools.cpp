@@ -15,6 +15,7 @@
 #include "shell/palette_toolbox.h"
 #include "shell/print_black_optional.h"
 #include "shell/public.h"
+#include "shell/public_forms.h"
 #include "shell/registry_setting.h"
 #include "shell/texts.h"
 #include "wcs_stock/auto_stock.h"
@@ -152,10 +153,7 @@ frmTools::frmTools() : Form("frmTools") {
 
     auto offset = [](platform::TextBox &box, double &sw) {
         box.onChange = [&box, &sw] { sw = numericValue(box.Text()); };
-        box.onKeyPress = [](int16_t &key) {
-            if (key == ',')
-                key = '.';
-        };
+        box.onKeyPress = [](int16_t &key) { CommaToPoint(key); };
     };
     offset(txtAutoStockOffsetXY, gAutoStockOffsetXY);
     offset(txtAutoStockOffsetZ, gAutoStockOffsetZ);

@@ -36,6 +36,11 @@ void BringFormToFront(platform::Form &form) {
     platform::setForegroundWindow(form.hWnd());
 }
 
+void CommaToPoint(int16_t &KeyAscii) {
+    if (KeyAscii == ',')
+        KeyAscii = '.';
+}
+
 void FocusWindow(int32_t hWnd) {
     platform::setFocus(hWnd);
 }

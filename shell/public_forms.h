@@ -16,6 +16,8 @@ void CenterForm(platform::Form &form);
 // Topmost without moving or sizing, then the foreground window.
 void BringFormToFront(platform::Form &form);
 void FocusWindow(int32_t hWnd);
+// A key press handler of a text box for decimal numbers: a typed comma becomes a point.
+void CommaToPoint(int16_t &KeyAscii);
 // Opens the list of a combo box that holds at least one item.
 void ShowComboDropDown(platform::ComboBox &combo);
 // Widens the list to the widest item in the font of the combo box's form, never narrower than the

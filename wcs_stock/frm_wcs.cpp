@@ -9,6 +9,7 @@
 #include "shell/commands.h"
 #include "shell/ini_file.h"
 #include "shell/public_document.h"
+#include "shell/public_forms.h"
 #include "shell/registry_setting.h"
 #include "shell/texts.h"
 #include "wcs_stock/aks.h"
@@ -22,9 +23,6 @@
 namespace olvek {
 
 namespace {
-
-constexpr int16_t kComma = 44;
-constexpr int16_t kPoint = 46;
 
 template <class C> void Captioned(C &control, const std::string &caption, int32_t textId) {
     control.setCaption(caption);
@@ -257,8 +255,7 @@ void frmWCS::SetModeFieldsEnabled(bool enabled) {
 }
 
 void frmWCS::DecimalKeyPress(int16_t &KeyAscii) {
-    if (KeyAscii == kComma)
-        KeyAscii = kPoint;
+    CommaToPoint(KeyAscii);
 }
 
 void frmWCS::TurningNumberValidate(platform::TextBox &box, int16_t index, bool &Cancel) {

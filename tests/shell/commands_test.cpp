@@ -253,10 +253,8 @@ TEST(Resources, ExtractAndTemporaryFiles) {
 
 TEST(Dispatch, ToolsByUserId) {
     const std::pair<int32_t, const char *> tools[] = {
-        {2, "SortOpCommand"},
         {3, "ChangeStartPointCommand"},
         {4, "ReversePtopCommand"},
-        {6, "PlungeMillCommand"},
         {7, "DynamicMove"},
         {8, "DynamicScale"},
         {9, "frmToolbar.Show vbModal"},
@@ -309,6 +307,11 @@ TEST(Dispatch, StockCommandsReachTheirTools) {
     // 16 without a selected solid says so.
     ui.expectMsgBox(platform::vbOK, "select solid");
     s.host->addInServices()->click(16);
+    // 2 without grouped operations asks for them; 6 asks for the spacing.
+    ui.expectMsgBox(platform::vbOK, "Please group operations");
+    s.host->addInServices()->click(2);
+    ui.expectForm("frmPlungeMill").click("btn_Cancel");
+    s.host->addInServices()->click(6);
     EXPECT_TRUE(ui.allAnswered());
     EXPECT_TRUE(s.host->core().errors().empty());
     EXPECT_TRUE(s.host->screenUpdating());

@@ -235,10 +235,8 @@ TEST(Palette, EveryButtonReachesItsTool) {
         bool closes;
     };
     const Case cases[] = {
-        {2, "SortOpCommand", false},
         {3, "ChangeStartPointCommand", false},
         {4, "ReversePtopCommand", false},
-        {6, "PlungeMillCommand", false},
         {7, "DynamicMove", false},
         {8, "DynamicScale", false},
         {9, "frmToolbar.Show vbModal", false},
@@ -305,6 +303,17 @@ TEST(Palette, WcsButtonShowsItsDialog) {
     support::ScriptedUiDriver ui;
     ui.expectForm("frmWCS").run([](platform::Form &form) { form.Hide(); });
     ASSERT_TRUE(p.click(p.palette->CommandButtonAKS).ok());
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_TRUE(olvek::gFrmIcon);
+}
+
+TEST(Palette, SortAndPlungeButtonsReachTheirTools) {
+    OpenPalette p("");
+    support::ScriptedUiDriver ui;
+    ui.expectMsgBox(platform::vbOK, "Please group operations");
+    ASSERT_TRUE(p.click(p.palette->CommandButtonSORTOP).ok());
+    ui.expectForm("frmPlungeMill").click("btn_Cancel");
+    ASSERT_TRUE(p.click(*p.palette->buttonOf(6)).ok());
     EXPECT_TRUE(ui.allAnswered());
     EXPECT_TRUE(olvek::gFrmIcon);
 }

@@ -1,0 +1,179 @@
+// Plunge-milling points: the spacing along each stretch of a toolpath, the end that earns a point
+// of its own, the turn towards the operation's start, and a run that fails or is cancelled.
+#include "chain_tools/chain_tools.h"
+#include "chain_tools/plunge_mill.h"
+#include "host_sim/application.h"
+#include "korven/constants.h"
+#include "korven/features.h"
+#include "korven/graphics.h"
+#include "korven/selection.h"
+#include "korven/simulation_parts.h"
+#include "shell/globals.h"
+#include "shell/texts.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/scripted_ui_driver.h"
+#include "tests/support/temp_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using hostsim::Xyz;
+
+hostsim::ChainElement line(Xyz from, Xyz to) {
+    hostsim::ChainElement e;
+    e.start = from;
+    e.end = to;
+    return e;
+}
+
+struct Feature {
+    std::string name;
+    std::vector<Xyz> points;
+};
+
+class PlungeMillTest : public ::testing::Test {
+protected:
+    support::TempMachine machine;
+    std::shared_ptr<support::ScriptedUiDriver> ui = std::make_shared<support::ScriptedUiDriver>();
+    std::shared_ptr<hostsim::SimApplication> host;
+    std::shared_ptr<hostsim::SimDocument> doc;
+    support::DocumentBuilder b;
+    int32_t operation = 0;
+
+    void SetUp() override {
+        olvek::ResetAllGlobals();
+        platform::setUiDriver(ui);
+        host = support::makeHost();
+        olvek::gHostApp = host;
+        olvek::gLanguage = 2;
+        olvek::FillTextTable();
+    }
+    void TearDown() override {
+        olvek::ResetAllGlobals();
+        platform::setUiDriver(nullptr);
+    }
+
+    // An operation whose toolpath starts at start (unless none) and moves along lines.
+    void toolpath(std::optional<Xyz> start, const std::vector<std::pair<Xyz, Xyz>> &lines) {
+        operation = b.operation("Pocket", b.rectangle("Contour", 0, 0, 50, 50));
+        auto &records = b.data.operations.back().toolpath;
+        if (start)
+            records.push_back({korven::krvToolpathRecordStartPoint, {}, start});
+        for (const auto &[from, to] : lines)
+            records.push_back({korven::krvToolpathRecordLine1, line(from, to), {}});
+        doc = host->openDocumentData(b.data, "C:\\Korven\\Parts\\part.json");
+    }
+    std::vector<Feature> features() {
+        std::vector<Feature> result;
+        auto all = doc->PtopFeatures();
+        for (int32_t i = 1; i <= all->Count(); ++i) {
+            auto f = all->Item(korven::Variant(i));
+            Feature got{korven::query<korven::IFeature>(f)->Name(), {}};
+            for (int32_t k = 1; k <= f->Count(); ++k) {
+                auto p = f->Item(k);
+                got.points.push_back({p->X(), p->Y(), p->Z()});
+            }
+            result.push_back(got);
+        }
+        return result;
+    }
+    void run(double spacing, const std::string &stem = "PlungeMill") {
+        ui->expectPick(operation);
+        olvek::CreatePlungePoints(spacing, stem);
+    }
+};
+
+TEST_F(PlungeMillTest, PointsEverySpacingAndTheEndWhenEnoughIsLeft) {
+    const struct {
+        double length;
+        std::vector<double> at;
+    } cases[] = {
+        {12, {0, 5, 10, 12}},
+        {10, {0, 5, 10}},
+        {10.005, {0, 5, 10}},
+        {3, {0, 3}},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        b = support::DocumentBuilder();
+        toolpath(Xyz{0, 0, 0}, {{{0, 0, 0}, {c.length, 0, 0}}});
+        run(5);
+        const auto got = features();
+        ASSERT_EQ(got.size(), 1u) << c.length;
+        std::vector<double> at;
+        for (const auto &p : got[0].points)
+            at.push_back(p.x);
+        EXPECT_EQ(at, c.at) << c.length;
+        EXPECT_EQ(got[0].name, "PlungeMill_1");
+    }
+}
+
+// Two stretches that do not meet: one feature each; the one whose end lies nearer to the
+// operation's start begins there.
+TEST_F(PlungeMillTest, EachStretchGetsAFeatureTurnedTowardsTheStart) {
+    toolpath(Xyz{12, 1, 0},
+             {{{0, 0, 0}, {6, 0, 0}}, {{6, 0, 0}, {12, 0, 0}}, {{0, 20, 0}, {0, 28, 0}}});
+    run(5, "");
+    const auto got = features();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].name, "_1");
+    EXPECT_EQ(got[0].points, (std::vector<Xyz>{{12, 0, 0}, {10, 0, 0}, {5, 0, 0}, {0, 0, 0}}));
+    EXPECT_EQ(got[1].name, "_2");
+    EXPECT_EQ(got[1].points, (std::vector<Xyz>{{0, 20, 0}, {0, 25, 0}, {0, 28, 0}}));
+    // The rebuilt pieces and their chains are gone, the features are the group, the selection
+    // set stays.
+    EXPECT_EQ(doc->Segments()->Count(), 0);
+    EXPECT_EQ(doc->FeatureChains()->Count(), 1); // the operation's own
+    EXPECT_EQ(doc->Group()->Count(), 2);
+    auto sets = doc->SelectionSets();
+    ASSERT_EQ(sets->Count(), 1);
+    EXPECT_EQ(sets->Item(1)->Name().rfind("Temp for ", 0), 0u);
+    EXPECT_FALSE(host->Busy());
+}
+
+// Without a start record the distance test cannot be made: the run is taken back whole.
+TEST_F(PlungeMillTest, AToolpathWithoutStartLeavesNothing) {
+    toolpath(std::nullopt, {{{0, 0, 0}, {12, 0, 0}}});
+    run(5);
+    EXPECT_TRUE(features().empty());
+    EXPECT_EQ(doc->Segments()->Count(), 0);
+    EXPECT_EQ(doc->FeatureChains()->Count(), 1);
+    EXPECT_FALSE(host->Busy());
+    EXPECT_TRUE(host->core().errors().empty());
+}
+
+TEST_F(PlungeMillTest, ACancelledPickChangesNothing) {
+    toolpath(Xyz{0, 0, 0}, {{{0, 0, 0}, {12, 0, 0}}});
+    ui->expectPickCancel();
+    olvek::CreatePlungePoints(5, "PlungeMill");
+    EXPECT_TRUE(features().empty());
+    const auto &calls = host->core().calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "IDocument.BeginTransaction"), 0);
+}
+
+// The dialog reads the spacing up to a comma and refuses what is not above 0.
+TEST_F(PlungeMillTest, TheDialogReadsTheSpacingAndRefusesNone) {
+    toolpath(Xyz{0, 0, 0}, {{{0, 0, 0}, {5, 0, 0}}});
+    ui->expectForm("frmPlungeMill").set("txt_Distance", "2,5").click("btn_Ok");
+    ui->expectPick(operation);
+    olvek::PlungeMillCommand();
+    auto got = features();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].points.size(), 4u); // 0, 2, 4 and the end at 5
+
+    ui->expectForm("frmPlungeMill").set("txt_Distance", "0").click("btn_Ok");
+    ui->expectMsgBox(platform::vbOK, "Please input offset");
+    olvek::PlungeMillCommand();
+    ui->expectForm("frmPlungeMill").click("btn_Cancel");
+    olvek::PlungeMillCommand();
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(features().size(), 1u);
+}
+
+} // namespace
