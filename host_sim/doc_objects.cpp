@@ -157,14 +157,60 @@ korven::Ref<korven::IGraphicObject> SimGraphicObjects::Item(int32_t index) {
 
 // --- properties
 
-std::vector<PropertyData> &SimProperties::list() const {
+std::vector<PropertyData> &SimProperties::ownerList() const {
     if (owner_.graphic) {
         GraphicData *g = data().findGraphic(owner_.graphic);
         if (!g)
             raiseHostError(kErrHostFail, "The object no longer exists");
         return g->properties;
     }
+    if (owner_.operation) {
+        OperationData *o = data().findOperation(owner_.operation);
+        if (!o)
+            raiseHostError(kErrHostFail, "The operation no longer exists");
+        return o->properties;
+    }
     return data().machineSetup(owner_.setupKind)->properties;
+}
+
+namespace {
+
+PropertyData *findPropertyList(std::vector<PropertyData> &list, int32_t id) {
+    for (auto &p : list) {
+        if (p.id == id)
+            return p.type == korven::krvPropertySetKind30 ? &p : nullptr;
+        if (PropertyData *inner = findPropertyList(p.list, id))
+            return inner;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<PropertyData> &SimProperties::list() const {
+    std::vector<PropertyData> &top = ownerList();
+    if (!owner_.parent)
+        return top;
+    PropertyData *parent = findPropertyList(top, owner_.parent);
+    if (!parent)
+        raiseHostError(kErrHostFail, "The property list no longer exists");
+    return parent->list;
+}
+
+korven::Ref<korven::IProperty> SimProperties::property(std::shared_ptr<HostCore> core,
+                                                       std::weak_ptr<SimDocument> document,
+                                                       PropertyOwner owner, const PropertyData &p) {
+    if (p.type == korven::krvPropertySetKind30)
+        return std::make_shared<SimPropertyList>(std::move(core), std::move(document), owner, p.id);
+    return std::make_shared<SimProperty>(std::move(core), std::move(document), owner, p.id);
+}
+
+SimPropertyList::SimPropertyList(std::shared_ptr<HostCore> core,
+                                 std::weak_ptr<SimDocument> document, PropertyOwner owner,
+                                 int32_t id)
+    : SimProperty(core, document, owner, id) {
+    owner.parent = id;
+    entries_ = std::make_shared<SimProperties>(std::move(core), std::move(document), owner);
 }
 
 std::size_t SimProperties::indexOf(const korven::Variant &index, const char *member) const {
@@ -181,7 +227,7 @@ int32_t SimProperties::Count() {
 korven::Ref<korven::IProperty> SimProperties::Item(const korven::Variant &index) {
     core_->enter("IProperties.Item", index);
     const std::size_t i = indexOf(index, "IProperties.Item");
-    return std::make_shared<SimProperty>(core_, document_, owner_, list()[i].id);
+    return property(core_, document_, owner_, list()[i]);
 }
 
 korven::Ref<korven::IProperty> SimProperties::Add(const std::string &name,
@@ -193,7 +239,8 @@ korven::Ref<korven::IProperty> SimProperties::Add(const std::string &name,
     if (name.empty())
         raiseHostError(kErrHostInvalidArg, "IProperties.Add: a property needs a name");
     if (type != korven::krvPropertyTypeLong && type != korven::krvPropertyTypeDouble &&
-        type != korven::krvPropertyTypeString && type != korven::krvPropertyTypeBoolean)
+        type != korven::krvPropertyTypeString && type != korven::krvPropertyTypeBoolean &&
+        type != korven::krvPropertySetKind30)
         raiseHostError(kErrHostInvalidArg,
                        "IProperties.Add: unknown property type " + std::to_string(type));
     for (const auto &p : props)
@@ -204,6 +251,7 @@ korven::Ref<korven::IProperty> SimProperties::Add(const std::string &name,
     korven::Variant stored;
     switch (type) {
     case korven::krvPropertyTypeLong:
+    case korven::krvPropertySetKind30:
         stored = korven::Variant(value.asLong());
         break;
     case korven::krvPropertyTypeDouble:
@@ -216,9 +264,9 @@ korven::Ref<korven::IProperty> SimProperties::Add(const std::string &name,
         stored = korven::Variant(value.asBool());
         break;
     }
-    const int32_t id = data().addProperty(props, name, type, stored);
+    data().addProperty(props, name, type, stored);
     list().back().caption = caption;
-    return std::make_shared<SimProperty>(core_, document_, owner_, id);
+    return property(core_, document_, owner_, list().back());
 }
 
 void SimProperties::Remove(const korven::Variant &index) {
@@ -230,10 +278,12 @@ void SimProperties::Remove(const korven::Variant &index) {
 
 korven::Ref<korven::IUnknown> SimProperties::Owner() {
     core_->enter("IProperties.Owner");
-    if (owner_.graphic) {
-        list();
+    // A property list's entries belong to the object that holds the list.
+    list();
+    if (owner_.graphic)
         return doc().graphic(owner_.graphic);
-    }
+    if (owner_.operation)
+        return doc().operation(owner_.operation);
     switch (owner_.setupKind) {
     case korven::krvMachineSetupTypeMill:
         return doc().MillMachineSetup();
@@ -292,6 +342,7 @@ void SimProperty::setValue(const korven::Variant &value) {
     PropertyData &p = property();
     switch (p.type) {
     case korven::krvPropertyTypeLong:
+    case korven::krvPropertySetKind30:
         p.value = korven::Variant(value.clng());
         break;
     case korven::krvPropertyTypeDouble:

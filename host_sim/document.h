@@ -43,8 +43,8 @@ public:
                        korven::Ref<korven::IMachineAxis> &second) override;
     double RotaryAngle1() override;
     double RotaryAngle2() override;
-    // An operation is a drawn object of type krvGraphicTypeOperation without colour, layer,
-    // properties or chain (those fail with 438).
+    // An operation is a drawn object of type krvGraphicTypeOperation with custom properties but
+    // without colour, layer or chain (those fail with 438).
     int32_t Key() override;
     int32_t GraphicObjectType() override;
     int32_t Color() override;

@@ -36,6 +36,16 @@ struct TechnologyData {
     const TechParameter *item(const korven::Variant &index) const;
 };
 
+struct PropertyData {
+    int32_t id = 0; // unique in the document, so that a property object finds its entry
+    std::string name;
+    std::string caption;
+    int32_t type = 8; // KrvPropertyType
+    korven::Variant value;
+    bool readOnly = false; // for the user; code may still set the value
+    std::vector<PropertyData> list; // the entries of a property list (type 30)
+};
+
 // One move of an operation's simulation: the machine model's component named axis goes to value.
 struct AxisMove {
     std::string axis;
@@ -48,6 +58,7 @@ struct OperationData {
     TechnologyData technology;
     int32_t feature = 0; // the key of the feature it machines; 0 for none
     OperationWcsData wcs;
+    std::vector<PropertyData> properties;
     std::vector<AxisMove> moves; // what the machine model does while the operation is simulated
     bool rebuild = false;
     bool rebuildFlag = false;
@@ -69,15 +80,6 @@ struct ChainElement {
     Xyz normal{0, 0, 1};
     // Element properties by code (IProperties.AddByCode).
     std::map<int32_t, korven::Variant> codes;
-};
-
-struct PropertyData {
-    int32_t id = 0; // unique in the document, so that a property object finds its entry
-    std::string name;
-    std::string caption;
-    int32_t type = 8; // KrvPropertyType
-    korven::Variant value;
-    bool readOnly = false; // for the user; code may still set the value
 };
 
 // A solid's boundary as the kernel gives it: faces with their surface and loops of edge handles,

@@ -339,8 +339,12 @@ std::vector<PropertyData> propertiesFromJson(const Json &list, const std::string
             badDocument(at + " has no name");
         d.caption = p.contains("caption") ? textField(p, "caption", at) : d.name;
         d.type = intField(p, "type", 8, at);
-        if (d.type != 3 && d.type != 5 && d.type != 8 && d.type != 11)
-            badDocument(at + ".type is not 3, 5, 8 or 11");
+        if (d.type != 3 && d.type != 5 && d.type != 8 && d.type != 11 && d.type != 30)
+            badDocument(at + ".type is not 3, 5, 8, 11 or 30");
+        if (d.type == korven::krvPropertySetKind30)
+            d.list = propertiesFromJson(listField(p, "properties", at), at + ".properties");
+        else if (p.contains("properties"))
+            badDocument(at + " holds properties but is no property list (type 30)");
         d.value =
             p.contains("value") ? valueFromJson(p.at("value"), at + ".value") : korven::Variant();
         if (p.contains("readOnly")) {
@@ -363,6 +367,8 @@ Json propertiesToJson(const std::vector<PropertyData> &list) {
         j["value"] = valueToJson(p.value);
         if (p.readOnly)
             j["readOnly"] = true;
+        if (p.type == korven::krvPropertySetKind30)
+            j["properties"] = propertiesToJson(p.list);
         result.push_back(std::move(j));
     }
     return result;
@@ -484,14 +490,16 @@ void warnUnknownKeys(const Json &doc, DocumentData &d) {
         }
     };
     auto nothing = [](const Json &, const std::string &) {};
-    const std::vector<const char *> property = {"name", "caption", "type", "value", "readOnly"};
+    const std::vector<const char *> property = {"name",  "caption",  "type",
+                                                 "value", "readOnly", "properties"};
     auto properties = [&](const Json &o, const std::string &at) {
         each(o, "properties", at + ".", property, nothing);
     };
     each(doc, "operations", "",
          {"key", "name", "technology", "feature", "rebuild", "rebuildFlag", "marked",
-          "workCoordinate", "suppressed", "axes", "rotaryAxes", "rotaryAngles"},
+          "workCoordinate", "suppressed", "axes", "rotaryAxes", "rotaryAngles", "properties"},
          [&](const Json &o, const std::string &at) {
+             properties(o, at);
              if (!o.is_object() || !o.contains("technology"))
                  return;
              warnUnknownKeys(o.at("technology"), {"type", "parameters", "operationType"},
@@ -578,6 +586,7 @@ DocumentData documentFromJson(const std::string &text, const std::string &folder
         op.rebuild = boolField(o, "rebuild", at);
         op.rebuildFlag = boolField(o, "rebuildFlag", at);
         op.marked = boolField(o, "marked", at);
+        op.properties = propertiesFromJson(listField(o, "properties", at), at + ".properties");
         if (op.key < 0)
             badDocument(at + ".key is negative");
         d.operations.push_back(std::move(op));
@@ -676,12 +685,18 @@ DocumentData documentFromJson(const std::string &text, const std::string &folder
     renumber(d, d.selectionSets, "selection set", seen,
              [](SelectionSetData &s) -> int32_t & { return s.key; });
     // Property ids are the host's own and never saved.
+    auto number = [&d](std::vector<PropertyData> &list, auto &self) -> void {
+        for (auto &p : list) {
+            p.id = d.newKey();
+            self(p.list, self);
+        }
+    };
     for (auto &g : d.graphics)
-        for (auto &p : g.properties)
-            p.id = d.newKey();
+        number(g.properties, number);
+    for (auto &o : d.operations)
+        number(o.properties, number);
     for (auto *m : {&d.millSetup, &d.latheSetup, &d.otherSetup})
-        for (auto &p : m->properties)
-            p.id = d.newKey();
+        number(m->properties, number);
     workCoordinatesFromJson(j, d);
     simulationFromJson(j, d);   // host_sim/simulation_parts_json.cpp
     machineModelFromJson(j, d); // host_sim/machine_model_json.cpp
@@ -714,6 +729,8 @@ std::string documentToJson(const DocumentData &d) {
             o["rebuildFlag"] = true;
         if (op.marked)
             o["marked"] = true;
+        if (!op.properties.empty())
+            o["properties"] = propertiesToJson(op.properties);
         ops.push_back(std::move(o));
     }
     j["operations"] = std::move(ops);

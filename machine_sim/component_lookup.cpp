@@ -1,0 +1,132 @@
+#include "machine_sim/component_lookup.h"
+
+#include "korven/constants.h"
+#include "korven/document.h"
+#include "korven/host_classes.h"
+#include "korven/machine_setup.h"
+#include "shell/public.h"
+#include "shell/public_document.h"
+
+#include <vector>
+
+namespace olvek {
+
+using namespace korven;
+
+namespace {
+
+constexpr const char *kDisAtStart = "_DisAtStart";
+
+// The component groups of the active setup, in the order they are searched.
+std::vector<Ref<IMachineComponents>> ComponentGroups() {
+    auto document = ActiveDocument();
+    std::vector<Ref<IMachineComponents>> groups;
+    switch (Obj(document).MachineSetupType()) {
+    case krvMachineSetupTypeMill: {
+        auto setup = document->MillMachineSetup();
+        groups.push_back(Obj(Obj(setup).UnitAssembly()).Components());
+        groups.push_back(Obj(setup->Parts()).Components());
+        groups.push_back(Obj(setup->MachineAssembly()).Components());
+        break;
+    }
+    case krvMachineSetupTypeLathe: {
+        auto setup = document->LatheMachineSetup();
+        groups.push_back(Obj(Obj(setup).Parts()).Components());
+        auto spindles = Obj(setup->Spindles());
+        const int32_t spindleCount = spindles.Count();
+        for (int32_t i = 1; i <= spindleCount; ++i)
+            groups.push_back(
+                Obj(Obj(spindles.Item(Variant(i))).Assembly()).Components());
+        auto turrets = Obj(setup->Turrets());
+        const int32_t turretCount = turrets.Count();
+        for (int32_t i = 1; i <= turretCount; ++i)
+            groups.push_back(Obj(Obj(turrets.Item(Variant(i))).Assembly()).Components());
+        groups.push_back(Obj(setup->MachineAssembly()).Components());
+        break;
+    }
+    default:
+        break;
+    }
+    return groups;
+}
+
+} // namespace
+
+bool ComponentNameMatches(const std::string &componentName, const std::string &pattern,
+                          int32_t mode) {
+    if (componentName.empty() || pattern.empty() || mode < eMatchExact || mode > eMatchStartsWith)
+        return false;
+    if (mode == eMatchExact)
+        return componentName == pattern;
+    const std::string name = UCase(componentName);
+    const std::string wanted = UCase(pattern);
+    switch (mode) {
+    case eMatchNoCase:
+        return name == wanted;
+    case eMatchContains:
+        return name.find(wanted) != std::string::npos;
+    case eMatchEndsWith:
+        return name.size() <= wanted.size() ? name == wanted
+                                            : name.compare(name.size() - wanted.size(),
+                                                           wanted.size(), wanted) == 0;
+    default:
+        return name.size() <= wanted.size() ? name == wanted
+                                            : name.compare(0, wanted.size(), wanted) == 0;
+    }
+}
+
+bool SetDisplayItemState(const std::string &name, bool visible, const Ref<IVector> &shift,
+                         const Ref<IMachineSimulation> &machine) {
+    auto items = Obj(Obj(query<ISimMachineModel>(machine)).ItemList());
+    const int32_t count = items.Count();
+    bool found = false;
+    for (int32_t i = 1; i <= count; ++i) {
+        auto entry = items.Item(i);
+        auto item = query<ISimDisplayItem>(entry);
+        if (Obj(item).Name() != name)
+            continue;
+        item->setActive(visible);
+        item->setVisible(visible);
+        Obj(query<ISimDisplayShift>(entry)).Shift(shift);
+        found = true;
+    }
+    return found;
+}
+
+bool ShowMatchingComponents(const std::string &pattern, bool visible, const Ref<IVector> &shift,
+                            int32_t mode, const Ref<IMachineSimulation> &machine) {
+    bool changed = false;
+    for (const auto &group : ComponentGroups()) {
+        const int32_t count = Obj(group).Count();
+        for (int32_t i = 1; i <= count; ++i) {
+            const std::string name = Obj(group->Item(i)).Name();
+            if (ComponentNameMatches(name, pattern, mode) &&
+                SetDisplayItemState(name, visible, shift, machine))
+                changed = true;
+        }
+    }
+    return changed;
+}
+
+void HideDisAtStartComponents(const Ref<IMachineSimulation> &machine) {
+    auto none = createObject<IVector>(kClassVector);
+    none->SetXYZ(0, 0, 0);
+    ShowMatchingComponents(kDisAtStart, false, none, eMatchContains, machine);
+}
+
+bool HasPropertyListLike(const Ref<IGraphicObject> &object, const std::string &text) {
+    auto properties = Obj(object).Properties();
+    bool found = false;
+    for (int32_t i = Obj(properties).Count(); i >= 1; --i) {
+        Ref<IProperty> property;
+        resumeNext([&] { property = properties->Item(Variant(i)); });
+        if (!property)
+            continue;
+        const std::string name = property->Name();
+        if (!name.empty() && name.find(text) != std::string::npos)
+            found = true;
+    }
+    return found;
+}
+
+} // namespace olvek
