@@ -42,7 +42,7 @@ struct PropertyData {
     std::string caption;
     int32_t type = 8; // KrvPropertyType
     korven::Variant value;
-    bool readOnly = false; // for the user; code may still set the value
+    bool readOnly = false;          // for the user; code may still set the value
     std::vector<PropertyData> list; // the entries of a property list (type 30)
 };
 

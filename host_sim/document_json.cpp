@@ -491,7 +491,7 @@ void warnUnknownKeys(const Json &doc, DocumentData &d) {
     };
     auto nothing = [](const Json &, const std::string &) {};
     const std::vector<const char *> property = {"name",  "caption",  "type",
-                                                 "value", "readOnly", "properties"};
+                                                "value", "readOnly", "properties"};
     auto properties = [&](const Json &o, const std::string &at) {
         each(o, "properties", at + ".", property, nothing);
     };

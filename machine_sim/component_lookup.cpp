@@ -4,7 +4,7 @@
 #include "korven/document.h"
 #include "korven/host_classes.h"
 #include "korven/machine_setup.h"
-#include "shell/public.h"
+#include "platform/text.h"
 #include "shell/public_document.h"
 
 #include <vector>
@@ -32,15 +32,14 @@ std::vector<Ref<IMachineComponents>> ComponentGroups() {
     case krvMachineSetupTypeLathe: {
         auto setup = document->LatheMachineSetup();
         groups.push_back(Obj(Obj(setup).Parts()).Components());
-        auto spindles = Obj(setup->Spindles());
-        const int32_t spindleCount = spindles.Count();
+        auto spindles = setup->Spindles();
+        const int32_t spindleCount = Obj(spindles).Count();
         for (int32_t i = 1; i <= spindleCount; ++i)
-            groups.push_back(
-                Obj(Obj(spindles.Item(Variant(i))).Assembly()).Components());
-        auto turrets = Obj(setup->Turrets());
-        const int32_t turretCount = turrets.Count();
+            groups.push_back(Obj(Obj(spindles->Item(Variant(i))).Assembly()).Components());
+        auto turrets = setup->Turrets();
+        const int32_t turretCount = Obj(turrets).Count();
         for (int32_t i = 1; i <= turretCount; ++i)
-            groups.push_back(Obj(Obj(turrets.Item(Variant(i))).Assembly()).Components());
+            groups.push_back(Obj(Obj(turrets->Item(Variant(i))).Assembly()).Components());
         groups.push_back(Obj(setup->MachineAssembly()).Components());
         break;
     }
@@ -58,17 +57,17 @@ bool ComponentNameMatches(const std::string &componentName, const std::string &p
         return false;
     if (mode == eMatchExact)
         return componentName == pattern;
-    const std::string name = UCase(componentName);
-    const std::string wanted = UCase(pattern);
+    const std::string name = platform::upperText(componentName);
+    const std::string wanted = platform::upperText(pattern);
     switch (mode) {
     case eMatchNoCase:
         return name == wanted;
     case eMatchContains:
         return name.find(wanted) != std::string::npos;
     case eMatchEndsWith:
-        return name.size() <= wanted.size() ? name == wanted
-                                            : name.compare(name.size() - wanted.size(),
-                                                           wanted.size(), wanted) == 0;
+        return name.size() <= wanted.size()
+                   ? name == wanted
+                   : name.compare(name.size() - wanted.size(), wanted.size(), wanted) == 0;
     default:
         return name.size() <= wanted.size() ? name == wanted
                                             : name.compare(0, wanted.size(), wanted) == 0;
@@ -77,11 +76,11 @@ bool ComponentNameMatches(const std::string &componentName, const std::string &p
 
 bool SetDisplayItemState(const std::string &name, bool visible, const Ref<IVector> &shift,
                          const Ref<IMachineSimulation> &machine) {
-    auto items = Obj(Obj(query<ISimMachineModel>(machine)).ItemList());
-    const int32_t count = items.Count();
+    auto items = Obj(query<ISimMachineModel>(machine)).ItemList();
+    const int32_t count = Obj(items).Count();
     bool found = false;
     for (int32_t i = 1; i <= count; ++i) {
-        auto entry = items.Item(i);
+        auto entry = items->Item(i);
         auto item = query<ISimDisplayItem>(entry);
         if (Obj(item).Name() != name)
             continue;

@@ -25,7 +25,8 @@ bool ComponentNameMatches(const std::string &componentName, const std::string &p
 
 // Sets every display item named exactly so: Active, then Visible, then the shift. True when at
 // least one item has that name.
-bool SetDisplayItemState(const std::string &name, bool visible, const korven::Ref<korven::IVector> &shift,
+bool SetDisplayItemState(const std::string &name, bool visible,
+                         const korven::Ref<korven::IVector> &shift,
                          const korven::Ref<korven::IMachineSimulation> &machine);
 
 // For every component of the active setup whose name matches, sets the display items of that

@@ -1,18 +1,12 @@
 #include "machine_sim/fixture_definition.h"
 
 #include "platform/number_format.h"
+#include "platform/text.h"
 #include "shell/public.h"
 
 namespace olvek {
 
 namespace {
-
-std::string TrimBlanks(const std::string &text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // The number after the first "=" of a coordinate piece; 0 without "=" or without a number.
 double CoordinateValue(const std::string &piece) {
@@ -32,17 +26,17 @@ FixtureSolidEntry ParseSimulationSolidLine(const std::string &line) {
     FixtureSolidEntry entry;
     std::string rest = line;
     if (rest.find('=') == std::string::npos) {
-        entry.Name = TrimBlanks(rest);
+        entry.Name = platform::trimmed(rest);
         return entry;
     }
     entry.Name = SplitFirst(rest, "=");
-    rest = TrimBlanks(rest);
+    rest = platform::trimmed(rest);
     const std::string flags = SplitFirst(rest, " ");
     entry.Enable = !flags.empty() && flags[0] == '1';
     entry.Auto = flags.find('A') != std::string::npos;
     rest = CommaToDot(rest);
     while (!rest.empty()) {
-        const std::string piece = TrimBlanks(SplitFirst(rest, " "));
+        const std::string piece = platform::trimmed(SplitFirst(rest, " "));
         if (piece.empty())
             continue;
         switch (piece[0]) {

@@ -2,6 +2,7 @@
 // release.
 #include "machine_sim/machine_sim.h"
 
+#include "machine_sim/multi_sprint.h"
 #include "shell/pending_services.h"
 
 namespace olvek {
@@ -78,14 +79,6 @@ clsIndexABC::~clsIndexABC() {
     PendingServiceCall("release clsIndexABC");
 }
 
-clsSimu_ChangeFixture::clsSimu_ChangeFixture() {
-    PendingServiceCall("new clsSimu_ChangeFixture");
-}
-
-clsSimu_ChangeFixture::~clsSimu_ChangeFixture() {
-    PendingServiceCall("release clsSimu_ChangeFixture");
-}
-
 void clsCollinear::doCollAxisSimu(bool &enable) {
     PendingServiceCall(std::string("clsCollinear.doCollAxisSimu ") + (enable ? "True" : "False"));
 }
@@ -99,6 +92,7 @@ void ResetMachineSimGlobals() {
     gRechuckMachine.reset();
     gRechuckMainComponent.reset();
     gRechuckSubComponent.reset();
+    gMultiSprint = false;
 }
 
 } // namespace olvek

@@ -4,6 +4,7 @@
 #include "korven/operations.h"
 #include "korven/simulation.h"
 #include "machine_sim/rechuck_simulation_mgr.h"
+#include "machine_sim/simu_change_fixture.h"
 #include "machine_sim/simulation_limit.h"
 
 namespace olvek {
@@ -66,14 +67,6 @@ public:
     ~clsIndexABC();
     clsIndexABC(const clsIndexABC &) = delete;
     clsIndexABC &operator=(const clsIndexABC &) = delete;
-};
-
-class clsSimu_ChangeFixture {
-public:
-    clsSimu_ChangeFixture();
-    ~clsSimu_ChangeFixture();
-    clsSimu_ChangeFixture(const clsSimu_ChangeFixture &) = delete;
-    clsSimu_ChangeFixture &operator=(const clsSimu_ChangeFixture &) = delete;
 };
 
 // Clears the switches and the references of this subsystem.

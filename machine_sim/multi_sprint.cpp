@@ -5,8 +5,8 @@
 #include "korven/host_classes.h"
 #include "korven/technology.h"
 #include "machine_sim/component_lookup.h"
+#include "platform/text.h"
 #include "platform/ui/ui_driver.h"
-#include "shell/public.h"
 #include "shell/public_document.h"
 
 #include <string>
@@ -20,7 +20,8 @@ bool gMultiSprint = false;
 namespace {
 
 constexpr const char *kMultiSprintKeyword = "MULTISPRINT";
-constexpr const char *kBadLayoutText = "MultiSprint is enabled in machinesetup but setup is not correct!";
+constexpr const char *kBadLayoutText =
+    "MultiSprint is enabled in machinesetup but setup is not correct!";
 constexpr int32_t kSpindles = 2;
 constexpr int32_t kTurrets = 7;
 
@@ -38,19 +39,19 @@ const char *TrueFalse(bool value) {
 template <class List> void SetChildrenVisible(const Ref<List> &children, bool visible) {
     const int32_t count = Obj(children).Count();
     for (int32_t i = 1; i <= count; ++i) {
-        auto child = Obj(query<ISimDisplayItem>(children->Item(i)));
-        child.setActive(visible);
-        child.setVisible(visible);
+        auto child = query<ISimDisplayItem>(children->Item(i));
+        Obj(child).setActive(visible);
+        child->setVisible(visible);
     }
 }
 
 // The first display item named id; nothing when the model has none.
 Ref<ISimDisplayItem> ToolDisplayItem(const Ref<IMachineSimulation> &machine,
                                      const std::string &id) {
-    auto items = Obj(Obj(query<ISimMachineModel>(machine)).ItemsByName(id));
-    if (items.Count() < 1)
+    auto items = Obj(query<ISimMachineModel>(machine)).ItemsByName(id);
+    if (Obj(items).Count() < 1)
         return nullptr;
-    return items.Item(1);
+    return items->Item(1);
 }
 
 } // namespace
@@ -60,7 +61,7 @@ bool checkSimuMultiSprint() {
     auto document = ActiveDocument();
     if (Obj(document).MachineSetupType() != krvMachineSetupTypeLathe)
         return false;
-    if (UCase(Obj(document->LatheMachineSetup()).MST1()).find(kMultiSprintKeyword) ==
+    if (platform::upperText(Obj(document->LatheMachineSetup()).MST1()).find(kMultiSprintKeyword) ==
         std::string::npos)
         return false;
     if (IsMultiSprintSetup()) {
@@ -75,11 +76,11 @@ bool IsMultiSprintSetup() {
     auto setup = Obj(ActiveDocument()).LatheMachineSetup();
     if (Obj(Obj(setup).Spindles()).Count() != kSpindles)
         return false;
-    auto turrets = Obj(setup->Turrets());
-    if (turrets.Count() != kTurrets)
+    auto turrets = setup->Turrets();
+    if (Obj(turrets).Count() != kTurrets)
         return false;
     for (int32_t i = 1; i <= kTurrets; ++i)
-        if (Obj(turrets.Item(Variant(i))).Number() != i)
+        if (Obj(turrets->Item(Variant(i))).Number() != i)
             return false;
     return true;
 }
@@ -96,28 +97,28 @@ void SimulateToolTurret(const Ref<ITool> &tool, const Ref<IMachineSimulation> &m
     if (Obj(document).MachineSetupType() != krvMachineSetupTypeLathe)
         return;
     bool changed = false;
-    auto turrets = Obj(Obj(document->LatheMachineSetup()).Turrets());
-    const int32_t turretCount = turrets.Count();
+    auto turrets = Obj(document->LatheMachineSetup()).Turrets();
+    const int32_t turretCount = Obj(turrets).Count();
     for (int32_t t = 1; t <= turretCount; ++t) {
-        auto turret = Obj(turrets.Item(Variant(t)));
-        const bool visible = SameTurretGroup(turret.Number(), active);
-        auto components = Obj(Obj(turret.Assembly()).Components());
-        const int32_t count = components.Count();
+        auto turret = turrets->Item(Variant(t));
+        const bool visible = SameTurretGroup(Obj(turret).Number(), active);
+        auto components = Obj(turret->Assembly()).Components();
+        const int32_t count = Obj(components).Count();
         for (int32_t c = 1; c <= count; ++c) {
-            const std::string name = Obj(components.Item(c)).Name();
+            const std::string name = Obj(components->Item(c)).Name();
             DebugPrint("SimulateToolTurret: onStart of " + tool->ToolId() + "   Solid: " + name +
                        " is " + TrueFalse(visible));
             if (ShowMatchingComponents(name, visible, none, eMatchContains, machine))
                 changed = true;
         }
     }
-    auto tools = Obj(document->Tools());
-    const int32_t toolCount = tools.Count();
+    auto tools = document->Tools();
+    const int32_t toolCount = Obj(tools).Count();
     for (int32_t i = 1; i <= toolCount; ++i) {
-        auto technology = Obj(query<ITechnology>(tools.Item(Variant(i))));
-        const std::string id = Obj(technology.Item(Variant("ToolId"))).Value().cstr();
-        const int32_t turret = Obj(technology.Item(Variant("TurretId"))).Value().clng();
-        (void)Obj(technology.Item(Variant("StationId"))).Value();
+        auto technology = query<ITechnology>(tools->Item(Variant(i)));
+        const std::string id = Obj(Obj(technology).Item(Variant("ToolId"))).Value().cstr();
+        const int32_t turret = Obj(technology->Item(Variant("TurretId"))).Value().clng();
+        (void)Obj(technology->Item(Variant("StationId"))).Value();
         if (turret <= 0)
             continue;
         const bool visible = SameTurretGroup(active, turret);

@@ -380,21 +380,20 @@ TEST(Disconnection, DuringASimulationUndoesTheCollinearShift) {
     s.connect();
     // A simulation has begun and not ended.
     s.host->document()->simulation()->sinks().raise([](auto &sink) { sink.OnBegin(); });
+    ASSERT_TRUE(olvek::gSimuChangeFixture);
     olvek::ResetPendingServiceCalls();
     s.disconnect();
-    EXPECT_EQ(
-        only(PendingServiceCalls(), {"release clsSimulationLimit", "release clsIndexABC",
-                                     "clsCollinear.doCollAxisSimu False", "release clsCollinear",
-                                     "release clsTraub", "release clsSimu_ChangeFixture"}),
-        (std::vector<std::string>{"release clsIndexABC", "clsCollinear.doCollAxisSimu False",
-                                  "release clsCollinear", "release clsTraub",
-                                  "release clsSimu_ChangeFixture"}));
+    EXPECT_EQ(only(PendingServiceCalls(), {"release clsSimulationLimit", "release clsIndexABC",
+                                           "clsCollinear.doCollAxisSimu False",
+                                           "release clsCollinear", "release clsTraub"}),
+              (std::vector<std::string>{"release clsIndexABC", "clsCollinear.doCollAxisSimu False",
+                                        "release clsCollinear", "release clsTraub"}));
+    EXPECT_FALSE(olvek::gSimuChangeFixture);
 }
 
 TEST(Disconnection, WithoutConnectionOnlyReleases) {
     AddinSession s;
     olvek::gCollinear = std::make_shared<olvek::clsCollinear>();
-    olvek::gSimuChangeFixture = std::make_shared<olvek::clsSimu_ChangeFixture>();
     auto sort = loadedForm(*s.host, "frmSort");
     olvek::ResetPendingServiceCalls();
     s.host->core().clearCalls();
@@ -405,9 +404,8 @@ TEST(Disconnection, WithoutConnectionOnlyReleases) {
         return c.rfind("pending ", 0) == 0;
     })) << "no host call";
     EXPECT_TRUE(sort->Loaded());
-    EXPECT_EQ(PendingServiceCalls(),
-              (std::vector<std::string>{"clsCollinear.doCollAxisSimu False", "release clsCollinear",
-                                        "release clsSimu_ChangeFixture"}));
+    EXPECT_EQ(PendingServiceCalls(), (std::vector<std::string>{"clsCollinear.doCollAxisSimu False",
+                                                               "release clsCollinear"}));
     EXPECT_FALSE(olvek::gCollinear);
 }
 

@@ -228,14 +228,12 @@ TEST(Simulation, HelpersLiveFromBeginToCompleteOrEnd) {
         {"plain",
          false,
          {"new clsTraub", "new clsIndexABC", "new clsCollinear", "clsCollinear.doCollAxisSimu True",
-          "new clsSimu_ChangeFixture", "release clsTraub", "release clsIndexABC",
-          "release clsSimu_ChangeFixture", "clsCollinear.doCollAxisSimu False",
+          "release clsTraub", "release clsIndexABC", "clsCollinear.doCollAxisSimu False",
           "release clsCollinear"}},
         {"axis limit",
          true,
          {"new clsTraub", "new clsIndexABC", "new clsCollinear", "clsCollinear.doCollAxisSimu True",
-          "new clsSimu_ChangeFixture", "release clsTraub", "release clsIndexABC",
-          "release clsSimu_ChangeFixture", "clsCollinear.doCollAxisSimu False",
+          "release clsTraub", "release clsIndexABC", "clsCollinear.doCollAxisSimu False",
           "release clsCollinear"}},
     };
     for (const Case &c : cases) {
