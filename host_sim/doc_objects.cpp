@@ -193,21 +193,41 @@ std::vector<PropertyData> &SimProperties::list() const {
 
 korven::Ref<korven::IProperty> SimProperties::property(std::shared_ptr<HostCore> core,
                                                        std::weak_ptr<SimDocument> document,
-                                                       PropertyOwner owner, const PropertyData &p) {
+                                                       PropertyOwner owner,
+                                                       const std::vector<PropertyData> &list,
+                                                       std::size_t position) {
+    const PropertyData &p = list[position];
     if (p.type == korven::krvPropertySetKind30)
-        return std::make_shared<SimPropertyList>(std::move(core), std::move(document), owner, p.id);
-    return std::make_shared<SimProperty>(std::move(core), std::move(document), owner, p.id);
+        return std::make_shared<SimPropertyList>(std::move(core), std::move(document), owner, p.id,
+                                                 position);
+    return std::make_shared<SimProperty>(std::move(core), std::move(document), owner, p.id,
+                                         position);
+}
+
+PropertyNameIndex &SimProperties::names() const {
+    return doc().propertyNames({owner_.graphic, owner_.setupKind, owner_.operation, owner_.parent});
+}
+
+PropertyData *SimProperties::named(const std::string &name) const {
+    auto &props = list();
+    return names().find(props, name, data().lastKey);
 }
 
 SimPropertyList::SimPropertyList(std::shared_ptr<HostCore> core,
                                  std::weak_ptr<SimDocument> document, PropertyOwner owner,
-                                 int32_t id)
-    : SimProperty(core, document, owner, id) {
+                                 int32_t id, std::size_t position)
+    : SimProperty(core, document, owner, id, position) {
     owner.parent = id;
     entries_ = std::make_shared<SimProperties>(std::move(core), std::move(document), owner);
 }
 
 std::size_t SimProperties::indexOf(const korven::Variant &index, const char *member) const {
+    if (index.isText()) {
+        if (const PropertyData *p = named(index.asText()))
+            return static_cast<std::size_t>(p - list().data());
+        raiseHostError(kErrHostInvalidArg,
+                       std::string(member) + ": no item named \"" + index.asText() + "\"");
+    }
     return find(
         list(), index, [](const PropertyData &p, const std::string &n) { return p.name == n; },
         member);
@@ -221,7 +241,7 @@ int32_t SimProperties::Count() {
 korven::Ref<korven::IProperty> SimProperties::Item(const korven::Variant &index) {
     core_->enter("IProperties.Item", index);
     const std::size_t i = indexOf(index, "IProperties.Item");
-    return property(core_, document_, owner_, list()[i]);
+    return property(core_, document_, owner_, list(), i);
 }
 
 korven::Ref<korven::IProperty> SimProperties::Add(const std::string &name,
@@ -237,10 +257,9 @@ korven::Ref<korven::IProperty> SimProperties::Add(const std::string &name,
         type != korven::krvPropertySetKind30)
         raiseHostError(kErrHostInvalidArg,
                        "IProperties.Add: unknown property type " + std::to_string(type));
-    for (const auto &p : props)
-        if (p.name == name)
-            raiseHostError(kErrHostInvalidArg,
-                           "IProperties.Add: a property \"" + name + "\" exists already");
+    if (named(name))
+        raiseHostError(kErrHostInvalidArg,
+                       "IProperties.Add: a property \"" + name + "\" exists already");
     // The value is kept in the property's own type.
     korven::Variant stored;
     switch (type) {
@@ -258,9 +277,11 @@ korven::Ref<korven::IProperty> SimProperties::Add(const std::string &name,
         stored = korven::Variant(value.asBool());
         break;
     }
+    const int32_t keyBefore = data().lastKey;
     data().addProperty(props, name, type, stored);
-    list().back().caption = caption;
-    return property(core_, document_, owner_, list().back());
+    props.back().caption = caption;
+    names().added(props, keyBefore, data().lastKey);
+    return property(core_, document_, owner_, props, props.size() - 1);
 }
 
 void SimProperties::Remove(const korven::Variant &index) {
@@ -290,9 +311,14 @@ korven::Ref<korven::IUnknown> SimProperties::Owner() {
 
 PropertyData &SimProperty::property() const {
     SimProperties owner(core_, document_, owner_);
-    for (auto &p : owner.list())
-        if (p.id == id_)
-            return p;
+    auto &props = owner.list();
+    if (position_ < props.size() && props[position_].id == id_)
+        return props[position_];
+    for (std::size_t i = 0; i < props.size(); ++i)
+        if (props[i].id == id_) {
+            position_ = i;
+            return props[i];
+        }
     raiseHostError(kErrHostFail, "The property no longer exists");
 }
 

@@ -95,9 +95,11 @@ struct PropertyOwner {
 
 class SimProperty : public korven::IProperty, public DocumentBound {
 public:
+    // position: where the property was last seen in its list, a hint that is checked.
     SimProperty(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
-                PropertyOwner owner, int32_t id)
-        : DocumentBound(std::move(core), std::move(document)), owner_(owner), id_(id) {}
+                PropertyOwner owner, int32_t id, std::size_t position = 0)
+        : DocumentBound(std::move(core), std::move(document)), owner_(owner), id_(id),
+          position_(position) {}
 
     std::string Name() override;
     std::string Caption() override;
@@ -112,15 +114,16 @@ private:
     PropertyData &property() const;
     PropertyOwner owner_;
     int32_t id_;
+    mutable std::size_t position_;
 };
 
 class SimProperties : public korven::IProperties, public DocumentBound {
 public:
     // The object for the property of that id in the owner's list: a property list (type 30)
     // is an IProperties too.
-    static korven::Ref<korven::IProperty> property(std::shared_ptr<HostCore> core,
-                                                   std::weak_ptr<SimDocument> document,
-                                                   PropertyOwner owner, const PropertyData &p);
+    static korven::Ref<korven::IProperty>
+    property(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+             PropertyOwner owner, const std::vector<PropertyData> &list, std::size_t position);
 
     SimProperties(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
                   PropertyOwner owner)
@@ -136,7 +139,11 @@ public:
     // The list; raises when its owner is gone.
     std::vector<PropertyData> &list() const;
 
+    // The first property of that name (with case); nothing when there is none.
+    PropertyData *named(const std::string &name) const;
+
 private:
+    PropertyNameIndex &names() const;
     std::vector<PropertyData> &ownerList() const;
     std::size_t indexOf(const korven::Variant &index, const char *member) const;
     PropertyOwner owner_;
@@ -146,7 +153,7 @@ private:
 class SimPropertyList : public SimProperty, public korven::IProperties {
 public:
     SimPropertyList(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
-                    PropertyOwner owner, int32_t id);
+                    PropertyOwner owner, int32_t id, std::size_t position);
 
     int32_t Count() override { return entries_->Count(); }
     korven::Ref<korven::IProperty> Item(const korven::Variant &index) override {

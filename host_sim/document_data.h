@@ -322,6 +322,43 @@ private:
     mutable int32_t lastKey_ = 0, renames_ = 0;
 };
 
+// The position of the first property of each name in one property list. Every change of a list
+// changes its size or hands out a new key, so the two tell when the index must be built anew;
+// an addition the index is told of keeps it (a list that grows one property at a time is not
+// read again for each).
+class PropertyNameIndex {
+public:
+    PropertyData *find(std::vector<PropertyData> &list, const std::string &name, int32_t lastKey) {
+        if (!built_ || list.size() != size_ || lastKey != lastKey_) {
+            positions_.clear();
+            for (std::size_t i = 0; i < list.size(); ++i)
+                positions_.emplace(list[i].name, i);
+            built_ = true;
+            size_ = list.size();
+            lastKey_ = lastKey;
+        }
+        auto it = positions_.find(name);
+        return it == positions_.end() ? nullptr : &list[it->second];
+    }
+    // The list has grown by its last property, and lastKey is the document's key after it; the
+    // index is kept when it was current before.
+    void added(const std::vector<PropertyData> &list, int32_t keyBefore, int32_t lastKey) {
+        if (!built_ || list.size() != size_ + 1 || keyBefore != lastKey_) {
+            built_ = false;
+            return;
+        }
+        positions_.emplace(list.back().name, list.size() - 1);
+        size_ = list.size();
+        lastKey_ = lastKey;
+    }
+
+private:
+    std::unordered_map<std::string, std::size_t> positions_;
+    bool built_ = false;
+    std::size_t size_ = 0;
+    int32_t lastKey_ = 0;
+};
+
 // The key after lastKey, which it becomes; raises HostError when the highest key is taken, rather
 // than wrapping round to a negative one.
 int32_t nextKey(int32_t &lastKey);

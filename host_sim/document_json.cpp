@@ -497,12 +497,13 @@ void warnUnknownKeys(const Json &doc, DocumentData &d) {
     };
     each(doc, "operations", "",
          {"key", "name", "technology", "feature", "rebuild", "rebuildFlag", "marked",
-          "workCoordinate", "suppressed", "axes", "rotaryAxes", "rotaryAngles", "properties"},
+          "workCoordinate", "suppressed", "axes", "rotaryAxes", "rotaryAngles", "properties",
+          "moves"},
          [&](const Json &o, const std::string &at) {
              properties(o, at);
              if (!o.is_object() || !o.contains("technology"))
                  return;
-             warnUnknownKeys(o.at("technology"), {"type", "parameters", "operationType"},
+             warnUnknownKeys(o.at("technology"), {"type", "parameters", "operationType", "text"},
                              at + ".technology", d);
              each(o.at("technology"), "parameters", at + ".technology.",
                   {"number", "name", "value"}, nothing);

@@ -59,6 +59,8 @@ TEST_F(OperationProperties, AListOfKind30HoldsPropertiesOfItsOwn) {
     EXPECT_EQ(query<IGraphicObject>(list->Owner())->Key(), operation(1)->Key());
     list->Remove(Variant("SetSimuSolid1_Name"));
     EXPECT_EQ(list->Count(), 1);
+    EXPECT_THROW(list->Item(Variant("SetSimuSolid1_Name")), HostError);
+    EXPECT_EQ(list->Item(Variant("SetSimuSolid1_Enable"))->Value(), Variant(int32_t{-1}));
     // Removing the list removes its entries with it.
     auto entry = list->Item(Variant(int32_t{1}));
     properties->Remove(Variant("Set-SimulationSolid"));
@@ -92,6 +94,9 @@ TEST_F(OperationProperties, ListsAreSavedWithTheOperationAndRolledBack) {
     list->Add("SetSimuSolid1_Y", "SetSimuSolid1_Y", krvPropertyTypeDouble, Variant(int16_t{0}));
     doc->EndTransaction(false);
     EXPECT_EQ(list->Count(), 1);
+    EXPECT_THROW(list->Item(Variant("SetSimuSolid1_Y")), HostError);
+    EXPECT_NO_THROW(list->Add("SetSimuSolid1_Y", "Y", krvPropertyTypeDouble, Variant(0.0)));
+    EXPECT_THROW(list->Add("SetSimuSolid1_Y", "Y", krvPropertyTypeDouble, Variant(0.0)), HostError);
     // Entries only in a list of kind 30.
     EXPECT_THROW(hostsim::documentFromJson(
                      R"({"operations": [{"name": "A", "properties": [{"name": "P", "type": 8,
