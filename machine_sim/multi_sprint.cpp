@@ -32,8 +32,9 @@ bool SameTurretGroup(int32_t a, int32_t b) {
     return a == b || (aPaired && bPaired);
 }
 
-const char *TrueFalse(bool value) {
-    return value ? "True" : "False";
+// A Boolean as the run-time writes it: True or False.
+std::string TrueFalse(bool value) {
+    return Variant(value).cstr();
 }
 
 template <class List> void SetChildrenVisible(const Ref<List> &children, bool visible) {

@@ -26,8 +26,9 @@ namespace {
 constexpr const char *kDefinitionMarker = "Set-SimulationSolid";
 constexpr const char *kEntryPrefix = "SetSimuSolid";
 
-const char *TrueFalse(bool value) {
-    return value ? "True" : "False";
+// A Boolean as the run-time writes it: True or False.
+std::string TrueFalse(bool value) {
+    return Variant(value).cstr();
 }
 
 std::string Real(double value) {
