@@ -7,8 +7,6 @@
 #include "platform/text.h"
 #include "shell/public_document.h"
 
-#include <vector>
-
 namespace olvek {
 
 using namespace korven;
@@ -17,36 +15,35 @@ namespace {
 
 constexpr const char *kDisAtStart = "_DisAtStart";
 
-// The component groups of the active setup, in the order they are searched.
-std::vector<Ref<IMachineComponents>> ComponentGroups() {
+// Calls visit with each component group of the active setup, in the order they are searched;
+// each group is asked for when its turn comes.
+template <class Visit> void ForEachComponentGroup(Visit visit) {
     auto document = ActiveDocument();
-    std::vector<Ref<IMachineComponents>> groups;
     switch (Obj(document).MachineSetupType()) {
     case krvMachineSetupTypeMill: {
         auto setup = document->MillMachineSetup();
-        groups.push_back(Obj(Obj(setup).UnitAssembly()).Components());
-        groups.push_back(Obj(setup->Parts()).Components());
-        groups.push_back(Obj(setup->MachineAssembly()).Components());
+        visit(Obj(Obj(setup).UnitAssembly()).Components());
+        visit(Obj(setup->Parts()).Components());
+        visit(Obj(setup->MachineAssembly()).Components());
         break;
     }
     case krvMachineSetupTypeLathe: {
         auto setup = document->LatheMachineSetup();
-        groups.push_back(Obj(Obj(setup).Parts()).Components());
+        visit(Obj(Obj(setup).Parts()).Components());
         auto spindles = setup->Spindles();
         const int32_t spindleCount = Obj(spindles).Count();
         for (int32_t i = 1; i <= spindleCount; ++i)
-            groups.push_back(Obj(Obj(spindles->Item(Variant(i))).Assembly()).Components());
+            visit(Obj(Obj(spindles->Item(Variant(i))).Assembly()).Components());
         auto turrets = setup->Turrets();
         const int32_t turretCount = Obj(turrets).Count();
         for (int32_t i = 1; i <= turretCount; ++i)
-            groups.push_back(Obj(Obj(turrets->Item(Variant(i))).Assembly()).Components());
-        groups.push_back(Obj(setup->MachineAssembly()).Components());
+            visit(Obj(Obj(turrets->Item(Variant(i))).Assembly()).Components());
+        visit(Obj(setup->MachineAssembly()).Components());
         break;
     }
     default:
         break;
     }
-    return groups;
 }
 
 } // namespace
@@ -95,7 +92,7 @@ bool SetDisplayItemState(const std::string &name, bool visible, const Ref<IVecto
 bool ShowMatchingComponents(const std::string &pattern, bool visible, const Ref<IVector> &shift,
                             int32_t mode, const Ref<IMachineSimulation> &machine) {
     bool changed = false;
-    for (const auto &group : ComponentGroups()) {
+    ForEachComponentGroup([&](const Ref<IMachineComponents> &group) {
         const int32_t count = Obj(group).Count();
         for (int32_t i = 1; i <= count; ++i) {
             const std::string name = Obj(group->Item(i)).Name();
@@ -103,7 +100,7 @@ bool ShowMatchingComponents(const std::string &pattern, bool visible, const Ref<
                 SetDisplayItemState(name, visible, shift, machine))
                 changed = true;
         }
-    }
+    });
     return changed;
 }
 

@@ -97,6 +97,18 @@ TEST_F(ComponentLookup, MillGroupsUnitThenPartsThenMachine) {
         {"IMillSetup.UnitAssembly", "IMillSetup.Parts", "IMillSetup.MachineAssembly"}));
 }
 
+TEST_F(ComponentLookup, AGroupThatFailsEndsTheWalkAfterTheGroupsBeforeIt) {
+    auto d = MillSetup(1, {"Vice_Unit"}, {"Vice_Part"}, {"Vice_Machine"});
+    d.machineModel.displayItems = DisplayItems({"Vice_Unit", "Vice_Part", "Vice_Machine"});
+    open(d);
+    host->core().failOn("IMillSetup.Parts");
+    EXPECT_THROW(olvek::ShowMatchingComponents("vice", false, vector(0, 0, 0),
+                                               olvek::eMatchContains, model()),
+                 korven::HostError);
+    EXPECT_EQ(visibility({"Vice_Unit", "Vice_Part", "Vice_Machine"}),
+              (std::vector<bool>{false, true, true}));
+}
+
 TEST_F(ComponentLookup, LatheGroupsPartsSpindlesTurretsThenMachine) {
     // The same name in every group: each finding sets the item again, so its shifts add up.
     auto d = LatheSetup({{"Jaw"}, {"Jaw"}}, {Turret(1, 4, 1, {"Jaw"}), Turret(2, 4, 1, {"Jaw"})},

@@ -120,6 +120,12 @@ protected:
             return c.rfind("IDocument.Refresh", 0) == 0;
         }));
     }
+    std::vector<bool> visibility(const std::vector<std::string> &names) {
+        std::vector<bool> result;
+        for (const auto &n : names)
+            result.push_back(shown(n));
+        return result;
+    }
     // Shown: both switches on; hidden: both off.
     bool shown(const std::string &name) {
         auto &i = item(name);

@@ -37,12 +37,6 @@ protected:
     void begin() { helper = std::make_unique<olvek::clsSimu_ChangeFixture>(); }
     // The tool change to the document's tool at that position.
     void change(int32_t tool) { helper->MySimul_OnSimulateTool(doc->Tools()->Item(Variant(tool))); }
-    std::vector<bool> visibility(const std::vector<std::string> &names) {
-        std::vector<bool> result;
-        for (const auto &n : names)
-            result.push_back(shown(n));
-        return result;
-    }
 };
 
 TEST_F(Stations, MillShowsOnlyTheActiveStation) {
