@@ -31,8 +31,9 @@ struct TechnologyData {
     std::string text; // the free text of a custom operation (types 283 and 316)
 
     const TechParameter *find(int32_t number) const;
-    // As ITechnology.Item looks a parameter up: a number, or a text that is a whole number, by
-    // its number; any other text by its name (exact). Nothing when there is none.
+    // As ITechnology.Item looks a parameter up: a number by its position from 1, a text that is
+    // a whole number by its number, any other text by its name (exact). Nothing when there is
+    // none.
     const TechParameter *item(const korven::Variant &index) const;
 };
 
@@ -58,8 +59,11 @@ struct OperationData {
     TechnologyData technology;
     int32_t feature = 0; // the key of the feature it machines; 0 for none
     OperationWcsData wcs;
-    std::vector<PropertyData> properties;
     std::vector<AxisMove> moves; // what the machine model does while the operation is simulated
+    // Axes held at one value for the whole operation, in the host's order (a re-fixed axis goes
+    // to the end), and the operation's own properties.
+    std::vector<std::pair<std::string, double>> fixedAxes;
+    std::vector<PropertyData> properties;
     bool rebuild = false;
     bool rebuildFlag = false;
     bool marked = false;

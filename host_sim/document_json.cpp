@@ -497,8 +497,8 @@ void warnUnknownKeys(const Json &doc, DocumentData &d) {
     };
     each(doc, "operations", "",
          {"key", "name", "technology", "feature", "rebuild", "rebuildFlag", "marked",
-          "workCoordinate", "suppressed", "axes", "rotaryAxes", "rotaryAngles", "properties",
-          "moves"},
+          "workCoordinate", "suppressed", "axes", "rotaryAxes", "rotaryAngles", "moves",
+          "fixedAxes", "properties"},
          [&](const Json &o, const std::string &at) {
              properties(o, at);
              if (!o.is_object() || !o.contains("technology"))

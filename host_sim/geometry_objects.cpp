@@ -283,12 +283,12 @@ void SimSolidBody::GetBoundingBox(const korven::Ref<korven::ICoordinateFrame> &f
 
 std::string SimTechnologyParameter::Caption() {
     core_->enter("ITechnologyParameter.Caption");
-    return parameter_.name;
+    return parameter().name;
 }
 
 korven::Variant SimTechnologyParameter::Value() {
     core_->enter("ITechnologyParameter.Value");
-    return parameter_.value;
+    return parameter().value;
 }
 
 int32_t SimTechnology::TechnologyType() {

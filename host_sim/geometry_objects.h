@@ -299,16 +299,23 @@ private:
     std::shared_ptr<const SolidShape> shape_;
 };
 
+// A parameter as it was read; one of an operation's technology is found again through live at
+// every call, so that its value can be put (host_sim/operation_axes.cpp).
 class SimTechnologyParameter : public korven::ITechnologyParameter {
 public:
-    SimTechnologyParameter(std::shared_ptr<HostCore> core, TechParameter parameter)
-        : core_(std::move(core)), parameter_(std::move(parameter)) {}
+    SimTechnologyParameter(std::shared_ptr<HostCore> core, TechParameter parameter,
+                           std::function<TechParameter *()> live = {})
+        : core_(std::move(core)), parameter_(std::move(parameter)), live_(std::move(live)) {}
     std::string Caption() override;
     korven::Variant Value() override;
+    void setValue(const korven::Variant &value) override;
+    int32_t Number() override;
 
 private:
+    const TechParameter &parameter() const;
     std::shared_ptr<HostCore> core_;
     TechParameter parameter_;
+    std::function<TechParameter *()> live_;
 };
 
 // A technology that belongs to no operation (a new one of a creatable class).

@@ -959,9 +959,14 @@ Ref<korven::ITool> toolOfOperation(const std::shared_ptr<HostCore> &core,
 
 const TechParameter *TechnologyData::item(const korven::Variant &index) const {
     double number = 0;
-    if (index.isNumeric())
-        number = index.asDouble();
-    else if (!index.isText() || !korven::parseNumber(index.asText(), number)) {
+    if (!index.isText() && index.isNumeric()) {
+        const double position = index.asDouble();
+        if (position < 1 || position > static_cast<double>(parameters.size()) ||
+            position != std::floor(position))
+            return nullptr;
+        return &parameters[static_cast<std::size_t>(position) - 1];
+    }
+    if (!index.isText() || !korven::parseNumber(index.asText(), number)) {
         for (const auto &p : parameters)
             if (!p.name.empty() && p.name == index.asText())
                 return &p;

@@ -460,7 +460,7 @@ Ref<korven::ITechnologyParameter> SimOperationTechnology::Item(const korven::Var
     const TechParameter *p = technology().item(number);
     if (!p)
         raiseHostError(kErrHostInvalidArg, "ITechnology.Item: no parameter " + number.asText());
-    return std::make_shared<SimTechnologyParameter>(core_, *p);
+    return liveParameter(*p);
 }
 
 bool SimOperationTechnology::Exists(const korven::Variant &number) {

@@ -135,9 +135,16 @@ public:
     bool Exists(const korven::Variant &number) override;
     // Fails with 438 for any other technology type.
     std::string Text() override;
+    // host_sim/operation_axes.cpp
+    int32_t Count() override;
+    korven::Ref<korven::ITechnologyParameter> Add(int32_t number, int32_t parameterType,
+                                                  const std::string &caption) override;
+    void Remove(const korven::Variant &number) override;
 
 private:
     TechnologyData &technology() const;
+    // The parameter found anew by its number (or its name) at each use.
+    korven::Ref<korven::ITechnologyParameter> liveParameter(const TechParameter &parameter);
     int32_t operation_;
 };
 

@@ -16,6 +16,9 @@ public:
 
     virtual std::string Caption() = 0;
     virtual Variant Value() = 0;
+    // Only the parameters of an operation's technology take a value or give their number.
+    virtual void setValue(const Variant & /*value*/) { raiseError(438); }
+    virtual int32_t Number() { raiseError(438); }
 };
 
 class ITechnology : public virtual IUnknown {
@@ -23,8 +26,17 @@ public:
     static constexpr const char *IID = "{CD4C0B39-1EAB-4B28-9E17-A937DECE1934}";
 
     virtual int32_t TechnologyType() = 0;
-    // By parameter number (a number or its text); fails when there is none.
+    // By position from 1 (a number), by parameter number (its text) or by name; fails when there
+    // is none.
     virtual Ref<ITechnologyParameter> Item(const Variant &number) = 0;
+    // The parameters of an operation's technology can be counted, added and removed (a number,
+    // or its text).
+    virtual int32_t Count() { raiseError(438); }
+    virtual Ref<ITechnologyParameter> Add(int32_t /*number*/, int32_t /*parameterType*/,
+                                          const std::string & /*caption*/) {
+        raiseError(438);
+    }
+    virtual void Remove(const Variant & /*number*/) { raiseError(438); }
     // A KrvOperationType code. A technology without one fails with 438 (no such member).
     virtual int32_t OperationType() { raiseError(438); }
     // Whether the technology holds the parameter of that number.
