@@ -153,7 +153,7 @@ korven::Ref<korven::IGraphicObject> SimGraphicObjects::Item(int32_t index) {
 
 // --- properties
 
-std::vector<PropertyData> &SimProperties::list() const {
+std::vector<PropertyData> &SimProperties::ownerList() const {
     if (owner_.graphic) {
         GraphicData *g = data().findGraphic(owner_.graphic);
         if (!g)
@@ -161,15 +161,75 @@ std::vector<PropertyData> &SimProperties::list() const {
         return g->properties;
     }
     if (owner_.operation) {
-        OperationData *op = data().findOperation(owner_.operation);
-        if (!op)
+        OperationData *o = data().findOperation(owner_.operation);
+        if (!o)
             raiseHostError(kErrHostFail, "The operation no longer exists");
-        return op->properties;
+        return o->properties;
     }
     return data().machineSetup(owner_.setupKind)->properties;
 }
 
+namespace {
+
+PropertyData *findPropertyList(std::vector<PropertyData> &list, int32_t id) {
+    for (auto &p : list) {
+        if (p.id == id)
+            return p.type == korven::krvPropertySetKind30 ? &p : nullptr;
+        if (PropertyData *inner = findPropertyList(p.list, id))
+            return inner;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<PropertyData> &SimProperties::list() const {
+    std::vector<PropertyData> &top = ownerList();
+    if (!owner_.parent)
+        return top;
+    PropertyData *parent = findPropertyList(top, owner_.parent);
+    if (!parent)
+        raiseHostError(kErrHostFail, "The property list no longer exists");
+    return parent->list;
+}
+
+korven::Ref<korven::IProperty> SimProperties::property(std::shared_ptr<HostCore> core,
+                                                       std::weak_ptr<SimDocument> document,
+                                                       PropertyOwner owner,
+                                                       const std::vector<PropertyData> &list,
+                                                       std::size_t position) {
+    const PropertyData &p = list[position];
+    if (p.type == korven::krvPropertySetKind30)
+        return std::make_shared<SimPropertyList>(std::move(core), std::move(document), owner, p.id,
+                                                 position);
+    return std::make_shared<SimProperty>(std::move(core), std::move(document), owner, p.id,
+                                         position);
+}
+
+PropertyNameIndex &SimProperties::names() const {
+    return doc().propertyNames({owner_.graphic, owner_.setupKind, owner_.operation, owner_.parent});
+}
+
+PropertyData *SimProperties::named(const std::string &name) const {
+    auto &props = list();
+    return names().find(props, name, data().lastKey);
+}
+
+SimPropertyList::SimPropertyList(std::shared_ptr<HostCore> core,
+                                 std::weak_ptr<SimDocument> document, PropertyOwner owner,
+                                 int32_t id, std::size_t position)
+    : SimProperty(core, document, owner, id, position) {
+    owner.parent = id;
+    entries_ = std::make_shared<SimProperties>(std::move(core), std::move(document), owner);
+}
+
 std::size_t SimProperties::indexOf(const korven::Variant &index, const char *member) const {
+    if (index.isText()) {
+        if (const PropertyData *p = named(index.asText()))
+            return static_cast<std::size_t>(p - list().data());
+        raiseHostError(kErrHostInvalidArg,
+                       std::string(member) + ": no item named \"" + index.asText() + "\"");
+    }
     return find(
         list(), index, [](const PropertyData &p, const std::string &n) { return p.name == n; },
         member);
@@ -183,7 +243,7 @@ int32_t SimProperties::Count() {
 korven::Ref<korven::IProperty> SimProperties::Item(const korven::Variant &index) {
     core_->enter("IProperties.Item", index);
     const std::size_t i = indexOf(index, "IProperties.Item");
-    return std::make_shared<SimProperty>(core_, document_, owner_, list()[i].id);
+    return property(core_, document_, owner_, list(), i);
 }
 
 korven::Ref<korven::IProperty> SimProperties::Add(const std::string &name,
@@ -195,17 +255,18 @@ korven::Ref<korven::IProperty> SimProperties::Add(const std::string &name,
     if (name.empty())
         raiseHostError(kErrHostInvalidArg, "IProperties.Add: a property needs a name");
     if (type != korven::krvPropertyTypeLong && type != korven::krvPropertyTypeDouble &&
-        type != korven::krvPropertyTypeString && type != korven::krvPropertyTypeBoolean)
+        type != korven::krvPropertyTypeString && type != korven::krvPropertyTypeBoolean &&
+        type != korven::krvPropertySetKind30)
         raiseHostError(kErrHostInvalidArg,
                        "IProperties.Add: unknown property type " + std::to_string(type));
-    for (const auto &p : props)
-        if (p.name == name)
-            raiseHostError(kErrHostInvalidArg,
-                           "IProperties.Add: a property \"" + name + "\" exists already");
+    if (named(name))
+        raiseHostError(kErrHostInvalidArg,
+                       "IProperties.Add: a property \"" + name + "\" exists already");
     // The value is kept in the property's own type.
     korven::Variant stored;
     switch (type) {
     case korven::krvPropertyTypeLong:
+    case korven::krvPropertySetKind30:
         stored = korven::Variant(value.asLong());
         break;
     case korven::krvPropertyTypeDouble:
@@ -218,9 +279,11 @@ korven::Ref<korven::IProperty> SimProperties::Add(const std::string &name,
         stored = korven::Variant(value.asBool());
         break;
     }
-    const int32_t id = data().addProperty(props, name, type, stored);
-    list().back().caption = caption;
-    return std::make_shared<SimProperty>(core_, document_, owner_, id);
+    const int32_t keyBefore = data().lastKey;
+    data().addProperty(props, name, type, stored);
+    props.back().caption = caption;
+    names().added(props, keyBefore, data().lastKey);
+    return property(core_, document_, owner_, props, props.size() - 1);
 }
 
 void SimProperties::Remove(const korven::Variant &index) {
@@ -232,14 +295,12 @@ void SimProperties::Remove(const korven::Variant &index) {
 
 korven::Ref<korven::IUnknown> SimProperties::Owner() {
     core_->enter("IProperties.Owner");
-    if (owner_.graphic) {
-        list();
+    // A property list's entries belong to the object that holds the list.
+    list();
+    if (owner_.graphic)
         return doc().graphic(owner_.graphic);
-    }
-    if (owner_.operation) {
-        list();
+    if (owner_.operation)
         return doc().operation(owner_.operation);
-    }
     switch (owner_.setupKind) {
     case korven::krvMachineSetupTypeMill:
         return doc().MillMachineSetup();
@@ -252,9 +313,14 @@ korven::Ref<korven::IUnknown> SimProperties::Owner() {
 
 PropertyData &SimProperty::property() const {
     SimProperties owner(core_, document_, owner_);
-    for (auto &p : owner.list())
-        if (p.id == id_)
-            return p;
+    auto &props = owner.list();
+    if (position_ < props.size() && props[position_].id == id_)
+        return props[position_];
+    for (std::size_t i = 0; i < props.size(); ++i)
+        if (props[i].id == id_) {
+            position_ = i;
+            return props[i];
+        }
     raiseHostError(kErrHostFail, "The property no longer exists");
 }
 
@@ -298,6 +364,7 @@ void SimProperty::setValue(const korven::Variant &value) {
     PropertyData &p = property();
     switch (p.type) {
     case korven::krvPropertyTypeLong:
+    case korven::krvPropertySetKind30:
         p.value = korven::Variant(value.clng());
         break;
     case korven::krvPropertyTypeDouble:

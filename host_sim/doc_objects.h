@@ -88,19 +88,23 @@ public:
     void RemoveById(int32_t id) override;
 };
 
-// Where a property list lives: a drawn object's key, a machine setup's kind, or an operation's
-// key.
+// Where a property list lives: a drawn object's key, a machine setup's kind or an operation's
+// key; within that list, parent is the id of the property list (type 30) whose entries are meant,
+// 0 for the list itself.
 struct PropertyOwner {
     int32_t graphic = 0;
     int32_t setupKind = 0;
     int32_t operation = 0;
+    int32_t parent = 0;
 };
 
 class SimProperty : public korven::IProperty, public DocumentBound {
 public:
+    // position: where the property was last seen in its list, a hint that is checked.
     SimProperty(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
-                PropertyOwner owner, int32_t id)
-        : DocumentBound(std::move(core), std::move(document)), owner_(owner), id_(id) {}
+                PropertyOwner owner, int32_t id, std::size_t position = 0)
+        : DocumentBound(std::move(core), std::move(document)), owner_(owner), id_(id),
+          position_(position) {}
 
     std::string Name() override;
     std::string Caption() override;
@@ -117,10 +121,17 @@ public:
 private:
     PropertyOwner owner_;
     int32_t id_;
+    mutable std::size_t position_;
 };
 
 class SimProperties : public korven::IProperties, public DocumentBound {
 public:
+    // The object for the property of that id in the owner's list: a property list (type 30)
+    // is an IProperties too.
+    static korven::Ref<korven::IProperty>
+    property(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+             PropertyOwner owner, const std::vector<PropertyData> &list, std::size_t position);
+
     SimProperties(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
                   PropertyOwner owner)
         : DocumentBound(std::move(core), std::move(document)), owner_(owner) {}
@@ -137,9 +148,35 @@ public:
     // The list; raises when its owner is gone.
     std::vector<PropertyData> &list() const;
 
+    // The first property of that name (with case); nothing when there is none.
+    PropertyData *named(const std::string &name) const;
+
 private:
+    PropertyNameIndex &names() const;
+    std::vector<PropertyData> &ownerList() const;
     std::size_t indexOf(const korven::Variant &index, const char *member) const;
     PropertyOwner owner_;
+};
+
+// A property list (type 30): a property whose entries are a property list of their own.
+class SimPropertyList : public SimProperty, public korven::IProperties {
+public:
+    SimPropertyList(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+                    PropertyOwner owner, int32_t id, std::size_t position);
+
+    int32_t Count() override { return entries_->Count(); }
+    korven::Ref<korven::IProperty> Item(const korven::Variant &index) override {
+        return entries_->Item(index);
+    }
+    korven::Ref<korven::IProperty> Add(const std::string &name, const std::string &caption,
+                                       int32_t type, const korven::Variant &value) override {
+        return entries_->Add(name, caption, type, value);
+    }
+    void Remove(const korven::Variant &index) override { entries_->Remove(index); }
+    korven::Ref<korven::IUnknown> Owner() override { return entries_->Owner(); }
+
+private:
+    std::shared_ptr<SimProperties> entries_;
 };
 
 class SimLayer : public korven::ILayer, public DocumentBound {

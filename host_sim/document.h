@@ -12,6 +12,7 @@
 #include "korven/toolpath.h"
 #include "korven/work_coordinates.h"
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -271,6 +272,12 @@ public:
     // Raises unless the document is open; every member calls it.
     void checkOpen() const;
 
+    // The look-up by name of one property list, known by its owner (a drawn object's key, a
+    // setup's kind, an operation's key) and the id of the list property holding it (0 for none).
+    PropertyNameIndex &propertyNames(const std::array<int32_t, 4> &list) {
+        return propertyNames_[list];
+    }
+
 private:
     SimDocument(std::shared_ptr<HostCore> core, DocumentData data, std::string fullName)
         : core_(std::move(core)), data_(std::move(data)), fullName_(std::move(fullName)) {}
@@ -298,6 +305,7 @@ private:
     int refreshCount_ = 0;
     bool closed_ = false;
     int32_t windowHandle_ = 0;
+    std::map<std::array<int32_t, 4>, PropertyNameIndex> propertyNames_;
 };
 
 } // namespace hostsim

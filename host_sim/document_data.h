@@ -37,20 +37,21 @@ struct TechnologyData {
     const TechParameter *item(const korven::Variant &index) const;
 };
 
-// One move of an operation's simulation: the machine model's component named axis goes to value.
-struct AxisMove {
-    std::string axis;
-    double value = 0;
-};
-
 struct PropertyData {
     int32_t id = 0; // unique in the document, so that a property object finds its entry
     std::string name;
     std::string caption;
     int32_t type = 8; // KrvPropertyType
     korven::Variant value;
-    bool readOnly = false; // for the user; code may still set the value
-    bool visible = true;   // shown on the host's property page
+    bool readOnly = false;          // for the user; code may still set the value
+    bool visible = true;            // shown on the host's property page
+    std::vector<PropertyData> list; // the entries of a property list (type 30)
+};
+
+// One move of an operation's simulation: the machine model's component named axis goes to value.
+struct AxisMove {
+    std::string axis;
+    double value = 0;
 };
 
 struct ToolpathData; // after ChainElement
@@ -344,6 +345,43 @@ private:
     mutable bool built_ = false;
     mutable std::size_t size_ = 0;
     mutable int32_t lastKey_ = 0, renames_ = 0;
+};
+
+// The position of the first property of each name in one property list. Every change of a list
+// changes its size or hands out a new key, so the two tell when the index must be built anew;
+// an addition the index is told of keeps it (a list that grows one property at a time is not
+// read again for each).
+class PropertyNameIndex {
+public:
+    PropertyData *find(std::vector<PropertyData> &list, const std::string &name, int32_t lastKey) {
+        if (!built_ || list.size() != size_ || lastKey != lastKey_) {
+            positions_.clear();
+            for (std::size_t i = 0; i < list.size(); ++i)
+                positions_.emplace(list[i].name, i);
+            built_ = true;
+            size_ = list.size();
+            lastKey_ = lastKey;
+        }
+        auto it = positions_.find(name);
+        return it == positions_.end() ? nullptr : &list[it->second];
+    }
+    // The list has grown by its last property, and lastKey is the document's key after it; the
+    // index is kept when it was current before.
+    void added(const std::vector<PropertyData> &list, int32_t keyBefore, int32_t lastKey) {
+        if (!built_ || list.size() != size_ + 1 || keyBefore != lastKey_) {
+            built_ = false;
+            return;
+        }
+        positions_.emplace(list.back().name, list.size() - 1);
+        size_ = list.size();
+        lastKey_ = lastKey;
+    }
+
+private:
+    std::unordered_map<std::string, std::size_t> positions_;
+    bool built_ = false;
+    std::size_t size_ = 0;
+    int32_t lastKey_ = 0;
 };
 
 // The key after lastKey, which it becomes; raises HostError when the highest key is taken, rather

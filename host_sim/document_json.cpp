@@ -349,8 +349,12 @@ std::vector<PropertyData> propertiesFromJson(const Json &list, const std::string
             badDocument(at + " has no name");
         d.caption = p.contains("caption") ? textField(p, "caption", at) : d.name;
         d.type = intField(p, "type", 8, at);
-        if (d.type != 3 && d.type != 5 && d.type != 8 && d.type != 11)
-            badDocument(at + ".type is not 3, 5, 8 or 11");
+        if (d.type != 3 && d.type != 5 && d.type != 8 && d.type != 11 && d.type != 30)
+            badDocument(at + ".type is not 3, 5, 8, 11 or 30");
+        if (d.type == korven::krvPropertySetKind30)
+            d.list = propertiesFromJson(listField(p, "properties", at), at + ".properties");
+        else if (p.contains("properties"))
+            badDocument(at + " holds properties but is no property list (type 30)");
         d.value =
             p.contains("value") ? valueFromJson(p.at("value"), at + ".value") : korven::Variant();
         if (p.contains("readOnly")) {
@@ -376,6 +380,8 @@ Json propertiesToJson(const std::vector<PropertyData> &list) {
             j["readOnly"] = true;
         if (!p.visible)
             j["visible"] = false;
+        if (p.type == korven::krvPropertySetKind30)
+            j["properties"] = propertiesToJson(p.list);
         result.push_back(std::move(j));
     }
     return result;
@@ -527,7 +533,7 @@ void warnUnknownKeys(const Json &doc, DocumentData &d) {
     };
     auto nothing = [](const Json &, const std::string &) {};
     const std::vector<const char *> property = {"name",  "caption",  "type",
-                                                "value", "readOnly", "visible"};
+                                                "value", "readOnly", "visible", "properties"};
     auto properties = [&](const Json &o, const std::string &at) {
         each(o, "properties", at + ".", property, nothing);
     };
@@ -539,7 +545,7 @@ void warnUnknownKeys(const Json &doc, DocumentData &d) {
              properties(o, at);
              if (!o.is_object() || !o.contains("technology"))
                  return;
-             warnUnknownKeys(o.at("technology"), {"type", "parameters", "operationType"},
+             warnUnknownKeys(o.at("technology"), {"type", "parameters", "operationType", "text"},
                              at + ".technology", d);
              each(o.at("technology"), "parameters", at + ".technology.",
                   {"number", "name", "value"}, nothing);
@@ -729,15 +735,18 @@ DocumentData documentFromJson(const std::string &text, const std::string &folder
     renumber(d, d.selectionSets, "selection set", seen,
              [](SelectionSetData &s) -> int32_t & { return s.key; });
     // Property ids are the host's own and never saved.
+    auto number = [&d](std::vector<PropertyData> &list, auto &self) -> void {
+        for (auto &p : list) {
+            p.id = d.newKey();
+            self(p.list, self);
+        }
+    };
     for (auto &g : d.graphics)
-        for (auto &p : g.properties)
-            p.id = d.newKey();
-    for (auto &op : d.operations)
-        for (auto &p : op.properties)
-            p.id = d.newKey();
+        number(g.properties, number);
+    for (auto &o : d.operations)
+        number(o.properties, number);
     for (auto *m : {&d.millSetup, &d.latheSetup, &d.otherSetup})
-        for (auto &p : m->properties)
-            p.id = d.newKey();
+        number(m->properties, number);
     workCoordinatesFromJson(j, d);
     simulationFromJson(j, d);   // host_sim/simulation_parts_json.cpp
     machineModelFromJson(j, d); // host_sim/machine_model_json.cpp

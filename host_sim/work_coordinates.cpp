@@ -430,7 +430,7 @@ void SimOperation::setLayer(const Ref<korven::ILayer> &) {
 Ref<korven::IProperties> SimOperation::Properties() {
     core_->enter("IGraphicObject.Properties");
     data();
-    return std::make_shared<SimProperties>(core_, document_, PropertyOwner{0, 0, key_});
+    return std::make_shared<SimProperties>(core_, document_, PropertyOwner{0, 0, key_, 0});
 }
 
 Ref<korven::IChainGeometry> SimOperation::ChainGeometry() {
@@ -467,6 +467,14 @@ Ref<korven::ITechnologyParameter> SimOperationTechnology::Item(const korven::Var
 bool SimOperationTechnology::Exists(const korven::Variant &number) {
     core_->enter("ITechnology.Exists", number);
     return technology().find(number.asLong()) != nullptr;
+}
+
+std::string SimOperationTechnology::Text() {
+    core_->enter("ICustomTechnology.Text");
+    const TechnologyData &t = technology();
+    if (t.type != korven::krvTechTypeLatheCustom && t.type != korven::krvTechTypeMillCustom)
+        noSuchMember("ICustomTechnology.Text");
+    return t.text;
 }
 
 std::string SimMachineAxis::Name() {

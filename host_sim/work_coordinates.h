@@ -119,8 +119,12 @@ private:
     std::string name_;
 };
 
-// An operation's technology, read through the operation's key.
-class SimOperationTechnology : public korven::ITechnology, public DocumentBound {
+// An operation's technology, read through the operation's key; the technology of a custom
+// operation (types 316 and 283) gives its free text.
+class SimOperationTechnology : public korven::ITechnology,
+                               public korven::ILatheCustomTechnology,
+                               public korven::ICustomTechnology,
+                               public DocumentBound {
 public:
     SimOperationTechnology(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
                            int32_t operation)
@@ -129,6 +133,8 @@ public:
     int32_t OperationType() override;
     korven::Ref<korven::ITechnologyParameter> Item(const korven::Variant &number) override;
     bool Exists(const korven::Variant &number) override;
+    // Fails with 438 for any other technology type.
+    std::string Text() override;
     // host_sim/operation_axes.cpp
     int32_t Count() override;
     korven::Ref<korven::ITechnologyParameter> Add(int32_t number, int32_t parameterType,

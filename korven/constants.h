@@ -85,6 +85,12 @@ enum KrvPropertyType : int32_t {
     krvPropertyTypeDouble = 5,
     krvPropertyTypeString = 8,
     krvPropertyTypeBoolean = 11,
+    krvPropertySetKind30 = 30, // a property list: its entries are properties of their own
+};
+
+enum KrvTurretType : int32_t {
+    krvTurretType3 = 3,
+    krvTurretType4 = 4, // a turret whose stations carry tool-station solids
 };
 
 enum KrvTechType : int32_t {

@@ -1,17 +1,8 @@
-// Not built yet: the fixture helper only notes its creation and its release.
 #include "machine_sim/machine_sim.h"
 
-#include "shell/pending_services.h"
+#include "machine_sim/multi_sprint.h"
 
 namespace olvek {
-
-clsSimu_ChangeFixture::clsSimu_ChangeFixture() {
-    PendingServiceCall("new clsSimu_ChangeFixture");
-}
-
-clsSimu_ChangeFixture::~clsSimu_ChangeFixture() {
-    PendingServiceCall("release clsSimu_ChangeFixture");
-}
 
 void ResetMachineSimGlobals() {
     gSimuAxisLimit = false;
@@ -22,6 +13,7 @@ void ResetMachineSimGlobals() {
     gRechuckMachine.reset();
     gRechuckMainComponent.reset();
     gRechuckSubComponent.reset();
+    gMultiSprint = false;
 }
 
 } // namespace olvek

@@ -10,17 +10,10 @@
 #include "machine_sim/cls_machine_without_c.h"
 #include "machine_sim/cls_traub.h"
 #include "machine_sim/rechuck_simulation_mgr.h"
+#include "machine_sim/simu_change_fixture.h"
 #include "machine_sim/simulation_limit.h"
 
 namespace olvek {
-
-class clsSimu_ChangeFixture {
-public:
-    clsSimu_ChangeFixture();
-    ~clsSimu_ChangeFixture();
-    clsSimu_ChangeFixture(const clsSimu_ChangeFixture &) = delete;
-    clsSimu_ChangeFixture &operator=(const clsSimu_ChangeFixture &) = delete;
-};
 
 // Clears the switches and the references of this subsystem.
 void ResetMachineSimGlobals();

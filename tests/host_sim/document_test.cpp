@@ -251,7 +251,8 @@ TEST(DocumentFiles, RepeatedAndUnknownKeysAreNamed) {
     EXPECT_EQ(hostsim::documentToJson(data).find("speed"), std::string::npos);
     // The examples hold nothing of the kind.
     for (const char *example : {"milled_plate.json", "wcs_milling.json", "mill_turn.json",
-                                "stock_block.json", "stock_plate.json"})
+                                "stock_block.json", "stock_plate.json", "rechuck_lathe.json",
+                                "fixture_change_mill.json", "multisprint_six_turrets.json"})
         EXPECT_TRUE(hostsim::documentFromJson(readFile(kExamples / example)).warnings.empty())
             << example;
 }

@@ -393,22 +393,19 @@ TEST(Disconnection, DuringASimulationUndoesTheCollinearShift) {
     }
     // A simulation has begun and not ended.
     s.host->document()->simulation()->sinks().raise([](auto &sink) { sink.OnBegin(); });
+    ASSERT_TRUE(olvek::gSimuChangeFixture);
     EXPECT_EQ(d.operations[0].fixedAxes[0].second, 60);
     EXPECT_TRUE(s.host->core().errors().empty());
-    olvek::ResetPendingServiceCalls();
     s.disconnect();
-    EXPECT_EQ(only(PendingServiceCalls(),
-                   {"release clsSimulationLimit", "release clsSimu_ChangeFixture"}),
-              (std::vector<std::string>{"release clsSimu_ChangeFixture"}));
     for (const auto &op : d.operations)
         EXPECT_EQ(op.fixedAxes[0].second, 10) << op.name;
-    EXPECT_FALSE(olvek::gCollinear || olvek::gTraub || olvek::gIndexABC);
+    EXPECT_FALSE(olvek::gCollinear || olvek::gTraub || olvek::gIndexABC ||
+                 olvek::gSimuChangeFixture);
 }
 
 TEST(Disconnection, WithoutConnectionOnlyReleases) {
     AddinSession s;
     olvek::gCollinear = std::make_shared<olvek::clsCollinear>();
-    olvek::gSimuChangeFixture = std::make_shared<olvek::clsSimu_ChangeFixture>();
     auto sort = loadedForm(*s.host, "frmSort");
     olvek::ResetPendingServiceCalls();
     s.host->core().clearCalls();
@@ -419,7 +416,7 @@ TEST(Disconnection, WithoutConnectionOnlyReleases) {
         return c.rfind("pending ", 0) == 0;
     })) << "no host call";
     EXPECT_TRUE(sort->Loaded());
-    EXPECT_EQ(PendingServiceCalls(), (std::vector<std::string>{"release clsSimu_ChangeFixture"}));
+    EXPECT_TRUE(PendingServiceCalls().empty());
     EXPECT_FALSE(olvek::gCollinear);
 }
 

@@ -205,8 +205,8 @@ TEST(Simulation, HelpersLiveFromBeginToCompleteOrEnd) {
         Names expected;
     };
     const Case cases[] = {
-        {"plain", false, {"new clsSimu_ChangeFixture", "release clsSimu_ChangeFixture"}},
-        {"axis limit", true, {"new clsSimu_ChangeFixture", "release clsSimu_ChangeFixture"}},
+        {"plain", false, {}},
+        {"axis limit", true, {}},
     };
     for (const Case &c : cases) {
         AddinSession s(withDocument(2, {"A", "B"}));
@@ -216,10 +216,11 @@ TEST(Simulation, HelpersLiveFromBeginToCompleteOrEnd) {
         s.host->core().clearCalls();
         s.host->simulate();
         EXPECT_EQ(PendingServiceCalls(), c.expected) << c.name;
-        // The axis-limit watcher, made first, asks whether the machine model runs.
+        // The axis-limit watcher, made first, asks whether the machine model runs; the fixture
+        // helper, made last, then looks for definition operations.
         if (c.axisLimit)
-            EXPECT_TRUE(callsInOrder(
-                s.calls(), {"ISimulation.MachineOff", "pending new clsSimu_ChangeFixture"}));
+            EXPECT_TRUE(
+                callsInOrder(s.calls(), {"ISimulation.MachineOff", "IDocument.Operations"}));
         else
             EXPECT_FALSE(hasCall(s.calls(), "ISimulation.MachineOff"));
         EXPECT_FALSE(s.addin->SimulationRunning) << c.name;

@@ -1,0 +1,120 @@
+// Custom properties of operations, property lists nested in them (kind 30), and the free text of
+// custom operations, as the simulated host gives them.
+#include "tests/support/host_fixture.h"
+#include "tests/support/temp_machine.h"
+
+#include "korven/constants.h"
+#include "korven/document.h"
+#include "korven/technology.h"
+
+#include <gtest/gtest.h>
+
+using namespace korven;
+
+namespace {
+
+class OperationProperties : public ::testing::Test {
+protected:
+    support::TempMachine machine;
+    std::shared_ptr<hostsim::SimApplication> host = support::makeHost();
+    std::shared_ptr<hostsim::SimDocument> doc;
+
+    void open(const hostsim::DocumentData &d) { doc = host->openDocumentData(d, "part.json"); }
+    Ref<IGraphicObject> operation(int32_t position) {
+        return query<IGraphicObject>(doc->Operations()->Item(Variant(position)));
+    }
+};
+
+hostsim::TechnologyData Tech(int32_t type, std::string text = {}) {
+    hostsim::TechnologyData t;
+    t.type = type;
+    t.text = std::move(text);
+    return t;
+}
+
+TEST_F(OperationProperties, AListOfKind30HoldsPropertiesOfItsOwn) {
+    hostsim::DocumentData d;
+    d.addOperation("Pocket", Tech(5));
+    open(d);
+    auto properties = operation(1)->Properties();
+    EXPECT_EQ(properties->Count(), 0);
+    auto added = properties->Add("Set-SimulationSolid", "Set-SimulationSolid", krvPropertySetKind30,
+                                 Variant(int16_t{0}));
+    EXPECT_EQ(added->Type(), krvPropertySetKind30);
+    EXPECT_EQ(added->Value(), Variant(int32_t{0}));
+    // The property is its list; asked for again by name it is the same list.
+    auto list = query<IProperties>(properties->Item(Variant("Set-SimulationSolid")));
+    ASSERT_TRUE(list);
+    list->Add("SetSimuSolid1_Name", "SetSimuSolid1_Name", krvPropertyTypeString, Variant(""))
+        ->setValue(Variant("Vice"));
+    list->Add("SetSimuSolid1_Enable", "SetSimuSolid1_Enable", krvPropertyTypeLong,
+              Variant(int16_t{0}))
+        ->setValue(Variant(true));
+    EXPECT_EQ(query<IProperties>(added)->Count(), 2);
+    EXPECT_EQ(list->Item(Variant(int32_t{1}))->Name(), "SetSimuSolid1_Name");
+    EXPECT_EQ(list->Item(Variant("SetSimuSolid1_Enable"))->Value(), Variant(int32_t{-1}));
+    EXPECT_THROW(list->Item(Variant("setsimusolid1_name")), HostError); // names with case
+    // The entries are the list's, not the operation's; they belong to the operation.
+    EXPECT_EQ(properties->Count(), 1);
+    EXPECT_EQ(query<IGraphicObject>(list->Owner())->Key(), operation(1)->Key());
+    list->Remove(Variant("SetSimuSolid1_Name"));
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_THROW(list->Item(Variant("SetSimuSolid1_Name")), HostError);
+    EXPECT_EQ(list->Item(Variant("SetSimuSolid1_Enable"))->Value(), Variant(int32_t{-1}));
+    // Removing the list removes its entries with it.
+    auto entry = list->Item(Variant(int32_t{1}));
+    properties->Remove(Variant("Set-SimulationSolid"));
+    EXPECT_EQ(properties->Count(), 0);
+    EXPECT_THROW(list->Count(), HostError);
+    EXPECT_THROW(entry->Name(), HostError);
+    // Other kinds stay refused; a plain property is no list.
+    EXPECT_THROW(properties->Add("X", "X", 4, Variant("")), HostError);
+    auto plain = properties->Add("Note", "Note", krvPropertyTypeString, Variant(""));
+    EXPECT_FALSE(query<IProperties>(plain));
+}
+
+TEST_F(OperationProperties, ListsAreSavedWithTheOperationAndRolledBack) {
+    hostsim::DocumentData d;
+    d.addOperation("Drill", Tech(5));
+    open(d);
+    auto properties = operation(1)->Properties();
+    auto list = query<IProperties>(properties->Add("Set-SimulationSolid", "Set-SimulationSolid",
+                                                   krvPropertySetKind30, Variant(int16_t{0})));
+    list->Add("SetSimuSolid1_X", "SetSimuSolid1_X", krvPropertyTypeDouble, Variant(int16_t{0}))
+        ->setValue(Variant(-5.5));
+    const std::string text = hostsim::documentToJson(doc->data());
+    EXPECT_NE(text.find("\"properties\""), std::string::npos);
+    const hostsim::DocumentData back = hostsim::documentFromJson(text);
+    EXPECT_EQ(hostsim::documentToJson(back), text);
+    ASSERT_EQ(back.operations[0].properties.size(), 1u);
+    ASSERT_EQ(back.operations[0].properties[0].list.size(), 1u);
+    EXPECT_EQ(back.operations[0].properties[0].list[0].value, Variant(-5.5));
+    // An edit block that is rolled back takes the list away again.
+    doc->BeginTransaction();
+    list->Add("SetSimuSolid1_Y", "SetSimuSolid1_Y", krvPropertyTypeDouble, Variant(int16_t{0}));
+    doc->EndTransaction(false);
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_THROW(list->Item(Variant("SetSimuSolid1_Y")), HostError);
+    EXPECT_NO_THROW(list->Add("SetSimuSolid1_Y", "Y", krvPropertyTypeDouble, Variant(0.0)));
+    EXPECT_THROW(list->Add("SetSimuSolid1_Y", "Y", krvPropertyTypeDouble, Variant(0.0)), HostError);
+    // Entries only in a list of kind 30.
+    EXPECT_THROW(hostsim::documentFromJson(
+                     R"({"operations": [{"name": "A", "properties": [{"name": "P", "type": 8,
+                         "value": "", "properties": []}]}]})"),
+                 HostError);
+}
+
+TEST_F(OperationProperties, CustomOperationsGiveTheirFreeText) {
+    hostsim::DocumentData d;
+    d.addOperation("Lathe custom", Tech(krvTechTypeLatheCustom, "Vice = 1\r\nClamp = 0"));
+    d.addOperation("Mill custom", Tech(krvTechTypeMillCustom, "Vice2 = 1A"));
+    d.addOperation("Contour", Tech(5, "not read"));
+    open(d);
+    auto technology = [&](int32_t i) { return doc->Operations()->Item(Variant(i))->Technology(); };
+    EXPECT_EQ(query<ILatheCustomTechnology>(technology(1))->Text(), "Vice = 1\r\nClamp = 0");
+    EXPECT_EQ(query<ICustomTechnology>(technology(2))->Text(), "Vice2 = 1A");
+    ASSERT_TRUE(query<ICustomTechnology>(technology(3)));
+    EXPECT_THROW(query<ICustomTechnology>(technology(3))->Text(), HostError);
+}
+
+} // namespace
