@@ -5,6 +5,7 @@
 #include "host_sim/doc_geometry.h"
 #include "host_sim/document_data.h"
 #include "host_sim/host_core.h"
+#include "host_sim/technology.h"
 #include "korven/geometry.h"
 #include "korven/technology.h"
 
@@ -299,29 +300,18 @@ private:
     std::shared_ptr<const SolidShape> shape_;
 };
 
-class SimTechnologyParameter : public korven::ITechnologyParameter {
-public:
-    SimTechnologyParameter(std::shared_ptr<HostCore> core, TechParameter parameter)
-        : core_(std::move(core)), parameter_(std::move(parameter)) {}
-    std::string Caption() override;
-    korven::Variant Value() override;
-
-private:
-    std::shared_ptr<HostCore> core_;
-    TechParameter parameter_;
-};
-
 // A technology that belongs to no operation (a new one of a creatable class).
-class SimTechnology : public korven::ITechnology, public korven::ILatheCustomTechnology {
+class SimTechnology : public SimTechnologyBase, public korven::ILatheCustomTechnology {
 public:
     SimTechnology(std::shared_ptr<HostCore> core, TechnologyData data)
-        : core_(std::move(core)), data_(std::move(data)) {}
+        : SimTechnologyBase(std::move(core)), data_(std::move(data)) {}
     int32_t TechnologyType() override;
-    korven::Ref<korven::ITechnologyParameter> Item(const korven::Variant &number) override;
+    TechnologyData &technology() const override { return data_; }
+    korven::EventSinks<korven::ITechnologyEvents> &modifySinks() override { return sinks_; }
 
 private:
-    std::shared_ptr<HostCore> core_;
-    TechnologyData data_;
+    mutable TechnologyData data_;
+    korven::EventSinks<korven::ITechnologyEvents> sinks_;
 };
 
 // The parameters of a new custom lathe technology; the captions of the custom parameters

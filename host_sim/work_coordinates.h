@@ -2,6 +2,7 @@
 // Work coordinate systems, machining features with their planes and systems, operation
 // technologies, machine axes and spindles of the simulated host.
 #include "host_sim/doc_objects.h"
+#include "host_sim/technology.h"
 #include "korven/features.h"
 #include "korven/technology.h"
 #include "korven/work_coordinates.h"
@@ -120,18 +121,18 @@ private:
 };
 
 // An operation's technology, read through the operation's key.
-class SimOperationTechnology : public korven::ITechnology, public DocumentBound {
+class SimOperationTechnology : public SimTechnologyBase, public DocumentBound {
 public:
     SimOperationTechnology(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
                            int32_t operation)
-        : DocumentBound(std::move(core), std::move(document)), operation_(operation) {}
+        : SimTechnologyBase(core), DocumentBound(std::move(core), std::move(document)),
+          operation_(operation) {}
     int32_t TechnologyType() override;
     int32_t OperationType() override;
-    korven::Ref<korven::ITechnologyParameter> Item(const korven::Variant &number) override;
-    bool Exists(const korven::Variant &number) override;
+    TechnologyData &technology() const override;
+    korven::EventSinks<korven::ITechnologyEvents> &modifySinks() override;
 
 private:
-    TechnologyData &technology() const;
     int32_t operation_;
 };
 

@@ -192,7 +192,9 @@ void AssignTurningOperation(const Ref<korven::IOperation> &op,
         return;
     // A spindle number that cannot be read, or one below 1, names no spindle of the setup.
     const int16_t spindle = valueOr(int16_t{0}, [&] {
-        return Obj(Obj(technology).Item(korven::Variant(kTechParamSpindleNumber))).Value().cint();
+        return Obj(Obj(technology).Item(korven::Variant(std::to_string(kTechParamSpindleNumber))))
+            .Value()
+            .cint();
     });
     if (!valueOr(false, [&] { return IsTurningTechnology(technology); }) || spindle < 1 ||
         spindle > gSpindleCount)

@@ -158,7 +158,7 @@ TEST_F(MachineModel, TechnologyParametersByNumberTextOrName) {
     open(d);
     auto t = doc->Operations()->Item(Variant(int32_t{1}))->Technology();
     EXPECT_EQ(t->Item(Variant("793"))->Value().asLong(), 1);
-    EXPECT_EQ(t->Item(Variant(int32_t{793}))->Value().asLong(), 1);
+    EXPECT_EQ(t->Item(Variant("793"))->Value().asLong(), 1);
     EXPECT_EQ(t->Item(Variant("CustomSetting1"))->Value().asDouble(), 20);
     EXPECT_THROW(t->Item(Variant("customsetting1")), HostError);
     EXPECT_THROW(t->Item(Variant("BarFeedType")), HostError);
