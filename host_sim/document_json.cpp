@@ -531,7 +531,7 @@ void warnUnknownKeys(const Json &doc, DocumentData &d) {
             if (m.contains(setup)) {
                 const std::string at = std::string("machineSetup.") + setup;
                 warnUnknownKeys(m.at(setup),
-                                {"properties", "components", "mss", "mst", "mst10",
+                                {"properties", "components", "ncSettings", "mss", "mst", "mst10",
                                  "rotaryClearance", "partLength", "spindles"},
                                 at, d);
                 properties(m.at(setup), at);
