@@ -5,8 +5,8 @@
 #include "korven/constants.h"
 #include "korven/document.h"
 #include "korven/variant.h"
-#include "platform/codepage.h"
 #include "platform/number_format.h"
+#include "platform/text.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
 #include "shell/public.h"
@@ -25,17 +25,11 @@ std::string RealToDefinitionText(double value) {
 }
 
 std::string TrimBlanks(const std::string &text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    return platform::trimmed(text);
 }
 
 std::string UpperText(const std::string &text) {
-    std::string ansi = platform::utf8ToAnsi(text);
-    for (char &c : ansi)
-        c = static_cast<char>(platform::ansiUpper(static_cast<unsigned char>(c)));
-    return platform::ansiToUtf8(ansi);
+    return platform::upperText(text);
 }
 
 std::vector<std::string> SplitPieces(std::string field, const std::string &separator) {

@@ -3,6 +3,7 @@
 #include "host_sim/document.h"
 #include "host_sim/geometry_objects.h"
 #include "korven/constants.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,13 +14,6 @@ namespace {
 
 // The run-time's "Object doesn't support this property or method".
 inline constexpr int32_t kErrNoSuchMember = 438;
-
-bool sameIgnoringCase(const std::string &a, const std::string &b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
 
 // A position from 1 in a list of size n, or -1 when index is not a whole number.
 int64_t position(const korven::Variant &index) {
@@ -98,7 +92,7 @@ korven::Ref<korven::ILayer> SimGraphicObject::Layer() {
     core_->enter("IGraphicObject.Layer");
     const std::string name = graphic().layer;
     for (const auto &l : data().layers)
-        if (sameIgnoringCase(l.name, name))
+        if (platform::equalNoCase(l.name, name))
             return doc().layer(l.key);
     return nullptr;
 }
@@ -337,7 +331,7 @@ korven::Ref<korven::ILayer> SimLayers::Item(const korven::Variant &index) {
     auto &layers = data().layers;
     const std::size_t i = find(
         layers, index,
-        [](const LayerData &l, const std::string &n) { return sameIgnoringCase(l.name, n); },
+        [](const LayerData &l, const std::string &n) { return platform::equalNoCase(l.name, n); },
         "ILayers.Item");
     return doc().layer(layers[i].key);
 }
@@ -347,7 +341,7 @@ korven::Ref<korven::ILayer> SimLayers::Add(const std::string &name) {
     if (name.empty())
         raiseHostError(kErrHostInvalidArg, "ILayers.Add: a layer needs a name");
     for (const auto &l : data().layers)
-        if (sameIgnoringCase(l.name, name))
+        if (platform::equalNoCase(l.name, name))
             raiseHostError(kErrHostInvalidArg, "ILayers.Add: a layer \"" + name + "\" exists");
     return doc().layer(data().addLayer(name));
 }
@@ -357,11 +351,11 @@ void SimLayers::Remove(const korven::Variant &index) {
     auto &d = data();
     const std::size_t i = find(
         d.layers, index,
-        [](const LayerData &l, const std::string &n) { return sameIgnoringCase(l.name, n); },
+        [](const LayerData &l, const std::string &n) { return platform::equalNoCase(l.name, n); },
         "ILayers.Remove");
     const std::string name = d.layers[i].name;
     for (auto &g : d.graphics)
-        if (sameIgnoringCase(g.layer, name))
+        if (platform::equalNoCase(g.layer, name))
             g.layer.clear();
     d.layers.erase(d.layers.begin() + static_cast<std::ptrdiff_t>(i));
 }

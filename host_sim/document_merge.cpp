@@ -1,27 +1,12 @@
 // Merging a document file into an open document.
 #include "host_sim/document.h"
+#include "platform/text.h"
 
 #include <fstream>
 #include <map>
 #include <sstream>
 
 namespace hostsim {
-
-namespace {
-
-bool sameName(const std::string &a, const std::string &b, bool ignoreCase) {
-    if (!ignoreCase)
-        return a == b;
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-} // namespace
 
 void SimDocument::merge(const std::string &path) {
     checkOpen();
@@ -67,14 +52,14 @@ void SimDocument::merge(const std::string &path) {
     for (const auto &l : other.layers) {
         bool taken = false;
         for (const auto &mine : data_.layers)
-            taken = taken || sameName(mine.name, l.name, true);
+            taken = taken || platform::equalNoCase(mine.name, l.name);
         if (!taken)
             data_.addLayer(l.name);
     }
     for (const auto &p : other.workPlanes) {
         bool taken = false;
         for (const auto &mine : data_.workPlanes)
-            taken = taken || sameName(mine.name, p.name, false);
+            taken = taken || mine.name == p.name;
         if (!taken)
             data_.addWorkPlane(p.name, p.u, p.v, p.w, p.origin);
     }

@@ -61,18 +61,7 @@ const Json &list(const Json &j, const char *name, const std::string &where) {
 }
 
 Xyz xyz(const Json &j, const char *name, Xyz fallback, const std::string &where) {
-    if (!j.contains(name))
-        return fallback;
-    const Json &p = j.at(name);
-    if (!p.is_array() || p.size() < 2 || p.size() > 3)
-        bad(where + "." + name + " is not a point");
-    double c[3] = {0, 0, 0};
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        if (!p[i].is_number())
-            bad(where + "." + name + " holds a coordinate that is not a number");
-        c[i] = p[i].get<double>();
-    }
-    return {c[0], c[1], c[2]};
+    return j.contains(name) ? xyzFromJson(j.at(name), where + "." + name) : fallback;
 }
 
 Json xyzJson(Xyz p) {

@@ -27,16 +27,7 @@ Json xyz(Xyz p) {
 Xyz xyzOf(const Json &j, const char *name, const std::string &where) {
     if (!j.contains(name))
         bad(where + " has no " + name);
-    const Json &p = j.at(name);
-    if (!p.is_array() || p.size() < 2 || p.size() > 3)
-        bad(where + "." + name + " is not a point");
-    double c[3] = {0, 0, 0};
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        if (!p[i].is_number())
-            bad(where + "." + name + " holds a coordinate that is not a number");
-        c[i] = p[i].get<double>();
-    }
-    return {c[0], c[1], c[2]};
+    return xyzFromJson(j.at(name), where + "." + name);
 }
 
 template <class T> T field(const Json &j, const char *name, T fallback, const std::string &where) {

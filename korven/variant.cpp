@@ -1,6 +1,7 @@
 #include "korven/variant.h"
 
 #include "korven/host_error.h"
+#include "platform/text.h"
 
 #include <cctype>
 #include <cmath>
@@ -10,31 +11,8 @@
 
 namespace korven {
 
-namespace {
-
-std::string trim(const std::string &s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    return s.substr(b, e - b);
-}
-
-bool equalsNoCase(const std::string &a, const char *b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return i == a.size() && b[i] == '\0';
-}
-
-} // namespace
-
 bool parseNumber(const std::string &text, double &result) {
-    std::string t = trim(text);
+    std::string t = platform::trimmed(text, platform::kWhiteSpace);
     if (t.empty())
         return false;
     if (t.size() > 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h' || t[1] == 'O' || t[1] == 'o')) {
@@ -127,10 +105,10 @@ double Variant::cdbl() const {
         double d;
         if (parseNumber(s, d))
             return d;
-        std::string t = trim(s);
-        if (equalsNoCase(t, "True"))
+        std::string t = platform::trimmed(s, platform::kWhiteSpace);
+        if (platform::equalNoCase(t, "True"))
             return -1;
-        if (equalsNoCase(t, "False"))
+        if (platform::equalNoCase(t, "False"))
             return 0;
         raiseError(kErrTypeMismatch);
     }

@@ -13,6 +13,8 @@
 #include "shell/commands.h"
 #include "shell/public_document.h"
 
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace olvek {
@@ -233,47 +235,100 @@ bool IsBarFeedOperation(const Ref<IOperation> &operation) {
 
 } // namespace
 
+namespace {
+
+// Relinks the waiting entries (kind 1) of the operations at the given positions, in that order,
+// each to the previous operation of its channel. The operations and the sync lists are read once
+// and each operation's entries and the numbers already given are looked up, so a document with
+// many operations and lists is walked a fixed number of times; the outcome is that of relinking
+// one operation after the other, each seeing what the ones before it wrote.
+void RelinkWaitingEntries(const std::vector<Ref<IOperation>> &operations,
+                          const std::vector<std::size_t> &positions) {
+    if (positions.empty())
+        return;
+    auto document = ActiveDocument();
+    const auto lists = items<ISyncList>(Obj(Obj(document).SyncLists()));
+    std::vector<std::vector<SyncEntry>> entries;
+    entries.reserve(lists.size());
+    for (const auto &list : lists)
+        entries.push_back(Obj(list).Entries());
+
+    // Where each operation's waiting entries stand, in list order; the numbers that each
+    // operation's entries of kind 2 already carry.
+    std::unordered_map<int32_t, std::vector<std::pair<std::size_t, std::size_t>>> waiting;
+    std::unordered_map<int32_t, int32_t> highestNumber;
+    auto countNumber = [&](int32_t key, int32_t number) {
+        auto [it, added] = highestNumber.try_emplace(key, number);
+        if (!added && number > it->second)
+            it->second = number;
+    };
+    for (std::size_t l = 0; l < entries.size(); ++l)
+        for (std::size_t e = 0; e < entries[l].size(); ++e) {
+            const SyncEntry &entry = entries[l][e];
+            if (!entry.Operation)
+                continue;
+            if (entry.Kind == krvSyncType1)
+                waiting[OperationKey(entry.Operation)].emplace_back(l, e);
+            else if (entry.Kind == krvSyncType2)
+                countNumber(OperationKey(entry.Operation), entry.Number);
+        }
+
+    // The previous operation of a channel, found by one walk that only moves forward.
+    std::unordered_map<int32_t, std::size_t> lastOfChannel; // channel -> position from 1
+    std::size_t walked = 0;
+    auto previousOf = [&](std::size_t position) -> std::size_t {
+        const int32_t channel = GetChannelKey(Obj(operations[position]).Technology());
+        for (; walked < position; ++walked)
+            lastOfChannel[GetChannelKey(Obj(operations[walked]).Technology())] = walked + 1;
+        auto it = lastOfChannel.find(channel);
+        return it == lastOfChannel.end() ? 0 : it->second;
+    };
+
+    std::vector<bool> changed(lists.size(), false);
+    for (std::size_t position : positions) {
+        auto found = waiting.find(OperationKey(operations[position]));
+        if (found == waiting.end())
+            continue;
+        const std::size_t previous = previousOf(position);
+        // The first operation of its channel has nothing to wait for: its entries stay.
+        if (previous == 0)
+            continue;
+        const auto &target = operations[previous - 1];
+        const int32_t targetKey = OperationKey(target);
+        for (auto [l, e] : found->second) {
+            SyncEntry &entry = entries[l][e];
+            entry.Operation = target;
+            entry.Kind = krvSyncType2;
+            auto numbered = highestNumber.find(targetKey);
+            entry.Number = numbered == highestNumber.end() ? 0 : numbered->second + 1;
+            countNumber(targetKey, entry.Number);
+            changed[l] = true;
+        }
+    }
+    for (std::size_t l = 0; l < lists.size(); ++l)
+        if (changed[l])
+            lists[l]->setEntries(entries[l]);
+}
+
+} // namespace
+
 void ResyncBarFeedOperations() {
-    auto operations = Obj(ActiveDocument()).Operations();
-    for (const auto &operation : items<IOperation>(Obj(operations)))
-        if (IsBarFeedOperation(operation))
-            RelinkBarFeedEntries(operation);
+    const auto operations = items<IOperation>(Obj(Obj(ActiveDocument()).Operations()));
+    std::vector<std::size_t> barFeed;
+    for (std::size_t i = 0; i < operations.size(); ++i)
+        if (IsBarFeedOperation(operations[i]))
+            barFeed.push_back(i);
+    RelinkWaitingEntries(operations, barFeed);
 }
 
 void RelinkBarFeedEntries(const Ref<IOperation> &operation) {
-    auto document = ActiveDocument();
-    auto lists = Obj(document).SyncLists();
+    const auto operations = items<IOperation>(Obj(Obj(ActiveDocument()).Operations()));
     const int32_t key = OperationKey(operation);
-    for (const auto &list : items<ISyncList>(Obj(lists))) {
-        std::vector<SyncEntry> entries = Obj(list).Entries();
-        std::vector<std::size_t> relinked;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            SyncEntry &entry = entries[i];
-            if (!entry.Operation || OperationKey(entry.Operation) != key ||
-                entry.Kind != krvSyncType1)
-                continue;
-            const int32_t previous = FindPreviousChannelOperation(operation);
-            // The first operation of its channel has nothing to wait for: the entry stays.
-            if (previous == 0)
-                continue;
-            entry.Operation = Obj(document->Operations()).Item(Variant(previous));
-            entry.Kind = krvSyncType2;
-            int32_t lowest = 0;
-            int32_t highest = 0;
-            bool found = FindMatchingSyncEntries(entry, lowest, highest);
-            // The document does not see this copy yet: its entries relinked so far count too.
-            for (std::size_t earlier : relinked) {
-                if (!SyncEntriesEqual(entries[earlier], entry))
-                    continue;
-                if (!found || entries[earlier].Number > highest)
-                    highest = entries[earlier].Number;
-                found = true;
-            }
-            entry.Number = found ? highest + 1 : 0;
-            relinked.push_back(i);
+    for (std::size_t i = 0; i < operations.size(); ++i)
+        if (OperationKey(operations[i]) == key) {
+            RelinkWaitingEntries(operations, {i});
+            return;
         }
-        list->setEntries(entries);
-    }
 }
 
 int32_t FindPreviousChannelOperation(const Ref<IOperation> &operation) {

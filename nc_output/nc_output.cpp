@@ -2,6 +2,9 @@
 
 #include "korven/constants.h"
 #include "korven/document.h"
+#include "korven/features.h"
+#include "korven/graphics.h"
+#include "korven/host_error.h"
 #include "korven/menus.h"
 #include "korven/output_window.h"
 #include "platform/clock.h"
@@ -52,6 +55,23 @@ void DoPostOut_CommandRun(int16_t skipAutoWcs) {
 void DoPostOut_CommandRun2(const korven::Ref<korven::IOperation> &operation) {
     (void)operation;
     PendingServiceCall("DoPostOut_CommandRun2");
+}
+
+bool HasOrdinaryFeature(const korven::Ref<korven::IOperation> &operation) {
+    korven::Ref<korven::IFeature> feature;
+    const bool hasFeature = korven::holdsOnError([&] {
+        feature = Obj(operation).Feature();
+        return feature != nullptr;
+    });
+    if (!hasFeature)
+        return true;
+    if (!korven::holdsOnError([&] {
+            return Obj(korven::query<korven::IGraphicObject>(feature)).GraphicObjectType() ==
+                   korven::krvGraphicTypeFeatureSet;
+        }))
+        return true;
+    return !korven::holdsOnError(
+        [&] { return Obj(feature).FeatureType() == korven::krvFeatureSetType9; });
 }
 
 void AddWorkSheetMenuItem() {

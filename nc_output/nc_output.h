@@ -21,6 +21,11 @@ void DoPostOut_CommandRun(int16_t skipAutoWcs);
 // At the first operation output after the connection.
 void DoPostOut_CommandRun2(const korven::Ref<korven::IOperation> &operation);
 
+// False only for an operation whose feature is a feature set of kind 9; the post values, the
+// per-tool output and the machine-specific simulation skip such operations. A test that cannot be
+// made counts as met, so an operation whose feature cannot be examined gives False.
+bool HasOrdinaryFeature(const korven::Ref<korven::IOperation> &operation);
+
 // The set-up sheet entry of the host's File menu.
 void AddWorkSheetMenuItem();
 void RemoveWorkSheetMenuItem();

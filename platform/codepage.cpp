@@ -32,72 +32,76 @@ void appendUtf8(std::string &out, uint32_t cp) {
 
 } // namespace
 
+uint32_t unicodeOfAnsi(unsigned char c) {
+    return c >= 0x80 && c < 0xA0 && kHigh[c - 0x80] ? kHigh[c - 0x80] : c;
+}
+
+int ansiOfUnicode(uint32_t cp) {
+    // The five bytes 0x80..0x9F that Windows-1252 leaves unassigned stand for U+0081 and its
+    // kin both ways, so that every byte of a file survives a read and a write.
+    const bool unassigned = cp >= 0x80 && cp < 0xA0 && kHigh[cp - 0x80] == 0;
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF) || unassigned)
+        return static_cast<int>(cp);
+    for (int k = 0; k < 32; ++k)
+        if (kHigh[k] == cp)
+            return 0x80 + k;
+    return -1;
+}
+
+std::size_t nextCodePoint(const std::string &utf8, std::size_t at, uint32_t &cp) {
+    const auto c = static_cast<unsigned char>(utf8[at]);
+    std::size_t len;
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    } else if ((c & 0xE0) == 0xC0) {
+        cp = c & 0x1F;
+        len = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+        cp = c & 0x0F;
+        len = 3;
+    } else if ((c & 0xF8) == 0xF0) {
+        cp = c & 0x07;
+        len = 4;
+    } else {
+        cp = kNoCodePoint;
+        return 1;
+    }
+    if (at + len > utf8.size()) {
+        cp = kNoCodePoint;
+        return utf8.size() - at;
+    }
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto cc = static_cast<unsigned char>(utf8[at + k]);
+        if ((cc & 0xC0) != 0x80) {
+            cp = kNoCodePoint;
+            return 1;
+        }
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    return len;
+}
+
+void appendCodePoint(std::string &out, uint32_t cp) {
+    appendUtf8(out, cp);
+}
+
 std::string ansiToUtf8(const std::string &ansi) {
     std::string out;
     out.reserve(ansi.size());
-    for (unsigned char c : ansi) {
-        if (c < 0x80)
-            out += static_cast<char>(c);
-        else if (c < 0xA0)
-            appendUtf8(out, kHigh[c - 0x80] ? kHigh[c - 0x80] : c);
-        else
-            appendUtf8(out, c);
-    }
+    for (unsigned char c : ansi)
+        appendUtf8(out, unicodeOfAnsi(c));
     return out;
 }
 
 std::string utf8ToAnsi(const std::string &utf8) {
     std::string out;
     out.reserve(utf8.size());
+    uint32_t cp = 0;
     for (std::size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        uint32_t cp;
-        std::size_t len;
-        if (c < 0x80) {
-            cp = c;
-            len = 1;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            len = 2;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            len = 3;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            len = 4;
-        } else {
-            out += '?';
-            ++i;
-            continue;
-        }
-        if (i + len > utf8.size()) {
-            out += '?';
-            break;
-        }
-        bool valid = true;
-        for (std::size_t k = 1; k < len; ++k) {
-            unsigned char cc = static_cast<unsigned char>(utf8[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                valid = false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        i += valid ? len : 1;
-        if (!valid) {
-            out += '?';
-            continue;
-        }
-        // The five bytes 0x80..0x9F that Windows-1252 leaves unassigned stand for U+0081 and its
-        // kin both ways, so that every byte of a file survives a read and a write.
-        bool unassigned = cp >= 0x80 && cp < 0xA0 && kHigh[cp - 0x80] == 0;
-        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF) || unassigned) {
-            out += static_cast<char>(cp);
-            continue;
-        }
-        char mapped = '?';
-        for (int k = 0; k < 32; ++k)
-            if (kHigh[k] == cp)
-                mapped = static_cast<char>(0x80 + k);
-        out += mapped;
+        i += nextCodePoint(utf8, i, cp);
+        const int byte = cp == kNoCodePoint ? -1 : ansiOfUnicode(cp);
+        out += byte < 0 ? '?' : static_cast<char>(byte);
     }
     return out;
 }
@@ -112,6 +116,21 @@ unsigned char ansiUpper(unsigned char c) {
         return static_cast<unsigned char>(c - 0x10);
     case 0xFF: // y diaeresis
         return 0x9F;
+    default:
+        return c;
+    }
+}
+
+unsigned char ansiLower(unsigned char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return static_cast<unsigned char>(c + 0x20);
+    switch (c) {
+    case 0x8A: // S caron
+    case 0x8C: // OE
+    case 0x8E: // Z caron
+        return static_cast<unsigned char>(c + 0x10);
+    case 0x9F: // Y diaeresis
+        return 0xFF;
     default:
         return c;
     }

@@ -1,5 +1,7 @@
 #include "platform/environment.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -43,17 +45,10 @@ std::vector<Variable> &table() {
     return t;
 }
 
-bool sameName(const std::string &a, const std::string &b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
-}
-
 std::vector<Variable>::iterator find(const std::string &name) {
     auto &t = table();
     return std::find_if(t.begin(), t.end(),
-                        [&](const Variable &v) { return sameName(v.name, name); });
+                        [&](const Variable &v) { return equalNoCase(v.name, name); });
 }
 
 } // namespace

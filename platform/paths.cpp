@@ -1,5 +1,7 @@
 #include "platform/paths.h"
 
+#include "platform/text.h"
+
 #include <array>
 #include <cctype>
 #include <map>
@@ -27,16 +29,6 @@ PathState &state() {
 
 char upper(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
-
-bool equalNoCase(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 std::vector<std::string> splitComponents(const std::string &rest) {
@@ -98,7 +90,7 @@ std::optional<std::string> findEntry(const fs::path &folder, const std::string &
         std::string entry = it->path().filename().string();
         if (entry == name)
             return entry;
-        if (!found && equalNoCase(entry, name))
+        if (!found && platform::equalNoCase(entry, name))
             found = entry;
     }
     return found;

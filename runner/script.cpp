@@ -1,5 +1,7 @@
 #include "runner/script.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <set>
@@ -7,14 +9,6 @@
 namespace runner {
 
 namespace {
-
-std::string trimmed(const std::string &s) {
-    auto begin = s.find_first_not_of(" \t\r\n");
-    if (begin == std::string::npos)
-        return {};
-    auto end = s.find_last_not_of(" \t\r\n");
-    return s.substr(begin, end - begin + 1);
-}
 
 bool isInteger(const std::string &s) {
     if (s.empty())
@@ -235,7 +229,7 @@ std::vector<Statement> parseScript(const std::string &text) {
         s.line = lineNumber;
         s.keyword = words[0];
         s.args.assign(words.begin() + 1, words.end());
-        s.source = trimmed(lines[i]);
+        s.source = platform::trimmed(lines[i], platform::kWhiteSpace);
         check(s);
         if (s.keyword == "file") {
             const std::string &marker = s.args[1];
@@ -244,7 +238,7 @@ std::vector<Statement> parseScript(const std::string &text) {
             const std::string end = marker.substr(2);
             bool closed = false;
             for (++i; i < lines.size(); ++i) {
-                if (trimmed(lines[i]) == end) {
+                if (platform::trimmed(lines[i], platform::kWhiteSpace) == end) {
                     closed = true;
                     break;
                 }

@@ -65,7 +65,9 @@ std::string showing(const platform::Control &c) {
     if (auto *b = dynamic_cast<const CommandButton *>(&c))
         return inQuotes(b->Caption()) + (b->Default() ? " default" : "") +
                (b->Cancel() ? " cancel" : "") +
-               (b->Picture().empty() ? "" : " picture " + inQuotes(b->Picture()));
+               (b->Picture().empty()
+                    ? ""
+                    : " picture of " + std::to_string(b->Picture().size()) + " bytes");
     if (auto *k = dynamic_cast<const CheckBox *>(&c))
         return std::string(k->Value() == 1   ? "[x] "
                            : k->Value() == 2 ? "[-] "

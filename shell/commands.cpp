@@ -19,8 +19,6 @@ using korven::Variant;
 namespace {
 
 // The popup of the add-in in host menu 7, and the toolbar: both named by these texts.
-constexpr int32_t kPopupCaptionText = 4;
-constexpr int32_t kToolbarNameText = 8;
 constexpr int32_t kAddInsMenu = 7;
 constexpr int32_t kButtonControl = 1;
 constexpr int32_t kCommandEntry = 1;
@@ -134,8 +132,8 @@ void FillCommandRecords(const std::array<int32_t, kCommandCount> &commandIds) {
 
 void AddToolbarButtonList() {
     std::string list;
-    resumeNext([&] { gIniFile->setSectionName("Allgemein"); });
-    resumeNext([&] { list = gIniFile->GetString("Toolbar", ""); });
+    resumeNext([&] { gIniFile->setSectionName(kGeneralSection); });
+    resumeNext([&] { list = gIniFile->GetString(kToolbarListKey, ""); });
     while (!list.empty()) {
         const std::string part = SplitFirst(list, ",");
         const double value = platform::parseFixedReal(part);
@@ -197,9 +195,9 @@ void SetToolbarButton(const CommandRecord &record, int16_t add) {
 
     resumeNext(
         [&] { Obj(bar).AddControl(kButtonControl, record.Name, record.CommandId, Variant()); });
-    const std::string smallIcon = ExtractResourceToFile(record.IconKey + "16", "CUSTOM");
+    const std::string smallIcon = ExtractResourceToFile(record.IconKey + "16", kIconType);
     const std::string largeIcon =
-        ExtractResourceToFile(record.IconKey + "32", "CUSTOM", gTempIconPath);
+        ExtractResourceToFile(record.IconKey + "32", kIconType, gTempIconPath);
     korven::Ref<korven::ICommandBarControl> button;
     resumeNext([&] { button = Obj(bar).Control(bar->ControlCount()); });
     resumeNext([&] { Obj(button).SetImages(smallIcon, largeIcon); });

@@ -56,6 +56,9 @@ void AddMenuEntry(const CommandRecord &record, int16_t show);
 // Adds the record's button (unless a button of its name is there), or removes it (add 0).
 void SetToolbarButton(const CommandRecord &record, int16_t add);
 
+// The resource type of the command icons.
+inline constexpr const char *kIconType = "CUSTOM";
+
 // Writes a resource into path, or into a new temporary file ("~rs") when path is empty; the path
 // written, or empty when the resource could not be written.
 std::string ExtractResourceToFile(const std::string &name, const std::string &type,

@@ -38,8 +38,6 @@ std::shared_ptr<clsSimu_ChangeFixture> gSimuChangeFixture;
 
 namespace {
 
-constexpr int32_t kToolbarNameText = 8;
-constexpr int32_t kPopupCaptionText = 4;
 constexpr int32_t kAddInsMenu = 7;
 constexpr int32_t kRegistrationKeyText = 22;
 constexpr int32_t kRegistrationValueText = 23;
@@ -122,7 +120,7 @@ void Connect::OnConnection(const korven::Ref<korven::IUnknown> &application,
     resumeNext([&] { gTempIconPath = Obj(gHostApp).Path() + "bmpTemp.tmp"; });
     resumeNext([&] { AddInCookie = Obj(AddIn.get()).Cookie(); });
     resumeNext([&] { SelectLanguage(); });
-    resumeNext([&] { gIniFile->setSectionName("Parameter"); });
+    resumeNext([&] { gIniFile->setSectionName(kParameterSection); });
 
     // A toolbar of the add-in's name left from an earlier run is rebuilt from the settings.
     korven::Ref<korven::ICommandBars> bars;
@@ -306,7 +304,7 @@ void Connect::SetTBPos(korven::Ref<korven::ICommandBar> &tb) {
 }
 
 void Connect::SetDBGMode() {
-    gIniFile->setSectionName("Parameter");
+    gIniFile->setSectionName(kParameterSection);
     const std::string value = gIniFile->GetString("DebugMode", "0");
     gDebugMode = platform::parseFixedReal(value) != 0;
 }

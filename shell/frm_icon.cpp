@@ -11,6 +11,7 @@
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/windows.h"
 #include "profiles/profiles.h"
+#include "resources/icon_resources.h"
 #include "shell/commands.h"
 #include "shell/globals.h"
 #include "shell/ini_file.h"
@@ -32,7 +33,6 @@ using korven::resumeNext;
 namespace {
 
 constexpr int32_t kCaptionText = 52;
-constexpr int32_t kToolbarNameText = 8;
 constexpr int32_t kButtonControl = 1;
 constexpr int32_t kScreenX = 40;
 constexpr int32_t kScreenY = 40;
@@ -114,8 +114,11 @@ frmIcon::frmIcon() : Form("frmIcon") {
         button.move(left, top, kButtonWidth, kButtonHeight);
         button.setTag("0");
         // The pictures kept with the form; the others come from the resources at load.
-        if (!picturedAtLoad(b.userId))
-            button.setPicture(std::string(kCommandTable[b.userId].iconKey) + "16");
+        if (!picturedAtLoad(b.userId)) {
+            const auto image =
+                FindResourceBytes(std::string(kCommandTable[b.userId].iconKey) + "16", kIconType);
+            button.setPicture(std::string(image.begin(), image.end()));
+        }
 
         platform::CheckBox &box = CheckIcon.add(b.userId);
         box.move(left - kBoxWidth, top + (kButtonHeight - kBoxHeight) / 2, kBoxWidth, kBoxHeight);
@@ -194,20 +197,21 @@ void frmIcon::Form_Load() {
     for (std::size_t i = 0; i < kPicturesAtLoad; ++i) {
         const CommandRecord &record = gCommandRecords[kTooltipOrder[i]];
         platform::CommandButton &button = *buttonOf(kTooltipOrder[i]);
+        // The shared icon file is rewritten for the next button, so its picture is loaded now.
         const std::string file =
-            ExtractResourceToFile(record.IconKey + "16", "CUSTOM", gTempIconPath);
-        button.setPicture(file.empty() ? std::string() : record.IconKey + "16");
-        // Without an icon file of its own the picture passed through a temporary file.
-        if (!file.empty() && file != gTempIconPath)
-            platform::deleteFile(file);
+            ExtractResourceToFile(record.IconKey + "16", kIconType, gTempIconPath);
+        if (file.empty())
+            continue;
+        if (auto image = platform::readBinaryFile(file))
+            button.setPicture(std::move(*image));
     }
 
     for (int16_t userId : kTooltipOrder)
         buttonOf(userId)->setToolTipText(std::string());
 
     std::string list;
-    resumeNext([&] { gIniFile->setSectionName("Allgemein"); });
-    resumeNext([&] { list = gIniFile->GetString("Toolbar", ""); });
+    resumeNext([&] { gIniFile->setSectionName(kGeneralSection); });
+    resumeNext([&] { list = gIniFile->GetString(kToolbarListKey, ""); });
     while (!list.empty()) {
         const std::string part = SplitFirst(list, ",");
         resumeNext([&] {
@@ -267,8 +271,8 @@ void frmIcon::WriteToolbarList() {
         // A list read only in part would drop the buttons not read: the stored one stays.
         return;
     }
-    gIniFile->setSectionName("Allgemein");
-    gIniFile->PutString("Toolbar", list);
+    gIniFile->setSectionName(kGeneralSection);
+    gIniFile->PutString(kToolbarListKey, list);
 }
 
 void frmIcon::Form_QueryUnload(bool &Cancel, int16_t UnloadMode) {

@@ -201,7 +201,7 @@ void frmTools::Form_Load() {
 }
 
 void frmTools::Init_Form() {
-    gIniFile->setSectionName("Allgemein");
+    gIniFile->setSectionName(kGeneralSection);
 
     // An index the list cannot show leaves it without a selection.
     if (const auto autorun = GetWCAutoRunIndex())
@@ -311,7 +311,7 @@ void frmTools::btn_CaptionManagerOpen_Click() {
 void frmTools::WriteSettings() {
     SaveWCAutoRun(Autorun.ListIndex());
 
-    gIniFile->setSectionName("Allgemein");
+    gIniFile->setSectionName(kGeneralSection);
     // A switch that could not be stored would be lost without a word: the user hears of it once.
     bool allWritten = true;
     auto put = [&](int16_t written) { allWritten = allWritten && written != 0; };

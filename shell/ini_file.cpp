@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
 
@@ -19,42 +20,9 @@ constexpr uint32_t kValueBuffer = 255;
 constexpr uint32_t kSectionBuffer = 4096;
 const std::string kNul(1, '\0');
 
-std::string trimBlanks(const std::string &s) {
-    auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-// Case of ASCII and of the Latin-1 letters; other characters stay as they are.
-std::string changeCase(const std::string &s, bool toUpper) {
-    std::string out = s;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        auto c = static_cast<unsigned char>(out[i]);
-        if (c < 0x80) {
-            if (toUpper && c >= 'a' && c <= 'z')
-                out[i] = static_cast<char>(c - 0x20);
-            else if (!toUpper && c >= 'A' && c <= 'Z')
-                out[i] = static_cast<char>(c + 0x20);
-        } else if (c == 0xC3 && i + 1 < out.size()) {
-            auto d = static_cast<unsigned char>(out[i + 1]);
-            if (toUpper && d >= 0xA0 && d <= 0xBE && d != 0xB7)
-                out[i + 1] = static_cast<char>(d - 0x20);
-            else if (!toUpper && d >= 0x80 && d <= 0x9E && d != 0x97)
-                out[i + 1] = static_cast<char>(d + 0x20);
-            ++i;
-        }
-    }
-    return out;
-}
-
-std::string upperText(const std::string &s) {
-    return changeCase(s, true);
-}
-
 // The first letter of each blank-separated word upper case, every other letter lower case.
 std::string properCase(const std::string &s) {
-    std::string out = changeCase(s, false);
+    std::string out = platform::lowerText(s);
     bool wordStart = true;
     for (std::size_t i = 0; i < out.size(); ++i) {
         auto c = static_cast<unsigned char>(out[i]);
@@ -64,7 +32,7 @@ std::string properCase(const std::string &s) {
         }
         if (wordStart) {
             std::size_t len = c < 0x80 ? 1 : (c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2);
-            out.replace(i, len, changeCase(out.substr(i, len), true));
+            out.replace(i, len, platform::upperText(out.substr(i, len)));
             i += len - 1;
         }
         wordStart = false;
@@ -138,7 +106,7 @@ void ShowLogicErrorMessage() {
 // --- the object ---
 
 clsIniFile::clsIniFile() {
-    if (trimBlanks(addinBaseName()).empty())
+    if (platform::trimmed(addinBaseName()).empty())
         return;
     setFullPath(AddinIniFile());
     // Stored directly: the object counts as having no section until one is assigned.
@@ -168,13 +136,13 @@ void clsIniFile::setFullPath(const std::string &NewPath) {
     filePath_ = ExtractPath(NewPath);
     fileName_ = ExtractName(NewPath, 1);
     fileExt_ = ExtractName(NewPath, 2);
-    sectionSet_ = !trimBlanks(sectionName_).empty();
+    sectionSet_ = !platform::trimmed(sectionName_).empty();
     useWinIni_ = false;
 }
 
 void clsIniFile::setSectionName(const std::string &SetSection) {
     sectionName_ = SetSection;
-    sectionSet_ = !trimBlanks(SetSection).empty();
+    sectionSet_ = !platform::trimmed(SetSection).empty();
 }
 
 std::string clsIniFile::ExtractName(const std::string &PathIn, int32_t RetChoice) const {
@@ -322,7 +290,7 @@ int16_t clsIniFile::GetSectEntriesEx(IniEntryColumns &DataArry) {
 
 std::string clsIniFile::StripComment(const std::string &line) {
     auto semicolon = line.find(';');
-    return trimBlanks(semicolon == std::string::npos ? line : line.substr(0, semicolon));
+    return platform::trimmed(semicolon == std::string::npos ? line : line.substr(0, semicolon));
 }
 
 std::string clsIniFile::GetSections() {
@@ -361,7 +329,8 @@ std::string clsIniFile::GetString(const std::string &EntryName, const std::strin
 }
 
 bool clsIniFile::GetTF(const std::string &EntryName, bool DefaultInt) {
-    std::string text = trimBlanks(upperText(GetString(EntryName, DefaultInt ? "True" : "False")));
+    std::string text =
+        platform::trimmed(platform::upperText(GetString(EntryName, DefaultInt ? "True" : "False")));
     for (const char *yes : {"YES", "Y", "TRUE", "T", "ON", "1", "-1"})
         if (text == yes)
             return true;
@@ -419,7 +388,8 @@ bool clsIniFile::SectExist(const std::string &SectionName) {
     std::string list = GetSections();
     if (list.empty())
         return false;
-    return (kNul + upperText(list)).find(kNul + upperText(SectionName) + kNul) != std::string::npos;
+    return (kNul + platform::upperText(list))
+               .find(kNul + platform::upperText(SectionName) + kNul) != std::string::npos;
 }
 
 void clsIniFile::SetSectEntriesEx(const IniEntryColumns &DataArry) {
@@ -462,7 +432,7 @@ std::string clsIniFile::GetExactPath(const std::string &folder) {
 
 std::string AddinIniFile() {
     std::string name = addinBaseName();
-    if (trimBlanks(name).empty())
+    if (platform::trimmed(name).empty())
         return {};
     std::string folder = AddinFolder();
     if (folder.size() > 3 && folder.back() == '\\')

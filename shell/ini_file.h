@@ -9,6 +9,11 @@
 
 namespace olvek {
 
+// Sections of the add-in's settings file, and the palette's button list in the general one.
+inline constexpr const char *kGeneralSection = "Allgemein";
+inline constexpr const char *kParameterSection = "Parameter";
+inline constexpr const char *kToolbarListKey = "Toolbar";
+
 // The entries of a section as columns: [column][0] the name, [column][1] the value.
 using IniEntryColumns = std::vector<std::array<std::string, 2>>;
 

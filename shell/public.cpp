@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/number_format.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 #include <cmath>
 #include <vector>
@@ -38,13 +39,6 @@ double checked(double value) {
     if (!std::isfinite(value))
         korven::raiseError(korven::kErrOverflow);
     return value;
-}
-
-std::string trimBlanks(const std::string &text) {
-    std::size_t b = text.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    return text.substr(b, text.find_last_not_of(' ') + 1 - b);
 }
 
 bool isDriveRoot(const std::string &path) {
@@ -99,7 +93,7 @@ std::string SplitFirst(std::string &text, const std::string &separator) {
         text.clear();
         return field;
     }
-    std::string field = trimBlanks(text.substr(0, pos));
+    std::string field = platform::trimmed(text.substr(0, pos));
     text.erase(0, pos + separator.size());
     return field;
 }

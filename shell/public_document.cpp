@@ -5,6 +5,7 @@
 #include "korven/host_classes.h"
 #include "korven/host_error.h"
 #include "korven/output_window.h"
+#include "platform/text.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/feature_name_hi.h"
 #include "shell/file_lock.h"
@@ -28,17 +29,6 @@ Ref<korven::IDocument> documentOf(const Ref<korven::IApplication> &app) {
     if (!doc)
         korven::raiseError(korven::kErrObjectNotSet);
     return doc;
-}
-
-bool sameIgnoringCase(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
 }
 
 // The text less its last character (a whole UTF-8 sequence).
@@ -108,7 +98,7 @@ bool LayerExists(const std::string &name) {
     auto layers = documentOf(HostAppGlobal())->Layers();
     const int32_t count = Obj(layers).Count();
     for (int32_t i = 1; i <= count; ++i)
-        if (sameIgnoringCase(Obj(layers->Item(i)).Name(), name))
+        if (platform::equalNoCase(Obj(layers->Item(i)).Name(), name))
             return true;
     return false;
 }

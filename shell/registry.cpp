@@ -4,6 +4,7 @@
 #include "platform/environment.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -66,10 +67,7 @@ reg::LONG createKey(int32_t root, const std::string &path, OpenKey &key) {
 }
 
 std::string quoted(const std::string &path) {
-    std::string p = path;
-    auto first = p.find_first_not_of(' ');
-    p = first == std::string::npos ? std::string()
-                                   : p.substr(first, p.find_last_not_of(' ') + 1 - first);
+    std::string p = platform::trimmed(path);
     if (p.empty() || p.front() != '"')
         p.insert(p.begin(), '"');
     if (p.size() < 2 || p.back() != '"')

@@ -13,6 +13,10 @@ namespace olvek {
 inline constexpr int32_t kTextIdCount = 2001;  // ids 0 to 2000
 inline constexpr int kTextLanguageColumns = 6; // 1 German, 2 English, 3 French, 4 Italian
 
+// Texts that several parts of the shell show.
+inline constexpr int32_t kPopupCaptionText = 4; // the add-in's popup in the Add-Ins menu
+inline constexpr int32_t kToolbarNameText = 8;  // the add-in's toolbar
+
 // Row: text id; column: language. Rows without a text and the columns 0 and 5 stay empty.
 extern std::array<std::array<std::string, kTextLanguageColumns>, kTextIdCount> gTextTable;
 // The column GetText reads: 1 German, 2 English, 3 French, 4 Italian; 0 until first chosen.

@@ -40,36 +40,34 @@ template <class C> void translateCaption(platform::Control &control) {
         captioned->setCaption(text);
 }
 
-void translateTabs(platform::SSTab &tabs) {
-    if (!listTagSet(tabs.Tag()))
+// A list whose Tag holds the id of its first entry's text: entry i takes the text of that id plus
+// i; an entry without text stays as designed.
+template <class SetText>
+void translateList(const std::string &tag, int32_t count, const SetText &setText) {
+    if (!listTagSet(tag))
         return;
-    double base = listBaseId(tabs.Tag());
-    for (int16_t i = 0; i < tabs.Tabs(); ++i) {
+    const double base = listBaseId(tag);
+    for (int32_t i = 0; i < count; ++i) {
         korven::resumeNext([&] {
-            int32_t id = korven::roundToLong(base + i);
+            const int32_t id = korven::roundToLong(base + i);
             if (id == 0)
                 return;
-            std::string text = GetText(id);
+            const std::string text = GetText(id);
             if (!text.empty())
-                tabs.setTabCaption(i, text);
+                setText(i, text);
         });
     }
 }
 
+void translateTabs(platform::SSTab &tabs) {
+    translateList(tabs.Tag(), tabs.Tabs(), [&](int32_t i, const std::string &text) {
+        tabs.setTabCaption(static_cast<int16_t>(i), text);
+    });
+}
+
 void translateItems(platform::ComboBox &combo) {
-    if (!listTagSet(combo.Tag()))
-        return;
-    double base = listBaseId(combo.Tag());
-    for (int32_t i = 0; i < combo.ListCount(); ++i) {
-        korven::resumeNext([&] {
-            int32_t id = korven::roundToLong(base + i);
-            if (id == 0)
-                return;
-            std::string text = GetText(id);
-            if (!text.empty())
-                combo.setList(i, text);
-        });
-    }
+    translateList(combo.Tag(), combo.ListCount(),
+                  [&](int32_t i, const std::string &text) { combo.setList(i, text); });
 }
 
 void translateControl(platform::Control &control) {

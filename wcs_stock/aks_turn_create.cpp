@@ -13,6 +13,7 @@
 #include "korven/work_planes.h"
 #include "platform/files.h"
 #include "platform/number_format.h"
+#include "platform/text.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/commands.h"
 #include "shell/globals.h"
@@ -39,12 +40,6 @@ constexpr int32_t kTechTypeLatheSpindle1 = 207;  // krvTechTypeLatheSpindle1
 constexpr int32_t kFeatureSetType9 = 9;          // krvFeatureSetType9
 constexpr const char *kSpindleAttribute = "Spindle";
 constexpr const char *kLineEnd = "\r\n";
-
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
 // A Z offset for the file: with a point and only the decimals it needs, so a whole value is
 // written as a whole number.
@@ -137,7 +132,7 @@ Ref<Element> FindIgnoringCase(const Ref<Collection> &list, const std::string &na
         Ref<Element> item;
         if (korven::holdsOnError([&] {
                 item = list->Item(i);
-                return Upper(Obj(item).Name()) == Upper(name);
+                return platform::equalNoCase(Obj(item).Name(), name);
             })) {
             found = true;
             if (item)

@@ -281,23 +281,13 @@ void CreateExtrudedAutoStock(const Ref<korven::IGraphicObject> &solid,
     resumeNext([&] { key = std::to_string(Obj(solid).Key()); });
     Ref<korven::ISimulation> simulation;
     resumeNext([&] { simulation = Obj(doc).Simulation(); });
-    Ref<korven::ISimulationSolid> old;
     bool unchanged = true;
-    resumeNext([&] {
-        const int32_t count = Obj(simulation).Count();
-        for (int32_t i = 1; i <= count; ++i)
-            resumeNext([&] {
-                auto item = simulation->Item(i);
-                if (Obj(item).SolidType() != korven::krvSimPartTypeStock || item->Name() != key)
-                    return;
-                old = item;
-                // A comparison that fails counts as a difference.
-                if (korven::holdsOnError([&] {
-                        return !ExtrusionStockUnchanged(item, outline, lowerZ, upperZ, top, bottom,
-                                                        0);
-                    }))
-                    unchanged = false;
-            });
+    const auto old = ForEachStockNamed(simulation, key, [&](const auto &item) {
+        // A comparison that fails counts as a difference.
+        if (korven::holdsOnError([&] {
+                return !ExtrusionStockUnchanged(item, outline, lowerZ, upperZ, top, bottom, 0);
+            }))
+            unchanged = false;
     });
     auto make = [&] {
         auto stock = Obj(simulation)

@@ -23,7 +23,7 @@ using korven::Ref;
 namespace {
 
 // The keys live in [Allgemein], whichever section another tool left selected.
-const char *const kSection = "Allgemein";
+const char *const kSection = kGeneralSection;
 
 void LabelCaption(platform::Label &label, const std::string &caption, int32_t textId = 0) {
     label.setCaption(caption);

@@ -105,21 +105,12 @@ void frm_WCSSet::CreateDialogExtrudedStock(const Ref<korven::IGeoPoint> &lower,
     resumeNext([&] { key = std::to_string(Obj(solidObject).Key()); });
     Ref<korven::ISimulation> simulation;
     resumeNext([&] { simulation = Obj(doc).Simulation(); });
-    Ref<korven::ISimulationSolid> old;
     bool unchanged = false;
-    resumeNext([&] {
-        const int32_t count = Obj(simulation).Count();
-        for (int32_t i = 1; i <= count; ++i)
-            resumeNext([&] {
-                auto item = simulation->Item(i);
-                if (Obj(item).SolidType() != korven::krvSimPartTypeStock || item->Name() != key)
-                    return;
-                old = item;
-                if (item->StockType() == korven::krvSimStockTypeExtrusion &&
-                    ExtrusionStockUnchanged(item, outline, lowerZ, upperZ, top, bottom,
-                                            kNearlyEqualTolerance))
-                    unchanged = true;
-            });
+    const auto old = ForEachStockNamed(simulation, key, [&](const auto &item) {
+        if (item->StockType() == korven::krvSimStockTypeExtrusion &&
+            ExtrusionStockUnchanged(item, outline, lowerZ, upperZ, top, bottom,
+                                    kNearlyEqualTolerance))
+            unchanged = true;
     });
     auto make = [&] {
         auto stock = Obj(simulation)

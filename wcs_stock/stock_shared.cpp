@@ -25,6 +25,24 @@ void RemoveFeatureChainsNamed(const Ref<korven::IDocument> &document, const std:
 }
 
 Ref<korven::ISimulationSolid>
+ForEachStockNamed(const Ref<korven::ISimulation> &simulation, const std::string &key,
+                  const std::function<void(const Ref<korven::ISimulationSolid> &)> &visit) {
+    Ref<korven::ISimulationSolid> last;
+    korven::resumeNext([&] {
+        const int32_t count = Obj(simulation).Count();
+        for (int32_t i = 1; i <= count; ++i)
+            korven::resumeNext([&] {
+                auto item = simulation->Item(i);
+                if (Obj(item).SolidType() != korven::krvSimPartTypeStock || item->Name() != key)
+                    return;
+                last = item;
+                visit(item);
+            });
+    });
+    return last;
+}
+
+Ref<korven::ISimulationSolid>
 ReplaceStock(const Ref<korven::ISimulation> &simulation,
              const Ref<korven::ISimulationSolid> &oldStock,
              const std::function<Ref<korven::ISimulationSolid>()> &makeStock) {

@@ -16,6 +16,12 @@ using korven::Obj;
 void RemoveFeatureChainsNamed(const korven::Ref<korven::IDocument> &document,
                               const std::string &name);
 
+// Calls visit for every stock of the simulation named key, in the simulation's order, and
+// returns the last of them. Failures are skipped: a part that cannot be read is passed over.
+korven::Ref<korven::ISimulationSolid>
+ForEachStockNamed(const korven::Ref<korven::ISimulation> &simulation, const std::string &key,
+                  const std::function<void(const korven::Ref<korven::ISimulationSolid> &)> &visit);
+
 // Replaces oldStock by the stock that makeStock makes: the old one is renamed "sslold", the new
 // one made, every part of kind 2, 7 or 8 linked to "sslold" re-linked to it (failures skipped)
 // and "sslold" removed. When making the new stock fails, the old stock gets its name back and

@@ -149,8 +149,9 @@ public:
     void setDefault(bool v);
     bool Cancel() const { return cancel_; }
     void setCancel(bool v);
+    // A picture is its image data, as loaded from a picture file or a resource.
     const std::string &Picture() const { return picture_; }
-    void setPicture(std::string path) { picture_ = std::move(path); }
+    void setPicture(std::string image) { picture_ = std::move(image); }
     // Value = True from code: runs Click.
     void setValue(bool value);
     std::function<void()> onClick;
@@ -218,8 +219,9 @@ public:
     PictureBox(Container &c, std::string name, int16_t index = -1)
         : Control(c, std::move(name), index, true) {}
     const char *TypeName() const override { return "PictureBox"; }
+    // A picture is its image data, as loaded from a picture file or a resource.
     const std::string &Picture() const { return picture_; }
-    void setPicture(std::string path) { picture_ = std::move(path); }
+    void setPicture(std::string image) { picture_ = std::move(image); }
     Form &ownerForm() override { return Parent(); }
     bool containerEnabled() const override { return effectiveEnabled(); }
     bool containerVisible() const override { return effectiveVisible(); }
@@ -349,8 +351,9 @@ public:
     Image(Container &c, std::string name, int16_t index = -1)
         : Control(c, std::move(name), index, false) {}
     const char *TypeName() const override { return "Image"; }
+    // A picture is its image data, as loaded from a picture file or a resource.
     const std::string &Picture() const { return picture_; }
-    void setPicture(std::string path) { picture_ = std::move(path); }
+    void setPicture(std::string image) { picture_ = std::move(image); }
     bool Stretch() const { return stretch_; }
     void setStretch(bool v) { stretch_ = v; }
     std::function<void()> onClick;

@@ -74,6 +74,10 @@ TEST_F(DocumentObjects, SelectionSetsAreNamedWithCaseAndLayersWithout) {
     auto layer = layers->Add("Stock");
     EXPECT_EQ(layers->Item("STOCK"), layer);
     EXPECT_THROW(layers->Add("stock"), HostError);
+    // Accented letters fold as the system folds them.
+    auto accented = layers->Add("Fl\xC3\xA4\x63he"); // Fläche
+    EXPECT_EQ(layers->Item("FL\xC3\x84\x43HE"), accented);
+    EXPECT_THROW(layers->Add("FL\xC3\x84\x43HE"), HostError);
 }
 
 TEST_F(DocumentObjects, SetColorInARolledBackBlockLeavesTheColours) {

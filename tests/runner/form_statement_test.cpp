@@ -31,9 +31,10 @@ TEST(FormStatement, PaletteAndToolboxExampleKeepsItsChanges) {
     Played p = play(machine, script.str());
     ASSERT_EQ(p.rc, runner::kSessionPassed) << p.transcript;
     // The palette shows its buttons with their pictures and balloons.
-    EXPECT_NE(p.transcript.find("    CommandButtonAKS CommandButton \"\" picture \"AKS-16\"\n"
-                                "      tooltip \"create WCS\"\n"),
+    EXPECT_NE(p.transcript.find("    CommandButtonAKS CommandButton \"\" picture of "),
               std::string::npos)
+        << p.transcript;
+    EXPECT_NE(p.transcript.find(" bytes\n      tooltip \"create WCS\"\n"), std::string::npos)
         << p.transcript;
     // The second connection's toolbar has the button the palette added.
     const auto second = p.transcript.find("] connect", p.transcript.find("] disconnect"));
@@ -51,7 +52,8 @@ TEST(FormStatement, ActsOnlyOnAnOpenForm) {
     // mask button needs a document.
     const std::string script =
         "connect\nnew\ncommand 17\nclose\nform frmIcon click CommandButtonMASK\n";
-    p = play(machine, script + "expect error \"Object variable or With block variable not set\"\nform frmIcon close\n");
+    p = play(machine, script + "expect error \"Object variable or With block variable not "
+                               "set\"\nform frmIcon close\n");
     EXPECT_EQ(p.rc, runner::kSessionPassed) << p.transcript;
     EXPECT_NE(p.transcript.find("error in the code of form frmIcon"), std::string::npos)
         << p.transcript;

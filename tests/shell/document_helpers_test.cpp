@@ -68,13 +68,16 @@ TEST_F(DocumentHelpers, SelectionSetsAreFoundWithCaseAndReturnedAsTheyAre) {
 TEST_F(DocumentHelpers, LayersIgnoreCaseAndAreNotCreatedTwice) {
     support::DocumentBuilder b;
     b.data.addLayer("Stock");
+    b.data.addLayer("Fl\xC3\xA4\x63he"); // Fläche
     open(b);
     EXPECT_TRUE(LayerExists("STOCK"));
     EXPECT_FALSE(LayerExists("Stoc"));
+    EXPECT_TRUE(LayerExists("FL\xC3\x84\x43HE"));
     auto layer = GetOrCreateLayer("stock");
     EXPECT_EQ(layer->Name(), "Stock");
     GetOrCreateLayer("Fixture");
-    EXPECT_EQ(doc->data().layers.size(), 2u);
+    GetOrCreateLayer("FL\xC3\x84\x43HE");
+    EXPECT_EQ(doc->data().layers.size(), 3u);
     // Through gHostAppGlobal, taken from gHostApp on first use.
     EXPECT_EQ(gHostAppGlobal, gHostApp);
 }

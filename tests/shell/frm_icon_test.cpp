@@ -95,9 +95,12 @@ TEST(Palette, LoadsTranslatedOnTopWithBalloonsAndIcons) {
         EXPECT_EQ(tips.tools[i].text, olvek::gCommandRecords[order[i]].Tooltip) << order[i];
         EXPECT_TRUE(tips.tools[i].flags & platform::TTF_CENTERTIP);
         EXPECT_TRUE(button->ToolTipText().empty()) << order[i];
-        EXPECT_FALSE(button->Picture().empty()) << order[i];
+        // Each button shows its own icon, loaded before the shared file was rewritten.
+        const auto icon =
+            olvek::FindResourceBytes(olvek::gCommandRecords[order[i]].IconKey + "16", "CUSTOM");
+        ASSERT_FALSE(icon.empty()) << order[i];
+        EXPECT_EQ(button->Picture(), std::string(icon.begin(), icon.end())) << order[i];
     }
-    EXPECT_EQ(form.CommandButtonAKS.Picture(), "AKS-16");
     // The icons passed through the shared icon file: the last one written is still there.
     auto last = platform::readBinaryFile(olvek::gTempIconPath);
     ASSERT_TRUE(last);

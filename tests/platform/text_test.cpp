@@ -1,0 +1,69 @@
+// Case and trimming as the system applies them to names held in UTF-8.
+#include "platform/codepage.h"
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextCase, FoldsTheLettersOfTheCodePageAndKeepsEverythingElse) {
+    const struct {
+        const char *lower;
+        const char *upper;
+    } cases[] = {
+        {"abc xyz", "ABC XYZ"},
+        {"\xC3\xA4\xC3\xB6\xC3\xBC", "\xC3\x84\xC3\x96\xC3\x9C"}, // äöü
+        {"\xC3\xB8", "\xC3\x98"},                                 // ø
+        {"\xC5\xA1\xC5\x93\xC5\xBE", "\xC5\xA0\xC5\x92\xC5\xBD"}, // šœž
+        {"\xC3\xBF", "\xC5\xB8"},                                 // ÿ and Ÿ
+        {"\xC3\xB7\xC3\x97", "\xC3\xB7\xC3\x97"},                 // ÷ × are no letters
+        {"\xC4\x85", "\xC4\x85"},                                 // ą: not in the code page
+        {"\xCE\xB1", "\xCE\xB1"},                                 // α: not in the code page
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(platform::upperText(c.lower), c.upper) << c.lower;
+        EXPECT_EQ(platform::lowerText(c.upper), c.lower) << c.upper;
+    }
+}
+
+TEST(TextCase, ComparesWithoutRegardToCase) {
+    EXPECT_TRUE(platform::equalNoCase("Layer \xC3\x84", "LAYER \xC3\xA4"));
+    EXPECT_TRUE(platform::equalNoCase("", ""));
+    EXPECT_FALSE(platform::equalNoCase("Layer", "Layers"));
+    // Two characters outside the code page must not meet in a common replacement character.
+    EXPECT_FALSE(platform::equalNoCase("\xC4\x85", "\xC4\x99")); // ą, ę
+    EXPECT_FALSE(platform::equalNoCase("\xC4\x85", "?"));
+}
+
+TEST(TextCase, BytesThatAreNoUtf8PassUnchanged) {
+    const std::string broken = "a\xC3"
+                               "b\xFF";
+    EXPECT_EQ(platform::upperText(broken), "A\xC3"
+                                           "B\xFF");
+}
+
+TEST(TextTrim, RemovesOnlyTheGivenBlanksAtBothEnds) {
+    const struct {
+        const char *text;
+        std::string_view blanks;
+        const char *trimmed;
+    } cases[] = {
+        {"  a b  ", platform::kSpaces, "a b"},
+        {"\t a \t", platform::kSpaces, "\t a \t"},
+        {"\t a \r\n", platform::kWhiteSpace, "a"},
+        {"   ", platform::kSpaces, ""},
+        {"", platform::kSpaces, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::trimmed(c.text, c.blanks), c.trimmed) << c.text;
+}
+
+// The conversion to and from files keeps every byte, the five unassigned ones included.
+TEST(CodePage, EveryByteSurvivesTheRoundTrip) {
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all += static_cast<char>(b);
+    EXPECT_EQ(platform::utf8ToAnsi(platform::ansiToUtf8(all)), all);
+}
+
+} // namespace
