@@ -1,7 +1,11 @@
 #pragma once
 // A fresh stand-in machine in a temporary folder for the life of one benchmark.
+#include "host_sim/application.h"
 #include "platform/machine.h"
 #include "platform/paths.h"
+#include "shell/globals.h"
+
+#include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
@@ -31,5 +35,23 @@ public:
 private:
     std::filesystem::path root_;
 };
+
+// Times run on a fresh copy of job opened in a simulated host, once per iteration; state's
+// first argument is the size that made job.
+template <class Run>
+void RunOnDocument(benchmark::State &state, const hostsim::DocumentData &job, Run run) {
+    BenchMachine machine;
+    auto host = hostsim::SimApplication::create();
+    host->setPathResolver([](const std::string &name) { return platform::hostPath(name); });
+    olvek::gHostApp = host;
+    for (auto _ : state) {
+        state.PauseTiming();
+        host->openDocumentData(job, "C:\\Korven\\Parts\\bench.json");
+        state.ResumeTiming();
+        run();
+    }
+    state.SetComplexityN(state.range(0));
+    olvek::ResetAllGlobals();
+}
 
 } // namespace bench

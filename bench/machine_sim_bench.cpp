@@ -56,20 +56,7 @@ hostsim::DocumentData LatheJob(int operations) {
 }
 
 template <class Run> void OnLatheJob(benchmark::State &state, Run run) {
-    BenchMachine machine;
-    auto host = hostsim::SimApplication::create();
-    host->setPathResolver([](const std::string &name) { return platform::hostPath(name); });
-    olvek::gHostApp = host;
-    const int operations = static_cast<int>(state.range(0));
-    const hostsim::DocumentData job = LatheJob(operations);
-    for (auto _ : state) {
-        state.PauseTiming();
-        host->openDocumentData(job, "C:\\Korven\\Parts\\bench.json");
-        state.ResumeTiming();
-        run();
-    }
-    state.SetComplexityN(operations);
-    olvek::ResetAllGlobals();
+    bench::RunOnDocument(state, LatheJob(static_cast<int>(state.range(0))), run);
 }
 
 void BM_CheckAllOperationsSpeedFeed(benchmark::State &state) {

@@ -158,6 +158,12 @@ std::vector<PropertyData> &SimProperties::list() const {
             raiseHostError(kErrHostFail, "The object no longer exists");
         return g->properties;
     }
+    if (owner_.operation) {
+        OperationData *op = data().findOperation(owner_.operation);
+        if (!op)
+            raiseHostError(kErrHostFail, "The operation no longer exists");
+        return op->properties;
+    }
     return data().machineSetup(owner_.setupKind)->properties;
 }
 
@@ -227,6 +233,10 @@ korven::Ref<korven::IUnknown> SimProperties::Owner() {
     if (owner_.graphic) {
         list();
         return doc().graphic(owner_.graphic);
+    }
+    if (owner_.operation) {
+        list();
+        return doc().operation(owner_.operation);
     }
     switch (owner_.setupKind) {
     case korven::krvMachineSetupTypeMill:

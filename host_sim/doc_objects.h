@@ -83,10 +83,12 @@ public:
     void RemoveById(int32_t id) override;
 };
 
-// Where a property list lives: a drawn object's key, or a machine setup's kind.
+// Where a property list lives: a drawn object's key, a machine setup's kind, or an operation's
+// key.
 struct PropertyOwner {
     int32_t graphic = 0;
     int32_t setupKind = 0;
+    int32_t operation = 0;
 };
 
 class SimProperty : public korven::IProperty, public DocumentBound {

@@ -44,8 +44,15 @@ public:
                        korven::Ref<korven::IMachineAxis> &second) override;
     double RotaryAngle1() override;
     double RotaryAngle2() override;
-    // An operation is a drawn object of type krvGraphicTypeOperation without colour, layer,
-    // properties or chain (those fail with 438).
+    // host_sim/operation_axes.cpp
+    void setAxisValue(const korven::Ref<korven::IMachineAxis> &axis, double value) override;
+    int32_t FixedAxisCount() override;
+    korven::Ref<korven::IMachineAxis> FixedAxis(int32_t index) override;
+    double RemoveFixedAxis(const korven::Ref<korven::IMachineAxis> &axis) override;
+    void AddFixedAxis(const korven::Ref<korven::IMachineAxis> &axis, const korven::Variant &mode,
+                      double value) override;
+    // An operation is a drawn object of type krvGraphicTypeOperation with properties, without
+    // colour, layer or chain (those fail with 438).
     int32_t Key() override;
     int32_t GraphicObjectType() override;
     int32_t Color() override;

@@ -54,6 +54,15 @@ struct AxisMove {
     double value = 0;
 };
 
+struct PropertyData {
+    int32_t id = 0; // unique in the document, so that a property object finds its entry
+    std::string name;
+    std::string caption;
+    int32_t type = 8; // KrvPropertyType
+    korven::Variant value;
+    bool readOnly = false; // for the user; code may still set the value
+};
+
 struct OperationData {
     int32_t key = 0;
     std::string name;
@@ -61,6 +70,10 @@ struct OperationData {
     int32_t feature = 0; // the key of the feature it machines; 0 for none
     OperationWcsData wcs;
     std::vector<AxisMove> moves; // what the machine model does while the operation is simulated
+    // Axes held at one value for the whole operation, in the host's order (a re-fixed axis goes
+    // to the end), and the operation's own properties.
+    std::vector<std::pair<std::string, double>> fixedAxes;
+    std::vector<PropertyData> properties;
     bool rebuild = false;
     bool rebuildFlag = false;
     bool marked = false;
@@ -81,15 +94,6 @@ struct ChainElement {
     Xyz normal{0, 0, 1};
     // Element properties by code (IProperties.AddByCode).
     std::map<int32_t, korven::Variant> codes;
-};
-
-struct PropertyData {
-    int32_t id = 0; // unique in the document, so that a property object finds its entry
-    std::string name;
-    std::string caption;
-    int32_t type = 8; // KrvPropertyType
-    korven::Variant value;
-    bool readOnly = false; // for the user; code may still set the value
 };
 
 // A solid's boundary as the kernel gives it: faces with their surface and loops of edge handles,

@@ -503,8 +503,10 @@ void warnUnknownKeys(const Json &doc, DocumentData &d) {
     };
     each(doc, "operations", "",
          {"key", "name", "technology", "feature", "rebuild", "rebuildFlag", "marked",
-          "workCoordinate", "suppressed", "axes", "rotaryAxes", "rotaryAngles"},
+          "workCoordinate", "suppressed", "axes", "rotaryAxes", "rotaryAngles", "moves",
+          "fixedAxes", "properties"},
          [&](const Json &o, const std::string &at) {
+             properties(o, at);
              if (!o.is_object() || !o.contains("technology"))
                  return;
              warnUnknownKeys(o.at("technology"), {"type", "parameters", "operationType"},
@@ -591,6 +593,7 @@ DocumentData documentFromJson(const std::string &text, const std::string &folder
         op.rebuild = boolField(o, "rebuild", at);
         op.rebuildFlag = boolField(o, "rebuildFlag", at);
         op.marked = boolField(o, "marked", at);
+        op.properties = propertiesFromJson(listField(o, "properties", at), at + ".properties");
         if (op.key < 0)
             badDocument(at + ".key is negative");
         d.operations.push_back(std::move(op));
@@ -692,6 +695,9 @@ DocumentData documentFromJson(const std::string &text, const std::string &folder
     for (auto &g : d.graphics)
         for (auto &p : g.properties)
             p.id = d.newKey();
+    for (auto &op : d.operations)
+        for (auto &p : op.properties)
+            p.id = d.newKey();
     for (auto *m : {&d.millSetup, &d.latheSetup, &d.otherSetup})
         for (auto &p : m->properties)
             p.id = d.newKey();
@@ -722,6 +728,8 @@ std::string documentToJson(const DocumentData &d) {
             o["rebuildFlag"] = true;
         if (op.marked)
             o["marked"] = true;
+        if (!op.properties.empty())
+            o["properties"] = propertiesToJson(op.properties);
         ops.push_back(std::move(o));
     }
     j["operations"] = std::move(ops);

@@ -69,6 +69,10 @@ std::string ncText(const std::string &documentName, int index, const OperationDa
     for (const auto &p : operation.technology.parameters)
         text += "(" + std::to_string(p.number) + " " + p.shownCaption() + " = " + p.value.asText() +
                 ")\n";
+    for (const auto &[axis, value] : operation.wcs.axes)
+        text += "(AXIS " + axis + " = " + korven::realToText(value) + ")\n";
+    for (const auto &[axis, value] : operation.fixedAxes)
+        text += "(FIXED " + axis + " = " + korven::realToText(value) + ")\n";
     text += "M30\n%\n";
     return text;
 }

@@ -9,7 +9,8 @@
 //                    "mill": {"stations", "unitAssembly", "parts"},
 //                    "tools": [{"toolId", "station", "turret", "type", "parameters"}]},
 //   "syncLists": [{"entries": [{"kind", "operation": key, "value", "number", "text"}]}],
-// and in each operation "moves": [{"axis", "value"}] and the technology's "text".
+// and in each operation "moves" and "fixedAxes": [{"axis", "value"}] and the technology's
+// "text".
 #include "host_sim/host_core.h"
 #include "host_sim/machine_model.h"
 
@@ -409,6 +410,15 @@ void machineModelFromJson(const Json &j, DocumentData &d) {
             op.moves.push_back({field<std::string>(moves[m], "axis", "", mv),
                                 field<double>(moves[m], "value", 0, mv)});
         }
+        const Json &fixed = list(ops[i], "fixedAxes", at);
+        for (std::size_t f = 0; f < fixed.size(); ++f) {
+            const std::string fx = at + ".fixedAxes[" + std::to_string(f) + "]";
+            object(fixed[f], fx);
+            if (!fixed[f].contains("axis") || !fixed[f].contains("value"))
+                bad(fx + " needs an axis and a value");
+            op.fixedAxes.emplace_back(field<std::string>(fixed[f], "axis", "", fx),
+                                      field<double>(fixed[f], "value", 0, fx));
+        }
         if (ops[i].contains("technology") && ops[i].at("technology").is_object())
             op.technology.text =
                 field<std::string>(ops[i].at("technology"), "text", "", at + ".technology");
@@ -422,6 +432,12 @@ void machineModelToJson(const DocumentData &d, Json &j) {
             const OperationData &op = d.operations[i];
             if (!op.technology.text.empty())
                 ops[i]["technology"]["text"] = op.technology.text;
+            if (!op.fixedAxes.empty()) {
+                Json fixed = Json::array();
+                for (const auto &[axis, value] : op.fixedAxes)
+                    fixed.push_back(Json{{"axis", axis}, {"value", value}});
+                ops[i]["fixedAxes"] = std::move(fixed);
+            }
             if (op.moves.empty())
                 continue;
             Json moves = Json::array();

@@ -138,14 +138,18 @@ SimTechnologyBase::Add(int32_t number, int32_t parameterType, const std::string 
                                                     t.parameters.back());
 }
 
-void SimTechnologyBase::Remove(int32_t number) {
-    techCore_->enter("ITechnology.Remove", number);
+void SimTechnologyBase::Remove(const korven::Variant &number) {
+    techCore_->enter("ITechnology.Remove", logText(number));
     auto &list = technology().parameters;
-    auto it = std::find_if(list.begin(), list.end(),
-                           [&](const TechParameter &p) { return p.number == number; });
+    // A number, or its text, names the parameter's number; another text its name.
+    double n = 0;
+    const bool byNumber = number.isNumeric() || korven::parseNumber(number.asText(), n);
+    const int32_t wanted = byNumber ? number.asLong() : 0;
+    auto it = std::find_if(list.begin(), list.end(), [&](const TechParameter &p) {
+        return byNumber ? p.number == wanted : p.name == number.asText();
+    });
     if (it == list.end())
-        raiseHostError(kErrHostInvalidArg,
-                       "ITechnology.Remove: no parameter " + std::to_string(number));
+        raiseHostError(kErrHostInvalidArg, "ITechnology.Remove: no parameter " + number.asText());
     list.erase(it);
 }
 

@@ -39,7 +39,7 @@ public:
     int32_t Count() override;
     korven::Ref<korven::ITechnologyParameter> Add(int32_t number, int32_t parameterType,
                                                   const std::string &caption) override;
-    void Remove(int32_t number) override;
+    void Remove(const korven::Variant &number) override;
     uint64_t advise(korven::ITechnologyEvents *sink) override;
     void unadvise(uint64_t cookie) override;
 

@@ -427,7 +427,9 @@ void SimOperation::setLayer(const Ref<korven::ILayer> &) {
 }
 
 Ref<korven::IProperties> SimOperation::Properties() {
-    noSuchMember("IGraphicObject.Properties");
+    core_->enter("IGraphicObject.Properties");
+    data();
+    return std::make_shared<SimProperties>(core_, document_, PropertyOwner{0, 0, key_});
 }
 
 Ref<korven::IChainGeometry> SimOperation::ChainGeometry() {

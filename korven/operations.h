@@ -45,6 +45,18 @@ public:
     // Radians.
     virtual double RotaryAngle1() = 0;
     virtual double RotaryAngle2() = 0;
+
+    // Machine preparation (host_sim/operation_axes.cpp). The key is the operation's key as a
+    // drawn object.
+    virtual int32_t Key() = 0;
+    virtual void setAxisValue(const Ref<IMachineAxis> &axis, double value) = 0;
+    // The axes held at one value for the whole operation, counted from 1.
+    virtual int32_t FixedAxisCount() = 0;
+    virtual Ref<IMachineAxis> FixedAxis(int32_t index) = 0;
+    // Frees the axis and gives the value it was held at.
+    virtual double RemoveFixedAxis(const Ref<IMachineAxis> &axis) = 0;
+    // Holds the axis at value; the host puts a newly fixed axis last. mode is the host's.
+    virtual void AddFixedAxis(const Ref<IMachineAxis> &axis, const Variant &mode, double value) = 0;
 };
 
 class IOperationsEvents {

@@ -61,7 +61,8 @@ public:
                                           const std::string & /*caption*/) {
         raiseError(438);
     }
-    virtual void Remove(int32_t /*number*/) { raiseError(438); }
+    // By number (a number or its text), else by name.
+    virtual void Remove(const Variant & /*number*/) { raiseError(438); }
     // A technology without events fails to bind with 438.
     uint64_t advise(ITechnologyEvents * /*sink*/) override { raiseError(438); }
     void unadvise(uint64_t /*cookie*/) override {}

@@ -151,14 +151,20 @@ TEST_F(MachineModel, SetupsSpindlesTurretsStationsAndTools) {
     EXPECT_EQ(host->Configuration()->ApproximationTolerance(), 0.001);
 }
 
-TEST_F(MachineModel, TechnologyParametersByNumberTextOrName) {
+TEST_F(MachineModel, TechnologyParametersByPositionNumberTextOrName) {
     hostsim::DocumentData d;
     d.addOperation("Rechuck", support::Technology(316, {{793, "", Variant(int32_t{1})},
                                                         {0, "CustomSetting1", Variant(20.0)}}));
     open(d);
     auto t = doc->Operations()->Item(Variant(int32_t{1}))->Technology();
+    EXPECT_EQ(t->Count(), 2);
     EXPECT_EQ(t->Item(Variant("793"))->Value().asLong(), 1);
+    // A number is a position: the first parameter, and no 793rd.
+    EXPECT_EQ(t->Item(Variant(int32_t{1}))->Number(), 793);
+    EXPECT_EQ(t->Item(Variant(int32_t{2}))->Value().asDouble(), 20);
+    EXPECT_THROW(t->Item(Variant(int32_t{793})), HostError);
     EXPECT_EQ(t->Item(Variant("793"))->Value().asLong(), 1);
+    EXPECT_THROW(t->Item(Variant(int32_t{3})), HostError);
     EXPECT_EQ(t->Item(Variant("CustomSetting1"))->Value().asDouble(), 20);
     EXPECT_THROW(t->Item(Variant("customsetting1")), HostError);
     EXPECT_THROW(t->Item(Variant("BarFeedType")), HostError);

@@ -378,17 +378,31 @@ TEST(Disconnection, RunsEveryStepAndReturnsTheFirstError) {
 TEST(Disconnection, DuringASimulationUndoesTheCollinearShift) {
     AddinSession s(withDocument());
     s.connect();
+    // A lathe whose sub-spindle stands 50 further in the setup than in its model.
+    auto &d = s.host->document()->data();
+    d.machineType = 1;
+    d.latheSetup.wcs.spindles = {0, 2};
+    auto &lathe = d.machineModel.lathe;
+    lathe.mst1 = "COLLASUBP";
+    lathe.spindles = {{"Main", 1, 0, 0, 0, "C1", {}}, {"Sub", 2, 0, 0, 250, "C2", {}}};
+    lathe.spindles[1].assembly.axes = {{"Z2", 5, 1}};
+    lathe.spindles[1].assembly.position = 200;
+    for (auto &op : d.operations) {
+        op.technology.parameters.push_back({0, "SpindleID", korven::Variant(int32_t{2})});
+        op.fixedAxes = {{"Z2", 10}};
+    }
     // A simulation has begun and not ended.
     s.host->document()->simulation()->sinks().raise([](auto &sink) { sink.OnBegin(); });
+    EXPECT_EQ(d.operations[0].fixedAxes[0].second, 60);
+    EXPECT_TRUE(s.host->core().errors().empty());
     olvek::ResetPendingServiceCalls();
     s.disconnect();
-    EXPECT_EQ(
-        only(PendingServiceCalls(), {"release clsSimulationLimit", "release clsIndexABC",
-                                     "clsCollinear.doCollAxisSimu False", "release clsCollinear",
-                                     "release clsTraub", "release clsSimu_ChangeFixture"}),
-        (std::vector<std::string>{"release clsIndexABC", "clsCollinear.doCollAxisSimu False",
-                                  "release clsCollinear", "release clsTraub",
-                                  "release clsSimu_ChangeFixture"}));
+    EXPECT_EQ(only(PendingServiceCalls(),
+                   {"release clsSimulationLimit", "release clsSimu_ChangeFixture"}),
+              (std::vector<std::string>{"release clsSimu_ChangeFixture"}));
+    for (const auto &op : d.operations)
+        EXPECT_EQ(op.fixedAxes[0].second, 10) << op.name;
+    EXPECT_FALSE(olvek::gCollinear || olvek::gTraub || olvek::gIndexABC);
 }
 
 TEST(Disconnection, WithoutConnectionOnlyReleases) {
@@ -405,9 +419,7 @@ TEST(Disconnection, WithoutConnectionOnlyReleases) {
         return c.rfind("pending ", 0) == 0;
     })) << "no host call";
     EXPECT_TRUE(sort->Loaded());
-    EXPECT_EQ(PendingServiceCalls(),
-              (std::vector<std::string>{"clsCollinear.doCollAxisSimu False", "release clsCollinear",
-                                        "release clsSimu_ChangeFixture"}));
+    EXPECT_EQ(PendingServiceCalls(), (std::vector<std::string>{"release clsSimu_ChangeFixture"}));
     EXPECT_FALSE(olvek::gCollinear);
 }
 

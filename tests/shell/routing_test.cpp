@@ -73,35 +73,16 @@ TEST(BeforeCommand, NcOutputPreparesInOrderAndUndoesAfter) {
     s.host->core().clearCalls();
     s.host->runCommand(3320);
     EXPECT_TRUE(s.host->core().errors().empty());
-    EXPECT_TRUE(callsInOrder(s.calls(), {"event IApplicationEvents.BeforeCommandRun(3320",
-                                         kSpeedFeedCheck,
-                                         kSpeedFeedCheck,
-                                         "pending new clsIndexG200",
-                                         "pending clsIndexG200.doNCInit",
-                                         "pending new clsIndexNakamura",
-                                         "pending clsIndexNakamura.doNCInit",
-                                         "pending new clsMachineWithoutC",
-                                         "pending clsMachineWithoutC.doNCInit",
-                                         "pending DoPostOut_CommandRun",
-                                         "IDocument.BeginTransaction",
-                                         "IDocument.EndTransaction",
-                                         kLoadDefinitions,
-                                         "event IOperationsEvents.BeforeClfileOutput(1)",
-                                         "pending DoPostOut_CommandRun2",
-                                         kAddCustomClParams,
-                                         "event IOperationsEvents.AfterClfileOutput(1)",
-                                         kRemoveCustomClParams,
-                                         "event IOperationsEvents.BeforeClfileOutput(2)",
-                                         kAddCustomClParams,
-                                         "event IOperationsEvents.AfterClfileOutput(2)",
-                                         kRemoveCustomClParams,
-                                         "event IApplicationEvents.AfterCommandRun(3320",
-                                         "pending clsIndexG200.UndoNCInit",
-                                         "pending release clsIndexG200",
-                                         "pending clsIndexNakamura.UndoNCInit",
-                                         "pending release clsIndexNakamura",
-                                         "pending clsMachineWithoutC.UndoNCInit",
-                                         "pending release clsMachineWithoutC"}));
+    EXPECT_TRUE(callsInOrder(s.calls(),
+                             {"event IApplicationEvents.BeforeCommandRun(3320", kSpeedFeedCheck,
+                              kSpeedFeedCheck, "pending DoPostOut_CommandRun",
+                              "IDocument.BeginTransaction", "IDocument.EndTransaction",
+                              kLoadDefinitions, "event IOperationsEvents.BeforeClfileOutput(1)",
+                              "pending DoPostOut_CommandRun2", kAddCustomClParams,
+                              "event IOperationsEvents.AfterClfileOutput(1)", kRemoveCustomClParams,
+                              "event IOperationsEvents.BeforeClfileOutput(2)", kAddCustomClParams,
+                              "event IOperationsEvents.AfterClfileOutput(2)", kRemoveCustomClParams,
+                              "event IApplicationEvents.AfterCommandRun(3320"}));
     EXPECT_EQ(count(PendingServiceCalls(), "DoPostOut_CommandRun2"), 1);
     EXPECT_FALSE(olvek::gVendorMachineSetup);
 }
@@ -146,10 +127,9 @@ TEST(BeforeCommand, SimulationStartStockThenWorkCoordinatesThenRechuck) {
     s.addin->KrvApp_BeforeCommandRun(3711, 0, override);
     // The automatic stock starts by reading the solids; the work coordinates open an edit block;
     // the bar-feed re-linking looks at each operation's technology last.
-    EXPECT_TRUE(callsInOrder(s.calls(), {"pending new clsMachineWithoutC",
-                                         "pending clsMachineWithoutC.doNCInit", "IDocument.Solids",
-                                         "IDocument.BeginTransaction", "IDocument.EndTransaction",
-                                         "ITechnology.TechnologyType"}));
+    EXPECT_TRUE(
+        callsInOrder(s.calls(), {"IDocument.Solids", "IDocument.BeginTransaction",
+                                 "IDocument.EndTransaction", "ITechnology.TechnologyType"}));
     EXPECT_FALSE(hasCall(s.calls(), "pending DoPostOut_CommandRun"));
 }
 
@@ -235,18 +215,8 @@ TEST(Simulation, HelpersLiveFromBeginToCompleteOrEnd) {
         Names expected;
     };
     const Case cases[] = {
-        {"plain",
-         false,
-         {"new clsTraub", "new clsIndexABC", "new clsCollinear", "clsCollinear.doCollAxisSimu True",
-          "new clsSimu_ChangeFixture", "release clsTraub", "release clsIndexABC",
-          "release clsSimu_ChangeFixture", "clsCollinear.doCollAxisSimu False",
-          "release clsCollinear"}},
-        {"axis limit",
-         true,
-         {"new clsTraub", "new clsIndexABC", "new clsCollinear", "clsCollinear.doCollAxisSimu True",
-          "new clsSimu_ChangeFixture", "release clsTraub", "release clsIndexABC",
-          "release clsSimu_ChangeFixture", "clsCollinear.doCollAxisSimu False",
-          "release clsCollinear"}},
+        {"plain", false, {"new clsSimu_ChangeFixture", "release clsSimu_ChangeFixture"}},
+        {"axis limit", true, {"new clsSimu_ChangeFixture", "release clsSimu_ChangeFixture"}},
     };
     for (const Case &c : cases) {
         AddinSession s(withDocument(2, {"A", "B"}));
@@ -258,8 +228,8 @@ TEST(Simulation, HelpersLiveFromBeginToCompleteOrEnd) {
         EXPECT_EQ(PendingServiceCalls(), c.expected) << c.name;
         // The axis-limit watcher, made first, asks whether the machine model runs.
         if (c.axisLimit)
-            EXPECT_TRUE(
-                callsInOrder(s.calls(), {"ISimulation.MachineOff", "pending new clsTraub"}));
+            EXPECT_TRUE(callsInOrder(
+                s.calls(), {"ISimulation.MachineOff", "pending new clsSimu_ChangeFixture"}));
         else
             EXPECT_FALSE(hasCall(s.calls(), "ISimulation.MachineOff"));
         EXPECT_FALSE(s.addin->SimulationRunning) << c.name;

@@ -1,0 +1,114 @@
+#include "machine_sim/cls_collinear.h"
+
+#include "korven/constants.h"
+#include "korven/document.h"
+#include "korven/machine_setup.h"
+#include "nc_output/nc_output.h"
+#include "platform/number_format.h"
+#include "platform/text.h"
+#include "shell/public_document.h"
+
+namespace olvek {
+
+using namespace korven;
+
+namespace {
+
+constexpr const char *kKeyword = "COLLASUBP";
+constexpr int16_t kSubSpindle = 2;
+
+// A value fixed anew, written to the trace.
+void TraceShift(const Ref<IOperation> &operation, double from, double to) {
+    DebugPrint("Coll Simu offset Op" + Obj(operation).Name() +
+               " key: " + std::to_string(operation->Key()) +
+               " value: " + platform::realToUserText(from) + " -> " + platform::realToUserText(to));
+}
+
+} // namespace
+
+bool clsCollinear::checkUseCollinear() {
+    auto document = ActiveDocument();
+    if (Obj(document).MachineType() != krvMachiningModeLathe)
+        return false;
+    auto setup = document->LatheMachineSetup();
+    if (platform::upperText(Obj(setup).MST1()).find(kKeyword) == std::string::npos)
+        return false;
+    DebugPrint(" Check Spindle 2 = Subspindle with Z Sub axis");
+    CollAxisName.clear();
+    CollAxisIndex = 0;
+    auto spindles = setup->Spindles();
+    if (Obj(spindles).Count() != 2)
+        return false;
+    auto spindle = spindles->Item(Variant(int32_t{2}));
+    if (Obj(spindle).SpindleType() != krvSpindleTypeSub)
+        return false;
+    DebugPrint("SPindle 2 is subspindle) ");
+    auto assembly = spindle->Assembly();
+    auto axes = Obj(assembly).Axes();
+    const int32_t count = Obj(axes).Count();
+    bool found = false;
+    for (int32_t j = 1; j <= count; ++j) {
+        auto axis = axes->Item(j);
+        // Exactly 1.0: a collinear axis that runs the other way is not the sub axis.
+        if (Obj(axis).AxisType() != krvAxisTypeCollinear || axis->Direction() != 1.0)
+            continue;
+        CollAxisIndex = roundToInteger(j);
+        CollAxisName = axis->Name();
+        CollOffset = spindle->Position() - assembly->Position();
+        found = true;
+        DebugPrint(" Spindle2 CollAxis= " + CollAxisName +
+                   " Offset : " + platform::realToUserText(CollOffset));
+    }
+    return found;
+}
+
+void clsCollinear::doCollAxisSimu(bool &enable) {
+    if (!enable) {
+        ShiftBack();
+        return;
+    }
+    if (!checkUseCollinear())
+        return;
+    DebugPrint("doCollAxisSimu");
+    ForEachActiveOperation([&](const Ref<IOperation> &operation, const std::string &) {
+        auto technology = operation->Technology();
+        if (Obj(Obj(technology).Item(Variant("SpindleID"))).Value().cint() != kSubSpindle)
+            return;
+        DebugPrint("   on Spindle 2");
+        if (!HasOrdinaryFeature(operation))
+            return;
+        for (const auto &axis : FixedAxesNamed(operation, CollAxisName)) {
+            const double value = operation->RemoveFixedAxis(axis);
+            const double shiftedValue = value + CollOffset;
+            operation->AddFixedAxis(axis, Variant(int32_t{0}), shiftedValue);
+            shifted_.push_back({operation, axis, CollOffset});
+            TraceShift(operation, value, shiftedValue);
+        }
+    });
+}
+
+// Takes back each shift by the amount it was made with, whatever the machine says now: the
+// operations a failed begin pass never reached, or that a changed machine would now match, keep
+// their values.
+void clsCollinear::ShiftBack() {
+    if (shifted_.empty())
+        return;
+    DebugPrint("doCollAxisSimu");
+    std::size_t done = 0;
+    try {
+        for (; done < shifted_.size(); ++done) {
+            const AxisChange &s = shifted_[done];
+            const double value = Obj(s.operation).RemoveFixedAxis(s.axis);
+            const double restored = value - s.value;
+            s.operation->AddFixedAxis(s.axis, Variant(int32_t{0}), restored);
+            TraceShift(s.operation, value, restored);
+        }
+    } catch (const HostError &) {
+        // What is left can still be taken back by a later call.
+        shifted_.erase(shifted_.begin(), shifted_.begin() + static_cast<std::ptrdiff_t>(done));
+        throw;
+    }
+    shifted_.clear();
+}
+
+} // namespace olvek

@@ -1,0 +1,155 @@
+#include "machine_sim/nc_machine_base.h"
+
+#include "korven/constants.h"
+#include "korven/document.h"
+#include "korven/machine_setup.h"
+#include "platform/number_format.h"
+#include "platform/text.h"
+#include "platform/ui/ui_driver.h"
+#include "shell/public.h"
+#include "shell/public_document.h"
+
+namespace olvek {
+
+using namespace korven;
+
+namespace {
+
+constexpr int32_t kParameter4949 = 4949;
+constexpr const char *kParameter4949Text = "4949";
+constexpr int32_t kTurretNumber1 = 1;
+constexpr int32_t kTurretNumber2 = 2;
+
+Variant ParameterValue(const Ref<ITechnology> &technology, const std::string &name) {
+    return Obj(Obj(technology).Item(Variant(name))).Value();
+}
+
+} // namespace
+
+bool LatheMst1Contains(const std::string &keyword, const std::string &latheTrace) {
+    auto document = ActiveDocument();
+    if (Obj(document).MachineType() != krvMachiningModeLathe)
+        return false;
+    DebugPrint(latheTrace);
+    const std::string mst1 = Obj(document->LatheMachineSetup()).MST1();
+    return platform::upperText(mst1).find(platform::upperText(keyword)) != std::string::npos;
+}
+
+void ForEachActiveOperation(
+    const std::function<void(const Ref<IOperation> &, const std::string &)> &visit) {
+    auto operations = Obj(ActiveDocument()).Operations();
+    const int32_t count = Obj(operations).Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        auto operation = operations->Item(Variant(i));
+        const std::string name = Obj(operation).Name();
+        DebugPrint(" Operation to check: " + name);
+        if (!operation->Suppressed())
+            visit(operation, name);
+    }
+}
+
+std::vector<Ref<IMachineAxis>> FixedAxesNamed(const Ref<IOperation> &operation,
+                                              const std::string &name) {
+    std::vector<Ref<IMachineAxis>> result;
+    const int32_t count = Obj(operation).FixedAxisCount();
+    for (int32_t i = 1; i <= count; ++i) {
+        auto axis = operation->FixedAxis(i);
+        if (Obj(axis).Name() == name)
+            result.push_back(axis);
+    }
+    return result;
+}
+
+int16_t clsNcMachineBase::GetTurretId(const Ref<ITechnology> &techop) {
+    try {
+        return ParameterValue(techop, "TurretID").cint();
+    } catch (const HostError &) {
+        return ParameterValue(techop, "TurretName").cint();
+    }
+}
+
+bool clsNcMachineBase::HasRotaryAxis(const Ref<IOperation> &Operation, const std::string &AxisLabel,
+                                     Ref<IMachineAxis> &ReturnAxis) {
+    bool found = false;
+    for (const auto &axis : Obj(Operation).GetAxes())
+        if (Obj(axis).Name() == AxisLabel) {
+            ReturnAxis = axis;
+            found = true;
+        }
+    return found;
+}
+
+bool clsTurret1Machine::CheckTurret1Machine(const std::string &keyword) {
+    if (!LatheMst1Contains(keyword, " Check " + keyword))
+        return false;
+    DebugPrint(" Check Turret1 = upper turret with B Axis and Toolaxis");
+    ToolAxisName.clear();
+    BAxisIndex = 0;
+    auto turrets = Obj(Obj(ActiveDocument()).LatheMachineSetup()).Turrets();
+    const int32_t count = Obj(turrets).Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        const int32_t number = Obj(turrets->Item(Variant(i))).Number();
+        DebugPrint("Turret definition ( 1-2) :" + std::to_string(number));
+        if (number == kTurretNumber1)
+            Turret1Index = roundToInteger(i);
+        else if (number == kTurretNumber2)
+            Turret2Index = roundToInteger(i);
+    }
+    if (Turret2Index == 2 && Turret1Index == 1) {
+        auto axes = Obj(Obj(turrets->Item(Variant(int32_t{Turret1Index}))).Assembly()).Axes();
+        const int32_t axisCount = Obj(axes).Count();
+        for (int32_t j = 1; j <= axisCount; ++j) {
+            auto axis = axes->Item(j);
+            const int32_t type = Obj(axis).AxisType();
+            if (type == krvAxisType3)
+                BAxisIndex = roundToInteger(j);
+            else if (type == krvAxisTypeToolRotation) {
+                ToolAxisName = axis->Name();
+                ToolAxis = axis;
+            }
+        }
+    } else {
+        platform::MsgBox("Error, turret 1/2 is missing or wrong", platform::vbOKOnly);
+    }
+    if (!ToolAxisName.empty() && BAxisIndex != 0)
+        return true;
+    platform::MsgBox("Error wrong Baxis settings on turret1", platform::vbOKOnly);
+    return false;
+}
+
+void clsTurret1Machine::Set4949(const Ref<ITechnology> &technology, const std::string &text) {
+    auto &t = Obj(technology);
+    if (!t.Exists(Variant(kParameter4949Text)))
+        t.Add(kParameter4949, krvTechnologyCodeString, kParameter4949Text);
+    Obj(t.Item(Variant(kParameter4949Text))).setValue(Variant(text));
+}
+
+std::string clsTurret1Machine::DegreesText(double radians) {
+    return std::to_string(roundToLong(RadToDeg(radians)));
+}
+
+bool clsTurret1Machine::OnTurret1(int16_t turretId, const char *indent) const {
+    if (turretId == Turret2Index || turretId != Turret1Index)
+        return false;
+    DebugPrint(std::string(indent) + "on Turret1");
+    return true;
+}
+
+void clsTurret1Machine::UndoTurned(bool turnedToZero) {
+    DebugPrint("Undo NC convert");
+    for (const AxisChange &t : turned_) {
+        if ((Obj(t.operation).AxisValue(t.axis) == 0) != turnedToZero)
+            continue;
+        t.operation->setAxisValue(t.axis, t.value);
+        DebugPrint("   Set " + t.operation->Name() + " : " + Obj(t.axis).Name() + " : " +
+                   platform::realToUserText(t.value));
+    }
+    turned_.clear();
+    ForEachActiveOperation([](const Ref<IOperation> &operation, const std::string &) {
+        auto technology = operation->Technology();
+        if (Obj(technology).Exists(Variant(kParameter4949Text)))
+            technology->Remove(Variant(kParameter4949Text));
+    });
+}
+
+} // namespace olvek
