@@ -1,5 +1,5 @@
-// Not built yet, apart from the reset of the definitions: every service only notes that it was
-// reached.
+// The custom machine-setup dialog and the caption manager are not built yet: they only note that
+// they were reached.
 #include "custom_settings/custom_settings.h"
 
 #include "shell/pending_services.h"
@@ -8,28 +8,6 @@ namespace olvek {
 
 void ShowCustMachineSetup() {
     PendingServiceCall("ShowCustMachineSetup");
-}
-
-clsCustomTechCaptionsPP::clsCustomTechCaptionsPP() {
-    PendingServiceCall("new clsCustomTechCaptionsPP");
-}
-
-clsCustomTechCaptionsPP::~clsCustomTechCaptionsPP() {
-    PendingServiceCall("release clsCustomTechCaptionsPP");
-}
-
-void clsCustomTechCaptionsPP::AddNotExistingCL() {
-    PendingServiceCall("AddNotExistingCL");
-}
-
-void AddCustomClParams(const korven::Ref<korven::IOperation> &operation) {
-    (void)operation;
-    PendingServiceCall("AddCustomClParams");
-}
-
-void RemoveCustomClParams(const korven::Ref<korven::IOperation> &operation) {
-    (void)operation;
-    PendingServiceCall("RemoveCustomClParams");
 }
 
 frmCaptionManager::frmCaptionManager() : Form("frmCaptionManager") {
@@ -46,6 +24,7 @@ void ResetCustomSettingsGlobals() {
     gCustomGroups.reset();
     gOpLists.reset();
     gOpSets.reset();
+    ResetCustomOutputGlobals();
 }
 
 } // namespace olvek

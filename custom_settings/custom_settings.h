@@ -6,11 +6,15 @@
 #include "custom_settings/cls_custom_setting_op.h"
 #include "custom_settings/cls_language.h"
 #include "custom_settings/keyed_collection.h"
+#include "korven/events.h"
+#include "korven/graphics.h"
 #include "korven/operations.h"
+#include "korven/technology.h"
 #include "platform/ui/form.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace olvek {
 
@@ -52,22 +56,83 @@ std::string CompilePostFile(const std::string &postName, const std::string &host
 // Command 27: the custom machine-setup dialog, modal.
 void ShowCustMachineSetup();
 
-// The caption object of the open document; it hooks the document's technology events itself
-// while it lives.
-class clsCustomTechCaptionsPP {
+// -- The values in the machine setup --
+
+// The name of a custom property that carries a CL setting is this prefix and the setting's key.
+inline constexpr const char *kCustomSettingPropertyPrefix = "AdditionalCustomSetting_";
+
+// Store the collection into the active machine setup and load it back: properties, then the
+// custom numbers (MSS) and texts (MST). Keys the collection lacks are skipped; a failing host
+// call ends the operation and passes on.
+void SetCustomSettingsToMachine();
+void GetCustomSettingsFromMachine();
+// The machine text of a custom text made of its part settings (name "MST3": parts "MST3_1",
+// "MST3_2" ...), and the other way round.
+std::string JoinCustomTextParts(const std::string &name);
+void SplitCustomTextParts(const std::string &name, const std::string &text);
+// Replace the list's custom-setting properties by the collection's CL settings; read them back
+// (creating settings for keys the collection lacks). Without a list nothing happens. A value
+// that cannot be stored refuses the whole store with a message.
+void SetCustomSettingsToProperties(const korven::Ref<korven::IProperties> &list);
+void GetCustomSettingsFromProperties(const korven::Ref<korven::IProperties> &list);
+void SetCustomSettingValue(const std::string &key, bool isText, const std::string &text);
+
+// -- Around the NC output --
+
+// The stored CL settings become technology parameters of the operation just before its output
+// and go again just after it, together with the post values 4412, 4413 and 4910; a parameter
+// the operation had before under such a number is put back.
+void AddCustomClParams(const korven::Ref<korven::IOperation> &operation);
+void RemoveCustomClParams(const korven::Ref<korven::IOperation> &operation);
+// Back to the host's custom captions, without the added parameters and the stored properties;
+// full also removes every post property and parameter 4001 to 4999, clears the custom fields and
+// the machine model's "MachineCover" mark.
+void ResetCustomSettings(bool full);
+// The technology types whose per-operation definitions also go by their parameter 211, and the
+// custom operations with 40 numeric and 10 text custom parameters.
+bool IsSubtypeTechnology(int32_t type);
+bool IsCustomOpTechnology(int32_t type);
+
+// The caption object of the open document: captions, hides and adds the post's custom
+// parameters on the host's technology pages while it lives, and before NC output adds the
+// missing ones to every operation.
+class clsCustomTechCaptionsPP : private korven::ITechnologyUtilityEvents,
+                                private korven::ITechnologyEvents {
 public:
     clsCustomTechCaptionsPP();
-    ~clsCustomTechCaptionsPP();
+    ~clsCustomTechCaptionsPP() override;
     clsCustomTechCaptionsPP(const clsCustomTechCaptionsPP &) = delete;
     clsCustomTechCaptionsPP &operator=(const clsCustomTechCaptionsPP &) = delete;
 
-    // Before NC output: adds the post's missing per-operation custom parameters.
+    // Shows, hides and captions the parameters startparam + 1 to startparam + number.
+    void SetCustomCaption(const korven::Ref<korven::ITechnology> &Tech, int16_t number,
+                          int16_t startparam, eTypOfOpSet Entry, const std::string &Default);
+    // Captions the technology being edited completely.
+    void DoCaption();
+    // The host's standard captions, with the definitions' caption overrides.
+    void SetStandardCaptions(const korven::Ref<korven::ITechnology> &Tech);
+    // Before NC output: reloads the definitions and adds the missing per-operation custom
+    // parameters to every operation.
     void AddNotExistingCL();
-};
+    // Adds or re-adds the per-operation custom parameters of one technology.
+    void SetAddClCodes(const korven::Ref<korven::ITechnology> &Tech);
+    // The per-operation definition for the technology, kind and number: the operation's subtype
+    // key first, then its type, then "TOOL" or "ALL". False (and clsCusOp empty) when none.
+    bool getClass(const korven::Ref<korven::ITechnology> &Tech, eTypOfOpSet custype,
+                  int16_t CustNum, std::shared_ptr<clsCustomSettingOp> &clsCusOp);
 
-// Around one operation's NC output.
-void AddCustomClParams(const korven::Ref<korven::IOperation> &operation);
-void RemoveCustomClParams(const korven::Ref<korven::IOperation> &operation);
+private:
+    void OnEdit(const korven::Ref<korven::ITechnology> &technology) override;
+    void OnShutdown() override;
+    void OnModify(int32_t number) override;
+    std::vector<std::string> operationKeys(korven::ITechnology &Tech);
+
+    korven::EventBinding<korven::ITechnologyUtility, korven::ITechnologyUtilityEvents> TechUtil{
+        this};
+    korven::EventBinding<korven::ITechnology, korven::ITechnologyEvents> TechObj{this};
+    std::string CustomCaptionPrefix;
+    std::string CustomStrCaptionPrefix;
+};
 
 // The caption manager dialog (import and export of "USER\CaptionDef.ini"), shown modally by the
 // settings toolbox. Not built yet: showing it only notes that it was reached, and it closes.
@@ -77,5 +142,6 @@ public:
 };
 
 void ResetCustomSettingsGlobals();
+void ResetCustomOutputGlobals();
 
 } // namespace olvek

@@ -172,6 +172,7 @@ bool SimApplication::closeDocument() {
     auto doc = document_;
     core_->raise(doc->sinks(), "IDocumentEvents.BeforeDocumentClose",
                  [](auto &s) { s.BeforeDocumentClose(); });
+    doc->technologyUtility().shutdown();
     doc->markClosed();
     document_.reset();
     core_->raise(sinks_, "IApplicationEvents.AfterDocumentClose",

@@ -338,6 +338,7 @@ public:
                         int32_t kind, std::size_t index)
         : DocumentBound(std::move(core), std::move(document)), kind_(kind), index_(index) {}
     std::string Name() override;
+    void setName(const std::string &value) override; // host_sim/setup_fields.cpp
 
 private:
     int32_t kind_;
@@ -372,6 +373,13 @@ public:
     SimSetupBase(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document, int32_t kind)
         : DocumentBound(std::move(core), std::move(document)), kind_(kind) {}
 
+    // The custom fields of the mill (numbers 1 to 10) and lathe setup (1 to 20);
+    // host_sim/setup_fields.cpp.
+    double fieldNumber(const char *member, int32_t n);
+    void setFieldNumber(const char *member, int32_t n, double value);
+    std::string fieldText(const char *member, int32_t n);
+    void setFieldText(const char *member, int32_t n, const std::string &value);
+
 protected:
     korven::Ref<korven::IProperties> properties(const char *member);
     korven::Ref<korven::IMachineAssembly> assembly(const char *member);
@@ -396,6 +404,12 @@ public:
     korven::Ref<korven::INcSettingsList> NcSettingsList() override {
         return ncSettings("IMillSetup.NcSettingsList");
     }
+    double MSS(int32_t n) override { return fieldNumber("IMillSetup.MSS", n); }
+    void setMSS(int32_t n, double value) override { setFieldNumber("IMillSetup.MSS", n, value); }
+    std::string MST(int32_t n) override { return fieldText("IMillSetup.MST", n); }
+    void setMST(int32_t n, const std::string &value) override {
+        setFieldText("IMillSetup.MST", n, value);
+    }
 };
 
 class SimLatheSetup : public korven::ILatheSetup, public SimSetupBase {
@@ -417,6 +431,12 @@ public:
     korven::Ref<korven::INcSettingsList> NcSettingsList() override {
         return ncSettings("ILatheSetup.NcSettingsList");
     }
+    double MSS(int32_t n) override { return fieldNumber("ILatheSetup.MSS", n); }
+    void setMSS(int32_t n, double value) override { setFieldNumber("ILatheSetup.MSS", n, value); }
+    std::string MST(int32_t n) override { return fieldText("ILatheSetup.MST", n); }
+    void setMST(int32_t n, const std::string &value) override {
+        setFieldText("ILatheSetup.MST", n, value);
+    }
 };
 
 class SimOtherSetup : public korven::IOtherMachineSetup, public SimSetupBase {
@@ -428,7 +448,5 @@ public:
         return ncSettings("IOtherMachineSetup.NcSettingsList");
     }
 };
-
-class SimTechnologyUtility : public korven::ITechnologyUtility {};
 
 } // namespace hostsim

@@ -99,7 +99,7 @@ std::shared_ptr<SimDocument> SimDocument::create(std::shared_ptr<HostCore> core,
     doc->millSetup_ = std::make_shared<SimMillSetup>(core, doc);
     doc->latheSetup_ = std::make_shared<SimLatheSetup>(core, doc);
     doc->otherSetup_ = std::make_shared<SimOtherSetup>(core, doc);
-    doc->techUtility_ = std::make_shared<SimTechnologyUtility>();
+    doc->techUtility_ = std::make_shared<SimTechnologyUtility>(core);
     return doc;
 }
 

@@ -4,6 +4,7 @@
 #include "host_sim/doc_objects.h"
 #include "host_sim/document_data.h"
 #include "host_sim/host_core.h"
+#include "host_sim/technology.h"
 #include "korven/document.h"
 #include "korven/drawn_objects.h"
 #include "korven/features.h"
@@ -191,6 +192,8 @@ public:
     korven::Ref<korven::ILayers> Layers() override;
     korven::Ref<korven::IWorkPlanes> WorkPlanes() override;
     korven::Ref<korven::ITechnologyUtility> TechnologyUtility() override;
+    // The host's side of the technology pages (host_sim/technology.cpp).
+    SimTechnologyUtility &technologyUtility() { return *techUtility_; }
     int32_t MachineSetupType() override;
     korven::Ref<korven::IMillSetup> MillMachineSetup() override;
     korven::Ref<korven::ILatheSetup> LatheMachineSetup() override;

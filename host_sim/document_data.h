@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,9 +20,19 @@ namespace hostsim {
 using Json = nlohmann::ordered_json;
 
 struct TechParameter {
+    TechParameter() = default;
+    TechParameter(int32_t number_, std::string name_, korven::Variant value_ = {})
+        : number(number_), name(std::move(name_)), value(std::move(value_)) {}
+
     int32_t number = 0;
     std::string name;
     korven::Variant value; // Long, Double, String or Boolean
+    std::string caption;   // the name when empty
+    int32_t type = 0;      // KrvTechnologyCode; 0 for none
+    bool hidden = false;
+    int32_t mode = 0;
+
+    const std::string &shownCaption() const { return caption.empty() ? name : caption; }
 };
 
 struct TechnologyData {
@@ -31,9 +42,9 @@ struct TechnologyData {
     std::string text; // the free text of a custom operation (types 283 and 316)
 
     const TechParameter *find(int32_t number) const;
-    // As ITechnology.Item looks a parameter up: a number by its position from 1, a text that is
-    // a whole number by its number, any other text by its name (exact). Nothing when there is
-    // none.
+    // As ITechnology.Item looks a parameter up (host_sim/technology.cpp): a whole number by its
+    // position from 1; a text that is a whole number by the parameter's number, any other text
+    // by its caption, else its name (exact). Nothing when there is none.
     const TechParameter *item(const korven::Variant &index) const;
 };
 
@@ -192,6 +203,10 @@ struct NcSettingsData {
 
 struct MachineSetupData {
     std::vector<PropertyData> properties;
+    // The custom numbers MSS1 to MSS20 and texts MST1 to MST10 (host_sim/setup_fields.cpp); the
+    // text MST10 is wcs.mst10, and the lathe setup's MST1 the machine model's.
+    std::array<double, 20> mss{};
+    std::array<std::string, 10> mst;
     std::vector<NcSettingsData> ncSettings;
     std::vector<std::string> components; // the machine model's components (mill and lathe)
     SetupWcsData wcs;

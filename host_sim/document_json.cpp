@@ -5,6 +5,7 @@
 #include "host_sim/machine_model.h"
 #include "host_sim/simulation_parts.h"
 #include "host_sim/solid_model.h"
+#include "host_sim/technology.h"
 #include "host_sim/work_coordinates.h"
 #include "korven/constants.h"
 
@@ -174,16 +175,7 @@ TechnologyData technologyFromJson(const Json &j, const std::string &where) {
         badDocument(where + ".parameters is not a list");
     for (std::size_t i = 0; i < params.size(); ++i) {
         const std::string at = where + ".parameters[" + std::to_string(i) + "]";
-        const Json &p = params[i];
-        if (!p.is_object())
-            badDocument(at + " is not an object");
-        if (!p.contains("number"))
-            badDocument(at + " has no number");
-        TechParameter tp;
-        tp.number = intField(p, "number", 0, at);
-        tp.name = textField(p, "name", at);
-        tp.value =
-            p.contains("value") ? valueFromJson(p.at("value"), at + ".value") : korven::Variant();
+        TechParameter tp = parameterFromJson(params[i], at);
         t.parameters.push_back(std::move(tp));
     }
     return t;
@@ -412,6 +404,23 @@ MachineSetupData setupFromJson(const Json &j, const std::string &where) {
         n.fileExtension = textField(e, "fileExtension", at);
         m.ncSettings.push_back(std::move(n));
     }
+    const Json &numbers = listField(j, "mss", where);
+    if (numbers.size() > m.mss.size())
+        badDocument(where + ".mss holds more than 20 numbers");
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (!numbers[i].is_number())
+            badDocument(where + ".mss holds a value that is not a number");
+        m.mss[i] = numbers[i].get<double>();
+    }
+    const Json &texts = listField(j, "mst", where);
+    if (texts.size() > m.mst.size())
+        badDocument(where + ".mst holds more than 10 texts");
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!texts[i].is_string())
+            badDocument(where + ".mst holds a value that is not a text");
+        // The tenth text is the one that "mst10" names as well.
+        (i == 9 ? m.wcs.mst10 : m.mst[i]) = texts[i].get<std::string>();
+    }
     return m;
 }
 
@@ -429,6 +438,10 @@ Json setupToJson(const MachineSetupData &m) {
                                 {"fileExtension", n.fileExtension}});
         j["ncSettings"] = std::move(list);
     }
+    if (std::any_of(m.mss.begin(), m.mss.end(), [](double v) { return v != 0; }))
+        j["mss"] = m.mss;
+    if (std::any_of(m.mst.begin(), m.mst.end(), [](const std::string &t) { return !t.empty(); }))
+        j["mst"] = Json(std::vector<std::string>(m.mst.begin(), m.mst.begin() + 9));
     return j;
 }
 
@@ -548,7 +561,7 @@ void warnUnknownKeys(const Json &doc, DocumentData &d) {
              warnUnknownKeys(o.at("technology"), {"type", "parameters", "operationType", "text"},
                              at + ".technology", d);
              each(o.at("technology"), "parameters", at + ".technology.",
-                  {"number", "name", "value"}, nothing);
+                  {"number", "name", "caption", "type", "value", "hidden"}, nothing);
          });
     each(doc, "layers", "", {"key", "name"}, nothing);
     each(doc, "workPlanes", "", {"key", "name", "origin", "u", "v", "w", "visible", "planeFlag"},
@@ -570,8 +583,8 @@ void warnUnknownKeys(const Json &doc, DocumentData &d) {
             if (m.contains(setup)) {
                 const std::string at = std::string("machineSetup.") + setup;
                 warnUnknownKeys(m.at(setup),
-                                {"properties", "components", "mst10", "rotaryClearance",
-                                 "partLength", "spindles"},
+                                {"properties", "components", "ncSettings", "mss", "mst", "mst10",
+                                 "rotaryClearance", "partLength", "spindles"},
                                 at, d);
                 properties(m.at(setup), at);
             }
@@ -764,13 +777,8 @@ std::string documentToJson(const DocumentData &d) {
         o["key"] = op.key;
         o["name"] = op.name;
         Json params = Json::array();
-        for (const auto &p : op.technology.parameters) {
-            Json pj = Json::object();
-            pj["number"] = p.number;
-            pj["name"] = p.name;
-            pj["value"] = valueToJson(p.value);
-            params.push_back(std::move(pj));
-        }
+        for (const auto &p : op.technology.parameters)
+            params.push_back(parameterToJson(p));
         o["technology"] = Json{{"type", op.technology.type}, {"parameters", std::move(params)}};
         if (op.feature)
             o["feature"] = op.feature;
@@ -846,7 +854,13 @@ std::string documentToJson(const DocumentData &d) {
             sets.push_back(Json{{"key", s.key}, {"name", s.name}, {"members", s.members}});
         j["selectionSets"] = std::move(sets);
     }
-    const bool setups = !d.millSetup.properties.empty() || !d.millSetup.components.empty() ||
+    auto fields = [](const MachineSetupData &m) {
+        return std::any_of(m.mss.begin(), m.mss.end(), [](double v) { return v != 0; }) ||
+               std::any_of(m.mst.begin(), m.mst.end(),
+                           [](const std::string &t) { return !t.empty(); });
+    };
+    const bool setups = fields(d.millSetup) || fields(d.latheSetup) ||
+                        !d.millSetup.properties.empty() || !d.millSetup.components.empty() ||
                         !d.latheSetup.properties.empty() || !d.latheSetup.components.empty() ||
                         !d.otherSetup.properties.empty() || !d.millSetup.ncSettings.empty() ||
                         !d.latheSetup.ncSettings.empty() || !d.otherSetup.ncSettings.empty();

@@ -292,30 +292,9 @@ void SimSolidBody::GetBoundingBox(const korven::Ref<korven::ICoordinateFrame> &f
 
 // --- technologies
 
-std::string SimTechnologyParameter::Caption() {
-    core_->enter("ITechnologyParameter.Caption");
-    return parameter().name;
-}
-
-korven::Variant SimTechnologyParameter::Value() {
-    core_->enter("ITechnologyParameter.Value");
-    return parameter().value;
-}
-
 int32_t SimTechnology::TechnologyType() {
-    core_->enter("ITechnology.TechnologyType");
+    techCore_->enter("ITechnology.TechnologyType");
     return data_.type;
-}
-
-korven::Ref<korven::ITechnologyParameter> SimTechnology::Item(const korven::Variant &number) {
-    core_->enter("ITechnology.Item", number);
-    const double n = number.asDouble();
-    const TechParameter *p = nullptr;
-    if (n == static_cast<int32_t>(n))
-        p = data_.find(static_cast<int32_t>(n));
-    if (!p)
-        raiseHostError(kErrHostInvalidArg, "ITechnology.Item: no parameter " + number.asText());
-    return std::make_shared<SimTechnologyParameter>(core_, *p);
 }
 
 TechnologyData latheCustomTechnology(const std::string &caption631,

@@ -5,6 +5,7 @@
 #include "host_sim/doc_geometry.h"
 #include "host_sim/document_data.h"
 #include "host_sim/host_core.h"
+#include "host_sim/technology.h"
 #include "korven/geometry.h"
 #include "korven/technology.h"
 
@@ -318,36 +319,18 @@ private:
     std::shared_ptr<const SolidShape> shape_;
 };
 
-// A parameter as it was read; one of an operation's technology is found again through live at
-// every call, so that its value can be put (host_sim/operation_axes.cpp).
-class SimTechnologyParameter : public korven::ITechnologyParameter {
-public:
-    SimTechnologyParameter(std::shared_ptr<HostCore> core, TechParameter parameter,
-                           std::function<TechParameter *()> live = {})
-        : core_(std::move(core)), parameter_(std::move(parameter)), live_(std::move(live)) {}
-    std::string Caption() override;
-    korven::Variant Value() override;
-    void setValue(const korven::Variant &value) override;
-    int32_t Number() override;
-
-private:
-    const TechParameter &parameter() const;
-    std::shared_ptr<HostCore> core_;
-    TechParameter parameter_;
-    std::function<TechParameter *()> live_;
-};
-
 // A technology that belongs to no operation (a new one of a creatable class).
-class SimTechnology : public korven::ITechnology, public korven::ILatheCustomTechnology {
+class SimTechnology : public SimTechnologyBase, public korven::ILatheCustomTechnology {
 public:
     SimTechnology(std::shared_ptr<HostCore> core, TechnologyData data)
-        : core_(std::move(core)), data_(std::move(data)) {}
+        : SimTechnologyBase(std::move(core)), data_(std::move(data)) {}
     int32_t TechnologyType() override;
-    korven::Ref<korven::ITechnologyParameter> Item(const korven::Variant &number) override;
+    TechnologyData &technology() const override { return data_; }
+    korven::EventSinks<korven::ITechnologyEvents> &modifySinks() override { return sinks_; }
 
 private:
-    std::shared_ptr<HostCore> core_;
-    TechnologyData data_;
+    mutable TechnologyData data_;
+    korven::EventSinks<korven::ITechnologyEvents> sinks_;
 };
 
 // The parameters of a new custom lathe technology; the captions of the custom parameters

@@ -67,7 +67,8 @@ std::string ncText(const std::string &documentName, int index, const OperationDa
     text += "(KEY " + std::to_string(operation.key) + ")\n";
     text += "(TECHNOLOGY " + std::to_string(operation.technology.type) + ")\n";
     for (const auto &p : operation.technology.parameters)
-        text += "(" + std::to_string(p.number) + " " + p.name + " = " + p.value.asText() + ")\n";
+        text += "(" + std::to_string(p.number) + " " + p.shownCaption() + " = " + p.value.asText() +
+                ")\n";
     for (const auto &[axis, value] : operation.wcs.axes)
         text += "(AXIS " + axis + " = " + korven::realToText(value) + ")\n";
     for (const auto &[axis, value] : operation.fixedAxes)

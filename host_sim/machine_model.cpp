@@ -933,8 +933,12 @@ Ref<korven::ITechnologyParameter> SimTool::Item(const korven::Variant &number) {
         return std::make_shared<SimTechnologyParameter>(
             core_, TechParameter{0, name, korven::Variant(t.station)});
     if (const TechParameter *p = t.technology.item(number))
-        return std::make_shared<SimTechnologyParameter>(core_, *p);
+        return std::make_shared<SimTechnologyParameter>(core_, shared_from_this(), *p);
     raiseHostError(kErrHostInvalidArg, "ITechnology.Item: no parameter " + name);
+}
+
+korven::EventSinks<korven::ITechnologyEvents> &SimTool::modifySinks() {
+    return doc().technologyUtility().modifySinks("tool " + std::to_string(index_));
 }
 
 Ref<korven::ITools> SimDocument::Tools() {
@@ -955,26 +959,6 @@ Ref<korven::ITool> toolOfOperation(const std::shared_ptr<HostCore> &core,
         if (tools[i].toolId == toolId)
             return std::make_shared<SimTool>(core, doc, i);
     return nullptr;
-}
-
-const TechParameter *TechnologyData::item(const korven::Variant &index) const {
-    double number = 0;
-    if (!index.isText() && index.isNumeric()) {
-        const double position = index.asDouble();
-        if (position < 1 || position > static_cast<double>(parameters.size()) ||
-            position != std::floor(position))
-            return nullptr;
-        return &parameters[static_cast<std::size_t>(position) - 1];
-    }
-    if (!index.isText() || !korven::parseNumber(index.asText(), number)) {
-        for (const auto &p : parameters)
-            if (!p.name.empty() && p.name == index.asText())
-                return &p;
-        return nullptr;
-    }
-    if (number != std::floor(number) || std::abs(number) > 2147483647.0)
-        return nullptr;
-    return find(static_cast<int32_t>(number));
 }
 
 // --- synchronisation lists

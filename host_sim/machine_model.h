@@ -3,6 +3,7 @@
 // assemblies, axes, further parts), the document's tools and its synchronisation lists. Each
 // object reads the document's current content, so a rollback shows at once.
 #include "host_sim/doc_objects.h"
+#include "host_sim/technology.h"
 #include "korven/machine_model.h"
 #include "korven/machine_setup.h"
 #include "korven/sync_lists.h"
@@ -127,16 +128,19 @@ private:
     std::size_t index_;
 };
 
-class SimTool : public korven::ITool, public korven::ITechnology, public DocumentBound {
+class SimTool : public korven::ITool, public SimTechnologyBase, public DocumentBound {
 public:
     SimTool(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document, std::size_t index)
-        : DocumentBound(std::move(core), std::move(document)), index_(index) {}
+        : SimTechnologyBase(core), DocumentBound(std::move(core), std::move(document)),
+          index_(index) {}
     std::string ToolId() override;
     int32_t Station() override;
     int32_t Turret() override;
     // The tool's parameters, and "ToolId", "TurretId" and "StationId" by name.
     int32_t TechnologyType() override;
     korven::Ref<korven::ITechnologyParameter> Item(const korven::Variant &number) override;
+    TechnologyData &technology() const override { return tool().technology; }
+    korven::EventSinks<korven::ITechnologyEvents> &modifySinks() override;
 
 private:
     ToolData &tool() const;

@@ -286,13 +286,7 @@ ToolData toolFromJson(const Json &j, const std::string &at) {
     const Json &params = list(j, "parameters", at);
     for (std::size_t i = 0; i < params.size(); ++i) {
         const std::string p = at + ".parameters[" + std::to_string(i) + "]";
-        object(params[i], p);
-        TechParameter tp;
-        tp.number = field<int32_t>(params[i], "number", 0, p);
-        tp.name = field<std::string>(params[i], "name", "", p);
-        if (params[i].contains("value"))
-            tp.value = valueFromJson(params[i].at("value"), p + ".value");
-        t.technology.parameters.push_back(std::move(tp));
+        t.technology.parameters.push_back(parameterFromJson(params[i], p, false));
     }
     return t;
 }
@@ -300,8 +294,7 @@ ToolData toolFromJson(const Json &j, const std::string &at) {
 Json toolToJson(const ToolData &t) {
     Json params = Json::array();
     for (const auto &p : t.technology.parameters)
-        params.push_back(
-            Json{{"number", p.number}, {"name", p.name}, {"value", valueToJson(p.value)}});
+        params.push_back(parameterToJson(p));
     Json j = Json{{"toolId", t.toolId}, {"station", t.station}, {"turret", t.turret}};
     if (t.technology.type)
         j["type"] = t.technology.type;

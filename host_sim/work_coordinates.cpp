@@ -456,17 +456,8 @@ int32_t SimOperationTechnology::OperationType() {
     return technology().operationType;
 }
 
-Ref<korven::ITechnologyParameter> SimOperationTechnology::Item(const korven::Variant &number) {
-    core_->enter("ITechnology.Item", logText(number));
-    const TechParameter *p = technology().item(number);
-    if (!p)
-        raiseHostError(kErrHostInvalidArg, "ITechnology.Item: no parameter " + number.asText());
-    return liveParameter(*p);
-}
-
-bool SimOperationTechnology::Exists(const korven::Variant &number) {
-    core_->enter("ITechnology.Exists", number);
-    return technology().find(number.asLong()) != nullptr;
+korven::EventSinks<korven::ITechnologyEvents> &SimOperationTechnology::modifySinks() {
+    return doc().technologyUtility().modifySinks("operation " + std::to_string(operation_));
 }
 
 std::string SimOperationTechnology::Text() {

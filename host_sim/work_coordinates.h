@@ -2,6 +2,7 @@
 // Work coordinate systems, machining features with their planes and systems, operation
 // technologies, machine axes and spindles of the simulated host.
 #include "host_sim/doc_objects.h"
+#include "host_sim/technology.h"
 #include "korven/features.h"
 #include "korven/technology.h"
 #include "korven/work_coordinates.h"
@@ -121,30 +122,23 @@ private:
 
 // An operation's technology, read through the operation's key; the technology of a custom
 // operation (types 316 and 283) gives its free text.
-class SimOperationTechnology : public korven::ITechnology,
+class SimOperationTechnology : public SimTechnologyBase,
                                public korven::ILatheCustomTechnology,
                                public korven::ICustomTechnology,
                                public DocumentBound {
 public:
     SimOperationTechnology(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
                            int32_t operation)
-        : DocumentBound(std::move(core), std::move(document)), operation_(operation) {}
+        : SimTechnologyBase(core), DocumentBound(std::move(core), std::move(document)),
+          operation_(operation) {}
     int32_t TechnologyType() override;
     int32_t OperationType() override;
-    korven::Ref<korven::ITechnologyParameter> Item(const korven::Variant &number) override;
-    bool Exists(const korven::Variant &number) override;
+    TechnologyData &technology() const override;
+    korven::EventSinks<korven::ITechnologyEvents> &modifySinks() override;
     // Fails with 438 for any other technology type.
     std::string Text() override;
-    // host_sim/operation_axes.cpp
-    int32_t Count() override;
-    korven::Ref<korven::ITechnologyParameter> Add(int32_t number, int32_t parameterType,
-                                                  const std::string &caption) override;
-    void Remove(const korven::Variant &number) override;
 
 private:
-    TechnologyData &technology() const;
-    // The parameter found anew by its number (or its name) at each use.
-    korven::Ref<korven::ITechnologyParameter> liveParameter(const TechParameter &parameter);
     int32_t operation_;
 };
 

@@ -22,6 +22,7 @@ public:
     static constexpr const char *IID = "{F56A49CA-0746-4467-B6EE-205D99372990}";
 
     virtual std::string Name() = 0;
+    virtual void setName(const std::string & /*value*/) { raiseError(438); }
 };
 
 class IMachineComponents : public virtual IUnknown {
@@ -155,6 +156,12 @@ public:
     virtual Ref<IUnitAssembly> UnitAssembly() { raiseError(438); }
     virtual Ref<IMillSetupParts> Parts() { raiseError(438); }
     virtual Ref<INcSettingsList> NcSettingsList() { raiseError(438); }
+    // The custom numbers MSS1 to MSS10 and texts MST1 to MST10, by their number n; another n
+    // fails with 438 (no such member).
+    virtual double MSS(int32_t /*n*/) { raiseError(438); }
+    virtual void setMSS(int32_t /*n*/, double /*value*/) { raiseError(438); }
+    virtual std::string MST(int32_t /*n*/) { raiseError(438); }
+    virtual void setMST(int32_t /*n*/, const std::string & /*value*/) { raiseError(438); }
 };
 
 class ILatheSetup : public virtual IUnknown {
@@ -176,6 +183,12 @@ public:
     virtual int32_t TurretArrangement() { raiseError(438); }
     virtual Ref<ILatheSetupParts> Parts() { raiseError(438); }
     virtual Ref<INcSettingsList> NcSettingsList() { raiseError(438); }
+    // The custom numbers MSS1 to MSS20 and texts MST1 to MST10, by their number n; another n
+    // fails with 438 (no such member).
+    virtual double MSS(int32_t /*n*/) { raiseError(438); }
+    virtual void setMSS(int32_t /*n*/, double /*value*/) { raiseError(438); }
+    virtual std::string MST(int32_t /*n*/) { raiseError(438); }
+    virtual void setMST(int32_t /*n*/, const std::string & /*value*/) { raiseError(438); }
 };
 
 class IOtherMachineSetup : public virtual IUnknown {

@@ -76,6 +76,13 @@ void check(const Statement &s) {
         needArgs(s, 1, 1, (k + (k == "host" ? " COMMANDID" : " USERID")).c_str());
         if (!isInteger(s.args[0]))
             throw ScriptError(s.line, k + " needs a number");
+    } else if (k == "technology") {
+        if (s.args.empty())
+            throw ScriptError(s.line, "usage: technology OPERATION|tool:NAME [NUMBER=VALUE ...]");
+        for (std::size_t i = 1; i < s.args.size(); ++i)
+            if (s.args[i].find('=') == std::string::npos)
+                throw ScriptError(s.line,
+                                  "usage: technology OPERATION|tool:NAME [NUMBER=VALUE ...]");
     } else if (k == "answer") {
         if (s.args.empty())
             throw ScriptError(s.line, "usage: answer msgbox|form|pick|file ...");
@@ -172,6 +179,9 @@ const char *const kStatementHelp =
     "host COMMANDID                 runs a host command with its events (2081, 3320, 3711,\n"
     "                               3808, 9000)\n"
     "simulate                       the whole simulation of the open document\n"
+    "technology OPERATION|tool:NAME [NUMBER=VALUE ...]  opens the technology page of an\n"
+    "                               operation (name or position) or tool, changes parameters on\n"
+    "                               it and prints its visible parameters\n"
     "answer msgbox ok|yes|no|cancel|abort|retry|ignore   the answer to the next message box\n"
     "answer form NAME STEP ...      how the next showing of form NAME is filled in and closed;\n"
     "                               steps: CONTROL=VALUE, click CONTROL, enter, escape, close\n"

@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "platform/ui/form.h"
 #include "runner/document_view.h"
+#include "runner/technology_statement.h"
 
 #include <algorithm>
 #include <cctype>
@@ -306,6 +307,11 @@ void Session::run(const Statement &s) {
         host_->runCommand(id);
     } else if (k == "simulate") {
         host_->simulate();
+    } else if (k == "technology") {
+        const std::string problem =
+            playTechnology(*host_, s, [&](const std::string &text) { transcript_.line(text); });
+        if (!problem.empty())
+            return fail(s.line, problem);
     } else if (k == "answer") {
         driver_->queue(s);
     } else if (k == "form") {

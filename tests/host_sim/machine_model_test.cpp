@@ -163,6 +163,7 @@ TEST_F(MachineModel, TechnologyParametersByPositionNumberTextOrName) {
     EXPECT_EQ(t->Item(Variant(int32_t{1}))->Number(), 793);
     EXPECT_EQ(t->Item(Variant(int32_t{2}))->Value().asDouble(), 20);
     EXPECT_THROW(t->Item(Variant(int32_t{793})), HostError);
+    EXPECT_EQ(t->Item(Variant("793"))->Value().asLong(), 1);
     EXPECT_THROW(t->Item(Variant(int32_t{3})), HostError);
     EXPECT_EQ(t->Item(Variant("CustomSetting1"))->Value().asDouble(), 20);
     EXPECT_THROW(t->Item(Variant("customsetting1")), HostError);

@@ -155,6 +155,10 @@ TEST_F(Statements, PrintDocumentSectionShowsOneSectionWithVectorsOnOneLine) {
 TEST_F(Statements, PathsAndStatementsThatCannotBePlayedFailClearly) {
     machine_.write("C:\\Korven\\Parts\\mine.json", R"({"operations": [{"name": "Mine"}]})");
     machine_.write("C:\\Korven\\Parts\\odd.json", R"({"operations": [{"name": "A", "speed": 1}]})");
+    machine_.write("C:\\Korven\\Parts\\tech.json",
+                   R"({"operations": [{"name": "Mine", "technology": {"type": 1, "parameters": [
+                       {"number": 631, "caption": "CL1", "type": 3, "value": ""},
+                       {"number": 632, "caption": "CL2", "value": 0, "hidden": true}]}}]})");
     struct Case {
         const char *name;
         const char *script;
@@ -177,6 +181,15 @@ TEST_F(Statements, PathsAndStatementsThatCannotBePlayedFailClearly) {
          runner::kSessionFailed, "FAILED at line 3: version must come before connect"},
         {"unknown host command", "new\nhost 4711\n", runner::kSessionFailed,
          "FAILED at line 2: the host has no command 4711"},
+        {"technology page of an operation by name, changed",
+         "open C:\\Korven\\Parts\\tech.json\ntechnology Mine 631=2,5x\n", runner::kSessionPassed,
+         "technology Mine (type 1)\n    631 CL1 = 2,5x\n"},
+        {"technology page by position", "open C:\\Korven\\Parts\\tech.json\ntechnology 1\n",
+         runner::kSessionPassed, "technology 1 (type 1)\n"},
+        {"technology of no operation", "open C:\\Korven\\Parts\\tech.json\ntechnology Other\n",
+         runner::kSessionFailed, "FAILED at line 2: the document has no operation or tool Other"},
+        {"technology without a document", "technology Mine\n", runner::kSessionFailed,
+         "FAILED at line 1: no document is open"},
         {"a refused document names its file",
          "file C:\\Korven\\Parts\\bad.json <<END\n{\"unit\": 1e400}\nEND\n"
          "open C:\\Korven\\Parts\\bad.json\n",

@@ -22,9 +22,13 @@ using Names = std::vector<std::string>;
 
 namespace {
 
+// The mill setup stores one custom setting, CL4450, which each operation carries while it is
+// output.
 std::string documentOfMode(int32_t mode, std::initializer_list<const char *> operations) {
     auto data = hostsim::documentFromJson(support::millDocument(operations));
     data.machineType = mode;
+    data.addProperty(data.millSetup.properties, "AdditionalCustomSetting_CL4450", 5,
+                     korven::Variant(1.5));
     return hostsim::documentToJson(data);
 }
 
@@ -42,6 +46,11 @@ int count(const Names &log, const std::string &entry) {
 // Host calls that only the speed/feed check and the rechuck step make, once per operation.
 const std::string kSpeedFeedCheck = "ITechnology.Exists(1396)";
 const std::string kRechuckStep = "ITechnology.Item(\"CustomSetting1\")";
+// What only the custom settings around an operation's output and the reload of the definitions
+// before NC output do.
+const std::string kAddCustomClParams = "ITechnology.Add(4450, 2, AdditionalCustomSetting_CL4450)";
+const std::string kRemoveCustomClParams = "ITechnology.Remove(4450)";
+const std::string kLoadDefinitions = "IMillSetup.NcSettingsList";
 
 } // namespace
 
@@ -64,16 +73,16 @@ TEST(BeforeCommand, NcOutputPreparesInOrderAndUndoesAfter) {
     s.host->core().clearCalls();
     s.host->runCommand(3320);
     EXPECT_TRUE(s.host->core().errors().empty());
-    EXPECT_TRUE(callsInOrder(
-        s.calls(),
-        {"event IApplicationEvents.BeforeCommandRun(3320", kSpeedFeedCheck, kSpeedFeedCheck,
-         "pending DoPostOut_CommandRun", "IDocument.BeginTransaction", "IDocument.EndTransaction",
-         "pending AddNotExistingCL", "event IOperationsEvents.BeforeClfileOutput(1)",
-         "pending DoPostOut_CommandRun2", "pending AddCustomClParams",
-         "event IOperationsEvents.AfterClfileOutput(1)", "pending RemoveCustomClParams",
-         "event IOperationsEvents.BeforeClfileOutput(2)", "pending AddCustomClParams",
-         "event IOperationsEvents.AfterClfileOutput(2)", "pending RemoveCustomClParams",
-         "event IApplicationEvents.AfterCommandRun(3320"}));
+    EXPECT_TRUE(callsInOrder(s.calls(),
+                             {"event IApplicationEvents.BeforeCommandRun(3320", kSpeedFeedCheck,
+                              kSpeedFeedCheck, "pending DoPostOut_CommandRun",
+                              "IDocument.BeginTransaction", "IDocument.EndTransaction",
+                              kLoadDefinitions, "event IOperationsEvents.BeforeClfileOutput(1)",
+                              "pending DoPostOut_CommandRun2", kAddCustomClParams,
+                              "event IOperationsEvents.AfterClfileOutput(1)", kRemoveCustomClParams,
+                              "event IOperationsEvents.BeforeClfileOutput(2)", kAddCustomClParams,
+                              "event IOperationsEvents.AfterClfileOutput(2)", kRemoveCustomClParams,
+                              "event IApplicationEvents.AfterCommandRun(3320"}));
     EXPECT_EQ(count(PendingServiceCalls(), "DoPostOut_CommandRun2"), 1);
     EXPECT_FALSE(olvek::gVendorMachineSetup);
 }
@@ -185,11 +194,12 @@ TEST(OperationOutput, FirstOutputOncePerConnection) {
     AddinSession s(withDocument(2, {"A", "B", "C"}));
     s.connect();
     olvek::ResetPendingServiceCalls();
+    s.host->core().clearCalls();
     s.host->runCommand(3320);
     s.host->runCommand(3808);
     EXPECT_EQ(count(PendingServiceCalls(), "DoPostOut_CommandRun2"), 1);
-    EXPECT_EQ(count(PendingServiceCalls(), "AddCustomClParams"), 6);
-    EXPECT_EQ(count(PendingServiceCalls(), "RemoveCustomClParams"), 6);
+    EXPECT_EQ(count(s.calls(), kAddCustomClParams), 6);
+    EXPECT_EQ(count(s.calls(), kRemoveCustomClParams), 6);
     EXPECT_FALSE(s.addin->FirstClOutput);
     // Also after another document: only a new connection arms it again.
     s.host->openDocumentText(documentOfMode(2, {"X"}), "C:\\Korven\\x.json");

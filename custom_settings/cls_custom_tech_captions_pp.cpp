@@ -1,0 +1,233 @@
+// clsCustomTechCaptionsPP: the post's custom parameters on the host's technology pages.
+#include "custom_settings/custom_settings.h"
+
+#include "korven/constants.h"
+#include "korven/document.h"
+#include "platform/number_format.h"
+#include "shell/connect.h"
+#include "shell/public.h"
+#include "shell/public_document.h"
+
+#include <cmath>
+#include <optional>
+
+namespace olvek {
+
+namespace {
+
+constexpr int32_t kVariantParameter = 211;
+constexpr int32_t kPatternParameter = 214;
+constexpr int32_t kTextParameterType = 3;
+
+korven::Ref<korven::ITechnologyParameter> parameterOf(korven::ITechnology &technology,
+                                                      int32_t number) {
+    return technology.Item(korven::Variant(std::to_string(number)));
+}
+
+bool hasDefinitions() {
+    return gOpSets != nullptr;
+}
+
+// The value written into an added parameter from text, by CL type; kept tells a parameter that
+// was there before from a new one, text parameters those numbered from 4950 on.
+std::optional<korven::Variant> addedValue(int32_t clType, const std::string &text, bool kept,
+                                          bool textCode) {
+    const double number = platform::parseFixedReal(text);
+    switch (clType) {
+    case 1:
+    case 2:
+        return korven::Variant(number);
+    case 3:
+        return korven::Variant(text);
+    case 4:
+        if (textCode)
+            return korven::Variant(number != 0);
+        if (kept)
+            return korven::Variant(number);
+        return korven::Variant(int16_t{number != 0 ? int16_t{1} : int16_t{0}});
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+clsCustomTechCaptionsPP::clsCustomTechCaptionsPP() {
+    TechUtil.bind(Obj(ActiveDocument()).TechnologyUtility());
+    CustomCaptionPrefix = CustomParamCaptionPrefix();
+    CustomStrCaptionPrefix = CustomTextParamCaptionPrefix();
+}
+
+clsCustomTechCaptionsPP::~clsCustomTechCaptionsPP() = default;
+
+void clsCustomTechCaptionsPP::OnEdit(const korven::Ref<korven::ITechnology> &technology) {
+    if (gVendorMachineSetup)
+        return;
+    NewCustomSettingCollections();
+    TechObj.bind(technology);
+    std::string postName;
+    if (LoadCustomSettingDefinitions(postName) && gOpSets->Count() > 0)
+        DoCaption();
+}
+
+void clsCustomTechCaptionsPP::OnShutdown() {
+    ResetCustomSettingsGlobals();
+}
+
+// After the utility shut down the definitions are gone; the page is left as it stands.
+void clsCustomTechCaptionsPP::OnModify(int32_t number) {
+    if (gVendorMachineSetup || !hasDefinitions())
+        return;
+    if (number == kVariantParameter || number == kPatternParameter)
+        DoCaption();
+}
+
+void clsCustomTechCaptionsPP::DoCaption() {
+    const auto &technology = TechObj.get();
+    const int32_t type = Obj(technology).TechnologyType();
+    if (Obj(TechUtil.get()).IsToolType(type)) {
+        SetStandardCaptions(technology);
+        SetCustomCaption(technology, 10, 1750, eTypOfOpSet::eCustom, CustomCaptionPrefix);
+        return;
+    }
+    SetStandardCaptions(technology);
+    if (IsCustomOpTechnology(type)) {
+        SetCustomCaption(technology, 40, 630, eTypOfOpSet::eCustom, CustomCaptionPrefix);
+        SetCustomCaption(technology, 10, 1799, eTypOfOpSet::eCustomstr, CustomStrCaptionPrefix);
+    } else {
+        SetCustomCaption(technology, 10, 630, eTypOfOpSet::eCustom, CustomCaptionPrefix);
+    }
+    SetAddClCodes(technology);
+}
+
+void clsCustomTechCaptionsPP::SetStandardCaptions(const korven::Ref<korven::ITechnology> &Tech) {
+    auto &technology = Obj(Tech);
+    auto reference =
+        Obj(TechUtil.get())
+            .DefaultTechnology(technology.TechnologyType(), Obj(ActiveDocument()).Unit());
+    const int32_t count = technology.Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        auto parameter = technology.Item(korven::Variant(i));
+        const int32_t number = Obj(parameter).Number();
+        if (Obj(reference).Exists(korven::Variant(number)))
+            parameter->setCaption(Obj(parameterOf(*reference, number)).Caption());
+        std::shared_ptr<clsCustomSettingOp> op;
+        if (number < -32768 || number > 32767 ||
+            !getClass(Tech, eTypOfOpSet::eCaption, static_cast<int16_t>(number), op))
+            continue;
+        parameter->setCaption(op->CaptionStr());
+        if (number != kPatternParameter)
+            continue;
+        // A pattern value that is no number leaves the definition's own caption.
+        const korven::Variant value = parameter->Value();
+        double chosen = 0;
+        if (!korven::parseNumber(value.asText(), chosen) || chosen != std::floor(chosen) ||
+            chosen < -1 || chosen > 32766)
+            continue;
+        const std::string item = op->ListItemStr(static_cast<int16_t>(chosen + 1));
+        if (item != "-1")
+            parameter->setCaption(item);
+    }
+}
+
+void clsCustomTechCaptionsPP::SetCustomCaption(const korven::Ref<korven::ITechnology> &Tech,
+                                               int16_t number, int16_t startparam,
+                                               eTypOfOpSet Entry, const std::string &Default) {
+    auto &technology = Obj(Tech);
+    std::shared_ptr<clsCustomSettingOp> op;
+    bool defined = false;
+    for (int16_t i = 1; i <= number && !defined; ++i)
+        if (technology.Exists(korven::Variant(startparam + i)) && getClass(Tech, Entry, i, op))
+            defined = true;
+    for (int16_t i = 1; i <= number; ++i) {
+        if (!technology.Exists(korven::Variant(startparam + i)))
+            continue;
+        auto parameter = parameterOf(technology, startparam + i);
+        if (getClass(Tech, Entry, i, op)) {
+            Obj(parameter).setHidden(false);
+            parameter->setCaption(op->CaptionStr());
+        } else if (defined) {
+            Obj(parameter).setHidden(true);
+        } else {
+            Obj(parameter).setHidden(false);
+            parameter->setCaption(Default + std::to_string(i));
+        }
+    }
+}
+
+// A subtype technology without its variant parameter is matched by its type alone.
+std::vector<std::string> clsCustomTechCaptionsPP::operationKeys(korven::ITechnology &Tech) {
+    std::vector<std::string> keys;
+    const int32_t type = Tech.TechnologyType();
+    if (IsSubtypeTechnology(type) && Tech.Exists(korven::Variant(kVariantParameter)))
+        keys.push_back(std::to_string(type) + "_" +
+                       Obj(parameterOf(Tech, kVariantParameter)).Value().asText());
+    keys.push_back(std::to_string(type));
+    keys.push_back(Obj(TechUtil.get()).IsToolType(type) ? "TOOL" : "ALL");
+    return keys;
+}
+
+bool clsCustomTechCaptionsPP::getClass(const korven::Ref<korven::ITechnology> &Tech,
+                                       eTypOfOpSet custype, int16_t CustNum,
+                                       std::shared_ptr<clsCustomSettingOp> &clsCusOp) {
+    clsCusOp.reset();
+    if (!gOpSets)
+        return false;
+    for (const auto &key : operationKeys(Obj(Tech))) {
+        for (auto &op : *gOpSets) {
+            if (op->IsInOpList(key) && op->CustType() == custype && op->CustNum() == CustNum) {
+                clsCusOp = op;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void clsCustomTechCaptionsPP::SetAddClCodes(const korven::Ref<korven::ITechnology> &Tech) {
+    auto &technology = Obj(Tech);
+    auto addOne = [&](int16_t code) {
+        std::shared_ptr<clsCustomSettingOp> op;
+        if (!getClass(Tech, eTypOfOpSet::eAddCl, code, op))
+            return;
+        const bool textCode = code >= 4950;
+        korven::Ref<korven::ITechnologyParameter> parameter;
+        std::string text;
+        const bool kept = technology.Exists(korven::Variant(code));
+        if (kept) {
+            op->setCSValue(Obj(parameterOf(technology, code)).Value().asText());
+            technology.Remove(code);
+            parameter = technology.Add(code, op->CLType(), op->CaptionStr());
+            Obj(parameter).setCaption(op->CaptionStr());
+            parameter->setMode(1);
+            text = op->CSValue();
+        } else if (!textCode) {
+            parameter = technology.Add(code, op->CLType(), op->CaptionStr());
+            Obj(parameter).setCaption(op->CaptionStr());
+            parameter->setMode(1);
+            text = op->Default();
+        } else {
+            parameter = technology.Add(code, kTextParameterType, op->CaptionStr());
+            Obj(parameter).setCaption(op->CaptionStr());
+            text = op->Default();
+        }
+        if (auto value = addedValue(op->CLType(), text, kept, textCode))
+            parameter->setValue(*value);
+    };
+    for (int16_t code = 4498; code >= 4444; --code)
+        addOne(code);
+    for (int16_t code = 4950; code <= 4997; ++code)
+        addOne(code);
+}
+
+void clsCustomTechCaptionsPP::AddNotExistingCL() {
+    NewCustomSettingCollections();
+    std::string postName;
+    if (!LoadCustomSettingDefinitions(postName) || gOpSets->Count() == 0)
+        return;
+    auto operations = Obj(ActiveDocument()).Operations();
+    for (const auto &operation : korven::items<korven::IOperation>(Obj(operations)))
+        SetAddClCodes(Obj(operation).Technology());
+}
+
+} // namespace olvek

@@ -1,0 +1,246 @@
+// Custom-setting values between gCustomSettings and the machine setup: its custom numbers and
+// texts, and one custom property per CL setting.
+#include "custom_settings/custom_settings.h"
+
+#include "custom_settings/definition_fields.h"
+#include "korven/constants.h"
+#include "korven/document.h"
+#include "korven/graphics.h"
+#include "korven/machine_setup.h"
+#include "platform/number_format.h"
+#include "platform/ui/ui_driver.h"
+#include "shell/public.h"
+#include "shell/public_document.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace olvek {
+
+namespace {
+
+constexpr int32_t kMillNumbers = 10;
+constexpr int32_t kLatheNumbers = 20;
+constexpr int32_t kTexts = 10;
+
+std::string numbered(const char *stem, int32_t n) {
+    return stem + std::to_string(n);
+}
+
+clsCustomSetting &setting(const std::string &key) {
+    return *gCustomSettings->Item(key);
+}
+
+// A number as a stored setting writes it: a point and at most 15 significant digits.
+std::string numberText(double value) {
+    return korven::realToText(value);
+}
+
+// The value a CL setting's property holds; nothing for a CL type without a property. An Integer
+// or OnOff value whose rounded number leaves the 32-bit range has no property value either;
+// outOfRange tells it apart.
+std::optional<korven::Variant> propertyValue(const clsCustomSetting &item, int32_t &type,
+                                             bool &outOfRange) {
+    outOfRange = false;
+    const auto wholeNumber = [&]() -> std::optional<int32_t> {
+        const double rounded = platform::roundHalfEven(item.CSValueD(), 0);
+        if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) {
+            outOfRange = true;
+            return std::nullopt;
+        }
+        return static_cast<int32_t>(rounded);
+    };
+    switch (item.CLType()) {
+    case korven::krvTechnologyCodeInteger: {
+        type = korven::krvPropertyTypeLong;
+        auto n = wholeNumber();
+        return n ? std::optional<korven::Variant>(korven::Variant(*n)) : std::nullopt;
+    }
+    case korven::krvTechnologyCodeReal:
+        type = korven::krvPropertyTypeDouble;
+        return korven::Variant(item.CSValueD());
+    case korven::krvTechnologyCodeString:
+        type = korven::krvPropertyTypeString;
+        return korven::Variant(item.CSValue());
+    case korven::krvTechnologyCodeOnOff: {
+        type = korven::krvPropertyTypeBoolean;
+        auto n = wholeNumber();
+        return n ? std::optional<korven::Variant>(korven::Variant(*n != 0)) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// A property value as a setting's text; a Boolean as 1 or 0, so that every numeric reading of
+// the setting keeps it.
+std::string propertyText(const korven::Variant &value) {
+    switch (value.type()) {
+    case korven::Variant::Type::Boolean:
+        return value.asBool() ? "1" : "0";
+    case korven::Variant::Type::Double:
+        return numberText(value.asDouble());
+    default:
+        return value.asText();
+    }
+}
+
+template <class Setup> void storeFields(Setup &setup, int32_t numbers) {
+    for (int32_t n = 1; n <= numbers; ++n)
+        if (CollectionHasKey(gCustomSettings, numbered("MSS", n)))
+            setup.setMSS(n, setting(numbered("MSS", n)).CSValueD());
+    for (int32_t n = 1; n <= kTexts; ++n) {
+        const std::string name = numbered("MST", n);
+        if (CollectionHasKey(gCustomSettings, name + "_1"))
+            setup.setMST(n, JoinCustomTextParts(name));
+        else if (CollectionHasKey(gCustomSettings, name))
+            setup.setMST(n, setting(name).CSValue());
+    }
+}
+
+template <class Setup> void loadFields(Setup &setup, int32_t numbers) {
+    for (int32_t n = 1; n <= numbers; ++n)
+        if (CollectionHasKey(gCustomSettings, numbered("MSS", n)))
+            setting(numbered("MSS", n)).setCSValue(numberText(setup.MSS(n)));
+    for (int32_t n = 1; n <= kTexts; ++n) {
+        const std::string name = numbered("MST", n);
+        if (CollectionHasKey(gCustomSettings, name + "_1"))
+            SplitCustomTextParts(name, setup.MST(n));
+        else if (CollectionHasKey(gCustomSettings, name))
+            setting(name).setCSValue(setup.MST(n));
+    }
+}
+
+korven::Ref<korven::IProperties> setupProperties() {
+    korven::Ref<korven::IProperties> list;
+    GetMachineSetupAttributes(list);
+    return list;
+}
+
+} // namespace
+
+// The lathe setup is chosen by the setup kind in both directions, so that what is loaded from
+// a lathe setup is also stored back into it whatever the document's machining mode.
+void SetCustomSettingsToMachine() {
+    auto doc = ActiveDocument();
+    const int32_t kind = Obj(doc).MachineSetupType();
+    if (kind == korven::krvMachineSetupTypeOther)
+        SetCustomSettingsToProperties(setupProperties());
+    if (kind == korven::krvMachineSetupTypeMill) {
+        SetCustomSettingsToProperties(setupProperties());
+        storeFields(Obj(Obj(doc).MillMachineSetup()), kMillNumbers);
+    }
+    if (kind == korven::krvMachineSetupTypeLathe) {
+        SetCustomSettingsToProperties(setupProperties());
+        storeFields(Obj(Obj(doc).LatheMachineSetup()), kLatheNumbers);
+    }
+}
+
+void GetCustomSettingsFromMachine() {
+    auto doc = ActiveDocument();
+    const int32_t kind = Obj(doc).MachineSetupType();
+    if (kind == korven::krvMachineSetupTypeOther)
+        GetCustomSettingsFromProperties(setupProperties());
+    if (kind == korven::krvMachineSetupTypeMill) {
+        GetCustomSettingsFromProperties(setupProperties());
+        loadFields(Obj(Obj(doc).MillMachineSetup()), kMillNumbers);
+    }
+    if (kind == korven::krvMachineSetupTypeLathe) {
+        GetCustomSettingsFromProperties(setupProperties());
+        loadFields(Obj(Obj(doc).LatheMachineSetup()), kLatheNumbers);
+    }
+}
+
+std::string JoinCustomTextParts(const std::string &name) {
+    std::string result;
+    for (int32_t m = 1;; ++m) {
+        const std::string key = name + "_" + std::to_string(m);
+        if (!CollectionHasKey(gCustomSettings, key))
+            return result;
+        const std::string value = setting(key).CSValue();
+        if (value != "0")
+            result += " " + value;
+    }
+}
+
+void SplitCustomTextParts(const std::string &name, const std::string &text) {
+    for (int32_t m = 1;; ++m) {
+        const std::string key = name + "_" + std::to_string(m);
+        if (!CollectionHasKey(gCustomSettings, key))
+            return;
+        setting(key).SetCSValueFromList(text);
+    }
+}
+
+// Every value is converted before anything is removed, so a value that cannot be stored leaves
+// the properties as they were.
+void SetCustomSettingsToProperties(const korven::Ref<korven::IProperties> &list) {
+    if (!list)
+        return;
+    struct Entry {
+        std::string name;
+        int32_t type;
+        korven::Variant value;
+    };
+    std::vector<Entry> entries;
+    if (gCustomSettings) {
+        for (auto &item : *gCustomSettings) {
+            if (item->CustType().rfind("CL", 0) != 0)
+                continue;
+            int32_t type = 0;
+            bool outOfRange = false;
+            auto value = propertyValue(*item, type, outOfRange);
+            if (outOfRange) {
+                platform::MsgBox("Setting: " + item->CustType() + " - value out of range",
+                                 platform::vbOKOnly);
+                return;
+            }
+            if (value)
+                entries.push_back({kCustomSettingPropertyPrefix + item->CustType(), type, *value});
+        }
+    }
+    for (int32_t i = list->Count(); i >= 1; --i)
+        if (Obj(list->Item(korven::Variant(i))).Name().find(kCustomSettingPropertyPrefix) !=
+            std::string::npos)
+            list->Remove(korven::Variant(i));
+    for (const auto &e : entries)
+        list->Add(e.name, e.name, e.type, e.value);
+}
+
+void GetCustomSettingsFromProperties(const korven::Ref<korven::IProperties> &list) {
+    if (!list)
+        return;
+    const std::size_t prefixLength = std::string(kCustomSettingPropertyPrefix).size();
+    for (int32_t i = list->Count(); i >= 1; --i) {
+        auto property = list->Item(korven::Variant(i));
+        const std::string name = Obj(property).Name();
+        if (name.find(kCustomSettingPropertyPrefix) == std::string::npos)
+            continue;
+        const std::string key = name.size() > prefixLength ? name.substr(prefixLength) : "";
+        if (key.empty())
+            continue;
+        const std::string text = propertyText(property->Value());
+        if (CollectionHasKey(gCustomSettings, key))
+            setting(key).setCSValue(text);
+        else
+            SetCustomSettingValue(key, property->Type() == korven::krvPropertyTypeString, text);
+    }
+}
+
+void SetCustomSettingValue(const std::string &key, bool isText, const std::string &text) {
+    if (!gCustomSettings)
+        gCustomSettings = std::make_shared<CustomSettingCollection>();
+    if (!CollectionHasKey(gCustomSettings, key)) {
+        auto item = std::make_shared<clsCustomSetting>();
+        gCustomSettings->Add(item, key);
+        item->setCustType(key);
+        item->SetClassForEMS(isText);
+    }
+    if (isText)
+        setting(key).setCSValue(text);
+    else
+        setting(key).setCSValue(numberText(platform::parseFixedReal(text)));
+}
+
+} // namespace olvek

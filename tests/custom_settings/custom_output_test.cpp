@@ -1,0 +1,194 @@
+// The stored custom settings as technology parameters while each operation is output, and the
+// reset of the custom settings.
+#include "custom_settings/custom_settings.h"
+#include "host_sim/technology.h"
+#include "shell/connect.h"
+#include "tests/shell/addin_session.h"
+#include "tests/support/scripted_ui_driver.h"
+
+#include <gtest/gtest.h>
+
+namespace cstest {
+namespace {
+
+using hostsim::TechParameter;
+
+TechParameter parameter(int32_t number, const std::string &caption, korven::Variant value,
+                        int32_t type, bool hidden = false) {
+    TechParameter p(number, "", std::move(value));
+    p.caption = caption;
+    p.type = type;
+    p.hidden = hidden;
+    return p;
+}
+
+class CustomOutput : public ::testing::Test {
+protected:
+    std::unique_ptr<shelltest::AddinSession> session;
+    hostsim::DocumentData d;
+
+    CustomOutput() {
+        d.machineType = 2;
+        d.machineSetupType = 1;
+    }
+    void property(const std::string &key, int32_t type, korven::Variant value) {
+        d.addProperty(d.millSetup.properties, "AdditionalCustomSetting_" + key, type,
+                      std::move(value));
+    }
+    void open() {
+        support::HostSetup setup;
+        setup.document = hostsim::documentToJson(d);
+        session = std::make_unique<shelltest::AddinSession>(setup);
+        session->connect();
+    }
+    hostsim::DocumentData &data() { return session->host->document()->data(); }
+    const TechParameter *find(int operation, int32_t number) {
+        return data().operations[static_cast<std::size_t>(operation)].technology.find(number);
+    }
+    std::string ncFile(int n) {
+        return session->machine.read("C:\\Korven\\NC\\part_" + std::to_string(n) + ".nc");
+    }
+};
+
+TEST_F(CustomOutput, StoredSettingsArePresentDuringOutputAndGoneAfter) {
+    property("CL4450", 5, korven::Variant(1.5));
+    property("CL4451", 3, korven::Variant(int32_t{2}));
+    property("CL4452", 11, korven::Variant(true));
+    property("CL4905", 3, korven::Variant(int32_t{7}));
+    property("CL4453", 8, korven::Variant("abc"));
+    // The user's own parameter 4451, of another type, and post values of an earlier output.
+    d.addOperation("Face", {0,
+                            0,
+                            {parameter(4451, "Mine", korven::Variant(3.25), 2, true),
+                             parameter(4412, "Post", korven::Variant("x"), 3),
+                             parameter(4910, "Version", korven::Variant("1"), 3)},
+                            ""});
+    d.addOperation("Drill");
+    open();
+    session->host->runCommand(3320);
+    EXPECT_TRUE(session->host->core().errors().empty());
+    const std::string first = ncFile(1);
+    for (const char *line :
+         {"(4450 AdditionalCustomSetting_CL4450 = 1.5)",
+          "(4451 AdditionalCustomSetting_CL4451 = 2)", "(4452 AdditionalCustomSetting_CL4452 = 1)",
+          "(4905 AdditionalCustomSetting_CL4905 = 7)",
+          "(4453 AdditionalCustomSetting_CL4453 = abc)"})
+        EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
+    EXPECT_NE(ncFile(2).find("(4450 AdditionalCustomSetting_CL4450 = 1.5)"), std::string::npos);
+
+    for (int32_t number : {4450, 4452, 4905, 4453, 4412, 4910})
+        EXPECT_FALSE(find(0, number)) << number;
+    const TechParameter *mine = find(0, 4451);
+    ASSERT_TRUE(mine) << "the user's own parameter is put back";
+    EXPECT_EQ(mine->type, 2);
+    EXPECT_EQ(mine->caption, "Mine");
+    EXPECT_EQ(mine->value, korven::Variant(3.25));
+    EXPECT_TRUE(mine->hidden);
+    EXPECT_TRUE(data().operations[1].technology.parameters.empty());
+}
+
+TEST_F(CustomOutput, ParameterTypeFollowsThePropertyAndTheCode) {
+    property("CL4450", 5, korven::Variant(2.0));
+    property("CL4906", 11, korven::Variant(false));
+    d.addOperation("Face", {0, 0, {parameter(4450, "Int", korven::Variant(int32_t{9}), 1)}, ""});
+    open();
+    auto op = session->host->document()->Operations()->Item(korven::Variant(1));
+    olvek::AddCustomClParams(op);
+    EXPECT_EQ(find(0, 4450)->type, 2) << "re-added as a real";
+    EXPECT_EQ(find(0, 4450)->caption, "AdditionalCustomSetting_CL4450");
+    EXPECT_EQ(find(0, 4450)->value, korven::Variant(2.0));
+    EXPECT_EQ(find(0, 4906)->type, 3) << "codes from 4900 are texts";
+    olvek::RemoveCustomClParams(op);
+    EXPECT_EQ(find(0, 4450)->type, 1);
+    EXPECT_EQ(find(0, 4450)->value, korven::Variant(int32_t{9}));
+    EXPECT_FALSE(find(0, 4906));
+}
+
+TEST_F(CustomOutput, WithoutAPropertyListNothingChanges) {
+    property("CL4450", 5, korven::Variant(2.0));
+    d.addOperation("Face", {0, 0, {parameter(4412, "Post", korven::Variant("x"), 3)}, ""});
+    open();
+    support::ScriptedUiDriver ui;
+    ui.expectMsgBox(platform::vbOK, "no list");
+    ui.expectMsgBox(platform::vbOK, "no list");
+    session->host->core().failOn("IMillSetup.Properties", hostsim::kErrHostFail, "no list");
+    auto op = session->host->document()->Operations()->Item(korven::Variant(1));
+    olvek::AddCustomClParams(op);
+    olvek::RemoveCustomClParams(op);
+    EXPECT_FALSE(find(0, 4450));
+    EXPECT_TRUE(find(0, 4412));
+}
+
+TEST_F(CustomOutput, PlainAndFullReset) {
+    property("CL4450", 5, korven::Variant(2.0));
+    d.addProperty(d.millSetup.properties, "Post", 8, korven::Variant("kept by a plain reset"));
+    d.millSetup.components = {"Base", "MachineCover_Left", "MachineCover_Right"};
+    d.millSetup.mss[0] = 5;
+    d.millSetup.mst[0] = "text";
+    auto custom = hostsim::standardTechnology(283);
+    for (int32_t n : {4001, 4443, 4444, 4498, 4499, 4949, 4950, 4997, 4998, 4999})
+        custom.parameters.push_back(parameter(n, "P", korven::Variant(1.0), 2));
+    for (auto &p : custom.parameters)
+        if (p.number == 633 || p.number == 1805) {
+            p.hidden = true;
+            p.caption = "Depth";
+        }
+    d.addOperation("Custom", custom);
+    d.addOperation("Face", hostsim::standardTechnology(1));
+    d.machineModel.tools.push_back({"T1", 1, 0, hostsim::standardTechnology(1001)});
+    d.machineModel.tools[0].technology.parameters[2].caption = "Tool length";
+    open();
+    olvek::ResetCustomSettings(false);
+    auto numbers = [&](int op) {
+        std::vector<int32_t> result;
+        for (const auto &p : data().operations[static_cast<std::size_t>(op)].technology.parameters)
+            if (p.number > 4000)
+                result.push_back(p.number);
+        return result;
+    };
+    EXPECT_EQ(numbers(0), (std::vector<int32_t>{4001, 4443, 4499, 4949, 4998, 4999}));
+    EXPECT_FALSE(find(0, 633)->hidden);
+    EXPECT_EQ(find(0, 633)->shownCaption(), "CL3");
+    EXPECT_EQ(find(0, 1805)->shownCaption(), "CLText6");
+    EXPECT_EQ(data().machineModel.tools[0].technology.find(1753)->shownCaption(), "CL3");
+    ASSERT_EQ(data().millSetup.properties.size(), 1u);
+    EXPECT_EQ(data().millSetup.mss[0], 5);
+    EXPECT_EQ(data().millSetup.components[1], "MachineCover_Left");
+
+    olvek::ResetCustomSettings(true);
+    EXPECT_TRUE(numbers(0).empty());
+    EXPECT_TRUE(data().millSetup.properties.empty());
+    EXPECT_EQ(data().millSetup.mss[0], 0);
+    EXPECT_EQ(data().millSetup.mst[0], "");
+    EXPECT_EQ(data().millSetup.components,
+              (std::vector<std::string>{"Base", "Machine", "MachineCover_Right"}));
+}
+
+TEST_F(CustomOutput, FullResetOnALatheClearsTwentyNumbersAndOnOtherSetupsNoFields) {
+    d.machineSetupType = 2;
+    d.latheSetup.mss[19] = 3;
+    d.latheSetup.mst[4] = "x";
+    d.otherSetup.components = {"MachineCover"};
+    open();
+    olvek::ResetCustomSettings(true);
+    EXPECT_EQ(data().latheSetup.mss[19], 0);
+    EXPECT_EQ(data().latheSetup.mst[4], "");
+    data().machineSetupType = 3;
+    data().millSetup.mss[0] = 1;
+    olvek::ResetCustomSettings(true);
+    EXPECT_EQ(data().millSetup.mss[0], 1);
+    EXPECT_EQ(data().otherSetup.components[0], "MachineCover");
+}
+
+TEST(TechnologySets, SubtypeAndCustomOperationTypes) {
+    for (int32_t t : {173, 18, 152, 317, 310})
+        EXPECT_TRUE(olvek::IsSubtypeTechnology(t)) << t;
+    for (int32_t t : {0, 17, 174, 283, 316})
+        EXPECT_FALSE(olvek::IsSubtypeTechnology(t)) << t;
+    EXPECT_TRUE(olvek::IsCustomOpTechnology(283));
+    EXPECT_TRUE(olvek::IsCustomOpTechnology(316));
+    EXPECT_FALSE(olvek::IsCustomOpTechnology(173));
+}
+
+} // namespace
+} // namespace cstest
