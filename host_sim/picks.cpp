@@ -61,11 +61,14 @@ std::string refusal(DocumentData &data, const PickQuestion &question, const Pick
         return reply.index == 0 ? std::string() : "a whole object was asked for, not an element";
     if (reply.index < 1)
         return "an element is counted from 1";
-    // Only chains tell here how many elements they have; the host takes any position of others.
     if (graphic && isChainKind(type) &&
         static_cast<std::size_t>(reply.index) > graphic->chain.size())
         return "object " + std::to_string(reply.key) + " has " +
                std::to_string(graphic->chain.size()) + " elements";
+    if (graphic && type == korven::krvGraphicTypePtopFeature &&
+        static_cast<std::size_t>(reply.index) > graphic->points.size())
+        return "object " + std::to_string(reply.key) + " has " +
+               std::to_string(graphic->points.size()) + " points";
     return {};
 }
 

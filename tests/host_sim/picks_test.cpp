@@ -1,5 +1,6 @@
 // Picks in the host's graphics, asked of the person at the keyboard (the test's scripted
 // driver): what the host hands out, and which answers it refuses.
+#include "host_sim/work_coordinates.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/scripted_ui_driver.h"
 #include "tests/support/temp_machine.h"
@@ -22,6 +23,11 @@ protected:
     support::DocumentBuilder built;
     int32_t contour = built.rectangle("Contour", 0, 0, 10, 5); // four elements
     int32_t drill = built.operation("Drill", contour);
+    int32_t holes = [this] {
+        const int32_t key = hostsim::addFeature(built.data, krvGraphicTypePtopFeature, "Holes", 0);
+        built.data.findGraphic(key)->points = {{1, 1, 0}, {2, 1, 0}};
+        return key;
+    }();
     std::shared_ptr<hostsim::SimApplication> host = support::makeHost({.document = built.json()});
     std::shared_ptr<hostsim::SimDocument> doc = host->document();
     support::ScriptedUiDriver ui;
@@ -92,6 +98,8 @@ TEST_F(Picks, TheHostRefusesAnswersOutsideTheFilterOrTheObject) {
         {"element 4 of four", {6}, true, {contour, 4}, ""},
         {"element 5 of four", {6}, true, {contour, 5}, "has 4 elements"},
         {"element 0", {6}, true, {contour, 0}, "counted from 1"},
+        {"point 2 of two", {7}, true, {holes, 2}, ""},
+        {"point 3 of two", {7}, true, {holes, 3}, "has 2 points"},
         {"element of a type outside the filter", {7}, true, {contour, 1}, "not among 7"},
         {"point in space for an element", {1, 6}, true, {0, 0, true}, "no element"},
     };
