@@ -197,8 +197,7 @@ void frmPlungeMill::Form_Load() {
 
 void frmPlungeMill::btn_Ok_Click() {
     Hide();
-    double spacing = 0;
-    korven::resumeNext([&] { spacing = platform::parseFixedReal(txt_Distance.Text()); });
+    const double spacing = platform::parseFixedReal(txt_Distance.Text());
     if (spacing > 0) {
         korven::resumeNext([&] { CreatePlungePoints(spacing, txt_FeatureName.Text()); });
         korven::resumeNext([] { Obj(HostAppGlobal()).setBusy(false); });
