@@ -331,22 +331,6 @@ void RelinkBarFeedEntries(const Ref<IOperation> &operation) {
         }
 }
 
-int32_t FindPreviousChannelOperation(const Ref<IOperation> &operation) {
-    auto operations = Obj(ActiveDocument()).Operations();
-    const int32_t count = Obj(operations).Count();
-    const int32_t key = OperationKey(operation);
-    const int32_t channel = GetChannelKey(Obj(operation).Technology());
-    int32_t result = 0;
-    for (int32_t i = 1; i <= count; ++i) {
-        auto other = operations->Item(Variant(i));
-        if (OperationKey(other) == key)
-            break;
-        if (GetChannelKey(Obj(other).Technology()) == channel)
-            result = i;
-    }
-    return result;
-}
-
 int32_t GetChannelKey(const Ref<ITechnology> &technology) {
     const int32_t arrangement = Obj(Obj(ActiveDocument()).LatheMachineSetup()).TurretArrangement();
     const char *parameter = nullptr;

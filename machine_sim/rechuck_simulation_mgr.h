@@ -30,9 +30,6 @@ korven::Ref<korven::ISimComponent> FindAxisComponent(const std::string &name, do
 
 void ResyncBarFeedOperations();
 void RelinkBarFeedEntries(const korven::Ref<korven::IOperation> &operation);
-// The position from 1 in the document's operations of the last operation before this one with
-// its channel key; 0 when there is none.
-int32_t FindPreviousChannelOperation(const korven::Ref<korven::IOperation> &operation);
 // The spindle (arrangement 0), turret (1) or parameter 797 (3) of the technology, rounded half
 // to even; 0 for any other turret arrangement of the lathe setup.
 int32_t GetChannelKey(const korven::Ref<korven::ITechnology> &technology);
