@@ -15,6 +15,7 @@
 #include "platform/number_format.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
+#include "shell/public.h"
 #include "shell/public_document.h"
 #include "shell/texts.h"
 
@@ -65,8 +66,9 @@ void PlaceFeature(korven::IDocument &document, const Ref<korven::IFeatureChain> 
     if (Distance(start, chain->Extremity(korven::krvExtremityEnd)) <
         Distance(start, chain->Extremity(korven::krvExtremityStart)))
         feature->Reverse();
+    // By key: a chain of the user's may carry the same name.
     Obj(document.FeatureChains())
-        .Remove(korven::Variant(Obj(query<korven::IFeature>(chain)).Name()));
+        .Remove(korven::Variant(Obj(query<korven::IGraphicObject>(chain)).Key()));
 }
 
 void ConvertInsideEditBlock(korven::IDocument &document, const Ref<korven::IOperation> &operation,
@@ -84,6 +86,8 @@ void ConvertInsideEditBlock(korven::IDocument &document, const Ref<korven::IOper
     set->DeleteMembers();
     for (int32_t i = chains.lowerBound; i <= chains.upperBound(); ++i)
         PlaceFeature(document, chains.at(i), i, spacing, nameStem, start);
+    // The set only carried the pieces; a second run within the same second needs its name.
+    Obj(document.SelectionSets()).Remove(korven::Variant(set->Name()));
 }
 
 } // namespace
@@ -197,7 +201,8 @@ void frmPlungeMill::Form_Load() {
 
 void frmPlungeMill::btn_Ok_Click() {
     Hide();
-    const double spacing = platform::parseFixedReal(txt_Distance.Text());
+    double spacing = 0;
+    korven::resumeNext([&] { spacing = ParseDecimal(txt_Distance.Text()); });
     if (spacing > 0) {
         korven::resumeNext([&] { CreatePlungePoints(spacing, txt_FeatureName.Text()); });
         korven::resumeNext([] { Obj(HostAppGlobal()).setBusy(false); });

@@ -18,6 +18,7 @@
 #include "shell/texts.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace olvek {
 
@@ -37,17 +38,23 @@ Ref<korven::IGroup> CurrentGroup() {
 }
 
 // Whether the sort can use a member of the group: an operation on a feature that is not a
-// feature set of kind 9.
+// feature set of kind 9, with a toolpath start to sort by (without one it would take another
+// operation's place).
 bool Sortable(const Ref<korven::IUnknown> &member) {
     if (Obj(query<korven::IGraphicObject>(member)).GraphicObjectType() !=
         korven::krvGraphicTypeOperation)
         return false;
-    auto feature = Obj(query<korven::IOperation>(member)).Feature();
+    auto operation = query<korven::IOperation>(member);
+    auto feature = Obj(operation).Feature();
     if (!feature)
         return false;
-    return !(Obj(query<korven::IGraphicObject>(feature)).GraphicObjectType() ==
-                 korven::krvGraphicTypeFeatureSet &&
-             Obj(feature).FeatureType() == korven::krvFeatureSetType9);
+    if (Obj(query<korven::IGraphicObject>(feature)).GraphicObjectType() ==
+            korven::krvGraphicTypeFeatureSet &&
+        Obj(feature).FeatureType() == korven::krvFeatureSetType9)
+        return false;
+    Ref<korven::IUnknown> start, end;
+    GetToolpathEndPoints(operation, start, end);
+    return static_cast<bool>(start);
 }
 
 // Read once, then judged: taking a member out renumbers the group, so none is passed over.
@@ -110,11 +117,31 @@ void SortInsideEditBlock(const Ref<korven::IDocument> &document, const clsSortPa
     if (records.size() < 2)
         return;
     CallSortUtility(records, params);
+    // The list is read once. Each move puts an operation directly behind the first sorted one,
+    // so that one's place only drops by the moved operations that stood before it; the others
+    // keep their order around it. This keeps the sort linear in the length of the list.
+    auto &operations = Obj(document->Operations());
+    const int32_t count = operations.Count();
+    std::unordered_map<int32_t, std::pair<int32_t, Ref<korven::IOperation>>> byKey;
+    byKey.reserve(static_cast<std::size_t>(count));
+    for (int32_t i = 1; i <= count; ++i) {
+        auto operation = operations.Item(korven::Variant(i));
+        byKey.try_emplace(Obj(query<korven::IGraphicObject>(operation)).Key(), i, operation);
+    }
+    const auto first = byKey.find(records[0].Key);
+    if (first == byKey.end())
+        korven::raiseError(korven::kErrInvalidProcedureCall);
+    int32_t firstPlace = first->second.first;
+    const int32_t firstOriginal = firstPlace;
     std::vector<Ref<korven::IOperation>> list(1);
-    auto operations = document->Operations();
     for (std::size_t r = records.size() - 1; r >= 1; --r) {
-        FindOperationByKey(list, records[r].Key);
-        Obj(operations).Move(list, OperationIndexByKey(records[0].Key), 0);
+        const auto moved = byKey.find(records[r].Key);
+        if (moved == byKey.end())
+            continue;
+        list.at(0) = moved->second.second;
+        operations.Move(list, firstPlace, 0);
+        if (moved->second.first < firstOriginal)
+            --firstPlace;
     }
 }
 
@@ -299,7 +326,9 @@ void frmSort::cb_Sort_Click() {
 clsSortParam frmSort::Parameters() const {
     clsSortParam p;
     const auto number = [](const platform::TextBox &box) {
-        return platform::parseFixedReal(box.Text());
+        double value = 0;
+        korven::resumeNext([&] { value = ParseDecimal(box.Text()); });
+        return value;
     };
     switch (cb_Sort.ListIndex()) {
     case 0:

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -251,11 +252,11 @@ public:
     KeyIndex(const KeyIndex &) {}
     KeyIndex(KeyIndex &&) noexcept {}
     KeyIndex &operator=(const KeyIndex &) {
-        positions_.clear();
+        forget();
         return *this;
     }
     KeyIndex &operator=(KeyIndex &&) noexcept {
-        positions_.clear();
+        forget();
         return *this;
     }
     ~KeyIndex() = default;
@@ -265,10 +266,18 @@ public:
             return nullptr;
         if (T *hit = lookup(list, key))
             return hit;
+        // A key that is not there, asked of an unchanged list, needs no new scan: the list only
+        // changes by moving its objects, removing one (size) or adding one (a new, higher key).
+        if (!positions_.count(key) && list.size() == builtSize_ && key <= builtMaxKey_)
+            return nullptr;
         positions_.clear();
         positions_.reserve(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i)
+        builtMaxKey_ = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
             positions_.emplace(list[i].key, i); // the first of a repeated key, as a scan finds
+            builtMaxKey_ = std::max(builtMaxKey_, list[i].key);
+        }
+        builtSize_ = list.size();
         return lookup(list, key);
     }
 
@@ -279,7 +288,13 @@ private:
             return nullptr;
         return &list[it->second];
     }
+    void forget() {
+        positions_.clear();
+        builtSize_ = SIZE_MAX;
+    }
     mutable std::unordered_map<int32_t, std::size_t> positions_;
+    mutable std::size_t builtSize_ = SIZE_MAX;
+    mutable int32_t builtMaxKey_ = 0;
 };
 
 // The positions of the drawn objects of each type, in the host's order. Every change of the list

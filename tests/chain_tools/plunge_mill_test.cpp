@@ -109,15 +109,33 @@ TEST_F(PlungeMillTest, EachStretchGetsAFeatureTurnedTowardsTheStart) {
     EXPECT_EQ(got[0].points, (std::vector<Xyz>{{12, 0, 0}, {10, 0, 0}, {5, 0, 0}, {0, 0, 0}}));
     EXPECT_EQ(got[1].name, "_2");
     EXPECT_EQ(got[1].points, (std::vector<Xyz>{{0, 20, 0}, {0, 25, 0}, {0, 28, 0}}));
-    // The rebuilt pieces and their chains are gone, the features are the group, the selection
-    // set stays.
+    // The rebuilt pieces, their chains and the set that carried them are gone, the features are
+    // the group.
     EXPECT_EQ(doc->Segments()->Count(), 0);
     EXPECT_EQ(doc->FeatureChains()->Count(), 1); // the operation's own
     EXPECT_EQ(doc->Group()->Count(), 2);
-    auto sets = doc->SelectionSets();
-    ASSERT_EQ(sets->Count(), 1);
-    EXPECT_EQ(sets->Item(1)->Name().rfind("Temp for ", 0), 0u);
+    EXPECT_EQ(doc->SelectionSets()->Count(), 0);
     EXPECT_FALSE(host->Busy());
+}
+
+// The chains made from the toolpath go by key, since a name may also be a chain of the user's;
+// a second run at once finds the set's name free again.
+TEST_F(PlungeMillTest, ChainsGoByKeyAndASecondRunWorks) {
+    toolpath(Xyz{0, 0, 0}, {{{0, 0, 0}, {12, 0, 0}}, {{0, 20, 0}, {0, 28, 0}}});
+    run(5);
+    run(5);
+    EXPECT_EQ(features().size(), 4u);
+    EXPECT_EQ(doc->FeatureChains()->Count(), 1);
+    EXPECT_EQ(doc->SelectionSets()->Count(), 0);
+    EXPECT_TRUE(host->core().errors().empty());
+    int removed = 0;
+    for (const auto &call : host->core().calls())
+        if (call.rfind("IFeatureChains.Remove(", 0) == 0) {
+            ++removed;
+            const char first = call[std::string("IFeatureChains.Remove(").size()];
+            EXPECT_TRUE(first >= '0' && first <= '9') << call;
+        }
+    EXPECT_EQ(removed, 4);
 }
 
 // Without a start record the distance test cannot be made: the run is taken back whole.
@@ -140,7 +158,7 @@ TEST_F(PlungeMillTest, ACancelledPickChangesNothing) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "IDocument.BeginTransaction"), 0);
 }
 
-// The dialog reads the spacing up to a comma and refuses what is not above 0.
+// The dialog reads the spacing with a decimal comma and refuses what is not above 0.
 TEST_F(PlungeMillTest, TheDialogReadsTheSpacingAndRefusesNone) {
     toolpath(Xyz{0, 0, 0}, {{{0, 0, 0}, {5, 0, 0}}});
     ui->expectForm("frmPlungeMill").set("txt_Distance", "2,5").click("btn_Ok");
@@ -148,7 +166,7 @@ TEST_F(PlungeMillTest, TheDialogReadsTheSpacingAndRefusesNone) {
     olvek::PlungeMillCommand();
     auto got = features();
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].points.size(), 4u); // 0, 2, 4 and the end at 5
+    EXPECT_EQ(got[0].points.size(), 3u); // 0, 2.5 and 5
 
     ui->expectForm("frmPlungeMill").set("txt_Distance", "0").click("btn_Ok");
     ui->expectMsgBox(platform::vbOK, "Please input offset");

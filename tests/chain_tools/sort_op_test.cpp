@@ -95,8 +95,9 @@ TEST_F(SortOperationsTest, AFailedMoveLeavesTheListAsItWas) {
     EXPECT_TRUE(host->core().errors().empty());
 }
 
-// An operation without a computed toolpath has no start point: it keeps its place.
-TEST_F(SortOperationsTest, AnOperationWithoutToolpathKeepsItsPlace) {
+// An operation without a computed toolpath has no start point: it keeps its place and leaves the
+// group instead of taking another operation's start.
+TEST_F(SortOperationsTest, AnOperationWithoutToolpathKeepsItsPlaceAndLeavesTheGroup) {
     const int32_t a = operationAt("A", 10, 0);
     const int32_t none = b.operation("Not computed", b.rectangle("N", 0, 0, 1, 1));
     const int32_t bb = operationAt("B", 0, 0);
@@ -107,6 +108,7 @@ TEST_F(SortOperationsTest, AnOperationWithoutToolpathKeepsItsPlace) {
     by.NearToFar = true;
     olvek::SortOperations(by);
     EXPECT_EQ(order(), (std::vector<std::string>{"Not computed", "B", "A"}));
+    EXPECT_EQ(grouped(), (std::vector<int32_t>{a, bb}));
 }
 
 TEST_F(SortOperationsTest, AnEmptyGroupIsToldAndNoDialogOpens) {
@@ -214,12 +216,17 @@ TEST(SortDialog, ParametersComeFromTheControlsOfTheMode) {
         EXPECT_EQ(form->Parameters().Corner, c.code) << c.button->Name();
     }
 
-    // A comma typed into a box becomes a point; one pasted stops the number.
+    // A comma typed into a box becomes a point; one pasted reads as a decimal comma; what is no
+    // number reads 0.
     form->cb_Sort.setListIndex(4);
     form->txt_Bandw.setText("");
     EXPECT_EQ(form->Parameters().Bandw, 0);
+    form->txt_Bandw.setText("wide");
+    EXPECT_EQ(form->Parameters().Bandw, 0);
+    form->txt_Bandw.setText("1.000,5,2");
+    EXPECT_EQ(form->Parameters().Bandw, 0);
     form->txt_Bandw.setText("12,5");
-    EXPECT_EQ(form->Parameters().Bandw, 12);
+    EXPECT_EQ(form->Parameters().Bandw, 12.5);
     form->txt_Bandw.setText("");
     platform::userType(*form, form->txt_Bandw, "12,5");
     EXPECT_EQ(form->txt_Bandw.Text(), "12.5");
