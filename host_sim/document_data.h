@@ -224,7 +224,13 @@ struct SimulationPartData {
     Xyz normal{0, 0, 1};
     double length = 0, bottom = 0; // extrusion: along normal, and the other way
     int32_t solid = 0;             // key of the drawn solid of a part made from one
-    int32_t linked = 0;            // key of the part it refers to
+    int32_t source = 0;            // key of the drawn chain an extrusion was made from
+    double offset = 0;             // extrusion: the source chain's offset, and its side
+    int32_t offsetSide = 0;
+    double innerSize = 0;                              // cylinder
+    std::optional<std::pair<Xyz, Xyz>> revolutionAxis; // a revolved part's axis
+    std::string stlFile;                               // the STL file a part was read from
+    int32_t linked = 0;                                // key of the part it refers to
     int32_t color = 0;
     int32_t displayMode = 0;
     bool transparent = false;

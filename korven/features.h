@@ -119,6 +119,7 @@ public:
     static constexpr const char *IID = "{209B922B-0EB1-4E1F-9A38-F4272B49E752}";
 
     virtual int32_t Count() = 0;
+    // By position from 1 (a number) or by IGraphicObject.Key (a text: the key in decimal).
     virtual Ref<IFeatureChain> Item(const Variant &index) = 0;
     // A new chain without elements starting at the point, in the active work plane.
     virtual Ref<IFeatureChain> Add(const Ref<IUnknown> & /*startPoint*/) { raiseError(438); }
