@@ -141,6 +141,8 @@ public:
     double Area() override;
     double Measure1() override;
     double Measure2() override;
+    // host_sim/nc_code.cpp
+    double Radius() override;
     // IChainGeometry, live on the document's chain.
     korven::Ref<korven::IChainSegment> Item(int32_t index) override;
     korven::Ref<korven::IGeoPoint> ExtremityPoint(int32_t which) override;
