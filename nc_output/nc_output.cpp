@@ -37,10 +37,6 @@ void DoWorkSheet() {
     PendingServiceCall("DoWorkSheet");
 }
 
-void ShowNcCodeDialog() {
-    PendingServiceCall("ShowNcCodeDialog");
-}
-
 void AddWorkSheetMenuItem() {
     RemoveWorkSheetMenuItem();
     auto menu = Obj(Obj(gHostApp).Menus()).Item(kFileMenu);

@@ -249,7 +249,6 @@ TEST(Palette, EveryButtonReachesItsTool) {
         {20, "ReliefGrooveCommand", false},
         {21, "DoPartTransfer", false},
         {22, "ShowLayerOrganizer", false},
-        {24, "ShowNcCodeDialog", true},
         {25, "ShowShaftGenerator", true},
         {26, "OrientCAxis", true},
         {27, "ShowCustMachineSetup", true},
