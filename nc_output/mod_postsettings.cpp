@@ -11,6 +11,7 @@
 #include "korven/operations.h"
 #include "nc_output/nc_output.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 #include "shell/connect.h"
 #include "shell/globals.h"
 #include "shell/public_document.h"
@@ -145,6 +146,16 @@ bool GetChainMeasures(const Ref<korven::IOperation> &operation, double &measure2
 
 namespace {
 
+// The first count characters (not bytes) of a text.
+std::string FirstCharacters(const std::string &text, std::size_t count) {
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < count && at < text.size(); ++n) {
+        uint32_t cp = 0;
+        at += platform::nextCodePoint(text, at, cp);
+    }
+    return text.substr(0, at);
+}
+
 std::string PropertyText(const Ref<korven::IProperties> &properties, const std::string &name) {
     std::string text;
     korven::resumeNext(
@@ -180,7 +191,7 @@ std::string GetSummaryText(const std::string &name) {
         else if (name == "Title")
             text = Obj(summary).Title();
         else if (name == "Notes")
-            text = Obj(summary).Notes().substr(0, 100);
+            text = FirstCharacters(Obj(summary).Notes(), 100);
     });
     return text;
 }

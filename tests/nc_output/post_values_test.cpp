@@ -60,7 +60,11 @@ TEST_F(PostValues, GeneralAndFeatureValuesOfEachOperation) {
     d.addProperty(d.partProperties, "TLQ_PartName", 8, Variant("Bracket"));
     d.addProperty(d.partProperties, "TLQ_StandardName", 8, Variant("None"));
     d.addProperty(d.partProperties, "TLQ_PartMaterialClassName", 8, Variant("Steel"));
-    d.summary = {"Ann", "Olvek", "Plate", std::string(150, 'n')};
+    // Notes of 150 characters, each of two bytes.
+    std::string notes;
+    for (int i = 0; i < 150; ++i)
+        notes += "\xc3\xa9";
+    d.summary = {"Ann", "Olvek", "Plate", notes};
     open();
     platform::setNow({2026, 12, 31, 23, 59, 58, 0});
     olvek::gMSPostCode = true;
@@ -80,7 +84,7 @@ TEST_F(PostValues, GeneralAndFeatureValuesOfEachOperation) {
     EXPECT_EQ(text(0, 4903), "None");
     EXPECT_EQ(text(0, 4904), ""); // the standard "None" hides the material
     EXPECT_EQ(text(0, 4906), "Ann");
-    EXPECT_EQ(text(0, 4909), std::string(100, 'n'));
+    EXPECT_EQ(text(0, 4909), notes.substr(0, 200));
     EXPECT_EQ(text(0, 4910), olvek::VersionText());
     EXPECT_EQ(param(0, 4412)->caption, "4412");
     EXPECT_EQ(param(0, 4412)->type, korven::krvTechnologyCodeReal);
