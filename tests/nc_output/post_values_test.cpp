@@ -166,6 +166,33 @@ TEST_F(PostValues, BlockFormMarkersStoreOnlyTheStock) {
     EXPECT_EQ(data().millSetup.mss[6], 42);
 }
 
+// How often each routine walks the stock for the markers: the first operation's preparation
+// tests MST10 for both markers and MST9 only for "B=1".
+TEST_F(PostValues, MarkersSelectTheStockWalks) {
+    hostsim::addBlockPart(d, "B", 1, {0, 0, 0}, {10, 20, 30});
+    d.addOperation("A");
+    const struct {
+        const char *mst9, *mst10;
+        int document, firstOperation;
+    } cases[] = {
+        {"B=1", "x B=1 B=2", 2, 3},
+        {"B=2", "", 1, 0},
+        {"", "", 0, 0},
+    };
+    for (const auto &c : cases) {
+        d.millSetup.mst[8] = c.mst9;
+        d.millSetup.wcs.mst10 = c.mst10;
+        open();
+        olvek::NewCustomSettingCollections();
+        host->core().clearCalls();
+        olvek::DoPostOut_CommandRun(0);
+        EXPECT_EQ(count("ISimulation.Count"), c.document) << c.mst9 << "|" << c.mst10;
+        host->core().clearCalls();
+        olvek::DoPostOut_CommandRun2(op(1));
+        EXPECT_EQ(count("ISimulation.Count"), c.firstOperation) << c.mst9 << "|" << c.mst10;
+    }
+}
+
 TEST_F(PostValues, MarkersInLowerCaseOrLaterInMst9SelectNothing) {
     hostsim::addBlockPart(d, "B", 1, {0, 0, 0}, {10, 20, 30});
     for (auto [mst9, mst10] : {std::pair{"xB=1", ""}, {"b=1", "b=1"}}) {

@@ -335,6 +335,16 @@ TEST(Palette, SortAndPlungeButtonsReachTheirTools) {
     EXPECT_TRUE(olvek::gFrmIcon);
 }
 
+// The NC code button hides the palette, shows the dialog and closes the palette.
+TEST(Palette, NcCodeButtonShowsItsDialogAndCloses) {
+    OpenPalette p("");
+    support::ScriptedUiDriver ui;
+    ui.expectForm("frmNcCode").click("CancelButton");
+    ASSERT_TRUE(p.click(*p.palette->buttonOf(24)).ok());
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_FALSE(olvek::gFrmIcon);
+}
+
 TEST(Palette, FormEnableReachesEveryControl) {
     OpenPalette p("");
     p.palette->FormEnable(false);
