@@ -266,7 +266,6 @@ TEST(Dispatch, ToolsByUserId) {
         {20, "ReliefGrooveCommand"},
         {21, "DoPartTransfer"},
         {22, "ShowLayerOrganizer"},
-        {24, "ShowNcCodeDialog"},
         {25, "ShowShaftGenerator"},
         {26, "OrientCAxis"},
         {27, "ShowCustMachineSetup"},
@@ -310,6 +309,9 @@ TEST(Dispatch, StockCommandsReachTheirTools) {
     s.host->addInServices()->click(2);
     ui.expectForm("frmPlungeMill").click("btn_Cancel");
     s.host->addInServices()->click(6);
+    // 24 shows the NC code dialog modally.
+    ui.expectForm("frmNcCode").click("CancelButton");
+    s.host->addInServices()->click(24);
     EXPECT_TRUE(ui.allAnswered());
     EXPECT_TRUE(s.host->core().errors().empty());
     EXPECT_TRUE(s.host->screenUpdating());

@@ -247,7 +247,6 @@ TEST(Palette, EveryButtonReachesItsTool) {
         {20, "ReliefGrooveCommand", false},
         {21, "DoPartTransfer", false},
         {22, "ShowLayerOrganizer", false},
-        {24, "ShowNcCodeDialog", true},
         {25, "ShowShaftGenerator", true},
         {26, "OrientCAxis", true},
         {27, "ShowCustMachineSetup", true},
@@ -334,6 +333,16 @@ TEST(Palette, SortAndPlungeButtonsReachTheirTools) {
     ASSERT_TRUE(p.click(*p.palette->buttonOf(6)).ok());
     EXPECT_TRUE(ui.allAnswered());
     EXPECT_TRUE(olvek::gFrmIcon);
+}
+
+// The NC code button hides the palette, shows the dialog and closes the palette.
+TEST(Palette, NcCodeButtonShowsItsDialogAndCloses) {
+    OpenPalette p("");
+    support::ScriptedUiDriver ui;
+    ui.expectForm("frmNcCode").click("CancelButton");
+    ASSERT_TRUE(p.click(*p.palette->buttonOf(24)).ok());
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_FALSE(olvek::gFrmIcon);
 }
 
 TEST(Palette, FormEnableReachesEveryControl) {

@@ -1,0 +1,320 @@
+#include "nc_output/frm_nc_code.h"
+
+#include "korven/application.h"
+#include "korven/configuration.h"
+#include "korven/constants.h"
+#include "korven/document.h"
+#include "korven/graphics.h"
+#include "korven/machine_setup.h"
+#include "korven/technology.h"
+#include "nc_output/nc_output.h"
+#include "platform/clock.h"
+#include "platform/ui/ui_driver.h"
+#include "shell/globals.h"
+#include "shell/ini_file.h"
+#include "shell/public.h"
+#include "shell/public_document.h"
+#include "shell/public_forms.h"
+#include "shell/texts.h"
+
+#include <vector>
+
+namespace olvek {
+
+using korven::Ref;
+using korven::Variant;
+
+namespace {
+
+constexpr int32_t kUniqueNameTries = 65000;
+constexpr int64_t kWaitAfterRunMs = 1000;
+
+Ref<korven::IGraphicObject> AsObject(const Ref<korven::IOperation> &operation) {
+    return korven::query<korven::IGraphicObject>(operation);
+}
+
+std::vector<Ref<korven::IOperation>> Operations() {
+    auto operations = Obj(ActiveDocument()).Operations();
+    return korven::items<korven::IOperation>(Obj(operations));
+}
+
+// The user's earlier grouping goes: the output chooses by the group.
+void EmptyGroup() {
+    for (const auto &operation : Operations())
+        if (Obj(AsObject(operation)).Grouped())
+            AsObject(operation)->setGrouped(false);
+}
+
+bool AnyGrouped() {
+    for (const auto &operation : Operations())
+        if (Obj(AsObject(operation)).Grouped())
+            return true;
+    return false;
+}
+
+std::string PostFolder() {
+    return Obj(Obj(gHostApp).Configuration()).FileDir(korven::krvFileTypePostProcessor);
+}
+
+void ShowErrorNumber(const korven::HostError &e) {
+    platform::MsgBox(std::to_string(e.number()));
+}
+
+} // namespace
+
+frmNcCode::frmNcCode() : Form("frmNcCode") {
+    setCaption("NC Code Mold");
+    setTag("1220");
+    move(0, 0, 4935, 3480);
+    Frame1.setTag("0");
+    Frame1.move(120, 120, 2175, 1695);
+    OptTool.setCaption("per Tool");
+    OptTool.setTag("1221");
+    OptOp.setCaption("per Operation");
+    OptOp.setTag("1222");
+    OptNormal.setCaption("Normal");
+    OptNormal.setTag("1223");
+    OptNormal.setValue(true);
+    Frame2.setTag("0");
+    Frame2.move(2400, 120, 2415, 1695);
+    CheckUseName.setCaption("use NC Name (filename/customsetting)");
+    CheckUseName.setTag("1224");
+    opt_Number.setCaption("use numbers");
+    opt_Number.setTag("1225");
+    opt_Name.setCaption("use tool/operation name");
+    opt_Name.setTag("1226");
+    OKButton.setCaption("Ok");
+    OKButton.setTag("19");
+    OKButton.setDefault(true);
+    OKButton.move(1200, 2520, 1200, 375);
+    CancelButton.setCaption("Cancel");
+    CancelButton.setTag("20");
+    CancelButton.setCancel(true);
+    CancelButton.move(2520, 2520, 1200, 375);
+    onLoad = [this] { Form_Load(); };
+    OKButton.onClick = [this] { OKButton_Click(); };
+    CancelButton.onClick = [this] { CancelButton_Click(); };
+}
+
+void frmNcCode::Form_Load() {
+    gIniFile->setSectionName("NCCode");
+    OptNormal.setValue(true);
+    const int16_t type = gIniFile->GetInt("Type", 3);
+    if (type == 1)
+        OptTool.setValue(true);
+    if (type == 2)
+        OptOp.setValue(true);
+    CheckUseName.setValue(static_cast<int16_t>(gIniFile->GetInt("UseName", 1) == 1 ? 1 : 0));
+    if (gIniFile->GetInt("OnlyNumber", 0) == 1)
+        opt_Number.setValue(true);
+    else
+        opt_Name.setValue(true);
+    TranslateForm(*this);
+    CenterForm(*this);
+}
+
+void frmNcCode::OKButton_Click() {
+    const bool usename = CheckUseName.Value() == 1;
+    const bool onlyNumber = opt_Number.Value();
+    const int16_t mode = OptNormal.Value() ? 3 : OptOp.Value() ? 2 : 1;
+    counter_ = 0;
+
+    auto doc = ActiveDocument();
+    const int32_t machineType = Obj(doc).MachineType();
+    Ref<korven::INcSettingsList> list;
+    if (machineType == korven::krvMachiningModeMill)
+        list = Obj(doc->MillMachineSetup()).NcSettingsList();
+    else if (machineType == korven::krvMachiningModeLathe)
+        list = Obj(doc->LatheMachineSetup()).NcSettingsList();
+    else
+        platform::MsgBox(GetText(1204));
+    Ref<korven::INcSettings> entry;
+    if (list) {
+        if (Obj(list).Count() < 1)
+            platform::MsgBox(GetText(1203));
+        else
+            entry = list->Item(1);
+    }
+    if (entry) {
+        const auto posts = Obj(entry).PostFiles();
+        const std::string post = posts.empty() ? std::string() : posts.front();
+        const std::string folder = ExpandNCDir(entry->OutputDirectory());
+        if (post.empty() || !FileExists(AddBackslash(PostFolder()) + post)) {
+            platform::MsgBox(GetText(1205) + " : " + post);
+        } else if (!FolderExists(folder)) {
+            platform::MsgBox(GetText(1206) + " : " + folder);
+        } else {
+            DoPostOut_CommandRun(0);
+            if (mode == 1)
+                DoPostbyTool(usename, onlyNumber, entry);
+            else if (mode == 2)
+                DoPostbyOperation(usename, onlyNumber, entry);
+            else
+                DoPostbyNormal(usename, entry);
+        }
+    }
+    gIniFile->setSectionName("NCCode");
+    gIniFile->PutInt("Type", mode);
+    gIniFile->PutInt("UseName", usename ? 1 : 0);
+    gIniFile->PutInt("OnlyNumber", onlyNumber ? 1 : 0);
+    Hide();
+    Unload();
+}
+
+void frmNcCode::CancelButton_Click() {
+    Hide();
+    Unload();
+}
+
+std::string frmNcCode::Prefix(bool usename, const Ref<korven::INcSettings> &NCOut) {
+    // Cleaned like every other part of a name, so that it cannot lead out of the output folder.
+    return usename ? checkSyntaxOfName(ExpandNCName(Obj(NCOut).FileName())) : std::string();
+}
+
+void frmNcCode::WriteGroupFile(const std::string &body, const Ref<korven::INcSettings> &NCOut) {
+    const std::string folder = ExpandNCDir(Obj(NCOut).OutputDirectory());
+    const std::string path = GetUniqueFileName(folder, body, "." + NCOut->FileExtension());
+    if (path.empty()) {
+        platform::MsgBox("No free NC file name: " + folder + body);
+        EmptyGroup();
+        return;
+    }
+    const auto posts = NCOut->PostFiles();
+    std::string post = posts.empty() ? std::string() : posts.front();
+    Post_NCAdd(post, path);
+}
+
+void frmNcCode::DoPostbyTool(bool usename, bool bOnlyNumber,
+                             const Ref<korven::INcSettings> &NCOut) {
+    EmptyGroup();
+    const std::string prefix = Prefix(usename, NCOut);
+    auto body = [&](const std::string &tool) {
+        return bOnlyNumber ? prefix + std::to_string(counter_++) : prefix + checkSyntaxOfName(tool);
+    };
+    std::string remembered;
+    for (const auto &operation : Operations()) {
+        if (!HasOrdinaryFeature(operation) || Obj(operation).Suppressed())
+            continue;
+        auto technology = operation->Technology();
+        if (Obj(technology).Exists(Variant(static_cast<int16_t>(korven::krvTechParamToolId)))) {
+            const std::string tool = Obj(technology->Item(Variant("ToolID"))).Value().asText();
+            if (remembered.empty())
+                remembered = tool;
+            if (tool != remembered)
+                WriteGroupFile(body(remembered), NCOut);
+            remembered = tool;
+        }
+        Obj(AsObject(operation)).setGrouped(true);
+    }
+    if (AnyGrouped())
+        WriteGroupFile(body(remembered), NCOut);
+}
+
+void frmNcCode::DoPostbyOperation(bool usename, bool bOnlyNumber,
+                                  const Ref<korven::INcSettings> &NCOut) {
+    EmptyGroup();
+    const std::string prefix = Prefix(usename, NCOut);
+    for (const auto &operation : Operations()) {
+        const std::string body = bOnlyNumber ? prefix + std::to_string(counter_++)
+                                             : prefix + checkSyntaxOfName(Obj(operation).Name());
+        if (!operation->Suppressed())
+            Obj(AsObject(operation)).setGrouped(true);
+        WriteGroupFile(body, NCOut);
+    }
+}
+
+void frmNcCode::DoPostbyNormal(bool usename, const Ref<korven::INcSettings> &NCOut) {
+    // A suppressed operation the user had grouped must not slip into the output.
+    EmptyGroup();
+    for (const auto &operation : Operations())
+        if (!Obj(operation).Suppressed())
+            Obj(AsObject(operation)).setGrouped(true);
+    const std::string body =
+        usename ? checkSyntaxOfName(ExpandNCName(Obj(NCOut).FileName())) : "Normal";
+    WriteGroupFile(body, NCOut);
+}
+
+void ShowNcCodeDialog() {
+    auto form = platform::makeForm<frmNcCode>();
+    form->Load();
+    form->Show(platform::vbModal);
+}
+
+void Post_NCAdd(std::string &postfile, const std::string &ncfile) {
+    postfile = PostFolder() + "\\" + postfile;
+    std::vector<Variant> chosen{Variant()};
+    for (const auto &operation : Operations()) {
+        try {
+            auto object = AsObject(operation);
+            if (Obj(object).Grouped()) {
+                chosen.emplace_back(operation);
+                object->setGrouped(false);
+            }
+        } catch (const korven::HostError &e) {
+            ShowErrorNumber(e);
+        }
+    }
+    if (chosen.size() < 2)
+        return;
+    auto code = Obj(ActiveDocument()).NCCode();
+    try {
+        Obj(code).SelectOperations(chosen);
+    } catch (const korven::HostError &e) {
+        // Without the chosen operations the host would write something else into this file.
+        ShowErrorNumber(e);
+        return;
+    }
+    try {
+        code->Run(postfile, ncfile, Variant(int32_t{0}));
+    } catch (const korven::HostError &e) {
+        ShowErrorNumber(e);
+    }
+    platform::sleepMs(kWaitAfterRunMs);
+}
+
+std::string GetUniqueFileName(const std::string &Dirname, const std::string &copyname,
+                              const std::string &extname) {
+    const std::string first = Dirname + copyname + extname;
+    if (!FileExists(first))
+        return first;
+    for (int32_t k = 1; k <= kUniqueNameTries; ++k) {
+        const std::string candidate = Dirname + copyname + "-" + std::to_string(k) + extname;
+        if (!FileExists(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+std::string ExpandNCDir(const std::string &Dirname) {
+    if (Dirname.find("<NCCodeDirectory>") != std::string::npos)
+        return Obj(Obj(gHostApp).Configuration()).FileDir(korven::krvFileTypeNCcode) + "\\";
+    if (Dirname.find("<DocumentDirectory>") != std::string::npos) {
+        auto doc = ActiveDocument();
+        const std::string full = Obj(doc).FullName();
+        const std::size_t name = doc->Name().size();
+        return full.substr(0, full.size() >= name ? full.size() - name : 0);
+    }
+    return Dirname + "\\";
+}
+
+std::string ExpandNCName(const std::string &Ncname) {
+    if (Ncname.find("<DocumentName>") != std::string::npos) {
+        const std::string name = Obj(ActiveDocument()).Name();
+        // A name too short to carry an extension is taken whole.
+        return (name.size() < 4 ? name : name.substr(0, name.size() - 4)) + "_";
+    }
+    if (Ncname.find('<') != std::string::npos)
+        return "_";
+    return Ncname + "_";
+}
+
+std::string checkSyntaxOfName(const std::string &fname) {
+    std::string result = fname;
+    for (char &c : result)
+        if (c == '\\' || c == '?' || c == '/' || c == ':' || c == '*' || c == '>' || c == '<' ||
+            c == '|')
+            c = '_';
+    return result;
+}
+
+} // namespace olvek

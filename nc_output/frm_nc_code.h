@@ -1,0 +1,66 @@
+#pragma once
+// Command 24: NC code output through the host's NC code object, one file per run of operations
+// on the same tool, one per operation, or one for all ("Normal"), named from the NC settings of
+// the machine setup. The choices are kept in [NCCode] of the settings file.
+#include "korven/nc_settings.h"
+#include "korven/operations.h"
+#include "platform/ui/form.h"
+
+#include <cstdint>
+#include <string>
+
+namespace olvek {
+
+class frmNcCode : public platform::Form {
+public:
+    frmNcCode();
+
+    platform::Frame Frame1{*this, "Frame1"};
+    platform::OptionButton OptTool{Frame1, "OptTool"};
+    platform::OptionButton OptOp{Frame1, "OptOp"};
+    platform::OptionButton OptNormal{Frame1, "OptNormal"};
+    platform::Frame Frame2{*this, "Frame2"};
+    platform::CheckBox CheckUseName{Frame2, "CheckUseName"};
+    platform::OptionButton opt_Number{Frame2, "opt_Number"};
+    platform::OptionButton opt_Name{Frame2, "opt_Name"};
+    platform::CommandButton OKButton{*this, "OKButton"};
+    platform::CommandButton CancelButton{*this, "CancelButton"};
+
+    // The three ways of output, each with the name switch, the numbering switch and the NC
+    // settings entry. The numbering counter and the remembered tool id last one OK.
+    void DoPostbyTool(bool usename, bool bOnlyNumber,
+                      const korven::Ref<korven::INcSettings> &NCOut);
+    void DoPostbyOperation(bool usename, bool bOnlyNumber,
+                           const korven::Ref<korven::INcSettings> &NCOut);
+    void DoPostbyNormal(bool usename, const korven::Ref<korven::INcSettings> &NCOut);
+
+private:
+    void Form_Load();
+    void OKButton_Click();
+    void CancelButton_Click();
+    // The prefix from the entry's file name (cleaned), or empty without the name switch.
+    std::string Prefix(bool usename, const korven::Ref<korven::INcSettings> &NCOut);
+    // One file for the operations of the current group.
+    void WriteGroupFile(const std::string &body, const korven::Ref<korven::INcSettings> &NCOut);
+
+    int32_t counter_ = 0;
+};
+
+// One post run for the operations of the current group, which leave it: postfile becomes the
+// full post path. An error is shown by its number; one that keeps the operations from being
+// chosen abandons the file.
+void Post_NCAdd(std::string &postfile, const std::string &ncfile);
+// The first of folder, body and extension, then with "-1" to "-65000" after the body, that does
+// not exist; empty when all do.
+std::string GetUniqueFileName(const std::string &Dirname, const std::string &copyname,
+                              const std::string &extname);
+// The output folder with a trailing backslash: the host's NC folder for "<NCCodeDirectory>", the
+// document's for "<DocumentDirectory>", else the value itself.
+std::string ExpandNCDir(const std::string &Dirname);
+// The name prefix: the document's name without its extension for "<DocumentName>", "_" alone
+// for another placeholder, else the value; each followed by "_".
+std::string ExpandNCName(const std::string &Ncname);
+// Every \ ? / : * > < | replaced by _.
+std::string checkSyntaxOfName(const std::string &fname);
+
+} // namespace olvek
