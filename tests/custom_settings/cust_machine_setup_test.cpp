@@ -2,7 +2,9 @@
 // definitions, and its buttons.
 #include "tests/custom_settings/setup_dialog_fixture.h"
 
+#include "host_sim/simulation_parts.h"
 #include "korven/constants.h"
+#include "korven/features.h"
 #include "platform/ui/windows.h"
 #include "shell/registry_setting.h"
 
@@ -299,6 +301,55 @@ TEST_F(SetupDialog, ExtendedSettingsFromTheButton) {
     ASSERT_TRUE(property("AdditionalCustomSetting_CL4948"));
     EXPECT_EQ(property("AdditionalCustomSetting_CL4948")->value.asText(),
               "abc | V1.00 | 20261214 | Anna");
+}
+
+// The post's option word chooses where the stock box goes: BLOCKC into the CL settings, BLOCKD
+// into the custom numbers; the page shows the new values at once.
+TEST_F(SetupDialog, BlockformFillsTheStockBoxIntoTheSettings) {
+    struct Case {
+        const char *word;
+        Texts rows;
+    };
+    const Case cases[] = {
+        {"BLOCKC", {"Depth: 0", "X: 5", "Y: 6", "Z: 7", "X: 10", "Y: 20", "Z: 30"}},
+        {"BLOCKD", {"Depth: 5", "X: 0", "Y: 0", "Z: 0", "X: 0", "Y: 0", "Z: 0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.word);
+        builder = [](support::DocumentBuilder &b) {
+            hostsim::addBlockPart(b.data, "Stock", 1, {5, 6, 7}, {10, 20, 30});
+        };
+        post({"Lang1|Main", "Lang12|Depth", "Lang14|X", "Lang15|Y", "Lang16|Z", "Group1|0|Main",
+              "MSS1|R|R|1|12|0", "CL4444|R|R|1|14|0", "CL4445|R|R|1|15|0", "CL4446|R|R|1|16|0",
+              "CL4447|R|R|1|14|0", "CL4448|R|R|1|15|0", "CL4449|R|R|1|16|0",
+              std::string("PostVersion1|") + c.word});
+        dialog([](frm_CustMachineSetup &d) { EXPECT_EQ(page(d)[1], "X: 0"); })
+            .click("btn_Blockform")
+            .run([&](platform::Form &f) { EXPECT_EQ(page(setup(f)), c.rows); })
+            .set("CuSet_txt(1)", "99")
+            .click("btn_Default")
+            .run([&](platform::Form &f) { EXPECT_EQ(page(setup(f)), c.rows); })
+            .click("btn_cancel");
+        olvek::ShowCustMachineSetup();
+    }
+}
+
+TEST_F(SetupDialog, BlockformWithALostSourceChainReportsIt) {
+    int32_t chain = 0;
+    builder = [&](support::DocumentBuilder &b) {
+        chain = b.rectangle("Outline", 0, 0, 40, 30);
+        hostsim::addExtrudedPart(b.data, "Lost", 1, b.data.findGraphic(chain)->chain, 10, 0, chain);
+    };
+    post(demoPost({"PostVersion1|BLOCKC"}));
+    dialog([&](frm_CustMachineSetup &) {
+        host->document()->FeatureChains()->Remove(korven::Variant(chain));
+    })
+        .click("btn_Blockform")
+        .run([](platform::Form &f) { EXPECT_TRUE(f.Visible()); })
+        .click("btn_cancel");
+    ui.expectMsgBox(platform::vbOK, "\"Lost\"");
+    olvek::ShowCustMachineSetup();
+    EXPECT_TRUE(ui.allAnswered());
 }
 
 } // namespace
