@@ -261,7 +261,7 @@ void frm_CustMachineSetup::ApplyBlockform() {
 // Enter saves without moving the focus, so no validation stores the row being edited: it is
 // stored here, or what was typed last would be lost.
 void frm_CustMachineSetup::btn_Ok_Click() {
-    if (const platform::Control *active = ActiveControl()) {
+    if (const platform::Control *active = ActiveControl(); active && active->Visible()) {
         if (&active->container() == &frame_CustSet && active->Name() == "CuSet_txt")
             CuSet_txt_Validate(active->Index());
         else if (&active->container() == &frame_CustSet && active->Name() == "cmb_CSet")

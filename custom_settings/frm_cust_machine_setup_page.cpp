@@ -139,6 +139,7 @@ void frm_CustMachineSetup::FillGroupTree() {
     TViewGroup.setIndentation(250);
     TViewGroup.setLineStyle(platform::TreeView::tvwRootLines);
     TViewGroup.setLabelEdit(platform::TreeView::tvwManual);
+    TViewGroup.clearNodes();
     if (!gCustomGroups)
         return;
     std::vector<clsLanguage *> children;

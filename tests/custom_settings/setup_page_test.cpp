@@ -266,5 +266,18 @@ TEST_F(SetupPage, TheTreeOfGroupsAndTheirPages) {
     olvek::ShowCustMachineSetup();
 }
 
+// A custom number listed by texts is shown by its text but stored by its position: building
+// its row changes a master's value, and the page is built once more afterwards so that it
+// matches the new value.
+TEST_F(SetupPage, AMasterChangedWhileItsRowIsBuiltRebuildsThePageOnce) {
+    builder = [](support::DocumentBuilder &b) { b.data.millSetup.mss[0] = 5; };
+    post(withTexts({"Lang31|0", "Lang32|5", "MSS1|L,5|S|1|15|0|31,32", "CL4444|R|R|1,5|11|0"}));
+    dialog([](frm_CustMachineSetup &d) {
+        EXPECT_EQ(page(d), Texts{"Mode: []"});
+    }).click("btn_cancel");
+    olvek::ShowCustMachineSetup();
+    EXPECT_EQ(value("MSS1"), "1");
+}
+
 } // namespace
 } // namespace cstest
