@@ -1,14 +1,9 @@
-// The custom machine-setup dialog and the caption manager are not built yet: they only note that
-// they were reached.
+// The caption manager is not built yet: it only notes that it was reached.
 #include "custom_settings/custom_settings.h"
 
 #include "shell/pending_services.h"
 
 namespace olvek {
-
-void ShowCustMachineSetup() {
-    PendingServiceCall("ShowCustMachineSetup");
-}
 
 frmCaptionManager::frmCaptionManager() : Form("frmCaptionManager") {
     setCaption("Caption Manager");

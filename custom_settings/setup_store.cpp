@@ -12,6 +12,7 @@
 #include "shell/public.h"
 #include "shell/public_document.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -208,9 +209,15 @@ void SetCustomSettingsToProperties(const korven::Ref<korven::IProperties> &list)
         list->Add(e.name, e.name, e.type, e.value);
 }
 
-void GetCustomSettingsFromProperties(const korven::Ref<korven::IProperties> &list) {
+void GetCustomSettingsFromProperties(const korven::Ref<korven::IProperties> &list,
+                                     const std::vector<std::string> &onlyKeys) {
     if (!list)
         return;
+    const auto wanted = [&](const std::string &key) {
+        return onlyKeys.empty() ||
+               std::any_of(onlyKeys.begin(), onlyKeys.end(),
+                           [&](const std::string &k) { return UpperText(k) == UpperText(key); });
+    };
     const std::size_t prefixLength = std::string(kCustomSettingPropertyPrefix).size();
     for (int32_t i = list->Count(); i >= 1; --i) {
         auto property = list->Item(korven::Variant(i));
@@ -218,7 +225,7 @@ void GetCustomSettingsFromProperties(const korven::Ref<korven::IProperties> &lis
         if (name.find(kCustomSettingPropertyPrefix) == std::string::npos)
             continue;
         const std::string key = name.size() > prefixLength ? name.substr(prefixLength) : "";
-        if (key.empty())
+        if (key.empty() || !wanted(key))
             continue;
         const std::string text = propertyText(property->Value());
         if (CollectionHasKey(gCustomSettings, key))

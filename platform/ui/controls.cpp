@@ -363,11 +363,28 @@ void TreeView::clearNodes() {
 
 bool TreeView::selectNode(const std::string &key) {
     Node *n = findNode(key);
+    return n && selectNode(*n);
+}
+
+bool TreeView::selectNode(Node &node) {
+    selected_ = &node;
+    if (onNodeClick)
+        onNodeClick(node);
+    return true;
+}
+
+std::vector<TreeView::Node *> TreeView::allNodes() const {
+    std::vector<Node *> out;
+    for (auto &n : nodes_)
+        out.push_back(n.get());
+    return out;
+}
+
+bool TreeView::setSelectedItem(const std::string &key) {
+    Node *n = findNode(key);
     if (!n)
         return false;
     selected_ = n;
-    if (onNodeClick)
-        onNodeClick(*n);
     return true;
 }
 

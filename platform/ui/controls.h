@@ -411,6 +411,12 @@ public:
     static constexpr int16_t tvwNext = 2;
     static constexpr int16_t tvwPrevious = 3;
     static constexpr int16_t tvwChild = 4;
+    // LineStyle: lines between siblings only, or also to the root nodes.
+    static constexpr int16_t tvwTreeLines = 0;
+    static constexpr int16_t tvwRootLines = 1;
+    // LabelEdit: a click on a selected node starts editing its text, or only code does.
+    static constexpr int16_t tvwAutomatic = 0;
+    static constexpr int16_t tvwManual = 1;
 
     struct Node {
         std::string Key;
@@ -434,11 +440,27 @@ public:
     Node *SelectedItem() const { return selected_; }
     // Selects the node and runs NodeClick, as a click on it does.
     bool selectNode(const std::string &key);
+    bool selectNode(Node &node);
+    // Every node in the order they were added (the Nodes collection's order).
+    std::vector<Node *> allNodes() const;
+    // Selects the node as code setting SelectedItem does: no event.
+    bool setSelectedItem(const std::string &key);
     // Expands every node above the node.
     bool EnsureVisible(const std::string &key);
     std::function<void(Node &node)> onNodeClick;
 
+    // Indentation of a child level in twips.
+    double Indentation() const { return indentation_; }
+    void setIndentation(double twips) { indentation_ = twips; }
+    int16_t LineStyle() const { return lineStyle_; }
+    void setLineStyle(int16_t style) { lineStyle_ = style; }
+    int16_t LabelEdit() const { return labelEdit_; }
+    void setLabelEdit(int16_t mode) { labelEdit_ = mode; }
+
 private:
+    double indentation_ = 566.9;
+    int16_t lineStyle_ = tvwTreeLines;
+    int16_t labelEdit_ = tvwAutomatic;
     std::vector<std::unique_ptr<Node>> nodes_;
     std::vector<Node *> roots_;
     Node *selected_ = nullptr;

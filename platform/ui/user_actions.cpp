@@ -198,6 +198,19 @@ UserActionOutcome userSetValue(Form &form, Control &control, const std::string &
         }
         return fail(UserActionResult::BadValue, control.fullName() + " has no item " + value);
     }
+    if (auto *tree = dynamic_cast<TreeView *>(&control)) {
+        UserActionOutcome r = focusOn(form, *tree);
+        if (!r.ok())
+            return r;
+        TreeView::Node *node = value.empty() ? nullptr : tree->findNode(value);
+        for (TreeView::Node *n : tree->allNodes())
+            if (!node && n->Text == value)
+                node = n;
+        if (!node)
+            return fail(UserActionResult::BadValue, control.fullName() + " has no node " + value);
+        tree->selectNode(*node);
+        return {};
+    }
     if (auto *tab = dynamic_cast<SSTab *>(&control)) {
         UserActionOutcome r = focusOn(form, *tab);
         if (!r.ok())

@@ -31,7 +31,8 @@ UserActionOutcome userClick(Form &form, Control &control);
 // Puts value into the control as a person would: a text box is cleared and the value typed key by
 // key; a check box clicked until it shows "0" or "1"; an option button ("1" or "True") clicked; a
 // combo or list box gets the item with that text (an editable combo without one gets it typed);
-// a tab control gets the tab of that number.
+// a tab control gets the tab of that number; a tree view selects (and clicks) the node with that
+// key, else the first node with that text.
 UserActionOutcome userSetValue(Form &form, Control &control, const std::string &value);
 // Types text at the end of a text box's text, each key through KeyPress (which may change or drop
 // it).

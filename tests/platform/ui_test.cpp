@@ -157,6 +157,37 @@ TEST_F(UiTest, KeyPressCanChangeOrDropTypedKeys) {
     EXPECT_EQ(f.txtValue.Text(), "1.5.25");
 }
 
+// A person picks a node by its key or, failing that, by its text; code selecting a node clicks
+// nothing.
+TEST_F(UiTest, ATreeNodeIsChosenByKeyOrText) {
+    Form f("frmTree");
+    TreeView tree{f, "tree"};
+    std::vector<std::string> clicked;
+    tree.onNodeClick = [&](TreeView::Node &n) { clicked.push_back(n.Key); };
+    tree.addNode("", TreeView::tvwLast, "G1", "G2");
+    tree.addNode("G1", TreeView::tvwChild, "G2", "Second");
+    tree.addNode("", TreeView::tvwLast, "", "Keyless");
+    ASSERT_TRUE(tree.setSelectedItem("G2"));
+    EXPECT_TRUE(clicked.empty());
+    f.Show();
+    struct Case {
+        const char *value;
+        const char *selected; // the text of the node then selected
+    };
+    const Case cases[] = {
+        {"G2", "Second"}, {"G1", "G2"}, {"Second", "Second"}, {"Keyless", "Keyless"}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(userSetValue(f, tree, c.value).ok()) << c.value;
+        EXPECT_EQ(tree.SelectedItem()->Text, c.selected) << c.value;
+    }
+    EXPECT_EQ(clicked, (std::vector<std::string>{"G2", "G1", "G2", ""}));
+    for (const char *missing : {"G3", "second", ""})
+        EXPECT_EQ(userSetValue(f, tree, missing).result, UserActionResult::BadValue) << missing;
+    tree.setEnabled(false);
+    EXPECT_EQ(userSetValue(f, tree, "G1").result, UserActionResult::Unavailable);
+    EXPECT_EQ(clicked.size(), 4u);
+}
+
 TEST_F(UiTest, ValidateKeepsTheFocusAndTheClickIsNotDelivered) {
     support::ScriptedUiDriver ui;
     ui.expectForm("frmSample")

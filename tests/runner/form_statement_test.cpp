@@ -70,3 +70,17 @@ TEST(FormStatement, BadStepsAreRejectedWhenTheScriptIsRead) {
     EXPECT_NO_THROW(runner::parseScript("form frmTools CheckMoveP0=1 click btn_help close\n"));
     EXPECT_NO_THROW(runner::parseScript("print forms\n"));
 }
+
+// A tree node is chosen by its key or by its text; the page of its group is the one typed into.
+TEST(FormStatement, ATreeNodeIsChosenByKeyOrText) {
+    support::TempMachine machine;
+    const std::string start = "connect\nnew\nanswer form frm_CustMachineSetup ";
+    Played p = play(machine, start + "TViewGroup=CLText CuSet_txt(1)=abc TViewGroup=G1 "
+                                     "CuSet_txt(2)=7 click btn_Ok\ncommand 27\nprint document\n"
+                                     "expect \"\"\"mss\"\": [0.0, 7.0, 0.0\"\n"
+                                     "expect \"\"\"abc\"\",\"\n");
+    EXPECT_EQ(p.rc, runner::kSessionPassed) << p.transcript;
+    p = play(machine, start + "TViewGroup=G9 click btn_cancel\ncommand 27\n");
+    EXPECT_EQ(p.rc, runner::kSessionFailed);
+    EXPECT_NE(p.transcript.find("TViewGroup has no node G9"), std::string::npos) << p.transcript;
+}

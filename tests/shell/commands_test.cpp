@@ -268,7 +268,6 @@ TEST(Dispatch, ToolsByUserId) {
         {22, "ShowLayerOrganizer"},
         {25, "ShowShaftGenerator"},
         {26, "OrientCAxis"},
-        {27, "ShowCustMachineSetup"},
     };
     AddinSession s(withDocument());
     s.connect();
@@ -282,6 +281,17 @@ TEST(Dispatch, ToolsByUserId) {
             << userId;
     }
     EXPECT_TRUE(s.host->core().errors().empty());
+}
+
+TEST(Dispatch, CustomMachineSetupDialogIsShownModally) {
+    AddinSession s(withDocument());
+    support::ScriptedUiDriver ui;
+    s.connect();
+    ui.expectForm("frm_CustMachineSetup").click("btn_cancel");
+    s.host->addInServices()->click(27);
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_TRUE(s.host->core().errors().empty());
+    EXPECT_TRUE(s.host->screenUpdating());
 }
 
 TEST(Dispatch, WorkCoordinateDialogIsShownModally) {

@@ -227,7 +227,7 @@ TEST(Palette, AToolbarReadOnlyInPartIsNotWritten) {
 }
 
 // Each button runs its own tool, without the command handler's screen switch and whether or
-// not a document is open; the last five close the palette afterwards.
+// not a document is open; the last three close the palette afterwards.
 TEST(Palette, EveryButtonReachesItsTool) {
     struct Case {
         int16_t userId;
@@ -249,7 +249,6 @@ TEST(Palette, EveryButtonReachesItsTool) {
         {22, "ShowLayerOrganizer", false},
         {25, "ShowShaftGenerator", true},
         {26, "OrientCAxis", true},
-        {27, "ShowCustMachineSetup", true},
     };
     for (bool document : {true, false}) {
         OpenPalette p("", document);
@@ -265,6 +264,26 @@ TEST(Palette, EveryButtonReachesItsTool) {
                 << c.userId;
             EXPECT_EQ(static_cast<bool>(olvek::gFrmIcon), !c.closes) << c.userId;
         }
+    }
+}
+
+TEST(Palette, CustomMachineSetupButtonShowsTheDialogAndCloses) {
+    for (bool document : {true, false}) {
+        SCOPED_TRACE(document);
+        OpenPalette p("", document);
+        support::ScriptedUiDriver ui;
+        if (document)
+            ui.expectForm("frm_CustMachineSetup")
+                .run([](platform::Form &f) {
+                    EXPECT_FALSE(olvek::gFrmIcon && olvek::gFrmIcon->Visible())
+                        << "the palette hides first";
+                    EXPECT_TRUE(f.Visible());
+                })
+                .click("btn_cancel");
+        ASSERT_TRUE(p.click(*p.palette->buttonOf(27)).ok());
+        EXPECT_TRUE(ui.allAnswered());
+        EXPECT_FALSE(olvek::gFrmIcon);
+        EXPECT_TRUE(p.s.host->core().errors().empty());
     }
 }
 
