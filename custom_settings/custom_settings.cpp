@@ -1,5 +1,4 @@
-// The custom machine-setup dialog and the caption manager are not built yet: they only note that
-// they were reached.
+// The custom machine-setup dialog is not built yet: it only notes that it was reached.
 #include "custom_settings/custom_settings.h"
 
 #include "shell/pending_services.h"
@@ -8,14 +7,6 @@ namespace olvek {
 
 void ShowCustMachineSetup() {
     PendingServiceCall("ShowCustMachineSetup");
-}
-
-frmCaptionManager::frmCaptionManager() : Form("frmCaptionManager") {
-    setCaption("Caption Manager");
-    onLoad = [this] {
-        PendingServiceCall("frmCaptionManager");
-        Unload();
-    };
 }
 
 void ResetCustomSettingsGlobals() {
