@@ -35,6 +35,7 @@ public:
     void RunCommand(int32_t commandId) override;
     bool Busy() override;
     void setBusy(bool value) override;
+    int32_t ApplicationMode() override;
 
     // --- The host's side.
     HostCore &core() { return *core_; }
@@ -50,6 +51,8 @@ public:
     std::string ncFolder() const { return ncFolder_.empty() ? path_ + "NC\\" : ncFolder_; }
     // The post folder (IConfiguration.FileDir 4), default Path() & "Post\".
     std::string postFolder() const { return path_ + "Post\\"; }
+    // IApplication.ApplicationMode, default 1.
+    void setApplicationMode(int32_t mode) { applicationMode_ = mode; }
     bool screenUpdating() const { return screenUpdating_; }
     bool busy() const { return busy_; }
     // The captions a new custom lathe technology gives its custom parameters 631 and 1800
@@ -93,7 +96,7 @@ public:
     std::shared_ptr<SimOutputWindow> outputWindow() const { return outputWindow_; }
     std::shared_ptr<SimConfiguration> configuration() const { return configuration_; }
     // Host paths of the files the host wrote (NC output, saved documents), in order.
-    const std::vector<std::string> &writtenFiles() const { return writtenFiles_; }
+    const std::vector<std::string> &writtenFiles() const { return core_->writtenFiles(); }
 
 private:
     SimApplication();
@@ -106,6 +109,7 @@ private:
     std::string path_ = "C:\\Korven\\";
     std::string ncFolder_;
     int32_t version_ = 1620;
+    int32_t applicationMode_ = 1;
     bool screenUpdating_ = true;
     bool busy_ = false;
     std::shared_ptr<SimAddInServices> addIn_;
@@ -115,12 +119,14 @@ private:
     std::shared_ptr<SimOutputWindow> outputWindow_;
     std::shared_ptr<SimDocument> document_;
     korven::EventSinks<korven::IApplicationEvents> sinks_;
-    std::vector<std::string> writtenFiles_;
     std::string caption631_ = "CL1";
     std::string caption1800_ = "CLText1";
 };
 
-// The text of the NC file the host writes for one operation.
+// The text of the NC file the host writes for one operation, and of one operation in a file.
 std::string ncText(const std::string &documentName, int index, const OperationData &operation);
+std::string ncOperationText(int index, const OperationData &operation);
+// The document's file name without folder and extension ("Untitled" when it has none).
+std::string documentBaseName(const std::string &fullName);
 
 } // namespace hostsim

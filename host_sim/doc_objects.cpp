@@ -166,6 +166,8 @@ std::vector<PropertyData> &SimProperties::ownerList() const {
             raiseHostError(kErrHostFail, "The operation no longer exists");
         return o->properties;
     }
+    if (owner_.setupKind == kPartPropertiesOwner)
+        return data().partProperties;
     return data().machineSetup(owner_.setupKind)->properties;
 }
 
@@ -306,6 +308,8 @@ korven::Ref<korven::IUnknown> SimProperties::Owner() {
         return doc().MillMachineSetup();
     case korven::krvMachineSetupTypeLathe:
         return doc().LatheMachineSetup();
+    case kPartPropertiesOwner:
+        return doc().shared_from_this();
     default:
         return doc().OtherMachineSetup();
     }

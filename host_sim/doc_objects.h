@@ -91,6 +91,9 @@ public:
 // Where a property list lives: a drawn object's key, a machine setup's kind or an operation's
 // key; within that list, parent is the id of the property list (type 30) whose entries are meant,
 // 0 for the list itself.
+// The setupKind of the document's own part properties.
+inline constexpr int32_t kPartPropertiesOwner = 4;
+
 struct PropertyOwner {
     int32_t graphic = 0;
     int32_t setupKind = 0;
@@ -385,6 +388,9 @@ protected:
     korven::Ref<korven::IMachineAssembly> assembly(const char *member);
     // host_sim/nc_settings.cpp
     korven::Ref<korven::INcSettingsList> ncSettings(const char *member);
+    // host_sim/nc_code.cpp
+    std::string programNameOf(const char *member);
+    void putProgramName(const char *member, const std::string &value);
     int32_t kind_;
 };
 
@@ -409,6 +415,10 @@ public:
     std::string MST(int32_t n) override { return fieldText("IMillSetup.MST", n); }
     void setMST(int32_t n, const std::string &value) override {
         setFieldText("IMillSetup.MST", n, value);
+    }
+    std::string ProgramName() override { return programNameOf("IMillSetup.ProgramName"); }
+    void setProgramName(const std::string &value) override {
+        putProgramName("IMillSetup.ProgramName", value);
     }
 };
 
@@ -437,6 +447,12 @@ public:
     void setMST(int32_t n, const std::string &value) override {
         setFieldText("ILatheSetup.MST", n, value);
     }
+    std::string ProgramName() override { return programNameOf("ILatheSetup.ProgramName"); }
+    void setProgramName(const std::string &value) override {
+        putProgramName("ILatheSetup.ProgramName", value);
+    }
+    // host_sim/nc_code.cpp
+    korven::Ref<korven::IPrograms> Programs() override;
 };
 
 class SimOtherSetup : public korven::IOtherMachineSetup, public SimSetupBase {

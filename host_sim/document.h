@@ -49,6 +49,8 @@ public:
     double RotaryAngle2() override;
     // Its toolpath's records (host_sim/toolpath.cpp).
     korven::Ref<korven::IToolpathRecords> ToolpathRecords() override;
+    // host_sim/nc_code.cpp
+    double Measure() override;
     // host_sim/operation_axes.cpp
     void setAxisValue(const korven::Ref<korven::IMachineAxis> &axis, double value) override;
     int32_t FixedAxisCount() override;
@@ -229,6 +231,11 @@ public:
     korven::Ref<korven::IArcs> Arcs() override;
     korven::Ref<korven::ICircles> Circles() override;
     korven::Ref<korven::ILines> Lines() override;
+    // What NC output prepares and the NC code output (host_sim/nc_code.cpp).
+    std::string Name() override;
+    korven::Ref<korven::IProperties> Properties() override;
+    korven::Ref<korven::ISummaryInfo> SummaryInfo() override;
+    korven::Ref<korven::INCCode> NCCode() override;
     // The graphics window's handle: a host window, unique in the process, made on first use.
     int32_t windowHandle();
 
@@ -306,6 +313,7 @@ private:
     int updateCount_ = 0;
     std::shared_ptr<SimOperations> operations_;
     std::shared_ptr<SimSimulation> simulation_;
+    korven::Ref<korven::INCCode> ncCode_; // its chosen operations last while the document is open
     korven::EventSinks<korven::IDocumentEvents> sinks_;
     int refreshCount_ = 0;
     bool closed_ = false;

@@ -82,6 +82,7 @@ struct OperationData {
     bool rebuildFlag = false;
     bool marked = false;
     std::vector<ToolpathData> toolpath; // the computed toolpath, in order (host_sim/toolpath.cpp)
+    double measure = 0;                 // IOperation.Measure
 };
 
 // A point or a vector of the document.
@@ -159,8 +160,10 @@ struct GraphicData {
     std::vector<Xyz> points;
     Xyz direction{0, 0, 1}; // of a line, unit length
     // A drawn segment, arc or circle is the one element of chain.
-    SolidData solid;    // of a solid
-    FeatureWcsData wcs; // of a feature
+    SolidData solid;     // of a solid
+    FeatureWcsData wcs;  // of a feature
+    double radius = 0;   // of a feature chain (IFeatureChain.Radius)
+    double diameter = 0; // of a point-to-point feature (IPtopFeature.Diameter)
 
     bool isFeature() const;
 };
@@ -210,6 +213,16 @@ struct MachineSetupData {
     std::vector<NcSettingsData> ncSettings;
     std::vector<std::string> components; // the machine model's components (mill and lathe)
     SetupWcsData wcs;
+    // The NC program's name; the lathe's programs (names, one per channel) and the angles of its
+    // spindles (radians, by the spindles' order; a missing one is 0).
+    std::string programName;
+    std::vector<std::string> programs;
+    std::vector<double> spindleAngles;
+};
+
+// The document's summary texts.
+struct SummaryData {
+    std::string author, company, title, notes;
 };
 
 // A part of the simulation (host_sim/simulation_parts.cpp), by the shape it was made with.
@@ -224,7 +237,13 @@ struct SimulationPartData {
     Xyz normal{0, 0, 1};
     double length = 0, bottom = 0; // extrusion: along normal, and the other way
     int32_t solid = 0;             // key of the drawn solid of a part made from one
-    int32_t linked = 0;            // key of the part it refers to
+    int32_t source = 0;            // key of the drawn chain an extrusion was made from
+    double offset = 0;             // extrusion: the source chain's offset, and its side
+    int32_t offsetSide = 0;
+    double innerSize = 0;                              // cylinder
+    std::optional<std::pair<Xyz, Xyz>> revolutionAxis; // a revolved part's axis
+    std::string stlFile;                               // the STL file a part was read from
+    int32_t linked = 0;                                // key of the part it refers to
     int32_t color = 0;
     int32_t displayMode = 0;
     bool transparent = false;
@@ -428,6 +447,9 @@ struct DocumentData {
     MachineModelData machineModel;
     std::vector<SyncListData> syncLists;
     double displayTolerance = 0.01;
+    // The document's custom part properties and summary (host_sim/nc_code.cpp).
+    std::vector<PropertyData> partProperties;
+    SummaryData summary;
     // Sections of kinds this host does not model yet, kept as they were read.
     Json otherSections = Json::object();
     // The last key handed out; keys are unique within the document.
@@ -507,6 +529,13 @@ korven::Variant valueFromJson(const Json &j, const std::string &where);
 // The operations' toolpaths of the document format and back (host_sim/toolpath.cpp).
 void toolpathsFromJson(const Json &j, DocumentData &d);
 void toolpathsToJson(const DocumentData &d, Json &j);
+// The part properties, the summary, operation measures, feature radii and diameters, program
+// names and spindle angles (host_sim/nc_code.cpp).
+void ncOutputFromJson(const Json &j, DocumentData &d);
+// A list of custom properties of the document format, and back.
+std::vector<PropertyData> propertiesFromJson(const Json &list, const std::string &where);
+Json propertiesToJson(const std::vector<PropertyData> &list);
+void ncOutputToJson(const DocumentData &d, Json &j);
 
 // folder is where the STEP files of its solids are (empty: the current folder).
 DocumentData documentFromJson(const std::string &text, const std::string &folder = {});

@@ -329,6 +329,8 @@ Json chainToJson(const std::vector<ChainElement> &chain) {
     return list;
 }
 
+} // namespace
+
 std::vector<PropertyData> propertiesFromJson(const Json &list, const std::string &where) {
     std::vector<PropertyData> result;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -378,6 +380,8 @@ Json propertiesToJson(const std::vector<PropertyData> &list) {
     }
     return result;
 }
+
+namespace {
 
 MachineSetupData setupFromJson(const Json &j, const std::string &where) {
     requireObject(j, where);
@@ -545,15 +549,15 @@ void warnUnknownKeys(const Json &doc, DocumentData &d) {
         }
     };
     auto nothing = [](const Json &, const std::string &) {};
-    const std::vector<const char *> property = {"name",  "caption",  "type",
-                                                "value", "readOnly", "visible", "properties"};
+    const std::vector<const char *> property = {"name",     "caption", "type",      "value",
+                                                "readOnly", "visible", "properties"};
     auto properties = [&](const Json &o, const std::string &at) {
         each(o, "properties", at + ".", property, nothing);
     };
     each(doc, "operations", "",
          {"key", "name", "technology", "feature", "rebuild", "rebuildFlag", "marked",
           "workCoordinate", "suppressed", "axes", "rotaryAxes", "rotaryAngles", "moves",
-          "fixedAxes", "properties", "toolpath"},
+          "fixedAxes", "properties", "toolpath", "measure"},
          [&](const Json &o, const std::string &at) {
              properties(o, at);
              if (!o.is_object() || !o.contains("technology"))
@@ -567,9 +571,26 @@ void warnUnknownKeys(const Json &doc, DocumentData &d) {
     each(doc, "workPlanes", "", {"key", "name", "origin", "u", "v", "w", "visible", "planeFlag"},
          nothing);
     each(doc, "graphics", "",
-         {"key", "type", "name", "color", "layer", "properties", "chain", "solid", "depth",
-          "workPlane", "workCoordinate", "featureType", "members", "dictatesMembers", "lineType",
-          "lineWeight", "points", "direction"},
+         {"key",
+          "type",
+          "name",
+          "color",
+          "layer",
+          "properties",
+          "chain",
+          "solid",
+          "depth",
+          "workPlane",
+          "workCoordinate",
+          "featureType",
+          "members",
+          "dictatesMembers",
+          "lineType",
+          "lineWeight",
+          "points",
+          "direction",
+          "radius",
+          "diameter"},
          properties);
     each(doc, "selectionSets", "", {"key", "name", "members"}, nothing);
     each(doc, "workCoordinates", "",
@@ -584,7 +605,8 @@ void warnUnknownKeys(const Json &doc, DocumentData &d) {
                 const std::string at = std::string("machineSetup.") + setup;
                 warnUnknownKeys(m.at(setup),
                                 {"properties", "components", "ncSettings", "mss", "mst", "mst10",
-                                 "rotaryClearance", "partLength", "spindles"},
+                                 "rotaryClearance", "partLength", "spindles", "programName",
+                                 "programs", "spindleAngles"},
                                 at, d);
                 properties(m.at(setup), at);
             }
@@ -595,7 +617,7 @@ void warnUnknownKeys(const Json &doc, DocumentData &d) {
                         "simulation", d);
         each(sim, "parts", "simulation.",
              {"key", "name", "kind", "block", "cylinder", "extrusion", "solid", "linked", "color",
-              "displayMode", "transparent", "tolerance"},
+              "displayMode", "transparent", "tolerance", "revolutionAxis", "stlFile"},
              nothing);
     }
 }
@@ -760,6 +782,8 @@ DocumentData documentFromJson(const std::string &text, const std::string &folder
         number(o.properties, number);
     for (auto *m : {&d.millSetup, &d.latheSetup, &d.otherSetup})
         number(m->properties, number);
+    ncOutputFromJson(j, d); // host_sim/nc_code.cpp
+    number(d.partProperties, number);
     workCoordinatesFromJson(j, d);
     simulationFromJson(j, d);   // host_sim/simulation_parts_json.cpp
     machineModelFromJson(j, d); // host_sim/machine_model_json.cpp
@@ -875,6 +899,7 @@ std::string documentToJson(const DocumentData &d) {
     }
     workCoordinatesToJson(d, j);
     toolpathsToJson(d, j);
+    ncOutputToJson(d, j);
     if (!d.simulation.parts.empty())
         j["simulation"] = simulationToJson(d);
     machineModelToJson(d, j);

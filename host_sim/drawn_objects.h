@@ -213,6 +213,8 @@ public:
     void Remove(int32_t index) override;
     void Reverse() override;
     void setWorkPlane(const korven::Ref<korven::IWorkPlane> &value) override;
+    // host_sim/nc_code.cpp
+    double Diameter() override;
     double Depth() override;
     korven::Ref<korven::IPoint> Extremity(int32_t which) override;
 };

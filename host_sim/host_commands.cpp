@@ -49,9 +49,7 @@ void SimApplication::simulate() {
     doc->simulation()->run(doc->operationList());
 }
 
-namespace {
-
-std::string baseName(const std::string &fullName) {
+std::string documentBaseName(const std::string &fullName) {
     std::string name = fullName.substr(fullName.find_last_of("\\/") + 1);
     auto dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0)
@@ -59,11 +57,8 @@ std::string baseName(const std::string &fullName) {
     return name.empty() ? "Untitled" : name;
 }
 
-} // namespace
-
-std::string ncText(const std::string &documentName, int index, const OperationData &operation) {
-    std::string text = "%\n(DOCUMENT " + documentName + ")\n";
-    text += "(OPERATION " + std::to_string(index) + " " + operation.name + ")\n";
+std::string ncOperationText(int index, const OperationData &operation) {
+    std::string text = "(OPERATION " + std::to_string(index) + " " + operation.name + ")\n";
     text += "(KEY " + std::to_string(operation.key) + ")\n";
     text += "(TECHNOLOGY " + std::to_string(operation.technology.type) + ")\n";
     for (const auto &p : operation.technology.parameters)
@@ -73,21 +68,15 @@ std::string ncText(const std::string &documentName, int index, const OperationDa
         text += "(AXIS " + axis + " = " + korven::realToText(value) + ")\n";
     for (const auto &[axis, value] : operation.fixedAxes)
         text += "(FIXED " + axis + " = " + korven::realToText(value) + ")\n";
-    text += "M30\n%\n";
     return text;
 }
 
+std::string ncText(const std::string &documentName, int index, const OperationData &operation) {
+    return "%\n(DOCUMENT " + documentName + ")\n" + ncOperationText(index, operation) + "M30\n%\n";
+}
+
 void SimApplication::writeFile(const std::string &hostPath, const std::string &text) {
-    auto real = core_->resolve(hostPath);
-    std::error_code ec;
-    if (real.has_parent_path())
-        std::filesystem::create_directories(real.parent_path(), ec);
-    std::ofstream out(real, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out)
-        raiseHostError(korven::kErrPathNotFound, "Cannot write " + hostPath);
-    writtenFiles_.push_back(hostPath);
+    core_->writeFile(hostPath, text);
 }
 
 // Writes one NC file per operation, each between its BeforeClfileOutput and AfterClfileOutput,
@@ -95,7 +84,7 @@ void SimApplication::writeFile(const std::string &hostPath, const std::string &t
 void SimApplication::ncOutput() {
     auto doc = document_;
     const std::string folder = ncFolder();
-    const std::string name = baseName(doc->fullName());
+    const std::string name = documentBaseName(doc->fullName());
     auto operations = doc->operations();
     auto list = doc->operationList();
     for (std::size_t i = 0; i < list.size(); ++i) {

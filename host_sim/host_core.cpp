@@ -2,6 +2,8 @@
 
 #include "korven/variant.h"
 
+#include <fstream>
+
 namespace hostsim {
 
 void raiseHostError(int32_t number, const std::string &description) {
@@ -71,6 +73,19 @@ std::filesystem::path HostCore::resolve(const std::string &hostPath) const {
     if (!real)
         raiseHostError(korven::kErrFileNotFound, "File not found: " + hostPath);
     return *real;
+}
+
+void HostCore::writeFile(const std::string &hostPath, const std::string &text) {
+    auto real = resolve(hostPath);
+    std::error_code ec;
+    if (real.has_parent_path())
+        std::filesystem::create_directories(real.parent_path(), ec);
+    std::ofstream out(real, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out)
+        raiseHostError(korven::kErrPathNotFound, "Cannot write " + hostPath);
+    writtenFiles_.push_back(hostPath);
 }
 
 std::string logText(bool value) {

@@ -181,6 +181,10 @@ public:
     void setPathResolver(PathResolver resolver) { resolver_ = std::move(resolver); }
     // The real file of a host file name; raises file-not-found (53) when it maps to none.
     std::filesystem::path resolve(const std::string &hostPath) const;
+    // Writes a file of the host's own (NC code, a saved document), creating its folder; raises
+    // path not found (76) when it cannot. The host paths written, in order.
+    void writeFile(const std::string &hostPath, const std::string &text);
+    const std::vector<std::string> &writtenFiles() const { return writtenFiles_; }
 
 private:
     template <class... Args>
@@ -213,6 +217,7 @@ private:
     PathResolver resolver_;
     Picker picker_;
     PictureSettings picture_;
+    std::vector<std::string> writtenFiles_;
 };
 
 } // namespace hostsim

@@ -1,11 +1,14 @@
 #pragma once
 // The NC settings lists of the machine setups and the host's post compiler.
 #include "host_sim/doc_objects.h"
+#include "korven/document.h"
+#include "korven/machine_setup.h"
 #include "korven/nc_settings.h"
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace hostsim {
 
@@ -37,6 +40,52 @@ public:
 
 private:
     int32_t kind_;
+};
+
+// The document's NC code output (host_sim/nc_code.cpp). Run raises BeforeClfileOutput and
+// AfterClfileOutput around each chosen operation, in the order chosen, and writes one text file:
+// the post's file name, the document, then each operation with its parameters as they stand
+// while it is output.
+class SimNCCode : public korven::INCCode, public DocumentBound {
+public:
+    using DocumentBound::DocumentBound;
+    void SelectOperations(const std::vector<korven::Variant> &operations) override;
+    void SelectAllOperations() override;
+    void Run(const std::string &postFile, const std::string &ncFile,
+             const korven::Variant &option) override;
+
+private:
+    std::vector<int32_t> chosen_; // operation keys
+};
+
+class SimSummaryInfo : public korven::ISummaryInfo, public DocumentBound {
+public:
+    using DocumentBound::DocumentBound;
+    std::string Author() override;
+    std::string Company() override;
+    std::string Title() override;
+    std::string Notes() override;
+};
+
+// The lathe setup's programs.
+class SimProgram : public korven::IProgram, public DocumentBound {
+public:
+    SimProgram(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+               std::size_t index)
+        : DocumentBound(std::move(core), std::move(document)), index_(index) {}
+    std::string Name() override;
+    void setName(const std::string &value) override;
+
+private:
+    std::string &name() const;
+    std::size_t index_;
+};
+
+class SimPrograms : public korven::IPrograms, public DocumentBound {
+public:
+    using DocumentBound::DocumentBound;
+    int32_t Count() override;
+    korven::Ref<korven::IProgram> Item(const korven::Variant &index) override;
 };
 
 // Compiling copies the source with every "##" comment removed up to its line end (the line

@@ -116,13 +116,13 @@ int32_t SimSimulationSolid::StockType() {
 double SimSimulationSolid::Length() {
     core_->enter("ISimulationSolid.Length");
     const auto &p = part();
-    return p.stockType == korven::krvSimStockTypeBlock ? std::abs(p.point2.x - p.point1.x) : 0;
+    return p.stockType == korven::krvSimStockTypeBlock ? p.point2.x - p.point1.x : 0;
 }
 
 double SimSimulationSolid::Width() {
     core_->enter("ISimulationSolid.Width");
     const auto &p = part();
-    return p.stockType == korven::krvSimStockTypeBlock ? std::abs(p.point2.y - p.point1.y) : 0;
+    return p.stockType == korven::krvSimStockTypeBlock ? p.point2.y - p.point1.y : 0;
 }
 
 double SimSimulationSolid::Height() {
@@ -130,7 +130,7 @@ double SimSimulationSolid::Height() {
     const auto &p = part();
     switch (p.stockType) {
     case korven::krvSimStockTypeBlock:
-        return std::abs(p.point2.z - p.point1.z);
+        return p.point2.z - p.point1.z;
     case korven::krvSimStockTypeCylinder:
         return length(p.point2 - p.point1);
     case korven::krvSimStockTypeExtrusion:
@@ -222,6 +222,64 @@ void SimSimulationSolid::setTolerance(double value) {
     part().tolerance = value;
 }
 
+double SimSimulationSolid::InnerSize() {
+    core_->enter("ISimulationSolid.InnerSize");
+    const auto &p = part();
+    return p.stockType == korven::krvSimStockTypeCylinder ? p.innerSize : 0;
+}
+
+double SimSimulationSolid::ExtrusionStart() {
+    core_->enter("ISimulationSolid.ExtrusionStart");
+    const auto &p = part();
+    return p.stockType == korven::krvSimStockTypeExtrusion ? -p.bottom : 0;
+}
+
+double SimSimulationSolid::ExtrusionEnd() {
+    core_->enter("ISimulationSolid.ExtrusionEnd");
+    const auto &p = part();
+    return p.stockType == korven::krvSimStockTypeExtrusion ? p.length : 0;
+}
+
+korven::Ref<korven::ISegment> SimSimulationSolid::RevolutionAxis() {
+    core_->enter("ISimulationSolid.RevolutionAxis");
+    const auto &p = part();
+    if (!p.revolutionAxis)
+        return nullptr;
+    return std::make_shared<SimTransientElement>(
+        core_, segment(p.revolutionAxis->first, p.revolutionAxis->second));
+}
+
+std::string SimSimulationSolid::StlFileName() {
+    core_->enter("ISimulationSolid.StlFileName");
+    return part().stlFile;
+}
+
+korven::Ref<korven::IGraphicObject> SimSimulationSolid::SourceObject() {
+    core_->enter("ISimulationSolid.SourceObject");
+    const auto &p = part();
+    const int32_t key = p.stockType == korven::krvSimStockTypeSolid       ? p.solid
+                        : p.stockType == korven::krvSimStockTypeExtrusion ? p.source
+                                                                          : 0;
+    if (!key)
+        return nullptr;
+    if (!data().findGraphic(key))
+        raiseHostError(kErrHostFail, "The object stock \"" + p.name + "\" was made from (key " +
+                                         std::to_string(key) + ") no longer exists");
+    return doc().graphic(key);
+}
+
+double SimSimulationSolid::Offset() {
+    core_->enter("ISimulationSolid.Offset");
+    const auto &p = part();
+    return p.stockType == korven::krvSimStockTypeExtrusion ? p.offset : 0;
+}
+
+int32_t SimSimulationSolid::OffsetSide() {
+    core_->enter("ISimulationSolid.OffsetSide");
+    const auto &p = part();
+    return p.stockType == korven::krvSimStockTypeExtrusion ? p.offsetSide : 0;
+}
+
 // --- the simulation
 
 SimulationData &SimSimulation::parts() const {
@@ -289,7 +347,7 @@ SimSimulation::AddExtrudedSolid(const std::string &name, int32_t kind,
         raiseHostError(kErrHostInvalidArg, member + ": the chain is not closed");
     if (!(length + bottom > geo::kLengthEps))
         raiseHostError(kErrHostInvalidArg, member + ": the extrusion has no height");
-    const int32_t key = addExtrudedPart(d->data(), name, kind, g->chain, length, bottom);
+    const int32_t key = addExtrudedPart(d->data(), name, kind, g->chain, length, bottom, g->key);
     return std::make_shared<SimSimulationSolid>(core_, document_, key);
 }
 
@@ -432,7 +490,8 @@ int32_t addCylinderPart(DocumentData &d, std::string name, int32_t kind, Xyz end
 }
 
 int32_t addExtrudedPart(DocumentData &d, std::string name, int32_t kind,
-                        std::vector<ChainElement> profile, double length, double bottom) {
+                        std::vector<ChainElement> profile, double length, double bottom,
+                        int32_t source) {
     SimulationPartData p;
     p.name = std::move(name);
     p.kind = kind;
@@ -444,6 +503,7 @@ int32_t addExtrudedPart(DocumentData &d, std::string name, int32_t kind,
     p.profile = std::move(profile);
     p.length = length;
     p.bottom = bottom;
+    p.source = source;
     return addPart(d, std::move(p));
 }
 

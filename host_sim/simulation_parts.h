@@ -80,6 +80,14 @@ public:
     void setTransparent(bool value) override;
     double Tolerance() override;
     void setTolerance(double value) override;
+    double InnerSize() override;
+    double ExtrusionStart() override;
+    double ExtrusionEnd() override;
+    korven::Ref<korven::ISegment> RevolutionAxis() override;
+    std::string StlFileName() override;
+    korven::Ref<korven::IGraphicObject> SourceObject() override;
+    double Offset() override;
+    int32_t OffsetSide() override;
 
     int32_t key() const { return key_; }
     // The part; raises when it was removed.
@@ -133,6 +141,8 @@ public:
     double Area() override;
     double Measure1() override;
     double Measure2() override;
+    // host_sim/nc_code.cpp
+    double Radius() override;
     // IChainGeometry, live on the document's chain.
     korven::Ref<korven::IChainSegment> Item(int32_t index) override;
     korven::Ref<korven::IGeoPoint> ExtremityPoint(int32_t which) override;
@@ -205,8 +215,10 @@ korven::Ref<korven::IFeatureChains> makeFeatureChainList(std::shared_ptr<HostCor
 int32_t addBlockPart(DocumentData &d, std::string name, int32_t kind, Xyz corner1, Xyz corner2);
 int32_t addCylinderPart(DocumentData &d, std::string name, int32_t kind, Xyz end1, Xyz end2,
                         double radius);
+// source: the key of the drawn chain the profile was taken from (0: none).
 int32_t addExtrudedPart(DocumentData &d, std::string name, int32_t kind,
-                        std::vector<ChainElement> profile, double length, double bottom);
+                        std::vector<ChainElement> profile, double length, double bottom,
+                        int32_t source = 0);
 int32_t addSolidPart(DocumentData &d, std::string name, int32_t kind, int32_t solid,
                      int32_t linked = 0);
 

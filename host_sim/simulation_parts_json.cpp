@@ -1,11 +1,13 @@
 // The simulation section of the document format:
 //   "simulation": {"solidColor", "stockColor", "targetColor", "displayMode",
 //                  "parts": [{"key", "name", "kind", "block": {"corner1", "corner2"}
-//                             | "cylinder": {"end1", "end2", "radius"}
-//                             | "extrusion": {"profile": chain, "length", "bottom"}
+//                             | "cylinder": {"end1", "end2", "radius", "innerSize"}
+//                             | "extrusion": {"profile": chain, "length", "bottom",
+//                                             "source", "offset", "offsetSide"}
 //                             | "solid": key of a drawn solid,
 //                             "linked": key of a part, "color", "displayMode",
-//                             "transparent", "tolerance"}]}
+//                             "transparent", "tolerance", "revolutionAxis": [start, end],
+//                             "stlFile"}]}
 #include "host_sim/doc_geometry.h"
 #include "host_sim/simulation_parts.h"
 #include "korven/constants.h"
@@ -96,10 +98,18 @@ Json simulationToJson(const DocumentData &d) {
         case korven::krvSimStockTypeCylinder:
             o["cylinder"] =
                 Json{{"end1", xyz(p.point1)}, {"end2", xyz(p.point2)}, {"radius", p.radius}};
+            if (p.innerSize != 0)
+                o["cylinder"]["innerSize"] = p.innerSize;
             break;
         case korven::krvSimStockTypeExtrusion:
             o["extrusion"] = Json{
                 {"profile", profileToJson(p.profile)}, {"length", p.length}, {"bottom", p.bottom}};
+            if (p.source)
+                o["extrusion"]["source"] = p.source;
+            if (p.offset != 0 || p.offsetSide != 0) {
+                o["extrusion"]["offset"] = p.offset;
+                o["extrusion"]["offsetSide"] = p.offsetSide;
+            }
             break;
         default:
             o["solid"] = p.solid;
@@ -111,6 +121,11 @@ Json simulationToJson(const DocumentData &d) {
         o["displayMode"] = p.displayMode;
         o["transparent"] = p.transparent;
         o["tolerance"] = p.tolerance;
+        if (p.revolutionAxis)
+            o["revolutionAxis"] =
+                Json::array({xyz(p.revolutionAxis->first), xyz(p.revolutionAxis->second)});
+        if (!p.stlFile.empty())
+            o["stlFile"] = p.stlFile;
         parts.push_back(std::move(o));
     }
     j["parts"] = std::move(parts);
@@ -155,6 +170,8 @@ void simulationFromJson(const Json &j, DocumentData &d) {
                 bad(at + ".cylinder.radius is not positive");
             key = addCylinderPart(d, name, kind, xyzOf(c, "end1", at + ".cylinder"),
                                   xyzOf(c, "end2", at + ".cylinder"), r);
+            d.simulation.parts.back().innerSize =
+                field<double>(c, "innerSize", 0, at + ".cylinder");
         } else if (o.contains("extrusion")) {
             const Json &e = o.at("extrusion");
             if (!e.contains("profile"))
@@ -162,7 +179,11 @@ void simulationFromJson(const Json &j, DocumentData &d) {
             key = addExtrudedPart(d, name, kind,
                                   profileFromJson(e.at("profile"), at + ".extrusion.profile"),
                                   field<double>(e, "length", 0, at + ".extrusion"),
-                                  field<double>(e, "bottom", 0, at + ".extrusion"));
+                                  field<double>(e, "bottom", 0, at + ".extrusion"),
+                                  field<int32_t>(e, "source", 0, at + ".extrusion"));
+            SimulationPartData &x = d.simulation.parts.back();
+            x.offset = field<double>(e, "offset", 0, at + ".extrusion");
+            x.offsetSide = field<int32_t>(e, "offsetSide", 0, at + ".extrusion");
         } else {
             key = addSolidPart(d, name, kind, field<int32_t>(o, "solid", 0, at));
         }
@@ -173,6 +194,14 @@ void simulationFromJson(const Json &j, DocumentData &d) {
         p.displayMode = field<int32_t>(o, "displayMode", p.displayMode, at);
         p.transparent = field<bool>(o, "transparent", p.transparent, at);
         p.tolerance = field<double>(o, "tolerance", p.tolerance, at);
+        p.stlFile = field<std::string>(o, "stlFile", "", at);
+        if (o.contains("revolutionAxis")) {
+            const Json &a = o.at("revolutionAxis");
+            if (!a.is_array() || a.size() != 2)
+                bad(at + ".revolutionAxis is not a pair of points");
+            p.revolutionAxis = std::pair{xyzFromJson(a[0], at + ".revolutionAxis[0]"),
+                                         xyzFromJson(a[1], at + ".revolutionAxis[1]")};
+        }
     }
     for (std::size_t i = 0; i < savedLinks.size(); ++i) {
         auto it = newKeys.find(savedLinks[i]);

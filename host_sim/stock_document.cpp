@@ -29,6 +29,19 @@ std::size_t positionIn(const korven::Variant &index, std::size_t n, const std::s
     return static_cast<std::size_t>(i) - 1;
 }
 
+// The key of the drawn object of type that index names: a text is a key in decimal, a number a
+// position among the objects of that type; raises naming member otherwise.
+int32_t keyOfItem(DocumentData &d, int32_t type, const korven::Variant &index,
+                  const std::string &member) {
+    const auto &positions = d.graphicsOfType(type);
+    if (!index.isText())
+        return d.graphics[positions[positionIn(index, positions.size(), member)]].key;
+    for (std::size_t at : positions)
+        if (std::to_string(d.graphics[at].key) == index.asText())
+            return d.graphics[at].key;
+    raiseHostError(kErrHostInvalidArg, member + ": no object of key " + index.asText());
+}
+
 // The planes that name the world's own axes; they do not follow an origin move.
 bool isWorldPlane(const WorkPlaneData &p) {
     return p.name == "XYZ" || p.name == "YZX";
@@ -102,10 +115,8 @@ int32_t SimSolids::Count() {
 
 korven::Ref<korven::ISolid> SimSolids::Item(const korven::Variant &index) {
     core_->enter("ISolids.Item", index);
-    DocumentData &d = data();
-    const auto &positions = d.graphicsOfType(korven::krvGraphicTypeSolid);
-    return std::dynamic_pointer_cast<korven::ISolid>(doc().graphic(
-        d.graphics[positions[positionIn(index, positions.size(), "ISolids.Item")]].key));
+    return std::dynamic_pointer_cast<korven::ISolid>(
+        doc().graphic(keyOfItem(data(), korven::krvGraphicTypeSolid, index, "ISolids.Item")));
 }
 
 korven::Ref<korven::ISolids> SimDocument::Solids() {
@@ -493,10 +504,8 @@ int32_t SimFeatureChainList::Count() {
 
 korven::Ref<korven::IFeatureChain> SimFeatureChainList::Item(const korven::Variant &index) {
     core_->enter("IFeatureChains.Item", index);
-    DocumentData &d = data();
-    const auto &positions = d.graphicsOfType(korven::krvGraphicTypeFeatureChain);
     return std::dynamic_pointer_cast<korven::IFeatureChain>(doc().graphic(
-        d.graphics[positions[positionIn(index, positions.size(), "IFeatureChains.Item")]].key));
+        keyOfItem(data(), korven::krvGraphicTypeFeatureChain, index, "IFeatureChains.Item")));
 }
 
 korven::Ref<korven::IFeatureChain>

@@ -159,6 +159,8 @@ public:
                std::size_t index)
         : DocumentBound(std::move(core), std::move(document)), index_(index) {}
     int16_t Orientation() override;
+    // host_sim/nc_code.cpp
+    double Angle() override;
     // host_sim/machine_model.cpp
     std::string Name() override;
     int32_t SpindleType() override;

@@ -55,6 +55,8 @@ public:
     virtual void RunCommand(int32_t commandId) = 0;
     // The host's busy state: while on, the host shows that it works and takes no input.
     virtual bool Busy() { raiseError(438); }
+    // The host's application mode, passed on to the post processor.
+    virtual int32_t ApplicationMode() { raiseError(438); }
     virtual void setBusy(bool /*value*/) { raiseError(438); }
 };
 

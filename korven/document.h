@@ -17,7 +17,10 @@ class IGroup;
 class ILatheSetup;
 class ILayers;
 class IMillSetup;
+class INCCode;
 class IOperations;
+class IProperties;
+class ISummaryInfo;
 class IOtherMachineSetup;
 class ISelectionSets;
 class ISimulation;
@@ -64,6 +67,17 @@ public:
     virtual void OnDocumentMerge(const std::string &fileName) { (void)fileName; }
     // A left click in the graphics, at the point clicked.
     virtual void OnLeftMouseClick(double x, double y, double z) { (void)x, (void)y, (void)z; }
+};
+
+// The document's summary texts.
+class ISummaryInfo : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{0B5D6A1E-7C4E-4E55-9F0A-3D1E2C4B5A61}";
+
+    virtual std::string Author() = 0;
+    virtual std::string Company() = 0;
+    virtual std::string Title() = 0;
+    virtual std::string Notes() = 0;
 };
 
 class IDocument : public virtual IEventSource<IDocumentEvents> {
@@ -163,6 +177,13 @@ public:
     virtual Ref<IArcs> Arcs() { raiseError(438); }
     virtual Ref<ICircles> Circles() { raiseError(438); }
     virtual Ref<ILines> Lines() { raiseError(438); }
+
+    // What NC output prepares (host_sim/nc_code.cpp): the document's file name without folder,
+    // its custom part properties (by name), its summary, and its NC code output.
+    virtual std::string Name() { raiseError(438); }
+    virtual Ref<IProperties> Properties() { raiseError(438); }
+    virtual Ref<ISummaryInfo> SummaryInfo() { raiseError(438); }
+    virtual Ref<INCCode> NCCode() { raiseError(438); }
 };
 
 } // namespace korven

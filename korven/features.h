@@ -48,6 +48,8 @@ public:
     // The sides of the chain's bounding rectangle in its work plane: along U, along V.
     virtual double Measure1() { raiseError(438); }
     virtual double Measure2() { raiseError(438); }
+    // The radius the feature is machined with, as the user gave it (0 when none).
+    virtual double Radius() { raiseError(438); }
 
     // The element at index from 1 as a drawn segment or arc (an IGraphicObject of type 4 or 5,
     // an ISegment or IArc, an IGeometry) that reads and edits the chain's element in place.
@@ -87,6 +89,8 @@ public:
     virtual void Reverse() { raiseError(438); }
     virtual void setWorkPlane(const Ref<IWorkPlane> & /*value*/) { raiseError(438); }
     virtual double Depth() { raiseError(438); }
+    // The diameter of the holes, as the user gave it (0 when none).
+    virtual double Diameter() { raiseError(438); }
     // A transient point at the first (krvExtremityStart 0) or last (krvExtremityEnd 2) point.
     virtual Ref<IPoint> Extremity(int32_t /*which*/) { raiseError(438); }
 };
@@ -119,6 +123,7 @@ public:
     static constexpr const char *IID = "{209B922B-0EB1-4E1F-9A38-F4272B49E752}";
 
     virtual int32_t Count() = 0;
+    // By position from 1 (a number) or by IGraphicObject.Key (a text: the key in decimal).
     virtual Ref<IFeatureChain> Item(const Variant &index) = 0;
     // A new chain without elements starting at the point, in the active work plane.
     virtual Ref<IFeatureChain> Add(const Ref<IUnknown> & /*startPoint*/) { raiseError(438); }

@@ -142,6 +142,24 @@ public:
     virtual Ref<ITool> Item(const Variant &index) = 0;
 };
 
+// One NC program of a lathe setup.
+class IProgram : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{6A2B9C71-0D3E-4F58-8B1C-2E7D4A9F1C03}";
+
+    virtual std::string Name() = 0;
+    virtual void setName(const std::string &value) = 0;
+};
+
+// Counted from 1.
+class IPrograms : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{2C8E4F15-9B7A-4D21-A6E3-5F0B1D8C7E42}";
+
+    virtual int32_t Count() = 0;
+    virtual Ref<IProgram> Item(const Variant &index) = 0;
+};
+
 class IMillSetup : public virtual IUnknown {
 public:
     static constexpr const char *IID = "{2E0B5F80-83EF-4583-815C-AD241E98B19A}";
@@ -162,6 +180,9 @@ public:
     virtual void setMSS(int32_t /*n*/, double /*value*/) { raiseError(438); }
     virtual std::string MST(int32_t /*n*/) { raiseError(438); }
     virtual void setMST(int32_t /*n*/, const std::string & /*value*/) { raiseError(438); }
+    // The NC program's name.
+    virtual std::string ProgramName() { raiseError(438); }
+    virtual void setProgramName(const std::string & /*value*/) { raiseError(438); }
 };
 
 class ILatheSetup : public virtual IUnknown {
@@ -183,12 +204,17 @@ public:
     virtual int32_t TurretArrangement() { raiseError(438); }
     virtual Ref<ILatheSetupParts> Parts() { raiseError(438); }
     virtual Ref<INcSettingsList> NcSettingsList() { raiseError(438); }
+    // The NC programs of the setup (one per channel).
+    virtual Ref<IPrograms> Programs() { raiseError(438); }
     // The custom numbers MSS1 to MSS20 and texts MST1 to MST10, by their number n; another n
     // fails with 438 (no such member).
     virtual double MSS(int32_t /*n*/) { raiseError(438); }
     virtual void setMSS(int32_t /*n*/, double /*value*/) { raiseError(438); }
     virtual std::string MST(int32_t /*n*/) { raiseError(438); }
     virtual void setMST(int32_t /*n*/, const std::string & /*value*/) { raiseError(438); }
+    // The NC program's name.
+    virtual std::string ProgramName() { raiseError(438); }
+    virtual void setProgramName(const std::string & /*value*/) { raiseError(438); }
 };
 
 class IOtherMachineSetup : public virtual IUnknown {

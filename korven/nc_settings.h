@@ -2,6 +2,7 @@
 // The NC settings of a machine setup and the host's post compiler.
 #include "korven/host_error.h"
 #include "korven/ref.h"
+#include "korven/variant.h"
 
 #include <cstdint>
 #include <string>
@@ -32,6 +33,25 @@ public:
     virtual int32_t Count() = 0;
     // Counted from 1.
     virtual Ref<INcSettings> Item(int32_t index) = 0;
+};
+
+// The document's NC code output (IDocument.NCCode).
+class INCCode : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{5C69DE6C-3FB6-4BA2-AC04-B628D6347DF6}";
+
+    // Chooses the operations to output: elements 1 to n hold operations of the document, element
+    // 0 stays empty. Fails for an element that is not such an operation.
+    virtual void SelectOperations(const std::vector<Variant> & /*operations*/) { raiseError(438); }
+    // Chooses every operation of the document, in its order.
+    virtual void SelectAllOperations() { raiseError(438); }
+    // Writes the NC code of the chosen operations through the post-processor file into the NC
+    // file; option is the host's own. Fails for a post file that does not exist, an empty NC
+    // path or no chosen operation.
+    virtual void Run(const std::string & /*postFile*/, const std::string & /*ncFile*/,
+                     const Variant & /*option*/ = {}) {
+        raiseError(438);
+    }
 };
 
 // The creatable post compiler (kClassPostCompiler).

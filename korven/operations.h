@@ -49,6 +49,9 @@ public:
     virtual double RotaryAngle2() = 0;
     // The computed toolpath (host_sim/toolpath.cpp).
     virtual Ref<IToolpathRecords> ToolpathRecords() { raiseError(438); }
+    // A measure of the operation that the host passes on to the post processor
+    // (host_sim/nc_code.cpp).
+    virtual double Measure() { raiseError(438); }
 
     // Machine preparation (host_sim/operation_axes.cpp). The key is the operation's key as a
     // drawn object.

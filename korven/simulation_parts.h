@@ -13,6 +13,7 @@
 namespace korven {
 
 class IFeatureChain;
+class IGraphicObject;
 class ISelectionSet;
 class ISolid;
 class IWorkPlane;
@@ -65,7 +66,8 @@ public:
 };
 
 // A part of the simulation. The measures a part's shape does not have read 0: a block has
-// Length, Width and Height (along X, Y, Z) and Point1/Point2 at the corners it was made from;
+// Length, Width and Height (along X, Y, Z, signed: Point2 minus Point1, so they run from Point1)
+// and Point1/Point2 at the corners it was made from;
 // a cylinder has Radius, Height (the axis length) and Point1/Point2 at the ends of its axis; an
 // extrusion has Height (its whole extent along the extrusion) and Point1/Point2 at the lower and
 // upper corner of its box; a part made from a solid has Point1/Point2 at the corners of the
@@ -97,6 +99,23 @@ public:
     virtual void setTransparent(bool value) = 0;
     virtual double Tolerance() = 0;
     virtual void setTolerance(double value) = 0;
+
+    // How a part was made (host_sim/simulation_parts.cpp). The further size of a cylinder (0
+    // for a solid one); the two ends of an extrusion along its direction (-bottom and length;
+    // both 0 for other parts); the axis of a revolved part (nothing for other parts); the STL
+    // file a part was read from (empty for other parts).
+    virtual double InnerSize() { raiseError(438); }
+    virtual double ExtrusionStart() { raiseError(438); }
+    virtual double ExtrusionEnd() { raiseError(438); }
+    virtual Ref<ISegment> RevolutionAxis() { raiseError(438); }
+    virtual std::string StlFileName() { raiseError(438); }
+    // The drawn chain or solid the part was made from (an IGraphicObject); nothing for a part
+    // made from neither. Fails, naming the part, when that object is no longer in the document.
+    virtual Ref<IGraphicObject> SourceObject() { raiseError(438); }
+    // The distance and side (a KrvOffsetSide code) by which the source chain of an extruded part
+    // was offset.
+    virtual double Offset() { raiseError(438); }
+    virtual int32_t OffsetSide() { raiseError(438); }
 };
 
 // The solids of a document, counted from 1 in the host's order; each is an ISolid and an
@@ -106,6 +125,7 @@ public:
     static constexpr const char *IID = "{9A7729E4-49FC-48DD-92AD-D5008B925976}";
 
     virtual int32_t Count() = 0;
+    // By position from 1 (a number) or by IGraphicObject.Key (a text: the key in decimal).
     virtual Ref<ISolid> Item(const Variant &index) = 0;
 };
 

@@ -94,6 +94,8 @@ public:
 
     // A KrvSpindleOrientation code, 0 to 3.
     virtual int16_t Orientation() = 0;
+    // Its angle about its axis, radians.
+    virtual double Angle() { raiseError(438); }
     // The machine model's data of the spindle (korven/machine_setup.h); a host without a
     // machine model fails with 438.
     virtual std::string Name() { raiseError(438); }

@@ -41,39 +41,6 @@ void ShowNcCodeDialog() {
     PendingServiceCall("ShowNcCodeDialog");
 }
 
-void DoPostOut_CommandRun(int16_t skipAutoWcs) {
-    DebugPrint("DoPostOut_CommandRun " + platform::timeOfDayText());
-    // Stock dimensions, program name and post values come with the NC output preparation.
-    PendingServiceCall("DoPostOut_CommandRun");
-    const double autoRun = GetWCAutoRun(kWCAutoRunRunDefault);
-    if ((autoRun == 1 || autoRun == 3) && skipAutoWcs == 0 &&
-        Obj(Obj(gHostApp).ActiveDocument()).MachineType() == korven::krvMachiningModeMill)
-        CreateWorkCoordinates();
-    DebugPrint("DoPostOut_CommandRun END " + platform::timeOfDayText());
-}
-
-void DoPostOut_CommandRun2(const korven::Ref<korven::IOperation> &operation) {
-    (void)operation;
-    PendingServiceCall("DoPostOut_CommandRun2");
-}
-
-bool HasOrdinaryFeature(const korven::Ref<korven::IOperation> &operation) {
-    korven::Ref<korven::IFeature> feature;
-    const bool hasFeature = korven::holdsOnError([&] {
-        feature = Obj(operation).Feature();
-        return feature != nullptr;
-    });
-    if (!hasFeature)
-        return true;
-    if (!korven::holdsOnError([&] {
-            return Obj(korven::query<korven::IGraphicObject>(feature)).GraphicObjectType() ==
-                   korven::krvGraphicTypeFeatureSet;
-        }))
-        return true;
-    return !korven::holdsOnError(
-        [&] { return Obj(feature).FeatureType() == korven::krvFeatureSetType9; });
-}
-
 void AddWorkSheetMenuItem() {
     RemoveWorkSheetMenuItem();
     auto menu = Obj(Obj(gHostApp).Menus()).Item(kFileMenu);

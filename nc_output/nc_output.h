@@ -3,6 +3,7 @@
 // the host's File menu and the switches that the shell uses of this subsystem. Its dialogs
 // frmNcCode and frmWorkSheet are closed by the disconnection when they are loaded.
 #include "korven/operations.h"
+#include "korven/simulation_parts.h"
 
 #include <cstdint>
 
@@ -20,6 +21,17 @@ void ShowNcCodeDialog(); // command 24
 void DoPostOut_CommandRun(int16_t skipAutoWcs);
 // At the first operation output after the connection.
 void DoPostOut_CommandRun2(const korven::Ref<korven::IOperation> &operation);
+
+// The box of every stock solid of the simulation, for a post processor that writes a block
+// form: mode 1 into the mill setup's custom numbers MSS1 to MSS6, mode 2 into the custom settings
+// CL4444 to CL4449, mode 3 into the custom settings MSS1 to MSS6 (modes 2 and 3 also give a
+// cylinder's axis, radius, length, start and inner size). Another mode writes nothing. A host
+// failure after the stock's shape is known (its source chain or solid gone, say) ends the walk
+// and reaches the caller; what was written by then stays.
+void WriteStockToPostSettings(int16_t mode);
+void WriteStockToMachineSetup(const korven::Ref<korven::ISimulationSolid> &stock);
+void WriteStockToClSettings(const korven::Ref<korven::ISimulationSolid> &stock);
+void WriteStockToMssSettings(const korven::Ref<korven::ISimulationSolid> &stock);
 
 // False only for an operation whose feature is a feature set of kind 9; the post values, the
 // per-tool output and the machine-specific simulation skip such operations. A test that cannot be

@@ -267,6 +267,90 @@ TEST_F(HostContracts, ExtrudedSolidRunsAlongTheChainsNormalAndBack) {
     EXPECT_THROW(doc->Simulation()->AddExtrudedSolid("T", 1, line, 1, 0), korven::HostError);
 }
 
+// What a stock tells of how it was made: the extrusion's source chain and ends, the signed sizes
+// of a block from its first corner, a cylinder's further size; a source that is gone fails with
+// the stock's name; chains and solids are found again by their key as text.
+TEST_F(HostContracts, SimulationPartsTellHowTheyWereMade) {
+    const int32_t chain = d.addFeatureChain(
+        "Outline", hostsim::polygon({{0, 0, 5}, {40, 0, 5}, {40, 30, 5}, {0, 30, 5}}));
+    const int32_t solid = d.addSolid("Part", hostsim::makeBox({0, 0, 0}, {5, 5, 5}, d.lastKey));
+    hostsim::addBlockPart(d, "Block", 1, {10, 20, 30}, {-90, 70, 10});
+    const int32_t cylinder = hostsim::addCylinderPart(d, "Bar", 1, {0, 0, 10}, {0, 0, -40}, 25);
+    hostsim::addSolidPart(d, "FromSolid", 1, solid);
+    d.simulation.parts.back().stlFile = "C:\\stl\\part.stl";
+    d.simulation.parts.back().revolutionAxis = std::pair{Xyz{0, 0, 0}, Xyz{0, 0, 9}};
+    d.simulation.find(cylinder)->innerSize = 8;
+    open();
+    auto sim = doc->Simulation();
+    auto outline = std::dynamic_pointer_cast<korven::IFeatureChain>(doc->graphic(chain));
+    auto extruded = sim->AddExtrudedSolid("S", korven::krvSimPartTypeStock, outline, 12, 3);
+
+    auto block = sim->Item(korven::Variant("Block"));
+    EXPECT_EQ(block->Length(), -100);
+    EXPECT_EQ(block->Width(), 50);
+    EXPECT_EQ(block->Height(), -20);
+    EXPECT_EQ(block->ExtrusionStart(), block->ExtrusionEnd());
+    EXPECT_FALSE(block->SourceObject());
+    EXPECT_EQ(sim->Item(korven::Variant("Bar"))->InnerSize(), 8);
+    EXPECT_EQ(extruded->ExtrusionStart(), -3);
+    EXPECT_EQ(extruded->ExtrusionEnd(), 12);
+    EXPECT_EQ(extruded->SourceObject()->Key(), chain);
+    auto fromSolid = sim->Item(korven::Variant("FromSolid"));
+    EXPECT_EQ(fromSolid->SourceObject()->GraphicObjectType(), korven::krvGraphicTypeSolid);
+    EXPECT_EQ(fromSolid->StlFileName(), "C:\\stl\\part.stl");
+    ASSERT_TRUE(fromSolid->RevolutionAxis());
+    EXPECT_EQ(fromSolid->RevolutionAxis()->EndZ(), 9);
+    EXPECT_FALSE(block->RevolutionAxis());
+
+    // By key as text, by position as a number.
+    const std::string chainKey = std::to_string(chain);
+    EXPECT_EQ(std::dynamic_pointer_cast<korven::IGraphicObject>(
+                  doc->FeatureChains()->Item(korven::Variant(chainKey)))
+                  ->Key(),
+              chain);
+    EXPECT_EQ(std::dynamic_pointer_cast<korven::IGraphicObject>(
+                  doc->Solids()->Item(korven::Variant(std::to_string(solid))))
+                  ->Key(),
+              solid);
+    EXPECT_THROW(doc->Solids()->Item(korven::Variant(chainKey)), korven::HostError);
+
+    doc->FeatureChains()->Remove(korven::Variant(chain));
+    try {
+        extruded->SourceObject();
+        ADD_FAILURE() << "a source that is gone";
+    } catch (const korven::HostError &e) {
+        EXPECT_NE(e.description().find("\"S\""), std::string::npos) << e.description();
+    }
+}
+
+TEST_F(HostContracts, SimulationPartsKeepHowTheyWereMadeInTheDocument) {
+    const char *json = R"({"machineType": 2, "graphics": [
+        {"key": 5, "type": 6, "name": "C", "chain": [{"line": [[0,0],[4,0]]}, {"line": [[4,0],[4,3]]},
+                                               {"line": [[4,3],[0,0]]}]}],
+      "simulation": {"parts": [
+        {"key": 1, "name": "E", "kind": 1, "extrusion": {"profile": [{"line": [[0,0],[4,0]]},
+            {"line": [[4,0],[4,3]]}, {"line": [[4,3],[0,0]]}], "length": 2, "bottom": 0,
+            "source": 5, "offset": 1.5, "offsetSide": 2}},
+        {"key": 2, "name": "Z", "kind": 1, "cylinder": {"end1": [0,0,0], "end2": [0,0,5],
+            "radius": 2, "innerSize": 1}, "stlFile": "a.stl", "revolutionAxis": [[0,0,0],[1,0,0]]}]}})";
+    auto opened = host->openDocumentText(json, "C:\\Korven\\Parts\\made.json");
+    auto e = opened->Simulation()->Item(korven::Variant(1));
+    EXPECT_EQ(e->Offset(), 1.5);
+    EXPECT_EQ(e->OffsetSide(), 2);
+    EXPECT_EQ(e->SourceObject()->Key(), 5);
+    auto z = opened->Simulation()->Item(korven::Variant(2));
+    EXPECT_EQ(z->InnerSize(), 1);
+    EXPECT_EQ(z->StlFileName(), "a.stl");
+    EXPECT_TRUE(z->RevolutionAxis());
+    const auto saved = hostsim::Json::parse(hostsim::documentToJson(opened->data()));
+    const auto &parts = saved.at("simulation").at("parts");
+    EXPECT_EQ(parts[0].at("extrusion").at("source"), 5);
+    EXPECT_EQ(parts[0].at("extrusion").at("offsetSide"), 2);
+    EXPECT_EQ(parts[1].at("cylinder").at("innerSize"), 1);
+    EXPECT_EQ(parts[1].at("stlFile"), "a.stl");
+    EXPECT_EQ(parts[1].at("revolutionAxis")[1][0], 1);
+}
+
 TEST_F(HostContracts, NewSystemsLieOnTheActivePlaneWithTheHostsNames) {
     open();
     auto systems = doc->WorkCoordinates();

@@ -39,6 +39,9 @@ support::HostSetup withDocument(int32_t mode = 2,
     return setup;
 }
 
+// The preparation before NC output reads the block-form markers of the setup: MST10, then MST9.
+const char *const kPrepareDocument = "IMillSetup.MST9";
+
 int count(const Names &log, const std::string &entry) {
     return static_cast<int>(std::count(log.begin(), log.end(), entry));
 }
@@ -73,17 +76,17 @@ TEST(BeforeCommand, NcOutputPreparesInOrderAndUndoesAfter) {
     s.host->core().clearCalls();
     s.host->runCommand(3320);
     EXPECT_TRUE(s.host->core().errors().empty());
-    EXPECT_TRUE(callsInOrder(s.calls(),
-                             {"event IApplicationEvents.BeforeCommandRun(3320", kSpeedFeedCheck,
-                              kSpeedFeedCheck, "pending DoPostOut_CommandRun",
-                              "IDocument.BeginTransaction", "IDocument.EndTransaction",
-                              kLoadDefinitions, "event IOperationsEvents.BeforeClfileOutput(1)",
-                              "pending DoPostOut_CommandRun2", kAddCustomClParams,
-                              "event IOperationsEvents.AfterClfileOutput(1)", kRemoveCustomClParams,
-                              "event IOperationsEvents.BeforeClfileOutput(2)", kAddCustomClParams,
-                              "event IOperationsEvents.AfterClfileOutput(2)", kRemoveCustomClParams,
-                              "event IApplicationEvents.AfterCommandRun(3320"}));
-    EXPECT_EQ(count(PendingServiceCalls(), "DoPostOut_CommandRun2"), 1);
+    EXPECT_TRUE(callsInOrder(
+        s.calls(),
+        {"event IApplicationEvents.BeforeCommandRun(3320", kSpeedFeedCheck, kSpeedFeedCheck,
+         kPrepareDocument, "IDocument.BeginTransaction", "IDocument.EndTransaction",
+         kLoadDefinitions, "event IOperationsEvents.BeforeClfileOutput(1)", kPrepareDocument,
+         kAddCustomClParams, "event IOperationsEvents.AfterClfileOutput(1)", kRemoveCustomClParams,
+         "event IOperationsEvents.BeforeClfileOutput(2)", kAddCustomClParams,
+         "event IOperationsEvents.AfterClfileOutput(2)", kRemoveCustomClParams,
+         "event IApplicationEvents.AfterCommandRun(3320"}));
+    // Once for the document, once for the first operation.
+    EXPECT_EQ(count(s.calls(), kPrepareDocument), 2);
     EXPECT_FALSE(olvek::gVendorMachineSetup);
 }
 
@@ -130,7 +133,7 @@ TEST(BeforeCommand, SimulationStartStockThenWorkCoordinatesThenRechuck) {
     EXPECT_TRUE(
         callsInOrder(s.calls(), {"IDocument.Solids", "IDocument.BeginTransaction",
                                  "IDocument.EndTransaction", "ITechnology.TechnologyType"}));
-    EXPECT_FALSE(hasCall(s.calls(), "pending DoPostOut_CommandRun"));
+    EXPECT_FALSE(hasCall(s.calls(), kPrepareDocument));
 }
 
 TEST(BeforeCommand, SpeedFeedCheckOnlyOnLatheAndMill) {
@@ -142,7 +145,8 @@ TEST(BeforeCommand, SpeedFeedCheckOnlyOnLatheAndMill) {
         s.host->core().clearCalls();
         s.host->runCommand(3320);
         EXPECT_EQ(count(s.calls(), kSpeedFeedCheck), mode <= 2 ? 1 : 0) << mode;
-        EXPECT_EQ(count(PendingServiceCalls(), "DoPostOut_CommandRun"), 1) << mode;
+        // The document, then its first operation.
+        EXPECT_EQ(count(s.calls(), mode == 1 ? "ILatheSetup.MST9" : kPrepareDocument), 2) << mode;
     }
 }
 
@@ -197,15 +201,16 @@ TEST(OperationOutput, FirstOutputOncePerConnection) {
     s.host->core().clearCalls();
     s.host->runCommand(3320);
     s.host->runCommand(3808);
-    EXPECT_EQ(count(PendingServiceCalls(), "DoPostOut_CommandRun2"), 1);
+    // Each output prepares the document; only the first operation of the first is prepared.
+    EXPECT_EQ(count(s.calls(), kPrepareDocument), 3);
     EXPECT_EQ(count(s.calls(), kAddCustomClParams), 6);
     EXPECT_EQ(count(s.calls(), kRemoveCustomClParams), 6);
     EXPECT_FALSE(s.addin->FirstClOutput);
     // Also after another document: only a new connection arms it again.
     s.host->openDocumentText(documentOfMode(2, {"X"}), "C:\\Korven\\x.json");
-    olvek::ResetPendingServiceCalls();
+    s.host->core().clearCalls();
     s.host->runCommand(3320);
-    EXPECT_EQ(count(PendingServiceCalls(), "DoPostOut_CommandRun2"), 0);
+    EXPECT_EQ(count(s.calls(), kPrepareDocument), 1);
 }
 
 TEST(Simulation, HelpersLiveFromBeginToCompleteOrEnd) {

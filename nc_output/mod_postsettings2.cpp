@@ -1,0 +1,190 @@
+// The preparation of the first operation written after the connection, and the post values of
+// one operation: numbered custom technology parameters that the post processor reads.
+#include "korven/application.h"
+#include "korven/configuration.h"
+#include "korven/constants.h"
+#include "korven/document.h"
+#include "korven/features.h"
+#include "korven/graphics.h"
+#include "korven/machine_setup.h"
+#include "korven/technology.h"
+#include "korven/work_coordinates.h"
+#include "nc_output/mod_postsettings.h"
+#include "nc_output/nc_output.h"
+#include "platform/clock.h"
+#include "shell/globals.h"
+#include "shell/public.h"
+#include "shell/public_document.h"
+#include "shell/version.h"
+
+#include <optional>
+
+namespace olvek {
+
+using korven::Ref;
+using korven::Variant;
+
+namespace {
+
+constexpr int32_t kTechTypeMillPocketRadius = 275;
+constexpr int32_t kPocketRadiusParameter = 221;
+
+// Creates the parameter when the technology lacks the number, then sets the value on the
+// parameter found by the caption (unless value is empty: created only). A question the host
+// cannot answer is not taken for a yes: the value is left out.
+void PutPostValue(const Ref<korven::ITechnology> &technology, int32_t number, int32_t type,
+                  const std::string &caption, const std::optional<Variant> &value) {
+    std::optional<bool> exists;
+    korven::resumeNext(
+        [&] { exists = Obj(technology).Exists(Variant(static_cast<int16_t>(number))); });
+    if (!exists)
+        return;
+    if (!*exists)
+        korven::resumeNext([&] { technology->Add(number, type, caption); });
+    if (value)
+        korven::resumeNext([&] { Obj(technology->Item(Variant(caption))).setValue(*value); });
+}
+
+void PutPostValue(const Ref<korven::ITechnology> &technology, int32_t number, int32_t type,
+                  const std::optional<Variant> &value) {
+    PutPostValue(technology, number, type, std::to_string(number), value);
+}
+
+int32_t MachineType() {
+    return Obj(ActiveDocument()).MachineType();
+}
+
+} // namespace
+
+void DoPostOut_CommandRun2(const Ref<korven::IOperation> &operation) {
+    DebugPrint("DoPostOut_CommandRun2 " + platform::timeOfDayText());
+    const BlockFormMarkers markers = ReadBlockFormMarkers();
+    if (markers.mst10.find("B=1") != std::string::npos)
+        WriteStockToPostSettings(1);
+    if (markers.mst10.find("B=2") != std::string::npos)
+        WriteStockToPostSettings(2);
+    if (markers.mst9.rfind("B=1", 0) == 0)
+        WriteStockToPostSettings(1);
+    if (gMSProgname)
+        SetProgramNameFromDocument();
+    if (gMSPostCode) {
+        WriteGeneralPostValues(operation);
+        WriteFeaturePostValues(operation);
+        WritePocketRadius(operation);
+    }
+    DebugPrint("DoPostOut_CommandRun2 END " + platform::timeOfDayText());
+}
+
+void WriteGeneralPostValues(const Ref<korven::IOperation> &operation) {
+    auto technology = Obj(operation).Technology();
+    if (!HasOrdinaryFeature(operation))
+        return;
+    constexpr int32_t real = korven::krvTechnologyCodeReal;
+    constexpr int32_t text = korven::krvTechnologyCodeString;
+    std::optional<Variant> mode;
+    korven::resumeNext([&] { mode = Variant(Obj(gHostApp).ApplicationMode()); });
+    PutPostValue(technology, 4412, real, mode);
+    PutPostValue(technology, 4413, real, Variant(4.0));
+    // One reading, so that the six parts belong to one moment.
+    const platform::DateTime now = platform::now();
+    const int parts[6] = {now.year, now.month, now.day, now.hour, now.minute, now.second};
+    for (int32_t i = 0; i < 6; ++i)
+        PutPostValue(technology, 4420 + i, real, Variant(static_cast<int16_t>(parts[i])));
+    std::optional<Variant> language;
+    korven::resumeNext([&] { language = Variant(Obj(Obj(gHostApp).Configuration()).Language()); });
+    PutPostValue(technology, 4436, korven::krvTechnologyCodeInteger, language);
+    const char *properties[4] = {"TLQ_PartName", "TLQ_StandardName", "TLQ_PartMaterialClassName",
+                                 "TLQ_PartMaterialConditionName"};
+    for (int32_t i = 0; i < 4; ++i)
+        PutPostValue(technology, 4902 + i, text, Variant(GetPartProperty(properties[i])));
+    const char *fields[4] = {"Author", "Company", "Title", "Notes"};
+    for (int32_t i = 0; i < 4; ++i)
+        PutPostValue(technology, 4906 + i, text, Variant(GetSummaryText(fields[i])));
+    PutPostValue(technology, 4910, text, Variant(VersionText()));
+
+    if (MachineType() != korven::krvMachiningModeLathe)
+        return;
+    Ref<korven::ISpindles> spindles;
+    int32_t count = 0;
+    korven::resumeNext([&] {
+        spindles = Obj(ActiveDocument()->LatheMachineSetup()).Spindles();
+        count = Obj(spindles).Count();
+    });
+    for (int32_t i = 1; i <= 2 && i <= count; ++i) {
+        std::optional<Variant> angle;
+        korven::resumeNext(
+            [&] { angle = Variant(RadToDeg(Obj(spindles->Item(Variant(i))).Angle())); });
+        PutPostValue(technology, 4436 + i, real, angle);
+    }
+}
+
+void WritePocketRadius(const Ref<korven::IOperation> &operation) {
+    if (!IsMillingMode(MachineType()))
+        return;
+    auto technology = Obj(operation).Technology();
+    bool pocket = false;
+    korven::resumeNext(
+        [&] { pocket = Obj(technology).TechnologyType() == kTechTypeMillPocketRadius; });
+    if (!pocket || !HasOrdinaryFeature(operation))
+        return;
+    double radius = 0;
+    korven::resumeNext([&] {
+        auto feature = Obj(operation).Feature();
+        if (!feature)
+            return;
+        const int32_t type =
+            Obj(korven::query<korven::IGraphicObject>(feature)).GraphicObjectType();
+        if (type == korven::krvGraphicTypeFeatureChain)
+            radius = Obj(korven::query<korven::IFeatureChain>(feature)).Radius();
+        else if (type == korven::krvGraphicTypePtopFeature)
+            radius = Obj(korven::query<korven::IPtopFeature>(feature)).Diameter() / 2;
+    });
+    PutPostValue(technology, kPocketRadiusParameter, korven::krvTechnologyCodeReal, "Pocket Radius",
+                 Variant(radius));
+}
+
+void WriteFeaturePostValues(const Ref<korven::IOperation> &operation) {
+    auto technology = Obj(operation).Technology();
+    Ref<korven::IFeature> feature;
+    std::string name;
+    korven::resumeNext([&] {
+        feature = Obj(operation).Feature();
+        name = Obj(feature).Name();
+    });
+    if (name.empty() || !HasOrdinaryFeature(operation))
+        return;
+    constexpr int32_t real = korven::krvTechnologyCodeReal;
+    auto object = korven::query<korven::IGraphicObject>(feature);
+    std::string key;
+    korven::resumeNext([&] { key = std::to_string(Obj(object).Key()); });
+    PutPostValue(technology, 4901, korven::krvTechnologyCodeString, Variant(name));
+    PutPostValue(technology, 4430, real, Variant(key));
+    std::optional<int32_t> type;
+    korven::resumeNext([&] { type = Obj(object).GraphicObjectType(); });
+    // A kind the host cannot tell gets the two parameters without values.
+    std::optional<Variant> kind;
+    if (type)
+        kind = Variant(static_cast<int16_t>(*type == korven::krvGraphicTypePtopFeature ? 1 : 2));
+    PutPostValue(technology, 4431, real, kind);
+    std::optional<Variant> size;
+    if (type == korven::krvGraphicTypePtopFeature)
+        korven::resumeNext(
+            [&] { size = Variant(Obj(korven::query<korven::IPtopFeature>(feature)).Diameter()); });
+    else if (type == korven::krvGraphicTypeFeatureChain)
+        korven::resumeNext(
+            [&] { size = Variant(Obj(korven::query<korven::IFeatureChain>(feature)).Radius()); });
+    PutPostValue(technology, 4434, real, size);
+    double measure2 = 0, measure1 = 0;
+    if (GetChainMeasures(operation, measure2, measure1)) {
+        PutPostValue(technology, 4432, real, Variant(measure1));
+        PutPostValue(technology, 4433, real, Variant(measure2));
+    }
+    std::optional<Variant> measure;
+    korven::resumeNext([&] { measure = Variant(operation->Measure()); });
+    PutPostValue(technology, 4435, real, measure);
+    std::string operationName;
+    korven::resumeNext([&] { operationName = operation->Name(); });
+    DebugPrint("Name=" + operationName + " S= " + name + " Key= " + key);
+}
+
+} // namespace olvek
