@@ -33,10 +33,6 @@ constexpr int32_t kWorkSheetMenuPlace = 15;
 
 } // namespace
 
-void DoWorkSheet() {
-    PendingServiceCall("DoWorkSheet");
-}
-
 void ShowNcCodeDialog() {
     PendingServiceCall("ShowNcCodeDialog");
 }
