@@ -1,17 +1,7 @@
-// The caption manager is not built yet: it only notes that it was reached.
+// The custom settings' global state, cleared when the add-in lets go of the host.
 #include "custom_settings/custom_settings.h"
 
-#include "shell/pending_services.h"
-
 namespace olvek {
-
-frmCaptionManager::frmCaptionManager() : Form("frmCaptionManager") {
-    setCaption("Caption Manager");
-    onLoad = [this] {
-        PendingServiceCall("frmCaptionManager");
-        Unload();
-    };
-}
 
 void ResetCustomSettingsGlobals() {
     gCustomSettings.reset();

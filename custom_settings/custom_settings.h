@@ -5,6 +5,7 @@
 #include "custom_settings/cls_custom_setting.h"
 #include "custom_settings/cls_custom_setting_op.h"
 #include "custom_settings/cls_language.h"
+#include "custom_settings/frm_caption_manager.h"
 #include "custom_settings/keyed_collection.h"
 #include "korven/events.h"
 #include "korven/graphics.h"
@@ -134,13 +135,6 @@ private:
     korven::EventBinding<korven::ITechnology, korven::ITechnologyEvents> TechObj{this};
     std::string CustomCaptionPrefix;
     std::string CustomStrCaptionPrefix;
-};
-
-// The caption manager dialog (import and export of "USER\CaptionDef.ini"), shown modally by the
-// settings toolbox. Not built yet: showing it only notes that it was reached, and it closes.
-class frmCaptionManager : public platform::Form {
-public:
-    frmCaptionManager();
 };
 
 void ResetCustomSettingsGlobals();

@@ -78,6 +78,9 @@ public:
     // 4 post processors); another kind raises invalid argument.
     std::string FileDir(int32_t fileType) override;
     using FileDirs = std::function<std::optional<std::string>(int32_t)>;
+    // host_sim/picture.cpp: the picture size (1 to 10,000 pixels each way) and the background.
+    korven::Ref<korven::IConfigBmpFile> BmpFile() override;
+    korven::Ref<korven::IConfigCBackground> CBackground() override;
     void setFileDirs(FileDirs dirs) { fileDirs_ = std::move(dirs); }
 
 private:

@@ -220,6 +220,8 @@ public:
     void SetOrigin(const korven::Ref<korven::IPoint> &point) override;
     // The document's one graphics window (host_sim/document_windows.cpp).
     korven::Ref<korven::IWindows> Windows() override;
+    // host_sim/picture.cpp
+    void SaveBitmap(const std::string &path) override;
     // Synchronisation lists and tools (host_sim/machine_model.cpp).
     korven::Ref<korven::ISyncLists> SyncLists() override;
     korven::Ref<korven::ITools> Tools() override;

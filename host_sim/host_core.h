@@ -93,6 +93,15 @@ using Picker = std::function<std::optional<PickReply>(const PickQuestion &)>;
 // Maps a file name as the host is given it (a Windows path) to the real file.
 using PathResolver = std::function<std::optional<std::filesystem::path>(const std::string &)>;
 
+// The host's picture settings (IConfiguration.BmpFile and CBackground), which
+// IDocument.SaveBitmap draws with.
+struct PictureSettings {
+    int32_t height = 480;
+    int32_t width = 640;
+    int32_t color = 12632256; // light grey
+    bool gradient = true;
+};
+
 class HostCore {
 public:
     // Call log. Entries read "IDocument.BeginTransaction", "IMenu.Add(1, "QZ-AKS", 40006)",
@@ -163,6 +172,8 @@ public:
         sinks.raise([&](Sink &sink) { guard(where, [&] { deliver(sink); }); });
     }
 
+    PictureSettings &picture() { return picture_; }
+
     // Who answers the host's picks; without one a pick fails (host_sim/picks.cpp).
     void setPicker(Picker picker) { picker_ = std::move(picker); }
     const Picker &picker() const { return picker_; }
@@ -205,6 +216,7 @@ private:
     std::vector<ReturnedError> errors_;
     PathResolver resolver_;
     Picker picker_;
+    PictureSettings picture_;
     std::vector<std::string> writtenFiles_;
 };
 

@@ -165,6 +165,9 @@ public:
     virtual void SetOrigin(const Ref<IPoint> & /*point*/) { raiseError(438); }
     // The document's graphics windows (host_sim/document_windows.cpp).
     virtual Ref<IWindows> Windows() { raiseError(438); }
+    // Writes a picture of the graphics window to path as a BMP file, in the size and on the
+    // background of the configuration (IConfiguration.BmpFile, CBackground).
+    virtual void SaveBitmap(const std::string & /*path*/) { raiseError(438); }
     // The operation synchronisation lists and the tools (host_sim/machine_model.cpp).
     virtual Ref<ISyncLists> SyncLists() { raiseError(438); }
     virtual Ref<ITools> Tools() { raiseError(438); }

@@ -11,7 +11,6 @@
 #include "platform/number_format.h"
 #include "shell/commands.h"
 #include "shell/globals.h"
-#include "shell/pending_services.h"
 #include "shell/public_document.h"
 #include "shell/registry_setting.h"
 #include "shell/texts.h"
@@ -32,10 +31,6 @@ constexpr int32_t kWorkSheetUserId = 13;
 constexpr int32_t kWorkSheetMenuPlace = 15;
 
 } // namespace
-
-void DoWorkSheet() {
-    PendingServiceCall("DoWorkSheet");
-}
 
 void AddWorkSheetMenuItem() {
     RemoveWorkSheetMenuItem();

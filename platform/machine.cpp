@@ -6,6 +6,7 @@
 #include "platform/number_format.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/spreadsheet.h"
 #include "platform/ui/windows.h"
 
 namespace platform {
@@ -19,6 +20,7 @@ void resetMachine(const std::filesystem::path &dataFolder) {
     setDataFolder(dataFolder);
     resetEnvironment();
     resetRegistry(dataFolder);
+    resetSpreadsheet();
 }
 
 } // namespace platform

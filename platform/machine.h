@@ -4,8 +4,8 @@
 
 namespace platform {
 
-// Resets every stand-in (paths, files, registry, number format, clock, user interface) to a fresh
-// machine whose drives and registry files live under dataFolder.
+// Resets every stand-in (paths, files, registry, number format, clock, user interface,
+// spreadsheet program) to a fresh machine whose drives and registry files live under dataFolder.
 void resetMachine(const std::filesystem::path &dataFolder);
 
 } // namespace platform

@@ -65,6 +65,13 @@ void check(const Statement &s) {
         if ((hive != "HKLM" && hive != "HKCU") || slash == std::string::npos ||
             s.args[1].find('=') == std::string::npos)
             throw ScriptError(s.line, "usage: registry HKLM|HKCU\\KEY NAME=VALUE");
+    } else if (k == "spreadsheet") {
+        const char *usage = "spreadsheet running [WORKBOOK ...] | spreadsheet unavailable";
+        if (s.args.empty())
+            throw ScriptError(s.line, std::string("usage: ") + usage);
+        needOneOf(s, s.args[0], {"running", "unavailable"}, usage);
+        if (s.args[0] == "unavailable")
+            needArgs(s, 1, 1, usage);
     } else if (k == "connect" || k == "disconnect" || k == "new" || k == "close" ||
                k == "simulate") {
         needArgs(s, 0, 0, k.c_str());
@@ -171,6 +178,9 @@ const char *const kStatementHelp =
     "version N                      the host's version number (before connect)\n"
     "file PATH <<END ... END        writes the lines up to the end marker to a Windows path\n"
     "registry HKLM|HKCU\\KEY NAME=VALUE  sets a text value in the registry\n"
+    "spreadsheet running [WORKBOOK ...] | spreadsheet unavailable   a running instance of the\n"
+    "                               (recording) spreadsheet program with these workbooks open,\n"
+    "                               or none to be found or started\n"
     "connect | disconnect           connects the add-in; disconnects it and unloads the module\n"
     "open DOC.json | template DOC.json  opens a document (or a new one from a template): a path\n"
     "                               relative to the script's folder, or a Windows path on C:\n"

@@ -7,6 +7,7 @@
 #include "platform/machine.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/spreadsheet.h"
 #include "platform/ui/form.h"
 #include "runner/document_view.h"
 #include "runner/technology_statement.h"
@@ -280,6 +281,8 @@ void Session::run(const Statement &s) {
         writeFile(s);
     } else if (k == "registry") {
         setRegistry(s);
+    } else if (k == "spreadsheet") {
+        setSpreadsheet(s);
     } else if (k == "connect") {
         connect(s);
     } else if (k == "disconnect") {
@@ -350,6 +353,25 @@ void Session::writeFile(const Statement &s) {
     transcript_.line(path + ": " + std::to_string(lines) + (lines == 1 ? " line" : " lines"));
     // The script's own files are no news in the transcript.
     files_ = scanFiles();
+}
+
+void Session::setSpreadsheet(const Statement &s) {
+    if (s.args[0] == "unavailable") {
+        platform::setSpreadsheetAvailable(false);
+        transcript_.line("the spreadsheet program is unavailable");
+    } else {
+        std::vector<std::string> workbooks(s.args.begin() + 1, s.args.end());
+        for (const auto &path : workbooks)
+            if (!onSimulatedDrive(s, path))
+                return;
+        platform::startSpreadsheet(workbooks);
+        std::string line = "the spreadsheet program runs";
+        for (std::size_t i = 0; i < workbooks.size(); ++i)
+            line += (i == 0 ? " with " : ", ") + workbooks[i];
+        transcript_.line(line);
+    }
+    // The script's own doing is no news in the transcript.
+    spreadsheetShown_ = platform::spreadsheetLog().size();
 }
 
 void Session::setRegistry(const Statement &s) {
@@ -701,6 +723,11 @@ void Session::report(bool all) {
         if (!now.count(path))
             transcript_.line("file deleted " + platform::windowsPathOf(path));
     files_ = std::move(now);
+
+    // What the add-in had the spreadsheet program do.
+    const auto &sheet = platform::spreadsheetLog();
+    for (; spreadsheetShown_ < sheet.size(); ++spreadsheetShown_)
+        transcript_.line("spreadsheet | " + sheet[spreadsheetShown_]);
 
     // Errors the add-in returned to the host, as the host shows them.
     const auto &errors = host_->core().errors();

@@ -105,6 +105,8 @@ private:
     void clickCommand(const Statement &s);
     void writeFile(const Statement &s);
     void setRegistry(const Statement &s);
+    // Starts a spreadsheet instance with workbooks open, or makes the program unavailable.
+    void setSpreadsheet(const Statement &s);
     void print(const std::string &what, const std::string &section);
     void printMenu();
     void printToolbar();
@@ -140,6 +142,7 @@ private:
     std::size_t outputShown_ = 0;
     std::size_t errorsShown_ = 0;
     std::size_t hostFilesShown_ = 0;
+    std::size_t spreadsheetShown_ = 0;
     std::map<std::string, FileStamp> files_;
     std::set<std::string> hostFiles_;                          // real paths of files the host wrote
     std::map<const platform::Form *, std::string> shownForms_; // modeless forms on the screen

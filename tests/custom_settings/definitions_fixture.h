@@ -3,7 +3,11 @@
 // definition collections; blocks are defined through the block parser, as a post declares them.
 #include "custom_settings/custom_settings.h"
 #include "host_sim/application.h"
+#include "host_sim/document.h"
+#include "host_sim/technology.h"
 #include "korven/constants.h"
+#include "korven/document.h"
+#include "korven/operations.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
 #include "shell/texts.h"
@@ -43,6 +47,19 @@ protected:
         host->openDocumentData(b.data, "C:\\Korven\\Parts\\part.json");
     }
     void setUnit(int32_t unit) { host->document()->data().unit = unit; }
+
+    // The technology of operation op and of tool n (from 1), and the host's side of the pages.
+    korven::Ref<korven::ITechnology> technology(int op) {
+        return host->document()->Operations()->Item(korven::Variant(op))->Technology();
+    }
+    korven::Ref<korven::ITechnology> tool(int n) {
+        return korven::query<korven::ITechnology>(
+            host->document()->Tools()->Item(korven::Variant(n)));
+    }
+    hostsim::SimTechnologyUtility &utility() { return host->document()->technologyUtility(); }
+    hostsim::TechnologyData &data(int op) {
+        return host->document()->data().operations[static_cast<std::size_t>(op - 1)].technology;
+    }
 
     // Runs action, which must show exactly these messages (each answered OK), in this order.
     template <class F> auto showing(const Texts &messages, F &&action) {

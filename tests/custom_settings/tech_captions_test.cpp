@@ -38,16 +38,6 @@ protected:
         openDocument(b);
         captions = std::make_unique<olvek::clsCustomTechCaptionsPP>();
     }
-    korven::Ref<korven::ITechnology> technology(int op) {
-        return host->document()->Operations()->Item(Variant(op))->Technology();
-    }
-    korven::Ref<korven::ITechnology> tool(int n) {
-        return korven::query<korven::ITechnology>(host->document()->Tools()->Item(Variant(n)));
-    }
-    hostsim::SimTechnologyUtility &utility() { return host->document()->technologyUtility(); }
-    TechnologyData &data(int op) {
-        return host->document()->data().operations[static_cast<std::size_t>(op - 1)].technology;
-    }
     const hostsim::TechParameter &p(const TechnologyData &t, int32_t number) {
         const auto *found = t.find(number);
         if (!found)

@@ -259,7 +259,6 @@ TEST(Dispatch, ToolsByUserId) {
         {10, "ShowOffsetTool"},
         {11, "AutoCreateHoleFX"},
         {12, "DynamicRotate"},
-        {13, "DoWorkSheet"},
         {14, "ChangeFaceColor"},
         {15, "CreateFaceBoundaryFeatures"},
         {19, "TurningFeatureCommand"},

@@ -332,10 +332,10 @@ TEST(Toolbox, HelpNamesAMissingFolderOrFile) {
 TEST(Toolbox, CaptionManagerButtonClosesTheToolboxAfterTheDialog) {
     OpenToolbox t("CheckMoveP0=1\n");
     t.tools->btn_CaptionManagerOpen.setEnabled(true);
-    olvek::ResetPendingServiceCalls();
+    support::ScriptedUiDriver ui;
+    ui.expectForm("frmCaptionManager").click("CancelButton"); // nothing to export: it closes
     t.tools->btn_CaptionManagerOpen.setValue(true);
-    EXPECT_EQ(only(olvek::PendingServiceCalls(), {"frmCaptionManager"}),
-              std::vector<std::string>{"frmCaptionManager"});
+    EXPECT_TRUE(ui.allAnswered());
     EXPECT_FALSE(olvek::gFrmTools);
     EXPECT_EQ(OpenToolbox::stored("CheckMoveP0"), "1");
     EXPECT_EQ(platform::findLoadedForm("frmCaptionManager"), nullptr);

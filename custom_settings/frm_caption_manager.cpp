@@ -1,0 +1,73 @@
+#include "custom_settings/frm_caption_manager.h"
+
+#include "platform/files.h"
+#include "platform/ui/ui_driver.h"
+#include "shell/ini_file.h"
+#include "shell/public.h"
+
+namespace olvek {
+
+namespace {
+
+constexpr const char *kStartFolder = "C:\\";
+// The common dialog's flags.
+constexpr int32_t kOverwritePrompt = 0x2;
+constexpr int32_t kPathMustExist = 0x800;
+constexpr int32_t kFileMustExist = 0x1000;
+
+} // namespace
+
+frmCaptionManager::frmCaptionManager() : Form("frmCaptionManager") {
+    setCaption("CaptionManager");
+    setTag("1153");
+    move(0, 0, 2655, 1110);
+    btnOpen.move(600, 120, 1215, 375);
+    btnOpen.setCaption("Öffnen");
+    btnOpen.setTag("1151");
+    CancelButton.move(600, 600, 1215, 375);
+    CancelButton.setCaption("Speichern Als");
+    CancelButton.setTag("1152");
+    btnOpen.onClick = [this] { btnOpen_Click(); };
+    CancelButton.onClick = [this] { CancelButton_Click(); };
+}
+
+void frmCaptionManager::btnOpen_Click() {
+    CommonDialog1.InitDir = kStartFolder;
+    CommonDialog1.Filter = "Captionfile (*.kcm)|*.kcm";
+    CommonDialog1.FilterIndex = 1;
+    CommonDialog1.Flags = kPathMustExist | kFileMustExist;
+    CommonDialog1.DefaultExt = "kcm";
+    if (!CommonDialog1.ShowOpen())
+        return;
+    copyAndClose(CommonDialog1.FileName, CaptionDefIniFile());
+}
+
+void frmCaptionManager::CancelButton_Click() {
+    const std::string captionFile = CaptionDefIniFile();
+    if (!FileExists(captionFile)) {
+        Hide();
+        Unload();
+        return;
+    }
+    CommonDialog1.InitDir = kStartFolder;
+    CommonDialog1.Filter = "*.KCM";
+    CommonDialog1.FilterIndex = 1;
+    // A new caption file is the usual aim of an export; replacing one is asked first.
+    CommonDialog1.Flags = kPathMustExist | kOverwritePrompt;
+    CommonDialog1.DefaultExt = "KCM";
+    if (!CommonDialog1.ShowSave())
+        return;
+    copyAndClose(captionFile, CommonDialog1.FileName);
+}
+
+void frmCaptionManager::copyAndClose(const std::string &from, const std::string &to) {
+    if (!platform::copyFile(from, to)) {
+        platform::MsgBox("The caption file could not be copied from " + from + " to " + to + ".",
+                         platform::vbOKOnly | platform::vbExclamation);
+        return;
+    }
+    Hide();
+    Unload();
+}
+
+} // namespace olvek
