@@ -264,6 +264,21 @@ TEST_F(ChainMembers, PlaneChainGeometryAndRemovalByName) {
     EXPECT_EQ(doc->FeatureChains()->Count(), 0);
 }
 
+// The default layer has no layer object: an object there has Nothing for its layer, and setting
+// Nothing brings an object back there.
+TEST_F(DrawnObjects, TheDefaultLayerIsNothing) {
+    built.data.addLayer("Contours");
+    const int32_t key = built.rectangle("Box", 0, 0, 10, 10);
+    doc = open();
+    auto object = this->object<IGraphicObject>(key);
+    EXPECT_EQ(object->Layer(), nullptr);
+    object->setLayer(doc->Layers()->Item("Contours"));
+    EXPECT_EQ(object->Layer()->Name(), "Contours");
+    object->setLayer(nullptr);
+    EXPECT_EQ(object->Layer(), nullptr);
+    EXPECT_EQ(doc->data().findGraphic(key)->layer, "");
+}
+
 TEST_F(DrawnObjects, PointToPointFeaturesHoldTheirPointsInOrder) {
     built.data.addWorkPlane("Top");
     doc = open();
