@@ -95,6 +95,29 @@ void AddGeometryToChain(Ref<korven::IFeatureChain> &chain, const Ref<korven::IGe
     chain->Add(piece);
 }
 
+void AppendToWorkingChain(Ref<korven::IFeatureChain> &chain,
+                          const Ref<korven::IGraphicObject> &element) {
+    if (!chain)
+        chain = Obj(Obj(ActiveDocument()).FeatureChains())
+                    .Add(GetObjectExtremity(element, korven::krvExtremityStart));
+    chain->Add(element);
+}
+
+void DeleteWorkingChain(Ref<korven::IFeatureChain> &chain) {
+    if (!chain)
+        return;
+    const int32_t key = Obj(query<korven::IGraphicObject>(chain)).Key();
+    Obj(Obj(ActiveDocument()).FeatureChains()).Remove(korven::Variant(key));
+    chain = nullptr;
+}
+
+void DeleteMarker(Ref<korven::IGraphicObject> &marker) {
+    if (!marker)
+        return;
+    Obj(Obj(ActiveDocument()).GraphicObjects()).RemoveById(marker->Id());
+    marker = nullptr;
+}
+
 Ref<korven::IGeoPoint> GetGeoExtremity(const Ref<korven::IGeometry> &element, int32_t which) {
     if (!element)
         return nullptr;

@@ -36,6 +36,15 @@ korven::Ref<korven::IArc> CreateArc(const korven::Ref<korven::IGeoArc> &arc, boo
 void AddGeometryToChain(korven::Ref<korven::IFeatureChain> &chain,
                         const korven::Ref<korven::IGeometry> &element);
 
+// Appends a drawn element (a chain's own element, a transient segment or arc) to a working
+// chain; chain is created at the element's start when it is Nothing.
+void AppendToWorkingChain(korven::Ref<korven::IFeatureChain> &chain,
+                          const korven::Ref<korven::IGraphicObject> &element);
+// Deletes the chain or marker from the document when it exists; the reference is Nothing after
+// a deletion.
+void DeleteWorkingChain(korven::Ref<korven::IFeatureChain> &chain);
+void DeleteMarker(korven::Ref<korven::IGraphicObject> &marker);
+
 // A KrvCurveExtremity end of a point, curve or chain geometry; Nothing for other kinds.
 korven::Ref<korven::IGeoPoint> GetGeoExtremity(const korven::Ref<korven::IGeometry> &element,
                                                int32_t which);

@@ -475,6 +475,16 @@ std::vector<ChainElement> &SimDocChainGeometry::elements() const {
     return owner().chain;
 }
 
+std::string SimDocChainGeometry::Name() {
+    core_->enter("IChainBase.Name");
+    return owner().name;
+}
+
+void SimDocChainGeometry::setName(const std::string &value) {
+    core_->enterPut("IChainBase.Name", logText(value));
+    owner().name = value;
+}
+
 int32_t SimDocChainGeometry::Count() {
     core_->enter("IChainGeometry.Count");
     return static_cast<int32_t>(elements().size());

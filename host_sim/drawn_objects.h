@@ -177,9 +177,11 @@ private:
     int32_t chain_;
 };
 
-// The chain of a feature chain or of a feature of kind 1001 or 1002, read and edited in place.
+// The chain of a feature chain or of a feature of kind 1001 or 1002, read and edited in place;
+// its IChainBase.Name is the feature's name.
 class SimDocChainGeometry : public korven::IChainGeometry,
                             public korven::IGeometry,
+                            public korven::IChainBase,
                             public DocumentBound {
 public:
     SimDocChainGeometry(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
@@ -194,6 +196,8 @@ public:
     double Measure2() override;
     int32_t GeometryType() override;
     korven::Ref<korven::IGeometry> Clone() override;
+    std::string Name() override;
+    void setName(const std::string &value) override;
     std::vector<ChainElement> &elements() const;
 
 private:

@@ -43,10 +43,24 @@ protected:
         olvek::gHostApp = host;
         olvek::gLanguage = 2;
         olvek::FillTextTable();
+        assignDisplayConstants();
     }
     void TearDown() override {
         olvek::ResetAllGlobals();
         platform::setUiDriver(nullptr);
+    }
+
+    // What the command entry assigns each time it runs.
+    static void assignDisplayConstants() {
+        auto &s = olvek::modOffset;
+        s.gOffsetColorBefore = 255;
+        s.gOffsetColorArea = 65280;
+        s.gOffsetColorAfter = 16711680;
+        s.gOffsetColorMarker = 65535;
+        s.gOffsetLineTypeOffset = 0;
+        s.gOffsetLineTypeWork = 2;
+        s.gOffsetMarkerWeight = 5;
+        s.gOffsetHideLayer = "HideFCMain";
     }
 
     void open() { doc = host->openDocumentData(b.data, "C:\\Korven\\Parts\\part.json"); }

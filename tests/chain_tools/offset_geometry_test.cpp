@@ -76,6 +76,31 @@ TEST_F(OffsetGeometryTest, AppendCreatesTheChainAtTheFirstPieceThatPasses) {
     EXPECT_EQ(chain(key)->Count(), 3);
 }
 
+// Working chains are built from a chain's own elements and deleted again; the references follow.
+TEST_F(OffsetGeometryTest, WorkingChainsAreMadeFromElementsAndDeleted) {
+    const int32_t key =
+        b.chain("Source", {segment({0, 0, 0}, {5, 0, 0}), arc({5, 2, 0}, {5, 0, 0}, {7, 2, 0})});
+    const int32_t point = hostsim::addDrawnPoint(b.data, {1, 1, 0});
+    open();
+    Ref<korven::IFeatureChain> working;
+    olvek::AppendToWorkingChain(working, chain(key)->Item(korven::Variant(2)));
+    ASSERT_NE(working, nullptr);
+    EXPECT_EQ(working->Count(), 1);
+    EXPECT_TRUE(near(xyz(working->Extremity(korven::krvExtremityStart)), {5, 0, 0}));
+    EXPECT_EQ(chainCount(), 2);
+
+    auto marker = object(point);
+    olvek::DeleteWorkingChain(working);
+    olvek::DeleteMarker(marker);
+    EXPECT_EQ(working, nullptr);
+    EXPECT_EQ(marker, nullptr);
+    EXPECT_EQ(chainCount(), 1);
+    EXPECT_EQ(doc->Points()->Count(), 0);
+    // Nothing to delete is no error.
+    olvek::DeleteWorkingChain(working);
+    olvek::DeleteMarker(marker);
+}
+
 // Arcs keep their turning sense and plane whatever the active plane: the new arc takes the
 // geometric arc's axes.
 TEST_F(OffsetGeometryTest, CreatedArcsTakeThePlaneOfTheGeometricArc) {

@@ -256,6 +256,12 @@ TEST_F(ChainMembers, PlaneChainGeometryAndRemovalByName) {
         geometry->Add(boxGeometry->Item(i));
     EXPECT_EQ(c->Count(), 4);
     EXPECT_TRUE(c->IsClosed());
+    // The chain geometry names its feature.
+    auto named = query<IChainBase>(geometry);
+    ASSERT_TRUE(named);
+    named->setName("Renamed");
+    EXPECT_EQ(query<IFeature>(c)->Name(), "Renamed");
+    EXPECT_EQ(query<IChainBase>(boxGeometry)->Name(), "Box");
 
     doc->FeatureChains()->Remove("Box");
     EXPECT_EQ(doc->data().findGraphic(box), nullptr);
