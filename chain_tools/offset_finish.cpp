@@ -44,9 +44,9 @@ bool TakeOffsetResult() {
     for (int32_t i = 1; i <= count; ++i)
         AppendToWorkingChain(s.gOffsetChain, result.Item(korven::Variant(i)));
     HideOriginal(query<korven::IGraphicObject>(s.gOffsetResult), s.gOffsetHideLayer);
-    auto &chain = Obj(query<korven::IGraphicObject>(s.gOffsetChain));
-    chain.setColor(s.gOffsetColorArea);
-    chain.setLineType(s.gOffsetLineTypeOffset);
+    auto chain = query<korven::IGraphicObject>(s.gOffsetChain);
+    Obj(chain).setColor(s.gOffsetColorArea);
+    chain->setLineType(s.gOffsetLineTypeOffset);
     return true;
 }
 
@@ -54,30 +54,30 @@ bool TakeOffsetResult() {
 // after-part, in this order.
 void JoinInto(const Ref<korven::IFeatureChain> &target) {
     auto &s = modOffset;
-    auto &geometry = Obj(Obj(query<korven::IGraphicObject>(target)).ChainGeometry());
-    geometry.Clear();
+    auto geometry = Obj(query<korven::IGraphicObject>(target)).ChainGeometry();
+    Obj(geometry).Clear();
     for (const auto &part : {s.gOffsetBeforeKept, s.gOffsetChain, s.gOffsetAfterKept}) {
         if (!part)
             continue;
-        auto &source = Obj(Obj(query<korven::IGraphicObject>(part)).ChainGeometry());
-        const int32_t count = source.Count();
+        auto source = Obj(query<korven::IGraphicObject>(part)).ChainGeometry();
+        const int32_t count = Obj(source).Count();
         for (int32_t i = 1; i <= count; ++i)
-            geometry.Add(source.Item(i));
+            geometry->Add(source->Item(i));
     }
 }
 
 void FinishIntoCopy(korven::IDocument &document, const std::string &name) {
-    auto &set = Obj(GetOrCreateSelectionSet(kCopySetName));
+    auto set = GetOrCreateSelectionSet(kCopySetName);
     // Members left from elsewhere would be copied too and leave no single copy to take.
-    set.RemoveAll();
+    Obj(set).RemoveAll();
     try {
-        set.Add(modOffset.gOffsetOriginal);
-        set.setAddResults(true);
-        set.Translate(0, 0, 0, 1);
+        set->Add(modOffset.gOffsetOriginal);
+        set->setAddResults(true);
+        set->Translate(0, 0, 0, 1);
         document.Update();
         Ref<korven::IFeatureChain> copy;
-        if (set.Count() == 2)
-            copy = query<korven::IFeatureChain>(set.Item(2));
+        if (set->Count() == 2)
+            copy = query<korven::IFeatureChain>(set->Item(2));
         if (!copy)
             korven::raiseError(korven::kErrInvalidProcedureCall, korven::kRuntimeSource,
                                kCopyFailedMessage);
@@ -85,10 +85,10 @@ void FinishIntoCopy(korven::IDocument &document, const std::string &name) {
             Obj(query<korven::IFeature>(copy)).setName(name);
         JoinInto(copy);
     } catch (const korven::HostError &) {
-        korven::resumeNext([&] { set.RemoveAll(); });
+        korven::resumeNext([&] { set->RemoveAll(); });
         throw;
     }
-    set.RemoveAll();
+    set->RemoveAll();
 }
 
 } // namespace
@@ -101,16 +101,16 @@ bool OffsetSelectedArea(double distance, bool leftSide, bool blend, int16_t look
     const int32_t collision =
         lookAhead != 0 ? korven::krvOffsetCollisionOn : korven::krvOffsetCollisionOff;
     auto &document = Obj(ActiveDocument());
-    auto &set = Obj(GetOrCreateSelectionSet(kOffsetSetName));
-    set.setAddResults(true);
-    set.RemoveAll();
-    set.Add(s.gOffsetArea);
-    set.Offset(distance, side, blend, collision, true);
-    set.Remove(1);
+    auto set = GetOrCreateSelectionSet(kOffsetSetName);
+    Obj(set).setAddResults(true);
+    set->RemoveAll();
+    set->Add(s.gOffsetArea);
+    set->Offset(distance, side, blend, collision, true);
+    set->Remove(1);
     DeleteOffsetChains();
     // An offset that added nothing leaves no first member to take.
     s.gOffsetResult = korven::valueOr(Ref<korven::IFeatureChain>(),
-                                      [&] { return query<korven::IFeatureChain>(set.Item(1)); });
+                                      [&] { return query<korven::IFeatureChain>(set->Item(1)); });
     bool result = false;
     try {
         if (s.gOffsetResult)

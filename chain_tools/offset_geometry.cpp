@@ -64,14 +64,14 @@ Ref<korven::IArc> CreateArc(const Ref<korven::IGeoArc> &arc, bool transient) {
     auto made = transient ? document.GetArc(centre, radius, startAngle, endAngle)
                           : Obj(document.Arcs()).Add(centre, radius, startAngle, endAngle);
     auto &target = Obj(made);
-    auto &u = Obj(arc->UAxis());
-    target.setUx(u.X());
-    target.setUy(u.Y());
-    target.setUz(u.Z());
-    auto &v = Obj(arc->VAxis());
-    target.setVx(v.X());
-    target.setVy(v.Y());
-    target.setVz(v.Z());
+    auto u = arc->UAxis();
+    target.setUx(Obj(u).X());
+    target.setUy(u->Y());
+    target.setUz(u->Z());
+    auto v = arc->VAxis();
+    target.setVx(Obj(v).X());
+    target.setVy(v->Y());
+    target.setVz(v->Z());
     return made;
 }
 
@@ -249,16 +249,16 @@ bool IsSameObject(const Ref<korven::IGraphicObject> &first,
 }
 
 void HideOriginal(const Ref<korven::IGraphicObject> &object, const std::string &layerName) {
-    auto &note = Obj(
-        GetOrCreateObjectAttribute(object, kOriginalLayerAttribute, korven::krvPropertyTypeString));
+    auto note =
+        GetOrCreateObjectAttribute(object, kOriginalLayerAttribute, korven::krvPropertyTypeString);
     // Read-only once noted, so a second hiding cannot note the hidden layer as the original.
-    if (!note.ReadOnly()) {
+    if (!Obj(note).ReadOnly()) {
         // An object on the document's default layer has no layer object: noted as "".
         auto current = Obj(object).Layer();
-        note.setValue(current ? current->Name() : std::string());
+        note->setValue(current ? current->Name() : std::string());
     }
-    note.setReadOnly(true);
-    note.setVisible(false);
+    note->setReadOnly(true);
+    note->setVisible(false);
     auto layer = GetOrCreateLayer(layerName);
     Obj(layer).setVisible(false);
     object->setLayer(layer);

@@ -663,6 +663,12 @@ korven::Ref<korven::IPoint> SimChainFeatureObject<Kind>::Extremity(int32_t which
     return extremityOf(this->core_, g.chain, g.chainStart, which, member);
 }
 
+korven::Ref<korven::IPoint> SimCompositeCurve::Extremity(int32_t which) {
+    core_->enter("ICompositeCurve.Extremity", which);
+    const GraphicData &g = graphic();
+    return extremityOf(core_, g.chain, g.chainStart, which, "ICompositeCurve.Extremity");
+}
+
 template class SimChainFeatureObject<korven::IFeature1001>;
 template class SimChainFeatureObject<korven::IFeature1002>;
 
@@ -953,6 +959,8 @@ korven::Ref<SimGraphicObject> makeDrawnObject(std::shared_ptr<HostCore> core,
     case korven::krvGraphicTypeSegment:
     case korven::krvGraphicTypeArc:
         return std::make_shared<SimDrawnCurve>(core, document, key);
+    case korven::krvGraphicTypeCompositeCurve:
+        return std::make_shared<SimCompositeCurve>(core, document, key);
     default:
         return nullptr;
     }
@@ -991,6 +999,12 @@ int32_t addDrawnLine(DocumentData &d, Xyz p, Xyz direction) {
 int32_t addDrawnCurve(DocumentData &d, int32_t type, ChainElement element) {
     const int32_t key = d.addGraphic(type);
     d.graphics.back().chain = {std::move(element)};
+    return key;
+}
+
+int32_t addCompositeCurve(DocumentData &d, std::vector<ChainElement> chain) {
+    const int32_t key = d.addGraphic(korven::krvGraphicTypeCompositeCurve);
+    d.graphics.back().chain = std::move(chain);
     return key;
 }
 

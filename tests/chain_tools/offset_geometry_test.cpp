@@ -227,6 +227,8 @@ TEST_F(OffsetGeometryTest, ObjectExtremitiesByKind) {
     const int32_t ptop = hostsim::addPtopFeature(b.data, "Holes", {{5, 5, 0}, {6, 6, 0}});
     const int32_t feature = hostsim::addChainFeature(b.data, korven::krvGraphicType1001, "F",
                                                      {segment({7, 0, 0}, {9, 0, 0})});
+    const int32_t composite = hostsim::addCompositeCurve(
+        b.data, {segment({0, 5, 0}, {2, 5, 0}), segment({2, 5, 0}, {2, 8, 0})});
     const int32_t line = hostsim::addDrawnLine(b.data, {0, 0, 0}, {1, 0, 0});
     const int32_t circle =
         hostsim::addDrawnCurve(b.data, korven::krvGraphicTypeCircle, hostsim::circle({0, 0, 0}, 1));
@@ -242,6 +244,7 @@ TEST_F(OffsetGeometryTest, ObjectExtremitiesByKind) {
         {"feature chain", chainKey, {0, 0, 0}, {4, 3, 0}},
         {"ptop feature", ptop, {5, 5, 0}, {6, 6, 0}},
         {"feature 1001", feature, {7, 0, 0}, {9, 0, 0}},
+        {"composite curve", composite, {0, 5, 0}, {2, 8, 0}},
     };
     for (const auto &c : cases) {
         auto start = olvek::GetObjectExtremity(object(c.key), korven::krvExtremityStart);

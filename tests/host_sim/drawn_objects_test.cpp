@@ -270,6 +270,24 @@ TEST_F(ChainMembers, PlaneChainGeometryAndRemovalByName) {
     EXPECT_EQ(doc->FeatureChains()->Count(), 0);
 }
 
+// A composite curve is one drawn object made of a chain: its ends are the chain's, and it loads
+// and saves with the document.
+TEST_F(DrawnObjects, ACompositeCurveHasTheEndsOfItsChain) {
+    const int32_t key =
+        hostsim::addCompositeCurve(built.data, {hostsim::segment({0, 0, 0}, {4, 0, 0}),
+                                                hostsim::arc({4, 2, 0}, {4, 0, 0}, {4, 4, 0})});
+    doc = open();
+    auto curve = object<ICompositeCurve>(key);
+    ASSERT_TRUE(curve);
+    EXPECT_EQ(object<IGraphicObject>(key)->GraphicObjectType(), krvGraphicTypeCompositeCurve);
+    expectAt(curve->Extremity(krvExtremityStart), 0, 0);
+    expectAt(curve->Extremity(krvExtremityEnd), 4, 4);
+    auto again = support::makeHost({.document = hostsim::documentToJson(doc->data())});
+    expectAt(
+        query<ICompositeCurve>(again->document()->objectByKey(key))->Extremity(krvExtremityEnd), 4,
+        4);
+}
+
 // The default layer has no layer object: an object there has Nothing for its layer, and setting
 // Nothing brings an object back there.
 TEST_F(DrawnObjects, TheDefaultLayerIsNothing) {
