@@ -13,8 +13,4 @@ void ReversePtopCommand() {
     PendingServiceCall("ReversePtopCommand");
 }
 
-void ShowOffsetTool() {
-    PendingServiceCall("ShowOffsetTool");
-}
-
 } // namespace olvek

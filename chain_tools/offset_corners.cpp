@@ -72,35 +72,15 @@ Ref<korven::IGraphicObject> ElementOf(const Ref<korven::IFeatureChain> &chain, i
     return Obj(chain).Item(Variant(index));
 }
 
-void DeleteChain(Ref<korven::IFeatureChain> &chain) {
-    if (!chain)
-        return;
-    const int32_t key = Obj(query<korven::IGraphicObject>(chain)).Key();
-    Obj(Obj(ActiveDocument()).FeatureChains()).Remove(Variant(key));
-    chain.reset();
-}
-
-void DeleteMarker(Ref<korven::IGraphicObject> &marker) {
-    if (!marker)
-        return;
-    Obj(Obj(ActiveDocument()).GraphicObjects()).RemoveById(marker->Id());
-    marker.reset();
+// Elements first .. last of from, appended to chain (made at the first one's start when needed).
+void AppendElements(Ref<korven::IFeatureChain> &chain, const Ref<korven::IFeatureChain> &from,
+                    int32_t first, int32_t last) {
+    for (int32_t i = first; i <= last; ++i)
+        AppendToWorkingChain(chain, ElementOf(from, i));
 }
 
 Ref<korven::IFeatureChain> NewChainAt(const Ref<korven::IPoint> &start) {
     return Obj(Obj(ActiveDocument()).FeatureChains()).Add(start);
-}
-
-// Elements first .. last of from, appended to chain; a chain that does not exist yet is made at
-// the start of the first element that comes.
-void AppendElements(Ref<korven::IFeatureChain> &chain, const Ref<korven::IFeatureChain> &from,
-                    int32_t first, int32_t last) {
-    for (int32_t i = first; i <= last; ++i) {
-        auto element = ElementOf(from, i);
-        if (!chain)
-            chain = NewChainAt(GetObjectExtremity(element, korven::krvExtremityStart));
-        chain->Add(element);
-    }
 }
 
 void ColorCorner(const Side &side) {
@@ -216,8 +196,8 @@ void ApplyCorner(const Side &side, CornerElements &e, int16_t mode, double value
     const bool replacesF = Replaces(pieces[0], e.f, e.farF);
     const bool replacesS = Replaces(pieces[1], e.s, e.farS);
 
-    DeleteChain(side.kept);
-    DeleteChain(modOffset.gOffsetChain);
+    DeleteWorkingChain(side.kept);
+    DeleteWorkingChain(modOffset.gOffsetChain);
     Ref<korven::IPoint> startPoint;
     if (side.start()) {
         AppendElements(modOffset.gOffsetBeforeKept, modOffset.gOffsetBefore, 1,
@@ -255,12 +235,12 @@ void ApplyCorner(const Side &side, CornerElements &e, int16_t mode, double value
 
 void ResetCorner(CornerSide which) {
     const Side side = SideOf(which);
-    DeleteChain(side.kept);
+    DeleteWorkingChain(side.kept);
     // The working chain loses the end corner too when it starts again before the stretch, so
     // what was kept after the end corner goes with it.
     if (side.start())
-        DeleteChain(modOffset.gOffsetAfterKept);
-    DeleteChain(modOffset.gOffsetChain);
+        DeleteWorkingChain(modOffset.gOffsetAfterKept);
+    DeleteWorkingChain(modOffset.gOffsetChain);
     AppendElements(modOffset.gOffsetChain, side.source, 1, CountOf(side.source));
     Refresh();
 }
@@ -291,8 +271,8 @@ bool ConnectCorner(CornerSide which) {
     auto from = GetObjectExtremity(before, korven::krvExtremityEnd);
     auto segment = TransientSegment(from, GetObjectExtremity(after, korven::krvExtremityStart));
 
-    DeleteChain(side.kept);
-    DeleteChain(modOffset.gOffsetChain);
+    DeleteWorkingChain(side.kept);
+    DeleteWorkingChain(modOffset.gOffsetChain);
     if (side.start()) {
         AppendElements(modOffset.gOffsetBeforeKept, modOffset.gOffsetBefore, 1,
                        modOffset.gOffsetStartIndex);
@@ -368,7 +348,7 @@ void ChangeCornerElement(CornerSide which) {
 }
 
 void SnapshotOffsetChain() {
-    DeleteChain(modOffset.gOffsetStartSnapshot);
+    DeleteWorkingChain(modOffset.gOffsetStartSnapshot);
     AppendElements(modOffset.gOffsetStartSnapshot, modOffset.gOffsetChain, 1,
                    CountOf(modOffset.gOffsetChain));
     HideOriginal(query<korven::IGraphicObject>(modOffset.gOffsetStartSnapshot),

@@ -17,10 +17,10 @@
 #include "host_sim/host_core.h"
 #include "korven/host_classes.h"
 #include "korven/simulation_parts.h"
+#include "tests/chain_tools/chain_text.h"
 #include "tests/chain_tools/offset_fixture.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -30,33 +30,6 @@ using namespace offset_test;
 using korven::query;
 using korven::Variant;
 using olvek::modOffset;
-
-std::string num(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", std::abs(v) < 5e-7 ? 0.0 : v);
-    return text;
-}
-
-std::string point(const Ref<korven::IGeoPoint> &p) {
-    return "(" + num(p->X()) + "," + num(p->Y()) + ")";
-}
-
-// "(0,0)>(8,0) (8,9)>(9,10)r1 ...": each element from its start to its end, arcs with their
-// radius; "none" for no chain.
-std::string describe(const Ref<korven::IFeatureChain> &chain) {
-    if (!chain)
-        return "none";
-    std::string text;
-    for (int32_t i = 1; i <= chain->Count(); ++i) {
-        auto element = chain->ElementGeometry(i);
-        Ref<korven::IGeoPoint> start, end;
-        query<korven::ICurve>(element)->GetExtremityPoints(start, end);
-        text += (text.empty() ? "" : " ") + point(start) + ">" + point(end);
-        if (auto arc = query<korven::IGeoArc>(element))
-            text += "r" + num(arc->Radius());
-    }
-    return text;
-}
 
 int32_t colorOf(const Ref<korven::IFeatureChain> &chain) {
     return query<korven::IGraphicObject>(chain)->Color();
@@ -77,14 +50,6 @@ protected:
     // The state the area and offset steps leave; without a part before or after when asked.
     void offsetDone(bool withBefore = true, bool withAfter = true) {
         open();
-        // The display constants as the command assigns them.
-        modOffset.gOffsetColorBefore = 255;
-        modOffset.gOffsetColorArea = 65280;
-        modOffset.gOffsetColorAfter = 16711680;
-        modOffset.gOffsetColorMarker = 65535;
-        modOffset.gOffsetLineTypeOffset = 0;
-        modOffset.gOffsetMarkerWeight = 5;
-        modOffset.gOffsetHideLayer = "HideFCMain";
         if (withBefore)
             modOffset.gOffsetBefore = chain(before);
         if (withAfter)
