@@ -235,8 +235,6 @@ TEST(Palette, EveryButtonReachesItsTool) {
         bool closes;
     };
     const Case cases[] = {
-        {3, "ChangeStartPointCommand", false},
-        {4, "ReversePtopCommand", false},
         {7, "DynamicMove", false},
         {8, "DynamicScale", false},
         {9, "frmToolbar.Show vbModal", false},
@@ -268,6 +266,26 @@ TEST(Palette, EveryButtonReachesItsTool) {
                 << c.userId;
             EXPECT_EQ(static_cast<bool>(olvek::gFrmIcon), !c.closes) << c.userId;
         }
+    }
+}
+
+// The start-point and reverse buttons ask for their element with a document open and do nothing
+// without one; the palette stays open either way.
+TEST(Palette, ChainEditingButtonsAskForTheirElement) {
+    for (bool document : {true, false}) {
+        SCOPED_TRACE(document);
+        OpenPalette p("", document);
+        support::ScriptedUiDriver ui;
+        if (document) {
+            ui.expectPickCancel();
+            ui.expectPickCancel();
+        }
+        ASSERT_TRUE(p.click(p.palette->CommandButtonSTARTP).ok());
+        ASSERT_TRUE(p.click(p.palette->CommandButtonREVP).ok());
+        EXPECT_TRUE(ui.allAnswered());
+        EXPECT_EQ(ui.log().size(), document ? 2u : 0u);
+        EXPECT_TRUE(olvek::gFrmIcon);
+        EXPECT_TRUE(p.s.host->core().errors().empty());
     }
 }
 
