@@ -359,6 +359,23 @@ double SimDrawnPoint::Z() {
     return position().z;
 }
 
+void SimDrawnPoint::put(const char *member, double Xyz::*component, double value) {
+    core_->enterPut(member, number(value));
+    GraphicData &g = graphic();
+    if (g.points.empty())
+        raiseHostError(kErrHostFail, "The point has no position");
+    g.points.front().*component = value;
+}
+void SimDrawnPoint::setX(double value) {
+    put("IGeoPoint.X", &Xyz::x, value);
+}
+void SimDrawnPoint::setY(double value) {
+    put("IGeoPoint.Y", &Xyz::y, value);
+}
+void SimDrawnPoint::setZ(double value) {
+    put("IGeoPoint.Z", &Xyz::z, value);
+}
+
 #define LINE_MEMBER(Name, expression)                                                              \
     double SimDrawnLine::Name() {                                                                  \
         core_->enter("ILine." #Name);                                                              \

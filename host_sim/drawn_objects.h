@@ -94,14 +94,20 @@ private:
 void editArcElement(const std::shared_ptr<HostCore> &core, ChainElement &element,
                     const std::function<void(SimArcCurve &)> &edit);
 
-// A drawn point of the document (type 1).
-class SimDrawnPoint : public SimGraphicObject, public korven::IPoint {
+// A drawn point of the document (type 1); as a geometric point, setting a coordinate moves it.
+class SimDrawnPoint : public SimGraphicObject, public korven::IPoint, public korven::IGeoPoint {
 public:
     using SimGraphicObject::SimGraphicObject;
     double X() override;
     double Y() override;
     double Z() override;
+    void setX(double value) override;
+    void setY(double value) override;
+    void setZ(double value) override;
     Xyz position() const;
+
+private:
+    void put(const char *member, double Xyz::*component, double value);
 };
 
 // A drawn line (type 2).

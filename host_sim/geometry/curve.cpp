@@ -246,10 +246,18 @@ std::optional<Piece> extendTo(const Piece &piece, End which, Point3 p) {
     }
     Arc a = std::get<Arc>(piece);
     const double target = angleOf(a, p);
-    if (which == End::Start)
+    if (isFullCircle(a)) {
+        // A full circle has no nearer side: the moved end opens it, keeping the other end.
+        const double ahead = std::fmod(std::fmod(target - a.startAngle, kTwoPi) + kTwoPi, kTwoPi);
+        if (which == End::Start)
+            a.startAngle = a.endAngle - kTwoPi + ahead;
+        else
+            a.endAngle = a.startAngle + ahead;
+    } else if (which == End::Start) {
         a.startAngle = nearestTurn(target, a.startAngle);
-    else
+    } else {
         a.endAngle = nearestTurn(target, a.endAngle);
+    }
     if (length(a) < kLengthEps || arcSweep(a) > kTwoPi + kAngleEps)
         return std::nullopt;
     return a;

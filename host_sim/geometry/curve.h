@@ -154,7 +154,8 @@ enum class End { Start, End };
 // The piece with the given end moved along its carrier (line or circle) to the foot of p:
 // extended when the foot lies beyond that end, trimmed when it lies inside. None when the
 // result would be shorter than kLengthEps, would run backwards or (an arc) would pass a full
-// circle. An arc's moved end goes the short way round from where it was.
+// circle. An arc's moved end goes the short way round from where it was; a full circle is
+// opened at the foot, its other end staying.
 std::optional<Piece> extendTo(const Piece &piece, End which, Point3 p);
 
 // The piece placed in a frame's coordinates and back (for curves read in a work plane).

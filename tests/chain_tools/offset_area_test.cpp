@@ -37,18 +37,19 @@ Parts run(std::initializer_list<int32_t> elements) {
 using Piece = std::pair<Xyz, Xyz>;
 
 // A chain of n elements round a circle of radius 10: every third element an arc of the circle,
-// the others chords; closed or open after element count.
+// the others chords; closed or open after element count; counterclockwise or clockwise.
 class AreaChain {
 public:
-    AreaChain(int32_t n, int32_t count) : n_(n), count_(count) {}
+    AreaChain(int32_t n, int32_t count, bool clockwise = false)
+        : n_(n), count_(count), turn_(clockwise ? -1 : 1) {}
     Xyz vertex(int32_t k) const {
-        const double a = 2 * std::numbers::pi * (k % n_) / n_;
+        const double a = turn_ * 2 * std::numbers::pi * (k % n_) / n_;
         return {10 * std::cos(a), 10 * std::sin(a), 0};
     }
     bool isArc(int32_t element) const { return element % 3 == 0; }
     Xyz middle(int32_t element) const {
         if (isArc(element)) {
-            const double a = 2 * std::numbers::pi * (element - 0.5) / n_;
+            const double a = turn_ * 2 * std::numbers::pi * (element - 0.5) / n_;
             return {10 * std::cos(a), 10 * std::sin(a), 0};
         }
         const Xyz p = vertex(element - 1), q = vertex(element);
@@ -57,8 +58,9 @@ public:
     std::vector<hostsim::ChainElement> elements() const {
         std::vector<hostsim::ChainElement> result;
         for (int32_t i = 1; i <= count_; ++i)
-            result.push_back(isArc(i) ? hostsim::arc({0, 0, 0}, vertex(i - 1), vertex(i))
-                                      : hostsim::segment(vertex(i - 1), vertex(i)));
+            result.push_back(isArc(i)
+                                 ? hostsim::arc({0, 0, 0}, vertex(i - 1), vertex(i), {0, 0, turn_})
+                                 : hostsim::segment(vertex(i - 1), vertex(i)));
         return result;
     }
     Piece piece(const Part &part) const {
@@ -81,6 +83,7 @@ public:
 
 private:
     int32_t n_, count_;
+    double turn_;
 };
 
 std::vector<Piece> piecesOf(const Ref<korven::IFeatureChain> &chain) {
@@ -142,6 +145,7 @@ TEST_F(OffsetAreaTest, SplitsTheChainAroundTheArea) {
         int32_t count; // elements of the chain (n: closed)
         int32_t a, b;
         Parts before, area, after;
+        bool clockwise = false;
     } cases[] = {
         {"open, picks in reverse", 8, 5, 4, 2, run({1}), run({2, 3, 4}), run({5})},
         {"open, whole chain", 8, 5, 1, 5, {}, run({1, 2, 3, 4, 5}), {}},
@@ -177,13 +181,24 @@ TEST_F(OffsetAreaTest, SplitsTheChainAroundTheArea) {
         {"closed over the closing point, k = 4", 6, 6, 6, 1, run({4, 5}), run({6, 1}), run({2, 3})},
         {"closed over the closing point, k = 3", 8, 8, 6, 2, run({4, 5}), run({6, 7, 8, 1, 2}),
          run({3})},
+        {"clockwise, closed from the first, k = 1",
+         6,
+         6,
+         1,
+         5,
+         {secondHalf(6)},
+         run({1, 2, 3, 4, 5}),
+         {firstHalf(6)},
+         true},
+        {"clockwise, closed over the closing point, k = 4", 6, 6, 6, 1, run({4, 5}), run({6, 1}),
+         run({2, 3}), true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         b = support::DocumentBuilder();
         plane = 0;
-        const AreaChain shape(c.n, c.count);
+        const AreaChain shape(c.n, c.count, c.clockwise);
         const int32_t key = placedChain("Contour", shape.elements());
         open();
         pick(key, c.a, c.b);

@@ -1,20 +1,14 @@
 #pragma once
-// A simulated host with the add-in's globals fresh and a scripted person at the keyboard, for the
-// offset tool's tests. Build the document with `b`, then open() it.
+// The chain tools' fixture with the offset tool's display constants assigned, as the command
+// entry assigns them. Build the document with `b`, then open() it.
 #include "chain_tools/chain_tools.h"
 #include "chain_tools/offset_state.h"
-#include "host_sim/application.h"
-#include "host_sim/document.h"
 #include "host_sim/drawn_objects.h"
 #include "korven/constants.h"
 #include "korven/document.h"
 #include "korven/features.h"
 #include "korven/graphics.h"
-#include "shell/globals.h"
-#include "shell/texts.h"
-#include "tests/support/host_fixture.h"
-#include "tests/support/scripted_ui_driver.h"
-#include "tests/support/temp_machine.h"
+#include "tests/chain_tools/chain_tool_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,26 +22,11 @@ namespace offset_test {
 using hostsim::Xyz;
 using korven::Ref;
 
-class OffsetFixture : public ::testing::Test {
+class OffsetFixture : public chaintest::ChainToolTest {
 protected:
-    support::TempMachine machine;
-    std::shared_ptr<support::ScriptedUiDriver> ui = std::make_shared<support::ScriptedUiDriver>();
-    std::shared_ptr<hostsim::SimApplication> host;
-    std::shared_ptr<hostsim::SimDocument> doc;
-    support::DocumentBuilder b;
-
     void SetUp() override {
-        olvek::ResetAllGlobals();
-        platform::setUiDriver(ui);
-        host = support::makeHost();
-        olvek::gHostApp = host;
-        olvek::gLanguage = 2;
-        olvek::FillTextTable();
+        ChainToolTest::SetUp();
         assignDisplayConstants();
-    }
-    void TearDown() override {
-        olvek::ResetAllGlobals();
-        platform::setUiDriver(nullptr);
     }
 
     // What the command entry assigns each time it runs.
@@ -62,8 +41,6 @@ protected:
         s.gOffsetMarkerWeight = 5;
         s.gOffsetHideLayer = "HideFCMain";
     }
-
-    void open() { doc = host->openDocumentData(b.data, "C:\\Korven\\Parts\\part.json"); }
 
     template <class T = korven::IGraphicObject> Ref<T> object(int32_t key) {
         return korven::query<T>(Ref<korven::IUnknown>(doc->graphic(key)));

@@ -10,6 +10,7 @@
 #include "korven/simulation_parts.h"
 #include "shell/globals.h"
 #include "shell/texts.h"
+#include "tests/chain_tools/chain_tool_fixture.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/scripted_ui_driver.h"
 #include "tests/support/temp_machine.h"
@@ -37,27 +38,9 @@ struct Feature {
     std::vector<Xyz> points;
 };
 
-class PlungeMillTest : public ::testing::Test {
+class PlungeMillTest : public chaintest::ChainToolTest {
 protected:
-    support::TempMachine machine;
-    std::shared_ptr<support::ScriptedUiDriver> ui = std::make_shared<support::ScriptedUiDriver>();
-    std::shared_ptr<hostsim::SimApplication> host;
-    std::shared_ptr<hostsim::SimDocument> doc;
-    support::DocumentBuilder b;
     int32_t operation = 0;
-
-    void SetUp() override {
-        olvek::ResetAllGlobals();
-        platform::setUiDriver(ui);
-        host = support::makeHost();
-        olvek::gHostApp = host;
-        olvek::gLanguage = 2;
-        olvek::FillTextTable();
-    }
-    void TearDown() override {
-        olvek::ResetAllGlobals();
-        platform::setUiDriver(nullptr);
-    }
 
     // An operation whose toolpath starts at start (unless none) and moves along lines.
     void toolpath(std::optional<Xyz> start, const std::vector<std::pair<Xyz, Xyz>> &lines) {

@@ -10,6 +10,7 @@
 #include "platform/ui/user_actions.h"
 #include "shell/globals.h"
 #include "shell/texts.h"
+#include "tests/chain_tools/chain_tool_fixture.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/scripted_ui_driver.h"
 #include "tests/support/temp_machine.h"
@@ -24,27 +25,8 @@ namespace {
 
 using korven::Variant;
 
-class SortOperationsTest : public ::testing::Test {
+class SortOperationsTest : public chaintest::ChainToolTest {
 protected:
-    support::TempMachine machine;
-    std::shared_ptr<support::ScriptedUiDriver> ui = std::make_shared<support::ScriptedUiDriver>();
-    std::shared_ptr<hostsim::SimApplication> host;
-    std::shared_ptr<hostsim::SimDocument> doc;
-    support::DocumentBuilder b;
-
-    void SetUp() override {
-        olvek::ResetAllGlobals();
-        platform::setUiDriver(ui);
-        host = support::makeHost();
-        olvek::gHostApp = host;
-        olvek::gLanguage = 2;
-        olvek::FillTextTable();
-    }
-    void TearDown() override {
-        olvek::ResetAllGlobals();
-        platform::setUiDriver(nullptr);
-    }
-
     // An operation on a chain of its own whose toolpath starts at (x, y).
     int32_t operationAt(const std::string &name, double x, double y) {
         const int32_t key = b.operation(name, b.rectangle(name, x, y, x + 1, y + 1));
@@ -52,7 +34,6 @@ protected:
                                              {korven::krvToolpathRecordEndPoint, {}, {{x, y, 5}}}};
         return key;
     }
-    void open() { doc = host->openDocumentData(b.data, "C:\\Korven\\Parts\\part.json"); }
     void group(const std::vector<int32_t> &keys) {
         for (int32_t key : keys)
             korven::query<korven::IGraphicObject>(doc->objectByKey(key))->setGrouped(true);

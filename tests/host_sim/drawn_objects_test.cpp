@@ -47,6 +47,23 @@ void expectAt(const Ref<IPoint> &p, double x, double y, double z = 0) {
     EXPECT_NEAR(p->Z(), z, 1e-9);
 }
 
+// A drawn point is also a geometric point: the curves take it, and setting a coordinate moves it.
+TEST_F(DrawnObjects, ADrawnPointIsAGeometricPoint) {
+    doc = open();
+    auto point = doc->Points()->Add(3, 1, 0);
+    auto geo = query<IGeoPoint>(point);
+    ASSERT_TRUE(geo);
+    auto segment = query<ICurve>(doc->Segments()->Add(at(0, 0), at(10, 0)));
+    Ref<IGeoPoint> foot;
+    ASSERT_TRUE(segment->ProjectPoint(geo, 1, 2, foot));
+    EXPECT_NEAR(foot->X(), 3, 1e-12);
+    EXPECT_NEAR(foot->Y(), 0, 1e-12);
+    geo->setX(4);
+    geo->setZ(-2);
+    expectAt(point, 4, 1, -2);
+    expectAt(doc->Points()->Item(Variant(1)), 4, 1, -2);
+}
+
 TEST_F(DrawnObjects, EachCollectionAddsItsKindAndRemovesByKey) {
     doc = open();
     auto point = doc->Points()->Add(1, 2, 3);

@@ -154,6 +154,12 @@ const ExtendCase kExtends[] = {
     {"ArcEndOut", arcXY(xy(0, 0), 2, 0, 90), End::End, xy(-5, 0), true, 2 * kPi},
     {"ArcStartIn", arcXY(xy(0, 0), 2, 0, 90), End::Start, xy(1, 1), true, kPi / 2},
     {"ArcOntoItsOtherEnd", arcXY(xy(0, 0), 2, 0, 90), End::End, xy(3, 0), false, 0},
+    //   a full circle r=2 from 0 degrees opens at the point, whichever end moves
+    {"FullCircleEndToAQuarter", arcXY(xy(0, 0), 2, 0, 360), End::End, xy(0, 3), true, kPi},
+    {"FullCircleEndToThreeQuarters", arcXY(xy(0, 0), 2, 0, 360), End::End, xy(0, -3), true,
+     3 * kPi},
+    {"FullCircleStartToAQuarter", arcXY(xy(0, 0), 2, 0, 360), End::Start, xy(0, 3), true, 3 * kPi},
+    {"FullCircleEndOntoItsStart", arcXY(xy(0, 0), 2, 0, 360), End::End, xy(3, 0), false, 0},
 };
 
 class GeometryExtend : public ::testing::TestWithParam<ExtendCase> {};

@@ -254,8 +254,6 @@ TEST(Resources, ExtractAndTemporaryFiles) {
 
 TEST(Dispatch, ToolsByUserId) {
     const std::pair<int32_t, const char *> tools[] = {
-        {3, "ChangeStartPointCommand"},
-        {4, "ReversePtopCommand"},
         {7, "DynamicMove"},
         {8, "DynamicScale"},
         {9, "frmToolbar.Show vbModal"},
@@ -335,6 +333,22 @@ TEST(Dispatch, OffsetCommandOpensTheWizard) {
     // The disconnection closes it.
     s.disconnect();
     EXPECT_EQ(olvek::LoadedOffsetForm(), nullptr);
+}
+
+// 3 and 4 ask for the element to work on; cancelled, the document stays as it was.
+TEST(Dispatch, ChainEditingCommandsAskForTheirElement) {
+    AddinSession s(withDocument());
+    support::ScriptedUiDriver ui;
+    s.connect();
+    ui.expectPickCancel();
+    s.host->addInServices()->click(3);
+    ui.expectPickCancel();
+    s.host->addInServices()->click(4);
+    EXPECT_EQ(ui.log(), (Names{"pick \"select feature\" [6, 1001, 4, 3, 5, 1002, 7] -> cancel",
+                               "pick \"Select PtoP/chain feature\" [7, 6] -> cancel"}));
+    EXPECT_EQ(s.host->document()->undoSteps(), 0u);
+    EXPECT_TRUE(s.host->core().errors().empty());
+    EXPECT_TRUE(s.host->screenUpdating());
 }
 
 TEST(Dispatch, ToolbarKeystrokeAndUnknownIds) {

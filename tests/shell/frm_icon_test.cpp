@@ -236,8 +236,6 @@ TEST(Palette, EveryButtonReachesItsTool) {
         bool closes;
     };
     const Case cases[] = {
-        {3, "ChangeStartPointCommand", false},
-        {4, "ReversePtopCommand", false},
         {7, "DynamicMove", false},
         {8, "DynamicScale", false},
         {9, "frmToolbar.Show vbModal", false},
@@ -285,6 +283,26 @@ TEST(Palette, OffsetButtonOpensTheWizard) {
         EXPECT_FALSE(hasCall(p.s.calls(), "IApplication.ScreenUpdating = False")) << document;
         EXPECT_TRUE(p.s.host->core().errors().empty()) << document;
         wizard->Unload();
+    }
+}
+
+// The start-point and reverse buttons ask for their element with a document open and do nothing
+// without one; the palette stays open either way.
+TEST(Palette, ChainEditingButtonsAskForTheirElement) {
+    for (bool document : {true, false}) {
+        SCOPED_TRACE(document);
+        OpenPalette p("", document);
+        support::ScriptedUiDriver ui;
+        if (document) {
+            ui.expectPickCancel();
+            ui.expectPickCancel();
+        }
+        ASSERT_TRUE(p.click(p.palette->CommandButtonSTARTP).ok());
+        ASSERT_TRUE(p.click(p.palette->CommandButtonREVP).ok());
+        EXPECT_TRUE(ui.allAnswered());
+        EXPECT_EQ(ui.log().size(), document ? 2u : 0u);
+        EXPECT_TRUE(olvek::gFrmIcon);
+        EXPECT_TRUE(p.s.host->core().errors().empty());
     }
 }
 
