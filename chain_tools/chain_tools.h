@@ -10,4 +10,7 @@ void ReversePtopCommand();      // command 4
 void PlungeMillCommand();       // command 6
 void ShowOffsetTool();          // command 10
 
+// Releases the tools' state (the offset tool's chains and markers), as a fresh load has it.
+void ResetChainToolsGlobals();
+
 } // namespace olvek

@@ -492,6 +492,16 @@ std::vector<ChainElement> &SimDocChainGeometry::elements() const {
     return owner().chain;
 }
 
+std::string SimDocChainGeometry::Name() {
+    core_->enter("IChainBase.Name");
+    return owner().name;
+}
+
+void SimDocChainGeometry::setName(const std::string &value) {
+    core_->enterPut("IChainBase.Name", logText(value));
+    owner().name = value;
+}
+
 int32_t SimDocChainGeometry::Count() {
     core_->enter("IChainGeometry.Count");
     return static_cast<int32_t>(elements().size());
@@ -668,6 +678,12 @@ korven::Ref<korven::IPoint> SimChainFeatureObject<Kind>::Extremity(int32_t which
     this->core_->enter(member, which);
     const GraphicData &g = this->graphic();
     return extremityOf(this->core_, g.chain, g.chainStart, which, member);
+}
+
+korven::Ref<korven::IPoint> SimCompositeCurve::Extremity(int32_t which) {
+    core_->enter("ICompositeCurve.Extremity", which);
+    const GraphicData &g = graphic();
+    return extremityOf(core_, g.chain, g.chainStart, which, "ICompositeCurve.Extremity");
 }
 
 template class SimChainFeatureObject<korven::IFeature1001>;
@@ -960,6 +976,8 @@ korven::Ref<SimGraphicObject> makeDrawnObject(std::shared_ptr<HostCore> core,
     case korven::krvGraphicTypeSegment:
     case korven::krvGraphicTypeArc:
         return std::make_shared<SimDrawnCurve>(core, document, key);
+    case korven::krvGraphicTypeCompositeCurve:
+        return std::make_shared<SimCompositeCurve>(core, document, key);
     default:
         return nullptr;
     }
@@ -998,6 +1016,12 @@ int32_t addDrawnLine(DocumentData &d, Xyz p, Xyz direction) {
 int32_t addDrawnCurve(DocumentData &d, int32_t type, ChainElement element) {
     const int32_t key = d.addGraphic(type);
     d.graphics.back().chain = {std::move(element)};
+    return key;
+}
+
+int32_t addCompositeCurve(DocumentData &d, std::vector<ChainElement> chain) {
+    const int32_t key = d.addGraphic(korven::krvGraphicTypeCompositeCurve);
+    d.graphics.back().chain = std::move(chain);
     return key;
 }
 

@@ -146,6 +146,13 @@ private:
     void setAxis(const char *member, int which, double Xyz::*component, double value);
 };
 
+// A composite curve (type 9): segments and arcs drawn as one object, its chain.
+class SimCompositeCurve : public SimGraphicObject, public korven::ICompositeCurve {
+public:
+    using SimGraphicObject::SimGraphicObject;
+    korven::Ref<korven::IPoint> Extremity(int32_t which) override;
+};
+
 // A drawn segment or arc (type 4 or 5).
 class SimDrawnCurve : public SimGraphicObject, public DrawnCurve {
 public:
@@ -183,9 +190,11 @@ private:
     int32_t chain_;
 };
 
-// The chain of a feature chain or of a feature of kind 1001 or 1002, read and edited in place.
+// The chain of a feature chain or of a feature of kind 1001 or 1002, read and edited in place;
+// its IChainBase.Name is the feature's name.
 class SimDocChainGeometry : public korven::IChainGeometry,
                             public korven::IGeometry,
+                            public korven::IChainBase,
                             public DocumentBound {
 public:
     SimDocChainGeometry(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
@@ -200,6 +209,8 @@ public:
     double Measure2() override;
     int32_t GeometryType() override;
     korven::Ref<korven::IGeometry> Clone() override;
+    std::string Name() override;
+    void setName(const std::string &value) override;
     std::vector<ChainElement> &elements() const;
 
 private:
@@ -293,7 +304,8 @@ public:
     korven::Ref<korven::IPtopFeature> Add(const korven::Ref<korven::IUnknown> &firstPoint) override;
 };
 
-// The object of a drawn point, line, circle, segment or arc; nothing for another type.
+// The object of a drawn point, line, circle, segment, arc or composite curve; nothing for another
+// type.
 korven::Ref<SimGraphicObject> makeDrawnObject(std::shared_ptr<HostCore> core,
                                               std::weak_ptr<SimDocument> document, int32_t key,
                                               int32_t type);
@@ -308,6 +320,7 @@ int32_t addDrawnPoint(DocumentData &d, Xyz p);
 int32_t addDrawnLine(DocumentData &d, Xyz p, Xyz direction);
 // A segment (type 4), arc (5) or circle (3) of the element.
 int32_t addDrawnCurve(DocumentData &d, int32_t type, ChainElement element);
+int32_t addCompositeCurve(DocumentData &d, std::vector<ChainElement> chain);
 int32_t addPtopFeature(DocumentData &d, std::string name, std::vector<Xyz> points);
 // A feature of kind 1001 or 1002 holding the chain.
 int32_t addChainFeature(DocumentData &d, int32_t type, std::string name,

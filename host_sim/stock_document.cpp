@@ -147,8 +147,8 @@ korven::Ref<korven::ISegment> SimDocument::GetSegment(const korven::Ref<korven::
     auto a = positionOf(start), b = positionOf(end);
     if (!a || !b)
         raiseHostError(kErrHostInvalidArg, "IDocument.GetSegment: no point given");
-    if (length(*b - *a) < geo::kLengthEps)
-        raiseHostError(kErrHostInvalidArg, "IDocument.GetSegment: the segment has no length");
+    // Two equal points give a segment of no length: a transient object may be one (a corner
+    // construction's piece of no size), a chain does not take it.
     return std::make_shared<SimTransientElement>(core_, segment(*a, *b));
 }
 
@@ -348,6 +348,8 @@ void SimFeatureChainObject::Add(const korven::Ref<korven::IUnknown> &element) {
     if (!given)
         raiseHostError(kErrHostInvalidArg, "IFeatureChain.Add: not a point, segment or arc");
     ChainElement e = *given;
+    if (!e.arc && length(e.end - e.start) < geo::kLengthEps)
+        raiseHostError(kErrHostInvalidArg, "IFeatureChain.Add: the segment has no length");
     const std::optional<Xyz> end = g.chain.empty() ? g.chainStart : g.chain.back().end;
     if (end && length(e.start - *end) > geo::kJoinEps) {
         // An element given the other way round is turned.

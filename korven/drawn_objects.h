@@ -132,6 +132,16 @@ public:
     virtual void Remove(int32_t key) = 0;
 };
 
+// A curve drawn as one object out of several segments and arcs (type 9).
+class ICompositeCurve : public virtual IUnknown {
+public:
+    // The host publishes no identifier for this interface.
+    static constexpr const char *IID = "";
+
+    // A transient point at its start (krvExtremityStart 0) or end (krvExtremityEnd 2).
+    virtual Ref<IPoint> Extremity(int32_t which) = 0;
+};
+
 // The two kinds of feature that hold a chain (IGraphicObject.ChainGeometry, changed in place).
 class IFeature1001 : public virtual IUnknown {
 public:

@@ -1,5 +1,6 @@
 #include "shell/connect.h"
 
+#include "chain_tools/chain_tools.h"
 #include "geometry_tools/geometry_tools.h"
 #include "korven/menus.h"
 #include "korven/output_window.h"
@@ -333,6 +334,7 @@ void ResetConnectGlobals() {
     ResetNcOutputGlobals();
     ResetWcsStockGlobals();
     ResetGeometryToolsGlobals();
+    ResetChainToolsGlobals();
     ResetPendingServiceCalls();
     SetPendingServiceObserver(nullptr);
 }

@@ -273,12 +273,51 @@ TEST_F(ChainMembers, PlaneChainGeometryAndRemovalByName) {
         geometry->Add(boxGeometry->Item(i));
     EXPECT_EQ(c->Count(), 4);
     EXPECT_TRUE(c->IsClosed());
+    // The chain geometry names its feature.
+    auto named = query<IChainBase>(geometry);
+    ASSERT_TRUE(named);
+    named->setName("Renamed");
+    EXPECT_EQ(query<IFeature>(c)->Name(), "Renamed");
+    EXPECT_EQ(query<IChainBase>(boxGeometry)->Name(), "Box");
 
     doc->FeatureChains()->Remove("Box");
     EXPECT_EQ(doc->data().findGraphic(box), nullptr);
     EXPECT_THROW(doc->FeatureChains()->Remove("Box"), HostError);
     doc->FeatureChains()->Remove(chain);
     EXPECT_EQ(doc->FeatureChains()->Count(), 0);
+}
+
+// A composite curve is one drawn object made of a chain: its ends are the chain's, and it loads
+// and saves with the document.
+TEST_F(DrawnObjects, ACompositeCurveHasTheEndsOfItsChain) {
+    const int32_t key =
+        hostsim::addCompositeCurve(built.data, {hostsim::segment({0, 0, 0}, {4, 0, 0}),
+                                                hostsim::arc({4, 2, 0}, {4, 0, 0}, {4, 4, 0})});
+    doc = open();
+    auto curve = object<ICompositeCurve>(key);
+    ASSERT_TRUE(curve);
+    EXPECT_EQ(object<IGraphicObject>(key)->GraphicObjectType(), krvGraphicTypeCompositeCurve);
+    expectAt(curve->Extremity(krvExtremityStart), 0, 0);
+    expectAt(curve->Extremity(krvExtremityEnd), 4, 4);
+    auto again = support::makeHost({.document = hostsim::documentToJson(doc->data())});
+    expectAt(
+        query<ICompositeCurve>(again->document()->objectByKey(key))->Extremity(krvExtremityEnd), 4,
+        4);
+}
+
+// The default layer has no layer object: an object there has Nothing for its layer, and setting
+// Nothing brings an object back there.
+TEST_F(DrawnObjects, TheDefaultLayerIsNothing) {
+    built.data.addLayer("Contours");
+    const int32_t key = built.rectangle("Box", 0, 0, 10, 10);
+    doc = open();
+    auto object = this->object<IGraphicObject>(key);
+    EXPECT_EQ(object->Layer(), nullptr);
+    object->setLayer(doc->Layers()->Item("Contours"));
+    EXPECT_EQ(object->Layer()->Name(), "Contours");
+    object->setLayer(nullptr);
+    EXPECT_EQ(object->Layer(), nullptr);
+    EXPECT_EQ(doc->data().findGraphic(key)->layer, "");
 }
 
 TEST_F(DrawnObjects, PointToPointFeaturesHoldTheirPointsInOrder) {

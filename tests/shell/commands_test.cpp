@@ -2,6 +2,7 @@
 // enabling.
 #include "tests/shell/addin_session.h"
 
+#include "chain_tools/frm_offset.h"
 #include "geometry_tools/geometry_tools.h"
 #include "platform/files.h"
 #include "platform/ui/windows.h"
@@ -256,7 +257,6 @@ TEST(Dispatch, ToolsByUserId) {
         {7, "DynamicMove"},
         {8, "DynamicScale"},
         {9, "frmToolbar.Show vbModal"},
-        {10, "ShowOffsetTool"},
         {11, "AutoCreateHoleFX"},
         {12, "DynamicRotate"},
         {14, "ChangeFaceColor"},
@@ -324,6 +324,26 @@ TEST(Dispatch, StockCommandsReachTheirTools) {
     EXPECT_TRUE(ui.allAnswered());
     EXPECT_TRUE(s.host->core().errors().empty());
     EXPECT_TRUE(s.host->screenUpdating());
+}
+
+// The offset wizard opens beside the host, on top, and the command returns at once.
+TEST(Dispatch, OffsetCommandOpensTheWizard) {
+    AddinSession s(withDocument());
+    s.connect();
+    s.host->core().clearCalls();
+    s.host->addInServices()->click(10);
+    auto *wizard = olvek::LoadedOffsetForm();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(wizard->Visible());
+    EXPECT_FALSE(wizard->Modal());
+    EXPECT_TRUE(wizard->Topmost());
+    EXPECT_TRUE(
+        callsInOrder(s.calls(), {"IApplication.ScreenUpdating = False", "IWorkPlane.Activate",
+                                 "IApplication.ScreenUpdating = True"}));
+    EXPECT_TRUE(s.host->core().errors().empty());
+    // The disconnection closes it.
+    s.disconnect();
+    EXPECT_EQ(olvek::LoadedOffsetForm(), nullptr);
 }
 
 // 3 and 4 ask for the element to work on; cancelled, the document stays as it was.

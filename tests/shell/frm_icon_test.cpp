@@ -1,6 +1,7 @@
 // The command palette: its load, its boxes and the toolbar, its buttons and its closing.
 #include "tests/shell/addin_session.h"
 
+#include "chain_tools/frm_offset.h"
 #include "platform/files.h"
 #include "platform/ui/tooltip_window.h"
 #include "platform/ui/user_actions.h"
@@ -238,7 +239,6 @@ TEST(Palette, EveryButtonReachesItsTool) {
         {7, "DynamicMove", false},
         {8, "DynamicScale", false},
         {9, "frmToolbar.Show vbModal", false},
-        {10, "ShowOffsetTool", false},
         {11, "AutoCreateHoleFX", false},
         {12, "DynamicRotate", false},
         {14, "ChangeFaceColor", false},
@@ -284,6 +284,23 @@ TEST(Palette, CustomMachineSetupButtonShowsTheDialogAndCloses) {
         EXPECT_TRUE(ui.allAnswered());
         EXPECT_FALSE(olvek::gFrmIcon);
         EXPECT_TRUE(p.s.host->core().errors().empty());
+    }
+}
+
+// The offset button opens the wizard and leaves the palette open, with or without a document.
+TEST(Palette, OffsetButtonOpensTheWizard) {
+    for (bool document : {true, false}) {
+        OpenPalette p("", document);
+        p.s.host->core().clearCalls();
+        ASSERT_TRUE(p.click(p.palette->CommandButtonOFF).ok()) << document;
+        auto *wizard = olvek::LoadedOffsetForm();
+        ASSERT_NE(wizard, nullptr) << document;
+        EXPECT_TRUE(wizard->Visible()) << document;
+        EXPECT_TRUE(wizard->Topmost()) << document;
+        EXPECT_TRUE(olvek::gFrmIcon) << document;
+        EXPECT_FALSE(hasCall(p.s.calls(), "IApplication.ScreenUpdating = False")) << document;
+        EXPECT_TRUE(p.s.host->core().errors().empty()) << document;
+        wizard->Unload();
     }
 }
 

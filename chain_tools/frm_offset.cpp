@@ -1,0 +1,510 @@
+#include "chain_tools/frm_offset.h"
+
+#include "chain_tools/chain_tools.h"
+#include "chain_tools/offset_area.h"
+#include "chain_tools/offset_corners.h"
+#include "chain_tools/offset_state.h"
+#include "korven/document.h"
+#include "korven/graphics.h"
+#include "korven/host_error.h"
+#include "platform/ui/ui_driver.h"
+#include "shell/globals.h"
+#include "shell/public.h"
+#include "shell/public_document.h"
+#include "shell/public_forms.h"
+#include "shell/texts.h"
+#include "shell/version.h"
+
+namespace olvek {
+
+using korven::Obj;
+using korven::query;
+
+namespace {
+
+constexpr int32_t kRadiusText = 311;
+constexpr int32_t kDistanceText = 312;
+constexpr int32_t kAngleText = 313;
+constexpr int32_t kCopySuffixText = 314;
+constexpr int32_t kErrorTitleText = 308;
+constexpr const char *kWizardPlane = "XYZ";
+
+// A typed decimal: a comma or a point, and what cannot be read counts as 0.
+double DecimalValue(const platform::TextBox &box) {
+    return korven::valueOr(0.0, [&] { return ParseDecimal(box.Text()); });
+}
+
+// A version number as the language writes a positive number: a blank where the sign would stand.
+std::string Signed(int32_t number) {
+    return " " + std::to_string(number);
+}
+
+} // namespace
+
+std::string OffsetVersionCaption() {
+    return "Version: " + Signed(kVersionMajor) + "." + Signed(kVersionMinor) + "." +
+           Signed(kVersionRevision);
+}
+
+frmOffset *LoadedOffsetForm() {
+    return dynamic_cast<frmOffset *>(platform::findLoadedForm("frmOffset"));
+}
+
+void ShowOffsetTool() {
+    modOffset.gOffsetColorBefore = 255;
+    modOffset.gOffsetColorArea = 65280;
+    modOffset.gOffsetColorAfter = 16711680;
+    modOffset.gOffsetColorMarker = 65535;
+    modOffset.gOffsetLineTypeOffset = 0;
+    modOffset.gOffsetLineTypeWork = 2;
+    modOffset.gOffsetMarkerWeight = 5;
+    modOffset.gOffsetHideLayer = "HideFCMain";
+    // The loaded-forms list keeps the one wizard alive while it is open.
+    frmOffset *form = LoadedOffsetForm();
+    if (!form) {
+        auto made = platform::makeForm<frmOffset>();
+        made->Load();
+        form = made.get();
+    }
+    form->lblVersion.setCaption(OffsetVersionCaption());
+    form->Show(platform::vbModeless);
+    BringFormToFront(*form);
+}
+
+// ---- frmOffset
+
+frmOffset::frmOffset() : Form("frmOffset") {
+    layout();
+    onLoad = [this] { Form_Load(); };
+    onUnload = [this](bool &) { Form_Unload(); };
+    btn_Offset.onClick = [this] { btn_Offset_Click(); };
+    btn_Start.onClick = [this] { btn_Start_Click(); };
+    btn_End.onClick = [this] { btn_End_Click(); };
+    btn_Finish.onClick = [this] { btn_Finish_Click(); };
+    btn_DoOffset.onClick = [this] { btn_DoOffset_Click(); };
+    btn_DoStart.onClick = [this] { btn_DoStart_Click(); };
+    btn_DoEnd.onClick = [this] { btn_DoEnd_Click(); };
+    btn_DoFinish.onClick = [this] { btn_DoFinish_Click(); };
+    btn_ChangeStart.onClick = [this] { btn_ChangeStart_Click(); };
+    btn_ChangeEnd.onClick = [this] { btn_ChangeEnd_Click(); };
+    Opt_Copy.onClick = [this] { Opt_Copy_Click(); };
+    Opt_Original.onClick = [this] { Opt_Original_Click(); };
+    for (CornerPanel panel : {startPanel(), endPanel()})
+        for (platform::OptionButton *option : {&panel.trim, &panel.connect, &panel.fillet,
+                                               &panel.chamferAngle, &panel.chamferDistance})
+            option->onClick = [panel, option] { ShowCornerValues(panel, *option); };
+}
+
+frmOffset::CornerPanel frmOffset::startPanel() {
+    return {opt_TrimS,   opt_ConnectS, opt_FilletS, opt_ChamAS, opt_ChamDS,
+            lbl_Value1S, lbl_Value2S,  txt_Value1S, txt_Value2S};
+}
+
+frmOffset::CornerPanel frmOffset::endPanel() {
+    return {opt_TrimE,   opt_ConnectE, opt_FilletE, opt_ChamAE, opt_ChamDE,
+            lbl_Value1E, lbl_Value2E,  txt_Value1E, txt_Value2E};
+}
+
+void frmOffset::layout() {
+    setCaption("Offset Tool");
+    setTag("350");
+    move(0, 0, 4620, 3510);
+    struct Step {
+        platform::CommandButton &button;
+        const char *caption;
+        const char *tag;
+    };
+    const Step steps[] = {{btn_Offset, "select offset area", "351"},
+                          {btn_Start, "adjust start", "352"},
+                          {btn_End, "adjust end", "353"},
+                          {btn_Finish, "accept", "354"}};
+    double top = 180;
+    for (const Step &step : steps) {
+        step.button.setCaption(step.caption);
+        step.button.setTag(step.tag);
+        step.button.move(120, top, 2085, 645);
+        top += 810;
+    }
+    btn_Start.setEnabled(false);
+    btn_End.setEnabled(false);
+    btn_Finish.setEnabled(false);
+
+    // The panels lie side by side as designed; the wizard stacks them on the help panel.
+    struct Panel {
+        platform::Frame &frame;
+        const char *caption;
+        const char *tag;
+    };
+    const Panel panels[] = {{Frame5, "Help", "355"},
+                            {Frame1, "Offset", "372"},
+                            {Frame2, "adjust start", "352"},
+                            {Frame3, "adjust end", "353"},
+                            {Frame4, "accept", "354"}};
+    double left = 2280;
+    for (const Panel &panel : panels) {
+        panel.frame.setCaption(panel.caption);
+        panel.frame.setTag(panel.tag);
+        panel.frame.move(left, 0, 2220, 3390);
+        left += 2340;
+    }
+
+    Label1.setCaption("Offset Tool");
+    Label1.setTag("350");
+    Label1.move(120, 240, 1980, 255);
+    lblVersion.move(120, 600, 1980, 255);
+    Label3.setCaption("choose first and last subelement of a feature to select the offset.");
+    Label3.setTag("356");
+    Label3.move(120, 960, 1980, 1215);
+
+    opt_OffsetLeft.setCaption("left");
+    opt_OffsetLeft.setTag("373");
+    opt_OffsetLeft.move(120, 240, 975, 255);
+    opt_OffsetLeft.setValue(true);
+    opt_OffsetRight.setCaption("right");
+    opt_OffsetRight.setTag("374");
+    opt_OffsetRight.move(1125, 240, 975, 255);
+    Label8.setCaption("distance");
+    Label8.setTag("375");
+    Label8.move(120, 660, 975, 255);
+    txt_Offset.setText("1");
+    txt_Offset.move(1125, 600, 975, 315);
+    chk_Blend.setCaption("tool blend");
+    chk_Blend.setTag("370");
+    chk_Blend.move(120, 1080, 1980, 255);
+    chk_Collision.setCaption("Look Ahead");
+    chk_Collision.setTag("371");
+    chk_Collision.move(120, 1440, 1980, 255);
+    btn_DoOffset.setCaption("execute");
+    btn_DoOffset.setTag("364");
+    btn_DoOffset.move(120, 2880, 1980, 375);
+
+    struct Corner {
+        CornerPanel panel;
+        platform::CommandButton &change;
+        const char *changeCaption;
+        const char *changeTag;
+        platform::CommandButton &execute;
+    };
+    const Corner corners[] = {
+        {startPanel(), btn_ChangeStart, "change startelement", "358", btn_DoStart},
+        {endPanel(), btn_ChangeEnd, "change endelement", "366", btn_DoEnd}};
+    for (const Corner &corner : corners) {
+        const CornerPanel &p = corner.panel;
+        corner.change.setCaption(corner.changeCaption);
+        corner.change.setTag(corner.changeTag);
+        corner.change.move(120, 240, 1980, 375);
+        const std::pair<platform::OptionButton *, const char *> options[] = {
+            {&p.trim, "trim"},
+            {&p.connect, "connect"},
+            {&p.fillet, "fillet"},
+            {&p.chamferAngle, "chamfer angle"},
+            {&p.chamferDistance, "chamfer distance"}};
+        double optionTop = 720;
+        int32_t tag = 359;
+        for (const auto &[option, caption] : options) {
+            option->setCaption(caption);
+            option->setTag(std::to_string(tag++));
+            option->move(120, optionTop, 1980, 255);
+            optionTop += 300;
+        }
+        p.trim.setValue(true);
+        p.label1.move(120, 2280, 975, 255);
+        p.value1.setText("1");
+        p.value1.move(1125, 2220, 975, 315);
+        p.label2.move(120, 2640, 975, 255);
+        p.value2.setText("1");
+        p.value2.move(1125, 2580, 975, 315);
+        corner.execute.setCaption("execute");
+        corner.execute.setTag("364");
+        corner.execute.move(120, 2940, 1980, 375);
+    }
+
+    Opt_Copy.setCaption("copy");
+    Opt_Copy.setTag("367");
+    Opt_Copy.move(120, 240, 975, 255);
+    Opt_Original.setCaption("move");
+    Opt_Original.setTag("368");
+    Opt_Original.move(1125, 240, 975, 255);
+    Opt_Original.setValue(true);
+    Label9.setCaption("Name:");
+    Label9.setTag("369");
+    Label9.move(120, 660, 1980, 255);
+    txt_FeatureName.move(120, 960, 1980, 315);
+    chk_BlendF.setCaption("tool blend");
+    chk_BlendF.setTag("370");
+    chk_BlendF.move(120, 1440, 1980, 255);
+    chk_CollisionF.setCaption("Look Ahead");
+    chk_CollisionF.setTag("371");
+    chk_CollisionF.move(120, 1800, 1980, 255);
+    btn_DoFinish.setCaption("execute");
+    btn_DoFinish.setTag("364");
+    btn_DoFinish.move(120, 2880, 1980, 375);
+}
+
+void frmOffset::Form_Load() {
+    EditBracketOpen = false;
+    TranslateForm(*this);
+    korven::resumeNext([&] { ResetWizard(); });
+}
+
+void frmOffset::Form_Unload() {
+    if (EditBracketOpen) {
+        korven::resumeNext([] { Obj(ActiveDocument()).EndTransaction(true); });
+        EditBracketOpen = false;
+    }
+    try {
+        CleanupOffset();
+    } catch (const korven::HostError &error) {
+        ShowStepError(error);
+    }
+}
+
+void frmOffset::ResetWizard() {
+    for (platform::Frame *panel : {&Frame1, &Frame2, &Frame3, &Frame4})
+        panel->setLeft(Frame5.Left());
+    for (CornerPanel panel : {startPanel(), endPanel()}) {
+        panel.label1.setVisible(false);
+        panel.label2.setVisible(false);
+        panel.value1.setVisible(false);
+        panel.value2.setVisible(false);
+    }
+    showPanel(Frame5);
+    btn_Finish.setEnabled(false);
+    btn_End.setEnabled(false);
+    btn_Start.setEnabled(false);
+    ActivateWorkPlane(kWizardPlane);
+}
+
+void frmOffset::showPanel(platform::Frame &panel) {
+    for (platform::Frame *frame : {&Frame1, &Frame2, &Frame3, &Frame4, &Frame5})
+        frame->setVisible(frame == &panel);
+}
+
+void frmOffset::ShowStepError(const std::exception &error) {
+    const auto *hostError = dynamic_cast<const korven::HostError *>(&error);
+    platform::MsgBox(hostError ? hostError->description() : error.what(), platform::vbOKOnly,
+                     GetText(kErrorTitleText));
+}
+
+void frmOffset::btn_Offset_Click() {
+    Frame1.setVisible(false);
+    Hide();
+    std::optional<korven::HostError> failure;
+    try {
+        SelectOffsetArea();
+    } catch (const korven::HostError &error) {
+        failure = error;
+    }
+    Show(platform::vbModeless);
+    showPanel(Frame1);
+    // The offset chains of an earlier area are gone: every later step waits for the next offset.
+    btn_Start.setEnabled(false);
+    btn_End.setEnabled(false);
+    btn_Finish.setEnabled(false);
+    // The area step has put the picked chain back before its error reaches here.
+    if (failure)
+        ShowStepError(*failure);
+}
+
+void frmOffset::btn_DoOffset_Click() {
+    auto document = ActiveDocument();
+    if (!EditBracketOpen) {
+        Obj(document).BeginTransaction();
+        EditBracketOpen = true;
+    }
+    const double distance = DecimalValue(txt_Offset);
+    bool offset = false;
+    try {
+        offset = OffsetSelectedArea(distance, opt_OffsetLeft.Value(), chk_Blend.Value() == 1,
+                                    chk_Collision.Value());
+    } catch (const korven::HostError &error) {
+        // The offset step has deleted its own chains; the area stays for another try.
+        btn_Start.setEnabled(false);
+        btn_End.setEnabled(false);
+        btn_Finish.setEnabled(false);
+        ShowStepError(error);
+        return;
+    }
+    if (!offset)
+        return;
+    // The offset replaced every corner of an earlier offset: only the next step is open.
+    platform::CommandButton &next = modOffset.gOffsetBefore  ? btn_Start
+                                    : modOffset.gOffsetAfter ? btn_End
+                                                             : btn_Finish;
+    for (platform::CommandButton *step : {&btn_Start, &btn_End, &btn_Finish})
+        step->setEnabled(step == &next);
+}
+
+void frmOffset::btn_Start_Click() {
+    showPanel(Frame2);
+    opt_TrimS.setValue(true);
+    if (!modOffset.gOffsetChain)
+        return;
+    // Opening the step takes the start corner away, so the steps after it wait for its execute.
+    btn_End.setEnabled(false);
+    btn_Finish.setEnabled(false);
+    try {
+        ShowStartCorner();
+    } catch (const korven::HostError &error) {
+        korven::resumeNext([] { ResetStartCorner(); });
+        ShowStepError(error);
+    }
+}
+
+void frmOffset::btn_End_Click() {
+    showPanel(Frame3);
+    opt_TrimE.setValue(true);
+    if (!modOffset.gOffsetChain)
+        return;
+    btn_Finish.setEnabled(false);
+    try {
+        ShowEndCorner();
+    } catch (const korven::HostError &error) {
+        korven::resumeNext([] { ResetEndCorner(); });
+        ShowStepError(error);
+    }
+}
+
+void frmOffset::btn_Finish_Click() {
+    showPanel(Frame4);
+}
+
+void frmOffset::ShowCornerValues(CornerPanel panel, platform::OptionButton &option) {
+    bool first = false, second = false;
+    if (&option == &panel.fillet) {
+        panel.label1.setCaption(GetText(kRadiusText));
+        first = true;
+    } else if (&option == &panel.chamferAngle) {
+        panel.label1.setCaption(GetText(kDistanceText));
+        panel.label2.setCaption(GetText(kAngleText));
+        first = second = true;
+    } else if (&option == &panel.chamferDistance) {
+        panel.label1.setCaption(GetText(kDistanceText) + " 1");
+        panel.label2.setCaption(GetText(kDistanceText) + " 2");
+        first = second = true;
+    }
+    panel.label1.setVisible(first);
+    panel.value1.setVisible(first);
+    panel.label2.setVisible(second);
+    panel.value2.setVisible(second);
+}
+
+bool frmOffset::ExecuteCorner(CornerPanel panel, bool startSide) {
+    // The corner routines of one side, by option.
+    struct Entries {
+        bool (*trim)();
+        bool (*fillet)(double);
+        bool (*chamferAngle)(double, double);
+        bool (*chamferDistance)(double, double);
+        bool (*connect)();
+    };
+    static constexpr Entries kStart{StartTrim, StartFillet, StartChamferAngle, StartChamferDistance,
+                                    ConnectStart};
+    static constexpr Entries kEnd{EndTrim, EndFillet, EndChamferAngle, EndChamferDistance,
+                                  ConnectEnd};
+    const Entries &side = startSide ? kStart : kEnd;
+    const double value1 = DecimalValue(panel.value1);
+    const double value2 = DecimalValue(panel.value2);
+    try {
+        if (panel.fillet.Value())
+            return side.fillet(value1);
+        if (panel.chamferAngle.Value())
+            return side.chamferAngle(value1, value2);
+        if (panel.chamferDistance.Value())
+            return side.chamferDistance(value1, value2);
+        if (panel.connect.Value())
+            return side.connect();
+        return side.trim();
+    } catch (const korven::HostError &error) {
+        korven::resumeNext(
+            [startSide] { ResetCorner(startSide ? CornerSide::Start : CornerSide::End); });
+        ShowStepError(error);
+        return false;
+    }
+}
+
+void frmOffset::btn_DoStart_Click() {
+    if (!modOffset.gOffsetChain)
+        return;
+    const bool built = ExecuteCorner(startPanel(), true);
+    if (!modOffset.gOffsetAfter) {
+        btn_Finish.setEnabled(built);
+    } else {
+        btn_End.setEnabled(built);
+        btn_Finish.setEnabled(false);
+    }
+}
+
+void frmOffset::btn_DoEnd_Click() {
+    if (!modOffset.gOffsetChain)
+        return;
+    btn_Finish.setEnabled(ExecuteCorner(endPanel(), false));
+}
+
+void frmOffset::btn_ChangeStart_Click() {
+    if (!modOffset.gOffsetChain)
+        return;
+    Hide();
+    std::optional<korven::HostError> failure;
+    try {
+        ChangeStartElement();
+    } catch (const korven::HostError &error) {
+        failure = error;
+    }
+    Show(platform::vbModeless);
+    if (failure) {
+        korven::resumeNext([] { ResetStartCorner(); });
+        ShowStepError(*failure);
+    }
+}
+
+void frmOffset::btn_ChangeEnd_Click() {
+    if (!modOffset.gOffsetChain)
+        return;
+    try {
+        ChangeEndElement();
+    } catch (const korven::HostError &error) {
+        korven::resumeNext([] { ResetEndCorner(); });
+        ShowStepError(error);
+    }
+}
+
+void frmOffset::Opt_Copy_Click() {
+    if (!modOffset.gOffsetOriginal)
+        return;
+    try {
+        txt_FeatureName.setText(Obj(query<korven::IFeature>(modOffset.gOffsetOriginal)).Name() +
+                                GetText(kCopySuffixText));
+    } catch (const korven::HostError &error) {
+        ShowStepError(error);
+    }
+}
+
+void frmOffset::Opt_Original_Click() {
+    txt_FeatureName.setText("");
+}
+
+void frmOffset::btn_DoFinish_Click() {
+    if (!modOffset.gOffsetChain)
+        return;
+    auto document = ActiveDocument();
+    // The finish has an edit block of its own inside the wizard's: a failure takes back only
+    // what the finish did, so the picked chain stands whole and the user can try again.
+    Obj(document).BeginTransaction();
+    try {
+        FinishOffset(txt_FeatureName.Text(), Opt_Copy.Value());
+    } catch (const korven::HostError &error) {
+        korven::resumeNext([&] { document->EndTransaction(false); });
+        ShowStepError(error);
+        return;
+    }
+    document->EndTransaction(true);
+    if (EditBracketOpen) {
+        document->EndTransaction(true);
+        EditBracketOpen = false;
+    }
+    CleanupOffset();
+    ResetWizard();
+}
+
+} // namespace olvek

@@ -1,0 +1,42 @@
+#pragma once
+// The offset tool's steps around its corners: choosing the area (two picks split one feature
+// chain into the working chains before, in and after the area), offsetting the area, writing
+// the result into the picked chain or a copy, and removing everything the tool made.
+//
+// Each step works on modOffset (chain_tools/offset_state.h) and the active document. A host error
+// during a step goes to the caller (the wizard shows it) after the step has put its own work
+// away, as each routine says.
+
+#include <cstdint>
+#include <string>
+
+namespace olvek {
+
+// Asks for the first and the last element of the area on one feature chain, hides the chain
+// and makes gOffsetBefore, gOffsetArea and gOffsetAfter (red, green, blue, line type 2). A
+// previous run is cleaned up first. Cancelled picks, picks on two objects (a message) or on a
+// point-to-point feature build nothing. An error of the split is raised after the cleanup, so
+// that the picked chain is back where it was.
+void SelectOffsetArea();
+
+// Offsets gOffsetArea by the host and keeps the result hidden as gOffsetResult and visible as
+// gOffsetChain (green, line type 0); the chains and markers of an earlier offset or corner in
+// this run are deleted and both corner indices are 0. lookAhead is the check box value (0 or 1).
+// False, with the document as it was before, when there is no area chain or the offset leaves
+// nothing; a host error is raised with the offset's own chains deleted.
+bool OffsetSelectedArea(double distance, bool leftSide, bool blend, int16_t lookAhead);
+
+// Writes gOffsetBeforeKept, gOffsetChain and gOffsetAfterKept, joined, into the picked chain or
+// (asCopy) into a copy of it made through the selection set "CopyFeature", names it when name is
+// not empty, then cleans up. Does nothing without an offset chain. Raises, before anything is
+// cleaned up, when the host fails or the copy does not come about: the caller rolls its edit
+// block back and the work stands as it was.
+void FinishOffset(const std::string &name, bool asCopy);
+
+// Puts the picked chain back on its layer and deletes every working chain, the offset chains,
+// the snapshot, the markers and the layer "HideFCMain"; every reference of modOffset is Nothing
+// afterwards. A working object that is gone already (deleted by hand while the wizard was open)
+// is passed over. A failure to restore the picked chain is raised once the rest is done.
+void CleanupOffset();
+
+} // namespace olvek

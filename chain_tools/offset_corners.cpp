@@ -1,0 +1,405 @@
+#include "chain_tools/offset_corners.h"
+
+#include "chain_tools/offset_geometry.h"
+#include "chain_tools/offset_state.h"
+#include "korven/constants.h"
+#include "korven/document.h"
+#include "korven/graphics.h"
+#include "korven/host_classes.h"
+#include "korven/host_error.h"
+#include "korven/simulation_parts.h"
+#include "platform/com.h"
+#include "platform/ui/ui_driver.h"
+#include "shell/public.h"
+#include "shell/public_document.h"
+#include "shell/texts.h"
+
+namespace olvek {
+
+using korven::Obj;
+using korven::query;
+using korven::Ref;
+using korven::Variant;
+
+namespace {
+
+constexpr int32_t kNewEndElementText = 303;
+constexpr int32_t kNewStartElementText = 304;
+constexpr int32_t kPickBeforeText = 306;
+constexpr int32_t kPickAfterText = 307;
+constexpr int32_t kErrorTitleText = 308;
+constexpr const char *kSnapshotName = "TempS";
+
+// What tells the two corners apart. The part is the piece of the picked chain the corner joins
+// (before the stretch at the start, after it at the end); its element index meets the stretch;
+// the kept chain is what stays of the part beside the corner; the source is what the working
+// chain is rebuilt from.
+struct Side {
+    CornerSide which;
+    Ref<korven::IFeatureChain> &part;
+    Ref<korven::IFeatureChain> &kept;
+    int32_t &index;
+    Ref<korven::IFeatureChain> &source;
+    int32_t keptColor;
+    bool start() const { return which == CornerSide::Start; }
+};
+
+Side SideOf(CornerSide which) {
+    if (which == CornerSide::Start)
+        return {which,
+                modOffset.gOffsetBefore,
+                modOffset.gOffsetBeforeKept,
+                modOffset.gOffsetStartIndex,
+                modOffset.gOffsetResult,
+                modOffset.gOffsetColorBefore};
+    return {which,
+            modOffset.gOffsetAfter,
+            modOffset.gOffsetAfterKept,
+            modOffset.gOffsetEndIndex,
+            modOffset.gOffsetStartSnapshot,
+            modOffset.gOffsetColorAfter};
+}
+
+void Refresh() {
+    Obj(ActiveDocument()).Refresh();
+}
+
+int32_t CountOf(const Ref<korven::IFeatureChain> &chain) {
+    return Obj(chain).Count();
+}
+
+Ref<korven::IGraphicObject> ElementOf(const Ref<korven::IFeatureChain> &chain, int32_t index) {
+    return Obj(chain).Item(Variant(index));
+}
+
+// Elements first .. last of from, appended to chain (made at the first one's start when needed).
+void AppendElements(Ref<korven::IFeatureChain> &chain, const Ref<korven::IFeatureChain> &from,
+                    int32_t first, int32_t last) {
+    for (int32_t i = first; i <= last; ++i)
+        AppendToWorkingChain(chain, ElementOf(from, i));
+}
+
+Ref<korven::IFeatureChain> NewChainAt(const Ref<korven::IPoint> &start) {
+    return Obj(Obj(ActiveDocument()).FeatureChains()).Add(start);
+}
+
+void ColorCorner(const Side &side) {
+    if (side.kept)
+        Obj(query<korven::IGraphicObject>(side.kept)).setColor(side.keptColor);
+    if (modOffset.gOffsetChain) {
+        auto &chain = Obj(query<korven::IGraphicObject>(modOffset.gOffsetChain));
+        chain.setLineType(modOffset.gOffsetLineTypeOffset);
+        chain.setColor(modOffset.gOffsetColorArea);
+    }
+}
+
+Ref<korven::IGraphicObject> MakeMarker(const Ref<korven::IGraphicObject> &element, int32_t weight) {
+    auto marker = CopyGraphicObject(element);
+    Obj(marker).setColor(modOffset.gOffsetColorMarker);
+    marker->setLineWeight(weight);
+    return marker;
+}
+
+// A transient segment between two points of the document.
+Ref<korven::ISegment> TransientSegment(const Ref<korven::IPoint> &from,
+                                       const Ref<korven::IPoint> &to) {
+    auto &document = Obj(ActiveDocument());
+    auto start = document.GetPoint(Obj(from).X(), from->Y(), from->Z());
+    auto end = document.GetPoint(Obj(to).X(), to->Y(), to->Z());
+    return document.GetSegment(start, end);
+}
+
+// The two elements of a corner, F first along the chain and S after it, each with the point
+// that says which part of it to keep and its far point (its end away from the corner).
+struct CornerElements {
+    Ref<korven::IGeometry> f, s;
+    Ref<korven::IGeoPoint> onF, onS;
+    Ref<korven::IPoint> farF, farS;
+};
+
+CornerElements TakeCornerElements(const Side &side) {
+    CornerElements e;
+    Ref<korven::IGraphicObject> drawnF, drawnS;
+    if (side.start()) {
+        drawnF = ElementOf(modOffset.gOffsetBefore, modOffset.gOffsetStartIndex);
+        e.f = Obj(modOffset.gOffsetBefore).ElementGeometry(modOffset.gOffsetStartIndex);
+        drawnS = ElementOf(modOffset.gOffsetResult, 1);
+        e.s = Obj(modOffset.gOffsetResult).ElementGeometry(1);
+    } else {
+        const int32_t last = CountOf(modOffset.gOffsetStartSnapshot);
+        drawnF = ElementOf(modOffset.gOffsetStartSnapshot, last);
+        e.f = Obj(modOffset.gOffsetStartSnapshot).ElementGeometry(last);
+        drawnS = ElementOf(modOffset.gOffsetAfter, modOffset.gOffsetEndIndex);
+        e.s = query<korven::IGeometry>(drawnS);
+    }
+    e.onF = GetGeoExtremity(e.f, korven::krvCurveExtremityMiddle);
+    e.onS = GetGeoExtremity(e.s, korven::krvCurveExtremityMiddle);
+    e.farF = GetObjectExtremity(drawnF, korven::krvExtremityStart);
+    e.farS = GetObjectExtremity(drawnS, korven::krvExtremityEnd);
+    return e;
+}
+
+using Pieces = std::vector<Ref<korven::IGeometry>>;
+
+// A chamfer by angle the host cannot build becomes a trim against a long line at that angle,
+// which takes the place of the element beyond the stretch: it starts where that element faces
+// the stretch.
+Pieces ChamferAngleFallback(korven::IGeometryUtility &utility, const Side &side, CornerElements &e,
+                            double angle) {
+    auto &replaced = side.start() ? e.f : e.s;
+    auto &pointOn = side.start() ? e.onF : e.onS;
+    auto p = GetGeoExtremity(replaced, side.start() ? korven::krvCurveExtremityEnd
+                                                    : korven::krvCurveExtremityStart);
+    replaced =
+        utility.LineAtAngle(query<korven::IGeometry>(p), DegToRad(angle), kChamferAuxLength, p);
+    pointOn = GetGeoExtremity(replaced, korven::krvCurveExtremityStart);
+    return utility.Fillet(e.f, e.onF, e.s, e.onS, 0);
+}
+
+Pieces CornerPieces(const Side &side, CornerElements &e, int16_t mode, double value1,
+                    double value2) {
+    auto utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
+    switch (mode) {
+    case eCornerFillet:
+        return utility->Fillet(e.f, e.onF, e.s, e.onS, value1);
+    case eCornerChamferAngle:
+        try {
+            return utility->ChamferAngle(e.f, e.onF, value1, value2, e.s, e.onS);
+        } catch (const korven::HostError &error) {
+            if (error.number() != platform::E_FAIL)
+                throw;
+        }
+        return ChamferAngleFallback(*utility, side, e, value2);
+    case eCornerChamferDistance:
+        return utility->ChamferDistances(e.f, e.onF, value1, e.s, e.onS, value2);
+    default:
+        return utility->Fillet(e.f, e.onF, e.s, e.onS, 0);
+    }
+}
+
+// A corner piece takes the place of its element when it is of the same kind and one of its
+// ends lies on the element's far point.
+bool Replaces(const Ref<korven::IGeometry> &piece, const Ref<korven::IGeometry> &element,
+              const Ref<korven::IPoint> &farPoint) {
+    if (Obj(piece).GeometryType() != Obj(element).GeometryType())
+        return false;
+    for (int32_t end : {korven::krvCurveExtremityStart, korven::krvCurveExtremityEnd})
+        if (DistanceToPoint(GetGeoExtremity(piece, end), farPoint) < kOffsetMinSize)
+            return true;
+    return false;
+}
+
+void ApplyCorner(const Side &side, CornerElements &e, int16_t mode, double value1, double value2) {
+    const Pieces pieces = CornerPieces(side, e, mode, value1, value2);
+    if (pieces.size() < 3)
+        korven::raiseError(korven::kErrSubscriptOutOfRange);
+    const bool replacesF = Replaces(pieces[0], e.f, e.farF);
+    const bool replacesS = Replaces(pieces[1], e.s, e.farS);
+
+    DeleteWorkingChain(side.kept);
+    DeleteWorkingChain(modOffset.gOffsetChain);
+    Ref<korven::IPoint> startPoint;
+    if (side.start()) {
+        AppendElements(modOffset.gOffsetBeforeKept, modOffset.gOffsetBefore, 1,
+                       modOffset.gOffsetStartIndex - replacesF);
+        startPoint = modOffset.gOffsetBeforeKept
+                         ? GetObjectExtremity(ElementOf(modOffset.gOffsetBeforeKept,
+                                                        CountOf(modOffset.gOffsetBeforeKept)),
+                                              korven::krvExtremityEnd)
+                         : GetObjectExtremity(ElementOf(modOffset.gOffsetBefore, 1),
+                                              korven::krvExtremityStart);
+    } else {
+        AppendElements(modOffset.gOffsetAfterKept, modOffset.gOffsetAfter,
+                       modOffset.gOffsetEndIndex + replacesS, CountOf(modOffset.gOffsetAfter));
+        AppendElements(modOffset.gOffsetChain, modOffset.gOffsetStartSnapshot, 1,
+                       CountOf(modOffset.gOffsetStartSnapshot) - replacesF);
+        startPoint = modOffset.gOffsetChain
+                         ? GetObjectExtremity(
+                               ElementOf(modOffset.gOffsetChain, CountOf(modOffset.gOffsetChain)),
+                               korven::krvExtremityEnd)
+                         : GetObjectExtremity(ElementOf(modOffset.gOffsetStartSnapshot, 1),
+                                              korven::krvExtremityStart);
+    }
+    for (int32_t piece : {0, 2, 1})
+        AppendCornerPiece(piece, pieces, startPoint);
+    if (side.start())
+        AppendElements(modOffset.gOffsetChain, modOffset.gOffsetResult, 1 + replacesS,
+                       CountOf(modOffset.gOffsetResult));
+    ColorCorner(side);
+    Refresh();
+    if (side.start())
+        SnapshotOffsetChain();
+}
+
+} // namespace
+
+void ResetCorner(CornerSide which) {
+    const Side side = SideOf(which);
+    DeleteWorkingChain(side.kept);
+    // The working chain loses the end corner too when it starts again before the stretch, so
+    // what was kept after the end corner goes with it.
+    if (side.start())
+        DeleteWorkingChain(modOffset.gOffsetAfterKept);
+    DeleteWorkingChain(modOffset.gOffsetChain);
+    AppendElements(modOffset.gOffsetChain, side.source, 1, CountOf(side.source));
+    Refresh();
+}
+
+bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
+    const Side side = SideOf(which);
+    ResetCorner(which);
+    try {
+        CornerElements e = TakeCornerElements(side);
+        ApplyCorner(side, e, mode, value1, value2);
+    } catch (const korven::HostError &) {
+        ResetCorner(which);
+        return false;
+    }
+    return true;
+}
+
+bool ConnectCorner(CornerSide which) {
+    const Side side = SideOf(which);
+    ResetCorner(which);
+    // The open end before the gap and the open end after it.
+    auto before = side.start() ? ElementOf(modOffset.gOffsetBefore, modOffset.gOffsetStartIndex)
+                               : ElementOf(modOffset.gOffsetChain, CountOf(modOffset.gOffsetChain));
+    auto after = side.start() ? ElementOf(modOffset.gOffsetChain, 1)
+                              : ElementOf(modOffset.gOffsetAfter, modOffset.gOffsetEndIndex);
+    if (GeometriesIntersect(query<korven::IGeometry>(before), query<korven::IGeometry>(after)))
+        return false;
+    auto from = GetObjectExtremity(before, korven::krvExtremityEnd);
+    auto segment = TransientSegment(from, GetObjectExtremity(after, korven::krvExtremityStart));
+
+    DeleteWorkingChain(side.kept);
+    DeleteWorkingChain(modOffset.gOffsetChain);
+    if (side.start()) {
+        AppendElements(modOffset.gOffsetBeforeKept, modOffset.gOffsetBefore, 1,
+                       modOffset.gOffsetStartIndex);
+        modOffset.gOffsetChain = NewChainAt(segment->Extremity(korven::krvExtremityStart));
+        modOffset.gOffsetChain->Add(segment);
+        AppendElements(modOffset.gOffsetChain, modOffset.gOffsetResult, 1,
+                       CountOf(modOffset.gOffsetResult));
+    } else {
+        AppendElements(modOffset.gOffsetAfterKept, modOffset.gOffsetAfter,
+                       modOffset.gOffsetEndIndex, CountOf(modOffset.gOffsetAfter));
+        AppendElements(modOffset.gOffsetChain, modOffset.gOffsetStartSnapshot, 1,
+                       CountOf(modOffset.gOffsetStartSnapshot));
+        if (!modOffset.gOffsetChain)
+            modOffset.gOffsetChain = NewChainAt(segment->Extremity(korven::krvExtremityStart));
+        modOffset.gOffsetChain->Add(segment);
+    }
+    ColorCorner(side);
+    Refresh();
+    if (side.start())
+        SnapshotOffsetChain();
+    return true;
+}
+
+void ShowCorner(CornerSide which) {
+    const Side side = SideOf(which);
+    if (!side.part)
+        return;
+    if (!side.start() && !modOffset.gOffsetStartSnapshot)
+        SnapshotOffsetChain();
+    ResetCorner(which);
+    DeleteMarker(modOffset.gOffsetMarkerIn);
+    DeleteMarker(modOffset.gOffsetMarkerOut);
+    if (side.start()) {
+        modOffset.gOffsetStartIndex = CountOf(modOffset.gOffsetBefore);
+        modOffset.gOffsetMarkerIn = MakeMarker(
+            ElementOf(modOffset.gOffsetBefore, modOffset.gOffsetStartIndex), kCornerMarkerWeight);
+        modOffset.gOffsetMarkerOut =
+            MakeMarker(ElementOf(modOffset.gOffsetChain, 1), kCornerMarkerWeight);
+    } else {
+        modOffset.gOffsetEndIndex = 1;
+        modOffset.gOffsetMarkerOut =
+            MakeMarker(ElementOf(modOffset.gOffsetAfter, 1), kCornerMarkerWeight);
+        modOffset.gOffsetMarkerIn =
+            MakeMarker(ElementOf(modOffset.gOffsetChain, CountOf(modOffset.gOffsetChain)),
+                       kCornerMarkerWeight);
+    }
+    Refresh();
+}
+
+void ChangeCornerElement(CornerSide which) {
+    const Side side = SideOf(which);
+    ResetCorner(which);
+    int32_t index = 0;
+    Ref<korven::IUnknown> picked;
+    korven::resumeNext([&] {
+        Obj(ActiveDocument())
+            .PickElement(GetText(side.start() ? kNewEndElementText : kNewStartElementText), index,
+                         {korven::krvGraphicTypeFeatureChain}, picked);
+    });
+    if (!picked)
+        return;
+    if (!IsSameObject(query<korven::IGraphicObject>(picked),
+                      query<korven::IGraphicObject>(side.part))) {
+        platform::MsgBox(GetText(side.start() ? kPickBeforeText : kPickAfterText),
+                         platform::vbOKCancel, GetText(kErrorTitleText));
+        return;
+    }
+    side.index = index;
+    auto &marker = side.start() ? modOffset.gOffsetMarkerIn : modOffset.gOffsetMarkerOut;
+    DeleteMarker(marker);
+    marker = MakeMarker(ElementOf(side.part, index), modOffset.gOffsetMarkerWeight);
+    Refresh();
+}
+
+void SnapshotOffsetChain() {
+    DeleteWorkingChain(modOffset.gOffsetStartSnapshot);
+    AppendElements(modOffset.gOffsetStartSnapshot, modOffset.gOffsetChain, 1,
+                   CountOf(modOffset.gOffsetChain));
+    HideOriginal(query<korven::IGraphicObject>(modOffset.gOffsetStartSnapshot),
+                 modOffset.gOffsetHideLayer);
+    Obj(query<korven::IFeature>(modOffset.gOffsetStartSnapshot)).setName(kSnapshotName);
+}
+
+void AppendCornerPiece(int32_t index, const std::vector<Ref<korven::IGeometry>> &pieces,
+                       const Ref<korven::IPoint> &startPoint) {
+    const auto &piece = pieces.at(static_cast<std::size_t>(index));
+    Ref<korven::IUnknown> made;
+    double size = 0;
+    if (Obj(piece).GeometryType() == korven::krvGeometryTypeArc) {
+        auto arc = CreateArc(query<korven::IGeoArc>(piece), true);
+        size = Obj(arc).Radius();
+        made = arc;
+    } else {
+        auto segment = CreateSegment(query<korven::IGeoSegment>(piece), true);
+        size = Obj(segment).Length();
+        made = segment;
+    }
+    if (size <= kOffsetMinSize)
+        return;
+    if (!modOffset.gOffsetChain)
+        modOffset.gOffsetChain = NewChainAt(startPoint);
+    modOffset.gOffsetChain->Add(made);
+}
+
+bool StartTrim() {
+    return BuildStartCorner(eCornerTrim, 0, 0);
+}
+bool StartFillet(double radius) {
+    return BuildStartCorner(eCornerFillet, radius, 0);
+}
+bool StartChamferAngle(double distance, double angle) {
+    return BuildStartCorner(eCornerChamferAngle, distance, angle);
+}
+bool StartChamferDistance(double distance1, double distance2) {
+    return BuildStartCorner(eCornerChamferDistance, distance1, distance2);
+}
+bool EndTrim() {
+    return BuildEndCorner(eCornerTrim, 0, 0);
+}
+bool EndFillet(double radius) {
+    return BuildEndCorner(eCornerFillet, radius, 0);
+}
+bool EndChamferAngle(double distance, double angle) {
+    return BuildEndCorner(eCornerChamferAngle, distance, angle);
+}
+bool EndChamferDistance(double distance1, double distance2) {
+    return BuildEndCorner(eCornerChamferDistance, distance1, distance2);
+}
+
+} // namespace olvek

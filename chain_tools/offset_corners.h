@@ -1,0 +1,93 @@
+#pragma once
+// The two corners of the offset tool: where the part of the chain before the offset stretch
+// meets the stretch's first element (start), and where its last element meets the part after
+// it (end). Each corner is a trim, a fillet, a chamfer by angle or by two distances, or a
+// straight connecting segment. Every corner starts again from its side's source: the host's
+// untouched offset result on the start side, the snapshot "TempS" (the stretch with its start
+// corner) on the end side; so trying one option after another leaves only the last.
+#include "korven/drawn_objects.h"
+#include "korven/features.h"
+#include "korven/geometry.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace olvek {
+
+enum eCornerMode : int16_t {
+    eCornerTrim = 1,
+    eCornerFillet = 2,
+    eCornerChamferAngle = 3,
+    eCornerChamferDistance = 4,
+};
+
+enum class CornerSide { Start, End };
+
+// Line weight of the two markers a corner step starts with.
+inline constexpr int32_t kCornerMarkerWeight = 4;
+// Length of the auxiliary line of a chamfer by angle that the host cannot build.
+inline constexpr double kChamferAuxLength = 1000;
+
+// One routine per side, the side given. The named twins below call them.
+//
+// BuildCorner: the corner of that kind (value2 is the chamfer angle in degrees); False, with
+// the working chain back as its source left it, when the host cannot build it. ConnectCorner:
+// a straight segment between the two open ends; False when the two elements meet. ShowCorner:
+// opens the side: the working chain from its source and yellow markers on the two elements
+// that meet. ChangeCornerElement: the user picks another element of the side's part to meet
+// the offset stretch. ResetCorner: the working chain from the side's source, without the
+// side's kept part.
+bool BuildCorner(CornerSide side, int16_t mode, double value1, double value2);
+bool ConnectCorner(CornerSide side);
+void ShowCorner(CornerSide side);
+void ChangeCornerElement(CornerSide side);
+void ResetCorner(CornerSide side);
+
+inline bool BuildStartCorner(int16_t mode, double value1, double value2) {
+    return BuildCorner(CornerSide::Start, mode, value1, value2);
+}
+inline bool BuildEndCorner(int16_t mode, double value1, double value2) {
+    return BuildCorner(CornerSide::End, mode, value1, value2);
+}
+inline bool ConnectStart() {
+    return ConnectCorner(CornerSide::Start);
+}
+inline bool ConnectEnd() {
+    return ConnectCorner(CornerSide::End);
+}
+inline void ShowStartCorner() {
+    ShowCorner(CornerSide::Start);
+}
+inline void ShowEndCorner() {
+    ShowCorner(CornerSide::End);
+}
+inline void ChangeStartElement() {
+    ChangeCornerElement(CornerSide::Start);
+}
+inline void ChangeEndElement() {
+    ChangeCornerElement(CornerSide::End);
+}
+inline void ResetStartCorner() {
+    ResetCorner(CornerSide::Start);
+}
+inline void ResetEndCorner() {
+    ResetCorner(CornerSide::End);
+}
+
+// The working chain copied into the hidden snapshot "TempS", the end side's source.
+void SnapshotOffsetChain();
+// Appends pieces[index] to the working chain as a transient segment or arc, creating the chain
+// at startPoint when there is none; a piece of size kOffsetMinSize or less is left out.
+void AppendCornerPiece(int32_t index, const std::vector<korven::Ref<korven::IGeometry>> &pieces,
+                       const korven::Ref<korven::IPoint> &startPoint);
+
+bool StartTrim();
+bool StartFillet(double radius);
+bool StartChamferAngle(double distance, double angle);
+bool StartChamferDistance(double distance1, double distance2);
+bool EndTrim();
+bool EndFillet(double radius);
+bool EndChamferAngle(double distance, double angle);
+bool EndChamferDistance(double distance1, double distance2);
+
+} // namespace olvek

@@ -1,0 +1,186 @@
+// The offset step, the finish and the cleanup of the offset tool (declared in offset_area.h).
+#include "chain_tools/offset_area.h"
+#include "chain_tools/offset_geometry.h"
+#include "chain_tools/offset_state.h"
+#include "korven/constants.h"
+#include "korven/document.h"
+#include "korven/selection.h"
+#include "korven/simulation_parts.h"
+#include "shell/public_document.h"
+
+#include <exception>
+
+namespace olvek {
+
+using korven::Obj;
+using korven::query;
+using korven::Ref;
+
+namespace {
+
+constexpr const char *kOffsetSetName = "FeatureMain";
+constexpr const char *kCopySetName = "CopyFeature";
+constexpr const char *kCopyFailedMessage = "The copy of the feature chain could not be made.";
+
+// Everything an offset step makes and the corner steps build on it; a new offset starts without.
+void DeleteOffsetChains() {
+    auto &s = modOffset;
+    DeleteWorkingChain(s.gOffsetChain);
+    DeleteWorkingChain(s.gOffsetResult);
+    DeleteWorkingChain(s.gOffsetStartSnapshot);
+    DeleteWorkingChain(s.gOffsetBeforeKept);
+    DeleteWorkingChain(s.gOffsetAfterKept);
+    DeleteMarker(s.gOffsetMarkerIn);
+    DeleteMarker(s.gOffsetMarkerOut);
+}
+
+// Copies the result made by the host into the visible offset chain and hides the original result.
+bool TakeOffsetResult() {
+    auto &s = modOffset;
+    auto &result = Obj(s.gOffsetResult);
+    const int32_t count = result.Count();
+    if (count < 1)
+        return false;
+    for (int32_t i = 1; i <= count; ++i)
+        AppendToWorkingChain(s.gOffsetChain, result.Item(korven::Variant(i)));
+    HideOriginal(query<korven::IGraphicObject>(s.gOffsetResult), s.gOffsetHideLayer);
+    auto chain = query<korven::IGraphicObject>(s.gOffsetChain);
+    Obj(chain).setColor(s.gOffsetColorArea);
+    chain->setLineType(s.gOffsetLineTypeOffset);
+    return true;
+}
+
+// The target chain's geometry becomes the kept before-part, the offset chain and the kept
+// after-part, in this order.
+void JoinInto(const Ref<korven::IFeatureChain> &target) {
+    auto &s = modOffset;
+    auto geometry = Obj(query<korven::IGraphicObject>(target)).ChainGeometry();
+    Obj(geometry).Clear();
+    for (const auto &part : {s.gOffsetBeforeKept, s.gOffsetChain, s.gOffsetAfterKept}) {
+        if (!part)
+            continue;
+        auto source = Obj(query<korven::IGraphicObject>(part)).ChainGeometry();
+        const int32_t count = Obj(source).Count();
+        for (int32_t i = 1; i <= count; ++i)
+            geometry->Add(source->Item(i));
+    }
+}
+
+void FinishIntoCopy(korven::IDocument &document, const std::string &name) {
+    auto set = GetOrCreateSelectionSet(kCopySetName);
+    // Members left from elsewhere would be copied too and leave no single copy to take.
+    Obj(set).RemoveAll();
+    try {
+        set->Add(modOffset.gOffsetOriginal);
+        set->setAddResults(true);
+        set->Translate(0, 0, 0, 1);
+        document.Update();
+        Ref<korven::IFeatureChain> copy;
+        if (set->Count() == 2)
+            copy = query<korven::IFeatureChain>(set->Item(2));
+        if (!copy)
+            korven::raiseError(korven::kErrInvalidProcedureCall, korven::kRuntimeSource,
+                               kCopyFailedMessage);
+        if (!name.empty())
+            Obj(query<korven::IFeature>(copy)).setName(name);
+        JoinInto(copy);
+    } catch (const korven::HostError &) {
+        korven::resumeNext([&] { set->RemoveAll(); });
+        throw;
+    }
+    set->RemoveAll();
+}
+
+} // namespace
+
+bool OffsetSelectedArea(double distance, bool leftSide, bool blend, int16_t lookAhead) {
+    auto &s = modOffset;
+    if (!s.gOffsetArea)
+        return false;
+    const int32_t side = leftSide ? korven::krvOffsetSideLeft : korven::krvOffsetSideRight;
+    const int32_t collision =
+        lookAhead != 0 ? korven::krvOffsetCollisionOn : korven::krvOffsetCollisionOff;
+    auto &document = Obj(ActiveDocument());
+    auto set = GetOrCreateSelectionSet(kOffsetSetName);
+    Obj(set).setAddResults(true);
+    set->RemoveAll();
+    set->Add(s.gOffsetArea);
+    set->Offset(distance, side, blend, collision, true);
+    set->Remove(1);
+    DeleteOffsetChains();
+    // An offset that added nothing leaves no first member to take.
+    s.gOffsetResult = korven::valueOr(Ref<korven::IFeatureChain>(),
+                                      [&] { return query<korven::IFeatureChain>(set->Item(1)); });
+    bool result = false;
+    try {
+        if (s.gOffsetResult)
+            result = TakeOffsetResult();
+        if (!result)
+            DeleteWorkingChain(s.gOffsetResult);
+    } catch (const korven::HostError &) {
+        korven::resumeNext([] { DeleteWorkingChain(modOffset.gOffsetChain); });
+        korven::resumeNext([] { DeleteWorkingChain(modOffset.gOffsetResult); });
+        throw;
+    }
+    document.Refresh();
+    s.gOffsetStartIndex = 0;
+    s.gOffsetEndIndex = 0;
+    return result;
+}
+
+void FinishOffset(const std::string &name, bool asCopy) {
+    auto &s = modOffset;
+    if (!s.gOffsetChain)
+        return;
+    auto &document = Obj(ActiveDocument());
+    if (asCopy) {
+        FinishIntoCopy(document, name);
+    } else {
+        JoinInto(s.gOffsetOriginal);
+        if (!name.empty()) {
+            auto geometry = Obj(query<korven::IGraphicObject>(s.gOffsetOriginal)).ChainGeometry();
+            Obj(query<korven::IChainBase>(geometry)).setName(name);
+        }
+    }
+    CleanupOffset();
+}
+
+void CleanupOffset() {
+    auto &s = modOffset;
+    std::exception_ptr restoreFailure;
+    if (s.gOffsetOriginal) {
+        try {
+            RestoreOriginalLayer(query<korven::IGraphicObject>(s.gOffsetOriginal));
+        } catch (const korven::HostError &) {
+            restoreFailure = std::current_exception();
+        }
+        s.gOffsetOriginal = nullptr;
+    }
+    // The user may have deleted a working object by hand while the wizard was open: what cannot
+    // be deleted is passed over, and its reference goes all the same.
+    auto deleteChain = [](Ref<korven::IFeatureChain> &chain) {
+        korven::resumeNext([&] { DeleteWorkingChain(chain); });
+        chain = nullptr;
+    };
+    auto deleteMarker = [](Ref<korven::IGraphicObject> &marker) {
+        korven::resumeNext([&] { DeleteMarker(marker); });
+        marker = nullptr;
+    };
+    deleteChain(s.gOffsetBefore);
+    deleteChain(s.gOffsetArea);
+    deleteChain(s.gOffsetAfter);
+    deleteChain(s.gOffsetBeforeKept);
+    deleteChain(s.gOffsetChain);
+    deleteChain(s.gOffsetAfterKept);
+    deleteMarker(s.gOffsetMarkerIn);
+    deleteMarker(s.gOffsetMarkerOut);
+    deleteChain(s.gOffsetResult);
+    deleteChain(s.gOffsetStartSnapshot);
+    korven::resumeNext(
+        [&] { Obj(Obj(ActiveDocument()).Layers()).Remove(korven::Variant(s.gOffsetHideLayer)); });
+    korven::resumeNext([] { Obj(ActiveDocument()).Refresh(); });
+    if (restoreFailure)
+        std::rethrow_exception(restoreFailure);
+}
+
+} // namespace olvek

@@ -1,0 +1,451 @@
+// The offset wizard: its window, panels, options and value fields, which steps it opens when,
+// its edit block, and whole runs on an open chain of segments and an arc:
+//
+//                    (8,17)
+//              .-------------.          the arc about (15,10), radius 5, over the top
+//  (10,10) (  )              ( ) (20,10)
+//           |                 |
+//  (-10,0)--(0,0)--(10,0)   (20,0)--(30,0)--(40,0)
+//
+// Elements 1 and 2 run along y = 0 to (10,0), 3 up to (10,10), 4 is the arc to (20,10), 5 down to
+// (20,0), 6 and 7 on along y = 0. The area 3 .. 5 offset by 2 to the left lies outside: up
+// x = 8, over the arc of radius 7, down x = 22; so it meets the neighbours at (8,0) and (22,0).
+#include "chain_tools/chain_tools.h"
+#include "chain_tools/frm_offset.h"
+#include "chain_tools/offset_state.h"
+#include "platform/ui/user_actions.h"
+#include "platform/ui/windows.h"
+#include "shell/public_document.h"
+#include "shell/texts.h"
+#include "tests/chain_tools/chain_text.h"
+#include "tests/chain_tools/offset_fixture.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace offset_test;
+using korven::query;
+using olvek::modOffset;
+
+class OffsetWizard : public OffsetFixture {
+protected:
+    olvek::frmOffset *form = nullptr;
+    int32_t contour = 0;
+
+    void SetUp() override {
+        OffsetFixture::SetUp();
+        const hostsim::Xyz down{0, 0, -1};
+        contour = b.chain("Contour", {hostsim::segment({-10, 0, 0}, {0, 0, 0}),
+                                      hostsim::segment({0, 0, 0}, {10, 0, 0}),
+                                      hostsim::segment({10, 0, 0}, {10, 10, 0}),
+                                      hostsim::arc({15, 10, 0}, {10, 10, 0}, {20, 10, 0}, down),
+                                      hostsim::segment({20, 10, 0}, {20, 0, 0}),
+                                      hostsim::segment({20, 0, 0}, {30, 0, 0}),
+                                      hostsim::segment({30, 0, 0}, {40, 0, 0})});
+        // On a plane of its own: the wizard makes the world plane "XYZ" itself.
+        b.data.findGraphic(contour)->wcs.workPlane = b.data.addWorkPlane("Top");
+    }
+    void show() {
+        olvek::ShowOffsetTool();
+        form = olvek::LoadedOffsetForm();
+        ASSERT_NE(form, nullptr);
+    }
+    void click(platform::Control &control) {
+        const auto outcome = platform::userClick(*form, control);
+        ASSERT_TRUE(outcome.ok()) << control.Name() << ": " << platform::describe(outcome);
+    }
+    void set(platform::Control &control, const std::string &value) {
+        const auto outcome = platform::userSetValue(*form, control, value);
+        ASSERT_TRUE(outcome.ok()) << control.Name() << ": " << platform::describe(outcome);
+    }
+    // The area step with the picks of the first and last element of the contour.
+    void pickArea(int32_t first, int32_t last) {
+        ui->expectPickElement(contour, first);
+        ui->expectPickElement(contour, last);
+        click(form->btn_Offset);
+    }
+    void offsetBy(const std::string &distance) {
+        set(form->txt_Offset, distance);
+        click(form->btn_DoOffset);
+    }
+    // Opens a corner step, chooses the option and executes it.
+    void corner(platform::CommandButton &step, platform::OptionButton &option,
+                platform::CommandButton &execute) {
+        click(step);
+        click(option);
+        click(execute);
+    }
+    // Area 3 .. 5 offset by 2 with trimmed corners at both ends: ready to finish.
+    void trimmedCorners() {
+        pickArea(3, 5);
+        offsetBy("2");
+        corner(form->btn_Start, form->opt_TrimS, form->btn_DoStart);
+        corner(form->btn_End, form->opt_TrimE, form->btn_DoEnd);
+    }
+    int32_t count(const std::string &call) const {
+        const auto &calls = host->core().calls();
+        return static_cast<int32_t>(std::count(calls.begin(), calls.end(), call));
+    }
+    bool layerExists(const std::string &name) const {
+        auto layers = doc->Layers();
+        for (int32_t i = 1; i <= layers->Count(); ++i)
+            if (layers->Item(korven::Variant(i))->Name() == name)
+                return true;
+        return false;
+    }
+    // The steps that are open, as "Offset Start End Finish".
+    std::string enabledSteps() const {
+        std::string text = "Offset";
+        if (form->btn_Start.Enabled())
+            text += " Start";
+        if (form->btn_End.Enabled())
+            text += " End";
+        if (form->btn_Finish.Enabled())
+            text += " Finish";
+        return text;
+    }
+    std::string visiblePanel() const {
+        std::string text;
+        const std::pair<const platform::Frame *, const char *> panels[] = {
+            {&form->Frame1, "offset"},
+            {&form->Frame2, "start"},
+            {&form->Frame3, "end"},
+            {&form->Frame4, "finish"},
+            {&form->Frame5, "help"}};
+        for (const auto &[frame, name] : panels)
+            if (frame->Visible())
+                text += (text.empty() ? "" : " ") + std::string(name);
+        return text;
+    }
+};
+
+TEST_F(OffsetWizard, OpensOnTopWithItsTextsAndTheWorldPlane) {
+    open();
+    auto planeBefore = doc->ActiveWorkPlane();
+    ASSERT_TRUE(!planeBefore || planeBefore->Name() != "XYZ");
+    // A text of the table shows where the design caption stood.
+    olvek::SetText(351, "Bereich", "pick the area", "zone", "zona");
+    platform::clearWindowRequests();
+    show();
+    EXPECT_TRUE(form->Visible());
+    EXPECT_FALSE(form->Modal());
+    EXPECT_TRUE(form->Topmost());
+    EXPECT_EQ(platform::foregroundWindow(), form->hWnd());
+    ASSERT_FALSE(platform::windowRequests().empty());
+    EXPECT_EQ(platform::windowRequests()[0].args,
+              (std::vector<int64_t>{platform::HWND_TOPMOST, 0, 0, 0, 0,
+                                    platform::SWP_NOMOVE | platform::SWP_NOSIZE}));
+    EXPECT_EQ(form->Caption(), "Offset Tool");
+    EXPECT_EQ(form->btn_Offset.Caption(), "pick the area");
+    EXPECT_EQ(form->Label3.Caption(),
+              "choose first and last subelement of a feature to select the offset.");
+    EXPECT_EQ(form->lblVersion.Caption(), "Version:  1. 0. 0");
+    ASSERT_TRUE(doc->ActiveWorkPlane());
+    EXPECT_EQ(doc->ActiveWorkPlane()->Name(), "XYZ");
+    // Only the help panel shows, every panel where the help panel is, no value field.
+    EXPECT_EQ(visiblePanel(), "help");
+    EXPECT_EQ(enabledSteps(), "Offset");
+    for (const platform::Frame *panel :
+         {&form->Frame1, &form->Frame2, &form->Frame3, &form->Frame4})
+        EXPECT_EQ(panel->Left(), form->Frame5.Left());
+    for (const platform::Control *field : std::initializer_list<const platform::Control *>{
+             &form->txt_Value1S, &form->txt_Value2S, &form->lbl_Value1E, &form->txt_Value2E})
+        EXPECT_FALSE(field->Visible()) << field->Name();
+    EXPECT_EQ(form->txt_Offset.Text(), "1");
+    EXPECT_TRUE(form->opt_OffsetLeft.Value());
+    EXPECT_TRUE(form->Opt_Original.Value());
+}
+
+// Running the command again brings the open wizard to the front as it stands; only the display
+// constants are assigned again.
+TEST_F(OffsetWizard, RunningTheCommandAgainKeepsTheWizardAsItIs) {
+    open();
+    show();
+    form->txt_Offset.setText("7");
+    modOffset.gOffsetColorArea = 0;
+    modOffset.gOffsetStartIndex = 3;
+    form->Hide();
+    olvek::ShowOffsetTool();
+    EXPECT_EQ(olvek::LoadedOffsetForm(), form);
+    EXPECT_TRUE(form->Visible());
+    EXPECT_EQ(form->txt_Offset.Text(), "7");
+    EXPECT_EQ(modOffset.gOffsetColorArea, 65280);
+    EXPECT_EQ(modOffset.gOffsetStartIndex, 3);
+}
+
+TEST_F(OffsetWizard, EachCornerOptionShowsItsValueFields) {
+    struct Case {
+        const char *option;
+        const char *label1; // empty: hidden
+        const char *label2;
+    };
+    const Case cases[] = {
+        {"opt_Fillet", "Radius:", ""},
+        {"opt_ChamA", "distance", "angle"},
+        {"opt_ChamD", "distance 1", "distance 2"},
+        {"opt_Connect", "", ""},
+        {"opt_Trim", "", ""},
+    };
+    open();
+    show();
+    for (const char *side : {"S", "E"})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.option) + side);
+            auto *option = dynamic_cast<platform::OptionButton *>(
+                form->findControl(c.option + std::string(side)));
+            ASSERT_NE(option, nullptr);
+            option->setValue(true);
+            auto field = [&](const char *name) {
+                return form->findControl(name + std::string(side));
+            };
+            const bool first = *c.label1 != 0, second = *c.label2 != 0;
+            EXPECT_EQ(field("lbl_Value1")->Visible(), first);
+            EXPECT_EQ(field("txt_Value1")->Visible(), first);
+            EXPECT_EQ(field("lbl_Value2")->Visible(), second);
+            EXPECT_EQ(field("txt_Value2")->Visible(), second);
+            if (first) {
+                EXPECT_EQ(dynamic_cast<platform::Label *>(field("lbl_Value1"))->Caption(),
+                          c.label1);
+            }
+            if (second) {
+                EXPECT_EQ(dynamic_cast<platform::Label *>(field("lbl_Value2"))->Caption(),
+                          c.label2);
+            }
+        }
+}
+
+TEST_F(OffsetWizard, CopyProposesTheOriginalsNameMoveClearsIt) {
+    open();
+    show();
+    // Without a picked chain there is nothing to name the copy after.
+    form->Opt_Copy.setValue(true);
+    EXPECT_EQ(form->txt_FeatureName.Text(), "");
+    modOffset.gOffsetOriginal = chain(contour);
+    form->Opt_Copy.setValue(true);
+    EXPECT_EQ(form->txt_FeatureName.Text(), "Contour_copy");
+    form->Opt_Original.setValue(true);
+    EXPECT_EQ(form->txt_FeatureName.Text(), "");
+}
+
+// The picked elements 3 .. 5 offset by 2, a fillet at the start, a chamfer at the end, written
+// back into the picked chain; the steps open one after the other.
+TEST_F(OffsetWizard, AWholeRunIntoThePickedChain) {
+    open();
+    show();
+    pickArea(3, 5);
+    EXPECT_EQ(visiblePanel(), "offset");
+    EXPECT_EQ(enabledSteps(), "Offset");
+    offsetBy("2");
+    EXPECT_EQ(enabledSteps(), "Offset Start");
+    EXPECT_EQ(describe(modOffset.gOffsetChain), "(8,0)>(8,10) (8,10)>(22,10)r7 (22,10)>(22,0)");
+
+    click(form->btn_Start);
+    EXPECT_EQ(visiblePanel(), "start");
+    click(form->opt_FilletS);
+    set(form->txt_Value1S, "1");
+    click(form->btn_DoStart);
+    EXPECT_EQ(enabledSteps(), "Offset Start End");
+
+    click(form->btn_End);
+    EXPECT_EQ(visiblePanel(), "end");
+    click(form->opt_ChamDE);
+    set(form->txt_Value1E, "1");
+    set(form->txt_Value2E, "1");
+    click(form->btn_DoEnd);
+    EXPECT_EQ(enabledSteps(), "Offset Start End Finish");
+
+    click(form->btn_Finish);
+    EXPECT_EQ(visiblePanel(), "finish");
+    click(form->btn_DoFinish);
+    EXPECT_EQ(visiblePanel(), "help");
+    EXPECT_EQ(enabledSteps(), "Offset");
+
+    EXPECT_EQ(describe(chain(contour)), "(-10,0)>(0,0) (0,0)>(7,0) (7,0)>(8,1)r1 (8,1)>(8,10) "
+                                        "(8,10)>(22,10)r7 (22,10)>(22,1) (22,1)>(23,0) "
+                                        "(23,0)>(30,0) (30,0)>(40,0)");
+    // Nothing of the tool is left: the chain is back on its layer, alone.
+    EXPECT_EQ(doc->FeatureChains()->Count(), 1);
+    EXPECT_FALSE(layerExists("HideFCMain"));
+    EXPECT_FALSE(olvek::HasAttribute(object(contour), "OriginalLayer"));
+    EXPECT_FALSE(modOffset.gOffsetOriginal || modOffset.gOffsetChain || modOffset.gOffsetResult);
+    EXPECT_FALSE(form->EditBracketOpen);
+    EXPECT_EQ(count("IDocument.EndTransaction(False)"), 0);
+    EXPECT_EQ(doc->ActiveWorkPlane()->Name(), "XYZ");
+    EXPECT_TRUE(ui->allAnswered());
+}
+
+TEST_F(OffsetWizard, AFinishIntoANamedCopy) {
+    open();
+    show();
+    const std::string before = describe(chain(contour));
+    trimmedCorners();
+    click(form->btn_Finish);
+    click(form->Opt_Copy);
+    EXPECT_EQ(form->txt_FeatureName.Text(), "Contour_copy");
+    click(form->btn_DoFinish);
+    ASSERT_EQ(doc->FeatureChains()->Count(), 2);
+    EXPECT_EQ(describe(chain(contour)), before);
+    auto copy = doc->FeatureChains()->Item(korven::Variant(2));
+    EXPECT_EQ(query<korven::IFeature>(copy)->Name(), "Contour_copy");
+    EXPECT_EQ(describe(copy), "(-10,0)>(0,0) (0,0)>(8,0) (8,0)>(8,10) (8,10)>(22,10)r7 "
+                              "(22,10)>(22,0) (22,0)>(30,0) (30,0)>(40,0)");
+}
+
+// A distance and a corner value typed with a comma are read as decimals.
+TEST_F(OffsetWizard, DecimalsWithACommaOrAPoint) {
+    open();
+    show();
+    pickArea(3, 5);
+    offsetBy("2,5");
+    EXPECT_EQ(describe(modOffset.gOffsetChain),
+              "(7.5,0)>(7.5,10) (7.5,10)>(22.5,10)r7.5 (22.5,10)>(22.5,0)");
+    click(form->btn_Start);
+    click(form->opt_FilletS);
+    set(form->txt_Value1S, "2,5");
+    click(form->btn_DoStart);
+    EXPECT_EQ(describe(modOffset.gOffsetChain),
+              "(0,0)>(5,0) (5,0)>(7.5,2.5)r2.5 (7.5,2.5)>(7.5,10) (7.5,10)>(22.5,10)r7.5 "
+              "(22.5,10)>(22.5,0)");
+    // What cannot be read is 0: a fillet of radius 0 is the trim.
+    set(form->txt_Value1S, "a");
+    click(form->btn_DoStart);
+    EXPECT_EQ(describe(modOffset.gOffsetChain),
+              "(0,0)>(7.5,0) (7.5,0)>(7.5,10) (7.5,10)>(22.5,10)r7.5 (22.5,10)>(22.5,0)");
+}
+
+// Which step opens after the offset depends on what lies beside the area.
+TEST_F(OffsetWizard, TheStepAfterTheOffset) {
+    struct Case {
+        int32_t first, last;
+        const char *steps;
+    };
+    const Case cases[] = {
+        {3, 5, "Offset Start"},  // parts before and after
+        {1, 5, "Offset End"},    // the area starts the chain
+        {3, 7, "Offset Start"},  // the area ends it
+        {1, 7, "Offset Finish"}, // the whole chain
+    };
+    open();
+    show();
+    for (const Case &c : cases) {
+        pickArea(c.first, c.last);
+        offsetBy("1");
+        EXPECT_EQ(enabledSteps(), c.steps) << c.first << ".." << c.last;
+    }
+}
+
+// A new area, a start corner opened again and a corner that fails each close the steps that
+// depend on them, so the finish never joins pieces of an earlier corner.
+TEST_F(OffsetWizard, StepsCloseWhenWhatTheyBuildOnGoes) {
+    open();
+    show();
+    trimmedCorners();
+    ASSERT_EQ(enabledSteps(), "Offset Start End Finish");
+    // Opening the start again takes both corners away.
+    click(form->btn_Start);
+    EXPECT_EQ(enabledSteps(), "Offset Start");
+    EXPECT_FALSE(modOffset.gOffsetAfterKept);
+    click(form->btn_DoStart);
+    EXPECT_EQ(enabledSteps(), "Offset Start End");
+    // A connect across the stretch's start is refused and closes the end again.
+    click(form->opt_ConnectS);
+    click(form->btn_DoStart);
+    EXPECT_EQ(enabledSteps(), "Offset Start");
+    // A new area, even a cancelled one, closes everything until the next offset.
+    corner(form->btn_Start, form->opt_TrimS, form->btn_DoStart);
+    ui->expectPickCancel();
+    click(form->btn_Offset);
+    EXPECT_EQ(enabledSteps(), "Offset");
+    EXPECT_EQ(doc->FeatureChains()->Count(), 1);
+    // Without an area the offset opens nothing; the corner and finish buttons find no chain.
+    click(form->btn_DoOffset);
+    EXPECT_EQ(enabledSteps(), "Offset");
+    EXPECT_TRUE(ui->allAnswered());
+}
+
+// Closing the wizard midway: the picked chain is back as it was, every working chain and the
+// hidden layer are gone, and the edit block is committed, never rolled back.
+TEST_F(OffsetWizard, ClosingMidway) {
+    open();
+    show();
+    const std::string before = describe(chain(contour));
+    pickArea(3, 5);
+    offsetBy("2");
+    corner(form->btn_Start, form->opt_FilletS, form->btn_DoStart);
+    click(form->btn_End);
+    ASSERT_TRUE(platform::userCloseBox(*form).ok());
+    EXPECT_EQ(olvek::LoadedOffsetForm(), nullptr);
+    EXPECT_EQ(doc->FeatureChains()->Count(), 1);
+    EXPECT_EQ(describe(chain(contour)), before);
+    EXPECT_FALSE(layerExists("HideFCMain"));
+    EXPECT_EQ(doc->GraphicObjects()->Count(), 1) << "no marker left";
+    EXPECT_EQ(count("IDocument.BeginTransaction"), 1);
+    EXPECT_EQ(count("IDocument.EndTransaction(True)"), 1);
+    EXPECT_EQ(count("IDocument.EndTransaction(False)"), 0);
+}
+
+// A finish that fails takes back only what it did: the picked chain stands whole, the error is
+// shown, the finish panel stays and a second try succeeds.
+TEST_F(OffsetWizard, AFailedFinishCanBeTriedAgain) {
+    struct Case {
+        const char *name;
+        const char *failing;
+        bool copy;
+    };
+    const Case cases[] = {
+        {"writing the result", "IChainGeometry.Add", false},
+        {"making the copy", "ISelectionSet.Translate", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!doc)
+            open();
+        show();
+        const std::string before = describe(chain(contour));
+        trimmedCorners();
+        click(form->btn_Finish);
+        click(c.copy ? static_cast<platform::Control &>(form->Opt_Copy) : form->Opt_Original);
+        const int32_t chains = doc->FeatureChains()->Count();
+        host->core().failOn(c.failing, 5, "the host refused");
+        ui->expectMsgBox(platform::vbOK, "the host refused");
+        click(form->btn_DoFinish);
+        EXPECT_EQ(ui->messageBoxes().back().title, "Error");
+        EXPECT_EQ(visiblePanel(), "finish");
+        EXPECT_EQ(describe(chain(contour)), before);
+        EXPECT_EQ(doc->FeatureChains()->Count(), chains);
+        EXPECT_TRUE(form->EditBracketOpen);
+        host->core().clearFailures();
+        click(form->btn_DoFinish);
+        EXPECT_EQ(visiblePanel(), "help");
+        EXPECT_EQ(doc->FeatureChains()->Count(), c.copy ? 2 : 1);
+        EXPECT_FALSE(layerExists("HideFCMain"));
+        EXPECT_TRUE(ui->allAnswered());
+        if (c.copy)
+            doc->FeatureChains()->Remove(korven::Variant("Contour_copy"));
+    }
+}
+
+// A host error inside the area step is shown, the picked chain is put back and the wizard goes on.
+TEST_F(OffsetWizard, AHostErrorInAStepIsShownAndCleanedUp) {
+    open();
+    show();
+    const std::string before = describe(chain(contour));
+    host->core().failOn("IFeatureChains.Add", 5, "no room for chains");
+    ui->expectPickElement(contour, 3);
+    ui->expectPickElement(contour, 5);
+    ui->expectMsgBox(platform::vbOK, "no room for chains");
+    click(form->btn_Offset);
+    EXPECT_EQ(ui->messageBoxes().back().title, "Error");
+    EXPECT_TRUE(form->Visible());
+    EXPECT_EQ(doc->FeatureChains()->Count(), 1);
+    EXPECT_EQ(describe(chain(contour)), before);
+    EXPECT_FALSE(layerExists("HideFCMain"));
+    host->core().clearFailures();
+    pickArea(3, 5);
+    offsetBy("2");
+    EXPECT_EQ(enabledSteps(), "Offset Start");
+    EXPECT_TRUE(ui->allAnswered());
+}
+
+} // namespace
