@@ -118,6 +118,13 @@ void check(const Statement &s) {
             throw ScriptError(s.line,
                               "usage: form NAME [CONTROL=VALUE ...] [click CONTROL] [close]");
         checkFormSteps(s, 1);
+    } else if (k == "group") {
+        if (s.args.empty())
+            throw ScriptError(s.line, "usage: group KEY ...");
+        for (const auto &key : s.args)
+            if (key.empty() || key.size() > 9 ||
+                key.find_first_not_of("0123456789") != std::string::npos)
+                throw ScriptError(s.line, "usage: group KEY ... (\"" + key + "\" is no key)");
     } else if (k == "key") {
         needArgs(s, 2, 2, "key shift|ctrl down|up");
         needOneOf(s, s.args[0], {"shift", "ctrl"}, "key shift|ctrl down|up");

@@ -327,6 +327,18 @@ void Session::run(const Statement &s) {
         // What the statement before it did shows first, the form among it.
         report(false);
         driver_->actOn(*form, s);
+    } else if (k == "group") {
+        auto doc = host_->document();
+        if (!doc)
+            return fail(s.line, "no document is open");
+        std::vector<int32_t> keys;
+        for (const auto &key : a) {
+            const int32_t value = std::stoi(key);
+            if (!doc->objectByKey(value))
+                return fail(s.line, "the document has no object " + key);
+            keys.push_back(value);
+        }
+        doc->select(keys);
     } else if (k == "key") {
         driver_->setKeyDown(a[0] == "shift" ? platform::VK_SHIFT : platform::VK_CONTROL,
                             a[1] == "down");

@@ -142,3 +142,27 @@ TEST(PickAnswers, EachPickShowsItsPromptAndItsAnswerAndARefusedAnswerFails) {
 }
 
 } // namespace
+
+namespace {
+
+// `group` puts objects into the current group as the user's clicks would; a key the document
+// lacks, or a word that is no key, fails.
+TEST(GroupStatement, GroupsWhatTheDocumentHoldsAndRefusesTheRest) {
+    for (const char *bad : {"group", "group x", "group 1.5", "group 1234567890"})
+        EXPECT_THROW(runner::parseScript(bad), runner::ScriptError) << bad;
+
+    support::TempMachine machine;
+    auto ok = runner_test::playOn(machine, "connect\nopen chain_editing.json\ngroup 30 31\n"
+                                           "answer form frmSort \"cb_Sort=Coordinate\" click "
+                                           "OKButton\ncommand 2\nexpect not \"Please group\"\n");
+    EXPECT_EQ(ok.rc, 0) << ok.transcript;
+    auto missing = runner_test::playOn(machine, "connect\nopen chain_editing.json\ngroup 30 999\n");
+    EXPECT_NE(missing.rc, 0);
+    EXPECT_NE(missing.transcript.find("the document has no object 999"), std::string::npos)
+        << missing.transcript;
+    auto none = runner_test::playOn(machine, "connect\ngroup 30\n");
+    EXPECT_NE(none.rc, 0);
+    EXPECT_NE(none.transcript.find("no document is open"), std::string::npos) << none.transcript;
+}
+
+} // namespace
