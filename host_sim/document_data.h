@@ -289,6 +289,17 @@ public:
         // changes by moving its objects, removing one (size) or adding one (a new, higher key).
         if (!positions_.count(key) && list.size() == builtSize_ && key <= builtMaxKey_)
             return nullptr;
+        // Most lists only grow at the end: the new objects are indexed alone. A hit is checked
+        // against the list, so a list that changed otherwise is still scanned afresh below.
+        if (builtSize_ != SIZE_MAX && list.size() > builtSize_) {
+            for (std::size_t i = builtSize_; i < list.size(); ++i) {
+                positions_.emplace(list[i].key, i);
+                builtMaxKey_ = std::max(builtMaxKey_, list[i].key);
+            }
+            builtSize_ = list.size();
+            if (T *hit = lookup(list, key))
+                return hit;
+        }
         positions_.clear();
         positions_.reserve(list.size());
         builtMaxKey_ = 0;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace hostsim {
 
@@ -319,10 +320,9 @@ void GroupMembers::DeleteMembers() {
 
 void GroupMembers::deleteMemberObjects() {
     auto &d = data();
-    const std::vector<int32_t> keys = members();
-    std::erase_if(d.graphics, [&](const GraphicData &g) {
-        return std::find(keys.begin(), keys.end(), g.key) != keys.end();
-    });
+    const std::vector<int32_t> members = this->members();
+    const std::unordered_set<int32_t> keys(members.begin(), members.end());
+    std::erase_if(d.graphics, [&](const GraphicData &g) { return keys.count(g.key) != 0; });
     storage().clear();
     changed();
 }
