@@ -174,21 +174,6 @@ void SortOperations(const clsSortParam &params) {
     document->EndTransaction(true);
 }
 
-void FindOperationByKey(std::vector<Ref<korven::IOperation>> &list, int32_t key) {
-    const int32_t position = OperationIndexByKey(key);
-    if (position > 0)
-        list.at(0) = Obj(Obj(ActiveDocument()).Operations()).Item(korven::Variant(position));
-}
-
-int32_t OperationIndexByKey(int32_t key) {
-    auto operations = Obj(ActiveDocument()).Operations();
-    const int32_t count = Obj(operations).Count();
-    for (int32_t i = 1; i <= count; ++i)
-        if (Obj(query<korven::IGraphicObject>(operations->Item(korven::Variant(i)))).Key() == key)
-            return i;
-    return 0;
-}
-
 void GetToolpathEndPoints(const Ref<korven::IOperation> &operation,
                           Ref<korven::IUnknown> &startPoint, Ref<korven::IUnknown> &endPoint) {
     auto records = Obj(operation).ToolpathRecords();

@@ -31,14 +31,9 @@ void SortOpCommand();
 // Drops from the current group whatever cannot be sorted (no operation, no feature, a feature
 // set of kind 9), then reorders the remaining operations into one block behind the operation that
 // sorts first, inside one edit block that a failure rolls back. An operation without a computed
-// toolpath has no start point; it is left out of the sort and keeps its place.
+// toolpath has no start point; it leaves the group and keeps its place.
 void SortOperations(const clsSortParam &params);
 
-// Puts the first operation whose key is key into element 0 of list (a list of one); leaves the
-// list as it is when there is none.
-void FindOperationByKey(std::vector<korven::Ref<korven::IOperation>> &list, int32_t key);
-// The position (from 1) of the first operation whose key is key; 0 when there is none.
-int32_t OperationIndexByKey(int32_t key);
 // The start point (record 902) and the end point (record 903) of the operation's toolpath; a
 // point whose record does not occur keeps the value it came with.
 void GetToolpathEndPoints(const korven::Ref<korven::IOperation> &operation,

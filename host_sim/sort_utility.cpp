@@ -80,6 +80,21 @@ double fromBelow(int32_t corner) {
                : -1;
 }
 
+// Rows (or columns) of the band width from the corner's side, the first run from its other side.
+void zigzagFromCorner(const char *member, std::vector<SortRecord> &records, double bandWidth,
+                      int32_t corner, bool rows) {
+    checkPositions(member, records);
+    checkBandWidth(member, bandWidth);
+    checkCorner(member, corner);
+    const double up = fromBelow(corner), right = fromLeft(corner);
+    const auto byY = [up](const SortRecord &r) { return up * r.Y; };
+    const auto byX = [right](const SortRecord &r) { return right * r.X; };
+    if (rows)
+        zigzag(records, bandWidth, byY, byX);
+    else
+        zigzag(records, bandWidth, byX, byY);
+}
+
 // The records not yet placed, in square cells, so that the nearest one is found among the cells
 // round a point rather than among all records. Of equally near records the one given first is
 // the nearest, as a walk over all of them in their order would find it.
@@ -206,26 +221,14 @@ void SimSortUtility::SortZigZagHorizontal(std::vector<SortRecord> &records, doub
                                           int32_t corner) {
     constexpr const char *member = "ISortUtility.SortZigZagHorizontal";
     core_->enter(member, static_cast<int32_t>(records.size()), bandWidth, corner);
-    checkPositions(member, records);
-    checkBandWidth(member, bandWidth);
-    checkCorner(member, corner);
-    const double up = fromBelow(corner), right = fromLeft(corner);
-    zigzag(
-        records, bandWidth, [&](const SortRecord &r) { return up * r.Y; },
-        [&](const SortRecord &r) { return right * r.X; });
+    zigzagFromCorner(member, records, bandWidth, corner, true);
 }
 
 void SimSortUtility::SortZigZagVertical(std::vector<SortRecord> &records, double bandWidth,
                                         int32_t corner) {
     constexpr const char *member = "ISortUtility.SortZigZagVertical";
     core_->enter(member, static_cast<int32_t>(records.size()), bandWidth, corner);
-    checkPositions(member, records);
-    checkBandWidth(member, bandWidth);
-    checkCorner(member, corner);
-    const double up = fromBelow(corner), right = fromLeft(corner);
-    zigzag(
-        records, bandWidth, [&](const SortRecord &r) { return right * r.X; },
-        [&](const SortRecord &r) { return up * r.Y; });
+    zigzagFromCorner(member, records, bandWidth, corner, false);
 }
 
 void SimSortUtility::SortZigZagVector(std::vector<SortRecord> &records, double bandWidth,
