@@ -308,6 +308,15 @@ std::string realToPointText(double value) {
     return realText(value, ".");
 }
 
+std::string realToStrText(double value) {
+    std::string text = realText(value, ".");
+    bool negative = !text.empty() && text[0] == '-';
+    std::string body = negative ? text.substr(1) : text;
+    if (body.size() > 2 && body[0] == '0' && body[1] == '.')
+        body.erase(0, 1);
+    return (negative ? "-" : " ") + body;
+}
+
 void resetNumberFormat() {
     format() = Format{};
 }

@@ -37,6 +37,10 @@ double roundHalfEven(double value, int decimals);
 std::string realToUserText(double value);
 std::string realToPointText(double value);
 
+// A real as the language's Str writes it into a text box: a blank in place of the sign when it
+// is not negative, and no 0 before the point below 1 (" 15", " .5", "-.5", " 0", " 1E-05").
+std::string realToStrText(double value);
+
 // Back to point and comma.
 void resetNumberFormat();
 

@@ -147,3 +147,19 @@ TEST_F(NumberFormatTest, FreshMachineHasPointAndComma) {
 }
 
 } // namespace
+
+TEST(NumberFormat, StrTextHasSignBlankAndNoLeadingZero) {
+    const struct {
+        double value;
+        const char *text;
+    } cases[] = {
+        {15, " 15"},        {0.5, " .5"},         {-0.5, "-.5"},      {0, " 0"},
+        {-15.25, "-15.25"}, {1.5e-7, " 1.5E-07"}, {0.0001, " .0001"}, {1e15, " 1E+15"},
+    };
+    platform::setNumberFormat(",", ".");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(platform::realToStrText(c.value), c.text);
+    }
+    platform::resetNumberFormat();
+}
