@@ -150,7 +150,7 @@ int Session::play(const std::vector<Statement> &statements) {
                 break;
             currentLine_ = s.line;
             transcript_.line("[" + std::to_string(s.line) + "] " + s.source, 0, false);
-            const DocumentState before = documentState();
+            takeDocument();
             try {
                 run(s);
             } catch (const korven::HostError &e) {
@@ -162,7 +162,7 @@ int Session::play(const std::vector<Statement> &statements) {
                 fail(s.line, e.what());
             }
             report(true);
-            summarize(before);
+            summarize();
             if (!host_->screenUpdating())
                 transcript_.line("screen updating left off");
         }
@@ -240,21 +240,39 @@ void Session::settleErrors() {
     fail(first.line, "an error reached the host and no expect error claims it: " + first.message);
 }
 
-Session::DocumentState Session::documentState() const {
-    DocumentState state;
-    if (auto doc = host_->document()) {
-        state.document = doc;
-        state.content = hostsim::Json::parse(hostsim::documentToJson(doc->data()));
-    }
-    return state;
+namespace {
+
+hostsim::Json contentOf(const hostsim::DocumentData &data) {
+    return hostsim::Json::parse(hostsim::documentToJson(data));
 }
 
-void Session::summarize(const DocumentState &before) {
+} // namespace
+
+void Session::takeDocument() {
     auto doc = host_->document();
-    if (!doc || before.document.lock() != doc)
+    if (!doc) {
+        document_ = {};
         return;
-    for (const std::string &line : documentChanges(before.content, documentState().content))
+    }
+    if (document_.document.lock() == doc)
+        return;
+    document_ = {doc, std::make_shared<const hostsim::DocumentData>(doc->data()), std::nullopt};
+}
+
+void Session::summarize() {
+    auto doc = host_->document();
+    if (!doc || document_.document.lock() != doc)
+        return takeDocument();
+    if (doc->data() == *document_.data)
+        return;
+    if (!document_.content)
+        document_.content = contentOf(*document_.data);
+    DocumentState now{doc, std::make_shared<const hostsim::DocumentData>(doc->data()),
+                      std::nullopt};
+    now.content = contentOf(*now.data);
+    for (const std::string &line : documentChanges(*document_.content, *now.content))
         transcript_.line(line);
+    document_ = std::move(now);
 }
 
 bool Session::onSimulatedDrive(const Statement &s, const std::string &path) {
