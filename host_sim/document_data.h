@@ -73,8 +73,8 @@ struct PropertyData {
 
     friend bool operator==(const PropertyData &a, const PropertyData &b) {
         return a.id == b.id && a.name == b.name && a.caption == b.caption && a.type == b.type &&
-               sameValue(a.value, b.value) && a.readOnly == b.readOnly &&
-               a.visible == b.visible && a.list == b.list;
+               sameValue(a.value, b.value) && a.readOnly == b.readOnly && a.visible == b.visible &&
+               a.list == b.list;
     }
 };
 

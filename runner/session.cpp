@@ -3,6 +3,7 @@
 #include "host_sim/document.h"
 #include "host_sim/document_data.h"
 #include "host_sim/solid_model.h"
+#include "korven/constants.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/paths.h"
@@ -327,7 +328,11 @@ void Session::run(const Statement &s) {
                                     "commands)");
         host_->runCommand(id);
     } else if (k == "simulate") {
-        host_->simulate();
+        // As the user starts it: the add-in hears the start command and prepares the run.
+        // Without a document the host refuses the run itself, as before.
+        if (!host_->document())
+            host_->simulate();
+        host_->runCommand(korven::krvCommandSimulate);
     } else if (k == "technology") {
         const std::string problem =
             playTechnology(*host_, s, [&](const std::string &text) { transcript_.line(text); });
@@ -349,6 +354,8 @@ void Session::run(const Statement &s) {
         auto doc = host_->document();
         if (!doc)
             return fail(s.line, "no document is open");
+        if (a.empty() || a[0] == "clear")
+            return doc->clearSelection();
         std::vector<int32_t> keys;
         for (const auto &key : a) {
             const int32_t value = std::stoi(key);
