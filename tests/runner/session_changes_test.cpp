@@ -1,6 +1,7 @@
 // What a session writer sees change: the document's change lines (features named, operations
 // reordered, nothing for what is not kept), the current group emptied, forms that change while
-// open, and `simulate` starting the run as the user does.
+// open, `simulate` starting the run as the user does, and the example posts' texts in the
+// languages their fields stand for.
 #include "host_sim/application.h"
 #include "host_sim/document.h"
 #include "korven/events.h"
@@ -10,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -174,6 +178,54 @@ TEST(SimulateStatement, StartsTheRunAsTheUserDoes) {
              at = p.transcript.find("\"operation\": 4", at + 1))
             ++relinked;
         EXPECT_EQ(relinked, 3u) << run << "\n" << p.transcript;
+    }
+}
+
+// The post file an example session writes (its `file C:\Korven\Post\… <<END` statement).
+std::string postFileOf(const std::string &session) {
+    std::ifstream in(std::filesystem::path(OLVEK_EXAMPLES) / session);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string all = text.str();
+    const auto start = all.find("file C:\\Korven\\Post\\");
+    const auto end = all.find("\nEND\n", start);
+    return start == std::string::npos || end == std::string::npos
+               ? std::string()
+               : all.substr(start, end + 5 - start);
+}
+
+// A text block's fields run English, French, Italian, (the host's code 3), German.
+TEST(ExamplePosts, TextsStandInTheLanguagesTheirFieldsHold) {
+    struct Case {
+        const char *session;
+        const char *show; // statements that show one of the post's texts
+        const char *language;
+        const char *shown;
+    } cases[] = {
+        {"custom_setup.session", "answer form frm_CustMachineSetup click btn_cancel\ncommand 27\n",
+         "de", "node \"G1\" \"Kühlung\" selected"},
+        {"custom_setup.session", "answer form frm_CustMachineSetup click btn_cancel\ncommand 27\n",
+         "fr", "node \"G1\" \"Refroidissement\" selected"},
+        {"custom_setup.session", "answer form frm_CustMachineSetup click btn_cancel\ncommand 27\n",
+         "it", "node \"G2\" \"Mandrino\""},
+        {"custom_setup.session", "answer form frm_CustMachineSetup click btn_cancel\ncommand 27\n",
+         "en", "node \"G2\" \"Spindle\""},
+        {"custom_output.session", "technology Contour\n", "de", "631 Eintauchwinkel = 0"},
+        {"custom_output.session", "technology Contour\n", "fr", "631 Angle de plongée = 0"},
+        {"custom_output.session", "technology Contour\n", "it", "631 Angolo di entrata = 0"},
+    };
+    for (const auto &c : cases) {
+        const std::string post = postFileOf(c.session);
+        ASSERT_FALSE(post.empty()) << c.session;
+        support::TempMachine machine;
+        Played p =
+            runner_test::playOn(machine, std::string("language ") + c.language + "\n" + post +
+                                             "connect\nopen custom_output.json\n" + c.show);
+        EXPECT_EQ(p.rc, runner::kSessionPassed) << c.session << " " << c.language << "\n"
+                                                << p.transcript;
+        EXPECT_NE(p.transcript.find(c.shown), std::string::npos)
+            << c.session << " " << c.language << "\n"
+            << p.transcript;
     }
 }
 
