@@ -131,12 +131,17 @@ void check(const Statement &s) {
         needOneOf(s, s.args[0], {"shift", "ctrl"}, "key shift|ctrl down|up");
         needOneOf(s, s.args[1], {"down", "up"}, "key shift|ctrl down|up");
     } else if (k == "expect") {
-        needArgs(s, 1, 2, "expect [error|not] \"TEXT\"");
+        const char *usage = "expect [error|not] \"TEXT\"";
+        needArgs(s, 1, 2, usage);
         if (s.args.size() == 2)
-            needOneOf(s, s.args[0], {"error", "not"}, "expect [error|not] \"TEXT\"");
+            needOneOf(s, s.args[0], {"error", "not"}, usage);
+        // A bare `expect not` lacks its text; only a quoted "not" is one.
+        else if ((s.args[0] == "error" || s.args[0] == "not") &&
+                 s.source.find('"') == std::string::npos)
+            throw ScriptError(s.line, std::string("usage: ") + usage);
     } else if (k == "print") {
         const char *usage = "print menu|toolbar|commands|output|document [SECTION]|files|forms";
-        needArgs(s, 1, s.args[0] == "document" ? 2 : 1, usage);
+        needArgs(s, 1, !s.args.empty() && s.args[0] == "document" ? 2 : 1, usage);
         needOneOf(s, s.args[0],
                   {"menu", "toolbar", "commands", "output", "document", "files", "forms"}, usage);
     } else {
