@@ -111,6 +111,16 @@ struct MachineModelData {
     int32_t frameIndex(const std::string &name) const; // from 1; 0 for none
 };
 
+// The part of the machine model a simulation run changes, and references to it.
+struct MachineRunData {
+    std::vector<SimAssemblyData> assemblies;
+    std::vector<DisplayItemData> displayItems;
+};
+struct MachineRunState {
+    std::vector<SimAssemblyData> &assemblies;
+    std::vector<DisplayItemData> &displayItems;
+};
+
 struct SyncEntryData {
     int32_t kind = 0;
     int32_t operation = 0; // key; 0 for none
