@@ -123,6 +123,16 @@ struct MachineModelData {
     friend bool operator==(const MachineModelData &, const MachineModelData &) = default;
 };
 
+// The part of the machine model a simulation run changes, and references to it.
+struct MachineRunData {
+    std::vector<SimAssemblyData> assemblies;
+    std::vector<DisplayItemData> displayItems;
+};
+struct MachineRunState {
+    std::vector<SimAssemblyData> &assemblies;
+    std::vector<DisplayItemData> &displayItems;
+};
+
 struct SyncEntryData {
     int32_t kind = 0;
     int32_t operation = 0; // key; 0 for none

@@ -96,9 +96,7 @@ Session::~Session() {
 
 void Session::setUpMachine() {
     platform::resetMachine(options_.dataFolder);
-    std::error_code ec;
-    if (auto user = platform::hostPath(std::string(kHostDataFolder) + "USER"))
-        fs::create_directories(*user, ec);
+    hostsim::installHostFolders(kHostDataFolder);
     platform::HKEY key = 0;
     if (platform::RegCreateKeyExA(platform::HKEY_LOCAL_MACHINE, kHostKey, 0, "", 0,
                                   platform::KEY_SET_VALUE, nullptr, &key,
