@@ -147,33 +147,35 @@ void frmLayerOrganizerDialog::btn_sort_Click() {
 }
 
 void frmLayerOrganizerDialog::cmdApply_Click() {
-    korven::IDocument &doc = activeDocument();
-    // Names that differ only in case would share one snapshot: refuse before changing anything.
-    auto layers = doc.Layers();
-    const int32_t count = korven::Obj(layers).Count();
-    std::vector<std::string> names;
-    for (int32_t p = 1; p <= count; ++p)
-        names.push_back(korven::Obj(korven::Obj(layers).Item(p)).Name());
-    for (std::size_t i = 0; i < names.size(); ++i)
-        for (std::size_t j = i + 1; j < names.size(); ++j)
-            if (platform::equalNoCase(names[i], names[j])) {
-                platform::MsgBox(GetText(kCasePairText) + names[i] + " / " + names[j],
-                                 platform::vbOKOnly);
-                return;
-            }
-    // One edit block, so that a failure part-way brings back names, order, visibility and
-    // every object's layer.
+    korven::IDocument *doc = nullptr;
     bool open = false;
     try {
-        doc.BeginTransaction();
+        doc = &activeDocument();
+        // Names that differ only in case would share one snapshot: refuse before changing
+        // anything.
+        auto layers = doc->Layers();
+        const int32_t count = korven::Obj(layers).Count();
+        std::vector<std::string> names;
+        for (int32_t p = 1; p <= count; ++p)
+            names.push_back(korven::Obj(korven::Obj(layers).Item(p)).Name());
+        for (std::size_t i = 0; i < names.size(); ++i)
+            for (std::size_t j = i + 1; j < names.size(); ++j)
+                if (platform::equalNoCase(names[i], names[j])) {
+                    platform::MsgBox(GetText(kCasePairText) + names[i] + " / " + names[j],
+                                     platform::vbOKOnly);
+                    return;
+                }
+        // One edit block, so that a failure part-way brings back names, order, visibility and
+        // every object's layer.
+        doc->BeginTransaction();
         open = true;
-        applyOrder(doc, chkRenumber.Value() != 0);
+        applyOrder(*doc, chkRenumber.Value() != 0);
         open = false;
-        doc.EndTransaction(true);
-        doc.Refresh();
+        doc->EndTransaction(true);
+        doc->Refresh();
     } catch (const korven::HostError &error) {
         if (open)
-            korven::resumeNext([&] { doc.EndTransaction(false); });
+            korven::resumeNext([&] { doc->EndTransaction(false); });
         platform::MsgBox(error.description(), platform::vbOKOnly);
     }
     korven::resumeNext([this] { FillLayerList(); });
