@@ -264,8 +264,6 @@ TEST(Dispatch, ToolsByUserId) {
         {19, "TurningFeatureCommand"},
         {20, "ReliefGrooveCommand"},
         {21, "DoPartTransfer"},
-        {22, "ShowLayerOrganizer"},
-        {25, "ShowShaftGenerator"},
         {26, "OrientCAxis"},
     };
     AddinSession s(withDocument());
@@ -288,6 +286,19 @@ TEST(Dispatch, CustomMachineSetupDialogIsShownModally) {
     s.connect();
     ui.expectForm("frm_CustMachineSetup").click("btn_cancel");
     s.host->addInServices()->click(27);
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_TRUE(s.host->core().errors().empty());
+    EXPECT_TRUE(s.host->screenUpdating());
+}
+
+TEST(Dispatch, LayerOrganizerAndShaftGeneratorAreShownModally) {
+    AddinSession s(withDocument());
+    support::ScriptedUiDriver ui;
+    s.connect();
+    ui.expectForm("frmLayerOrganizerDialog").closeBox();
+    s.host->addInServices()->click(22);
+    ui.expectForm("frmWellengenerator").click("btn_Cancel");
+    s.host->addInServices()->click(25);
     EXPECT_TRUE(ui.allAnswered());
     EXPECT_TRUE(s.host->core().errors().empty());
     EXPECT_TRUE(s.host->screenUpdating());
