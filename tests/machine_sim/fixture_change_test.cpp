@@ -411,7 +411,7 @@ struct SimulationRun : korven::ISimulationEvents {
     std::string state() {
         std::string s;
         for (const auto &n : names)
-            for (const auto &i : doc->data().machineModel.displayItems)
+            for (const auto &i : doc->machineState().displayItems)
                 if (i.name == n)
                     s += " " + n + (i.visible && i.active ? "+" : "-") + "(" +
                          korven::realToText(i.shift.x) + "," + korven::realToText(i.shift.y) + "," +
