@@ -90,8 +90,9 @@ public:
     // length (3); fails on another code.
     virtual Ref<IGeoPoint> ExtremityPoint(int32_t /*which*/) { raiseError(438); }
     // Moves the start (1) or the end (2) along the curve's carrier (its line or circle) to the
-    // foot of point: the curve is cut back or extended. Fails on another code and when the
-    // curve would have no length; then nothing changes.
+    // foot of point: the curve is cut back or extended. A foot on an arc cuts it there, along
+    // the arc however far round; a foot off it extends the end the short way round. Fails on
+    // another code and when the curve would have no length; then nothing changes.
     virtual void SetExtremityPoint(const Ref<IGeoPoint> & /*point*/, int32_t /*which*/) {
         raiseError(438);
     }
@@ -276,9 +277,12 @@ public:
 // segments and arcs given as IGeometry (geometric curves or drawn elements of a chain), each
 // corner element with a point on it that says which part of it to keep.
 //
-// The corner calls bring F and S to meet where their carriers (lines, circles) cross, the
-// crossing nearest to F's end and S's start: F runs from its end on its point's side to the
-// corner, S from the corner to its end on its point's side. Each returns exactly three new
+// The corner calls bring F and S to meet where their carriers (lines, circles) cross; of two
+// crossings the one on both elements, else the one that extends them least (a crossing before
+// F's start or after S's end comes last), and between equally good ones the one nearest to F's
+// end and S's start: F runs from its end on its point's side to the corner, S from the corner
+// to its end on its point's side (a point at F's start and at S's end keeps each from its far
+// end, wherever the corner lies along it). Each returns exactly three new
 // geometries: [0] F cut back or extended, [1] S likewise, [2] the piece between them (for a
 // trim a segment of no length at the corner); a piece the corner used up is a segment of no
 // length. A corner that cannot be made fails with E_FAIL and returns nothing.

@@ -292,6 +292,22 @@ TEST_F(OffsetWizard, AFinishIntoANamedCopy) {
                               "(22,10)>(22,0) (22,0)>(30,0) (30,0)>(40,0)");
 }
 
+// Offset by 6 the stretch meets each neighbour nearer its far end than its near end: the trims
+// cut the neighbours back from their far ends, and the contour runs on without turning back.
+TEST_F(OffsetWizard, CornersInTheNeighboursFarHalf) {
+    open();
+    show();
+    pickArea(3, 5);
+    offsetBy("6");
+    corner(form->btn_Start, form->opt_TrimS, form->btn_DoStart);
+    corner(form->btn_End, form->opt_TrimE, form->btn_DoEnd);
+    click(form->btn_Finish);
+    click(form->btn_DoFinish);
+    EXPECT_EQ(describe(chain(contour)), "(-10,0)>(0,0) (0,0)>(4,0) (4,0)>(4,10) "
+                                        "(4,10)>(26,10)r11 (26,10)>(26,0) (26,0)>(30,0) "
+                                        "(30,0)>(40,0)");
+}
+
 // A distance and a corner value typed with a comma are read as decimals.
 TEST_F(OffsetWizard, DecimalsWithACommaOrAPoint) {
     open();

@@ -66,6 +66,12 @@ const MeetCase kMeets[] = {
     //    \_+__    (the arc goes on below the line)
     {"ArcCutBackToLine", arcXY(xy(0, 0), 2, 180, 260), xy(-2, 0), Segment{xy(0, -1.5), xy(3, -1.5)},
      xy(2, -1.5), xy(-std::sqrt(1.75), -1.5), xy(-2, 0), xy(3, -1.5)},
+    //   S|            the line crosses F's circle above and below; the crossing above is
+    //    |            nearer to both near ends, but it lies before F's start: the corner is
+    //  F(+___)        the one below, on F, and S is extended down to it
+    {"OfTwoCrossingsTheOneOnF", arcXY(xy(4, 0), 4, 180, 360), xy(0, 0),
+     Segment{xy(4 - std::sqrt(8.0), 2), xy(4 - std::sqrt(8.0), 10)}, xy(4 - std::sqrt(8.0), 10),
+     xy(4 - std::sqrt(8.0), -std::sqrt(8.0)), xy(0, 0), xy(4 - std::sqrt(8.0), 10)},
 };
 
 class GeometryMeetAtCorner : public ::testing::TestWithParam<MeetCase> {};

@@ -154,6 +154,12 @@ const ExtendCase kExtends[] = {
     {"ArcEndOut", arcXY(xy(0, 0), 2, 0, 90), End::End, xy(-5, 0), true, 2 * kPi},
     {"ArcStartIn", arcXY(xy(0, 0), 2, 0, 90), End::Start, xy(1, 1), true, kPi / 2},
     {"ArcOntoItsOtherEnd", arcXY(xy(0, 0), 2, 0, 90), End::End, xy(3, 0), false, 0},
+    //   three quarters r=2 from 0 to 270 degrees: a point on it near either end cuts it there,
+    //   the long way round from the end that moves
+    {"LongArcEndNearItsStart", arcXY(xy(0, 0), 2, 0, 270), End::End,
+     xy(3 * std::cos(kPi / 9), 3 * std::sin(kPi / 9)), true, 2 * kPi / 9},
+    {"LongArcStartNearItsEnd", arcXY(xy(0, 0), 2, 0, 270), End::Start,
+     xy(3 * std::cos(25 * kPi / 18), 3 * std::sin(25 * kPi / 18)), true, 2 * kPi / 9},
     //   a full circle r=2 from 0 degrees opens at the point, whichever end moves
     {"FullCircleEndToAQuarter", arcXY(xy(0, 0), 2, 0, 360), End::End, xy(0, 3), true, kPi},
     {"FullCircleEndToThreeQuarters", arcXY(xy(0, 0), 2, 0, 360), End::End, xy(0, -3), true,
