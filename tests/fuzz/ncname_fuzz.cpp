@@ -37,12 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         return 0;
     }
     FUZZ_CHECK(!folder.empty() && folder.back() == '\\');
-    const std::string file = olvek::GetUniqueFileName(folder, prefix + clean, ".nc");
+    std::string file;
+    try {
+        file = olvek::GetUniqueFileName(folder, prefix + clean, ".nc");
+    } catch (const korven::HostError &) {
+        return 0; // a folder the file system refuses, as the language's Dir does
+    }
     if (file.empty())
         return 0;
     FUZZ_CHECK(file.rfind(folder, 0) == 0);
+    // A path starting with '/' names the real machine's files, where '\\' is no separator.
     const auto realFolder = platform::hostPath(folder), realFile = platform::hostPath(file);
-    if (realFolder && realFile) {
+    if (realFolder && realFile && folder[0] != '/') {
         const auto rel =
             realFile->lexically_normal().lexically_relative(realFolder->lexically_normal());
         FUZZ_CHECK(!rel.empty() && *rel.begin() != ".." && *rel.begin() != ".");

@@ -6,6 +6,7 @@
 #include "platform/profile.h"
 #include "shell/ini_file.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/fuzz_person.h"
 #include "tests/support/temp_machine.h"
 
 #include <algorithm>
@@ -52,6 +53,11 @@ std::vector<std::string> sectionNames() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     static support::TempMachine machine;
+    static const auto person = [] {
+        auto p = std::make_shared<fuzz::ClosingPerson>();
+        platform::setUiDriver(p);
+        return p;
+    }();
     const auto f = fuzz::fields(fuzz::text(data, size), 5);
     const std::string &sect = f[1], &key = f[2], &value = f[3];
     const uint32_t bufferSize = f[4].empty() ? 256 : static_cast<uint32_t>(f[4][0] & 0x3F);

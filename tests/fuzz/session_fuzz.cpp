@@ -1,9 +1,10 @@
 // Session scripts: any text is read or refused naming its line, and a script that reads plays on
 // a fresh machine with the built module to a verdict, whatever its statements do.
+#include "platform/machine.h"
+#include "platform/paths.h"
 #include "runner/script.h"
 #include "runner/session.h"
 #include "tests/fuzz/fuzz_check.h"
-#include "tests/support/temp_machine.h"
 
 #include <dlfcn.h>
 #include <filesystem>
@@ -28,6 +29,25 @@ const fs::path &scriptFolder() {
     return folder;
 }
 
+// A fresh machine for each session, always in the same folder: the module a session installs
+// there is then the one loaded (and kept) at the first, whose pages hold the fuzzer's coverage
+// counters and must not be unmapped when a session unloads it.
+const fs::path &freshMachine() {
+    static const fs::path root =
+        fs::temp_directory_path() / ("olvek_fuzz_machine_" + std::to_string(getpid()));
+    static const fs::path module = root / "C" / "Olvek Tools" / "OlvekTools.so";
+    fs::remove_all(root);
+    fs::create_directories(module.parent_path());
+    platform::resetMachine(root);
+    platform::setModulePath("C:\\Olvek Tools\\OlvekTools.so");
+    static void *const pinned = [] {
+        fs::copy_file(OLVEK_BUILT_MODULE, module);
+        return dlopen(module.c_str(), RTLD_NOW | RTLD_NODELETE);
+    }();
+    FUZZ_CHECK(pinned != nullptr);
+    return root;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
@@ -43,12 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     // that nothing outside the scratch folders is written.
     if (text.find('/') != std::string::npos)
         return 0;
-    // The module stays mapped between sessions: the fuzzer's coverage counters live in it.
-    static void *const pinned = dlopen(OLVEK_BUILT_MODULE, RTLD_NOW | RTLD_NODELETE);
-    FUZZ_CHECK(pinned != nullptr);
-    support::TempMachine machine;
+    const fs::path &root = freshMachine();
     runner::SessionOptions options;
-    options.dataFolder = machine.root();
+    options.dataFolder = root;
     options.scriptFolder = scriptFolder();
     options.modulePath = OLVEK_BUILT_MODULE;
     std::ostringstream out;
