@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <map>
@@ -84,6 +85,23 @@ std::string joined(const std::string &folder, const std::string &name) {
     return folder + '/' + name;
 }
 
+bool isAscii(const std::string &s) {
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Names compared without regard to case; plain ASCII names, the usual ones, without converting
+// them.
+bool sameNameNoCase(const std::string &a, const std::string &b) {
+    if (isAscii(a) && isAscii(b))
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::toupper(static_cast<unsigned char>(x)) ==
+                          std::toupper(static_cast<unsigned char>(y));
+               });
+    return platform::equalNoCase(a, b);
+}
+
 // Finds the existing entry of folder whose name equals name without regard to case; an exact
 // match wins over other spellings.
 std::optional<std::string> findEntry(const std::string &folder, const std::string &name) {
@@ -101,7 +119,7 @@ std::optional<std::string> findEntry(const std::string &folder, const std::strin
         const std::string entryName = entry->d_name;
         if (entryName == "." || entryName == "..")
             continue;
-        if (!found && platform::equalNoCase(entryName, name))
+        if (!found && sameNameNoCase(entryName, name))
             found = entryName;
     }
     ::closedir(dir);
