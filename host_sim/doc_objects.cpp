@@ -587,10 +587,23 @@ korven::Ref<korven::IWorkPlane> SimWorkPlanes::Add(const std::string &name) {
 
 // --- groups and selection sets
 
+GroupMembers::PruneMark GroupMembers::markNow() const {
+    const auto &keys = storage();
+    const DocumentData &d = data();
+    return {&d, keys.data(), keys.size(), d.graphics.size(), d.operations.size(), d.lastKey};
+}
+
+void GroupMembers::keepPruned() const {
+    pruned_ = markNow();
+}
+
 std::vector<int32_t> &GroupMembers::members() const {
     auto &keys = storage();
+    if (markNow() == pruned_)
+        return keys;
     DocumentData &d = data();
     std::erase_if(keys, [&](int32_t k) { return !d.findGraphic(k) && !d.findOperation(k); });
+    keepPruned();
     return keys;
 }
 
@@ -617,6 +630,7 @@ void GroupMembers::Add(const korven::Ref<korven::IUnknown> &object, const korven
     if (std::find(keys.begin(), keys.end(), key) != keys.end())
         return;
     keys.push_back(key);
+    keepPruned();
     changed();
 }
 
@@ -626,6 +640,7 @@ void GroupMembers::Remove(int32_t index) {
     if (index < 1 || index > static_cast<int32_t>(keys.size()))
         raiseHostError(kErrHostInvalidArg, "IGroup.Remove: no member " + std::to_string(index));
     keys.erase(keys.begin() + (index - 1));
+    keepPruned();
     changed();
 }
 

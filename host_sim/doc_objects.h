@@ -286,8 +286,25 @@ protected:
     virtual void changed() {}
     // Deletes the member drawn objects from the document and empties the group.
     void deleteMemberObjects();
+    // The members as they stand are live: after a change that only added live objects or
+    // removed members.
+    void keepPruned() const;
 
     korven::EventSinks<korven::IGroupEvents> sinks_;
+
+private:
+    // What the members were last pruned against. Objects only go by leaving their list (its
+    // size) and only come with new keys, so while these stand still no member can have gone,
+    // and a read need not look at every member again.
+    struct PruneMark {
+        const void *document = nullptr;
+        const int32_t *keys = nullptr;
+        std::size_t members = 0, graphics = 0, operations = 0;
+        int32_t lastKey = -1;
+        friend bool operator==(const PruneMark &, const PruneMark &) = default;
+    };
+    PruneMark markNow() const;
+    mutable PruneMark pruned_;
 };
 
 // The document's current group, what the user has selected.

@@ -24,19 +24,19 @@ bool GraphicData::isFeature() const {
 }
 
 GraphicData *DocumentData::findGraphic(int32_t key) {
-    return graphicIndex.find(graphics, key);
+    return graphicIndex.find(graphics, key, lastKey);
 }
 
 LayerData *DocumentData::findLayer(int32_t key) {
-    return layerIndex.find(layers, key);
+    return layerIndex.find(layers, key, lastKey);
 }
 
 WorkPlaneData *DocumentData::findWorkPlane(int32_t key) {
-    return workPlaneIndex.find(workPlanes, key);
+    return workPlaneIndex.find(workPlanes, key, lastKey);
 }
 
 SelectionSetData *DocumentData::findSelectionSet(int32_t key) {
-    return selectionSetIndex.find(selectionSets, key);
+    return selectionSetIndex.find(selectionSets, key, lastKey);
 }
 
 MachineSetupData *DocumentData::machineSetup(int32_t kind) {

@@ -1,6 +1,7 @@
 #pragma once
 // The content of a document as plain values: what an edit block snapshots and restores, and
 // what is loaded from and saved to JSON.
+#include "host_sim/keyed_list.h"
 #include "host_sim/work_coordinates_data.h"
 #include "korven/variant.h"
 
@@ -327,34 +328,34 @@ public:
     }
     ~KeyIndex() = default;
 
-    template <class T> T *find(std::vector<T> &list, int32_t key) const {
+    // lastKey is the last key the document has handed out: a key up to it that the list did not
+    // hold when the index was built cannot have joined it since.
+    template <class T> T *find(std::vector<T> &list, int32_t key, int32_t lastKey) const {
         if (key <= 0) // keys count from 1
             return nullptr;
         if (T *hit = lookup(list, key))
             return hit;
         // A key that is not there, asked of an unchanged list, needs no new scan: the list only
         // changes by moving its objects, removing one (size) or adding one (a new, higher key).
-        if (!positions_.count(key) && list.size() == builtSize_ && key <= builtMaxKey_)
+        if (!positions_.count(key) && list.size() == builtSize_ && key <= builtLastKey_)
             return nullptr;
-        // Most lists only grow at the end: the new objects are indexed alone. A hit is checked
+        // Most lists only grow at the end: the new objects are indexed alone, as long as the last
+        // object indexed is still where it was (else something before it went). A hit is checked
         // against the list, so a list that changed otherwise is still scanned afresh below.
-        if (builtSize_ != SIZE_MAX && list.size() > builtSize_) {
-            for (std::size_t i = builtSize_; i < list.size(); ++i) {
-                positions_.emplace(list[i].key, i);
-                builtMaxKey_ = std::max(builtMaxKey_, list[i].key);
-            }
-            builtSize_ = list.size();
+        if (builtSize_ != SIZE_MAX && list.size() > builtSize_ &&
+            (builtSize_ == 0 || list[builtSize_ - 1].key == builtTailKey_)) {
+            for (std::size_t i = builtSize_; i < list.size(); ++i)
+                indexAt(list, i);
+            built(list, lastKey);
             if (T *hit = lookup(list, key))
                 return hit;
         }
         positions_.clear();
         positions_.reserve(list.size());
-        builtMaxKey_ = 0;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            positions_.emplace(list[i].key, i); // the first of a repeated key, as a scan finds
-            builtMaxKey_ = std::max(builtMaxKey_, list[i].key);
-        }
-        builtSize_ = list.size();
+        builtLastKey_ = 0;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            indexAt(list, i);
+        built(list, lastKey);
         return lookup(list, key);
     }
 
@@ -365,13 +366,23 @@ private:
             return nullptr;
         return &list[it->second];
     }
+    template <class T> void indexAt(const std::vector<T> &list, std::size_t i) const {
+        positions_.emplace(list[i].key, i); // the first of a repeated key, as a scan finds
+        // A document read from a file may hold keys beyond its last key.
+        builtLastKey_ = std::max(builtLastKey_, list[i].key);
+    }
+    template <class T> void built(const std::vector<T> &list, int32_t lastKey) const {
+        builtSize_ = list.size();
+        builtTailKey_ = list.empty() ? 0 : list.back().key;
+        builtLastKey_ = std::max(builtLastKey_, lastKey);
+    }
     void forget() {
         positions_.clear();
         builtSize_ = SIZE_MAX;
     }
     mutable std::unordered_map<int32_t, std::size_t> positions_;
     mutable std::size_t builtSize_ = SIZE_MAX;
-    mutable int32_t builtMaxKey_ = 0;
+    mutable int32_t builtTailKey_ = 0, builtLastKey_ = 0;
 };
 
 // The positions of the drawn objects of each type, in the host's order. Every change of the list
@@ -514,10 +525,10 @@ std::string firstCharacters(const std::string &utf8, std::size_t n);
 namespace hostsim {
 
 struct DocumentData {
-    int32_t machineType = 2;               // KrvMachiningMode
-    int32_t unit = 71;                     // KrvUnit
-    std::vector<OperationData> operations; // in the host's order
-    std::vector<GraphicData> graphics;     // in the host's order
+    int32_t machineType = 2;             // KrvMachiningMode
+    int32_t unit = 71;                   // KrvUnit
+    KeyedList<OperationData> operations; // in the host's order
+    std::vector<GraphicData> graphics;   // in the host's order
     std::vector<LayerData> layers;
     std::vector<WorkPlaneData> workPlanes;
     int32_t activeWorkPlane = 0; // key; 0 for none
@@ -537,8 +548,7 @@ struct DocumentData {
     // The last key handed out; keys are unique within the document.
     int32_t lastKey = 0;
     // Look-ups by key of the lists above.
-    KeyIndex operationIndex, graphicIndex, layerIndex, workPlaneIndex, workCoordinateIndex,
-        selectionSetIndex;
+    KeyIndex graphicIndex, layerIndex, workPlaneIndex, workCoordinateIndex, selectionSetIndex;
     TypeIndex graphicTypeIndex;
     // Renames of work coordinate systems so far (work planes keep their names).
     int32_t renames = 0;

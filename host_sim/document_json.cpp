@@ -23,7 +23,7 @@ const TechParameter *TechnologyData::find(int32_t number) const {
 }
 
 OperationData *DocumentData::findOperation(int32_t key) {
-    return operationIndex.find(operations, key);
+    return key > 0 ? operations.find(key) : nullptr; // keys count from 1
 }
 
 int32_t nextKey(int32_t &lastKey) {

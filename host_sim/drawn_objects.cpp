@@ -586,18 +586,64 @@ void SimFeatureChainObject::setWorkPlane(const korven::Ref<korven::IWorkPlane> &
     graphic().wcs.workPlane = planeKeyOf(data(), value, "IFeatureChain.WorkPlane");
 }
 
+namespace {
+
+bool sameCurve(const ChainElement &a, const ChainElement &b) {
+    return a.arc == b.arc && a.start == b.start && a.end == b.end && a.center == b.center &&
+           a.normal == b.normal;
+}
+
+} // namespace
+
+const SimFeatureChainObject::Measured &SimFeatureChainObject::measured() {
+    const auto &elements = graphic().chain;
+    const bool same = measured_ && measured_->chainChanges == core_->chainChanges() &&
+                      measured_->elements == elements.data() &&
+                      measured_->count == elements.size() &&
+                      (elements.empty() || (sameCurve(elements.front(), measured_->first) &&
+                                            sameCurve(elements.back(), measured_->last)));
+    if (same)
+        return *measured_;
+    Measured m;
+    m.chainChanges = core_->chainChanges();
+    m.elements = elements.data();
+    m.count = elements.size();
+    if (!elements.empty()) {
+        m.first = elements.front();
+        m.last = elements.back();
+    }
+    m.chain = toChain(elements);
+    m.starts.reserve(m.chain.pieces.size() + 1);
+    double sum = 0.0; // summed in the chain's order, as geo::length does
+    for (const geo::Piece &p : m.chain.pieces) {
+        m.starts.push_back(sum);
+        sum += geo::length(p);
+    }
+    m.starts.push_back(sum);
+    measured_ = std::move(m);
+    return *measured_;
+}
+
 double SimFeatureChainObject::Length() {
-    core_->enter("IFeatureChain.Length");
-    return geo::length(toChain(graphic().chain));
+    core_->enterKeepingChains("IFeatureChain.Length");
+    return measured().starts.back();
 }
 
 korven::Ref<korven::IPoint> SimFeatureChainObject::PointAtDistance(double distance) {
-    core_->enter("IFeatureChain.PointAtDistance", number(distance));
-    const geo::Chain chain = toChain(graphic().chain);
-    if (chain.pieces.empty())
+    core_->enterKeepingChains("IFeatureChain.PointAtDistance", number(distance));
+    const Measured &m = measured();
+    const auto &pieces = m.chain.pieces;
+    if (pieces.empty())
         raiseHostError(kErrHostFail, "IFeatureChain.PointAtDistance: the chain is empty");
-    const auto p = geo::pointAtChainLength(chain, std::min(distance, geo::length(chain)));
-    return newPoint(core_, toXyz(p.value_or(geo::endPoint(chain))));
+    const double along = std::min(distance, m.starts.back());
+    if (along <= 0.0)
+        return newPoint(core_, toXyz(geo::startPoint(m.chain)));
+    // The first piece that reaches the distance.
+    const auto reach = std::lower_bound(m.starts.begin() + 1, m.starts.end(), along);
+    if (reach == m.starts.end() || std::isnan(along))
+        return newPoint(core_, toXyz(geo::endPoint(m.chain)));
+    const auto i = static_cast<std::size_t>(reach - (m.starts.begin() + 1));
+    return newPoint(core_, toXyz(geo::pointAtDistance(pieces[i], along - m.starts[i])));
 }
 
 korven::Ref<korven::IPoint> SimFeatureChainObject::Extremity(int32_t which) {
@@ -629,7 +675,7 @@ korven::Ref<korven::IPoint> SimPtopFeatureObject::Item(int32_t index) {
 }
 
 void SimPtopFeatureObject::Add(const korven::Ref<korven::IUnknown> &point) {
-    core_->enter("IPtopFeature.Add");
+    core_->enterKeepingChains("IPtopFeature.Add");
     auto p = positionOf(point);
     if (!p)
         raiseHostError(kErrHostInvalidArg, "IPtopFeature.Add: no point given");

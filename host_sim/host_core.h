@@ -121,6 +121,9 @@ public:
     bool failing() const { return !failures_.empty(); }
     // Every call of a host member so far, recorded or not.
     std::uint64_t callCount() const { return callCount_; }
+    // The calls so far that may have changed a chain of a document: all but those entered
+    // through enterKeepingChains. What is measured along a chain holds while this stands still.
+    std::uint64_t chainChanges() const { return callCount_ - keepingChains_; }
 
     // Called first by every host member: logs the call and raises an injected failure. The
     // arguments are logged ", "-separated (see appendLog); nothing is built while recording is
@@ -131,6 +134,12 @@ public:
             record(callText(member, arguments...));
         if (!failures_.empty())
             checkFailure(member);
+    }
+    // The same for a member that changes no chain (it reads, or adds a point to a feature).
+    template <class... Args>
+    void enterKeepingChains(std::string_view member, const Args &...arguments) {
+        enter(member, arguments...);
+        ++keepingChains_;
     }
     // The same for a member named by its interface and its own name ("IFeatureSet", "Item").
     template <class... Args>
@@ -210,7 +219,7 @@ private:
         int skip;
     };
     bool recording_ = false;
-    std::uint64_t callCount_ = 0;
+    std::uint64_t callCount_ = 0, keepingChains_ = 0;
     std::vector<std::string> calls_;
     std::map<std::string, Failure, std::less<>> failures_;
     std::vector<ReturnedError> errors_;

@@ -29,15 +29,13 @@ void SimOperations::Move(std::vector<korven::Ref<korven::IOperation>> &list, int
     const int32_t behind = position == 0 ? 0 : ops[static_cast<std::size_t>(position) - 1].key;
     if (behind == moved->key())
         return; // behind itself: where it is
-    auto from = std::find_if(ops.begin(), ops.end(),
-                             [&](const OperationData &o) { return o.key == moved->key(); });
-    OperationData taken = std::move(*from);
-    ops.erase(from);
-    auto to = behind == 0 ? ops.begin()
-                          : std::find_if(ops.begin(), ops.end(), [&](const OperationData &o) {
-                                return o.key == behind;
-                            }) + 1;
-    ops.insert(to, std::move(taken));
+    // The record behind which it goes stands at position - 1, one place further forward once
+    // the moved one is out of the way in front of it.
+    const std::size_t from = ops.position(doc->data().findOperation(moved->key()));
+    std::size_t to = static_cast<std::size_t>(position);
+    if (from < to)
+        --to;
+    ops.move(from, to);
 }
 
 bool SimOperation::Grouped() {

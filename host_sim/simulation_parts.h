@@ -159,6 +159,20 @@ public:
 private:
     // The frame of the chain's work plane (the world's when it has none).
     geo::Frame planeFrame();
+
+    // The chain with the length before each of its pieces, kept while no call may have changed
+    // a chain and the elements stand where they stood: points along a chain are asked one after
+    // another, and measuring from the start each time would grow with the square of the chain.
+    struct Measured {
+        std::uint64_t chainChanges = 0;
+        const void *elements = nullptr;
+        std::size_t count = 0;
+        ChainElement first, last;
+        geo::Chain chain;
+        std::vector<double> starts; // before each piece, then the whole length
+    };
+    const Measured &measured();
+    std::optional<Measured> measured_;
 };
 
 // A segment or arc of a document's feature chain, with its element properties.

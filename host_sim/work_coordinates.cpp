@@ -38,7 +38,7 @@ std::string frameText(const korven::WcsFrame &f) {
 } // namespace
 
 WorkCoordinateData *findWorkCoordinate(DocumentData &d, int32_t key) {
-    return d.workCoordinateIndex.find(d.workCoordinates, key);
+    return d.workCoordinateIndex.find(d.workCoordinates, key, d.lastKey);
 }
 
 korven::WcsFrame planeFrame(const WorkPlaneData &p) {

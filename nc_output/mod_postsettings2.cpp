@@ -149,7 +149,9 @@ void WriteFeaturePostValues(const Ref<korven::IOperation> &operation) {
     std::string name;
     korven::resumeNext([&] {
         feature = Obj(operation).Feature();
-        name = Obj(feature).Name();
+        // Without a feature the name stays empty: no need to raise and catch "object not set".
+        if (feature)
+            name = Obj(feature).Name();
     });
     if (name.empty() || !HasOrdinaryFeature(operation))
         return;

@@ -207,7 +207,11 @@ std::optional<std::string> readBytes(const std::string &path, LockHandle via) {
         fail(FileError::AccessDenied);
         return std::nullopt;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In blocks: the settings files are read again and again, and a character at a time costs.
+    std::string bytes;
+    char block[4096];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        bytes.append(block, static_cast<std::size_t>(in.gcount()));
     succeed();
     return bytes;
 }

@@ -2,11 +2,16 @@
 
 #include "platform/text.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <map>
 #include <system_error>
+#include <utility>
 #include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -33,18 +38,15 @@ char upper(char c) {
 
 std::vector<std::string> splitComponents(const std::string &rest) {
     std::vector<std::string> parts;
-    std::string cur;
-    for (char c : rest) {
-        if (c == '\\' || c == '/') {
-            if (!cur.empty())
-                parts.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
+    std::size_t start = 0;
+    while (start < rest.size()) {
+        std::size_t end = rest.find_first_of("\\/", start);
+        if (end == std::string::npos)
+            end = rest.size();
+        if (end > start)
+            parts.emplace_back(rest, start, end - start);
+        start = end + 1;
     }
-    if (!cur.empty())
-        parts.push_back(cur);
     return parts;
 }
 
@@ -71,26 +73,56 @@ bool normalise(const std::string &windowsPath, char &drive, std::vector<std::str
                 components.pop_back();
             continue;
         }
-        components.push_back(part);
+        components.push_back(std::move(part));
     }
     return true;
 }
 
+// folder/name, without doubling a separator.
+std::string joined(const std::string &folder, const std::string &name) {
+    if (folder.empty() || folder.back() == '/')
+        return folder + name;
+    return folder + '/' + name;
+}
+
+bool isAscii(const std::string &s) {
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Names compared without regard to case; plain ASCII names, the usual ones, without converting
+// them.
+bool sameNameNoCase(const std::string &a, const std::string &b) {
+    if (isAscii(a) && isAscii(b))
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::toupper(static_cast<unsigned char>(x)) ==
+                          std::toupper(static_cast<unsigned char>(y));
+               });
+    return platform::equalNoCase(a, b);
+}
+
 // Finds the existing entry of folder whose name equals name without regard to case; an exact
 // match wins over other spellings.
-std::optional<std::string> findEntry(const fs::path &folder, const std::string &name) {
-    std::error_code ec;
-    if (fs::exists(folder / name, ec)) {
-        // Exact spelling may still differ on a case-insensitive file system; look it up anyway.
-    }
+std::optional<std::string> findEntry(const std::string &folder, const std::string &name) {
+    // The file system under the drives tells case apart, so an entry of the exact spelling is
+    // that entry: only another spelling needs the folder read. Plain system calls on texts:
+    // every file access resolves its path, component by component.
+    struct stat status;
+    if (::lstat(joined(folder, name).c_str(), &status) == 0)
+        return name;
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return std::nullopt;
     std::optional<std::string> found;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (entry == name)
-            return entry;
-        if (!found && platform::equalNoCase(entry, name))
-            found = entry;
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string entryName = entry->d_name;
+        if (entryName == "." || entryName == "..")
+            continue;
+        if (!found && sameNameNoCase(entryName, name))
+            found = entryName;
     }
+    ::closedir(dir);
     return found;
 }
 
@@ -134,19 +166,19 @@ std::optional<fs::path> hostPath(const std::string &windowsPath) {
     auto root = driveFolder(drive);
     if (!root)
         return std::nullopt;
-    fs::path result = *root;
+    std::string result = root->string();
     bool existing = true;
     for (auto &c : components) {
         if (existing) {
             if (auto entry = findEntry(result, c)) {
-                result /= *entry;
+                result = joined(result, *entry);
                 continue;
             }
             existing = false;
         }
-        result /= c;
+        result = joined(result, c);
     }
-    return result;
+    return fs::path(result);
 }
 
 std::string windowsPathOf(const fs::path &real) {
@@ -176,14 +208,14 @@ std::string exactPath(const std::string &windowsPath) {
     auto root = driveFolder(drive);
     std::string out(1, drive);
     out += ":";
-    fs::path cur = root ? *root : fs::path();
+    std::string cur = root ? root->string() : std::string();
     bool existing = static_cast<bool>(root);
     for (auto &c : components) {
         std::string name = c;
         if (existing) {
             if (auto entry = findEntry(cur, c)) {
                 name = *entry;
-                cur /= *entry;
+                cur = joined(cur, *entry);
             } else {
                 existing = false;
             }

@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -90,12 +91,34 @@ public:
             std::string line = bytes.substr(start, nl - start);
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
-            lines_.push_back(line);
+            appendLine(std::move(line));
             start = nl + 1;
         }
     }
 
-    std::vector<std::string> &lines() { return lines_; }
+    std::size_t size() const { return lines_.size(); }
+    const ParsedLine &line(std::size_t i) const { return parsed_[i]; }
+
+    // Changes keep each line's parse beside it.
+    void setLine(std::size_t i, std::string text) {
+        parsed_[i] = parseLine(text);
+        lines_[i] = std::move(text);
+    }
+    void appendLine(std::string text) { insertLines(lines_.size(), {std::move(text)}); }
+    void insertLines(std::size_t at, const std::vector<std::string> &texts) {
+        const auto where = static_cast<std::ptrdiff_t>(at);
+        std::vector<ParsedLine> parsed;
+        for (const auto &t : texts)
+            parsed.push_back(parseLine(t));
+        lines_.insert(lines_.begin() + where, texts.begin(), texts.end());
+        parsed_.insert(parsed_.begin() + where, parsed.begin(), parsed.end());
+    }
+    void eraseLines(std::size_t from, std::size_t to) {
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(from),
+                     lines_.begin() + static_cast<std::ptrdiff_t>(to));
+        parsed_.erase(parsed_.begin() + static_cast<std::ptrdiff_t>(from),
+                      parsed_.begin() + static_cast<std::ptrdiff_t>(to));
+    }
 
     std::string text() const {
         std::string out;
@@ -106,21 +129,18 @@ public:
 
     std::vector<std::string> sectionNames() const {
         std::vector<std::string> names;
-        for (auto &l : lines_) {
-            auto p = parseLine(l);
+        for (auto &p : parsed_)
             if (p.kind == LineKind::Header && !p.name.empty())
                 names.push_back(p.name);
-        }
         return names;
     }
 
     std::optional<SectionRange> findSection(const std::string &name) const {
-        for (std::size_t i = 0; i < lines_.size(); ++i) {
-            auto p = parseLine(lines_[i]);
-            if (p.kind != LineKind::Header || !sameName(p.name, name))
+        for (std::size_t i = 0; i < parsed_.size(); ++i) {
+            if (parsed_[i].kind != LineKind::Header || !sameName(parsed_[i].name, name))
                 continue;
             SectionRange r{i, i + 1};
-            while (r.end < lines_.size() && parseLine(lines_[r.end]).kind != LineKind::Header)
+            while (r.end < parsed_.size() && parsed_[r.end].kind != LineKind::Header)
                 ++r.end;
             return r;
         }
@@ -128,11 +148,9 @@ public:
     }
 
     std::optional<std::size_t> findKey(const SectionRange &s, const std::string &key) const {
-        for (std::size_t i = s.header + 1; i < s.end; ++i) {
-            auto p = parseLine(lines_[i]);
-            if (p.kind == LineKind::Entry && sameName(p.name, key))
+        for (std::size_t i = s.header + 1; i < s.end; ++i)
+            if (parsed_[i].kind == LineKind::Entry && sameName(parsed_[i].name, key))
                 return i;
-        }
         return std::nullopt;
     }
 
@@ -140,7 +158,7 @@ public:
     std::size_t insertPoint(const SectionRange &s) const {
         std::size_t at = s.header + 1;
         for (std::size_t i = s.header + 1; i < s.end; ++i) {
-            auto kind = parseLine(lines_[i]).kind;
+            auto kind = parsed_[i].kind;
             if (kind != LineKind::Blank && kind != LineKind::Comment)
                 at = i + 1;
         }
@@ -149,6 +167,7 @@ public:
 
 private:
     std::vector<std::string> lines_;
+    std::vector<ParsedLine> parsed_;
 };
 
 // A file name without a folder lives in the Windows folder.
@@ -158,11 +177,44 @@ std::string resolve(const std::string &fileName) {
     return fileName;
 }
 
-std::optional<IniText> readIni(const std::string &fileName) {
-    auto bytes = readBinaryFile(resolve(fileName));
+// The files read last, parsed, by name: a program reads its settings key by key, and the file
+// is parsed again only when its bytes differ from the ones parsed (a write through the functions
+// below changes them). Each read still reads the file, so locks and missing files answer as
+// they would without the cache.
+class ReadCache {
+public:
+    std::shared_ptr<const IniText> parsed(const std::string &path, std::string bytes) {
+        for (auto &entry : entries_)
+            if (entry.path == path) {
+                if (entry.bytes != bytes) {
+                    entry.ini = std::make_shared<const IniText>(bytes);
+                    entry.bytes = std::move(bytes);
+                }
+                return entry.ini;
+            }
+        if (entries_.size() >= kFiles)
+            entries_.erase(entries_.begin());
+        auto ini = std::make_shared<const IniText>(bytes);
+        entries_.push_back({path, std::move(bytes), ini});
+        return ini;
+    }
+
+private:
+    static constexpr std::size_t kFiles = 8;
+    struct Entry {
+        std::string path, bytes;
+        std::shared_ptr<const IniText> ini;
+    };
+    std::vector<Entry> entries_;
+};
+
+std::shared_ptr<const IniText> readIni(const std::string &fileName) {
+    static ReadCache cache;
+    const std::string path = resolve(fileName);
+    auto bytes = readBinaryFile(path);
     if (!bytes)
-        return std::nullopt;
-    return IniText(*bytes);
+        return nullptr;
+    return cache.parsed(path, std::move(*bytes));
 }
 
 // The file to change: its current text, an empty one when the file is missing but its folder
@@ -257,7 +309,7 @@ uint32_t getPrivateProfileString(const ProfileArg &section, const ProfileArg &ke
         std::vector<std::string> keys;
         if (range)
             for (std::size_t i = range->header + 1; i < range->end; ++i) {
-                auto p = parseLine(ini->lines()[i]);
+                const auto &p = ini->line(i);
                 if (p.kind == LineKind::Entry)
                     keys.push_back(p.name);
             }
@@ -265,7 +317,7 @@ uint32_t getPrivateProfileString(const ProfileArg &section, const ProfileArg &ke
     }
     if (range)
         if (auto line = ini->findKey(*range, utf8ToAnsi(*key)))
-            return copyValue(unquote(parseLine(ini->lines()[*line]).value), buffer, size);
+            return copyValue(unquote(ini->line(*line).value), buffer, size);
     return copyValue(defaultText(defaultValue), buffer, size);
 }
 
@@ -295,7 +347,7 @@ uint32_t getPrivateProfileSection(const std::string &section, std::string &buffe
     if (auto ini = readIni(fileName))
         if (auto range = ini->findSection(utf8ToAnsi(section)))
             for (std::size_t i = range->header + 1; i < range->end; ++i) {
-                auto p = parseLine(ini->lines()[i]);
+                const auto &p = ini->line(i);
                 if (p.kind == LineKind::Entry)
                     items.push_back(p.name + "=" + p.value);
                 else if (p.kind == LineKind::Other)
@@ -314,14 +366,12 @@ bool writePrivateProfileString(const ProfileArg &section, const ProfileArg &key,
     auto ini = openForWrite(path);
     if (!ini)
         return false;
-    auto &lines = ini->lines();
     const std::string sectionName = utf8ToAnsi(*section);
     auto range = ini->findSection(sectionName);
     if (!key) {
         if (!range)
             return true;
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range->header),
-                    lines.begin() + static_cast<std::ptrdiff_t>(range->end));
+        ini->eraseLines(range->header, range->end);
         return save(path, *ini);
     }
     const std::string keyName = trim(utf8ToAnsi(*key));
@@ -331,18 +381,17 @@ bool writePrivateProfileString(const ProfileArg &section, const ProfileArg &key,
     if (!value) {
         if (!line)
             return true;
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*line));
+        ini->eraseLines(*line, *line + 1);
         return save(path, *ini);
     }
     const std::string newValue = utf8ToAnsi(*value);
     if (line) {
-        lines[*line] = parseLine(lines[*line]).name + "=" + newValue;
+        ini->setLine(*line, ini->line(*line).name + "=" + newValue);
     } else if (range) {
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(ini->insertPoint(*range)),
-                     keyName + "=" + newValue);
+        ini->insertLines(ini->insertPoint(*range), {keyName + "=" + newValue});
     } else {
-        lines.push_back("[" + sectionName + "]");
-        lines.push_back(keyName + "=" + newValue);
+        ini->appendLine("[" + sectionName + "]");
+        ini->appendLine(keyName + "=" + newValue);
     }
     return save(path, *ini);
 }
@@ -353,26 +402,23 @@ bool writePrivateProfileSection(const std::string &section, const std::string &d
     auto ini = openForWrite(path);
     if (!ini)
         return false;
-    auto &lines = ini->lines();
     const std::string sectionName = utf8ToAnsi(section);
     auto newLines = splitData(utf8ToAnsi(data));
     auto range = ini->findSection(sectionName);
     if (!range) {
         if (newLines.empty())
             return true;
-        lines.push_back("[" + sectionName + "]");
-        lines.insert(lines.end(), newLines.begin(), newLines.end());
+        ini->appendLine("[" + sectionName + "]");
+        ini->insertLines(ini->size(), newLines);
         return save(path, *ini);
     }
     // The blank lines that part this section from the next one stay.
     std::size_t last = range->header + 1;
     for (std::size_t i = range->header + 1; i < range->end; ++i)
-        if (parseLine(lines[i]).kind != LineKind::Blank)
+        if (ini->line(i).kind != LineKind::Blank)
             last = i + 1;
-    auto first = lines.begin() + static_cast<std::ptrdiff_t>(range->header + 1);
-    lines.erase(first, lines.begin() + static_cast<std::ptrdiff_t>(last));
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(range->header + 1), newLines.begin(),
-                 newLines.end());
+    ini->eraseLines(range->header + 1, last);
+    ini->insertLines(range->header + 1, newLines);
     return save(path, *ini);
 }
 

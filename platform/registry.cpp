@@ -164,6 +164,7 @@ HKEY newHandle(std::shared_ptr<Key> key, std::size_t hive, REGSAM access) {
 std::string escape(const std::string &s) {
     static const char *hex = "0123456789ABCDEF";
     std::string r;
+    r.reserve(s.size());
     for (char ch : s) {
         auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c == '%' || c == 0x7F) {
@@ -207,10 +208,10 @@ bool unescape(const std::string &s, std::string &out) {
 
 std::string toHex(const std::vector<uint8_t> &data) {
     static const char *hex = "0123456789ABCDEF";
-    std::string r;
-    for (uint8_t b : data) {
-        r += hex[b >> 4];
-        r += hex[b & 15];
+    std::string r(data.size() * 2, '0');
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        r[2 * i] = hex[data[i] >> 4];
+        r[2 * i + 1] = hex[data[i] & 15];
     }
     return r;
 }
@@ -243,10 +244,20 @@ std::vector<std::string> splitTabs(const std::string &line) {
 // One line per key ("key", its path, optionally "read-only"), followed by one line per value
 // ("value", name, type, data in hex). Names are Windows-1252 with control characters and '%'
 // written as %XX.
-void writeKey(std::ostream &out, const Key &key, const std::string &path) {
-    out << "key\t" << escape(path) << (key.readOnly ? "\tread-only" : "") << '\n';
-    for (const auto &v : key.values)
-        out << "value\t" << escape(v.name) << '\t' << v.type << '\t' << toHex(v.data) << '\n';
+// Into a text rather than a stream: the hive is written again at every change.
+void writeKey(std::string &out, const Key &key, const std::string &path) {
+    out += "key\t";
+    out += escape(path);
+    out += key.readOnly ? "\tread-only\n" : "\n";
+    for (const auto &v : key.values) {
+        out += "value\t";
+        out += escape(v.name);
+        out += '\t';
+        out += std::to_string(v.type);
+        out += '\t';
+        out += toHex(v.data);
+        out += '\n';
+    }
     for (const auto &c : key.children)
         writeKey(out, *c, path.empty() ? c->name : path + "\\" + c->name);
 }
@@ -260,9 +271,9 @@ bool saveHive(std::size_t index) {
     std::error_code ec;
     fs::path dir = s.folder / "Registry";
     fs::create_directories(dir, ec);
-    std::ostringstream out;
+    std::string out;
     writeKey(out, *s.hives[index].top, "");
-    return replaceRealFile(dir / s.hives[index].fileName, out.str()) == FileError::None;
+    return replaceRealFile(dir / s.hives[index].fileName, out) == FileError::None;
 }
 
 bool saveHiveOf(const Handle &h) {

@@ -6,12 +6,20 @@
 #include "resources/text_table.h"
 #include "shell/globals.h"
 
+#include <map>
+
 namespace olvek {
 
-std::array<std::array<std::string, kTextLanguageColumns>, kTextIdCount> gTextTable;
+std::array<std::array<std::string_view, kTextLanguageColumns>, kTextIdCount> gTextTable;
 int16_t gLanguage = 0;
 
 namespace {
+
+// The texts given to SetText, by id: the cells of those ids view them.
+std::map<int32_t, std::array<std::string, 4>> &ownTexts() {
+    static std::map<int32_t, std::array<std::string, 4>> texts;
+    return texts;
+}
 
 void checkSubscript(int32_t index, int32_t count) {
     if (index < 0 || index >= count)
@@ -44,32 +52,36 @@ void SelectLanguage() {
 }
 
 void FillTextTable() {
-    for (const TextTableEntry &entry : TextTableEntries())
-        SetText(entry.id, entry.german, entry.english, entry.french, entry.italian);
+    for (const TextTableEntry &entry : TextTableEntries()) {
+        auto &row = gTextTable[entry.id];
+        row[1] = entry.german;
+        row[2] = entry.english;
+        row[3] = entry.french;
+        row[4] = entry.italian;
+    }
 }
 
 void SetText(int32_t id, const std::string &german, const std::string &english,
              const std::string &french, const std::string &italian) {
     checkSubscript(id, kTextIdCount);
+    auto &own = ownTexts()[id];
+    own = {german, english, french, italian};
     auto &row = gTextTable[id];
-    row[1] = german;
-    row[2] = english;
-    row[3] = french;
-    row[4] = italian;
+    for (std::size_t i = 0; i < own.size(); ++i)
+        row[i + 1] = own[i];
 }
 
 std::string GetText(int32_t id) {
     checkSubscript(id, kTextIdCount);
     // gLanguage is a global anyone can write; a bad column must not read past the row.
     checkSubscript(gLanguage, kTextLanguageColumns);
-    return gTextTable[id][gLanguage];
+    return std::string(gTextTable[id][gLanguage]);
 }
 
 void ResetTexts() {
     gLanguage = 0;
-    for (auto &row : gTextTable)
-        for (auto &text : row)
-            text.clear();
+    gTextTable = {};
+    ownTexts().clear();
 }
 
 } // namespace olvek

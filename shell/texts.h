@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 class Form;
@@ -17,8 +18,10 @@ inline constexpr int kTextLanguageColumns = 6; // 1 German, 2 English, 3 French,
 inline constexpr int32_t kPopupCaptionText = 4; // the add-in's popup in the Add-Ins menu
 inline constexpr int32_t kToolbarNameText = 8;  // the add-in's toolbar
 
-// Row: text id; column: language. Rows without a text and the columns 0 and 5 stay empty.
-extern std::array<std::array<std::string, kTextLanguageColumns>, kTextIdCount> gTextTable;
+// Row: text id; column: language. Rows without a text and the columns 0 and 5 stay empty. The
+// cells view the compiled-in texts or the copies SetText keeps, so filling the table copies no
+// text and the table itself needs no building or tearing down when the module loads or unloads.
+extern std::array<std::array<std::string_view, kTextLanguageColumns>, kTextIdCount> gTextTable;
 // The column GetText reads: 1 German, 2 English, 3 French, 4 Italian; 0 until first chosen.
 extern int16_t gLanguage;
 

@@ -61,6 +61,29 @@ TEST_F(DocumentObjects, SelectingRaisesOnAddWithTheNewObjectsThenOnChanged) {
     EXPECT_TRUE(group->Contains(doc->operation(op)));
 }
 
+TEST_F(DocumentObjects, MembersWhoseObjectsAreGoneDropOut) {
+    auto group = doc->Group();
+    auto set = doc->SelectionSets()->Add("Work");
+    for (int32_t key : {contour, pocket, op}) {
+        group->Add(doc->objectByKey(key), Variant());
+        set->Add(doc->objectByKey(key), Variant());
+    }
+    ASSERT_EQ(group->Count(), 3);
+    ASSERT_EQ(set->Count(), 3);
+    doc->BeginTransaction();
+    doc->FeatureChains()->Remove(Variant(pocket));
+    for (const Ref<IGroup> &members : {group, Ref<IGroup>(set)}) {
+        EXPECT_EQ(members->Count(), 2);
+        EXPECT_EQ(query<IGraphicObject>(members->Item(2))->Key(), op);
+    }
+    // Rolled back: the set belongs to the document and has the chain again; the user's group
+    // does not come back.
+    doc->EndTransaction(false);
+    EXPECT_EQ(set->Count(), 3);
+    EXPECT_EQ(query<IGraphicObject>(set->Item(2))->Key(), pocket);
+    EXPECT_EQ(group->Count(), 2);
+}
+
 TEST_F(DocumentObjects, SelectionSetsAreNamedWithCaseAndLayersWithout) {
     auto sets = doc->SelectionSets();
     auto set = sets->Add("PrintBlackTemp");

@@ -258,6 +258,25 @@ TEST_F(ChainMembers, LengthPointsAndEndsAlongTheChain) {
     EXPECT_THROW(c->Extremity(1), HostError);
 }
 
+TEST_F(ChainMembers, PointsAlongTheChainFollowEveryChangeOfIt) {
+    doc = open();
+    auto c = object<IFeatureChain>(chain);
+    expectAt(c->PointAtDistance(14), 10, 4);
+    // The middle segment shortened to 3 through its element: 14 lies 1 along the arc.
+    auto p = createObject<IGeoPoint>(kClassGeoPoint);
+    p->setX(10), p->setY(3);
+    query<ICurve>(c->Item(2))->SetExtremityPoint(p, krvCurveExtremityEnd);
+    EXPECT_NEAR(c->Length(), 13 + 2.5 * kPi, 1e-9);
+    const double x = 5 + 5 * std::cos(0.2), y = 5 + 5 * std::sin(0.2);
+    expectAt(c->PointAtDistance(14), x, y);
+    // Emptied inside an edit block that is then rolled back.
+    doc->BeginTransaction();
+    object<IGraphicObject>(chain)->ChainGeometry()->Clear();
+    EXPECT_THROW(c->PointAtDistance(14), HostError);
+    doc->EndTransaction(false);
+    expectAt(c->PointAtDistance(14), x, y);
+}
+
 TEST_F(ChainMembers, PlaneChainGeometryAndRemovalByName) {
     doc = open();
     auto c = object<IFeatureChain>(chain);

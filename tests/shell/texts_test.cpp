@@ -13,6 +13,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace olvek;
@@ -115,7 +116,7 @@ TEST_F(TextsOnHost, ALaterConnectionRefillsInTheHostsNewLanguage) {
     connect(korven::krvLanguageGerman);
     SelectLanguage();
     EXPECT_EQ(GetText(52), "Symbole anzeigen");
-    gTextTable[52][kFrench].clear();
+    gTextTable[52][kFrench] = {};
     host->setLanguage(korven::krvLanguageFrench);
     SelectLanguage();
     EXPECT_EQ(GetText(52), "Montrer les astuces");
@@ -158,7 +159,7 @@ TEST_F(Texts, IdsWithoutTextAreEmptyInEveryLanguage) {
 TEST_F(Texts, SetTextWritesOnlyTheFourLanguageColumns) {
     SetText(2000, "de", "en", "fr", "it");
     EXPECT_EQ(gTextTable[2000],
-              (std::array<std::string, kTextLanguageColumns>{"", "de", "en", "fr", "it", ""}));
+              (std::array<std::string_view, kTextLanguageColumns>{"", "de", "en", "fr", "it", ""}));
     EXPECT_EQ(textIn(kItalian, 2000), "it");
 }
 
