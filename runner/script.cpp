@@ -1,5 +1,7 @@
 #include "runner/script.h"
 
+#include "runner/profile_statements.h"
+
 #include "platform/text.h"
 
 #include <algorithm>
@@ -134,10 +136,21 @@ void check(const Statement &s) {
         if (s.args.size() == 2)
             needOneOf(s, s.args[0], {"error", "not"}, "expect [error|not] \"TEXT\"");
     } else if (k == "print") {
-        const char *usage = "print menu|toolbar|commands|output|document [SECTION]|files|forms";
-        needArgs(s, 1, s.args[0] == "document" ? 2 : 1, usage);
+        const char *usage = "print menu|toolbar|commands|output|document [SECTION]|files|forms|"
+                            "bars|config [GROUP]|registry HIVE\\KEY";
+        needArgs(s, 1,
+                 s.args[0] == "document" || s.args[0] == "registry" || s.args[0] == "config" ? 2
+                                                                                             : 1,
+                 usage);
         needOneOf(s, s.args[0],
-                  {"menu", "toolbar", "commands", "output", "document", "files", "forms"}, usage);
+                  {"menu", "toolbar", "commands", "output", "document", "files", "forms", "bars",
+                   "config", "registry"},
+                  usage);
+        if (s.args[0] == "registry")
+            needArgs(s, 2, 2, usage);
+    } else if (k == "bar" || k == "config") {
+        if (std::string problem = checkProfileStatement(s); !problem.empty())
+            throw ScriptError(s.line, problem);
     } else {
         throw ScriptError(s.line, "unknown statement \"" + k + "\"");
     }
@@ -211,7 +224,12 @@ const char *const kStatementHelp =
     "expect error \"TEXT\"            the statement before raised an error holding TEXT; an\n"
     "                               error nobody expects fails the session\n"
     "print menu|toolbar|commands|output|document [SECTION]|files|forms\n"
-    "                               prints that part of the host's state\n";
+    "                               prints that part of the host's state\n"
+    "bar NAME [visible=0|1] [position=N] [left=N] [top=N]  changes a host toolbar\n"
+    "config GROUP NAME=VALUE ...    changes host configuration values (GROUP: a settings\n"
+    "                               object's getter, Configuration, Font or FileDir)\n"
+    "print bars|config [GROUP]      the host's toolbars / the configuration values (of GROUP)\n"
+    "print registry HKCU|HKLM\\KEY   a registry key with its values and sub-keys\n";
 
 std::optional<int> languageCode(const std::string &name) {
     if (name == "de")
