@@ -34,6 +34,8 @@ struct ProfileSession {
         support::HostSetup setup;
         setup.language = language;
         s.emplace(setup);
+        // The registry in memory: a file-backed hive is saved after every one of 285 values.
+        platform::resetRegistry({});
         s->connect();
         driver.emplace();
         // The host's own locations, so that the location check is quiet unless a test says not.
