@@ -1,5 +1,6 @@
 #pragma once
 // The add-in services of the simulated host: command registration, clicks and state queries.
+#include "host_sim/config_values.h"
 #include "host_sim/host_core.h"
 #include "korven/addin_services.h"
 #include "korven/configuration.h"
@@ -72,23 +73,40 @@ public:
     void putLanguage(int32_t value) { language_ = value; }
     // host_sim/simulation_parts.cpp
     korven::Ref<korven::IDisplayStyle> CFeatureChains() override;
-    double ApproximationTolerance() override;
-    void putApproximationTolerance(double value) { approximationTolerance_ = value; }
-    // host_sim/nc_settings.cpp: the folders of the kinds of file the host knows (2 NC code,
-    // 4 post processors); another kind raises invalid argument.
+    void putApproximationTolerance(double value) {
+        values_->IConfiguration.ApproximationTolerance = value;
+    }
+    // host_sim/config_values.cpp: the folders (and for kinds 9 and 11 the files) of the kinds of
+    // file 0 to 12 as set, else as the host's folders give them; another kind raises invalid
+    // argument.
     std::string FileDir(int32_t fileType) override;
+    void setFileDir(int32_t fileType, const std::string &value) override;
+    std::string fileDir(int32_t fileType) const;
     using FileDirs = std::function<std::optional<std::string>(int32_t)>;
-    // host_sim/picture.cpp: the picture size (1 to 10,000 pixels each way) and the background.
-    korven::Ref<korven::IConfigBmpFile> BmpFile() override;
-    korven::Ref<korven::IConfigCBackground> CBackground() override;
     void setFileDirs(FileDirs dirs) { fileDirs_ = std::move(dirs); }
+    // IConfiguration's own values and the settings objects; BmpFile and CBackground
+    // (host_sim/picture.cpp) keep the picture size (1 to 10,000 pixels each way) and the
+    // background.
+    HOSTSIM_CONFIGURATION_MEMBERS
+    ConfigValues &values() { return *values_; }
+    // A value by group and name (see ConfigSlot) as text: True/False, reals with a point; nothing
+    // for a name the configuration lacks. Not logged.
+    std::optional<std::string> valueText(const std::string &group, const std::string &name);
+    // Sets a value as its setter would (numbers with a point, Booleans True, False or a number);
+    // raises what the setter raises, or invalid argument for an unknown name or a text that is no
+    // number.
+    void putValueText(const std::string &group, const std::string &name, const std::string &text);
 
 private:
     std::shared_ptr<HostCore> core_;
     FileDirs fileDirs_;
     int32_t language_ = 3; // any code but 1, 2 and 4 means English; the host uses 3
     korven::Ref<korven::IDisplayStyle> featureChains_;
-    double approximationTolerance_ = 0.001;
+    std::shared_ptr<ConfigValues> values_ = std::make_shared<ConfigValues>();
 };
+
+// The host's location of a kind of file below its data folder hostPath; nothing for an unknown
+// kind.
+std::optional<std::string> defaultFileDir(const std::string &hostPath, int32_t fileType);
 
 } // namespace hostsim

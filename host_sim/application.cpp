@@ -28,7 +28,7 @@ std::shared_ptr<SimApplication> SimApplication::create() {
             return a->postFolder();
         if (fileType == korven::krvFileTypeNCcode)
             return a->ncFolder();
-        return std::nullopt;
+        return defaultFileDir(a->path_, fileType);
     });
     registerHostClasses(app->core_, [weak] {
         auto a = weak.lock();

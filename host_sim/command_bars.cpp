@@ -39,6 +39,20 @@ int32_t SimBar::Top() {
     return top_;
 }
 
+void SimBar::setLeft(int32_t value) {
+    core_->enterPut("IBar.Left", value);
+    left_ = value;
+}
+
+void SimBar::setTop(int32_t value) {
+    core_->enterPut("IBar.Top", value);
+    top_ = value;
+}
+
+void SimBar::Prepare(int32_t flag1, int32_t flag2) {
+    core_->enter("IBar.Prepare", flag1, flag2);
+}
+
 void SimBar::Move(int32_t left, int32_t top, const korven::Variant &width,
                   const korven::Variant &height) {
     core_->enter("IBar.Move", std::to_string(left) + ", " + std::to_string(top) + ", " +

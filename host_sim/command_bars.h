@@ -19,7 +19,13 @@ public:
     int32_t Position() override;
     void setPosition(int32_t value) override;
     int32_t Left() override;
+    // Left and Top set place the bar exactly there (unlike Move, which reports a docked bar's
+    // frame one pixel off).
+    void setLeft(int32_t value) override;
     int32_t Top() override;
+    void setTop(int32_t value) override;
+    // Changes nothing the add-in can see.
+    void Prepare(int32_t flag1, int32_t flag2) override;
     void Move(int32_t left, int32_t top, const korven::Variant &width,
               const korven::Variant &height) override;
 

@@ -83,7 +83,7 @@ void SimApplication::writeFile(const std::string &hostPath, const std::string &t
 // so that what the add-in adds to an operation for its output shows in the file.
 void SimApplication::ncOutput() {
     auto doc = document_;
-    const std::string folder = ncFolder();
+    const std::string folder = configuration_->fileDir(korven::krvFileTypeNCcode);
     const std::string name = documentBaseName(doc->fullName());
     auto operations = doc->operations();
     auto list = doc->operationList();

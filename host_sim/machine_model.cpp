@@ -870,11 +870,6 @@ Ref<korven::IMillSetupParts> SimMillSetup::Parts() {
     return std::make_shared<SimSetupParts>(core_, document_, false);
 }
 
-double SimConfiguration::ApproximationTolerance() {
-    core_->enter("IConfiguration.ApproximationTolerance");
-    return approximationTolerance_;
-}
-
 // --- tools
 
 namespace {

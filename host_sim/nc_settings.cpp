@@ -9,14 +9,6 @@
 
 namespace hostsim {
 
-std::string SimConfiguration::FileDir(int32_t fileType) {
-    core_->enter("IConfiguration.FileDir", std::to_string(fileType));
-    std::optional<std::string> folder = fileDirs_ ? fileDirs_(fileType) : std::nullopt;
-    if (!folder)
-        raiseHostError(kErrHostInvalidArg, "No folder for file type " + std::to_string(fileType));
-    return *folder;
-}
-
 korven::Ref<korven::INcSettingsList> SimSetupBase::ncSettings(const char *member) {
     core_->enter(member);
     data();

@@ -458,6 +458,26 @@ void SimDisplayStyle::setColor(int32_t value) {
     color_ = value;
 }
 
+int32_t SimDisplayStyle::LineType() {
+    core_->enter("IDisplayStyle.LineType");
+    return lineType_;
+}
+
+void SimDisplayStyle::setLineType(int32_t value) {
+    core_->enterPut("IDisplayStyle.LineType", std::to_string(value));
+    lineType_ = value;
+}
+
+int32_t SimDisplayStyle::LineWeight() {
+    core_->enter("IDisplayStyle.LineWeight");
+    return lineWeight_;
+}
+
+void SimDisplayStyle::setLineWeight(int32_t value) {
+    core_->enterPut("IDisplayStyle.LineWeight", std::to_string(value));
+    lineWeight_ = value;
+}
+
 korven::Ref<korven::IDisplayStyle> SimConfiguration::CFeatureChains() {
     core_->enter("IConfiguration.CFeatureChains");
     if (!featureChains_)

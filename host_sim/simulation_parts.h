@@ -117,11 +117,17 @@ public:
         : core_(std::move(core)), name_(std::move(name)), color_(color) {}
     int32_t Color() override;
     void setColor(int32_t value) override;
+    int32_t LineType() override;
+    void setLineType(int32_t value) override;
+    int32_t LineWeight() override;
+    void setLineWeight(int32_t value) override;
 
 private:
     std::shared_ptr<HostCore> core_;
     std::string name_;
     int32_t color_;
+    int32_t lineType_ = 0;
+    int32_t lineWeight_ = 1;
 };
 
 // A feature chain that is built and measured element by element; it is its own chain geometry.

@@ -19,7 +19,11 @@ public:
     virtual int32_t Position() = 0;
     virtual void setPosition(int32_t value) = 0;
     virtual int32_t Left() = 0;
+    virtual void setLeft(int32_t value) = 0;
     virtual int32_t Top() = 0;
+    virtual void setTop(int32_t value) = 0;
+    // Readies the bar for being docked and placed by code; the host's two flags are passed as 1.
+    virtual void Prepare(int32_t flag1, int32_t flag2) = 0;
     virtual void Move(int32_t left, int32_t top, const Variant &width = {},
                       const Variant &height = {}) = 0;
 };

@@ -26,8 +26,18 @@ enum KrvMachineSetupType : int32_t {
 };
 
 enum KrvFileType : int32_t {
+    krvFileTypeKorvenDrawings = 0,
+    krvFileTypeMachineSetup = 1,
     krvFileTypeNCcode = 2,
+    krvFileTypeOpPage = 3,
     krvFileTypePostProcessor = 4,
+    krvFileTypeTemplate = 6,
+    krvFileTypeToolLibrary = 7,
+    krvFileTypeToolPage = 8,
+    krvFileTypeNCEditor = 9,
+    krvFileTypeDNC = 10,
+    krvFileTypeVbaProjects = 11,
+    krvFileTypeUserDatabase = 12,
 };
 
 enum KrvUnit : int32_t {

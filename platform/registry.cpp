@@ -52,6 +52,7 @@ struct State {
                                {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE.txt", nullptr}}};
     std::map<HKEY, Handle> handles;
     HKEY nextHandle = 0x200;
+    int failValueWritesAfter = -1; // see failValueWriteAfter
     fs::path folder; // empty: memory only
 };
 
@@ -488,6 +489,8 @@ LONG RegSetValueExA(HKEY hKey, const std::string &valueName, DWORD, DWORD type, 
         return ERROR_ACCESS_DENIED;
     if (!data && dataSize)
         return ERROR_INVALID_PARAMETER;
+    if (int &skip = state().failValueWritesAfter; skip >= 0 && skip-- == 0)
+        return ERROR_REGISTRY_IO_FAILED;
     Value v;
     v.name = utf8ToAnsi(valueName);
     v.type = type;
@@ -727,8 +730,13 @@ bool DeleteSetting(const std::string &application, const std::string &section,
     return r == ERROR_SUCCESS;
 }
 
+void failValueWriteAfter(int skip) {
+    state().failValueWritesAfter = skip;
+}
+
 void resetRegistry(const fs::path &dataFolder) {
     auto &s = state();
+    s.failValueWritesAfter = -1;
     s.handles.clear();
     s.nextHandle = 0x200;
     s.folder = dataFolder;

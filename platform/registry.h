@@ -110,6 +110,10 @@ LONG RegConnectRegistryA(const std::string &machineName, HKEY hKey, HKEY *result
 // the user, or writable again.
 bool setKeyReadOnly(HKEY hive, const std::string &path, bool readOnly);
 
+// For tests: the value write after `skip` further successful ones fails once with
+// ERROR_REGISTRY_IO_FAILED, as on a full disk; a negative skip fails none.
+void failValueWriteAfter(int skip);
+
 // The language runtime's per-user settings store: text values by application, section and name
 // under HKEY_CURRENT_USER "Software\VB and VBA Program Settings\<application>\<section>".
 bool SaveSetting(const std::string &application, const std::string &section,

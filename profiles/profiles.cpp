@@ -1,12 +1,11 @@
-// Not built yet: the profile form only notes that it was asked for.
 #include "profiles/profiles.h"
 
-#include "shell/pending_services.h"
+#include "profiles/frm_toolbar.h"
 
 namespace olvek {
 
 void ShowToolbarProfileForm() {
-    PendingServiceCall("frmToolbar.Show vbModal");
+    platform::makeForm<frmToolbar>()->Show(platform::vbModal);
 }
 
 } // namespace olvek

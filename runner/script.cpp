@@ -1,5 +1,7 @@
 #include "runner/script.h"
 
+#include "runner/profile_statements.h"
+
 #include "platform/text.h"
 
 #include <algorithm>
@@ -140,13 +142,21 @@ void check(const Statement &s) {
                  s.source.find('"') == std::string::npos)
             throw ScriptError(s.line, std::string("usage: ") + usage);
     } else if (k == "print") {
-        const char *usage =
-            "print menu|toolbar|commands|output|document [SECTION]|files|forms|machine";
-        needArgs(s, 1, !s.args.empty() && s.args[0] == "document" ? 2 : 1, usage);
-        needOneOf(
-            s, s.args[0],
-            {"menu", "toolbar", "commands", "output", "document", "files", "forms", "machine"},
-            usage);
+        const char *usage = "print menu|toolbar|commands|output|document [SECTION]|files|forms|"
+                            "machine|bars|config [GROUP]|registry HIVE\\KEY";
+        const bool secondWord =
+            !s.args.empty() &&
+            (s.args[0] == "document" || s.args[0] == "registry" || s.args[0] == "config");
+        needArgs(s, 1, secondWord ? 2 : 1, usage);
+        needOneOf(s, s.args[0],
+                  {"menu", "toolbar", "commands", "output", "document", "files", "forms", "machine",
+                   "bars", "config", "registry"},
+                  usage);
+        if (s.args[0] == "registry")
+            needArgs(s, 2, 2, usage);
+    } else if (k == "bar" || k == "config") {
+        if (std::string problem = checkProfileStatement(s); !problem.empty())
+            throw ScriptError(s.line, problem);
     } else {
         throw ScriptError(s.line, "unknown statement \"" + k + "\"");
     }
@@ -226,7 +236,12 @@ const char *const kStatementHelp =
     "                               error nobody expects fails the session\n"
     "print menu|toolbar|commands|output|document [SECTION]|files|forms|machine\n"
     "                               prints that part of the host's state; machine: the\n"
-    "                               machine model as the last simulation run left it\n";
+    "                               machine model as the last simulation run left it\n"
+    "bar NAME [visible=0|1] [position=N] [left=N] [top=N]  changes a host toolbar\n"
+    "config GROUP NAME=VALUE ...    changes host configuration values (GROUP: a settings\n"
+    "                               object's getter, Configuration, Font or FileDir)\n"
+    "print bars|config [GROUP]      the host's toolbars / the configuration values (of GROUP)\n"
+    "print registry HKCU|HKLM\\KEY   a registry key with its values and sub-keys\n";
 
 std::optional<int> languageCode(const std::string &name) {
     if (name == "de")

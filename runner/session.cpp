@@ -12,6 +12,7 @@
 #include "platform/spreadsheet.h"
 #include "platform/ui/form.h"
 #include "runner/document_view.h"
+#include "runner/profile_statements.h"
 #include "runner/technology_statement.h"
 
 #include <algorithm>
@@ -366,8 +367,21 @@ void Session::run(const Statement &s) {
     } else if (k == "key") {
         driver_->setKeyDown(a[0] == "shift" ? platform::VK_SHIFT : platform::VK_CONTROL,
                             a[1] == "down");
+    } else if (k == "bar" || k == "config") {
+        auto out = [&](const std::string &text) { transcript_.line(text); };
+        const std::string problem =
+            k == "bar" ? playBar(*host_, s, out) : playConfig(*host_, s, out);
+        if (!problem.empty())
+            return fail(s.line, problem);
     } else if (k == "print") {
         report(true);
+        if (a[0] == "registry") {
+            const std::string problem =
+                printRegistry(a[1], [&](const std::string &text) { transcript_.line(text); });
+            if (!problem.empty())
+                return fail(s.line, problem);
+            return;
+        }
         print(a[0], a.size() > 1 ? a[1] : "");
     }
 }
@@ -588,6 +602,10 @@ void Session::print(const std::string &what, const std::string &section) {
         printFiles();
     else if (what == "forms")
         printForms();
+    else if (what == "bars")
+        printBars(*host_, [&](const std::string &text) { transcript_.line(text); });
+    else if (what == "config")
+        printConfig(*host_, section, [&](const std::string &text) { transcript_.line(text); });
 }
 
 void Session::printMenu() {

@@ -200,6 +200,8 @@ Variant cRegistry::Value() {
         return Variant(storedText(data));
     case reg::REG_EXPAND_SZ: {
         std::string text = storedText(data);
+        if (plainText_)
+            return Variant(text);
         uint32_t needed = platform::ExpandEnvironmentStringsA(text, nullptr, 0);
         std::vector<char> buffer(needed);
         platform::ExpandEnvironmentStringsA(text, buffer.data(), needed);
@@ -231,7 +233,8 @@ void cRegistry::setValue(const Variant &vValue) {
         std::string text = vValue.cstr();
         // Only a text that names a variable (%NAME%) is stored for expansion.
         auto first = text.find('%');
-        bool expand = first != std::string::npos && text.find('%', first + 2) != std::string::npos;
+        bool expand = !plainText_ && first != std::string::npos &&
+                      text.find('%', first + 2) != std::string::npos;
         r = reg::RegSetValueExA(key.get(), valueKey_, 0, expand ? reg::REG_EXPAND_SZ : reg::REG_SZ,
                                 reinterpret_cast<const uint8_t *>(text.c_str()),
                                 static_cast<reg::DWORD>(text.size() + 1));

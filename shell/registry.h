@@ -71,6 +71,11 @@ public:
                     int32_t eValueType, const korven::Variant &vDefault,
                     const korven::Variant &NewValue);
 
+    // Texts as they stand: written as REG_SZ whatever "%" they hold, and a REG_EXPAND_SZ value read
+    // without expanding its variables. Off by default.
+    bool PlainText() const { return plainText_; }
+    void setPlainText(bool plain) { plainText_ = plain; }
+
     korven::Variant Default() const { return default_; }
     void setDefault(const korven::Variant &vDefault) { default_ = vDefault; }
 
@@ -89,6 +94,7 @@ private:
     korven::Variant default_;
     std::string machine_;
     korven::Variant lastValue_;
+    bool plainText_ = false;
 };
 
 } // namespace olvek

@@ -15,4 +15,10 @@ inline std::string VersionText() {
            std::to_string(kVersionRevision);
 }
 
+// "Version:  1. 0. 0": each part as a number shows in a label, with a blank in place of its sign.
+inline std::string VersionCaption() {
+    return "Version: " + (" " + std::to_string(kVersionMajor)) + "." +
+           (" " + std::to_string(kVersionMinor)) + "." + (" " + std::to_string(kVersionRevision));
+}
+
 } // namespace olvek

@@ -92,7 +92,7 @@ TEST_F(NcSettings, FoldersUnitAndAnEntryThatIsGone) {
     auto config = host->Configuration();
     EXPECT_EQ(config->FileDir(krvFileTypePostProcessor), "C:\\Korven\\Post\\");
     EXPECT_EQ(config->FileDir(krvFileTypeNCcode), "C:\\Korven\\NC\\");
-    EXPECT_THROW(config->FileDir(7), HostError);
+    EXPECT_THROW(config->FileDir(13), HostError); // kinds 0 to 12 are known
     host->setNcFolder("D:\\Out\\");
     EXPECT_EQ(config->FileDir(krvFileTypeNCcode), "D:\\Out\\");
     EXPECT_EQ(host->ActiveDocument()->Unit(), krvUnitInch);

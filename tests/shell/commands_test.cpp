@@ -256,7 +256,6 @@ TEST(Dispatch, ToolsByUserId) {
     const std::pair<int32_t, const char *> tools[] = {
         {7, "DynamicMove"},
         {8, "DynamicScale"},
-        {9, "frmToolbar.Show vbModal"},
         {11, "AutoCreateHoleFX"},
         {12, "DynamicRotate"},
         {14, "ChangeFaceColor"},

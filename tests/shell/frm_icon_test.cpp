@@ -238,7 +238,6 @@ TEST(Palette, EveryButtonReachesItsTool) {
     const Case cases[] = {
         {7, "DynamicMove", false},
         {8, "DynamicScale", false},
-        {9, "frmToolbar.Show vbModal", false},
         {11, "AutoCreateHoleFX", false},
         {12, "DynamicRotate", false},
         {14, "ChangeFaceColor", false},

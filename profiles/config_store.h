@@ -1,0 +1,37 @@
+#pragma once
+// The configuration values of a profile in the registry: one text value per host setting below
+// the profile's key (see config_value_table.h), written by SaveConfiguration and put back into
+// the host by LoadConfiguration, which then checks the host's file locations.
+#include "profiles/config_value_table.h"
+#include "shell/registry.h"
+
+#include <string>
+
+namespace olvek {
+
+// A host value as the text that is stored for its kind; dispId tells the font's Size (2), whose
+// text has at most four decimals, from its Weight and Charset.
+std::string ConfigValueText(ConfigKind kind, int32_t dispId, const korven::Variant &value);
+// A stored text as the value the host member takes; raises type mismatch (13) for a text that is
+// not a number of the kind, overflow (6) for a Long out of range.
+korven::Variant ConfigTextValue(ConfigKind kind, const std::string &text);
+
+// key: relative to the product key ("Configurations\A\CArcs"). Texts are stored and read as they
+// stand, so a "%" in a location or a name survives.
+void WriteConfigValue(cRegistry &registry, const std::string &key, const std::string &valueName,
+                      const std::string &text);
+// The default for a missing key or value and for an empty text.
+std::string ReadConfigValue(cRegistry &registry, const std::string &key,
+                            const std::string &valueName, const std::string &defaultText);
+
+// Writes every value of the host's configuration below the profile's key; deletes nothing.
+void SaveConfiguration(const std::string &profileName);
+// Sets every value the profile holds; a missing value gives the host its own setting back. A value
+// whose text does not convert, or that the host refuses, is skipped and the load goes on; the
+// skipped values are named in one message after the check of the file locations.
+void LoadConfiguration(const std::string &profileName);
+// Reports each file location of the host that does not exist, then the hint to check them; true
+// when all exist.
+bool CheckFileLocations();
+
+} // namespace olvek

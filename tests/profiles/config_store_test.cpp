@@ -1,0 +1,299 @@
+// The configuration values of a profile: where they lie in the registry, their texts, the order
+// of loading, the round trip of all of them and the check of the file locations.
+#include "profiles/config_store.h"
+
+#include "platform/number_format.h"
+#include "tests/profiles/profile_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+using namespace profiletest;
+
+namespace {
+
+bool hasValue(const std::string &path, const std::string &name) {
+    return registryText(path, name).has_value();
+}
+
+TEST(ConfigStoreLayout, NamesStandByteExactBelowTheProfileKey) {
+    ProfileSession p;
+    olvek::SaveConfiguration("A");
+    const std::string a = kProfiles + "A\\";
+    // (key below the profile, value name): names keep their trailing blanks.
+    const std::pair<const char *, const char *> present[] = {
+        {"", "ApproximationMaxRadius"},
+        {"", "ApproximationMaxRadiusDefined "},
+        {"", "ApproximationTolerance  "},
+        {"", "GapTolerance"},
+        {"", "StockTransparency "},
+        {"BmpFile", "Height"},
+        {"CArcs", "Color"},
+        {"CAnnotation\\Font", "Bold"},
+        {"CAnnotation\\Font", "Name"},
+        {"CAnnotation", "RotationAngle"},
+        {"ConfigurationLeader ", "ArrowHeight "},
+        {"ConfigurationHoleRecognition", "ConnectAllHoles  "},
+        {"ConfigurationDraftConicIsoConic ", "LineWeight"},
+        {"CPoints", "LineWeight"},
+        {"CatiaFile", "SingleFaceSolidLoadedAsSurface "},
+        {"ProEFile", "SingleFaceSolidLoadedAsSurface   "},
+        {"DxfDwgFile", "FileUnit  "},
+        {"STLFile", "FileUnit   "},
+        {"STLFile", "GapTolerance   "},
+        {"IgesFile", "ImportLabel"},
+        {"FileDir", "krvFileTypeKorvenDrawings"},
+        {"FileDir", "krvFileTypeUserDatabase"},
+    };
+    for (const auto &[key, name] : present)
+        EXPECT_TRUE(hasValue(a + key, name)) << key << " / '" << name << "'";
+    const std::pair<const char *, const char *> absent[] = {{"", "ApproximationTolerance"},
+                                                            {"CPoints", "LineType"},
+                                                            {"DxfDwgFile", "ImportLabel"},
+                                                            {"STLFile", "GapTolerance"},
+                                                            {"", "Language"}};
+    for (const auto &[key, name] : absent)
+        EXPECT_FALSE(hasValue(a + key, name)) << key << " / '" << name << "'";
+    EXPECT_FALSE(registryKeyExists(a + "ConfigurationLeader"));
+    EXPECT_FALSE(registryKeyExists(a + "ConfigurationDimension "));
+
+    // 285 values in 54 group keys and the profile key; kind 5 is no location of a profile.
+    std::size_t count = registryValues(a).size();
+    std::set<std::string> keys;
+    for (const std::string &key : registrySubKeys(a)) {
+        keys.insert(key);
+        count += registryValues(a + key).size();
+    }
+    count += registryValues(a + "CAnnotation\\Font").size();
+    EXPECT_EQ(count, 285u);
+    EXPECT_EQ(keys.size(), 52u); // the font's key lies in "CAnnotation"
+    EXPECT_EQ(registryValues(a + "FileDir").size(), 12u);
+    for (const auto &v : registryValues(a + "CArcs"))
+        EXPECT_EQ(v.type, platform::REG_SZ);
+}
+
+TEST(ConfigStoreLayout, ItalianProfilesLieBelowTheirOwnKey) {
+    ProfileSession p(/*Italian*/ 2);
+    olvek::SaveConfiguration("A");
+    EXPECT_TRUE(
+        hasValue("Software\\Olvek-Tools-KORVEN\\Configurazioni\\A\\", "ApproximationMaxRadius"));
+    EXPECT_FALSE(registryKeyExists(kProfiles + "A"));
+}
+
+TEST(ConfigStoreLayout, SavesInTheTableOrderWithTheAnnotationHeldForItsFont) {
+    ProfileSession p;
+    olvek::SaveConfiguration("A");
+    const auto &calls = p.calls();
+    auto at = [&](const std::string &call) {
+        return std::find(calls.begin(), calls.end(), call) - calls.begin();
+    };
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "IConfiguration.CAnnotation"), 1);
+    EXPECT_LT(at("IConfigCAnnotation.Font"), at("IConfigCAnnotation.HeightSpacing"));
+    EXPECT_LT(at("IConfiguration.BoldPrinterOutput"), at("IConfiguration.CAnnotation"));
+    EXPECT_LT(at("IConfiguration.ConfigurationXYZAxis"), at("IConfiguration.EnableGridMode"));
+    EXPECT_LT(at("IConfiguration.UGFile"), at("IConfiguration.FileDir(0)"));
+    EXPECT_EQ(at("IConfiguration.FileDir(5)"), static_cast<long>(calls.size()));
+}
+
+struct TextCase {
+    olvek::ConfigKind kind;
+    int32_t dispId;
+    korven::Variant value;
+    const char *text;
+};
+
+TEST(ConfigStoreTexts, EachKindIsWrittenAsItsText) {
+    const TextCase cases[] = {
+        {olvek::ConfigKind::Double, 0, 0.5, "0.5"},
+        {olvek::ConfigKind::Long, 0, int32_t{-42}, "-42"},
+        {olvek::ConfigKind::Boolean, 0, true, "True"},
+        {olvek::ConfigKind::Boolean, 0, false, "False"},
+        {olvek::ConfigKind::String, 0, std::string("  a%b%c "), "  a%b%c "},
+        {olvek::ConfigKind::FontFlag, 3, true, "True"},
+        {olvek::ConfigKind::FontNumber, 2, 10.123456, "10.1235"}, // Size: four decimals
+        {olvek::ConfigKind::FontNumber, 7, int16_t{700}, "700"},
+        {olvek::ConfigKind::FontName, 0, std::string("Arial"), "Arial"},
+    };
+    for (const TextCase &c : cases)
+        EXPECT_EQ(olvek::ConfigValueText(c.kind, c.dispId, c.value), c.text) << c.text;
+    platform::setNumberFormat(",", ".");
+    EXPECT_EQ(olvek::ConfigValueText(olvek::ConfigKind::Double, 0, 0.5), "0,5");
+    EXPECT_EQ(olvek::ConfigTextValue(olvek::ConfigKind::Double, "0,5").cdbl(), 0.5);
+    platform::resetNumberFormat();
+}
+
+TEST(ConfigStoreTexts, StoredTextsReadBackAsTheirKind) {
+    using olvek::ConfigKind;
+    EXPECT_EQ(olvek::ConfigTextValue(ConfigKind::Long, "2.5").clng(), 2);
+    EXPECT_EQ(olvek::ConfigTextValue(ConfigKind::Long, "3.5").clng(), 4);
+    EXPECT_EQ(olvek::ConfigTextValue(ConfigKind::Long, "-2.5").clng(), -2);
+    const std::pair<const char *, bool> booleans[] = {
+        {"True", true}, {"False", false}, {"-1", true}, {"0", false}, {"2", true}};
+    for (const auto &[text, value] : booleans)
+        EXPECT_EQ(olvek::ConfigTextValue(ConfigKind::Boolean, text).cbool(), value) << text;
+    EXPECT_EQ(olvek::ConfigTextValue(ConfigKind::FontNumber, "12.5").cdbl(), 12.5);
+    const std::pair<ConfigKind, const char *> unreadable[] = {{ConfigKind::Double, "abc"},
+                                                              {ConfigKind::Long, "1e12"},
+                                                              {ConfigKind::Boolean, "yes"},
+                                                              {ConfigKind::FontFlag, "x"}};
+    for (const auto &[kind, text] : unreadable)
+        EXPECT_THROW(olvek::ConfigTextValue(kind, text), korven::HostError) << text;
+}
+
+// Every value the host can be asked for, changed to a value of its own that is not its default.
+void changeEveryValue(hostsim::SimConfiguration &config, int salt) {
+    int i = 0;
+    for (const hostsim::ConfigSlot &slot : hostsim::configSlots()) {
+        ++i;
+        const std::string current = *config.valueText(slot.group, slot.name);
+        std::string next;
+        if (slot.group == "FileDir")
+            next = "C:\\Korven\\Loc" + std::to_string(salt) + "_" + slot.name + "\\";
+        else if (slot.group == "Font" && slot.name == "Name")
+            next = salt == 1 ? "Courier" : "Times";
+        else if (slot.group == "Font" && (slot.name == "Weight" || slot.name == "Charset"))
+            next = std::to_string(100 * salt + i % 50);
+        else if (current == "True" || current == "False")
+            next = ((i + salt) % 2) ? "True" : "False";
+        else if (double number = 0; korven::parseNumber(current, number))
+            next = std::to_string(i % 90 + salt * 100) + (salt == 1 ? ".25" : "");
+        else
+            next = "text " + std::to_string(salt) + " of " + slot.name;
+        config.putValueText(slot.group, slot.name, next);
+    }
+}
+
+std::map<std::string, std::string> allValues(hostsim::SimConfiguration &config) {
+    std::map<std::string, std::string> values;
+    for (const hostsim::ConfigSlot &slot : hostsim::configSlots())
+        if (!(slot.group == "FileDir" && slot.name == "5"))
+            values[slot.group + "." + slot.name] = *config.valueText(slot.group, slot.name);
+    return values;
+}
+
+TEST(ConfigStoreRoundTrip, EveryValueSurvivesASaveAChangeAndALoad) {
+    ProfileSession p;
+    changeEveryValue(p.config(), 1);
+    // Longs were given a quarter: the host keeps whole numbers, reals keep it.
+    const auto saved = allValues(p.config());
+    ASSERT_EQ(saved.size(), 285u);
+    olvek::SaveConfiguration("P");
+    changeEveryValue(p.config(), 2);
+    // The saved locations do not exist: twelve reports and the hint.
+    for (int n = 0; n < 13; ++n)
+        p.ui().expectMsgBox(platform::vbOK);
+    olvek::LoadConfiguration("P");
+    auto loaded = allValues(p.config());
+    for (const auto &[name, value] : saved)
+        EXPECT_EQ(loaded[name], value) << name;
+}
+
+TEST(ConfigStoreLoad, MissingValuesAndEmptyTextsKeepTheHostsSettings) {
+    ProfileSession p;
+    p.config().putValueText("ConfigurationDimension", "Prefix", "");
+    p.config().putValueText("CArcs", "Color", "255");
+    olvek::SaveConfiguration("A");
+    EXPECT_EQ(registryText(kProfiles + "A\\ConfigurationDimension", "Prefix"), "");
+    p.config().putValueText("ConfigurationDimension", "Prefix", "D");
+    p.config().putValueText("CArcs", "Color", "65280");
+    olvek::LoadConfiguration("A");
+    EXPECT_EQ(p.config().valueText("ConfigurationDimension", "Prefix"), "D");
+    EXPECT_EQ(p.config().valueText("CArcs", "Color"), "255");
+
+    // A profile without configuration sets every value to what the host has.
+    const auto before = allValues(p.config());
+    olvek::LoadConfiguration("nothing saved");
+    EXPECT_EQ(allValues(p.config()), before);
+}
+
+TEST(ConfigStoreLoad, GridModeIsSetAfterTheFastRotation) {
+    ProfileSession p;
+    olvek::SaveConfiguration("A");
+    p.s->host->core().clearCalls();
+    olvek::LoadConfiguration("A");
+    const auto &calls = p.calls();
+    auto at = [&](const std::string &prefix) {
+        return std::find_if(calls.begin(), calls.end(),
+                            [&](const std::string &c) { return c.rfind(prefix, 0) == 0; }) -
+               calls.begin();
+    };
+    EXPECT_LT(at("IConfiguration.FastRotate = "), at("IConfiguration.EnableGridMode = "));
+    EXPECT_LT(at("IConfiguration.EnableGridMode = "), at("IConfiguration.GapTolerance = "));
+    EXPECT_LT(at("IConfiguration.EnableHilightMode = "), at("IConfiguration.FastRotate = "));
+}
+
+TEST(ConfigStoreLoad, ValuesThatCannotBeSetAreSkippedAndNamedOnceAfterTheCheck) {
+    ProfileSession p;
+    olvek::SaveConfiguration("A");
+    const std::string a = kProfiles + "A\\";
+    writeRegistryText(a + "CArcs", "Color", "red");
+    writeRegistryText(a + "BmpFile", "Height", "0"); // the host refuses an empty picture
+    writeRegistryText(a + "CArcs", "LineWeight", "7");
+    p.config().putValueText("BmpFile", "Height", "300");
+    p.config().putValueText("CArcs", "Color", "12");
+    p.ui().expectMsgBox(platform::vbOK, "not loaded");
+    olvek::LoadConfiguration("A");
+    ASSERT_EQ(p.ui().messageBoxes().size(), 1u);
+    EXPECT_EQ(p.ui().messageBoxes()[0].prompt,
+              "These values of the profile were not loaded; the settings stay as they "
+              "were:\nBmpFile\\Height\nCArcs\\Color");
+    EXPECT_EQ(p.config().valueText("BmpFile", "Height"), "300");
+    EXPECT_EQ(p.config().valueText("CArcs", "Color"), "12");
+    EXPECT_EQ(p.config().valueText("CArcs", "LineWeight"), "7"); // the load went on
+}
+
+TEST(ConfigStoreLoad, LocationsKeepTheirVariables) {
+    ProfileSession p;
+    p.config().putValueText("FileDir", "7", "%TOOLS%\\Lib\\");
+    olvek::SaveConfiguration("A");
+    const auto values = registryValues(kProfiles + "A\\FileDir");
+    for (const auto &v : values)
+        EXPECT_EQ(v.type, platform::REG_SZ) << v.name;
+    // An earlier save may have stored it for expansion: it is read as it stands.
+    writeRegistryText(kProfiles + "A\\FileDir", "krvFileTypeToolLibrary", "%TOOLS%\\Lib\\",
+                      platform::REG_EXPAND_SZ);
+    p.config().putValueText("FileDir", "7", "C:\\Korven\\Tools\\");
+    p.ui().expectMsgBox(platform::vbOK, "Tool Library");
+    p.ui().expectMsgBox(platform::vbOK, "Please check");
+    olvek::LoadConfiguration("A");
+    EXPECT_EQ(p.config().valueText("FileDir", "7"), "%TOOLS%\\Lib\\");
+}
+
+TEST(CheckFileLocations, ReportsEachMissingLocationThenTheHintOnce) {
+    ProfileSession p;
+    EXPECT_TRUE(olvek::CheckFileLocations());
+    EXPECT_TRUE(p.ui().messageBoxes().empty());
+
+    p.config().putValueText("FileDir", "1", "C:\\Korven\\NoMachines");
+    p.config().putValueText("FileDir", "8", "C:\\Korven\\NoPages\\");
+    p.config().putValueText("FileDir", "9", "");
+    p.ui().expectMsgBox(platform::vbOK);
+    p.ui().expectMsgBox(platform::vbOK);
+    p.ui().expectMsgBox(platform::vbOK);
+    p.ui().expectMsgBox(platform::vbOK);
+    EXPECT_FALSE(olvek::CheckFileLocations());
+    const auto &boxes = p.ui().messageBoxes();
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[0].prompt,
+              "Location does not exist: Machine Setup FilesC:\\Korven\\NoMachines\\");
+    EXPECT_EQ(boxes[1].prompt, "Location does not exist: Tool Page FilesC:\\Korven\\NoPages\\");
+    EXPECT_EQ(boxes[2].prompt, "Location does not exist: NC Code Editor");
+    EXPECT_EQ(boxes[3].prompt, "Please check Tools/Options/File Locations");
+    for (const auto &box : boxes) {
+        EXPECT_EQ(box.title, "Olvek-Tools");
+        EXPECT_EQ(box.buttons, platform::vbOKOnly);
+    }
+}
+
+TEST(ConfigStoreSave, AFailingGetterEndsTheSaveWithItsError) {
+    ProfileSession p;
+    p.s->host->core().failOn("IConfigCArcs.LineType", hostsim::kErrHostFail, "no line type");
+    EXPECT_THROW(olvek::SaveConfiguration("A"), korven::HostError);
+    EXPECT_TRUE(registryText(kProfiles + "A\\CArcs", "Color").has_value());
+    EXPECT_FALSE(registryText(kProfiles + "A\\CArcs", "LineWeight").has_value());
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+// The profile manager as a user works it: its list and buttons, the questions, the name prompt,
+// and a save that fails half-way.
+#include "profiles/frm_toolbar.h"
+#include "profiles/frm_toolbar_name.h"
+
+#include "platform/ui/user_actions.h"
+#include "tests/profiles/profile_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace profiletest;
+
+namespace {
+
+// Opens the dialog through command 9 and lets run act in it before it is closed.
+void withDialog(ProfileSession &p, std::function<void(olvek::frmToolbar &)> run) {
+    p.ui()
+        .expectForm("frmToolbar")
+        .run([run](platform::Form &f) { run(dynamic_cast<olvek::frmToolbar &>(f)); })
+        .click("btn_Cancel");
+    p.s->host->addInServices()->click(9);
+}
+
+void typeName(ProfileSession &p, const std::string &name) {
+    p.ui().expectForm("frmToolbarName").set("txt_Name", name).click("btn_Ok");
+}
+
+std::vector<std::string> listed(olvek::frmToolbar &f) {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < f.cmb_Profil.ListCount(); ++i)
+        names.push_back(f.cmb_Profil.List(i));
+    return names;
+}
+
+TEST(ProfileDialog, OpensWithItsListAndVersionAndNoProfileDisablesThreeButtons) {
+    ProfileSession p;
+    withDialog(p, [](olvek::frmToolbar &f) {
+        EXPECT_EQ(f.Caption(), "Profile manager");
+        EXPECT_EQ(f.lblVersion.Caption(), "Version:  1. 0. 0");
+        EXPECT_EQ(f.chk_Config.Value(), 0);
+        EXPECT_FALSE(f.btn_Load.Enabled());
+        EXPECT_FALSE(f.btn_Save.Enabled());
+        EXPECT_FALSE(f.btn_delete.Enabled());
+        EXPECT_TRUE(f.btn_New.Enabled());
+    });
+    writeRegistryText(kProfiles + "B\\Toolbars", "Toolbar1-Name", "Standard");
+    writeRegistryText(kProfiles + "A", "x", "");
+    withDialog(p, [](olvek::frmToolbar &f) {
+        EXPECT_EQ(listed(f), (std::vector<std::string>{"A", "B"}));
+        EXPECT_EQ(f.cmb_Profil.Text(), "A");
+        EXPECT_TRUE(f.btn_Load.Enabled());
+        EXPECT_TRUE(f.btn_delete.Enabled());
+    });
+    EXPECT_FALSE(platform::findLoadedForm("frmToolbar"));
+}
+
+TEST(ProfileDialog, NewSavesLayoutAndConfigurationAndThePromptKeepsItsText) {
+    ProfileSession p;
+    withDialog(p, [&](olvek::frmToolbar &f) {
+        f.chk_Config.setValue(1);
+        typeName(p, "Work");
+        platform::userClick(f, f.btn_New);
+        EXPECT_EQ(listed(f), std::vector<std::string>{"Work"});
+        // Cancel gives no name; the prompt still holds what was typed before.
+        p.ui()
+            .expectForm("frmToolbarName")
+            .run([](platform::Form &prompt) {
+                EXPECT_EQ(dynamic_cast<olvek::frmToolbarName &>(prompt).txt_Name.Text(), "Work");
+            })
+            .click("btn_Cancel");
+        platform::userClick(f, f.btn_New);
+    });
+    EXPECT_TRUE(registryText(kProfiles + "Work\\Toolbars", "Toolbar1-Name"));
+    EXPECT_TRUE(registryText(kProfiles + "Work\\CArcs", "Color"));
+    EXPECT_EQ(registrySubKeys(kProfiles), std::vector<std::string>{"Work"});
+}
+
+TEST(ProfileDialog, RefusesANameWithABackslashAndSavesNothing) {
+    ProfileSession p;
+    withDialog(p, [&](olvek::frmToolbar &f) {
+        typeName(p, "A\\B");
+        p.ui().expectMsgBox(platform::vbOK, "must not contain a backslash");
+        platform::userClick(f, f.btn_New);
+        EXPECT_TRUE(listed(f).empty());
+    });
+    EXPECT_FALSE(registryKeyExists(kProfiles + "A"));
+}
+
+TEST(ProfileDialog, NewWithTheNameOfAProfileAsksBeforeReplacingIt) {
+    ProfileSession p;
+    writeRegistryText(kProfiles + "Work\\CArcs", "Color", "255");
+    withDialog(p, [&](olvek::frmToolbar &f) {
+        typeName(p, "WORK");
+        p.ui().expectMsgBox(platform::vbNo, "Profil: WORKoverwrite?");
+        platform::userClick(f, f.btn_New);
+    });
+    EXPECT_EQ(registryText(kProfiles + "Work\\CArcs", "Color"), "255");
+
+    withDialog(p, [&](olvek::frmToolbar &f) {
+        typeName(p, "WORK");
+        p.ui().expectMsgBox(platform::vbYes, "Profil: WORKoverwrite?");
+        platform::userClick(f, f.btn_New);
+    });
+    EXPECT_FALSE(registryText(kProfiles + "Work\\CArcs", "Color"));
+    EXPECT_TRUE(registryText(kProfiles + "Work\\Toolbars", "Toolbar1-Name"));
+}
+
+TEST(ProfileDialog, SaveAndDeleteAskFirst) {
+    ProfileSession p(/*German*/ 4);
+    writeRegistryText(kProfiles + "A\\CArcs", "Color", "255");
+    withDialog(p, [&](olvek::frmToolbar &f) {
+        p.ui().expectMsgBox(platform::vbNo, "Profil: A überschreiben?");
+        platform::userClick(f, f.btn_Save);
+        p.ui().expectMsgBox(platform::vbNo, "Profil: A löschen?");
+        platform::userClick(f, f.btn_delete);
+        p.ui().expectMsgBox(platform::vbYes, "Profil: A löschen?");
+        platform::userClick(f, f.btn_delete);
+        EXPECT_TRUE(listed(f).empty());
+        EXPECT_FALSE(f.btn_Load.Enabled());
+    });
+    EXPECT_FALSE(registryKeyExists(kProfiles + "A"));
+    for (const auto &box : p.ui().messageBoxes())
+        EXPECT_EQ(box.buttons & 7, platform::vbYesNo);
+}
+
+struct FailedSave {
+    const char *what;
+    const char *message;
+    std::function<void(ProfileSession &)> fail;
+};
+
+TEST(ProfileDialog, ASaveThatFailsPutsTheOldProfileBackAndStaysOpen) {
+    const FailedSave cases[] = {
+        {"a registry write of the layout", "Failed to set registry value",
+         [](ProfileSession &) { platform::failValueWriteAfter(2); }},
+        {"a registry write of the configuration", "Failed to set registry value",
+         [](ProfileSession &) { platform::failValueWriteAfter(100); }},
+        {"a configuration getter", "no prefix",
+         [](ProfileSession &p) {
+             p.s->host->core().failOn("IConfigDimension.Prefix", hostsim::kErrHostFail,
+                                      "no prefix");
+         }},
+    };
+    for (const FailedSave &c : cases) {
+        ProfileSession p;
+        writeRegistryText(kProfiles + "A\\Toolbars", "Toolbar1-Name", "Machining");
+        writeRegistryText(kProfiles + "A\\FileDir", "krvFileTypeDNC", "%DNC%\\x\\",
+                          platform::REG_EXPAND_SZ);
+        writeRegistryText(kProfiles + "A", "ApproximationMaxRadius", "5");
+        const auto root = registryValues(kProfiles + "A");
+        const auto layout = registryValues(kProfiles + "A\\Toolbars");
+        const auto locations = registryValues(kProfiles + "A\\FileDir");
+        withDialog(p, [&](olvek::frmToolbar &f) {
+            f.chk_Config.setValue(1);
+            c.fail(p);
+            p.ui().expectMsgBox(platform::vbYes, "overwrite?");
+            p.ui().expectMsgBox(platform::vbOK, c.message);
+            platform::userClick(f, f.btn_Save);
+            EXPECT_TRUE(f.Visible()) << c.what;
+        });
+        auto same = [](const std::vector<RegistryValue> &a, const std::vector<RegistryValue> &b) {
+            if (a.size() != b.size())
+                return false;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                if (a[i].name != b[i].name || a[i].type != b[i].type || a[i].text != b[i].text)
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(same(registryValues(kProfiles + "A"), root)) << c.what;
+        EXPECT_TRUE(same(registryValues(kProfiles + "A\\Toolbars"), layout)) << c.what;
+        EXPECT_TRUE(same(registryValues(kProfiles + "A\\FileDir"), locations)) << c.what;
+        EXPECT_EQ(registrySubKeys(kProfiles + "A"),
+                  (std::vector<std::string>{"FileDir", "Toolbars"}))
+            << c.what;
+    }
+}
+
+TEST(ProfileDialog, LoadWithConfigurationSetsValuesAndChecksLocations) {
+    ProfileSession p;
+    p.config().putValueText("CArcs", "Color", "255");
+    p.bar("Machining")->setVisible(false);
+    withDialog(p, [&](olvek::frmToolbar &f) {
+        f.chk_Config.setValue(1);
+        typeName(p, "A");
+        platform::userClick(f, f.btn_New);
+        p.config().putValueText("CArcs", "Color", "1");
+        p.bar("Machining")->setVisible(true);
+        platform::userClick(f, f.btn_Load);
+    });
+    EXPECT_EQ(p.config().valueText("CArcs", "Color"), "255");
+    EXPECT_FALSE(p.bar("Machining")->visible());
+}
+
+} // namespace
