@@ -2,6 +2,7 @@
 // the profile list from 10, 100 and 1,000 saved profiles, and saving the layout of 10, 100 and
 // 1,000 visible toolbars.
 #include "bench/bench_machine.h"
+#include "host_sim/command_bars.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "profiles/config_store.h"
@@ -66,8 +67,8 @@ void BM_RefreshProfileList(benchmark::State &state) {
 void BM_SaveToolbarLayout(benchmark::State &state) {
     ProfileHost h;
     for (int64_t i = 0; i < state.range(0) - 3; ++i)
-        h.host->commandBars()
-            ->Add("Bar " + std::to_string(i))
+        std::dynamic_pointer_cast<hostsim::SimCommandBar>(
+            h.host->commandBars()->Add("Bar " + std::to_string(i)))
             ->place(static_cast<int32_t>(i % 5), static_cast<int32_t>(i * 37 % 1000),
                     static_cast<int32_t>(i * 53 % 700));
     auto form = platform::makeForm<olvek::frmToolbar>();
