@@ -44,10 +44,6 @@ void CreateFaceBoundaryFeatures() {
     PendingServiceCall("CreateFaceBoundaryFeatures");
 }
 
-void ReliefGrooveCommand() {
-    PendingServiceCall("ReliefGrooveCommand");
-}
-
 void ShowLayerOrganizer() {
     PendingServiceCall("ShowLayerOrganizer");
 }
