@@ -4,8 +4,10 @@
 // parts and display items grow, one component matching the pattern.
 #include "bench/bench_machine.h"
 #include "host_sim/application.h"
+#include "korven/document.h"
 #include "korven/geometry.h"
 #include "korven/host_classes.h"
+#include "korven/operations.h"
 #include "machine_sim/component_lookup.h"
 #include "machine_sim/simu_change_fixture.h"
 #include "platform/paths.h"
@@ -101,6 +103,51 @@ void BM_ShowMatchingComponents(benchmark::State &state) {
               });
 }
 
+// The start or end handler of the operation that carries the entries, with entries growing at
+// 10 components: BM_FixtureChangeStart/entries/components, BM_FixtureChangeEnd/... Each entry is
+// looked up by name; the names of the list are read once per handler.
+void FixtureHandler(benchmark::State &state, bool ending) {
+    const int entries = static_cast<int>(state.range(0));
+    BenchMachine machine;
+    auto host = hostsim::SimApplication::create();
+    host->setPathResolver([](const std::string &name) { return platform::hostPath(name); });
+    olvek::gHostApp = host;
+    host->openDocumentData(MillJob(entries, static_cast<int>(state.range(1))),
+                           "C:\\Korven\\Parts\\bench.json");
+    auto helper = std::make_unique<olvek::clsSimu_ChangeFixture>();
+    helper->MySimul_OnBegin();
+    auto target = host->document()->Operations()->Item(korven::Variant(int32_t{3}));
+    const std::uint64_t before = host->core().callCount();
+    for (auto _ : state) {
+        if (ending)
+            helper->MySimul_OnOperationEnd(target);
+        else
+            helper->MySimul_OnOperationStart(target);
+    }
+    state.counters["host_calls_per_op"] =
+        benchmark::Counter(static_cast<double>(host->core().callCount() - before) /
+                           (static_cast<double>(state.iterations()) * entries));
+    helper.reset();
+    olvek::ResetAllGlobals();
+}
+
+void BM_FixtureChangeStart(benchmark::State &state) {
+    FixtureHandler(state, false);
+}
+void BM_FixtureChangeEnd(benchmark::State &state) {
+    FixtureHandler(state, true);
+}
+
+BENCHMARK(BM_FixtureChangeStart)
+    ->Args({100, 10})
+    ->Args({1000, 10})
+    ->Args({10000, 10})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FixtureChangeEnd)
+    ->Args({100, 10})
+    ->Args({1000, 10})
+    ->Args({10000, 10})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckCFSimu)
     ->Args({100, 10})
     ->Args({1000, 10})

@@ -27,6 +27,8 @@ constexpr int32_t kDistanceText = 312;
 constexpr int32_t kAngleText = 313;
 constexpr int32_t kCopySuffixText = 314;
 constexpr int32_t kErrorTitleText = 308;
+constexpr int32_t kCornerFailedText = 1700;
+constexpr int32_t kConnectCrossesText = 1701;
 constexpr const char *kWizardPlane = "XYZ";
 
 // A typed decimal: a comma or a point, and what cannot be read counts as 0.
@@ -405,16 +407,31 @@ bool frmOffset::ExecuteCorner(CornerPanel panel, bool startSide) {
     const Entries &side = startSide ? kStart : kEnd;
     const double value1 = DecimalValue(panel.value1);
     const double value2 = DecimalValue(panel.value2);
+    // A corner that cannot be made says why, rather than leaving only a disabled button.
+    const auto said = [&](bool built) {
+        if (built)
+            return true;
+        if (panel.connect.Value()) {
+            platform::MsgBox(GetText(kConnectCrossesText), platform::vbOKOnly,
+                             GetText(kErrorTitleText));
+        } else {
+            std::string text = GetText(kCornerFailedText);
+            if (!CornerFailure().empty())
+                text += "\r\n" + CornerFailure();
+            platform::MsgBox(text, platform::vbOKOnly, GetText(kErrorTitleText));
+        }
+        return false;
+    };
     try {
         if (panel.fillet.Value())
-            return side.fillet(value1);
+            return said(side.fillet(value1));
         if (panel.chamferAngle.Value())
-            return side.chamferAngle(value1, value2);
+            return said(side.chamferAngle(value1, value2));
         if (panel.chamferDistance.Value())
-            return side.chamferDistance(value1, value2);
+            return said(side.chamferDistance(value1, value2));
         if (panel.connect.Value())
-            return side.connect();
-        return side.trim();
+            return said(side.connect());
+        return said(side.trim());
     } catch (const korven::HostError &error) {
         korven::resumeNext(
             [startSide] { ResetCorner(startSide ? CornerSide::Start : CornerSide::End); });

@@ -132,8 +132,11 @@ CornerElements TakeCornerElements(const Side &side) {
         drawnS = ElementOf(modOffset.gOffsetAfter, modOffset.gOffsetEndIndex);
         e.s = query<korven::IGeometry>(drawnS);
     }
-    e.onF = GetGeoExtremity(e.f, korven::krvCurveExtremityMiddle);
-    e.onS = GetGeoExtremity(e.s, korven::krvCurveExtremityMiddle);
+    // The point given with each element tells the host which part of it stays: its far end,
+    // so that the corner cuts it back (or extends it) from there. Its middle would lie on the
+    // part cut away once the corner lies in the element's far half.
+    e.onF = GetGeoExtremity(e.f, korven::krvCurveExtremityStart);
+    e.onS = GetGeoExtremity(e.s, korven::krvCurveExtremityEnd);
     e.farF = GetObjectExtremity(drawnF, korven::krvExtremityStart);
     e.farS = GetObjectExtremity(drawnS, korven::krvExtremityEnd);
     return e;
@@ -245,13 +248,25 @@ void ResetCorner(CornerSide which) {
     Refresh();
 }
 
+namespace {
+
+std::string gCornerFailure;
+
+} // namespace
+
+const std::string &CornerFailure() {
+    return gCornerFailure;
+}
+
 bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
     const Side side = SideOf(which);
+    gCornerFailure.clear();
     ResetCorner(which);
     try {
         CornerElements e = TakeCornerElements(side);
         ApplyCorner(side, e, mode, value1, value2);
-    } catch (const korven::HostError &) {
+    } catch (const korven::HostError &error) {
+        gCornerFailure = error.description();
         ResetCorner(which);
         return false;
     }

@@ -38,6 +38,8 @@ inline constexpr double kChamferAuxLength = 1000;
 // the offset stretch. ResetCorner: the working chain from the side's source, without the
 // side's kept part.
 bool BuildCorner(CornerSide side, int16_t mode, double value1, double value2);
+// Why the last BuildCorner failed, as the host said it; empty after one that succeeded.
+const std::string &CornerFailure();
 bool ConnectCorner(CornerSide side);
 void ShowCorner(CornerSide side);
 void ChangeCornerElement(CornerSide side);

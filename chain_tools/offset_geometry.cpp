@@ -90,9 +90,28 @@ void AddGeometryToChain(Ref<korven::IFeatureChain> &chain, const Ref<korven::IGe
     }
     if (size <= kOffsetMinSize)
         return;
-    if (!chain)
+    if (!chain) {
         chain = Obj(Obj(ActiveDocument()).FeatureChains()).Add(CreatePoint(start, true));
-    chain->Add(piece);
+        Obj(chain).Add(piece);
+        return;
+    }
+    // A curve left out just before leaves a gap the chain would refuse: a segment then starts
+    // where the chain ends, and anything else is bridged to it by a segment as short as the gap.
+    auto &target = Obj(chain);
+    const auto end = GetObjectExtremity(query<korven::IGraphicObject>(target.Item(target.Count())),
+                                        korven::krvExtremityEnd);
+    if (end && DistanceToPoint(start, end) > kChainGapTolerance) {
+        auto &document = Obj(ActiveDocument());
+        auto from = document.GetPoint(end->X(), end->Y(), end->Z());
+        if (Obj(element).GeometryType() == korven::krvGeometryTypeArc) {
+            target.Add(document.GetSegment(from, TransientPointAt(document, start)));
+        } else {
+            piece = document.GetSegment(
+                from,
+                TransientPointAt(document, GetGeoExtremity(element, korven::krvCurveExtremityEnd)));
+        }
+    }
+    target.Add(piece);
 }
 
 void AppendToWorkingChain(Ref<korven::IFeatureChain> &chain,

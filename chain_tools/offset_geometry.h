@@ -17,6 +17,8 @@ namespace olvek {
 // Document units. Points closer than this coincide, and a piece of this size or less (a segment's
 // length, an arc's radius) is too small to be appended to a working chain.
 inline constexpr double kOffsetMinSize = 0.00001;
+// The widest gap between two elements that a feature chain takes as joined.
+inline constexpr double kChainGapTolerance = 0.000001;
 
 // The attribute of a hidden object that names the layer it came from.
 inline constexpr const char *kOriginalLayerAttribute = "OriginalLayer";

@@ -12,6 +12,7 @@
 #include "shell/public.h"
 #include "shell/public_document.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace olvek {
@@ -36,6 +37,9 @@ struct OutputNotes {
     korven::Ref<korven::IOperation> operation;
     int32_t key = 0;
     std::vector<NotedParameter> parameters;
+    // The numbers given to the operation for its output, so that they go even when the list
+    // cannot be read afterwards.
+    std::vector<int32_t> given;
 };
 
 OutputNotes gOutputNotes;
@@ -179,6 +183,24 @@ template <class F> void forEachStoredSetting(korven::IProperties &list, F &&f) {
     }
 }
 
+// Gives the operation its own parameter back; one that is still there (its removal failed)
+// takes its own type, caption and value again.
+void putBack(korven::ITechnology &technology, const NotedParameter &n) {
+    const int32_t type = n.type != 0 ? n.type : typeOfValue(n.value);
+    if (technology.Exists(korven::Variant(n.number))) {
+        if (Obj(parameterOf(technology, n.number)).ParameterType() != type)
+            technology.Remove(n.number);
+    }
+    korven::Ref<korven::ITechnologyParameter> p;
+    if (technology.Exists(korven::Variant(n.number)))
+        p = parameterOf(technology, n.number);
+    else
+        p = technology.Add(n.number, type, n.caption);
+    Obj(p).setCaption(n.caption);
+    p->setValue(n.value);
+    p->setHidden(n.hidden);
+}
+
 } // namespace
 
 bool IsSubtypeTechnology(int32_t type) {
@@ -193,7 +215,7 @@ void AddCustomClParams(const korven::Ref<korven::IOperation> &operation) {
     auto technology = Obj(operation).Technology();
     korven::Ref<korven::IProperties> list;
     GetMachineSetupAttributes(list);
-    gOutputNotes = OutputNotes{operation, operationKey(operation), {}};
+    gOutputNotes = OutputNotes{operation, operationKey(operation), {}, {}};
     if (!list)
         return;
     forEachStoredSetting(*list, [&](korven::IProperty &property, const std::string &name,
@@ -209,35 +231,44 @@ void AddCustomClParams(const korven::Ref<korven::IOperation> &operation) {
         } else {
             parameter = technology->Add(code, type, name);
         }
+        gOutputNotes.given.push_back(code);
         Obj(parameter).setValue(property.Value());
     });
 }
 
 void RemoveCustomClParams(const korven::Ref<korven::IOperation> &operation) {
-    auto technology = Obj(operation).Technology();
-    korven::Ref<korven::IProperties> list;
-    GetMachineSetupAttributes(list);
-    if (!list)
-        return;
-    forEachStoredSetting(*list,
-                         [&](korven::IProperty &, const std::string &, int32_t code, int32_t) {
-                             if (Obj(technology).Exists(korven::Variant(code)))
-                                 technology->Remove(code);
-                         });
-    for (int32_t code : kOutputOnlyCodes)
-        if (technology->Exists(korven::Variant(code)))
-            technology->Remove(code);
+    // Whatever fails on the way, the output's parameters go and the operation's own come back.
     OutputNotes notes = std::move(gOutputNotes);
     gOutputNotes = {};
-    if (!sameOperation(notes.operation, notes.key, operation))
-        return;
-    for (const auto &n : notes.parameters) {
-        if (technology->Exists(korven::Variant(n.number)))
-            continue;
-        auto p = technology->Add(n.number, n.type != 0 ? n.type : typeOfValue(n.value), n.caption);
-        Obj(p).setValue(n.value);
-        p->setHidden(n.hidden);
-    }
+    korven::EveryStep steps;
+    korven::Ref<korven::ITechnology> technology;
+    steps.run([&] { technology = Obj(operation).Technology(); });
+    korven::Ref<korven::IProperties> list;
+    steps.run([&] { GetMachineSetupAttributes(list); });
+    const auto removeIfThere = [&](int32_t code) {
+        steps.run([&] {
+            if (Obj(technology).Exists(korven::Variant(code)))
+                technology->Remove(code);
+        });
+    };
+    std::vector<int32_t> codes;
+    if (list)
+        steps.run([&] {
+            forEachStoredSetting(*list, [&](korven::IProperty &, const std::string &, int32_t code,
+                                            int32_t) { codes.push_back(code); });
+        });
+    if (sameOperation(notes.operation, notes.key, operation))
+        for (int32_t code : notes.given)
+            if (std::find(codes.begin(), codes.end(), code) == codes.end())
+                codes.push_back(code);
+    for (int32_t code : codes)
+        removeIfThere(code);
+    for (int32_t code : kOutputOnlyCodes)
+        removeIfThere(code);
+    if (sameOperation(notes.operation, notes.key, operation))
+        for (const auto &n : notes.parameters)
+            steps.run([&] { putBack(Obj(technology), n); });
+    steps.rethrowFirst();
 }
 
 void ResetCustomSettings(bool full) {

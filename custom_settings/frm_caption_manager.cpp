@@ -60,8 +60,11 @@ void frmCaptionManager::CancelButton_Click() {
     copyAndClose(captionFile, CommonDialog1.FileName);
 }
 
+// The copy goes through a temporary file beside the target that then takes its place, so a copy
+// that fails half-way (a full disk) leaves the old file whole.
 void frmCaptionManager::copyAndClose(const std::string &from, const std::string &to) {
-    if (!platform::copyFile(from, to)) {
+    const auto bytes = platform::readBinaryFile(from);
+    if (!bytes || !platform::writeBinaryFile(to, *bytes)) {
         platform::MsgBox("The caption file could not be copied from " + from + " to " + to + ".",
                          platform::vbOKOnly | platform::vbExclamation);
         return;

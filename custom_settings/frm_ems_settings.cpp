@@ -176,7 +176,8 @@ void frm_EMSSettings::btn_Ok_Click() {
     }
     try {
         for (int code : kNumberCodes)
-            SetCustomSettingValue(keyOf(code), false, NumberBox(code)->Text());
+            SetCustomSettingValue(keyOf(code), false,
+                                  platform::realToPointText(ParseDecimal(NumberBox(code)->Text())));
         if (!version.starts_with("V"))
             txt_Version.setText("V" + version);
         SetCustomSettingValue(kDescriptionKey, true,
@@ -200,18 +201,24 @@ void frm_EMSSettings::btn_Cancel_Click() {
     Unload();
 }
 
-void frm_EMSSettings::btn_ConvItoM_Click() {
+// A box whose text is no number in the user's format keeps it.
+void frm_EMSSettings::ConvertLengths(bool toMillimetres) {
     for (int code : kLengthCodes) {
         platform::TextBox &box = *NumberBox(code);
-        box.setText(BoxNumber(Round4(platform::parseFixedReal(box.Text()) * kMillimetresPerInch)));
+        korven::resumeNext([&] {
+            const double value = ParseDecimal(box.Text());
+            box.setText(BoxNumber(
+                Round4(toMillimetres ? value * kMillimetresPerInch : value / kMillimetresPerInch)));
+        });
     }
 }
 
+void frm_EMSSettings::btn_ConvItoM_Click() {
+    ConvertLengths(true);
+}
+
 void frm_EMSSettings::btn_ConvMtoI_Click() {
-    for (int code : kLengthCodes) {
-        platform::TextBox &box = *NumberBox(code);
-        box.setText(BoxNumber(Round4(platform::parseFixedReal(box.Text()) / kMillimetresPerInch)));
-    }
+    ConvertLengths(false);
 }
 
 void frm_EMSSettings::NumberKeyPress(int16_t &KeyAscii) {

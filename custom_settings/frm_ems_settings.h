@@ -56,6 +56,7 @@ private:
     void btn_Cancel_Click();
     void btn_ConvItoM_Click();
     void btn_ConvMtoI_Click();
+    void ConvertLengths(bool toMillimetres);
     // Date and version: digits, the point and Backspace; a comma becomes a point.
     static void NumberKeyPress(int16_t &KeyAscii);
     // Name and author: everything but the bar that separates the parts of the description.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace olvek {
@@ -174,8 +175,10 @@ void SplitCustomTextParts(const std::string &name, const std::string &text) {
     }
 }
 
-// Every value is converted before anything is removed, so a value that cannot be stored leaves
-// the properties as they were.
+// Every value is converted before anything is touched, so a value that cannot be stored leaves
+// the properties as they were. A stored setting keeps its property and only takes the new value;
+// settings that had none are added before anything is removed, and a failure while adding or
+// setting takes back what was done, so the list holds the old settings or the new ones.
 void SetCustomSettingsToProperties(const korven::Ref<korven::IProperties> &list) {
     if (!list)
         return;
@@ -201,12 +204,79 @@ void SetCustomSettingsToProperties(const korven::Ref<korven::IProperties> &list)
                 entries.push_back({kCustomSettingPropertyPrefix + item->CustType(), type, *value});
         }
     }
-    for (int32_t i = list->Count(); i >= 1; --i)
-        if (Obj(list->Item(korven::Variant(i))).Name().find(kCustomSettingPropertyPrefix) !=
-            std::string::npos)
-            list->Remove(korven::Variant(i));
-    for (const auto &e : entries)
-        list->Add(e.name, e.name, e.type, e.value);
+    // The stored settings as they are now; of a name stored twice the first one counts.
+    struct Stored {
+        int32_t position;
+        korven::Ref<korven::IProperty> property;
+        int32_t type;
+        korven::Variant value;
+        bool kept = false;
+    };
+    std::vector<Stored> stored;
+    std::unordered_map<std::string, std::size_t> byName;
+    const int32_t oldCount = list->Count();
+    for (int32_t i = 1; i <= oldCount; ++i) {
+        auto property = list->Item(korven::Variant(i));
+        const std::string name = Obj(property).Name();
+        if (name.find(kCustomSettingPropertyPrefix) == std::string::npos)
+            continue;
+        if (byName.emplace(name, stored.size()).second)
+            stored.push_back({i, property, property->Type(), property->Value()});
+    }
+    const auto storedAs = [&](const Entry &e) -> Stored * {
+        const auto found = byName.find(e.name);
+        return found == byName.end() ? nullptr : &stored[found->second];
+    };
+    std::vector<std::string> added;
+    std::vector<const Stored *> changed;
+    try {
+        for (const auto &e : entries)
+            if (!storedAs(e)) {
+                Obj(list).Add(e.name, e.name, e.type, e.value);
+                added.push_back(e.name);
+            }
+        for (const auto &e : entries) {
+            Stored *s = storedAs(e);
+            if (!s || s->type != e.type)
+                continue;
+            s->kept = true;
+            if (s->value == e.value)
+                continue;
+            changed.push_back(s);
+            Obj(s->property).setValue(e.value);
+        }
+    } catch (const korven::HostError &) {
+        for (auto i = changed.rbegin(); i != changed.rend(); ++i)
+            korven::resumeNext([&] { (*i)->property->setValue((*i)->value); });
+        for (auto i = added.rbegin(); i != added.rend(); ++i)
+            korven::resumeNext([&] { list->Remove(korven::Variant(*i)); });
+        throw;
+    }
+    // The new settings are all in: what is left over of the old ones goes, from the back so the
+    // positions ahead stay valid.
+    for (int32_t i = oldCount; i >= 1; --i) {
+        const std::string name = Obj(list->Item(korven::Variant(i))).Name();
+        if (name.find(kCustomSettingPropertyPrefix) == std::string::npos)
+            continue;
+        const auto found = byName.find(name);
+        if (found != byName.end() && stored[found->second].kept &&
+            stored[found->second].position == i)
+            continue;
+        list->Remove(korven::Variant(i));
+    }
+    // A setting whose stored property had another type takes its place last; should the host
+    // refuse it, the old property comes back.
+    for (const auto &e : entries) {
+        const Stored *s = storedAs(e);
+        if (!s || s->type == e.type)
+            continue;
+        try {
+            list->Add(e.name, e.name, e.type, e.value);
+        } catch (const korven::HostError &) {
+            korven::resumeNext([&] { list->Add(e.name, e.name, s->type, s->value); });
+            throw;
+        }
+    }
 }
 
 void GetCustomSettingsFromProperties(const korven::Ref<korven::IProperties> &list,

@@ -129,4 +129,8 @@ std::string ncOperationText(int index, const OperationData &operation);
 // The document's file name without folder and extension ("Untitled" when it has none).
 std::string documentBaseName(const std::string &fullName);
 
+// The folders an installed host has in its data folder (a Windows path): NC, Post, Parts,
+// CLFile, USER and Templates, made where missing, as a fresh machine's installation leaves them.
+void installHostFolders(const std::string &dataFolder);
+
 } // namespace hostsim

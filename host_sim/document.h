@@ -16,6 +16,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace hostsim {
 
@@ -247,6 +248,11 @@ public:
 
     // The host's side.
     DocumentData &data() { return data_; }
+    // What a simulation run shows, hides, shifts, moves and places: each run works on its own
+    // copy of the document's machine model, taken when it begins and kept after it until the
+    // next begins, so a run never changes what is saved. Before any run, the document's own.
+    MachineRunState machineState();
+    void beginMachineRun();
     const std::string &fullName() const { return fullName_; }
     void rename(std::string name) { fullName_ = std::move(name); }
     int refreshCount() const { return refreshCount_; }
@@ -302,6 +308,7 @@ private:
 
     std::shared_ptr<HostCore> core_;
     DocumentData data_;
+    std::optional<MachineRunData> machineRun_;
     std::string fullName_;
     std::vector<DocumentData> open_; // the state at each open BeginTransaction
     std::vector<DocumentData> undo_; // the state before each kept outermost block

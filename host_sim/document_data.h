@@ -20,6 +20,12 @@ namespace hostsim {
 
 using Json = nlohmann::ordered_json;
 
+// The same kind and value. A document keeps the kind of what was written (Long 1 is not the text
+// "1"), where the host's own comparison of values converts.
+inline bool sameValue(const korven::Variant &a, const korven::Variant &b) {
+    return a.type() == b.type() && a == b;
+}
+
 struct TechParameter {
     TechParameter() = default;
     TechParameter(int32_t number_, std::string name_, korven::Variant value_ = {})
@@ -34,6 +40,11 @@ struct TechParameter {
     int32_t mode = 0;
 
     const std::string &shownCaption() const { return caption.empty() ? name : caption; }
+    friend bool operator==(const TechParameter &a, const TechParameter &b) {
+        return a.number == b.number && a.name == b.name && sameValue(a.value, b.value) &&
+               a.caption == b.caption && a.type == b.type && a.hidden == b.hidden &&
+               a.mode == b.mode;
+    }
 };
 
 struct TechnologyData {
@@ -47,6 +58,7 @@ struct TechnologyData {
     // position from 1; a text that is a whole number by the parameter's number, any other text
     // by its caption, else its name (exact). Nothing when there is none.
     const TechParameter *item(const korven::Variant &index) const;
+    friend bool operator==(const TechnologyData &, const TechnologyData &) = default;
 };
 
 struct PropertyData {
@@ -58,12 +70,19 @@ struct PropertyData {
     bool readOnly = false;          // for the user; code may still set the value
     bool visible = true;            // shown on the host's property page
     std::vector<PropertyData> list; // the entries of a property list (type 30)
+
+    friend bool operator==(const PropertyData &a, const PropertyData &b) {
+        return a.id == b.id && a.name == b.name && a.caption == b.caption && a.type == b.type &&
+               sameValue(a.value, b.value) && a.readOnly == b.readOnly && a.visible == b.visible &&
+               a.list == b.list;
+    }
 };
 
 // One move of an operation's simulation: the machine model's component named axis goes to value.
 struct AxisMove {
     std::string axis;
     double value = 0;
+    friend bool operator==(const AxisMove &, const AxisMove &) = default;
 };
 
 struct ToolpathData; // after ChainElement
@@ -84,6 +103,7 @@ struct OperationData {
     bool marked = false;
     std::vector<ToolpathData> toolpath; // the computed toolpath, in order (host_sim/toolpath.cpp)
     double measure = 0;                 // IOperation.Measure
+    friend bool operator==(const OperationData &, const OperationData &) = default;
 };
 
 // A point or a vector of the document.
@@ -105,6 +125,16 @@ struct ChainElement {
     // direction in its plane its angles count from (U made unit length the last time the axes
     // spanned a plane); unset, the host chooses them (hostArcOf).
     std::optional<Xyz> axisU, axisV, angleZero;
+
+    friend bool operator==(const ChainElement &a, const ChainElement &b) {
+        return a.arc == b.arc && a.start == b.start && a.end == b.end && a.center == b.center &&
+               a.normal == b.normal &&
+               std::equal(a.codes.begin(), a.codes.end(), b.codes.begin(), b.codes.end(),
+                          [](const auto &x, const auto &y) {
+                              return x.first == y.first && sameValue(x.second, y.second);
+                          }) &&
+               a.axisU == b.axisU && a.axisV == b.axisV && a.angleZero == b.angleZero;
+    }
 };
 
 // A solid's boundary as the kernel gives it: faces with their surface and loops of edge handles,
@@ -117,6 +147,7 @@ struct BrepEdge {
     std::string kind = "line";
     ChainElement curve;
     std::vector<int32_t> faces; // the handles of the faces it bounds
+    friend bool operator==(const BrepEdge &, const BrepEdge &) = default;
 };
 
 struct BrepFace {
@@ -128,6 +159,7 @@ struct BrepFace {
     double radius = 0; // of a cylinder, cone (at its origin), torus (major) or sphere
     std::vector<std::vector<int32_t>> loops; // edge handles, the outer loop first
     int32_t color = -1;                      // its own colour; -1 for the solid's
+    friend bool operator==(const BrepFace &, const BrepFace &) = default;
 };
 
 // The kernel's shape of a solid (host_sim/solid_*.cpp); shared by the copies of the solid.
@@ -142,6 +174,7 @@ struct SolidData {
     std::shared_ptr<const SolidShape> shape;
 
     const BrepEdge *edge(int32_t handle) const;
+    friend bool operator==(const SolidData &, const SolidData &) = default;
 };
 
 // A drawn object: geometry, a feature, a solid.
@@ -167,6 +200,7 @@ struct GraphicData {
     double diameter = 0; // of a point-to-point feature (IPtopFeature.Diameter)
 
     bool isFeature() const;
+    friend bool operator==(const GraphicData &, const GraphicData &) = default;
 };
 
 // One record of an operation's toolpath: a KrvToolpathRecord kind with a move (a line or an arc)
@@ -175,12 +209,14 @@ struct ToolpathData {
     int32_t kind = 0;
     std::optional<ChainElement> move;
     std::optional<Xyz> point;
+    friend bool operator==(const ToolpathData &, const ToolpathData &) = default;
 };
 
 struct LayerData {
     int32_t key = 0;
     std::string name;
     bool visible = true;
+    friend bool operator==(const LayerData &, const LayerData &) = default;
 };
 
 struct WorkPlaneData {
@@ -190,12 +226,14 @@ struct WorkPlaneData {
     Xyz u{1, 0, 0}, v{0, 1, 0}, w{0, 0, 1};
     bool visible = true;
     bool planeFlag = true;
+    friend bool operator==(const WorkPlaneData &, const WorkPlaneData &) = default;
 };
 
 struct SelectionSetData {
     int32_t key = 0;
     std::string name;
     std::vector<int32_t> members; // keys of drawn objects and operations
+    friend bool operator==(const SelectionSetData &, const SelectionSetData &) = default;
 };
 
 // One entry of a machine setup's NC settings.
@@ -203,6 +241,7 @@ struct NcSettingsData {
     std::vector<std::string> postFiles; // element 0 is the post file
     bool active = false;
     std::string outputDirectory, fileName, fileExtension;
+    friend bool operator==(const NcSettingsData &, const NcSettingsData &) = default;
 };
 
 struct MachineSetupData {
@@ -219,11 +258,13 @@ struct MachineSetupData {
     std::string programName;
     std::vector<std::string> programs;
     std::vector<double> spindleAngles;
+    friend bool operator==(const MachineSetupData &, const MachineSetupData &) = default;
 };
 
 // The document's summary texts.
 struct SummaryData {
     std::string author, company, title, notes;
+    friend bool operator==(const SummaryData &, const SummaryData &) = default;
 };
 
 // A part of the simulation (host_sim/simulation_parts.cpp), by the shape it was made with.
@@ -249,6 +290,7 @@ struct SimulationPartData {
     int32_t displayMode = 0;
     bool transparent = false;
     double tolerance = 0;
+    friend bool operator==(const SimulationPartData &, const SimulationPartData &) = default;
 };
 
 struct SimulationData {
@@ -259,6 +301,7 @@ struct SimulationData {
     int32_t displayMode = 1;
 
     SimulationPartData *find(int32_t key);
+    friend bool operator==(const SimulationData &, const SimulationData &) = default;
 };
 
 // Positions of a list's items by their keys, for look-ups in constant time. The lists are
@@ -267,6 +310,9 @@ struct SimulationData {
 // empty, since its positions would belong to another list.
 class KeyIndex {
 public:
+    // Derived from its list: two documents with the same lists are the same whatever it holds.
+    friend bool operator==(const KeyIndex &, const KeyIndex &) { return true; }
+
     KeyIndex() = default;
     KeyIndex(const KeyIndex &) {}
     KeyIndex(KeyIndex &&) noexcept {}
@@ -332,6 +378,9 @@ private:
 // key handed out tell when the positions must be found anew.
 class TypeIndex {
 public:
+    // Derived from its list: two documents with the same lists are the same whatever it holds.
+    friend bool operator==(const TypeIndex &, const TypeIndex &) { return true; }
+
     TypeIndex() = default;
     TypeIndex(const TypeIndex &) {}
     TypeIndex(TypeIndex &&) noexcept {}
@@ -372,6 +421,9 @@ private:
 // that count tell when the index must be built anew.
 class NameIndex {
 public:
+    // Derived from its list: two documents with the same lists are the same whatever it holds.
+    friend bool operator==(const NameIndex &, const NameIndex &) { return true; }
+
     NameIndex() = default;
     NameIndex(const NameIndex &) {}
     NameIndex(NameIndex &&) noexcept {}
@@ -413,6 +465,9 @@ private:
 // read again for each).
 class PropertyNameIndex {
 public:
+    // Derived from its list: two documents with the same lists are the same whatever it holds.
+    friend bool operator==(const PropertyNameIndex &, const PropertyNameIndex &) { return true; }
+
     PropertyData *find(std::vector<PropertyData> &list, const std::string &name, int32_t lastKey) {
         if (!built_ || list.size() != size_ || lastKey != lastKey_) {
             positions_.clear();
@@ -523,6 +578,9 @@ struct DocumentData {
     // Appends a custom property with a new id to list (of a drawn object or a machine setup).
     int32_t addProperty(std::vector<PropertyData> &list, std::string name, int32_t type,
                         korven::Variant value);
+    // Equal documents save alike, so an unchanged document needs no saving to tell. A field
+    // added to any of these structs takes part by itself.
+    friend bool operator==(const DocumentData &, const DocumentData &) = default;
 };
 
 // Chains and solids for builders.

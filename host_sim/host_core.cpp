@@ -1,6 +1,7 @@
 #include "host_sim/host_core.h"
 
 #include "korven/variant.h"
+#include "platform/files.h"
 
 #include <fstream>
 
@@ -80,10 +81,9 @@ void HostCore::writeFile(const std::string &hostPath, const std::string &text) {
     std::error_code ec;
     if (real.has_parent_path())
         std::filesystem::create_directories(real.parent_path(), ec);
-    std::ofstream out(real, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out)
+    // Through a temporary file that then takes the old one's place: a write that fails half-way
+    // (a full disk) leaves the old file whole.
+    if (platform::replaceRealFile(real, text) != platform::FileError::None)
         raiseHostError(korven::kErrPathNotFound, "Cannot write " + hostPath);
     writtenFiles_.push_back(hostPath);
 }

@@ -237,8 +237,8 @@ struct DisplayStep {
 };
 using DisplayPath = std::vector<DisplayStep>;
 
-DisplayItemData *findItem(DocumentData &d, const DisplayPath &path) {
-    std::vector<DisplayItemData> *list = &d.machineModel.displayItems;
+DisplayItemData *findItem(SimDocument &d, const DisplayPath &path) {
+    std::vector<DisplayItemData> *list = &d.machineState().displayItems;
     DisplayItemData *item = nullptr;
     for (const auto &step : path) {
         if (item)
@@ -304,7 +304,7 @@ public:
 
 private:
     DisplayItemData &item() const {
-        DisplayItemData *i = findItem(data(), path_);
+        DisplayItemData *i = findItem(doc(), path_);
         if (!i)
             gone("display item");
         return *i;
@@ -392,11 +392,11 @@ public:
     using DocumentBound::DocumentBound;
     int32_t Count() override {
         core_->enter("ISimAssemblies.Count");
-        return static_cast<int32_t>(data().machineModel.assemblies.size());
+        return static_cast<int32_t>(doc().machineState().assemblies.size());
     }
     Ref<korven::ISimAssembly> Item(const korven::Variant &index) override {
         core_->enter("ISimAssemblies.Item", logText(index));
-        auto &list = data().machineModel.assemblies;
+        auto &list = doc().machineState().assemblies;
         if (index.isText()) {
             for (std::size_t i = 0; i < list.size(); ++i)
                 if (list[i].name == index.asText())
@@ -426,13 +426,13 @@ public:
 
 private:
     std::vector<SimComponentData> &components() const {
-        return at(data().machineModel.assemblies, assembly_, "assembly").components;
+        return at(doc().machineState().assemblies, assembly_, "assembly").components;
     }
     std::size_t assembly_;
 };
 
-std::size_t assemblyIndex(DocumentData &d, const std::string &name) {
-    auto &list = d.machineModel.assemblies;
+std::size_t assemblyIndex(SimDocument &d, const std::string &name) {
+    auto &list = d.machineState().assemblies;
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].name == name)
             return i;
@@ -474,15 +474,15 @@ Ref<korven::ISimFrameList> SimMachineModel::Frames() {
 Ref<korven::ISimDisplayList> SimMachineModel::ItemList() {
     core_->enter("ISimMachineModel.ItemList");
     std::vector<DisplayPath> paths;
-    collect(data().machineModel.displayItems, 'T', {}, paths);
+    collect(doc().machineState().displayItems, 'T', {}, paths);
     return std::make_shared<SimDisplayList>(core_, document_, std::move(paths), "ISimDisplayList");
 }
 
 Ref<korven::ISimDisplayItems> SimMachineModel::ItemsByName(const std::string &name) {
     core_->enter("ISimMachineModel.ItemsByName", logText(name));
     std::vector<DisplayPath> all, named;
-    DocumentData &d = data();
-    collect(d.machineModel.displayItems, 'T', {}, all);
+    SimDocument &d = doc();
+    collect(d.machineState().displayItems, 'T', {}, all);
     for (auto &path : all)
         if (findItem(d, path)->name == name)
             named.push_back(std::move(path));
@@ -490,7 +490,7 @@ Ref<korven::ISimDisplayItems> SimMachineModel::ItemsByName(const std::string &na
 }
 
 void SimMachineModel::move(const AxisMove &move) {
-    auto &assemblies = data().machineModel.assemblies;
+    auto &assemblies = doc().machineState().assemblies;
     for (std::size_t a = 0; a < assemblies.size(); ++a) {
         auto &components = assemblies[a].components;
         for (std::size_t c = 0; c < components.size(); ++c) {
@@ -514,7 +514,7 @@ void SimMachineModel::move(const AxisMove &move) {
 // --- assemblies and placements
 
 SimAssemblyData &SimAssembly::assembly() const {
-    return at(data().machineModel.assemblies, index_, "assembly");
+    return at(doc().machineState().assemblies, index_, "assembly");
 }
 
 std::string SimAssembly::Name() {
@@ -533,8 +533,8 @@ Ref<korven::ISimAssembly> SimAssembly::Parent() {
     const std::string parent = assembly().parent;
     if (parent.empty())
         return nullptr;
-    const std::size_t i = assemblyIndex(data(), parent);
-    if (i == data().machineModel.assemblies.size())
+    const std::size_t i = assemblyIndex(doc(), parent);
+    if (i == doc().machineState().assemblies.size())
         return nullptr;
     return std::make_shared<SimAssembly>(core_, document_, i);
 }
@@ -612,7 +612,7 @@ void SimAssembly::setPosition(const Ref<korven::IGeoPoint> &value) {
 // --- components
 
 SimComponentData &SimComponent::component() const {
-    auto &assembly = at(data().machineModel.assemblies, assembly_, "assembly");
+    auto &assembly = at(doc().machineState().assemblies, assembly_, "assembly");
     return at(assembly.components, index_, "component");
 }
 
@@ -629,8 +629,8 @@ Ref<korven::IVector> SimComponent::Axis() {
 Ref<korven::ISimAssembly> SimComponent::Assembly() {
     core_->enter("ISimComponent.Assembly");
     const std::string carries = component().carries;
-    const std::size_t i = assemblyIndex(data(), carries);
-    if (carries.empty() || i == data().machineModel.assemblies.size())
+    const std::size_t i = assemblyIndex(doc(), carries);
+    if (carries.empty() || i == doc().machineState().assemblies.size())
         raiseHostError(kErrHostFail, "ISimComponent.Assembly: the component carries no assembly");
     return std::make_shared<SimAssembly>(core_, document_, i);
 }
@@ -1030,6 +1030,16 @@ Ref<korven::ISyncLists> SimDocument::SyncLists() {
 
 // --- the simulation's run
 
+MachineRunState SimDocument::machineState() {
+    if (machineRun_)
+        return {machineRun_->assemblies, machineRun_->displayItems};
+    return {data_.machineModel.assemblies, data_.machineModel.displayItems};
+}
+
+void SimDocument::beginMachineRun() {
+    machineRun_ = MachineRunData{data_.machineModel.assemblies, data_.machineModel.displayItems};
+}
+
 void SimSimulation::Stop() {
     core_->enter("ISimulation.Stop");
     if (!running_)
@@ -1060,6 +1070,8 @@ Ref<korven::IMachineSimulation> SimSimulation::MachineSimulation() {
 void SimSimulation::run(const std::vector<Ref<korven::IOperation>> &operations) {
     running_ = true;
     stopRequested_ = false;
+    if (auto doc = document_.lock(); doc && !doc->closed())
+        doc->beginMachineRun();
     // Raises one event; false once a stop was asked for.
     auto step = [&](const std::string &event, auto deliver) {
         core_->raise(sinks_, event, deliver);

@@ -18,6 +18,7 @@ struct SimComponentData {
     bool visible = true;
     double lower = -kNoLimit, upper = kNoLimit;
     std::string carries; // the name of the assembly the component carries; empty for none
+    friend bool operator==(const SimComponentData &, const SimComponentData &) = default;
 };
 
 struct SimAssemblyData {
@@ -27,6 +28,7 @@ struct SimAssemblyData {
     std::string frame;
     std::string referenceFrame;
     Xyz position;
+    friend bool operator==(const SimAssemblyData &, const SimAssemblyData &) = default;
 };
 
 // A display item; one with children is a group.
@@ -37,12 +39,14 @@ struct DisplayItemData {
     Xyz shift;
     bool group = false;
     std::vector<DisplayItemData> childrenA, childrenB;
+    friend bool operator==(const DisplayItemData &, const DisplayItemData &) = default;
 };
 
 struct SetupAxisData {
     std::string name;
     int32_t type = 1; // KrvAxisType
     double direction = 1;
+    friend bool operator==(const SetupAxisData &, const SetupAxisData &) = default;
 };
 
 // The model assembly of a turret, a spindle or a mill unit.
@@ -50,11 +54,13 @@ struct UnitAssemblyData {
     std::vector<std::string> components;
     std::vector<SetupAxisData> axes;
     double position = 0;
+    friend bool operator==(const UnitAssemblyData &, const UnitAssemblyData &) = default;
 };
 
 struct StationData {
     double angle = 0; // radians
     double position = 0;
+    friend bool operator==(const StationData &, const StationData &) = default;
 };
 
 struct TurretData {
@@ -63,6 +69,7 @@ struct TurretData {
     int32_t type = 0; // KrvTurretType
     std::vector<StationData> stations;
     UnitAssemblyData assembly;
+    friend bool operator==(const TurretData &, const TurretData &) = default;
 };
 
 // A spindle's data beyond its orientation (which the setup keeps with the work coordinates).
@@ -74,6 +81,7 @@ struct SpindleModelData {
     double position = 0;
     std::string rotaryAxisName;
     UnitAssemblyData assembly;
+    friend bool operator==(const SpindleModelData &, const SpindleModelData &) = default;
 };
 
 struct LatheModelData {
@@ -82,12 +90,14 @@ struct LatheModelData {
     std::vector<SpindleModelData> spindles;
     std::vector<TurretData> turrets;
     std::vector<std::string> parts;
+    friend bool operator==(const LatheModelData &, const LatheModelData &) = default;
 };
 
 struct MillModelData {
     std::vector<StationData> stations;
     UnitAssemblyData unitAssembly;
     std::vector<std::string> parts;
+    friend bool operator==(const MillModelData &, const MillModelData &) = default;
 };
 
 struct ToolData {
@@ -95,6 +105,7 @@ struct ToolData {
     int32_t station = 0;
     int32_t turret = 0;
     TechnologyData technology; // its type and parameters
+    friend bool operator==(const ToolData &, const ToolData &) = default;
 };
 
 struct MachineModelData {
@@ -109,6 +120,17 @@ struct MachineModelData {
     // The first assembly of that exact name; nothing when none.
     SimAssemblyData *findAssembly(const std::string &name);
     int32_t frameIndex(const std::string &name) const; // from 1; 0 for none
+    friend bool operator==(const MachineModelData &, const MachineModelData &) = default;
+};
+
+// The part of the machine model a simulation run changes, and references to it.
+struct MachineRunData {
+    std::vector<SimAssemblyData> assemblies;
+    std::vector<DisplayItemData> displayItems;
+};
+struct MachineRunState {
+    std::vector<SimAssemblyData> &assemblies;
+    std::vector<DisplayItemData> &displayItems;
 };
 
 struct SyncEntryData {
@@ -117,10 +139,12 @@ struct SyncEntryData {
     int32_t value = 0;
     int32_t number = 0;
     std::string text;
+    friend bool operator==(const SyncEntryData &, const SyncEntryData &) = default;
 };
 
 struct SyncListData {
     std::vector<SyncEntryData> entries;
+    friend bool operator==(const SyncListData &, const SyncListData &) = default;
 };
 
 } // namespace hostsim

@@ -63,6 +63,10 @@ void setupFromJson(const Json &j, MachineSetupData &m, const std::string &at) {
         }
 }
 
+bool setupHasData(const MachineSetupData &m) {
+    return !m.programName.empty() || !m.programs.empty() || !m.spindleAngles.empty();
+}
+
 void setupToJson(const MachineSetupData &m, Json &j) {
     if (!m.programName.empty())
         j["programName"] = m.programName;
@@ -102,6 +106,8 @@ void ncOutputFromJson(const Json &j, DocumentData &d) {
             setupFromJson(m.at("mill"), d.millSetup, "machineSetup.mill");
         if (m.contains("lathe"))
             setupFromJson(m.at("lathe"), d.latheSetup, "machineSetup.lathe");
+        if (m.contains("other"))
+            setupFromJson(m.at("other"), d.otherSetup, "machineSetup.other");
     }
 }
 
@@ -123,11 +129,16 @@ void ncOutputToJson(const DocumentData &d, Json &j) {
             if (d.graphics[i].diameter != 0)
                 j["graphics"][i]["diameter"] = d.graphics[i].diameter;
         }
-    if (j.contains("machineSetup")) {
-        if (j["machineSetup"].contains("mill"))
-            setupToJson(d.millSetup, j["machineSetup"]["mill"]);
-        if (j["machineSetup"].contains("lathe"))
-            setupToJson(d.latheSetup, j["machineSetup"]["lathe"]);
+    // A setup that holds only its program is saved as well.
+    const std::pair<const char *, const MachineSetupData *> setups[] = {
+        {"mill", &d.millSetup}, {"lathe", &d.latheSetup}, {"other", &d.otherSetup}};
+    for (const auto &[name, setup] : setups) {
+        if (!setupHasData(*setup))
+            continue;
+        Json &m = j["machineSetup"];
+        if (!m.contains("type"))
+            m["type"] = d.machineSetupType;
+        setupToJson(*setup, m[name]);
     }
 }
 

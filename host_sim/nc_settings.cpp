@@ -1,6 +1,7 @@
 #include "host_sim/nc_settings.h"
 
 #include "host_sim/addin_services.h"
+#include "platform/files.h"
 
 #include <fstream>
 #include <iterator>
@@ -82,8 +83,8 @@ void SimPostCompiler::Compile(const std::string &source, const std::string &targ
     if (!in)
         raiseHostError(kErrHostFail, "Cannot read the post " + source);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::ofstream out(core_->resolve(target), std::ios::binary | std::ios::trunc);
-    if (!out || !(out << compilePostText(text)))
+    if (platform::replaceRealFile(core_->resolve(target), compilePostText(text)) !=
+        platform::FileError::None)
         raiseHostError(kErrHostFail, "Cannot write the compiled post " + target);
 }
 

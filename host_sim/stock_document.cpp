@@ -257,7 +257,12 @@ void SimSelectionSet::Offset(double distance, int32_t side, bool blend, int32_t 
         if (!g || g->type != korven::krvGraphicTypeFeatureChain)
             continue;
         const geo::Chain chain = toChain(g->chain);
-        const geo::Vec3 n = geo::planeNormal(chain).value_or(geo::Vec3{0, 0, 1});
+        geo::Vec3 n = geo::planeNormal(chain).value_or(geo::Vec3{0, 0, 1});
+        // Left and right as the feature's own plane sees them: on a plane that faces -Z they
+        // are the other way round from above.
+        if (const WorkPlaneData *plane = d.findWorkPlane(g->wcs.workPlane);
+            plane && geo::parallel(toVec(plane->w), n))
+            n = geo::normalise(toVec(plane->w));
         auto offset = geo::offsetChain(
             chain, distance, side == korven::krvOffsetSideLeft ? geo::Side::Left : geo::Side::Right,
             n, blend ? geo::CornerJoin::Round : geo::CornerJoin::Extend,
@@ -281,6 +286,17 @@ void SimSelectionSet::Offset(double distance, int32_t side, bool blend, int32_t 
     }
 }
 
+namespace {
+
+void renumberProperties(std::vector<PropertyData> &list, DocumentData &d) {
+    for (auto &p : list) {
+        p.id = d.newKey();
+        renumberProperties(p.list, d);
+    }
+}
+
+} // namespace
+
 void SimSelectionSet::Translate(double dx, double dy, double dz, int32_t copies) {
     core_->enter("ISelectionSet.Translate", number(dx) + ", " + number(dy) + ", " + number(dz) +
                                                 ", " + std::to_string(copies));
@@ -298,9 +314,11 @@ void SimSelectionSet::Translate(double dx, double dy, double dz, int32_t copies)
             const GraphicData *g = d.findGraphic(key);
             if (!g)
                 continue;
+            // A copy is what the object is now: its layer and its custom properties (under
+            // ids of their own, since a property's id is unique in the document).
             GraphicData copy = *g;
             copy.key = d.newKey();
-            copy.properties.clear();
+            renumberProperties(copy.properties, d);
             moveGraphic(copy, step * k);
             d.graphics.push_back(std::move(copy));
             if (addResults_)

@@ -16,7 +16,7 @@ korven::Variant convertToParameterType(int32_t type, const korven::Variant &valu
     case korven::krvTechnologyCodeString:
         return korven::Variant(value.cstr());
     case korven::krvTechnologyCodeOnOff:
-        return korven::Variant(int32_t{value.cbool() ? 1 : 0});
+        return korven::Variant(value.cbool());
     default:
         return value;
     }

@@ -14,8 +14,9 @@ namespace hostsim {
 
 // The value a parameter of that KrvTechnologyCode holds when given value: Integer a whole
 // number (half to even), Real a number, String the value's text (a Boolean as True or False),
-// OnOff the Long 1 for any value that is not 0, else 0; a parameter without a type keeps the
-// value as given. A value that is not a number raises type mismatch (13) for the numeric types.
+// OnOff a Boolean, True (-1) for any value that is not 0, else False; a parameter without a type
+// keeps the value as given. A value that is not a number raises type mismatch (13) for the numeric
+// types.
 korven::Variant convertToParameterType(int32_t type, const korven::Variant &value);
 
 // The standard parameters of a new technology of that type (ITechnologyUtility.

@@ -20,6 +20,7 @@ struct WorkCoordinateData {
     double rotaryClearance = 0;
     int32_t rotateType = 1;
     double auxiliaryValue = 0;
+    friend bool operator==(const WorkCoordinateData &, const WorkCoordinateData &) = default;
 };
 
 // What a feature holds: its plane and system (keys, 0 for none), its type and, for a feature
@@ -32,6 +33,7 @@ struct FeatureWcsData {
     // A set that dictates the system of the feature heading it (its first member): that
     // feature refuses a system of its own.
     bool dictatesMembers = false;
+    friend bool operator==(const FeatureWcsData &, const FeatureWcsData &) = default;
 };
 
 // What an operation holds: its own system, suppression, the machine axes it moves with their
@@ -43,6 +45,7 @@ struct OperationWcsData {
     std::vector<std::pair<std::string, double>> axes;
     std::vector<std::string> rotaryAxes;
     double rotaryAngle1 = 0, rotaryAngle2 = 0;
+    friend bool operator==(const OperationWcsData &, const OperationWcsData &) = default;
 };
 
 // What a mill or lathe setup holds: the custom field MST10, the rotary clearance, the part
@@ -52,6 +55,7 @@ struct SetupWcsData {
     double rotaryClearance = 0;
     double partLength = 0;
     std::vector<int16_t> spindles;
+    friend bool operator==(const SetupWcsData &, const SetupWcsData &) = default;
 };
 
 } // namespace hostsim

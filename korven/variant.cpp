@@ -1,6 +1,7 @@
 #include "korven/variant.h"
 
 #include "korven/host_error.h"
+#include "platform/number_format.h"
 #include "platform/text.h"
 
 #include <cctype>
@@ -11,18 +12,24 @@
 
 namespace korven {
 
-bool parseNumber(const std::string &text, double &result) {
+namespace {
+
+// parseNumber, telling apart a number beyond the language's range (overflow).
+bool readNumber(const std::string &text, double &result, bool &overflow) {
+    overflow = false;
     std::string t = platform::trimmed(text, platform::kWhiteSpace);
     if (t.empty())
         return false;
     if (t.size() > 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h' || t[1] == 'O' || t[1] == 'o')) {
-        int base = (t[1] == 'H' || t[1] == 'h') ? 16 : 8;
-        char *end = nullptr;
-        long long v = std::strtoll(t.c_str() + 2, &end, base);
-        if (*end != '\0')
+        const bool hex = t[1] == 'H' || t[1] == 'h';
+        if (t.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "01234567", 2) !=
+            std::string::npos)
             return false;
-        result = static_cast<double>(v);
-        return true;
+        // The literal's reading is the language's, which also types it as Integer or Long.
+        auto v = platform::parseUserReal(t);
+        overflow = !v;
+        result = v.value_or(0);
+        return v.has_value();
     }
     // Only plain decimal forms; strtod would also accept "inf", "nan" and hex floats.
     for (char c : t) {
@@ -34,8 +41,16 @@ bool parseNumber(const std::string &text, double &result) {
     double v = std::strtod(t.c_str(), &end);
     if (end == t.c_str() || *end != '\0')
         return false;
+    overflow = !std::isfinite(v);
     result = v;
-    return true;
+    return !overflow;
+}
+
+} // namespace
+
+bool parseNumber(const std::string &text, double &result) {
+    bool overflow;
+    return readNumber(text, result, overflow);
 }
 
 std::string realToText(double value) {
@@ -103,8 +118,11 @@ double Variant::cdbl() const {
     case Type::String: {
         const auto &s = std::get<std::string>(value_);
         double d;
-        if (parseNumber(s, d))
+        bool overflow;
+        if (readNumber(s, d, overflow))
             return d;
+        if (overflow)
+            raiseError(kErrOverflow);
         std::string t = platform::trimmed(s, platform::kWhiteSpace);
         if (platform::equalNoCase(t, "True"))
             return -1;

@@ -6,6 +6,7 @@
 #include "nc_output/nc_output.h"
 #include "platform/number_format.h"
 #include "platform/text.h"
+#include "shell/globals.h"
 #include "shell/public_document.h"
 
 namespace olvek {
@@ -89,23 +90,49 @@ void clsCollinear::doCollAxisSimu(bool &enable) {
 
 // Takes back each shift by the amount it was made with, whatever the machine says now: the
 // operations a failed begin pass never reached, or that a changed machine would now match, keep
-// their values.
+// their values. The trace follows the operations as the begin pass wrote it.
 void clsCollinear::ShiftBack() {
     if (shifted_.empty())
         return;
+    if (gDebugMode)
+        resumeNext([&] { checkUseCollinear(); });
     DebugPrint("doCollAxisSimu");
-    std::size_t done = 0;
-    try {
-        for (; done < shifted_.size(); ++done) {
-            const AxisChange &s = shifted_[done];
-            const double value = Obj(s.operation).RemoveFixedAxis(s.axis);
-            const double restored = value - s.value;
-            s.operation->AddFixedAxis(s.axis, Variant(int32_t{0}), restored);
-            TraceShift(s.operation, value, restored);
-        }
-    } catch (const HostError &) {
+    std::vector<bool> done(shifted_.size(), false);
+    const auto takeBack = [&](std::size_t i) {
+        const AxisChange &s = shifted_[i];
+        const double value = Obj(s.operation).RemoveFixedAxis(s.axis);
+        const double restored = value - s.value;
+        s.operation->AddFixedAxis(s.axis, Variant(int32_t{0}), restored);
+        done[i] = true;
+        TraceShift(s.operation, value, restored);
+    };
+    const auto keepWhatIsLeft = [&] {
         // What is left can still be taken back by a later call.
-        shifted_.erase(shifted_.begin(), shifted_.begin() + static_cast<std::ptrdiff_t>(done));
+        std::vector<AxisChange> left;
+        for (std::size_t i = 0; i < shifted_.size(); ++i)
+            if (!done[i])
+                left.push_back(shifted_[i]);
+        shifted_ = std::move(left);
+    };
+    try {
+        resumeNext([&] {
+            ForEachActiveOperation([&](const Ref<IOperation> &operation, const std::string &) {
+                bool traced = false;
+                for (std::size_t i = 0; i < shifted_.size(); ++i) {
+                    if (done[i] || !SameOperation(shifted_[i].operation, operation))
+                        continue;
+                    if (!traced)
+                        DebugPrint("   on Spindle 2");
+                    traced = true;
+                    takeBack(i);
+                }
+            });
+        });
+        for (std::size_t i = 0; i < shifted_.size(); ++i)
+            if (!done[i])
+                takeBack(i);
+    } catch (const HostError &) {
+        keepWhatIsLeft();
         throw;
     }
     shifted_.clear();

@@ -53,8 +53,13 @@ void clsIndexG200::doNCInit() {
 
 // Only what this object turned goes back, and only where the axis is still at 0.
 void clsIndexG200::UndoNCInit() {
-    if (checkIndexG200())
-        UndoTurned(true);
+    if (!checkIndexG200())
+        return;
+    UndoTurned(true, [&](const Ref<IOperation> &operation) {
+        auto technology = Obj(operation).Technology();
+        if (OnTurret1(GetTurretId(technology), "   ") && !IsTurningTechnology(technology))
+            DebugPrint("   is milling");
+    });
 }
 
 } // namespace olvek

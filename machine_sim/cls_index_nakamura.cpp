@@ -57,8 +57,17 @@ void clsIndexNakamura::doNCInit() {
 // Only what this object turned goes back: a "TypeOfIndex" of "0" left by an earlier output says
 // nothing about an axis the user has turned since.
 void clsIndexNakamura::UndoNCInit() {
-    if (checkIndexNakamura())
-        UndoTurned(false);
+    if (!checkIndexNakamura())
+        return;
+    UndoTurned(false, [&](const Ref<IOperation> &operation) {
+        auto technology = Obj(operation).Technology();
+        const int16_t spindle = Obj(Obj(technology).Item(Variant("SpindleID"))).Value().cint();
+        if (!OnTurret1(GetTurretId(technology), "   ") || spindle != kSubSpindle)
+            return;
+        DebugPrint("       on Subspindle");
+        if (!IsTurningTechnology(technology))
+            DebugPrint("   is milling");
+    });
 }
 
 } // namespace olvek

@@ -7,6 +7,8 @@
 #include "platform/text.h"
 #include "shell/public_document.h"
 
+#include <unordered_set>
+
 namespace olvek {
 
 using namespace korven;
@@ -92,11 +94,14 @@ bool SetDisplayItemState(const std::string &name, bool visible, const Ref<IVecto
 bool ShowMatchingComponents(const std::string &pattern, bool visible, const Ref<IVector> &shift,
                             int32_t mode, const Ref<IMachineSimulation> &machine) {
     bool changed = false;
+    // A component listed in several groups names the same display items: they are set once,
+    // or a shift would be applied once per listing.
+    std::unordered_set<std::string> done;
     ForEachComponentGroup([&](const Ref<IMachineComponents> &group) {
         const int32_t count = Obj(group).Count();
         for (int32_t i = 1; i <= count; ++i) {
             const std::string name = Obj(group->Item(i)).Name();
-            if (ComponentNameMatches(name, pattern, mode) &&
+            if (ComponentNameMatches(name, pattern, mode) && done.insert(name).second &&
                 SetDisplayItemState(name, visible, shift, machine))
                 changed = true;
         }

@@ -6,6 +6,7 @@
 #include "platform/number_format.h"
 #include "platform/text.h"
 #include "platform/ui/ui_driver.h"
+#include "shell/globals.h"
 #include "shell/public.h"
 #include "shell/public_document.h"
 
@@ -25,6 +26,13 @@ Variant ParameterValue(const Ref<ITechnology> &technology, const std::string &na
 }
 
 } // namespace
+
+bool SameOperation(const Ref<IOperation> &a, const Ref<IOperation> &b) {
+    if (a == b)
+        return true;
+    const int32_t key = valueOr(int32_t{0}, [&] { return Obj(a).Key(); });
+    return key != 0 && key == valueOr(int32_t{0}, [&] { return Obj(b).Key(); });
+}
 
 bool LatheMst1Contains(const std::string &keyword, const std::string &latheTrace) {
     auto document = ActiveDocument();
@@ -135,21 +143,43 @@ bool clsTurret1Machine::OnTurret1(int16_t turretId, const char *indent) const {
     return true;
 }
 
-void clsTurret1Machine::UndoTurned(bool turnedToZero) {
+void clsTurret1Machine::UndoTurned(bool turnedToZero, const OperationTrace &traceTests) {
     DebugPrint("Undo NC convert");
-    for (const AxisChange &t : turned_) {
-        if ((Obj(t.operation).AxisValue(t.axis) == 0) != turnedToZero)
-            continue;
-        t.operation->setAxisValue(t.axis, t.value);
-        DebugPrint("   Set " + t.operation->Name() + " : " + Obj(t.axis).Name() + " : " +
-                   platform::realToUserText(t.value));
-    }
-    turned_.clear();
-    ForEachActiveOperation([](const Ref<IOperation> &operation, const std::string &) {
-        auto technology = operation->Technology();
-        if (Obj(technology).Exists(Variant(kParameter4949Text)))
-            technology->Remove(Variant(kParameter4949Text));
+    // Each value goes back on its own: one that cannot be read or written leaves the others to
+    // be put back, and the first failure is raised once all were tried.
+    EveryStep steps;
+    std::vector<bool> done(turned_.size(), false);
+    const auto putBack = [&](std::size_t i) {
+        done[i] = true;
+        const AxisChange &t = turned_[i];
+        steps.run([&] {
+            if ((Obj(t.operation).AxisValue(t.axis) == 0) != turnedToZero)
+                return;
+            t.operation->setAxisValue(t.axis, t.value);
+            DebugPrint("   Set " + t.operation->Name() + " : " + Obj(t.axis).Name() + " : " +
+                       platform::realToUserText(t.value));
+        });
+    };
+    steps.run([&] {
+        ForEachActiveOperation([&](const Ref<IOperation> &operation, const std::string &) {
+            steps.run([&] {
+                auto technology = Obj(operation).Technology();
+                if (Obj(technology).Exists(Variant(kParameter4949Text)))
+                    technology->Remove(Variant(kParameter4949Text));
+            });
+            if (gDebugMode)
+                resumeNext([&] { traceTests(operation); });
+            for (std::size_t i = 0; i < turned_.size(); ++i)
+                if (!done[i] && SameOperation(turned_[i].operation, operation))
+                    putBack(i);
+        });
     });
+    // Operations the walk did not reach.
+    for (std::size_t i = 0; i < turned_.size(); ++i)
+        if (!done[i])
+            putBack(i);
+    turned_.clear();
+    steps.rethrowFirst();
 }
 
 } // namespace olvek

@@ -22,6 +22,10 @@ bool LatheMst1Contains(const std::string &keyword, const std::string &latheTrace
 void ForEachActiveOperation(
     const std::function<void(const korven::Ref<korven::IOperation> &, const std::string &)> &visit);
 
+// Whether both name the same operation (the host may hand out a new object for it).
+bool SameOperation(const korven::Ref<korven::IOperation> &a,
+                   const korven::Ref<korven::IOperation> &b);
+
 // An axis value this object changed for an operation: the value before a change, or the amount
 // of a shift.
 struct AxisChange {
@@ -61,10 +65,12 @@ protected:
     static std::string DegreesText(double radians);
     // Whether the turret id names turret 1 (and not turret 2); traces it under indent.
     bool OnTurret1(int16_t turretId, const char *indent) const;
-    // The undo of both machines: the operations this object turned go back to their value
-    // before, each only while its axis is still at 0 (turnedToZero) or still turned away from 0;
-    // then every operation that is not suppressed loses parameter 4949.
-    void UndoTurned(bool turnedToZero);
+    // Writes to the trace which of the preparation's tests an operation passes.
+    using OperationTrace = std::function<void(const korven::Ref<korven::IOperation> &)>;
+    // The undo of both machines, operation by operation: every one that is not suppressed loses
+    // parameter 4949, and those this object turned go back to their value before, each only
+    // while its axis is still at 0 (turnedToZero) or still turned away from 0.
+    void UndoTurned(bool turnedToZero, const OperationTrace &traceTests);
 
     int16_t Turret1Index = 0;
     int16_t Turret2Index = 0;

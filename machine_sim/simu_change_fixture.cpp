@@ -236,17 +236,19 @@ void clsSimu_ChangeFixture::MySimul_OnBegin() {
         MachineSim_ = MySimul->MachineSimulation();
 }
 
+// A simulation run with its machine switched off has no model: nothing to show, hide or shift.
 void clsSimu_ChangeFixture::MySimul_AfterBegin() {
-    HideDisAtStartComponents(MachineSim_);
+    if (MachineSim_)
+        HideDisAtStartComponents(MachineSim_);
 }
 
 void clsSimu_ChangeFixture::MySimul_OnOperationStart(const Ref<IOperation> &operation) {
-    if (CFSimuActive_)
+    if (CFSimuActive_ && MachineSim_)
         ApplyFixtureEntries(operation, false);
 }
 
 void clsSimu_ChangeFixture::MySimul_OnOperationEnd(const Ref<IOperation> &operation) {
-    if (CFSimuActive_)
+    if (CFSimuActive_ && MachineSim_)
         ApplyFixtureEntries(operation, true);
 }
 
@@ -261,63 +263,75 @@ void clsSimu_ChangeFixture::ApplyFixtureEntries(const Ref<IOperation> &operation
             list = query<IProperties>(
                 Obj(Obj(graphic).Properties()).Item(Variant(std::string(kDefinitionMarker))));
         });
-        std::string operationName;
-        resumeNext([&] { operationName = operation->Name(); });
-        Ref<IVector> vector;
-        for (int32_t n = 1;; ++n) {
-            const std::string nameKey = EntryName(n, "_Name");
-            const std::string enableKey = EntryName(n, "_Enable");
-            if (!holdsOnError([&] {
-                    return AttributesHaveName(list, nameKey) && AttributesHaveName(list, enableKey);
-                }))
-                break;
-            // An entry that cannot be fetched ends the walk as a missing one does.
-            Ref<IProperty> nameProperty, enableProperty;
-            resumeNext([&] { nameProperty = list->Item(Variant(nameKey)); });
-            resumeNext([&] { enableProperty = list->Item(Variant(enableKey)); });
-            if (!nameProperty || !enableProperty)
-                break;
-            std::string pattern;
-            bool enable = false, automatic = false;
-            double x = 0, y = 0, z = 0;
-            resumeNext([&] { pattern = nameProperty->Value().cstr(); });
-            resumeNext([&] { enable = enableProperty->Value().cbool(); });
-            if (ending) {
-                resumeNext([&] {
-                    automatic = Obj(list->Item(Variant(EntryName(n, "_Auto")))).Value().cbool();
-                });
-                if (!automatic)
-                    continue;
-            }
-            resumeNext([&] { x = Obj(list->Item(Variant(EntryName(n, "_X")))).Value().cdbl(); });
-            resumeNext([&] { y = Obj(list->Item(Variant(EntryName(n, "_Y")))).Value().cdbl(); });
-            resumeNext([&] { z = Obj(list->Item(Variant(EntryName(n, "_Z")))).Value().cdbl(); });
-            resumeNext([&] {
-                if (!vector)
-                    vector = createObject<IVector>(kClassVector);
-            });
-            const double sign = ending ? -1 : 1;
-            resumeNext([&] { Obj(vector).SetXYZ(sign * x, sign * y, sign * z); });
-            const bool visible = ending ? !enable : enable;
-            resumeNext([&] {
-                DebugPrint((ending ? " onEnd of " : " onStart of ") + operationName + "   " +
-                           kEntryPrefix + std::to_string(n) + "  " + pattern + "   " +
-                           TrueFalse(visible) + (ending ? TrueFalse(automatic) : "") + " x " +
-                           Real(x) + " y " + Real(y) + " z " + Real(z));
-            });
-            // A failing call may have changed some items before it failed.
-            if (holdsOnError([&] {
-                    return ShowMatchingComponents(pattern, visible, vector, eMatchContains,
-                                                  MachineSim_);
-                }))
-                changed = true;
-        }
+        // Without the list there are no entries to walk.
+        if (list)
+            changed = ApplyEntries(list, operation, ending);
     }
     if (changed)
         resumeNext([&] { Obj(ActiveDocument()).Refresh(); });
 }
 
+bool clsSimu_ChangeFixture::ApplyEntries(const Ref<IProperties> &list,
+                                         const Ref<IOperation> &operation, bool ending) {
+    bool changed = false;
+    std::string operationName;
+    resumeNext([&] { operationName = Obj(operation).Name(); });
+    // The entries' names are read in one walk of the list, not two per entry.
+    AttributeNames names(list);
+    const auto value = [&](int32_t n, const char *field) {
+        return Obj(Obj(list).Item(Variant(EntryName(n, field)))).Value();
+    };
+    Ref<IVector> vector;
+    for (int32_t n = 1;; ++n) {
+        const std::string nameKey = EntryName(n, "_Name");
+        const std::string enableKey = EntryName(n, "_Enable");
+        if (!holdsOnError([&] { return names.has(nameKey) && names.has(enableKey); }))
+            break;
+        // An entry that cannot be fetched ends the walk as a missing one does.
+        Ref<IProperty> nameProperty, enableProperty;
+        resumeNext([&] { nameProperty = Obj(list).Item(Variant(nameKey)); });
+        resumeNext([&] { enableProperty = Obj(list).Item(Variant(enableKey)); });
+        if (!nameProperty || !enableProperty)
+            break;
+        std::string pattern;
+        bool enable = false, automatic = false;
+        double x = 0, y = 0, z = 0;
+        resumeNext([&] { pattern = nameProperty->Value().cstr(); });
+        resumeNext([&] { enable = enableProperty->Value().cbool(); });
+        if (ending) {
+            resumeNext([&] { automatic = value(n, "_Auto").cbool(); });
+            if (!automatic)
+                continue;
+        }
+        resumeNext([&] { x = value(n, "_X").cdbl(); });
+        resumeNext([&] { y = value(n, "_Y").cdbl(); });
+        resumeNext([&] { z = value(n, "_Z").cdbl(); });
+        resumeNext([&] {
+            if (!vector)
+                vector = createObject<IVector>(kClassVector);
+        });
+        const double sign = ending ? -1 : 1;
+        resumeNext([&] { Obj(vector).SetXYZ(sign * x, sign * y, sign * z); });
+        const bool visible = ending ? !enable : enable;
+        resumeNext([&] {
+            DebugPrint((ending ? " onEnd of " : " onStart of ") + operationName + "   " +
+                       kEntryPrefix + std::to_string(n) + "  " + pattern + "   " +
+                       TrueFalse(visible) + (ending ? TrueFalse(automatic) : "") + " x " + Real(x) +
+                       " y " + Real(y) + " z " + Real(z));
+        });
+        // A failing call may have changed some items before it failed.
+        if (holdsOnError([&] {
+                return ShowMatchingComponents(pattern, visible, vector, eMatchContains,
+                                              MachineSim_);
+            }))
+            changed = true;
+    }
+    return changed;
+}
+
 void clsSimu_ChangeFixture::MySimul_OnSimulateTool(const Ref<ITool> &tool) {
+    if (!MachineSim_)
+        return;
     if (StationSimuActive_)
         SimulateToolStation(tool);
     if (gMultiSprint)

@@ -64,6 +64,9 @@ private:
     void SimulateToolStation(const korven::Ref<korven::ITool> &tool);
     // The entries of the operation's list at its start (ending false) or end (ending true).
     void ApplyFixtureEntries(const korven::Ref<korven::IOperation> &operation, bool ending);
+    // Walks the entries of the operation's list; whether anything may have changed.
+    bool ApplyEntries(const korven::Ref<korven::IProperties> &list,
+                      const korven::Ref<korven::IOperation> &operation, bool ending);
     void Connect(const korven::Ref<korven::ISimulation> &simulation);
 
     korven::EventBinding<korven::ISimulation, korven::ISimulationEvents> MySimul{this};

@@ -118,7 +118,22 @@ void frmNcCode::OKButton_Click() {
     const bool onlyNumber = opt_Number.Value();
     const int16_t mode = OptNormal.Value() ? 3 : OptOp.Value() ? 2 : 1;
     counter_ = 0;
+    // A host error on the way is shown; the choices are kept and the dialog closes all the same,
+    // so that the next command 24 finds none left open.
+    try {
+        Output(usename, onlyNumber, mode);
+    } catch (const korven::HostError &e) {
+        platform::MsgBox(e.description(), platform::vbOKOnly);
+    }
+    gIniFile->setSectionName("NCCode");
+    gIniFile->PutInt("Type", mode);
+    gIniFile->PutInt("UseName", usename ? 1 : 0);
+    gIniFile->PutInt("OnlyNumber", onlyNumber ? 1 : 0);
+    Hide();
+    Unload();
+}
 
+void frmNcCode::Output(bool usename, bool onlyNumber, int16_t mode) {
     auto doc = ActiveDocument();
     const int32_t machineType = Obj(doc).MachineType();
     Ref<korven::INcSettingsList> list;
@@ -128,37 +143,31 @@ void frmNcCode::OKButton_Click() {
         list = Obj(doc->LatheMachineSetup()).NcSettingsList();
     else
         platform::MsgBox(GetText(1204));
-    Ref<korven::INcSettings> entry;
-    if (list) {
-        if (Obj(list).Count() < 1)
-            platform::MsgBox(GetText(1203));
-        else
-            entry = list->Item(1);
+    if (!list)
+        return;
+    if (Obj(list).Count() < 1) {
+        platform::MsgBox(GetText(1203));
+        return;
     }
-    if (entry) {
-        const auto posts = Obj(entry).PostFiles();
-        const std::string post = posts.empty() ? std::string() : posts.front();
-        const std::string folder = ExpandNCDir(entry->OutputDirectory());
-        if (post.empty() || !FileExists(AddBackslash(PostFolder()) + post)) {
-            platform::MsgBox(GetText(1205) + " : " + post);
-        } else if (!FolderExists(folder)) {
-            platform::MsgBox(GetText(1206) + " : " + folder);
-        } else {
-            DoPostOut_CommandRun(0);
-            if (mode == 1)
-                DoPostbyTool(usename, onlyNumber, entry);
-            else if (mode == 2)
-                DoPostbyOperation(usename, onlyNumber, entry);
-            else
-                DoPostbyNormal(usename, entry);
-        }
+    const Ref<korven::INcSettings> entry = list->Item(1);
+    const auto posts = Obj(entry).PostFiles();
+    const std::string post = posts.empty() ? std::string() : posts.front();
+    if (post.empty() || !FileExists(AddBackslash(PostFolder()) + post)) {
+        platform::MsgBox(GetText(1205) + " : " + post);
+        return;
     }
-    gIniFile->setSectionName("NCCode");
-    gIniFile->PutInt("Type", mode);
-    gIniFile->PutInt("UseName", usename ? 1 : 0);
-    gIniFile->PutInt("OnlyNumber", onlyNumber ? 1 : 0);
-    Hide();
-    Unload();
+    const std::string folder = ExpandNCDir(entry->OutputDirectory());
+    if (!FolderExists(folder)) {
+        platform::MsgBox(GetText(1206) + " : " + folder);
+        return;
+    }
+    DoPostOut_CommandRun(0);
+    if (mode == 1)
+        DoPostbyTool(usename, onlyNumber, entry);
+    else if (mode == 2)
+        DoPostbyOperation(usename, onlyNumber, entry);
+    else
+        DoPostbyNormal(usename, entry);
 }
 
 void frmNcCode::CancelButton_Click() {
@@ -300,8 +309,9 @@ std::string ExpandNCDir(const std::string &Dirname) {
 std::string ExpandNCName(const std::string &Ncname) {
     if (Ncname.find("<DocumentName>") != std::string::npos) {
         const std::string name = Obj(ActiveDocument()).Name();
-        // A name too short to carry an extension is taken whole.
-        return (name.size() < 4 ? name : name.substr(0, name.size() - 4)) + "_";
+        // The extension goes with its dot, whatever its length; a name without one stays whole.
+        const std::size_t dot = name.find_last_of('.');
+        return (dot == std::string::npos ? name : name.substr(0, dot)) + "_";
     }
     if (Ncname.find('<') != std::string::npos)
         return "_";

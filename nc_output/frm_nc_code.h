@@ -37,6 +37,8 @@ public:
 private:
     void Form_Load();
     void OKButton_Click();
+    // The output OK starts: the checks of the NC settings, then the files of the mode.
+    void Output(bool usename, bool onlyNumber, int16_t mode);
     void CancelButton_Click();
     // The prefix from the entry's file name (cleaned), or empty without the name switch.
     std::string Prefix(bool usename, const korven::Ref<korven::INcSettings> &NCOut);

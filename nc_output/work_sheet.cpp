@@ -110,21 +110,21 @@ void SavePicture(LastError &err, korven::IDocument &document, const std::string 
     std::optional<bool> gradient;
     err.run([&] { height = Obj(size).Height(); });
     err.run([&] { width = Obj(size).Width(); });
-    err.run([&] { size->setHeight(kPicturePixels); });
-    err.run([&] { size->setWidth(kPicturePixels); });
+    err.run([&] { Obj(size).setHeight(kPicturePixels); });
+    err.run([&] { Obj(size).setWidth(kPicturePixels); });
     err.run([&] { color = Obj(background).Color(); });
     err.run([&] { gradient = Obj(background).Gradient(); });
-    err.run([&] { background->setColor(kWhite); });
-    err.run([&] { background->setGradient(false); });
+    err.run([&] { Obj(background).setColor(kWhite); });
+    err.run([&] { Obj(background).setGradient(false); });
     err.run([&] { document.SaveBitmap(path); });
     if (color)
-        err.run([&] { background->setColor(*color); });
+        err.run([&] { Obj(background).setColor(*color); });
     if (gradient)
-        err.run([&] { background->setGradient(*gradient); });
+        err.run([&] { Obj(background).setGradient(*gradient); });
     if (height)
-        err.run([&] { size->setHeight(*height); });
+        err.run([&] { Obj(size).setHeight(*height); });
     if (width)
-        err.run([&] { size->setWidth(*width); });
+        err.run([&] { Obj(size).setWidth(*width); });
 }
 
 // Has the host's NC output write the chosen operations (all of them when none is chosen) through

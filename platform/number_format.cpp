@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -41,18 +42,28 @@ int hexValue(char c) {
 }
 
 // Reads the digits of "&H.." / "&O.." from pos up to the first that does not belong; count tells
-// how many were read.
-double readRadix(const std::string &text, std::size_t &pos, int radix, int &count) {
-    double value = 0;
+// how many were read. The language types such a literal as its Integer when the value fits 16
+// bits and as its Long when it fits 32, each in two's complement ("&HFFFF" and "&HFFFFFFFF" are
+// -1); a longer one overflows its integers, which the language raises as an overflow: nothing.
+std::optional<double> readRadix(const std::string &text, std::size_t &pos, int radix, int &count) {
+    uint64_t value = 0;
+    bool overflow = false;
     count = 0;
     for (; pos < text.size(); ++pos) {
         int d = hexValue(text[pos]);
         if (d < 0 || d >= radix)
             break;
-        value = value * radix + d;
+        if (!overflow) {
+            value = value * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d);
+            overflow = value > 0xFFFFFFFFu;
+        }
         ++count;
     }
-    return value;
+    if (overflow)
+        return std::nullopt;
+    if (value <= 0xFFFFu)
+        return static_cast<int16_t>(static_cast<uint16_t>(value));
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
 }
 
 int radixOf(const std::string &text, std::size_t pos) {
@@ -193,7 +204,7 @@ std::optional<double> parseUserReal(const std::string &text) {
     if (int radix = radixOf(t, 0)) {
         pos = 2;
         int count;
-        double value = readRadix(t, pos, radix, count);
+        auto value = readRadix(t, pos, radix, count);
         if (count == 0 || pos != t.size())
             return std::nullopt;
         return value;
@@ -243,7 +254,8 @@ double parseFixedReal(const std::string &text) {
     if (int radix = radixOf(t, 0)) {
         pos = 2;
         int count;
-        return readRadix(t, pos, radix, count);
+        // The overflow the language raises cannot fail this reading: it reads no number.
+        return readRadix(t, pos, radix, count).value_or(0);
     }
     DecimalText d;
     if (pos < t.size() && (t[pos] == '+' || t[pos] == '-'))

@@ -14,15 +14,17 @@ const std::string &thousandsSeparator();
 
 // Text to real in the user's format, as the language's CDbl: blanks around the number, a leading
 // sign, thousands separators between the digits of the integer part, one decimal separator, an
-// exponent (E with optional sign), or "&H"/"&O" with hexadecimal/octal digits. Nothing when the
-// text is not such a number or does not fit a real.
+// exponent (E with optional sign), or "&H"/"&O" with hexadecimal/octal digits (the language's
+// Integer or Long, two's complement: "&HFFFF" is -1). Nothing when the text is not such a number,
+// does not fit a real, or its "&H"/"&O" digits do not fit 32 bits.
 std::optional<double> parseUserReal(const std::string &text);
 
 // The fixed-format reading of the language's Val: blanks, tabs and line feeds anywhere are
 // skipped; an optional sign, digits, a point with digits and an exponent (E or D, optional sign)
 // are read up to the first character that cannot continue the number; "&H"/"&O" read hexadecimal
-// or octal digits. No number gives 0; a value too large for a real gives the largest real of its
-// sign. Never fails.
+// or octal digits as parseUserReal does. No number gives 0, and so do "&H"/"&O" digits beyond 32
+// bits; a value too large for a real gives the largest real of its sign. Never fails, never
+// gives an infinite or NaN value.
 double parseFixedReal(const std::string &text);
 
 // Rounds to the given number of decimals (0 or more), a half going to the even neighbour. The

@@ -62,8 +62,6 @@ bool normalise(const std::string &windowsPath, char &drive, std::vector<std::str
         drive = state().currentDrive;
         p = platform::currentFolder(drive) + p;
     }
-    if (p.size() >= 2 && p[1] == ':')
-        p = p.substr(2);
     components.clear();
     for (auto &part : splitComponents(p)) {
         if (part == ".")

@@ -78,6 +78,7 @@ std::map<std::string, const hostsim::Json *> byKey(const hostsim::Json &list,
 struct Changes {
     std::vector<std::string> added, removed;
     int changed = 0;
+    std::vector<std::string> changedNames; // named where a command works on a group of them
 };
 
 std::string joined(const std::vector<std::string> &names) {
@@ -98,7 +99,7 @@ void describe(const std::string &singular, const std::string &plural, const Chan
         part("- " + noun(c.removed.size()) + " " + joined(c.removed));
     if (c.changed)
         part(std::to_string(c.changed) + " " + noun(static_cast<std::size_t>(c.changed)) +
-             " changed");
+             " changed" + (c.changedNames.empty() ? "" : ": " + joined(c.changedNames)));
     if (!line.empty())
         lines.push_back("document: " + line);
 }
@@ -163,8 +164,11 @@ std::vector<std::string> documentChanges(const hostsim::Json &before, const host
             auto was = old.find(id);
             if (was == old.end())
                 c.added.push_back(label(item));
-            else if (*was->second != item)
+            else if (*was->second != item) {
                 ++c.changed;
+                if (graphics)
+                    c.changedNames.push_back(label(item));
+            }
         }
         for (const auto &id : orderBefore)
             if (!now.count(id)) {
@@ -172,6 +176,20 @@ std::vector<std::string> documentChanges(const hostsim::Json &before, const host
                 (!graphics || isFeature(item) ? features : others).removed.push_back(label(item));
             }
         describe(kind.singular, kind.plural, features, lines);
+        if (std::string(kind.section) == "operations") {
+            // A move keeps every operation as it was: only the order of those kept tells.
+            std::vector<std::string> keptBefore, keptAfter, names;
+            for (const auto &id : orderBefore)
+                if (now.count(id))
+                    keptBefore.push_back(id);
+            for (const auto &id : orderAfter)
+                if (old.count(id)) {
+                    keptAfter.push_back(id);
+                    names.push_back(label(*now.at(id)));
+                }
+            if (keptBefore != keptAfter)
+                lines.push_back("document: operations reordered: " + joined(names));
+        }
         if (graphics)
             describe("drawn object", "drawn objects", others, lines);
     }

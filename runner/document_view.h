@@ -9,8 +9,9 @@
 namespace runner {
 
 // One line per kind of item that differs ("+ work coordinate systems "Top" G54, "Front" G55",
-// "5 features changed"), items matched by their key; settings outside the lists are named by
-// their key. Nothing when the two are the same.
+// "2 features changed: "Slot", "Pocket""), items matched by their key, and a line for operations
+// in another order ("operations reordered: …", the new order); settings outside the lists are
+// named by their key. Nothing when the two are the same.
 std::vector<std::string> documentChanges(const hostsim::Json &before, const hostsim::Json &after);
 
 // Indented JSON in which a list of numbers stays on one line.

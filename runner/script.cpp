@@ -119,23 +119,29 @@ void check(const Statement &s) {
                               "usage: form NAME [CONTROL=VALUE ...] [click CONTROL] [close]");
         checkFormSteps(s, 1);
     } else if (k == "group") {
-        if (s.args.empty())
-            throw ScriptError(s.line, "usage: group KEY ...");
+        if (s.args.size() == 1 && s.args[0] == "clear")
+            return;
         for (const auto &key : s.args)
             if (key.empty() || key.size() > 9 ||
                 key.find_first_not_of("0123456789") != std::string::npos)
-                throw ScriptError(s.line, "usage: group KEY ... (\"" + key + "\" is no key)");
+                throw ScriptError(s.line,
+                                  "usage: group [KEY ...|clear] (\"" + key + "\" is no key)");
     } else if (k == "key") {
         needArgs(s, 2, 2, "key shift|ctrl down|up");
         needOneOf(s, s.args[0], {"shift", "ctrl"}, "key shift|ctrl down|up");
         needOneOf(s, s.args[1], {"down", "up"}, "key shift|ctrl down|up");
     } else if (k == "expect") {
-        needArgs(s, 1, 2, "expect [error|not] \"TEXT\"");
+        const char *usage = "expect [error|not] \"TEXT\"";
+        needArgs(s, 1, 2, usage);
         if (s.args.size() == 2)
-            needOneOf(s, s.args[0], {"error", "not"}, "expect [error|not] \"TEXT\"");
+            needOneOf(s, s.args[0], {"error", "not"}, usage);
+        // A bare `expect not` lacks its text; only a quoted "not" is one.
+        else if ((s.args[0] == "error" || s.args[0] == "not") &&
+                 s.source.find('"') == std::string::npos)
+            throw ScriptError(s.line, std::string("usage: ") + usage);
     } else if (k == "print") {
         const char *usage = "print menu|toolbar|commands|output|document [SECTION]|files|forms";
-        needArgs(s, 1, s.args[0] == "document" ? 2 : 1, usage);
+        needArgs(s, 1, !s.args.empty() && s.args[0] == "document" ? 2 : 1, usage);
         needOneOf(s, s.args[0],
                   {"menu", "toolbar", "commands", "output", "document", "files", "forms"}, usage);
     } else {
@@ -193,9 +199,11 @@ const char *const kStatementHelp =
     "                               relative to the script's folder, or a Windows path on C:\n"
     "new | close | save [DOC.json]  a new milling document; closes it; saves it\n"
     "command USERID                 clicks the add-in's command\n"
-    "host COMMANDID                 runs a host command with its events (2081, 3320, 3711,\n"
-    "                               3808, 9000)\n"
-    "simulate                       the whole simulation of the open document\n"
+    "host COMMANDID                 runs a host command with its events (2081 origin move,\n"
+    "                               3320 and 3808 NC output, 3711 simulation start, 9000 undo)\n"
+    "                               or the add-in's command of that command id\n"
+    "simulate                       starts the simulation as the user does: the same as\n"
+    "                               host 3711, the add-in's preparations included\n"
     "technology OPERATION|tool:NAME [NUMBER=VALUE ...]  opens the technology page of an\n"
     "                               operation (name or position) or tool, changes parameters on\n"
     "                               it and prints its visible parameters\n"
@@ -205,6 +213,9 @@ const char *const kStatementHelp =
     "answer file PATH|cancel        the next file dialog\n"
     "answer pick KEY|KEY:N|X,Y,Z|cancel   the next pick: an object, element N of it, a point\n"
     "form NAME STEP ...             acts at once on the open modeless form NAME\n"
+    "group KEY ...                  the user adds these drawn objects or operations to the\n"
+    "                               current group\n"
+    "group | group clear            the user empties the current group\n"
     "key shift|ctrl down|up         holds or releases a key\n"
     "expect \"TEXT\"                  fails unless the session has shown TEXT so far\n"
     "expect not \"TEXT\"              fails if TEXT was shown since the previous expect\n"

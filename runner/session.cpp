@@ -3,6 +3,7 @@
 #include "host_sim/document.h"
 #include "host_sim/document_data.h"
 #include "host_sim/solid_model.h"
+#include "korven/constants.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/paths.h"
@@ -95,9 +96,7 @@ Session::~Session() {
 
 void Session::setUpMachine() {
     platform::resetMachine(options_.dataFolder);
-    std::error_code ec;
-    if (auto user = platform::hostPath(std::string(kHostDataFolder) + "USER"))
-        fs::create_directories(*user, ec);
+    hostsim::installHostFolders(kHostDataFolder);
     platform::HKEY key = 0;
     if (platform::RegCreateKeyExA(platform::HKEY_LOCAL_MACHINE, kHostKey, 0, "", 0,
                                   platform::KEY_SET_VALUE, nullptr, &key,
@@ -151,7 +150,7 @@ int Session::play(const std::vector<Statement> &statements) {
                 break;
             currentLine_ = s.line;
             transcript_.line("[" + std::to_string(s.line) + "] " + s.source, 0, false);
-            const DocumentState before = documentState();
+            takeDocument();
             try {
                 run(s);
             } catch (const korven::HostError &e) {
@@ -163,7 +162,7 @@ int Session::play(const std::vector<Statement> &statements) {
                 fail(s.line, e.what());
             }
             report(true);
-            summarize(before);
+            summarize();
             if (!host_->screenUpdating())
                 transcript_.line("screen updating left off");
         }
@@ -241,21 +240,39 @@ void Session::settleErrors() {
     fail(first.line, "an error reached the host and no expect error claims it: " + first.message);
 }
 
-Session::DocumentState Session::documentState() const {
-    DocumentState state;
-    if (auto doc = host_->document()) {
-        state.document = doc;
-        state.content = hostsim::Json::parse(hostsim::documentToJson(doc->data()));
-    }
-    return state;
+namespace {
+
+hostsim::Json contentOf(const hostsim::DocumentData &data) {
+    return hostsim::Json::parse(hostsim::documentToJson(data));
 }
 
-void Session::summarize(const DocumentState &before) {
+} // namespace
+
+void Session::takeDocument() {
     auto doc = host_->document();
-    if (!doc || before.document.lock() != doc)
+    if (!doc) {
+        document_ = {};
         return;
-    for (const std::string &line : documentChanges(before.content, documentState().content))
+    }
+    if (document_.document.lock() == doc)
+        return;
+    document_ = {doc, std::make_shared<const hostsim::DocumentData>(doc->data()), std::nullopt};
+}
+
+void Session::summarize() {
+    auto doc = host_->document();
+    if (!doc || document_.document.lock() != doc)
+        return takeDocument();
+    if (doc->data() == *document_.data)
+        return;
+    if (!document_.content)
+        document_.content = contentOf(*document_.data);
+    DocumentState now{doc, std::make_shared<const hostsim::DocumentData>(doc->data()),
+                      std::nullopt};
+    now.content = contentOf(*now.data);
+    for (const std::string &line : documentChanges(*document_.content, *now.content))
         transcript_.line(line);
+    document_ = std::move(now);
 }
 
 bool Session::onSimulatedDrive(const Statement &s, const std::string &path) {
@@ -310,7 +327,11 @@ void Session::run(const Statement &s) {
                                     "commands)");
         host_->runCommand(id);
     } else if (k == "simulate") {
-        host_->simulate();
+        // As the user starts it: the add-in hears the start command and prepares the run.
+        // Without a document the host refuses the run itself, as before.
+        if (!host_->document())
+            host_->simulate();
+        host_->runCommand(korven::krvCommandSimulate);
     } else if (k == "technology") {
         const std::string problem =
             playTechnology(*host_, s, [&](const std::string &text) { transcript_.line(text); });
@@ -332,6 +353,8 @@ void Session::run(const Statement &s) {
         auto doc = host_->document();
         if (!doc)
             return fail(s.line, "no document is open");
+        if (a.empty() || a[0] == "clear")
+            return doc->clearSelection();
         std::vector<int32_t> keys;
         for (const auto &key : a) {
             const int32_t value = std::stoi(key);

@@ -73,10 +73,12 @@ private:
         void BeforeQuit() override { onEvent(); }
     };
 
-    // The open document and its content, to tell what a statement changed.
+    // The open document as the last statement left it, to tell what the next one changed. Its
+    // JSON is made only when a change is to be described, and kept for the next comparison.
     struct DocumentState {
         std::weak_ptr<hostsim::SimDocument> document;
-        hostsim::Json content;
+        std::shared_ptr<const hostsim::DocumentData> data;
+        std::optional<hostsim::Json> content;
     };
 
     // An error shown to the user that no `expect error` has claimed yet.
@@ -92,9 +94,10 @@ private:
     void expect(const Statement &s);
     // Fails at the first error no `expect error` claimed.
     void settleErrors();
-    DocumentState documentState() const;
+    // Takes the open document as it is now unless it is the one already taken.
+    void takeDocument();
     // One line per kind of change when the same document is still open and changed.
-    void summarize(const DocumentState &before);
+    void summarize();
     // A Windows path given to a statement must lie on drive C:; false (and the failure) if not.
     bool onSimulatedDrive(const Statement &s, const std::string &path);
 
@@ -137,6 +140,7 @@ private:
     int currentLine_ = 0;
     bool connectedOnce_ = false;
     std::vector<PendingError> pending_;
+    DocumentState document_;
     std::size_t expectMark_ = 0; // what had been shown at the last `expect`
 
     std::size_t outputShown_ = 0;

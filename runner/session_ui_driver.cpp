@@ -4,6 +4,9 @@
 #include "platform/ui/tooltip_window.h"
 #include "platform/ui/user_actions.h"
 
+#include <map>
+#include <set>
+
 namespace runner {
 
 namespace {
@@ -96,15 +99,34 @@ std::string showing(const platform::Control &c) {
 
 } // namespace
 
-void printForm(Transcript &transcript, const platform::Form &form, int depth) {
-    transcript.line("form " + form.Name() + " " + inQuotes(form.Caption()), depth);
+namespace {
+
+// What one control shows: lines with their depth below the control's own.
+struct ControlView {
+    std::string name;
+    std::vector<std::pair<int, std::string>> lines;
+    bool operator==(const ControlView &) const = default;
+};
+
+void addNodes(const platform::TreeView &tree, const std::vector<platform::TreeView::Node *> &nodes,
+              int depth, ControlView &view) {
+    for (const platform::TreeView::Node *node : nodes) {
+        view.lines.emplace_back(depth, "node " + inQuotes(node->Key) + " " + inQuotes(node->Text) +
+                                           (node == tree.SelectedItem() ? " selected" : ""));
+        addNodes(tree, node->Children, depth + 1, view);
+    }
+}
+
+std::vector<ControlView> viewOf(const platform::Form &form) {
+    std::vector<ControlView> views;
     const auto balloons = platform::tooltipWindowsOwnedBy(form.hWnd());
     for (const platform::Control *c : form.Controls()) {
+        ControlView view{c->fullName(), {}};
         std::string text = c->fullName() + " " + c->TypeName();
         std::string value = showing(*c);
         if (!value.empty())
             text += " " + value;
-        transcript.line(text + states(*c), depth + 1);
+        view.lines.emplace_back(0, text + states(*c));
         // A balloon registered for the control shows instead of its plain tooltip.
         std::string tip = c->ToolTipText();
         if (c->hWnd() != 0)
@@ -112,8 +134,60 @@ void printForm(Transcript &transcript, const platform::Form &form, int depth) {
                 if (std::string t = balloon->textOf(c->hWnd()); !t.empty())
                     tip = t;
         if (!tip.empty())
-            transcript.line("tooltip " + inQuotes(tip), depth + 2);
+            view.lines.emplace_back(1, "tooltip " + inQuotes(tip));
+        if (auto *tree = dynamic_cast<const platform::TreeView *>(c))
+            addNodes(*tree, tree->Roots(), 1, view);
+        views.push_back(std::move(view));
     }
+    return views;
+}
+
+void printView(Transcript &transcript, const ControlView &view, int depth) {
+    for (const auto &[below, text] : view.lines)
+        transcript.line(text, depth + below);
+}
+
+// The controls that show otherwise than before a step, the caption when it changed, and the
+// controls that went. The box a value was typed into is left out: the step has told what it holds.
+void printChanges(Transcript &transcript, const platform::Form &form,
+                  const std::string &captionBefore, const std::vector<ControlView> &before,
+                  const platform::Control *typedInto) {
+    const std::vector<ControlView> after = viewOf(form);
+    const bool captionChanged = form.Caption() != captionBefore;
+    std::map<std::string, const ControlView *> old;
+    for (const ControlView &v : before)
+        old[v.name] = &v;
+    std::vector<const ControlView *> changed;
+    std::set<std::string> kept;
+    for (const ControlView &v : after) {
+        kept.insert(v.name);
+        auto was = old.find(v.name);
+        if (typedInto && v.name == typedInto->fullName())
+            continue;
+        if (was == old.end() || !(*was->second == v))
+            changed.push_back(&v);
+    }
+    std::vector<std::string> gone;
+    for (const ControlView &v : before)
+        if (!kept.count(v.name))
+            gone.push_back(v.name);
+    if (!captionChanged && changed.empty() && gone.empty())
+        return;
+    transcript.line("form " + form.Name() + " changed:", 3);
+    if (captionChanged)
+        transcript.line("caption " + inQuotes(form.Caption()), 4);
+    for (const ControlView *v : changed)
+        printView(transcript, *v, 4);
+    for (const std::string &name : gone)
+        transcript.line(name + " gone", 4);
+}
+
+} // namespace
+
+void printForm(Transcript &transcript, const platform::Form &form, int depth) {
+    transcript.line("form " + form.Name() + " " + inQuotes(form.Caption()), depth);
+    for (const ControlView &view : viewOf(form))
+        printView(transcript, view, depth + 1);
 }
 
 void SessionUiDriver::queue(const Statement &answer) {
@@ -239,6 +313,8 @@ bool SessionUiDriver::runSteps(platform::Form &form, const Statement &answer) {
             fail("form " + form.Name() + " has no control " + name + ofLine);
             return false;
         }
+        const std::string captionBefore = form.Caption();
+        const std::vector<ControlView> before = viewOf(form);
         platform::UserActionOutcome outcome = a[i] == "enter"    ? platform::userPressEnter(form)
                                               : a[i] == "escape" ? platform::userPressEscape(form)
                                               : a[i] == "close"  ? platform::userCloseBox(form)
@@ -251,6 +327,10 @@ bool SessionUiDriver::runSteps(platform::Form &form, const Statement &answer) {
         else if (auto *box = dynamic_cast<const platform::TextBox *>(control);
                  box && form.Loaded() && box->Text() != typed)
             transcript_->line("the box holds " + inQuotes(box->Text()), 3);
+        if (form.Loaded() && form.Visible()) {
+            const bool typedBox = !click && dynamic_cast<const platform::TextBox *>(control);
+            printChanges(*transcript_, form, captionBefore, before, typedBox ? control : nullptr);
+        }
         using R = platform::UserActionResult;
         if (outcome.result != R::Done && outcome.result != R::FocusKept &&
             outcome.result != R::Cancelled) {

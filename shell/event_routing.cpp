@@ -17,6 +17,8 @@
 #include "shell/texts.h"
 #include "wcs_stock/wcs_stock.h"
 
+#include <exception>
+
 namespace olvek {
 
 using namespace korven;
@@ -199,11 +201,20 @@ void Connect::Document_OnLeftMouseClick(double x, double y, double z) {
 void Connect::MyOperations_BeforeClfileOutput(const Ref<IOperation> &operation) {
     if (gVendorMachineSetup)
         return;
+    // The post values are written once per connection; should that fail, the host hears of it
+    // once, and the stored custom settings still reach this operation and the following ones.
+    std::exception_ptr failure;
     if (FirstClOutput) {
-        DoPostOut_CommandRun2(operation);
         FirstClOutput = false;
+        try {
+            DoPostOut_CommandRun2(operation);
+        } catch (const HostError &) {
+            failure = std::current_exception();
+        }
     }
     AddCustomClParams(operation);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void Connect::MyOperations_AfterClfileOutput(const Ref<IOperation> &operation) {

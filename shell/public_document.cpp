@@ -166,6 +166,23 @@ bool HasAttribute(const Ref<korven::IGraphicObject> &object, const std::string &
     return found;
 }
 
+namespace {
+
+// The owner's key is asked for by name at run time: an owner without one fails.
+int32_t OwnerKey(korven::IProperties &list) {
+    auto owner = korven::query<korven::IGraphicObject>(list.Owner());
+    if (!owner)
+        korven::raiseError(438, korven::kRuntimeSource,
+                           "Object doesn't support this property or method");
+    return owner->Key();
+}
+
+void TraceAttributeMatch(int32_t ownerKey, const std::string &name) {
+    DebugPrint("ISCustomProp " + std::to_string(ownerKey) + "  Name " + name + "=" + name);
+}
+
+} // namespace
+
 bool AttributesHaveName(const Ref<korven::IProperties> &list, const std::string &name) {
     bool found = false;
     for (int32_t n = Obj(list).Count(); n >= 1; --n) {
@@ -173,15 +190,32 @@ bool AttributesHaveName(const Ref<korven::IProperties> &list, const std::string 
         if (!property || property->Name() != name)
             continue;
         found = true;
-        // The owner's key is asked for by name at run time: an owner without one fails.
-        auto owner = korven::query<korven::IGraphicObject>(list->Owner());
-        if (!owner)
-            korven::raiseError(438, korven::kRuntimeSource,
-                               "Object doesn't support this property or method");
-        DebugPrint("ISCustomProp " + std::to_string(owner->Key()) + "  Name " + property->Name() +
-                   "=" + name);
+        TraceAttributeMatch(OwnerKey(*list), name);
     }
     return found;
+}
+
+AttributeNames::AttributeNames(Ref<korven::IProperties> list) : list_(std::move(list)) {
+    try {
+        for (int32_t n = Obj(list_).Count(); n >= 1; --n)
+            if (auto property = list_->Item(n))
+                ++counts_[property->Name()];
+    } catch (const korven::HostError &e) {
+        failed_ = e;
+    }
+}
+
+bool AttributeNames::has(const std::string &name) {
+    if (failed_)
+        throw *failed_;
+    const auto found = counts_.find(name);
+    if (found == counts_.end())
+        return false;
+    if (!ownerKey_)
+        ownerKey_ = OwnerKey(*list_);
+    for (int32_t i = 0; i < found->second; ++i)
+        TraceAttributeMatch(*ownerKey_, name);
+    return true;
 }
 
 Ref<korven::IProperty> GetOrCreateAttribute(const Ref<korven::IProperties> &list,

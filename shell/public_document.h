@@ -10,7 +10,9 @@
 #include "korven/work_planes.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace olvek {
 
@@ -47,6 +49,20 @@ bool ActivateWorkPlane(const std::string &name);
 bool HasAttribute(const korven::Ref<korven::IGraphicObject> &object, const std::string &name);
 // Traces each match.
 bool AttributesHaveName(const korven::Ref<korven::IProperties> &list, const std::string &name);
+// The names of a property list, read in one walk, for a caller that asks about many names:
+// has() answers and traces as AttributesHaveName does, without walking the list again. When the
+// walk failed, has() raises that failure.
+class AttributeNames {
+public:
+    explicit AttributeNames(korven::Ref<korven::IProperties> list);
+    bool has(const std::string &name);
+
+private:
+    korven::Ref<korven::IProperties> list_;
+    std::unordered_map<std::string, int32_t> counts_;
+    std::optional<korven::HostError> failed_;
+    std::optional<int32_t> ownerKey_;
+};
 // The attribute of that name and type; one of another type is removed (its value is lost) and
 // made anew with the empty text (type 8) or 0.
 korven::Ref<korven::IProperty>

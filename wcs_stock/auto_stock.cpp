@@ -218,21 +218,21 @@ StockOutline MakeStockOutline(const Ref<korven::IDocument> &doc,
             }
         });
     resumeNext([&] { Obj(sel).Add(profiles[chosen]); });
-    resumeNext([&] { sel->setAddResults(true); });
+    resumeNext([&] { Obj(sel).setAddResults(true); });
     resumeNext([&] {
-        sel->Offset(side, korven::krvOffsetSideLeft, 0, korven::krvOffsetCollisionOn, true);
+        Obj(sel).Offset(side, korven::krvOffsetSideLeft, 0, korven::krvOffsetCollisionOn, true);
     });
-    resumeNext([&] { sel->setAddResults(false); });
+    resumeNext([&] { Obj(sel).setAddResults(false); });
     resumeNext([&] {
         result.outline = korven::query<korven::IFeatureChain>(Obj(sel).Item(2));
         Obj(korven::query<korven::IFeature>(result.outline)).setName(name);
     });
     resumeNext([&] { Obj(sel).Translate(0, 0, lowerZ, 0); });
-    resumeNext([&] { sel->RemoveAll(); });
+    resumeNext([&] { Obj(sel).RemoveAll(); });
     for (const auto &profile : profiles)
         resumeNext([&] { Obj(sel).Add(profile); });
     resumeNext([&] { Obj(sel).Delete(); });
-    resumeNext([&] { sel->RemoveAll(); });
+    resumeNext([&] { Obj(sel).RemoveAll(); });
     return result;
 }
 

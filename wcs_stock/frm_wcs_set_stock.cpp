@@ -130,12 +130,13 @@ void frm_WCSSet::CreateDialogExtrudedStock(const Ref<korven::IGeoPoint> &lower,
         resumeNext([&] { Obj(stock).setTransparent(true); });
         Ref<korven::ISimulationSolid> target;
         resumeNext([&] {
-            target = simulation->AddSolid(key, korven::krvSimPartTypeTarget, SelectedSolid, stock);
+            target =
+                Obj(simulation).AddSolid(key, korven::krvSimPartTypeTarget, SelectedSolid, stock);
         });
         resumeNext([&] { Obj(target).setTolerance(TolTarget); });
-        resumeNext([&] { target->setColor(simulation->TargetColor()); });
-        resumeNext([&] { target->setDisplayMode(2); });
-        resumeNext([&] { target->setTransparent(false); });
+        resumeNext([&] { Obj(target).setColor(Obj(simulation).TargetColor()); });
+        resumeNext([&] { Obj(target).setDisplayMode(2); });
+        resumeNext([&] { Obj(target).setTransparent(false); });
         return;
     }
     if (!unchanged)

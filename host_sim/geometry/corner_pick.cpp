@@ -33,11 +33,27 @@ CornerPieces fromResult(const CornerResult &r) {
 std::optional<MeetingPieces> meetAtCorner(const Piece &f, Point3 pickF, const Piece &s,
                                           Point3 pickS) {
     const Point3 fEnd = endPoint(f), sStart = startPoint(s);
+    // Of two meeting points the one on both pieces, else the one that extends them least; only
+    // between equally good ones the nearer to F's end and S's start. F is kept from its start and
+    // S up to its end, so a point before F's start or after S's end comes last.
+    const auto extension = [&](Point3 p) {
+        const double tf = parameterAt(f, p), ts = parameterAt(s, p);
+        const double beyondFar = std::max(0.0, -tf) + std::max(0.0, ts - 1.0);
+        const double beyondNear =
+            length(f) * std::max(0.0, tf - 1.0) + length(s) * std::max(0.0, -ts);
+        return beyondFar > 0.0 ? 1e300 : beyondNear;
+    };
+    const auto nearness = [&](Point3 p) { return distance(p, fEnd) + distance(p, sStart); };
     std::optional<Point3> c;
-    for (const Point3 &p : intersectCarriers(f, s))
-        if (!c ||
-            distance(p, fEnd) + distance(p, sStart) < distance(*c, fEnd) + distance(*c, sStart))
+    for (const Point3 &p : intersectCarriers(f, s)) {
+        if (!c) {
             c = p;
+            continue;
+        }
+        const double e = extension(p), ec = extension(*c);
+        if (e < ec - kLengthEps || (e <= ec + kLengthEps && nearness(p) < nearness(*c)))
+            c = p;
+    }
     if (!c)
         return std::nullopt;
     const double cf = parameterAt(f, *c), pf = parameterAt(f, pickF);

@@ -253,6 +253,14 @@ std::optional<Piece> extendTo(const Piece &piece, End which, Point3 p) {
             a.startAngle = a.endAngle - kTwoPi + ahead;
         else
             a.endAngle = a.startAngle + ahead;
+    } else if (const double ahead =
+                   std::fmod(std::fmod(target - a.startAngle, kTwoPi) + kTwoPi, kTwoPi);
+               ahead > kAngleEps && ahead < arcSweep(a) - kAngleEps) {
+        // A foot on the arc trims it there, along the arc, however far round that is.
+        if (which == End::Start)
+            a.startAngle += ahead;
+        else
+            a.endAngle = a.startAngle + ahead;
     } else if (which == End::Start) {
         a.startAngle = nearestTurn(target, a.startAngle);
     } else {

@@ -154,8 +154,9 @@ enum class End { Start, End };
 // The piece with the given end moved along its carrier (line or circle) to the foot of p:
 // extended when the foot lies beyond that end, trimmed when it lies inside. None when the
 // result would be shorter than kLengthEps, would run backwards or (an arc) would pass a full
-// circle. An arc's moved end goes the short way round from where it was; a full circle is
-// opened at the foot, its other end staying.
+// circle. A foot on an arc trims it there, along the arc; a foot off it moves the end the short
+// way round from where it was (extending it); a full circle is opened at the foot, its other end
+// staying.
 std::optional<Piece> extendTo(const Piece &piece, End which, Point3 p);
 
 // The piece placed in a frame's coordinates and back (for curves read in a work plane).

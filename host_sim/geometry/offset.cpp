@@ -126,7 +126,7 @@ struct Work {
 struct Joint {
     Point3 endOfFirst;
     Point3 startOfSecond;
-    std::optional<Piece> fill;
+    std::vector<Piece> fill;
 };
 
 std::optional<Point3> nearestOf(const std::vector<Point3> &points, Point3 ref) {
@@ -143,21 +143,88 @@ struct Setting {
     Side side;
     Vec3 n;
     CornerJoin join;
+    Loops loops;
 };
+
+double sideSignOf(const Setting &s) {
+    return s.side == Side::Left ? 1.0 : -1.0;
+}
+
+// Where the offset of piece would start (atEnd: end), whether or not its offset vanishes.
+Point3 offsetEnd(const Setting &s, const Piece &piece, bool atEnd) {
+    const Point3 p = atEnd ? endPoint(piece) : startPoint(piece);
+    const Vec3 t = atEnd ? endTangent(piece) : startTangent(piece);
+    return p + normalise(cross(s.n, t)) * (sideSignOf(s) * s.distance);
+}
+
+// The arc of the distance around corner from one offset end to the next: away from the offset
+// side at a convex corner, the short way towards it at a concave one (which the loop removal then
+// cuts away). Nothing when the ends meet.
+void addCap(const Setting &s, Point3 corner, Point3 from, Point3 to, const Piece &before,
+            const Piece &after, std::vector<Piece> &out) {
+    if (samePoint(from, to))
+        return;
+    const double turn = dot(cross(endTangent(before), startTangent(after)), s.n);
+    const bool concave = sideSignOf(s) * turn > 0;
+    if (const auto arc =
+            arcFromCentre(corner, from, to, s.n * (concave ? 1.0 : -1.0) * sideSignOf(s)))
+        out.push_back(*arc);
+    else
+        out.push_back(Segment{from, to});
+}
+
+// Round joins across pieces whose offsets vanished (or were trimmed away) between a and b: every
+// point at the distance from them, as a run from the end of a to the start of b. Around each
+// corner an arc of the distance; for each piece its offset, an arc that shrank past its centre
+// turned inside out. The loop removal keeps of this what is no nearer than the distance.
+std::vector<Piece> roundAcross(const Setting &s, const Work &a, const Work &b) {
+    const auto &pieces = s.original.pieces;
+    const std::size_t count = pieces.size();
+    std::vector<Piece> out;
+    Point3 at = endPoint(a.piece);
+    std::size_t previous = a.source;
+    for (std::size_t j = (a.source + 1) % count; j != b.source; j = (j + 1) % count) {
+        const Piece &p = pieces[j];
+        const Point3 start = offsetEnd(s, p, false), end = offsetEnd(s, p, true);
+        addCap(s, startPoint(p), at, start, pieces[previous], p, out);
+        if (std::holds_alternative<Segment>(p)) {
+            out.push_back(Segment{start, end});
+        } else {
+            Arc inverted = std::get<Arc>(p);
+            const double k = dot(arcNormal(inverted), s.n) > 0 ? 1.0 : -1.0;
+            const double radius = inverted.radius - k * sideSignOf(s) * s.distance;
+            inverted.radius = std::abs(radius);
+            if (radius < 0) {
+                inverted.startAngle += kPi;
+                inverted.endAngle += kPi;
+            }
+            if (inverted.radius > kLengthEps)
+                out.push_back(inverted);
+        }
+        at = end;
+        previous = j;
+    }
+    addCap(s, startPoint(pieces[b.source]), at, startPoint(b.piece), pieces[previous],
+           pieces[b.source], out);
+    return out;
+}
 
 Joint joint(const Setting &s, const Work &a, const Work &b) {
     const Point3 ea = endPoint(a.piece), sb = startPoint(b.piece);
+    const std::size_t count = s.original.pieces.size();
+    const bool vanished = (a.source + 1) % count != b.source;
+    if (vanished && s.join == CornerJoin::Round && s.loops == Loops::Remove)
+        return {ea, sb, roundAcross(s, a, b)};
     if (samePoint(ea, sb)) {
         const Point3 m = midpoint(ea, sb);
-        return {m, m, std::nullopt};
+        return {m, m, {}};
     }
     const auto points = intersectCarriers(a.piece, b.piece);
-    const std::size_t count = s.original.pieces.size();
-    if ((a.source + 1) % count != b.source) {
+    if (vanished) {
         // Something between them vanished: meet where the carriers do, or bridge the gap.
         if (const auto x = nearestOf(points, midpoint(ea, sb)))
-            return {*x, *x, std::nullopt};
-        return {ea, sb, Segment{ea, sb}};
+            return {*x, *x, {}};
+        return {ea, sb, {Segment{ea, sb}}};
     }
     const Piece &before = s.original.pieces[a.source];
     const Point3 corner = endPoint(before);
@@ -167,14 +234,14 @@ Joint joint(const Setting &s, const Work &a, const Work &b) {
     const bool concave = sideSign * turn > 0;
     if (concave || s.join == CornerJoin::Extend) {
         if (const auto x = nearestOf(points, corner))
-            return {*x, *x, std::nullopt};
+            return {*x, *x, {}};
         if (concave)
-            return {ea, sb, Segment{ea, sb}};
+            return {ea, sb, {Segment{ea, sb}}};
     }
     // Round the convex corner: the path turns away from the offset side around the corner.
     if (const auto arc = arcFromCentre(corner, ea, sb, s.n * -sideSign))
-        return {ea, sb, *arc};
-    return {ea, sb, Segment{ea, sb}};
+        return {ea, sb, {*arc}};
+    return {ea, sb, {Segment{ea, sb}}};
 }
 
 // The piece with its ends moved along its carrier to s and e; none when that reverses it or
@@ -303,17 +370,23 @@ std::optional<Chain> clip(const Chain &raw, const Chain &original, double offset
 
 } // namespace
 
-std::optional<Chain> offsetChain(const Chain &chain, double distance, Side side, Vec3 n,
+std::optional<Chain> offsetChain(const Chain &given, double distance, Side side, Vec3 n,
                                  CornerJoin join, Loops loops) {
-    if (chain.pieces.empty() || !isContinuous(chain) || !isPlanar(chain, n))
+    if (given.pieces.empty() || !isContinuous(given) || !isPlanar(given, n))
         return std::nullopt;
     if (distance == 0.0)
-        return chain;
+        return given;
+    // A piece of no length has no direction to offset along; between its neighbours it would
+    // only hide the corner they make.
+    Chain chain = given;
+    std::erase_if(chain.pieces, [](const Piece &p) { return length(p) < kLengthEps; });
+    if (chain.pieces.empty())
+        return std::nullopt;
     if (distance < 0) {
         distance = -distance;
         side = side == Side::Left ? Side::Right : Side::Left;
     }
-    const Setting setting{chain, distance, side, normalise(n), join};
+    const Setting setting{chain, distance, side, normalise(n), join, loops};
     const bool closed = isClosed(chain);
 
     std::vector<Work> work;
@@ -342,8 +415,9 @@ std::optional<Chain> offsetChain(const Chain &chain, double distance, Side side,
                 break;
             }
             result.pieces.push_back(*trimmed);
-            if (k < jointCount && joints[k].fill)
-                result.pieces.push_back(*joints[k].fill);
+            if (k < jointCount)
+                result.pieces.insert(result.pieces.end(), joints[k].fill.begin(),
+                                     joints[k].fill.end());
         }
         if (reversedPiece) {
             work.erase(work.begin() + static_cast<std::ptrdiff_t>(*reversedPiece));

@@ -37,7 +37,10 @@ std::optional<Piece> offsetPiece(const Piece &piece, double distance, Side side,
 // A piece that trimming would reverse (it lies wholly inside the concave corner, as a short
 // piece between two long ones does for a large distance) is removed and its neighbours are
 // joined again, through the intersection of their carriers nearest the gap, or by a straight
-// piece across the gap when they do not meet.
+// piece across the gap when they do not meet. With Round joins and Loops::Remove they are joined
+// instead as at a corner: by arcs of the distance around the ends of what lay between (and the
+// offsets of those pieces), so that every point of the result lies at the distance from the
+// chain. A piece of no length (kLengthEps) is left out first.
 // An open chain keeps the offsets of its first start and its last end.
 // Last, where distant parts of the chain come closer than twice the distance (a narrow notch,
 // a neck), the result crosses itself: it is cut at its crossings and every stretch nearer to

@@ -4,6 +4,7 @@
 #include "chain_tools/offset_geometry.h"
 #include "korven/host_error.h"
 #include "shell/public_document.h"
+#include "tests/chain_tools/chain_text.h"
 #include "tests/chain_tools/offset_fixture.h"
 
 #include <numbers>
@@ -74,6 +75,24 @@ TEST_F(OffsetGeometryTest, AppendCreatesTheChainAtTheFirstPieceThatPasses) {
     EXPECT_TRUE(near(xyz(target->Extremity(korven::krvExtremityEnd)), {7, 2, 0}));
     // The appended pieces are copies: the source chain is untouched.
     EXPECT_EQ(chain(key)->Count(), 3);
+}
+
+// A piece left out in the middle leaves no gap the chain refuses: the segment after it starts
+// where the chain ends, an arc after it is bridged.
+TEST_F(OffsetGeometryTest, ALeftOutPieceLeavesAChainThatHoldsTogether) {
+    const int32_t key = b.chain(
+        "Source", {segment({0, 0, 0}, {5, 0, 0}), segment({5, 0, 0}, {5.000005, 0, 0}),
+                   segment({5.000005, 0, 0}, {9, 0, 0}), segment({9, 0, 0}, {9, 0.000005, 0}),
+                   arc({9, 2.000005, 0}, {9, 0.000005, 0}, {11, 2.000005, 0})});
+    open();
+    Ref<korven::IFeatureChain> target;
+    for (int32_t i = 1; i <= 5; ++i)
+        EXPECT_NO_THROW(olvek::AddGeometryToChain(target, geometryOf(key, i))) << i;
+    ASSERT_NE(target, nullptr);
+    // The first tiny segment is absorbed by the next; the second bridges to the arc.
+    ASSERT_EQ(target->Count(), 4);
+    EXPECT_EQ(describe(target).substr(0, 23), "(0,0)>(5,0) (5,0)>(9,0)");
+    EXPECT_TRUE(near(xyz(target->Extremity(korven::krvExtremityEnd)), {11, 2.000005, 0}));
 }
 
 // Working chains are built from a chain's own elements and deleted again; the references follow.

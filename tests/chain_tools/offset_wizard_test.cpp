@@ -350,6 +350,7 @@ TEST_F(OffsetWizard, StepsCloseWhenWhatTheyBuildOnGoes) {
     EXPECT_EQ(enabledSteps(), "Offset Start End");
     // A connect across the stretch's start is refused and closes the end again.
     click(form->opt_ConnectS);
+    ui->expectMsgBox(platform::vbOK, "The connecting segment would cross the contour.");
     click(form->btn_DoStart);
     EXPECT_EQ(enabledSteps(), "Offset Start");
     // A new area, even a cancelled one, closes everything until the next offset.
@@ -361,6 +362,23 @@ TEST_F(OffsetWizard, StepsCloseWhenWhatTheyBuildOnGoes) {
     // Without an area the offset opens nothing; the corner and finish buttons find no chain.
     click(form->btn_DoOffset);
     EXPECT_EQ(enabledSteps(), "Offset");
+    EXPECT_TRUE(ui->allAnswered());
+}
+
+// A corner that cannot be made is said, with the host's reason; the next step stays closed.
+TEST_F(OffsetWizard, ACornerThatCannotBeMadeIsSaid) {
+    open();
+    show();
+    pickArea(3, 5);
+    offsetBy("2");
+    click(form->btn_Start);
+    click(form->opt_FilletS);
+    set(form->txt_Value1S, "100"); // no room for the round
+    ui->expectMsgBox(platform::vbOK, "The corner cannot be made with these elements and values.\r\n"
+                                     "IGeometryUtility.Fillet: the corner cannot be made");
+    click(form->btn_DoStart);
+    EXPECT_EQ(enabledSteps(), "Offset Start");
+    EXPECT_EQ(ui->messageBoxes().back().title, "Error");
     EXPECT_TRUE(ui->allAnswered());
 }
 

@@ -223,6 +223,31 @@ TEST_F(StartPointTest, SegmentsAndOpenArcsSplit) {
     }
 }
 
+// An open arc of three quarters of a turn splits near either end too: it is cut where the point
+// lies, along the arc.
+TEST_F(StartPointTest, AnArcOfMoreThanHalfATurnSplitsNearEitherEnd) {
+    const struct {
+        double degrees;
+        Drawing result;
+    } cases[] = {
+        {20, {" 10,0 ~9.397,3.42", " 9.397,3.42 ~0,-10"}},
+        {250, {" 10,0 ~-3.42,-9.397", " -3.42,-9.397 ~0,-10"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.degrees);
+        SetUp();
+        const int32_t element = hostsim::addDrawnCurve(
+            b.data, korven::krvGraphicTypeArc, hostsim::arc({0, 0, 0}, {10, 0, 0}, {0, -10, 0}));
+        open();
+        keys(false, false);
+        const double a = c.degrees * kPi / 180;
+        command(element, 10 * std::cos(a), 10 * std::sin(a));
+        EXPECT_EQ(drawing(), c.result);
+        EXPECT_TRUE(host->core().errors().empty());
+        TearDown();
+    }
+}
+
 // A segment's point may lie a tenth of its length away (here 5); an open arc's a tenth of the
 // distance between its ends (here 1.414).
 TEST_F(StartPointTest, FarPointsLeaveSegmentsAndArcsAlone) {

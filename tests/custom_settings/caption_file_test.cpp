@@ -7,6 +7,7 @@
 #include "host_sim/technology.h"
 #include "korven/document.h"
 #include "korven/operations.h"
+#include "platform/files.h"
 
 #include <filesystem>
 #include <optional>
@@ -328,6 +329,28 @@ TEST_F(CaptionManager, AFailedCopyIsShownAndTheManagerStaysOpen) {
     show();
     EXPECT_EQ(read(kCaptionFile), "[All]\r\n");
     EXPECT_EQ(read(kExported), "[All]\r\n");
+}
+
+// A full disk stops the copy: the file it was to replace stays whole, and it is said.
+TEST_F(CaptionManager, AFullDiskKeepsTheOldFileWhole) {
+    const std::string old = "[Old]\r\n" + std::string(400, 'o') + "\r\n";
+    const std::string chosen = "[All]\r\n" + std::string(4000, 'n') + "\r\n";
+    for (const bool import : {true, false}) {
+        machine.write(kCaptionFile, import ? old : chosen);
+        machine.write(kExported, import ? chosen : old);
+        platform::setFreeSpace(1000);
+        ui.expectForm("frmCaptionManager")
+            .click(import ? "btnOpen" : "CancelButton")
+            .run([](platform::Form &form) {
+                EXPECT_TRUE(form.Visible()) << "the manager stays open";
+                platform::setFreeSpace(std::nullopt);
+            })
+            .closeBox();
+        ui.expectFile(kExported);
+        ui.expectMsgBox(platform::vbOK, "could not be copied");
+        show();
+        EXPECT_EQ(read(import ? kCaptionFile : kExported), old) << import;
+    }
 }
 
 } // namespace

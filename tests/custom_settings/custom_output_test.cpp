@@ -104,7 +104,8 @@ TEST_F(CustomOutput, ParameterTypeFollowsThePropertyAndTheCode) {
     EXPECT_FALSE(find(0, 4906));
 }
 
-TEST_F(CustomOutput, WithoutAPropertyListNothingChanges) {
+// Without a list nothing is added; the post values still go after the output.
+TEST_F(CustomOutput, WithoutAPropertyListOnlyThePostValuesGo) {
     property("CL4450", 5, korven::Variant(2.0));
     d.addOperation("Face", {0, 0, {parameter(4412, "Post", korven::Variant("x"), 3)}, ""});
     open();
@@ -116,7 +117,51 @@ TEST_F(CustomOutput, WithoutAPropertyListNothingChanges) {
     olvek::AddCustomClParams(op);
     olvek::RemoveCustomClParams(op);
     EXPECT_FALSE(find(0, 4450));
-    EXPECT_TRUE(find(0, 4412));
+    EXPECT_FALSE(find(0, 4412));
+}
+
+// Whatever fails after the output, the operation gets its own parameter back and the output's
+// parameters go.
+TEST_F(CustomOutput, TheOperationsOwnParameterComesBackWhateverFails) {
+    property("CL4450", 5, korven::Variant(1.5));
+    property("CL4451", 5, korven::Variant(0.5));
+    d.addOperation("Face", {0,
+                            0,
+                            {parameter(4451, "Finish allowance", korven::Variant(0.2), 2),
+                             parameter(4413, "Post", korven::Variant("x"), 3)},
+                            ""});
+    open();
+    support::ScriptedUiDriver ui;
+    const struct {
+        const char *failing;
+        int skip;
+        const char *message; // shown by the list's own error handling
+    } cases[] = {
+        {"IMillSetup.Properties", 0, "no list"},
+        {"IProperty.Name", 0, nullptr},
+        {"ITechnology.Remove", 1, nullptr}, // the first removal passes, the rest fail
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failing);
+        auto op = session->host->document()->Operations()->Item(korven::Variant(1));
+        olvek::AddCustomClParams(op);
+        ASSERT_EQ(find(0, 4451)->value, korven::Variant(0.5));
+        if (c.message)
+            ui.expectMsgBox(platform::vbOK, c.message);
+        session->host->core().failOn(c.failing, hostsim::kErrHostFail, c.message ? c.message : "",
+                                     c.skip);
+        try {
+            olvek::RemoveCustomClParams(op);
+        } catch (const korven::HostError &) {
+        }
+        session->host->core().clearFailures();
+        EXPECT_FALSE(find(0, 4450));
+        const TechParameter *own = find(0, 4451);
+        ASSERT_TRUE(own);
+        EXPECT_EQ(own->value, korven::Variant(0.2));
+        EXPECT_EQ(own->caption, "Finish allowance");
+        EXPECT_TRUE(ui.allAnswered());
+    }
 }
 
 TEST_F(CustomOutput, PlainAndFullReset) {

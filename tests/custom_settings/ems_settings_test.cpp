@@ -177,5 +177,26 @@ TEST_F(EmsSettings, UnitButtonsConvertTheFirstThreeNumbers) {
     }
 }
 
+// A decimal comma reads as the other dialogs read it, on OK and in the unit buttons.
+TEST_F(EmsSettings, NumbersWithADecimalCommaKeepTheirDecimals) {
+    stored({});
+    dialog()
+        .set("txt_Name", "Mill")
+        .set("txt_Version", "3.01")
+        .set("txt_date", "20261214")
+        .set("txt_Author", "Anna")
+        .set("txt_4414", "1,5")
+        .set("txt_4415", "25,4")
+        .set("txt_4419", "0,25")
+        .click("btn_ConvItoM")
+        .run([](platform::Form &f) { EXPECT_EQ(ems(f).txt_4414.Text(), " 38.1"); })
+        .click("btn_ok");
+    show();
+    ASSERT_TRUE(property("CL4414"));
+    EXPECT_DOUBLE_EQ(property("CL4414")->value.asDouble(), 38.1);
+    EXPECT_DOUBLE_EQ(property("CL4415")->value.asDouble(), 645.16);
+    EXPECT_EQ(property("CL4419")->value.asDouble(), 0.25);
+}
+
 } // namespace
 } // namespace cstest

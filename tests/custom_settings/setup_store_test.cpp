@@ -200,5 +200,53 @@ TEST_F(SetupStore, FailuresAndMissingListsReachTheCaller) {
     EXPECT_TRUE(property(1, "AdditionalCustomSetting_CL4450")) << "written before the failure";
 }
 
+// A store that fails on the way leaves the stored settings as they were: none the user did not
+// touch is lost, and none of the new values is half-written.
+TEST_F(SetupStore, AFailedStoreLeavesTheOldSettings) {
+    ASSERT_TRUE(define("CL4450|R|R|1|5|0"));
+    ASSERT_TRUE(define("CL4451|R|R|1|5|0"));
+    ASSERT_TRUE(define("CL4452|R|R|1|5|0"));
+    ASSERT_TRUE(define("CL4453|I|O|1|5|0"));
+    using Stored = std::vector<std::pair<std::string, korven::Variant>>;
+    const auto stored = [&] {
+        Stored out;
+        for (const auto &p : data().millSetup.properties)
+            out.emplace_back(p.name, p.value);
+        return out;
+    };
+    for (const char *failing : {"IProperties.Add", "IProperty.Value", "IProperties.Remove"}) {
+        SCOPED_TRACE(failing);
+        setup(1);
+        auto &list = data().millSetup.properties;
+        data().addProperty(list, "AdditionalCustomSetting_CL4450", 5, korven::Variant(1.0));
+        data().addProperty(list, "Machine", 8, korven::Variant("keep"));
+        data().addProperty(list, "AdditionalCustomSetting_CL4451", 5, korven::Variant(2.0));
+        data().addProperty(list, "AdditionalCustomSetting_CL4453", 5, korven::Variant(7.0));
+        const Stored before = stored();
+        set("CL4450", "1");
+        set("CL4451", "3");
+        set("CL4452", "4");
+        set("CL4453", "1");
+        host->core().failOn(failing);
+        EXPECT_THROW(olvek::SetCustomSettingsToMachine(), korven::HostError);
+        host->core().clearFailures();
+        if (std::string(failing) != "IProperties.Remove") {
+            EXPECT_EQ(stored(), before);
+            continue;
+        }
+        // Everything new is in before anything old goes: only what had to go may be left.
+        ASSERT_TRUE(property(1, "AdditionalCustomSetting_CL4450"));
+        EXPECT_EQ(property(1, "AdditionalCustomSetting_CL4451")->value, korven::Variant(3.0));
+        EXPECT_EQ(property(1, "AdditionalCustomSetting_CL4452")->value, korven::Variant(4.0));
+    }
+    // Without failures the list is replaced, settings kept in their places.
+    olvek::SetCustomSettingsToMachine();
+    EXPECT_EQ(stored(), (Stored{{"AdditionalCustomSetting_CL4450", korven::Variant(1.0)},
+                                {"Machine", korven::Variant("keep")},
+                                {"AdditionalCustomSetting_CL4451", korven::Variant(3.0)},
+                                {"AdditionalCustomSetting_CL4452", korven::Variant(4.0)},
+                                {"AdditionalCustomSetting_CL4453", korven::Variant(true)}}));
+}
+
 } // namespace
 } // namespace cstest

@@ -224,6 +224,38 @@ TEST_F(HostContracts, SelectionSetOffsetTranslateDelete) {
     EXPECT_EQ(set->Count(), 0);
 }
 
+// A copy is the object as it is at the moment of the copy: on its layer of that moment (a hidden
+// one too) and with its custom properties, which are its own afterwards.
+TEST_F(HostContracts, TranslatedCopyTakesTheLayerAndPropertiesOfTheMoment) {
+    d.addLayer("Hidden");
+    d.addLayer("Contours");
+    const int32_t chain =
+        d.addFeatureChain("Contour", hostsim::polygon({{0, 0}, {10, 0}, {10, 5}}));
+    d.findGraphic(chain)->layer = "Hidden";
+    d.addProperty(d.findGraphic(chain)->properties, "Depth", 5, korven::Variant(4.5));
+    open();
+    auto set = doc->SelectionSets()->Add("work");
+    set->Add(std::dynamic_pointer_cast<korven::IUnknown>(doc->graphic(chain)));
+    set->setAddResults(true);
+    set->Translate(20, 0, 0, 1);
+    ASSERT_EQ(set->Count(), 2);
+    auto copy = std::dynamic_pointer_cast<korven::IGraphicObject>(set->Item(2));
+    ASSERT_NE(copy, nullptr);
+    auto original = doc->graphic(chain);
+    original->setLayer(doc->Layers()->Item(korven::Variant("Contours")));
+    original->Properties()->Item(korven::Variant("Depth"))->setValue(korven::Variant(9.0));
+
+    EXPECT_EQ(copy->Layer()->Name(), "Hidden");
+    ASSERT_EQ(copy->Properties()->Count(), 1);
+    EXPECT_EQ(copy->Properties()->Item(korven::Variant("Depth"))->Value(), korven::Variant(4.5));
+    EXPECT_NE(data().findGraphic(copy->Key())->properties[0].id,
+              data().findGraphic(chain)->properties[0].id);
+    EXPECT_NEAR(data().findGraphic(copy->Key())->chain.front().start.x, 20, 1e-12);
+    // Removing the copy's property leaves the original's.
+    copy->Properties()->Remove(korven::Variant("Depth"));
+    EXPECT_EQ(original->Properties()->Count(), 1);
+}
+
 TEST_F(HostContracts, MeasuresAreTheSidesOfTheBoundingRectangleInTheChainsPlane) {
     struct Case {
         const char *name;

@@ -9,6 +9,7 @@
 #include "tests/support/lathe_machine.h"
 #include "tests/support/temp_machine.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace korven;
@@ -288,7 +289,7 @@ TEST_F(MachineModel, RunRaisesToolChangesAndMovesTheAxes) {
                                         "limit X1 320", "end Face", "simulate Bore", "start Bore",
                                         "end Bore", "simulate Groove", "tool T0202", "start Groove",
                                         "limit Z1 600", "end Groove", "complete", "finish"}));
-    const auto &turret = doc->data().machineModel.assemblies[4];
+    const auto &turret = doc->machineState().assemblies[4];
     EXPECT_EQ(turret.components[0].value, 320);
     EXPECT_EQ(turret.components[1].value, 600);
 }
@@ -307,7 +308,7 @@ TEST_F(MachineModel, StopInALimitEventEndsTheRunAfterIt) {
     host->simulate();
     EXPECT_EQ(rec.seen, (std::vector<std::string>{"begin", "simulate Face", "tool T0101",
                                                   "start Face", "limit X1 320", "stop", "finish"}));
-    EXPECT_EQ(doc->data().machineModel.assemblies[4].components[1].value, 0) << "Z1 not moved";
+    EXPECT_EQ(doc->machineState().assemblies[4].components[1].value, 0) << "Z1 not moved";
     EXPECT_THROW(doc->Simulation()->Stop(), HostError);
 }
 
@@ -321,7 +322,77 @@ TEST_F(MachineModel, MachineOffMovesNothing) {
     machineEvents.bind(model());
     host->simulate();
     EXPECT_TRUE(rec.seen.empty());
-    EXPECT_EQ(doc->data().machineModel.assemblies[4].components[0].value, 0);
+    EXPECT_EQ(doc->machineState().assemblies[4].components[0].value, 0);
 }
 
 } // namespace
+
+// A sink that, at each run's begin, writes what the add-in's machine helpers write: a relative
+// shift, a hidden item, a hidden component, a component value read and moved on, a new placement.
+struct RunWriter : ISimulationEvents {
+    std::function<Ref<IMachineSimulation>()> machine;
+    std::vector<std::string> atBegin; // the sub-spindle's part and the main part as found
+    void OnBegin() override {
+        auto model = machine();
+        auto sim = query<ISimMachineModel>(model);
+        auto shift = createObject<IVector>(kClassVector);
+        shift->setX(10);
+        query<ISimDisplayShift>(sim->ItemsByName("Door")->Item(1))->Shift(shift);
+        sim->ItemsByName("Cover_DisAtStart")->Item(1)->setVisible(false);
+        auto part = model->Assemblies()->Item(Variant("RootSub"))->Components()->Item(1);
+        auto main = model->Assemblies()->Item(Variant("MainSlide"))->Components()->Item(1);
+        atBegin.push_back((part->Visible() ? "shown " : "hidden ") +
+                          korven::realToText(main->Value()));
+        part->setVisible(false);
+        main->setValue(main->Value() - 50);
+        auto placement = query<ISimPlacement>(model->Assemblies()->Item(Variant("Main")));
+        placement->setParent(nullptr);
+        placement->setFrame(sim->Frames()->Item(1));
+        auto p = placement->Position();
+        p->setZ(p->Z() + 50);
+        placement->setPosition(p);
+    }
+};
+
+std::string runState(hostsim::SimDocument &doc) {
+    std::string s;
+    for (const auto &a : doc.machineState().assemblies) {
+        s += a.name + "[" + a.parent + "|" + a.frame + "|" + korven::realToText(a.position.z) + "]";
+        for (const auto &c : a.components)
+            s += " " + c.name + "=" + korven::realToText(c.value) + (c.visible ? "" : " hidden");
+        s += "; ";
+    }
+    for (const auto &i : doc.machineState().displayItems)
+        s += i.name + "(" + korven::realToText(i.shift.x) + ")" + (i.visible ? " " : " hidden ");
+    return s;
+}
+
+// Each run starts from the machine model as loaded, and nothing a run writes reaches the saved
+// document: a second run gives the same states as the first (not a shift of 20 or a part moved
+// twice), the item hidden at the start is shown again when the next run begins, and the
+// document saves as it was loaded.
+TEST_F(MachineModel, EachRunStartsFromTheModelAsLoadedAndIsNotSaved) {
+    auto d = ToolsAndMoves();
+    d.machineModel.displayItems = {{"Door", true, true, {}, false, {}, {}},
+                                   {"Cover_DisAtStart", true, true, {}, false, {}, {}}};
+    open(d);
+    const std::string loaded = hostsim::documentToJson(doc->data());
+    RunWriter writer;
+    writer.machine = [&] { return model(); };
+    EventBinding<ISimulation, ISimulationEvents> simulation(&writer);
+    simulation.bind(doc->Simulation());
+
+    host->simulate();
+    const std::string first = runState(*doc);
+    EXPECT_NE(first.find("MainSlide[||0] PartMain=-50;"), std::string::npos) << first;
+    EXPECT_NE(first.find("Main[|Machine|150]"), std::string::npos) << first;
+    EXPECT_NE(first.find("X1=320 Z1=600"), std::string::npos) << first;
+    EXPECT_NE(first.find("Door(10) Cover_DisAtStart(0) hidden"), std::string::npos) << first;
+    EXPECT_NE(first.find("PartSub=0 hidden"), std::string::npos) << first;
+    EXPECT_EQ(hostsim::documentToJson(doc->data()), loaded);
+
+    host->simulate();
+    EXPECT_EQ(runState(*doc), first);
+    EXPECT_EQ(writer.atBegin, (std::vector<std::string>{"shown 0", "shown 0"}));
+    EXPECT_EQ(hostsim::documentToJson(doc->data()), loaded);
+}

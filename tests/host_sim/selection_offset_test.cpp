@@ -82,6 +82,29 @@ TEST_F(SelectionOffset, CollisionOnCutsTheLoopsOffKeepsThem) {
     EXPECT_GT(selfCrossings(kept), 0);
 }
 
+// Left and right are as the feature's plane sees them: the box, counter-clockwise from above,
+// runs clockwise on a plane that faces -Z, so there its right side is inside.
+TEST_F(SelectionOffset, SidesAreThoseOfTheFeaturesPlane) {
+    const int32_t up = doc->data().addWorkPlane("Top");
+    const int32_t down = doc->data().addWorkPlane("Bottom", {1, 0, 0}, {0, -1, 0}, {0, 0, -1});
+    struct Row {
+        int32_t plane;
+        int32_t side;
+        double area;
+    };
+    const Row rows[] = {
+        {up, krvOffsetSideRight, 12 * 7},
+        {up, krvOffsetSideLeft, 8 * 3},
+        {down, krvOffsetSideRight, 8 * 3},
+        {down, krvOffsetSideLeft, 12 * 7},
+    };
+    for (const auto &r : rows) {
+        doc->data().findGraphic(box)->wcs.workPlane = r.plane;
+        const geo::Chain c = offset(box, r.side, 1, false, krvOffsetCollisionOn);
+        EXPECT_NEAR(geo::area(c, {0, 0, 1}), r.area, 1e-9) << r.plane << " " << r.side;
+    }
+}
+
 TEST_F(SelectionOffset, RefusedCallsChangeNothing) {
     auto set = doc->SelectionSets()->Add("Refused");
     set->Add(doc->objectByKey(box));

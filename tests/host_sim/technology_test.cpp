@@ -61,10 +61,19 @@ TEST_F(Technologies, ValuesTakeTheParameterType) {
     };
     const Row rows[] = {
         {1, Variant(2.5), Variant(int32_t{2})}, // halves to even
-        {1, Variant("7"), Variant(int32_t{7})},   {2, Variant("12.5"), Variant(12.5)},
-        {2, Variant(int32_t{3}), Variant(3.0)},   {3, Variant(1.5), Variant("1.5")},
-        {3, Variant(true), Variant("True")},      {4, Variant(-1.0), Variant(int32_t{1})},
-        {4, Variant(false), Variant(int32_t{0})},
+        {1, Variant("7"), Variant(int32_t{7})},
+        {2, Variant("12.5"), Variant(12.5)},
+        {2, Variant(int32_t{3}), Variant(3.0)},
+        {3, Variant(1.5), Variant("1.5")},
+        {3, Variant(true), Variant("True")},
+        // An on/off parameter is a Boolean: any non-zero reads back True (-1), as the add-in's
+        // switches compare it; the add-in itself writes 1.
+        {4, Variant(int32_t{1}), Variant(true)},
+        {4, Variant(-1.0), Variant(true)},
+        {4, Variant(0.5), Variant(true)},
+        {4, Variant("2"), Variant(true)},
+        {4, Variant(false), Variant(false)},
+        {4, Variant(int32_t{0}), Variant(false)},
     };
     int32_t number = 4444;
     for (const auto &r : rows) {
@@ -75,6 +84,8 @@ TEST_F(Technologies, ValuesTakeTheParameterType) {
         EXPECT_EQ(p->ParameterType(), r.type);
         ++number;
     }
+    EXPECT_EQ(t->Item(Variant("4450"))->Value().asDouble(), -1.0) << "True is -1";
+    EXPECT_EQ(t->Item(Variant("4450"))->Value().clng(), -1);
     EXPECT_THROW(t->Item(Variant("4444"))->setValue(Variant("abc")), HostError);
     EXPECT_THROW(t->Add(4444, 2, "again"), HostError);
     EXPECT_THROW(t->Add(4500, 5, "no such type"), HostError);
@@ -96,6 +107,7 @@ TEST_F(Technologies, ValuesTakeTheParameterType) {
     EXPECT_EQ(loaded->caption, "Depth");
     EXPECT_TRUE(loaded->hidden);
     EXPECT_EQ(loaded->type, 2);
+    EXPECT_EQ(again.operations[0].technology.find(4450)->value, Variant(true));
 }
 
 TEST_F(Technologies, UtilityCaptionsToolTypesAndEvents) {

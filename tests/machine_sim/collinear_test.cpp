@@ -208,4 +208,24 @@ TEST_F(Collinear, TraceShowsTheShiftedValues) {
         EXPECT_NE(trace.find(line), std::string::npos) << line;
 }
 
+// The end pass writes its lines as the begin pass does: the check, then operation by operation.
+TEST_F(Collinear, TheEndPassTracesLikeTheBeginPass) {
+    olvek::gDebugMode = true;
+    auto d = CollinearLathe();
+    const int32_t key = AddOp(d, {.name = "Sub"});
+    open(d);
+    olvek::clsCollinear collinear;
+    pass(collinear, true);
+    host->outputWindow()->clear();
+    pass(collinear, false);
+    EXPECT_EQ(host->outputWindow()->text(), " Check Spindle 2 = Subspindle with Z Sub axis\r\n"
+                                            "SPindle 2 is subspindle) \r\n"
+                                            " Spindle2 CollAxis= Z2 Offset : 50\r\n"
+                                            "doCollAxisSimu\r\n"
+                                            " Operation to check: Sub\r\n"
+                                            "   on Spindle 2\r\n"
+                                            "Coll Simu offset OpSub key: " +
+                                                std::to_string(key) + " value: 60 -> 10\r\n");
+}
+
 } // namespace

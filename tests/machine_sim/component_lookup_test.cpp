@@ -110,7 +110,7 @@ TEST_F(ComponentLookup, AGroupThatFailsEndsTheWalkAfterTheGroupsBeforeIt) {
 }
 
 TEST_F(ComponentLookup, LatheGroupsPartsSpindlesTurretsThenMachine) {
-    // The same name in every group: each finding sets the item again, so its shifts add up.
+    // The same name in every group names one display item, which is set once: one shift.
     auto d = LatheSetup({{"Jaw"}, {"Jaw"}}, {Turret(1, 4, 1, {"Jaw"}), Turret(2, 4, 1, {"Jaw"})},
                         {"Jaw"}, {"Jaw"});
     d.machineModel.displayItems = {DisplayItem("Jaw")};
@@ -118,7 +118,7 @@ TEST_F(ComponentLookup, LatheGroupsPartsSpindlesTurretsThenMachine) {
     host->core().clearCalls();
     EXPECT_TRUE(
         olvek::ShowMatchingComponents("jaw", true, vector(1, 0, 0), olvek::eMatchNoCase, model()));
-    EXPECT_EQ(item("Jaw").shift, (hostsim::Xyz{6, 0, 0}));
+    EXPECT_EQ(item("Jaw").shift, (hostsim::Xyz{1, 0, 0}));
     EXPECT_TRUE(shelltest::callsInOrder(host->core().calls(),
                                         {"ILatheSetup.Parts", "ISpindle.Assembly",
                                          "ISpindle.Assembly", "ITurret.Assembly",

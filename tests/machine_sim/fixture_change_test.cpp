@@ -363,6 +363,33 @@ TEST_F(FixtureChange, AWalkStopsAtTheFirstMissingNumber) {
     EXPECT_TRUE(shown("Clamp"));
 }
 
+TEST_F(FixtureChange, AListThatCannotBeFetchedEndsTheWalk) {
+    open(ViceChange("Vice1 = 0\r\nVice2 = 1A X=10"));
+    auto helper = create();
+    // HasAttribute walks the operation's properties by position; the list by name fails.
+    host->core().failOn("IProperties.Item", hostsim::kErrHostFail, "", 0);
+    helper->MySimul_OnOperationStart(operationRef(3));
+    helper->MySimul_OnOperationEnd(operationRef(3));
+    EXPECT_TRUE(shown("Vice1"));
+    EXPECT_TRUE(shown("Vice2"));
+    EXPECT_EQ(item("Vice2").shift, (hostsim::Xyz{}));
+}
+
+// Vice is listed in the unit and among the further parts: one display item, set once.
+TEST_F(FixtureChange, AComponentInTwoGroupsIsShiftedOnce) {
+    auto d = MillSetup(1, {"Vice"}, {"Vice"});
+    d.machineModel.displayItems = {DisplayItem("Vice")};
+    d.addOperation("Set-SimulationSolid vice",
+                   CustomTech(krvTechTypeMillCustom, "Vice = 1A Y=1,5"));
+    d.addOperation("Pocket", Tech(kPocket));
+    open(d);
+    auto helper = create();
+    helper->MySimul_OnOperationStart(operationRef(2));
+    EXPECT_EQ(item("Vice").shift, (hostsim::Xyz{0, 1.5, 0}));
+    helper->MySimul_OnOperationEnd(operationRef(2));
+    EXPECT_EQ(item("Vice").shift, (hostsim::Xyz{}));
+}
+
 // The add-in connected to the host, with tracing on, and a recorder of the display items' states
 // at each operation's start and end (it hears each event before the helper made in OnBegin).
 struct SimulationRun : korven::ISimulationEvents {
@@ -384,7 +411,7 @@ struct SimulationRun : korven::ISimulationEvents {
     std::string state() {
         std::string s;
         for (const auto &n : names)
-            for (const auto &i : doc->data().machineModel.displayItems)
+            for (const auto &i : doc->machineState().displayItems)
                 if (i.name == n)
                     s += " " + n + (i.visible && i.active ? "+" : "-") + "(" +
                          korven::realToText(i.shift.x) + "," + korven::realToText(i.shift.y) + "," +
@@ -453,6 +480,35 @@ TEST(FixtureChangeRun, DisAtStartComponentsAreHiddenOnlyWhenAModeApplies) {
                   std::string("start Face: Cover_DisAtStart") + (c.hidden ? "-" : "+") + "(0,0,0)")
             << c.name;
         EXPECT_TRUE(run.session.host->core().errors().empty()) << c.name;
+    }
+}
+
+// With the machine switched off no handler has a model to work on: none of them may fail.
+TEST(FixtureChangeRun, WithTheMachineOffEveryModeDoesNothing) {
+    struct Case {
+        const char *name;
+        int stations;
+        bool definition;
+    };
+    for (const Case &c : {Case{"fixture change", 1, true}, Case{"station solids", 3, false}}) {
+        auto d = MillSetup(c.stations, {"Holder_Station#1", "Cover_DisAtStart"}, {"Vice1"});
+        d.machineModel.displayItems =
+            DisplayItems({"Holder_Station#1", "Cover_DisAtStart", "Vice1"});
+        d.machineModel.machineOff = true;
+        hostsim::ToolData tool;
+        tool.toolId = "T1";
+        tool.station = 2;
+        d.machineModel.tools = {tool};
+        d.addOperation("Face", Tech(kPocket));
+        if (c.definition)
+            d.addOperation(kDefinition, CustomTech(krvTechTypeMillCustom, "Vice1 = 0"));
+        d.addOperation("Pocket", Tech(kPocket));
+        SimulationRun run(d, {"Holder_Station#1", "Cover_DisAtStart", "Vice1"}, false);
+        run.session.host->simulate();
+        EXPECT_TRUE(run.session.host->core().errors().empty()) << c.name;
+        EXPECT_EQ(run.seen.back(),
+                  "end: Holder_Station#1+(0,0,0) Cover_DisAtStart+(0,0,0) Vice1+(0,0,0)")
+            << c.name;
     }
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 using olvek::FixtureSolidEntry;
 
 namespace {
@@ -54,6 +57,16 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"= 1 X=1", {"", true, false, 1, 0, 0}},
         LineCase{"A=B = 1", {"A", false, false, 0, 0, 0}},
         LineCase{"", {"", false, false, 0, 0, 0}}));
+
+// A blank before the number slips past the decimal-only check; a literal too long for the
+// language's integers still gives no infinite shift.
+TEST(DefinitionText, LongLiteralsGiveFiniteShifts) {
+    const auto e = olvek::ParseSimulationSolidLine("Clamp = 1 X=\t&o" + std::string(300, '7') +
+                                                   " Y=\t&H10 Z=1e400");
+    EXPECT_EQ(e.X, 0);
+    EXPECT_EQ(e.Y, 16);
+    EXPECT_EQ(e.Z, std::numeric_limits<double>::max());
+}
 
 TEST(DefinitionText, OneEntryPerLineEmptyLinesIncluded) {
     const auto entries =

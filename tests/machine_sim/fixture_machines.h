@@ -102,7 +102,7 @@ protected:
     // The display items of that name, wherever they are in the model.
     std::vector<hostsim::DisplayItemData *> items(const std::string &name) {
         std::vector<hostsim::DisplayItemData *> found;
-        collect(data().machineModel.displayItems, name, found);
+        collect(doc->machineState().displayItems, name, found);
         return found;
     }
     hostsim::DisplayItemData &item(const std::string &name) {

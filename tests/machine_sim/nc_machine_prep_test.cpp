@@ -410,4 +410,70 @@ TEST_F(NcPrep, TraceNamesEachChange) {
         EXPECT_NE(trace.find(line), std::string::npos) << line;
 }
 
+// The undo writes the same per-operation lines as the preparation, in the walk's order.
+TEST_F(NcPrep, TheUndoTracesEachOperationInTurn) {
+    const struct {
+        const char *keyword;
+        int32_t spindle;
+        const char *undo;
+    } cases[] = {
+        {"Index-T1", 1,
+         "Undo NC convert\r\n"
+         " Operation to check: Mill\r\n   on Turret1\r\n   is milling\r\n"
+         "   Set Mill : Q1 : 0.5\r\n"
+         " Operation to check: Turn\r\n"
+         " Operation to check: Other\r\n   on Turret1\r\n   is milling\r\n"
+         "   Set Other : Q1 : 0.25\r\n"},
+        {"Nakamura-T1", 2,
+         "Undo NC convert\r\n"
+         " Operation to check: Mill\r\n   on Turret1\r\n       on Subspindle\r\n"
+         "   is milling\r\n   Set Mill : Q1 : 0\r\n"
+         " Operation to check: Turn\r\n"
+         " Operation to check: Other\r\n   on Turret1\r\n       on Subspindle\r\n"
+         "   is milling\r\n   Set Other : Q1 : 0\r\n"},
+    };
+    for (const auto &c : cases) {
+        olvek::gDebugMode = true;
+        auto d = IndexLathe(c.keyword);
+        const bool nakamura = c.spindle == 2;
+        AddOp(d, {.name = "Mill", .spindle = c.spindle, .toolAxis = nakamura ? 0 : 0.5});
+        AddOp(d, {.name = "Turn", .type = kTurning, .turret = Variant(int32_t{2})});
+        AddOp(d, {.name = "Other", .spindle = c.spindle, .toolAxis = nakamura ? 0 : 0.25});
+        open(d);
+        if (nakamura) {
+            olvek::clsIndexNakamura p;
+            p.doNCInit();
+            host->outputWindow()->clear();
+            p.UndoNCInit();
+        } else {
+            olvek::clsIndexG200 p;
+            p.doNCInit();
+            host->outputWindow()->clear();
+            p.UndoNCInit();
+        }
+        const std::string trace = host->outputWindow()->text();
+        const auto from = trace.find("Undo NC convert");
+        ASSERT_NE(from, std::string::npos) << c.keyword;
+        EXPECT_EQ(trace.substr(from), c.undo) << c.keyword;
+    }
+}
+
+// An operation whose tool axis cannot be read any more does not keep the others turned.
+TEST_F(NcPrep, AFailedReadLeavesTheOtherOperationsToBePutBack) {
+    auto d = IndexLathe("Index-T1");
+    const int32_t lost = AddOp(d, {.name = "A", .toolAxis = 0.5});
+    const int32_t kept = AddOp(d, {.name = "B", .toolAxis = 0.25});
+    open(d);
+    olvek::clsIndexG200 prep;
+    prep.doNCInit();
+    ASSERT_EQ(axis(kept, "Q1"), 0);
+    auto &axes = data().findOperation(lost)->wcs.axes;
+    axes.erase(
+        std::remove_if(axes.begin(), axes.end(), [](const auto &a) { return a.first == "Q1"; }),
+        axes.end());
+    EXPECT_THROW(prep.UndoNCInit(), korven::HostError);
+    ExpectState(state(kept), {0.25, kNone, "0.25"}, "B");
+    EXPECT_FALSE(op(lost).technology.find(4949));
+}
+
 } // namespace

@@ -49,7 +49,7 @@ class Rechuck : public MachineSimFixture {
 public:
     void begin() { olvek::RechuckSimulationBegin(doc->Simulation()); }
     hostsim::SimComponentData &component(const std::string &name) {
-        for (auto &a : data().machineModel.assemblies)
+        for (auto &a : doc->machineState().assemblies)
             for (auto &c : a.components)
                 if (c.name == name)
                     return c;
@@ -58,7 +58,12 @@ public:
         return none;
     }
     hostsim::SimAssemblyData &assembly(const std::string &name) {
-        return *data().machineModel.findAssembly(name);
+        for (auto &a : doc->machineState().assemblies)
+            if (a.name == name)
+                return a;
+        ADD_FAILURE() << "no assembly " << name;
+        static SimAssemblyData none;
+        return none;
     }
 };
 

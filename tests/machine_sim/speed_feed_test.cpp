@@ -178,7 +178,7 @@ TEST_P(AxisLimit, NamesAxisAndPositionThenStops) {
     EXPECT_EQ(ui->messageBoxes()[0].buttons, platform::vbOKOnly);
     // The stop after the box ends the run: nothing more of the operation, no completion.
     EXPECT_EQ(watch.seen, (std::vector<std::string>{"stop", "end"}));
-    EXPECT_EQ(data().machineModel.assemblies[4].components[1].value, 0) << "Z1 never moved";
+    EXPECT_EQ(doc->machineState().assemblies[4].components[1].value, 0) << "Z1 never moved";
     EXPECT_TRUE(host->core().errors().empty());
     platform::resetNumberFormat();
 }

@@ -56,7 +56,7 @@ hostsim::DocumentData TurretLathe(const std::string &mst1) {
 class TurretHelper : public MachineSimFixture {
 protected:
     double component(const std::string &name) {
-        for (const auto &a : data().machineModel.assemblies)
+        for (const auto &a : doc->machineState().assemblies)
             for (const auto &c : a.components)
                 if (c.name == name)
                     return c.value;

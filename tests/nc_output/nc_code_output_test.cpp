@@ -141,6 +141,12 @@ TEST_F(NcCodeOutput, NamingRules) {
     // A document name too short for an extension is taken whole.
     doc = host->openDocumentData(d, "C:\\Korven\\Parts\\ab");
     EXPECT_EQ(olvek::ExpandNCName("<DocumentName>"), "ab_");
+    // The extension goes with its dot, whatever its length.
+    for (const auto &[name, prefix] : std::vector<std::pair<std::string, std::string>>{
+             {"nc_mixed.json", "nc_mixed_"}, {"Part1.prj", "Part1_"}, {"a.b.nc", "a.b_"}}) {
+        doc = host->openDocumentData(d, "C:\\Korven\\Parts\\" + name);
+        EXPECT_EQ(olvek::ExpandNCName("<DocumentName>"), prefix) << name;
+    }
 }
 
 // The NC settings' file name cannot steer the files out of the output folder.
@@ -222,6 +228,38 @@ TEST_F(NcCodeOutput, TheDialogShowsTheStoredChoicesAndCancelWritesNothing) {
         olvek::ShowNcCodeDialog();
         EXPECT_EQ(machine.read("C:\\Olvek Tools\\Olvektools.ini"), ini);
     }
+}
+
+// A host error inside OK is shown; the choices are stored and the dialog goes, so that the next
+// command 24 opens a fresh one.
+TEST_F(NcCodeOutput, AHostErrorInsideOkIsShownAndTheDialogStillCloses) {
+    operation("A", "T1");
+    open();
+    host->core().failOn("IMillSetup.NcSettingsList", hostsim::kErrHostFail, "no settings");
+    answer(2, true, true);
+    ui->expectMsgBox(platform::vbOK, "no settings");
+    olvek::ShowNcCodeDialog();
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(stored("Type"), 2);
+    EXPECT_EQ(stored("UseName"), 1);
+    EXPECT_EQ(stored("OnlyNumber"), 1);
+    for (const platform::Form *f : platform::loadedForms())
+        EXPECT_NE(f->Name(), "frmNcCode");
+    host->core().clearFailures();
+    run(2, false, false);
+    EXPECT_EQ(files(), (Files{{"A.nc", {"A"}}}));
+}
+
+// A missing post is named before the output folder is looked at, which may not be readable.
+TEST_F(NcCodeOutput, TheMissingPostIsNamedBeforeTheFolderIsExpanded) {
+    d.millSetup.ncSettings.front().postFiles = {"lathe.pst"};
+    d.millSetup.ncSettings.front().outputDirectory = "<DocumentDirectory>";
+    open();
+    host->core().failOn("IDocument.FullName");
+    answer(3, false, false);
+    ui->expectMsgBox(platform::vbOK, "Please check post in NC-settings : lathe.pst");
+    olvek::ShowNcCodeDialog();
+    EXPECT_TRUE(ui->allAnswered());
 }
 
 // A failed choice abandons its file (no run, no wait) and the next file follows.

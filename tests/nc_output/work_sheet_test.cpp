@@ -327,6 +327,21 @@ TEST_F(WorkSheet, PictureIsWhiteAndSquareAndTheHostsSettingsComeBack) {
     }
 }
 
+// Without the host's picture settings the picture is taken as they stand, and the data follows.
+TEST_F(WorkSheet, AFailingPictureSettingSkipsOnlyWhatNeedsIt) {
+    for (const char *failing :
+         {"IApplication.Configuration", "IConfiguration.BmpFile", "IConfiguration.CBackground"}) {
+        std::filesystem::remove(machine.real(std::string(kMill) + "setup.bmp"));
+        host->core().clearFailures();
+        host->core().failOn(failing);
+        run();
+        EXPECT_TRUE(exists(std::string(kMill) + "setup.bmp")) << failing;
+        EXPECT_TRUE(exists(std::string(kMill) + "setup.csv")) << failing;
+    }
+    host->core().clearFailures();
+    EXPECT_EQ(host->Configuration()->BmpFile()->Height(), 480) << "not left at 500";
+}
+
 TEST_F(WorkSheet, TraceLinesOnlyWithTracing) {
     run();
     EXPECT_EQ(output().find("DoWorkSheet"), std::string::npos);

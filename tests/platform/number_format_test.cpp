@@ -1,3 +1,5 @@
+#include "korven/host_error.h"
+#include "korven/variant.h"
 #include "platform/number_format.h"
 #include "tests/support/temp_machine.h"
 
@@ -5,6 +7,7 @@
 
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -47,6 +50,50 @@ TEST_F(NumberFormatTest, FixedReadingStopsAtTheFirstCharacterThatCannotContinue)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(platform::parseFixedReal(c.text), c.expected);
+    }
+}
+
+// "&H"/"&O" literals are the language's Integer or Long; longer ones overflow, and no reading gives
+// an infinite value.
+TEST_F(NumberFormatTest, RadixLiteralsAreTheLanguagesIntegersAndNothingIsInfinite) {
+    struct Case {
+        std::string text;
+        double fixed;                // parseFixedReal, which never fails
+        std::optional<double> user;  // parseUserReal, CDbl
+        std::optional<double> value; // a Variant's conversion; nothing: it raises overflow
+    };
+    const double max = std::numeric_limits<double>::max();
+    const std::string sevens(300, '7');
+    const std::vector<Case> cases = {
+        {"&H7FFF", 32767, 32767, 32767},
+        {"&HFFFF", -1, -1, -1},
+        {"&H8000", -32768, -32768, -32768},
+        {"&o177777", -1, -1, -1},
+        {"&H10000", 65536, 65536, 65536},
+        {"&H80000000", -2147483648.0, -2147483648.0, -2147483648.0},
+        {"&HFFFFFFFF", -1, -1, -1},
+        {"&H0000000000001F", 31, 31, 31},
+        {"&H100000000", 0, std::nullopt, std::nullopt},
+        {"&HFFFFFFFFFFFFFFFFFFFFFFFF", 0, std::nullopt, std::nullopt},
+        {"&o" + sevens, 0, std::nullopt, std::nullopt},
+        {"&h" + std::string(300, 'F'), 0, std::nullopt, std::nullopt},
+        {"1e400", max, std::nullopt, std::nullopt},
+        {"-1e400", -max, std::nullopt, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        EXPECT_EQ(platform::parseFixedReal(c.text), c.fixed);
+        EXPECT_EQ(platform::parseUserReal(c.text), c.user);
+        if (c.value) {
+            EXPECT_EQ(korven::Variant(c.text).cdbl(), *c.value);
+        } else {
+            try {
+                korven::Variant(c.text).cdbl();
+                ADD_FAILURE() << "converted";
+            } catch (const korven::HostError &e) {
+                EXPECT_EQ(e.number(), korven::kErrOverflow);
+            }
+        }
     }
 }
 

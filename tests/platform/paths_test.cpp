@@ -53,6 +53,15 @@ TEST_F(PathsTest, RelativePathsUseCurrentFolderAndDotsResolve) {
               root_ / "C" / "Korven" / "USER" / "WCS.ini");
     EXPECT_EQ(platform::windowsPathOf(root_ / "C" / "Korven" / "USER" / "WCS.ini"),
               "C:\\Korven\\USER\\WCS.ini");
+    // A name that starts with a colon is a name like any other, relative or not.
+    platform::setCurrentFolder("C:\\");
+    for (const char *path : {"::", "C:\\::", ":x\\y", "C:\\:x\\y"}) {
+        const auto real = platform::hostPath(path);
+        ASSERT_TRUE(real) << path;
+        EXPECT_EQ(real->parent_path().filename(), std::string(path).ends_with("y") ? ":x" : "C")
+            << path;
+        EXPECT_EQ(*platform::hostPath(platform::windowsPathOf(*real)), *real) << path;
+    }
 }
 
 TEST(Codepage, RoundTripsWindows1252AndReplacesTheRest) {

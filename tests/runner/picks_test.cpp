@@ -148,7 +148,7 @@ namespace {
 // `group` puts objects into the current group as the user's clicks would; a key the document
 // lacks, or a word that is no key, fails.
 TEST(GroupStatement, GroupsWhatTheDocumentHoldsAndRefusesTheRest) {
-    for (const char *bad : {"group", "group x", "group 1.5", "group 1234567890"})
+    for (const char *bad : {"group x", "group 1.5", "group 1234567890"})
         EXPECT_THROW(runner::parseScript(bad), runner::ScriptError) << bad;
 
     support::TempMachine machine;

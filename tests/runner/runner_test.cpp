@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -140,6 +141,34 @@ TEST(SessionScript, RejectsBadStatementsNamingTheirLine) {
             EXPECT_EQ(e.line(), c.line) << c.name << ": " << e.what();
         }
     }
+}
+
+// Each statement alone on its line: those that need words give their usage at that line.
+TEST(SessionScript, StatementsWithoutTheirWordsGiveTheirUsage) {
+    const std::set<std::string> complete = {"connect", "disconnect", "new",
+                                            "close",   "simulate",   "save"};
+    for (const char *keyword :
+         {"language",   "version", "file",   "registry",   "spreadsheet", "connect",
+          "disconnect", "new",     "close",  "simulate",   "open",        "template",
+          "save",       "command", "host",   "technology", "answer",      "form",
+          "group",      "key",     "expect", "print"}) {
+        const std::string script = std::string("new\n") + keyword + "\n";
+        if (complete.count(keyword)) {
+            EXPECT_NO_THROW(runner::parseScript(script)) << keyword;
+            continue;
+        }
+        try {
+            runner::parseScript(script);
+            ADD_FAILURE() << keyword << ": accepted";
+        } catch (const runner::ScriptError &e) {
+            EXPECT_EQ(e.line(), 2) << keyword;
+            EXPECT_NE(std::string(e.what()).find("usage: "), std::string::npos) << e.what();
+        }
+    }
+    // `expect not` and `expect error` without their text; a quoted word is a text.
+    for (const char *bad : {"expect not\n", "expect error\n", "expect  error  # x\n"})
+        EXPECT_THROW(runner::parseScript(bad), runner::ScriptError) << bad;
+    EXPECT_EQ(runner::parseScript("expect \"not\"\n").at(0).args, std::vector<std::string>{"not"});
 }
 
 TEST_F(RunnerSession, SetsUpTheMachineAndTheHost) {

@@ -368,6 +368,13 @@ TEST_F(CommandLine, HelpAndWrongUseAreToldApart) {
           "command", "host", "simulate", "answer msgbox", "answer form", "answer file",
           "answer pick", "form NAME", "key", "expect error", "print"})
         EXPECT_NE(help.out.find(statement), std::string::npos) << statement;
+    for (const char *statement :
+         {"group KEY", "group | group clear", "technology", "spreadsheet", "new | close"})
+        EXPECT_NE(help.out.find(statement), std::string::npos) << statement;
+    // `host` runs the add-in's commands too, and `simulate` is the host's start command.
+    EXPECT_NE(help.out.find("or the add-in's command of that command id"), std::string::npos);
+    EXPECT_NE(help.out.find("the same as\n                               host 3711"),
+              std::string::npos);
 }
 
 } // namespace

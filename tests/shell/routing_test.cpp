@@ -90,6 +90,24 @@ TEST(BeforeCommand, NcOutputPreparesInOrderAndUndoesAfter) {
     EXPECT_FALSE(olvek::gVendorMachineSetup);
 }
 
+TEST(OperationOutput, AFailedFirstPreparationIsReportedOnceAndTheSettingsStillCome) {
+    AddinSession s(withDocument(2, {"A", "B", "C"}));
+    s.connect();
+    // The document's preparation passes; the first operation's fails, and every later one would.
+    s.host->core().failOn(kPrepareDocument, hostsim::kErrHostFail, "no markers", 1);
+    s.host->core().clearCalls();
+    s.host->runCommand(3320);
+    EXPECT_EQ(s.host->core().errors().size(), 1u);
+    EXPECT_EQ(count(s.calls(), kPrepareDocument), 2) << "not tried again for B and C";
+    EXPECT_EQ(count(s.calls(), kAddCustomClParams), 3);
+    EXPECT_FALSE(s.addin->FirstClOutput);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_NE(s.machine.read("C:\\Korven\\NC\\part_" + std::to_string(n) + ".nc")
+                      .find("(4450 AdditionalCustomSetting_CL4450 = 1.5)"),
+                  std::string::npos)
+            << n;
+}
+
 TEST(BeforeCommand, AutomaticWorkCoordinatesByAutorunAndMode) {
     struct Case {
         const char *autorun; // nullptr: no value stored

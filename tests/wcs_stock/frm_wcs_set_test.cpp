@@ -460,6 +460,23 @@ TEST_F(OriginStockDialog, FailedReplacementLosesNoStockNorLink) {
     }
 }
 
+// Without the document's simulation there is nothing to add the target to: nothing is made.
+TEST_F(OriginStockDialog, WithoutTheSimulationNeitherStockNorTargetIsMade) {
+    StockDoc b;
+    b.plate(0, 20);
+    open(b);
+    host->core().failOn("IDocument.Simulation");
+    ui->expectForm("frm_WCSSet")
+        .click("opt_OriginNotUsed")
+        .set("chk_CreateStock", "1")
+        .click("opt_Extrusion")
+        .set("chk_AddTarget", "1")
+        .click("btn_Ok");
+    ShowFastStockDialog();
+    host->core().clearFailures();
+    EXPECT_TRUE(parts().empty());
+}
+
 TEST_F(OriginStockDialog, AFailingHostCallIsShownAndTheDialogStaysOpen) {
     StockDoc b;
     const int32_t solid = b.box({0, 0, 0}, {10, 10, 10});
