@@ -1,6 +1,7 @@
 // Not built yet: every entry only notes that it was reached.
 #include "geometry_tools/geometry_tools.h"
 
+#include "geometry_tools/mod_welle.h"
 #include "shell/pending_services.h"
 
 namespace olvek {
@@ -44,20 +45,13 @@ void CreateFaceBoundaryFeatures() {
     PendingServiceCall("CreateFaceBoundaryFeatures");
 }
 
-void ShowLayerOrganizer() {
-    PendingServiceCall("ShowLayerOrganizer");
-}
-
-void ShowShaftGenerator() {
-    PendingServiceCall("ShowShaftGenerator");
-}
-
 void OrientCAxis() {
     PendingServiceCall("OrientCAxis");
 }
 
 void ResetGeometryToolsGlobals() {
     gDynMoveState = 0;
+    ResetFitTables();
 }
 
 } // namespace olvek

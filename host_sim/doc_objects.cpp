@@ -404,6 +404,26 @@ std::string SimLayer::Name() {
     return l->name;
 }
 
+void SimLayer::setName(const std::string &value) {
+    core_->enterPut("ILayer.Name", Quoted{value});
+    LayerData &renamed = layer();
+    if (value.empty())
+        raiseHostError(kErrHostInvalidArg, "ILayer.Name: a layer needs a name");
+    for (const auto &l : data().layers)
+        if (l.key != key_ && platform::equalNoCase(l.name, value))
+            raiseHostError(kErrHostInvalidArg, "ILayer.Name: a layer \"" + value + "\" exists");
+    // Objects hold their layer by name.
+    for (auto &g : data().graphics)
+        if (!g.layer.empty() && platform::equalNoCase(g.layer, renamed.name))
+            g.layer = value;
+    renamed.name = value;
+}
+
+int32_t SimLayer::Number() {
+    core_->enter("ILayer.Number");
+    return layer().number;
+}
+
 int32_t SimLayers::Count() {
     core_->enter("ILayers.Count");
     return static_cast<int32_t>(data().layers.size());

@@ -187,6 +187,8 @@ public:
     SimLayer(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document, int32_t key)
         : DocumentBound(std::move(core), std::move(document)), key_(key) {}
     std::string Name() override;
+    void setName(const std::string &value) override;
+    int32_t Number() override;
 
     bool Visible() override;
     void setVisible(bool value) override;

@@ -5,6 +5,7 @@
 
 #include "korven/constants.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace hostsim {
@@ -52,7 +53,10 @@ MachineSetupData *DocumentData::machineSetup(int32_t kind) {
 }
 
 int32_t DocumentData::addLayer(std::string name) {
-    layers.push_back({newKey(), std::move(name)});
+    int32_t number = layers.empty() ? 0 : layers.front().number;
+    for (const auto &l : layers)
+        number = std::max(number, l.number + 1);
+    layers.push_back({newKey(), std::move(name), true, number});
     return layers.back().key;
 }
 

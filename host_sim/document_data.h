@@ -216,6 +216,7 @@ struct LayerData {
     int32_t key = 0;
     std::string name;
     bool visible = true;
+    int32_t number = 0; // ILayer.Number
     friend bool operator==(const LayerData &, const LayerData &) = default;
 };
 

@@ -567,7 +567,7 @@ void warnUnknownKeys(const Json &doc, DocumentData &d) {
              each(o.at("technology"), "parameters", at + ".technology.",
                   {"number", "name", "caption", "type", "value", "hidden"}, nothing);
          });
-    each(doc, "layers", "", {"key", "name"}, nothing);
+    each(doc, "layers", "", {"key", "name", "visible", "number"}, nothing);
     each(doc, "workPlanes", "", {"key", "name", "origin", "u", "v", "w", "visible", "planeFlag"},
          nothing);
     each(doc, "graphics", "",
@@ -672,8 +672,17 @@ DocumentData documentFromJson(const std::string &text, const std::string &folder
     }
     for (const auto &l : listField(j, "layers", "document")) {
         requireObject(l, "layers[]");
+        // Without a number a layer gets the highest in use plus 1, the first layer 0.
+        int32_t next = 0;
+        for (const auto &before : d.layers)
+            next = std::max(next, before.number + 1);
         d.layers.push_back({intField(l, "key", 0, "layers[]"), textField(l, "name", "layers[]"),
-                            !l.contains("visible") || boolField(l, "visible", "layers[]")});
+                            !l.contains("visible") || boolField(l, "visible", "layers[]"),
+                            intField(l, "number", next, "layers[]")});
+        for (std::size_t i = 0; i + 1 < d.layers.size(); ++i)
+            if (d.layers[i].number == d.layers.back().number)
+                badDocument("layers[] \"" + d.layers.back().name + "\": the number " +
+                            std::to_string(d.layers.back().number) + " is taken");
     }
     const Json &planes = listField(j, "workPlanes", "document");
     for (std::size_t i = 0; i < planes.size(); ++i) {
@@ -819,8 +828,12 @@ std::string documentToJson(const DocumentData &d) {
     j["operations"] = std::move(ops);
     if (!d.layers.empty()) {
         Json layers = Json::array();
+        int32_t next = 0; // the number loading gives a layer without one
         for (const auto &l : d.layers) {
             layers.push_back(Json{{"key", l.key}, {"name", l.name}});
+            if (l.number != next)
+                layers.back()["number"] = l.number;
+            next = std::max(next, l.number + 1);
             if (!l.visible)
                 layers.back()["visible"] = false;
         }

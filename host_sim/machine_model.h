@@ -171,5 +171,8 @@ korven::Ref<korven::ITool> toolOfOperation(const std::shared_ptr<HostCore> &core
 // written into it.
 void machineModelFromJson(const Json &j, DocumentData &d);
 void machineModelToJson(const DocumentData &d, Json &j);
+// What the simulation shows of the machine model (SimDocument::machineState): its "assemblies"
+// and "displayItems" in the document format.
+Json machineStateToJson(SimDocument &doc);
 
 } // namespace hostsim

@@ -11,6 +11,7 @@
 //   "syncLists": [{"entries": [{"kind", "operation": key, "value", "number", "text"}]}],
 // and in each operation "moves" and "fixedAxes": [{"axis", "value"}] and the technology's
 // "text".
+#include "host_sim/document.h"
 #include "host_sim/host_core.h"
 #include "host_sim/machine_model.h"
 
@@ -516,6 +517,21 @@ void machineModelToJson(const DocumentData &d, Json &j) {
         }
         j["syncLists"] = std::move(lists);
     }
+}
+
+Json machineStateToJson(SimDocument &doc) {
+    const MachineRunState state = doc.machineState();
+    DocumentData shown;
+    shown.machineModel.assemblies = state.assemblies;
+    shown.machineModel.displayItems = state.displayItems;
+    Json j;
+    machineModelToJson(shown, j);
+    Json out = Json::object();
+    if (j.contains("machineModel"))
+        for (const char *key : {"assemblies", "displayItems"})
+            if (j["machineModel"].contains(key))
+                out[key] = j["machineModel"][key];
+    return out;
 }
 
 } // namespace hostsim

@@ -113,6 +113,12 @@ public:
     static constexpr const char *IID = "{65845457-7C7C-4D09-AF0E-B3F58E144A6F}";
 
     virtual std::string Name() = 0;
+    // Fails for an empty name or one that another layer has (without regard to case); the
+    // layer's objects stay on it.
+    virtual void setName(const std::string & /*value*/) { raiseError(438); }
+    // The host's number of the layer: the first layer's is 0, a new layer gets the highest
+    // number in use plus 1.
+    virtual int32_t Number() { raiseError(438); }
     // A hidden layer keeps its objects but does not show them.
     virtual bool Visible() { raiseError(438); }
     virtual void setVisible(bool /*value*/) { raiseError(438); }

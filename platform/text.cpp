@@ -41,7 +41,23 @@ std::string lowerText(const std::string &utf8) {
 }
 
 bool equalNoCase(const std::string &a, const std::string &b) {
-    return upperText(a) == upperText(b);
+    // Plain ASCII, the common case, needs no folded copies: hosts compare names this way in
+    // loops over every object.
+    auto ascii = [](unsigned char c) { return c < 0x80; };
+    auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+    bool plain = true;
+    for (std::size_t i = 0; plain && i < a.size(); ++i)
+        plain = ascii(static_cast<unsigned char>(a[i]));
+    for (std::size_t i = 0; plain && i < b.size(); ++i)
+        plain = ascii(static_cast<unsigned char>(b[i]));
+    if (!plain)
+        return upperText(a) == upperText(b);
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper(static_cast<unsigned char>(a[i])) != upper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
 }
 
 } // namespace platform

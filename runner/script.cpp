@@ -140,10 +140,13 @@ void check(const Statement &s) {
                  s.source.find('"') == std::string::npos)
             throw ScriptError(s.line, std::string("usage: ") + usage);
     } else if (k == "print") {
-        const char *usage = "print menu|toolbar|commands|output|document [SECTION]|files|forms";
+        const char *usage =
+            "print menu|toolbar|commands|output|document [SECTION]|files|forms|machine";
         needArgs(s, 1, !s.args.empty() && s.args[0] == "document" ? 2 : 1, usage);
-        needOneOf(s, s.args[0],
-                  {"menu", "toolbar", "commands", "output", "document", "files", "forms"}, usage);
+        needOneOf(
+            s, s.args[0],
+            {"menu", "toolbar", "commands", "output", "document", "files", "forms", "machine"},
+            usage);
     } else {
         throw ScriptError(s.line, "unknown statement \"" + k + "\"");
     }
@@ -221,8 +224,9 @@ const char *const kStatementHelp =
     "expect not \"TEXT\"              fails if TEXT was shown since the previous expect\n"
     "expect error \"TEXT\"            the statement before raised an error holding TEXT; an\n"
     "                               error nobody expects fails the session\n"
-    "print menu|toolbar|commands|output|document [SECTION]|files|forms\n"
-    "                               prints that part of the host's state\n";
+    "print menu|toolbar|commands|output|document [SECTION]|files|forms|machine\n"
+    "                               prints that part of the host's state; machine: the\n"
+    "                               machine model as the last simulation run left it\n";
 
 std::optional<int> languageCode(const std::string &name) {
     if (name == "de")

@@ -2,6 +2,7 @@
 
 #include "host_sim/document.h"
 #include "host_sim/document_data.h"
+#include "host_sim/machine_model.h"
 #include "host_sim/solid_model.h"
 #include "korven/constants.h"
 #include "platform/files.h"
@@ -577,6 +578,13 @@ void Session::print(const std::string &what, const std::string &section) {
             transcript_.line("the document has no section " + section + " (it has " + sections +
                              ")");
         }
+    } else if (what == "machine") {
+        auto doc = host_->document();
+        if (!doc)
+            return transcript_.line("no document is open");
+        transcript_.line("machine model of " + inQuotes(doc->fullName()) +
+                         " as the last simulation run left it");
+        transcript_.lines(readableJson(hostsim::machineStateToJson(*doc)), "| ");
     } else if (what == "files")
         printFiles();
     else if (what == "forms")

@@ -68,11 +68,11 @@ TEST_F(CustomOutput, StoredSettingsArePresentDuringOutputAndGoneAfter) {
     session->host->runCommand(3320);
     EXPECT_TRUE(session->host->core().errors().empty());
     const std::string first = ncFile(1);
-    for (const char *line :
-         {"(4450 AdditionalCustomSetting_CL4450 = 1.5)",
-          "(4451 AdditionalCustomSetting_CL4451 = 2)", "(4452 AdditionalCustomSetting_CL4452 = 1)",
-          "(4905 AdditionalCustomSetting_CL4905 = 7)",
-          "(4453 AdditionalCustomSetting_CL4453 = abc)"})
+    for (const char *line : {"(4450 AdditionalCustomSetting_CL4450 = 1.5)",
+                             "(4451 AdditionalCustomSetting_CL4451 = 2)",
+                             "(4452 AdditionalCustomSetting_CL4452 = True)",
+                             "(4905 AdditionalCustomSetting_CL4905 = 7)",
+                             "(4453 AdditionalCustomSetting_CL4453 = abc)"})
         EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
     EXPECT_NE(ncFile(2).find("(4450 AdditionalCustomSetting_CL4450 = 1.5)"), std::string::npos);
 

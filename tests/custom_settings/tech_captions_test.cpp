@@ -136,7 +136,7 @@ TEST_F(TechCaptions, AddedParametersKeepTheirValueAndFollowTheDefinition) {
     EXPECT_EQ(p(d, 4445).value, Variant(12.5));
     EXPECT_EQ(p(d, 4445).mode, 1);
     EXPECT_EQ(p(d, 4446).type, 4);
-    EXPECT_EQ(p(d, 4446).value, Variant(int32_t{1}));
+    EXPECT_EQ(p(d, 4446).value, Variant(true)) << "an on/off value is a Boolean";
     EXPECT_EQ(p(d, 4960).type, 3) << "codes from 4950 are texts";
     EXPECT_EQ(p(d, 4960).value, Variant("7"));
     EXPECT_EQ(p(d, 4960).mode, 0);

@@ -145,8 +145,9 @@ TEST(SessionScript, RejectsBadStatementsNamingTheirLine) {
 
 // Each statement alone on its line: those that need words give their usage at that line.
 TEST(SessionScript, StatementsWithoutTheirWordsGiveTheirUsage) {
-    const std::set<std::string> complete = {"connect", "disconnect", "new",
-                                            "close",   "simulate",   "save"};
+    // `group` alone empties the current group.
+    const std::set<std::string> complete = {"connect",  "disconnect", "new",  "close",
+                                            "simulate", "save",       "group"};
     for (const char *keyword :
          {"language",   "version", "file",   "registry",   "spreadsheet", "connect",
           "disconnect", "new",     "close",  "simulate",   "open",        "template",

@@ -264,8 +264,6 @@ TEST(Dispatch, ToolsByUserId) {
         {19, "TurningFeatureCommand"},
         {20, nullptr}, // asks for its corner: a cancelled pick ends it
         {21, "DoPartTransfer"},
-        {22, "ShowLayerOrganizer"},
-        {25, "ShowShaftGenerator"},
         {26, "OrientCAxis"},
     };
     AddinSession s(withDocument());
@@ -291,6 +289,19 @@ TEST(Dispatch, CustomMachineSetupDialogIsShownModally) {
     s.connect();
     ui.expectForm("frm_CustMachineSetup").click("btn_cancel");
     s.host->addInServices()->click(27);
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_TRUE(s.host->core().errors().empty());
+    EXPECT_TRUE(s.host->screenUpdating());
+}
+
+TEST(Dispatch, LayerOrganizerAndShaftGeneratorAreShownModally) {
+    AddinSession s(withDocument());
+    support::ScriptedUiDriver ui;
+    s.connect();
+    ui.expectForm("frmLayerOrganizerDialog").closeBox();
+    s.host->addInServices()->click(22);
+    ui.expectForm("frmWellengenerator").click("btn_Cancel");
+    s.host->addInServices()->click(25);
     EXPECT_TRUE(ui.allAnswered());
     EXPECT_TRUE(s.host->core().errors().empty());
     EXPECT_TRUE(s.host->screenUpdating());

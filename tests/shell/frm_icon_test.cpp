@@ -246,8 +246,6 @@ TEST(Palette, EveryButtonReachesItsTool) {
         {19, "TurningFeatureCommand", false},
         {20, nullptr, false}, // asks for its corner: a cancelled pick ends it
         {21, "DoPartTransfer", false},
-        {22, "ShowLayerOrganizer", false},
-        {25, "ShowShaftGenerator", true},
         {26, "OrientCAxis", true},
     };
     for (bool document : {true, false}) {
@@ -291,6 +289,20 @@ TEST(Palette, CustomMachineSetupButtonShowsTheDialogAndCloses) {
         EXPECT_FALSE(olvek::gFrmIcon);
         EXPECT_TRUE(p.s.host->core().errors().empty());
     }
+}
+
+// The layer organizer's button leaves the palette open, the shaft generator's closes it.
+TEST(Palette, LayerOrganizerAndShaftGeneratorButtonsShowTheirDialogs) {
+    OpenPalette p("");
+    support::ScriptedUiDriver ui;
+    ui.expectForm("frmLayerOrganizerDialog").closeBox();
+    ui.expectForm("frmWellengenerator").click("btn_Cancel");
+    ASSERT_TRUE(p.click(*p.palette->buttonOf(22)).ok());
+    EXPECT_TRUE(olvek::gFrmIcon);
+    ASSERT_TRUE(p.click(*p.palette->buttonOf(25)).ok());
+    EXPECT_FALSE(olvek::gFrmIcon);
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_TRUE(p.s.host->core().errors().empty());
 }
 
 // The offset button opens the wizard and leaves the palette open, with or without a document.

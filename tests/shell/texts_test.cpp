@@ -230,7 +230,7 @@ TEST_F(Texts, UntranslatedTextsCarryTheEnglishOne) {
 
 TEST_F(Texts, EveryListedIdHasATextInEachLanguage) {
     const auto entries = TextTableEntries();
-    ASSERT_EQ(entries.size(), 414u);
+    ASSERT_EQ(entries.size(), 415u);
     std::set<int32_t> ids;
     int32_t previous = 0;
     for (const TextTableEntry &entry : entries) {
@@ -239,7 +239,7 @@ TEST_F(Texts, EveryListedIdHasATextInEachLanguage) {
         ids.insert(entry.id);
     }
     EXPECT_EQ(*ids.begin(), 1);
-    EXPECT_EQ(*ids.rbegin(), 1701);
+    EXPECT_EQ(*ids.rbegin(), 1750);
 
     FillTextTable();
     for (int32_t id = 0; id < kTextIdCount; ++id) {

@@ -1,0 +1,260 @@
+// The shaft and bore step generator: the values it shows, the segments of each step, its edit
+// block, and what it refuses.
+#include "geometry_tools/frm_wellengenerator.h"
+#include "geometry_tools/geometry_tools.h"
+#include "tests/geometry_tools/geometry_tool_fixture.h"
+
+#include "korven/constants.h"
+
+namespace {
+
+using geotest::GeometryToolTest;
+using olvek::frmWellengenerator;
+
+struct Seg {
+    double ax, ay, bx, by;
+};
+
+class ShaftGenerator : public GeometryToolTest {
+protected:
+    void SetUp() override {
+        GeometryToolTest::SetUp();
+        open();
+    }
+    std::vector<Seg> segments() const {
+        std::vector<Seg> out;
+        for (const auto &g : doc->data().graphics)
+            if (g.type == korven::krvGraphicTypeSegment)
+                out.push_back(
+                    {g.chain[0].start.x, g.chain[0].start.y, g.chain[0].end.x, g.chain[0].end.y});
+        return out;
+    }
+    static void expectSeg(const Seg &s, double ax, double ay, double bx, double by) {
+        EXPECT_NEAR(s.ax, ax, 1e-9);
+        EXPECT_NEAR(s.ay, ay, 1e-9);
+        EXPECT_NEAR(s.bx, bx, 1e-9);
+        EXPECT_NEAR(s.by, by, 1e-9);
+    }
+    // Reads what the dialog shows into max, min and mean.
+    static auto shows(std::string &max, std::string &min, std::string &mean) {
+        return [&max, &min, &mean](platform::Form &f) {
+            auto &w = dynamic_cast<frmWellengenerator &>(f);
+            max = w.txt_DMplus.Text();
+            min = w.txt_DMminus.Text();
+            mean = w.txt_TolM.Text();
+        };
+    }
+    // Every block the dialog opens is closed exactly once.
+    void expectBalancedBlocks() {
+        EXPECT_EQ(countCalls("IDocument.BeginTransaction"), countCalls("IDocument.EndTransaction"));
+    }
+};
+
+TEST_F(ShaftGenerator, TwoStepsAppendABlendAndACylinderEachAndOkKeepsThem) {
+    std::string max, min, mean;
+    ui->expectForm("frmWellengenerator")
+        .set("txt_DM_L", "40")
+        .set("cmb_Tol_L", "h 7")
+        .set("txt_L_L", "30")
+        .run(shows(max, min, mean))
+        .click("btn_left")
+        .set("txt_DM_L", "30")
+        .set("cmb_Tol_L", "0")
+        .set("txt_L_L", "20")
+        .set("txt_Dist_LR", "2")
+        .click("btn_left")
+        .click("btn_Ok");
+    olvek::ShowShaftGenerator();
+    EXPECT_EQ(max, " 0");
+    EXPECT_EQ(min, "-.025");
+    EXPECT_EQ(mean, " 39.9875");
+    const auto s = segments();
+    ASSERT_EQ(s.size(), 4u);
+    expectSeg(s[0], 0, 0, 0, 19.99375);
+    expectSeg(s[1], 0, 19.99375, -30, 19.99375);
+    expectSeg(s[2], -30, 19.99375, -32, 15);
+    expectSeg(s[3], -32, 15, -52, 15);
+    EXPECT_EQ(doc->undoSteps(), 1u);
+    expectBalancedBlocks();
+}
+
+TEST_F(ShaftGenerator, LastStepShowsWhatWasCreatedAndToXPlusGrowsTheOtherWay) {
+    std::string lastN, lastFit, lastL;
+    ui->expectForm("frmWellengenerator")
+        .set("opt_Side_Right", "1")
+        .set("txt_DM_L", "20")
+        .set("cmb_Tol_L", "k 6")
+        .set("txt_L_L", "10")
+        .click("btn_left")
+        .run([&](platform::Form &f) {
+            auto &w = dynamic_cast<frmWellengenerator &>(f);
+            lastN = w.txt_DM_R.Text();
+            lastFit = w.cmb_Tol_R.Text();
+            lastL = w.txt_L_R.Text();
+        })
+        .click("btn_Ok");
+    olvek::ShowShaftGenerator();
+    EXPECT_EQ(lastN, "20");
+    EXPECT_EQ(lastFit, "k 6");
+    EXPECT_EQ(lastL, "10");
+    // k6 at 20: +0.015/+0.002, mean 20.0085.
+    const auto s = segments();
+    ASSERT_EQ(s.size(), 2u);
+    expectSeg(s[1], 0, 10.00425, 10, 10.00425);
+}
+
+TEST_F(ShaftGenerator, ARadiusTakesTheFitOfItsDiameterAndHalfItsMeanDeviation) {
+    std::string max, min, mean;
+    ui->expectForm("frmWellengenerator")
+        .set("Option2", "1")
+        .set("txt_DM_L", "40")
+        .set("cmb_Tol_L", "h 7")
+        .set("txt_L_L", "30")
+        .run(shows(max, min, mean))
+        .click("btn_left")
+        .click("btn_Ok");
+    olvek::ShowShaftGenerator();
+    // h7 at 80 mm: 0/-0.030.
+    EXPECT_EQ(min, "-.03");
+    EXPECT_EQ(mean, " 39.9925");
+    const auto s = segments();
+    ASSERT_EQ(s.size(), 2u);
+    expectSeg(s[1], 0, 39.9925, -30, 39.9925);
+}
+
+TEST_F(ShaftGenerator, ABoreShowsItsOwnUpperAndLowerDeviation) {
+    struct Case {
+        const char *fit;
+        const char *max, *min, *mean;
+    };
+    const Case cases[] = {{"H 7", " .021", " 0", " 20.0105"},
+                          {"K 6", " .002", "-.011", " 19.9955"},
+                          {"S 6", "-.031", "-.044", " 19.9625"}};
+    for (const auto &c : cases) {
+        std::string max, min, mean;
+        ui->expectForm("frmWellengenerator")
+            .set("opt_Bohrung", "1")
+            .set("txt_DM_L", "20")
+            .set("cmb_Tol_L", c.fit)
+            .run(shows(max, min, mean))
+            .click("btn_Cancel");
+        olvek::ShowShaftGenerator();
+        EXPECT_EQ(max, c.max) << c.fit;
+        EXPECT_EQ(min, c.min) << c.fit;
+        EXPECT_EQ(mean, c.mean) << c.fit;
+    }
+}
+
+TEST_F(ShaftGenerator, ChoosingBoringRefillsTheListsWithTheBoreFits) {
+    std::string max, min, mean;
+    std::vector<std::string> items;
+    int32_t selected = -2;
+    ui->expectForm("frmWellengenerator")
+        .set("txt_DM_L", "25")
+        .set("cmb_Tol_L", "h 7")
+        .set("opt_Bohrung", "1")
+        .run([&](platform::Form &f) {
+            auto &w = dynamic_cast<frmWellengenerator &>(f);
+            for (int32_t i = 0; i < w.cmb_Tol_L.ListCount(); ++i)
+                items.push_back(w.cmb_Tol_L.List(i));
+            selected = w.cmb_Tol_L.ListIndex();
+        })
+        .run(shows(max, min, mean))
+        .click("btn_Cancel");
+    olvek::ShowShaftGenerator();
+    ASSERT_EQ(items.size(), 13u);
+    EXPECT_EQ(items[0], "0");
+    EXPECT_EQ(items[2], "H 7");
+    EXPECT_EQ(items[12], "S 6");
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(max, " 0");
+    EXPECT_EQ(min, " 0");
+    EXPECT_EQ(mean, " 25");
+}
+
+TEST_F(ShaftGenerator, InvalidInputIsRefusedAndDrawsNothing) {
+    struct Case {
+        const char *n, *l, *blend;
+    };
+    const Case cases[] = {{"0", "10", "0"},  {"-5", "10", "0"}, {"abc", "10", "0"},
+                          {"20", "0", "0"},  {"20", "-1", "0"}, {"20", "x", "0"},
+                          {"20", "10", "-1"}};
+    for (const auto &c : cases) {
+        ui->expectForm("frmWellengenerator")
+            .set("txt_DM_L", c.n)
+            .set("txt_L_L", c.l)
+            .set("txt_Dist_LR", c.blend)
+            .click("btn_left")
+            .click("btn_Ok");
+        ui->expectMsgBox(platform::vbOK, "Invalid input");
+        olvek::ShowShaftGenerator();
+        EXPECT_TRUE(segments().empty()) << c.n << " " << c.l << " " << c.blend;
+    }
+    expectBalancedBlocks();
+}
+
+TEST_F(ShaftGenerator, CancelLeavesTheDocumentAsItWas) {
+    const std::string before = hostsim::documentToJson(doc->data());
+    ui->expectForm("frmWellengenerator")
+        .set("txt_DM_L", "40")
+        .set("txt_L_L", "30")
+        .click("btn_left")
+        .set("txt_DM_L", "30")
+        .set("txt_Dist_LR", "2")
+        .click("btn_left")
+        .click("btn_Cancel");
+    olvek::ShowShaftGenerator();
+    EXPECT_EQ(hostsim::documentToJson(doc->data()), before);
+    EXPECT_EQ(doc->undoSteps(), 0u);
+    expectBalancedBlocks();
+}
+
+TEST_F(ShaftGenerator, TheCloseBoxKeepsTheSteps) {
+    ui->expectForm("frmWellengenerator")
+        .set("txt_DM_L", "40")
+        .set("txt_L_L", "30")
+        .click("btn_left")
+        .closeBox();
+    olvek::ShowShaftGenerator();
+    EXPECT_EQ(segments().size(), 2u);
+    EXPECT_EQ(doc->undoSteps(), 1u);
+    expectBalancedBlocks();
+}
+
+TEST_F(ShaftGenerator, AFailingHostCallShowsItsDescriptionAndTheStepIsNotHalfDrawn) {
+    // The step's cylinder fails after its blend was drawn.
+    host->core().failOn("ISegments.Add", 5, "no segment today", 3);
+    ui->expectForm("frmWellengenerator")
+        .set("txt_DM_L", "40")
+        .set("txt_L_L", "30")
+        .click("btn_left")
+        .set("txt_DM_L", "30")
+        .set("txt_Dist_LR", "2")
+        .click("btn_left")
+        .run([&](platform::Form &) { host->core().clearFailures(); })
+        .click("btn_left")
+        .click("btn_Ok");
+    ui->expectMsgBox(platform::vbOK, "no segment today");
+    olvek::ShowShaftGenerator();
+    // The failed step left nothing; repeated, it continues from the first step's end.
+    const auto s = segments();
+    ASSERT_EQ(s.size(), 4u);
+    expectSeg(s[2], -30, 20, -32, 15);
+    expectSeg(s[3], -32, 15, -62, 15);
+    expectBalancedBlocks();
+}
+
+TEST_F(ShaftGenerator, ABlendOfNoLengthIsPassedToTheHostWhichRefusesIt) {
+    ui->expectForm("frmWellengenerator")
+        .set("txt_DM_L", "40")
+        .set("txt_L_L", "30")
+        .click("btn_left")
+        .click("btn_left")
+        .click("btn_Ok");
+    ui->expectMsgBox(platform::vbOK, "no length");
+    olvek::ShowShaftGenerator();
+    EXPECT_EQ(segments().size(), 2u);
+    expectBalancedBlocks();
+}
+
+} // namespace

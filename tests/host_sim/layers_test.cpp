@@ -1,0 +1,70 @@
+// Layers: renaming with the objects staying on the layer, the host's layer numbers and how
+// documents keep them, positions after a removal.
+#include "tests/support/host_fixture.h"
+#include "tests/support/temp_machine.h"
+
+#include "host_sim/document_data.h"
+#include "korven/graphics.h"
+
+#include <gtest/gtest.h>
+
+using namespace korven;
+
+namespace {
+
+class Layers : public ::testing::Test {
+protected:
+    support::TempMachine machine;
+    std::shared_ptr<hostsim::SimApplication> host = support::makeHost({.document = R"({
+        "machineType": 2,
+        "layers": [{"key": 1, "name": "Zero"}, {"key": 2, "name": "Parts", "visible": false},
+                   {"key": 3, "name": "Marks", "number": 6}],
+        "graphics": [{"key": 10, "type": 1, "layer": "parts", "points": [[1, 0, 0]]},
+                     {"key": 11, "type": 1, "points": [[2, 0, 0]]}]})"});
+    std::shared_ptr<hostsim::SimDocument> doc = host->document();
+    Ref<ILayers> layers = doc->Layers();
+};
+
+TEST_F(Layers, ARenamedLayerKeepsItsObjectsAndNamesStayUniqueWithoutCase) {
+    auto parts = layers->Item(2);
+    parts->setName("Fixtures");
+    EXPECT_EQ(layers->Item(2)->Name(), "Fixtures");
+    EXPECT_EQ(query<IGraphicObject>(doc->objectByKey(10))->Layer(), parts);
+    EXPECT_EQ(query<IGraphicObject>(doc->objectByKey(11))->Layer(), nullptr);
+    EXPECT_FALSE(parts->Visible());
+    // Another layer's name, in any case, and the empty name are refused; its own in another
+    // case is not.
+    EXPECT_THROW(parts->setName("MARKS"), HostError);
+    EXPECT_THROW(parts->setName(""), HostError);
+    EXPECT_EQ(parts->Name(), "Fixtures");
+    parts->setName("FIXTURES");
+    EXPECT_EQ(doc->data().findGraphic(10)->layer, "FIXTURES");
+}
+
+TEST_F(Layers, NumbersStartAtZeroAndANewLayerTakesTheHighestPlusOne) {
+    // Without a number a layer follows the highest before it; given ones are kept.
+    EXPECT_EQ(layers->Item(1)->Number(), 0);
+    EXPECT_EQ(layers->Item(2)->Number(), 1);
+    EXPECT_EQ(layers->Item(3)->Number(), 6);
+    EXPECT_EQ(layers->Add("New")->Number(), 7);
+    // Removing by position renumbers the positions, not the layers.
+    layers->Remove(3);
+    EXPECT_EQ(layers->Item(3)->Name(), "New");
+    EXPECT_EQ(layers->Item(3)->Number(), 7);
+    layers->Remove(3);
+    layers->Remove(2);
+    EXPECT_EQ(layers->Add("Again")->Number(), 1);
+    // A saved document keeps the numbers and reads them back.
+    const auto again = hostsim::documentFromJson(hostsim::documentToJson(doc->data()));
+    ASSERT_EQ(again.layers.size(), 2u);
+    EXPECT_EQ(again.layers[1].number, 1);
+}
+
+TEST(LayerNumbers, ANumberTakenTwiceIsNoDocument) {
+    support::TempMachine machine;
+    EXPECT_THROW(hostsim::documentFromJson(R"({"layers": [{"key": 1, "name": "A"},
+                                               {"key": 2, "name": "B", "number": 0}]})"),
+                 std::exception);
+}
+
+} // namespace
