@@ -45,10 +45,6 @@ void CreateFaceBoundaryFeatures() {
     PendingServiceCall("CreateFaceBoundaryFeatures");
 }
 
-void ReliefGrooveCommand() {
-    PendingServiceCall("ReliefGrooveCommand");
-}
-
 void OrientCAxis() {
     PendingServiceCall("OrientCAxis");
 }

@@ -331,6 +331,8 @@ public:
     void Offset(double distance, int32_t side, bool blend, int32_t collision, bool flag) override;
     void Translate(double dx, double dy, double dz, int32_t copies) override;
     void Delete() override;
+    // host_sim/mirror.cpp
+    void Mirror(const korven::Ref<korven::IUnknown> &line, int32_t copies, bool flag) override;
     int32_t key() const { return key_; }
 
 protected:

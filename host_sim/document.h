@@ -191,6 +191,9 @@ public:
               korven::Ref<korven::IUnknown> &picked) override;
     void PickElement(const std::string &prompt, int32_t &index, const std::vector<int32_t> &filter,
                      korven::Ref<korven::IUnknown> &picked) override;
+    korven::Ref<korven::IUnknown> PickWithPosition(const std::string &prompt,
+                                                   const std::vector<int32_t> &filter,
+                                                   korven::Ref<korven::IUnknown> &element) override;
     korven::Ref<korven::ISelectionSets> SelectionSets() override;
     korven::Ref<korven::ILayers> Layers() override;
     korven::Ref<korven::IWorkPlanes> WorkPlanes() override;
@@ -216,6 +219,9 @@ public:
                                              const korven::Ref<korven::IPoint> &end) override;
     korven::Ref<korven::IArc> GetArc(const korven::Ref<korven::IPoint> &centre, double radius,
                                      double startAngle, double endAngle) override;
+    // host_sim/mirror.cpp
+    korven::Ref<korven::ILine> GetLine(const korven::Ref<korven::IUnknown> &point, double dx,
+                                       double dy, double dz) override;
     korven::Ref<korven::IFeatureRecognition> FeatureRecognition() override;
     korven::Ref<korven::IDisplaySettings> DisplaySettings() override;
     void SetOrigin(const korven::Ref<korven::IPoint> &point) override;

@@ -801,6 +801,10 @@ korven::Ref<korven::IArc> SimArcList::Add(const korven::Ref<korven::IUnknown> &c
     const Xyz c = pointOf(centre, "IArcs.Add");
     if (!(radius > geo::kLengthEps))
         raiseHostError(kErrHostInvalidArg, "IArcs.Add: the radius must be above 0");
+    // The arc spans the two angles counterclockwise whichever is given first; the angles the
+    // host reports always have the end above the start.
+    if (startAngle > endAngle)
+        std::swap(startAngle, endAngle);
     const geo::Frame f = activePlaneFrame(data());
     return std::dynamic_pointer_cast<korven::IArc>(doc().graphic(
         addDrawnCurve(data(), korven::krvGraphicTypeArc,

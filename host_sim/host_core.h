@@ -85,6 +85,8 @@ struct PickQuestion {
     std::vector<int32_t> filter; // KrvGraphicType codes
     bool element = false;
     std::function<std::string(const PickReply &)> refusal;
+    // A whole object or an element of a feature chain, whichever the person picks.
+    bool either = false;
 };
 
 // Asks the person: the reply, or nothing when they cancel.

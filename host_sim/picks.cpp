@@ -3,6 +3,8 @@
 #include "host_sim/document.h"
 #include "host_sim/geometry_objects.h"
 #include "korven/constants.h"
+#include "korven/features.h"
+#include "korven/graphics.h"
 
 #include <algorithm>
 #include <string>
@@ -33,12 +35,42 @@ public:
     double Z() override { return SimGeoPoint::Z(); }
 };
 
+// A pick of a drawn object or of one element of a feature chain: a place in space is neither,
+// and an element needs the chain element type in the filter.
+std::string eitherRefusal(DocumentData &data, const PickQuestion &question,
+                          const PickReply &reply) {
+    const auto &filter = question.filter;
+    auto allowed = [&](int32_t type) {
+        return std::find(filter.begin(), filter.end(), type) != filter.end();
+    };
+    if (reply.point)
+        return "a place in space is no drawn object";
+    const GraphicData *graphic = data.findGraphic(reply.key);
+    if (!graphic)
+        return "there is no drawn object with key " + std::to_string(reply.key);
+    if (reply.index == 0)
+        return allowed(graphic->type)
+                   ? std::string()
+                   : "object " + std::to_string(reply.key) + " is of type " +
+                         std::to_string(graphic->type) + ", not among " + filterText(filter);
+    if (!allowed(korven::krvGraphicTypeChainElement))
+        return "an element of a feature chain is not among the types " + filterText(filter);
+    if (graphic->type != korven::krvGraphicTypeFeatureChain)
+        return "object " + std::to_string(reply.key) + " is no feature chain";
+    if (reply.index < 1 || static_cast<std::size_t>(reply.index) > graphic->chain.size())
+        return "object " + std::to_string(reply.key) + " has " +
+               std::to_string(graphic->chain.size()) + " elements";
+    return {};
+}
+
 // Why the document would not take the reply; empty when it fits.
 std::string refusal(DocumentData &data, const PickQuestion &question, const PickReply &reply) {
     const auto &filter = question.filter;
     auto allowed = [&](int32_t type) {
         return std::find(filter.begin(), filter.end(), type) != filter.end();
     };
+    if (question.either)
+        return eitherRefusal(data, question, reply);
     if (reply.point) {
         if (question.element)
             return "a place in space is no element of a feature";
@@ -73,12 +105,13 @@ std::string refusal(DocumentData &data, const PickQuestion &question, const Pick
 }
 
 std::optional<PickReply> ask(SimDocument &doc, const char *member, const std::string &prompt,
-                             const std::vector<int32_t> &filter, bool element) {
+                             const std::vector<int32_t> &filter, bool element,
+                             bool either = false) {
     doc.checkOpen();
     const Picker &picker = doc.core().picker();
     if (!picker)
         raiseHostError(kErrHostFail, std::string(member) + ": nobody is there to pick");
-    PickQuestion question{prompt, filter, element, {}};
+    PickQuestion question{prompt, filter, element, {}, either};
     question.refusal = [&doc, &question](const PickReply &reply) {
         return refusal(doc.data(), question, reply);
     };
@@ -115,6 +148,21 @@ void SimDocument::PickElement(const std::string &prompt, int32_t &index,
         return;
     picked = objectByKey(reply->key);
     index = reply->index;
+}
+
+korven::Ref<korven::IUnknown>
+SimDocument::PickWithPosition(const std::string &prompt, const std::vector<int32_t> &filter,
+                              korven::Ref<korven::IUnknown> &element) {
+    core_->enter("IDocument.PickWithPosition", Quoted{prompt}, filterText(filter));
+    element = nullptr;
+    auto reply = ask(*this, "IDocument.PickWithPosition", prompt, filter, false, true);
+    if (!reply)
+        raiseHostError(kErrHostFail, "IDocument.PickWithPosition: the pick was cancelled");
+    auto picked = objectByKey(reply->key);
+    if (reply->index > 0)
+        element = korven::Obj(korven::query<korven::IFeatureChain>(picked))
+                      .Item(korven::Variant(reply->index));
+    return picked;
 }
 
 } // namespace hostsim

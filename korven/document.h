@@ -35,6 +35,7 @@ class IFreeformFeatures;
 class IArc;
 class IArcs;
 class ICircles;
+class ILine;
 class ILines;
 class IPoints;
 class ISegments;
@@ -120,6 +121,15 @@ public:
                              const std::vector<int32_t> & /*filter*/, Ref<IUnknown> & /*picked*/) {
         raiseError(438);
     }
+    // The user picks a drawn object of one of the types of filter, or, with
+    // krvGraphicTypeChainElement in it, one element of a feature chain: then the chain comes back
+    // and element is the picked element as a drawn object; otherwise element is nothing. Fails
+    // when the user cancels (host_sim/picks.cpp).
+    virtual Ref<IUnknown> PickWithPosition(const std::string & /*prompt*/,
+                                           const std::vector<int32_t> & /*filter*/,
+                                           Ref<IUnknown> & /*element*/) {
+        raiseError(438);
+    }
     virtual Ref<ISelectionSets> SelectionSets() = 0;
     virtual Ref<ILayers> Layers() = 0;
     virtual Ref<IWorkPlanes> WorkPlanes() = 0;
@@ -155,6 +165,12 @@ public:
     // from startAngle to endAngle (radians from its U axis); a sweep of 2 pi is a full circle.
     virtual Ref<IArc> GetArc(const Ref<IPoint> & /*centre*/, double /*radius*/,
                              double /*startAngle*/, double /*endAngle*/) {
+        raiseError(438);
+    }
+    // A transient unbounded line through point along (dx, dy, dz), usable as an axis (a mirror
+    // line); fails on the zero direction (host_sim/mirror.cpp).
+    virtual Ref<ILine> GetLine(const Ref<IUnknown> & /*point*/, double /*dx*/, double /*dy*/,
+                               double /*dz*/) {
         raiseError(438);
     }
     virtual Ref<IFeatureRecognition> FeatureRecognition() { raiseError(438); }

@@ -102,8 +102,9 @@ public:
     virtual int32_t Count() = 0;
     virtual Ref<IArc> Item(const Variant &index) = 0;
     // About centre (a point of this host) in the active work plane, counterclockwise about its
-    // normal from startAngle to endAngle (radians from its U axis); a sweep of 2 pi is a full
-    // circle. Fails when the radius is not above 0.
+    // normal from the smaller to the larger of the two angles (radians from its U axis), so
+    // (3/2 pi, pi) is the quarter from pi to 3/2 pi; a sweep of 2 pi is a full circle. Fails
+    // when the radius is not above 0.
     virtual Ref<IArc> Add(const Ref<IUnknown> &centre, double radius, double startAngle,
                           double endAngle) = 0;
     virtual void Remove(int32_t key) = 0;

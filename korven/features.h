@@ -34,7 +34,8 @@ public:
     virtual void setWorkCoordinate(const Ref<IWorkCoordinate> &value) = 0;
 
     // Building a chain (host_sim/stock_document.cpp). Add takes a point (the start point of a
-    // chain without elements), a segment or an arc (which must start where the chain ends).
+    // chain without elements), a segment or an arc, and appends a copy of it: one that ends where
+    // the chain ends is turned round; one with neither end where the chain ends fails.
     virtual void Add(const Ref<IUnknown> & /*element*/) { raiseError(438); }
     // The number of segments and arcs.
     virtual int32_t Count() { raiseError(438); }

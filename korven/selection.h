@@ -74,6 +74,14 @@ public:
     virtual void Translate(double /*dx*/, double /*dy*/, double /*dz*/, int32_t /*copies*/) {
         raiseError(438);
     }
+    // Mirrors every member point, segment, arc, circle and feature chain about line (an ILine,
+    // drawn or transient) within the plane of the line and the Z axis. copies is read as
+    // Translate reads it: 0 or below mirrors the members themselves, above 0 makes that many
+    // mirrored copies. A mirrored feature chain keeps its order of elements; a mirrored arc or
+    // circle still runs counterclockwise. flag is the host's own option (host_sim/mirror.cpp).
+    virtual void Mirror(const Ref<IUnknown> & /*line*/, int32_t /*copies*/, bool /*flag*/) {
+        raiseError(438);
+    }
     // Deletes every member from the document.
     virtual void Delete() { raiseError(438); }
 };

@@ -130,6 +130,7 @@ void Session::setUpMachine() {
             q.prompt, q.filter, q.element, [&q](const auto &a) {
                 return q.refusal({a.key, a.index, a.point, a.x, a.y, a.z});
             }};
+        request.either = q.either;
         auto a = q.element ? driver_->pickElement(request) : driver_->pickObject(request);
         return a ? std::optional<hostsim::PickReply>({a->key, a->index, a->point, a->x, a->y, a->z})
                  : std::nullopt;

@@ -380,7 +380,9 @@ std::optional<platform::PickAnswer> SessionUiDriver::pick(const platform::PickRe
     std::optional<platform::PickAnswer> result;
     if (answer && parsePickAnswer(answer->args[1], result) && result) {
         std::string refused;
-        if (request.element && (result->point || result->index == 0))
+        if (request.either)
+            refused = request.refusal ? request.refusal(*result) : std::string();
+        else if (request.element && (result->point || result->index == 0))
             refused = "an element pick takes KEY:N";
         else if (!request.element && result->index != 0)
             refused = "a pick of a whole object takes KEY or X,Y,Z";

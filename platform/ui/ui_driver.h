@@ -95,6 +95,8 @@ struct PickRequest {
     // Why the host would refuse an answer (an object of a type outside the filter, no such
     // object or element); empty when it fits.
     std::function<std::string(const PickAnswer &)> refusal;
+    // Either a whole object or an element of one, whichever the person picks (element unset).
+    bool either = false;
 };
 // "8" or "6, 1001, 4".
 std::string pickFilterText(const std::vector<int32_t> &filter);

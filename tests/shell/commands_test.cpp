@@ -261,17 +261,20 @@ TEST(Dispatch, ToolsByUserId) {
         {14, "ChangeFaceColor"},
         {15, "CreateFaceBoundaryFeatures"},
         {19, "TurningFeatureCommand"},
-        {20, "ReliefGrooveCommand"},
+        {20, nullptr}, // asks for its corner: a cancelled pick ends it
         {21, "DoPartTransfer"},
         {26, "OrientCAxis"},
     };
     AddinSession s(withDocument());
+    support::ScriptedUiDriver ui;
     s.connect();
     for (const auto &[userId, entry] : tools) {
+        if (userId == 20)
+            ui.expectPickCancel();
         olvek::ResetPendingServiceCalls();
         s.host->core().clearCalls();
         s.host->addInServices()->click(userId);
-        EXPECT_EQ(PendingServiceCalls(), Names{entry}) << userId;
+        EXPECT_EQ(PendingServiceCalls(), entry ? Names{entry} : Names{}) << userId;
         EXPECT_TRUE(callsInOrder(s.calls(), {"IApplication.ScreenUpdating = False",
                                              "IApplication.ScreenUpdating = True"}))
             << userId;

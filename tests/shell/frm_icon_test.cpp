@@ -243,20 +243,26 @@ TEST(Palette, EveryButtonReachesItsTool) {
         {14, "ChangeFaceColor", false},
         {15, "CreateFaceBoundaryFeatures", false},
         {19, "TurningFeatureCommand", false},
-        {20, "ReliefGrooveCommand", false},
+        {20, nullptr, false}, // asks for its corner: a cancelled pick ends it
         {21, "DoPartTransfer", false},
         {26, "OrientCAxis", true},
     };
     for (bool document : {true, false}) {
         OpenPalette p("", document);
+        support::ScriptedUiDriver ui;
         for (const Case &c : cases) {
+            if (c.userId == 20 && document)
+                ui.expectPickCancel();
             if (!olvek::gFrmIcon)
                 p.s.host->addInServices()->click(17);
             p.palette = olvek::gFrmIcon.get();
             olvek::ResetPendingServiceCalls();
             p.s.host->core().clearCalls();
             ASSERT_TRUE(p.click(*p.palette->buttonOf(c.userId)).ok()) << c.userId;
-            EXPECT_EQ(only(olvek::PendingServiceCalls(), {c.note}), Names{c.note}) << c.userId;
+            if (c.note)
+                EXPECT_EQ(only(olvek::PendingServiceCalls(), {c.note}), Names{c.note}) << c.userId;
+            else
+                EXPECT_TRUE(olvek::PendingServiceCalls().empty()) << c.userId;
             EXPECT_FALSE(hasCall(p.s.calls(), "IApplication.ScreenUpdating = False") && !c.closes)
                 << c.userId;
             EXPECT_EQ(static_cast<bool>(olvek::gFrmIcon), !c.closes) << c.userId;

@@ -18,6 +18,7 @@ std::shared_ptr<hostsim::SimApplication> makeHost(const HostSetup &setup) {
             q.prompt, q.filter, q.element, [&q](const auto &a) {
                 return q.refusal({a.key, a.index, a.point, a.x, a.y, a.z});
             }};
+        request.either = q.either;
         auto &person = platform::uiDriver();
         auto a = q.element ? person.pickElement(request) : person.pickObject(request);
         if (!a)

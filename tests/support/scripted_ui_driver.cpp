@@ -187,7 +187,7 @@ ScriptedUiDriver::answerPick(const platform::PickRequest &request) {
         return std::nullopt;
     }
     std::string refused;
-    if (e->element != request.element)
+    if (!request.either && e->element != request.element)
         refused = request.element ? "an element was asked for" : "a whole object was asked for";
     else if (request.refusal)
         refused = request.refusal(e->pick);

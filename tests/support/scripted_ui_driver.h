@@ -64,7 +64,7 @@ public:
     // The next pick: an object by its key, a point in space, an element of an object (key and
     // position from 1), or cancelled. An answer the host refuses (see PickRequest::refusal)
     // fails the test and cancels the pick; so does an object pick met by an element answer or
-    // the other way round.
+    // the other way round (a pick that takes either takes both).
     void expectPick(int32_t key);
     void expectPickPoint(double x, double y, double z);
     void expectPickElement(int32_t key, int32_t index);

@@ -1,0 +1,196 @@
+// The groove dialog's OK: the groove's points at the corner and the elements built on them.
+#include "geometry_tools/frm_freistich.h"
+
+#include "korven/document.h"
+#include "korven/drawn_objects.h"
+#include "korven/features.h"
+#include "korven/graphics.h"
+#include "korven/host_error.h"
+#include "korven/selection.h"
+#include "platform/number_format.h"
+#include "platform/ui/ui_driver.h"
+#include "shell/public_document.h"
+
+#include <cmath>
+
+namespace olvek {
+
+using korven::Obj;
+using korven::Ref;
+
+namespace {
+
+constexpr const char *kInvalidParameter = " Invalid parameter";
+constexpr const char *kGrooveSet = "GrooveSet";
+constexpr int32_t kChainColor = 16777215;
+
+double ValueOf(const platform::TextBox &box) {
+    return platform::parseFixedReal(box.Text());
+}
+
+korven::IGraphicObject &Graphic(const Ref<korven::IUnknown> &object) {
+    return Obj(korven::query<korven::IGraphicObject>(object));
+}
+
+} // namespace
+
+void frmFreistich::btnOk_Click() {
+    DoInsert();
+    Hide();
+    Unload();
+}
+
+void frmFreistich::DoInsert() {
+    const double W = ValueOf(txt_Width), T = ValueOf(txt_Depth), R = ValueOf(txt_Radius),
+                 A1 = ValueOf(txt_Angle1);
+    if (W == 0 || T == 0 || R == 0 || A1 == 0) {
+        platform::MsgBox(kInvalidParameter, platform::vbOKOnly);
+        return;
+    }
+    // The groove's angles are computed with this pi, not the full-precision one.
+    const double pi = 3.1415926;
+    const double beta = (pi / 180) * (90 - A1);
+    const double L =
+        R * std::sin(beta) * std::tan(beta) + R * std::cos(beta) + (T - R) * std::tan(beta);
+    double Startwinkel = (pi / 180) * 270;
+    double Endwinkel = (pi / 180) * 180;
+    double Startwinkel1 = ((90 - A1) * -1) * (pi / 180);
+    double Endwinkel1 = (pi / 180) * -90;
+    double Endwinkel2 = 0, U = 0, V = 0, Wf = 0, T2 = 0;
+    if (FormType == 1) {
+        const double A2 = ValueOf(txt_Angle2);
+        T2 = ValueOf(txt_Depth2);
+        if (A2 == 0 || T2 == 0) {
+            platform::MsgBox(kInvalidParameter, platform::vbOKOnly);
+            return;
+        }
+        const double gamma = (pi / 180) * A2;
+        Endwinkel2 = (180 - A2) * (pi / 180);
+        U = T2 - (R - R * std::cos(gamma));
+        V = R * std::sin(gamma);
+        Wf = U / std::tan(gamma);
+    }
+
+    Ref<korven::IDocument> doc;
+    bool bracketOpen = false;
+    try {
+        doc = ActiveDocument();
+        doc->BeginTransaction();
+        bracketOpen = true;
+        PointList Punkt;
+        auto point = [&](double x, double y) { return Obj(doc).GetPoint(x, y, 0); };
+        const double x0 = Obj(P).X(), y0 = P->Y();
+        Punkt[1] = point(x0, y0);
+        const double x1 = Obj(Punkt[1]).X(), y1 = Punkt[1]->Y();
+        Punkt[2] = point(x1 + W, y1);
+        const double x2 = Obj(Punkt[2]).X();
+        const double shoulderX = FormType == 1 ? x1 + R - T2 : x1 + R;
+        Punkt[3] = point(shoulderX, y1 - (T - R));
+        Punkt[4] = FormType == 1 ? point(x1 - U, y1 - (T - R) + V) : point(x1, y1 - (T - R));
+        Punkt[5] = point(shoulderX, y1 - T);
+        Punkt[7] = point(x2 - L, y1 - (T - R));
+        const double x7 = Obj(Punkt[7]).X(), y7 = Punkt[7]->Y();
+        Punkt[8] = point(x7 + R * std::cos(beta), y7 - R * std::sin(beta));
+        Punkt[9] = point(x7, y7 - R);
+        double Radius = R;
+        switch (FormType) {
+        case 2:
+            CreateGeometryForm76(Punkt, Radius, Startwinkel, Startwinkel1, Endwinkel, Endwinkel1);
+            break;
+        case 0:
+            CreateGeometryFormE(Punkt, Radius, Startwinkel, Startwinkel1, Endwinkel, Endwinkel1);
+            break;
+        case 1:
+            Punkt[10] = point(x1, y1 - (T - R) + V + Wf);
+            CreateGeometryFormF(Punkt, Radius, Startwinkel, Startwinkel1, Endwinkel1, Endwinkel2);
+            break;
+        default:
+            break;
+        }
+        bracketOpen = false;
+        doc->EndTransaction(true);
+        doc->Refresh();
+    } catch (const korven::HostError &error) {
+        // Nothing of a groove that failed half-way stays in the document.
+        if (bracketOpen)
+            korven::resumeNext([&] { doc->EndTransaction(false); });
+        platform::MsgBox(error.description(), platform::vbOKOnly);
+    }
+}
+
+void frmFreistich::CreateGeometryFormE(PointList &Punkt, double &Radius, double &Startwinkel,
+                                       double &Startwinkel1, double &Endwinkel,
+                                       double &Endwinkel1) {
+    BuildGroove(Punkt, Radius, Startwinkel, Endwinkel, Startwinkel1, Endwinkel1, 0, 0);
+}
+
+void frmFreistich::CreateGeometryFormF(PointList &Punkt, double &Radius, double &Startwinkel,
+                                       double &Startwinkel1, double &Endwinkel1,
+                                       double &Endwinkel2) {
+    BuildGroove(Punkt, Radius, Startwinkel, Endwinkel2, Startwinkel1, Endwinkel1, 4, 10);
+}
+
+void frmFreistich::CreateGeometryForm76(PointList &Punkt, double &Radius, double &Startwinkel,
+                                        double &Startwinkel1, double &Endwinkel,
+                                        double &Endwinkel1) {
+    BuildGroove(Punkt, Radius, Startwinkel, Endwinkel, Startwinkel1, Endwinkel1, 1, 4);
+}
+
+void frmFreistich::BuildGroove(PointList &Punkt, double radius, double shoulderStart,
+                               double shoulderEnd, double runOutStart, double runOutEnd,
+                               int thirdFrom, int thirdTo) {
+    auto doc = ActiveDocument();
+    const bool below = Obj(Punkt[1]).Y() < 0;
+
+    auto arc = [&](int centre, double start, double end) -> Ref<korven::IUnknown> {
+        Ref<korven::IUnknown> made = Obj(Obj(doc).Arcs()).Add(Punkt[centre], radius, start, end);
+        Graphic(made).setColor(0);
+        return made;
+    };
+    auto segment = [&](int from, int to) -> Ref<korven::IUnknown> {
+        Ref<korven::IUnknown> made = Obj(Obj(doc).Segments()).Add(Punkt[from], Punkt[to]);
+        Graphic(made).setColor(0);
+        Graphic(made).setLineType(0);
+        return made;
+    };
+    const auto shoulderFillet = arc(3, shoulderStart, shoulderEnd);
+    const auto runOutFillet = arc(7, runOutStart, runOutEnd);
+    const auto bottom = segment(5, 9);
+    const auto runOutFlank = segment(8, 2);
+    Ref<korven::IUnknown> third;
+    if (thirdFrom != 0)
+        third = segment(thirdFrom, thirdTo);
+    std::vector<Ref<korven::IUnknown>> elements{shoulderFillet, runOutFillet, bottom, runOutFlank};
+    if (third)
+        elements.push_back(third);
+
+    auto mirror = [&](int16_t dx, int16_t dy) {
+        auto set = GetOrCreateSelectionSet(kGrooveSet);
+        Obj(set).RemoveAll();
+        for (const auto &element : elements)
+            set->Add(element, korven::Variant());
+        auto line = Obj(doc).GetLine(Punkt[1], dx, dy, 0);
+        set->Mirror(line, -1, false);
+    };
+    const bool inside = chk_ID.Value() == 1;
+    if ((!inside && below) || (inside && !below))
+        mirror(1, 0);
+    const bool subSpindle = chk_GS.Value() == 1;
+    if (subSpindle)
+        mirror(0, 1);
+
+    if (chk_Feature.Value() != 1)
+        return;
+    // The chain starts where its first element, the mirrored run-out flank, ends.
+    Ref<korven::IPoint> start = Punkt[2];
+    if (subSpindle)
+        start = doc->GetPoint(2 * Punkt[1]->X() - Obj(Punkt[2]).X(), Punkt[2]->Y(), 0);
+    auto chain = Obj(Obj(doc).FeatureChains()).Add(start);
+    Graphic(chain).setColor(kChainColor);
+    for (const auto &element : {runOutFlank, runOutFillet, bottom, shoulderFillet})
+        chain->Add(element);
+    if (third)
+        chain->Add(third);
+}
+
+} // namespace olvek

@@ -1,0 +1,147 @@
+#include "geometry_tools/mod_freistich.h"
+
+#include "geometry_tools/frm_freistich.h"
+#include "geometry_tools/geometry_tools.h"
+#include "korven/constants.h"
+#include "korven/document.h"
+#include "korven/features.h"
+#include "korven/graphics.h"
+#include "korven/host_classes.h"
+#include "platform/ui/form.h"
+#include "shell/globals.h"
+#include "shell/public.h"
+#include "shell/texts.h"
+
+#include <cmath>
+
+namespace olvek {
+
+using korven::Obj;
+using korven::Ref;
+
+bool gGrooveOD = true;
+bool gGrooveHS = true;
+
+namespace {
+
+constexpr int32_t kPickCornerText = 753;
+constexpr int32_t kPickSecondGeometryText = 754;
+constexpr int32_t kPickFirstElementText = 755;
+constexpr int32_t kPickSecondElementText = 756;
+
+// The same object seen through another interface; a type mismatch when it has none.
+template <class T, class U> Ref<T> castTo(const Ref<U> &object) {
+    auto cast = korven::query<T>(object);
+    if (!object)
+        korven::raiseError(korven::kErrObjectNotSet);
+    if (!cast)
+        korven::raiseError(korven::kErrTypeMismatch);
+    return cast;
+}
+
+// One element of a feature chain the user picks.
+Ref<korven::IGraphicObject> PickFeatureElement(korven::IDocument &doc, int32_t promptText) {
+    int32_t index = 0;
+    Ref<korven::IUnknown> picked;
+    doc.PickElement(GetText(promptText), index, {korven::krvGraphicTypeFeatureChain}, picked);
+    return Obj(castTo<korven::IFeatureChain>(picked)).Item(korven::Variant(index));
+}
+
+// The corner where the two picked elements meet, and the groove's sides; nothing when they do
+// not meet.
+Ref<korven::IGeoPoint> CornerOf(const Ref<korven::IUnknown> &first,
+                                const Ref<korven::IUnknown> &second) {
+    std::vector<Ref<korven::IGeoPoint>> points;
+    if (!GetIntersection(castTo<korven::IGeometry>(first), castTo<korven::IGeometry>(second),
+                         points))
+        return nullptr;
+    if (points.empty())
+        korven::raiseError(korven::kErrSubscriptOutOfRange);
+    Ref<korven::IGeoPoint> corner = points[0];
+    GetCornerSides(corner, castTo<korven::ICurve>(first), castTo<korven::ICurve>(second), gGrooveOD,
+                   gGrooveHS);
+    return corner;
+}
+
+} // namespace
+
+void ReliefGrooveCommand() {
+    gGrooveOD = true;
+    gGrooveHS = true;
+    int16_t InputT = 0;
+    Ref<korven::IGeoPoint> corner;
+    // Until the dialog opens, any failure (a cancelled pick included) just ends the command.
+    try {
+        auto doc = Obj(gHostApp).ActiveDocument();
+        Ref<korven::IUnknown> element;
+        auto picked =
+            Obj(doc).PickWithPosition(GetText(kPickCornerText), kGroovePickFilter, element);
+        if (!element) {
+            auto object = castTo<korven::IGraphicObject>(picked);
+            if (object->GraphicObjectType() == korven::krvGraphicTypePoint) {
+                corner = castTo<korven::IGeoPoint>(picked);
+                InputT = 1;
+            }
+            if (object->GraphicObjectType() == korven::krvGraphicTypeSegment) {
+                Ref<korven::IUnknown> second;
+                doc->Pick(GetText(kPickSecondGeometryText), {korven::krvGraphicTypeSegment},
+                          second);
+                if ((corner = CornerOf(picked, second)))
+                    InputT = 2;
+            }
+            if (object->GraphicObjectType() == korven::krvGraphicTypeFeatureChain) {
+                auto first = PickFeatureElement(*doc, kPickFirstElementText);
+                auto second = PickFeatureElement(*doc, kPickSecondElementText);
+                if ((corner = CornerOf(first, second)))
+                    InputT = 3;
+            }
+        } else {
+            auto second = PickFeatureElement(*doc, kPickSecondElementText);
+            if ((corner = CornerOf(element, second)))
+                InputT = 3;
+        }
+    } catch (const korven::HostError &) {
+        return;
+    }
+    if (InputT == 0)
+        return;
+    auto form = platform::makeForm<frmFreistich>();
+    form->Load();
+    if (form->InitForm(corner, InputT, gGrooveOD, gGrooveHS))
+        form->Show(platform::vbModal);
+}
+
+bool GetIntersection(const Ref<korven::IGeometry> &first, const Ref<korven::IGeometry> &second,
+                     std::vector<Ref<korven::IGeoPoint>> &points) {
+    try {
+        auto utility =
+            korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
+        auto found = utility->Intersect(first, second);
+        points = std::move(found);
+        return true;
+    } catch (const korven::HostError &) {
+        return false;
+    }
+}
+
+void GetCornerSides(const Ref<korven::IGeoPoint> &corner, const Ref<korven::ICurve> &first,
+                    const Ref<korven::ICurve> &second, bool &OD, bool &HS) {
+    auto farEnd = [&](const Ref<korven::ICurve> &curve) {
+        auto start = Obj(curve).ExtremityPoint(1);
+        auto end = curve->ExtremityPoint(2);
+        return GetDistance(corner, end) >= GetDistance(corner, start) ? end : start;
+    };
+    auto f1 = farEnd(first);
+    auto f2 = farEnd(second);
+    HS = Obj(f1).X() > Obj(f2).X();
+    OD = std::fabs(f2->Y()) > std::fabs(f1->Y());
+}
+
+double GetDistance(const Ref<korven::IGeoPoint> &a, const Ref<korven::IGeoPoint> &b) {
+    const double dx = Obj(a).X() - Obj(b).X();
+    const double dy = a->Y() - b->Y();
+    const double dz = a->Z() - b->Z();
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+} // namespace olvek

@@ -1,0 +1,131 @@
+#pragma once
+// A connected lathe document with the English texts and a scripted person at the keyboard, for
+// the relief groove command and its dialog, and the groove's elements read back from the
+// document.
+#include "host_sim/doc_geometry.h"
+#include "host_sim/document.h"
+#include "host_sim/drawn_objects.h"
+#include "korven/constants.h"
+#include "korven/host_classes.h"
+#include "shell/globals.h"
+#include "shell/ini_file.h"
+#include "shell/texts.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/scripted_ui_driver.h"
+#include "tests/support/temp_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace groovetest {
+
+using hostsim::Xyz;
+
+inline constexpr const char *kIniFile = "C:\\Olvek Tools\\Olvektools.ini";
+inline constexpr double kDegree = 3.14159265358979 / 180;
+
+// A drawn segment or arc as the document holds it; an arc runs counterclockwise from a to b.
+struct Piece {
+    bool arc = false;
+    Xyz a, b, centre;
+    double radius = 0;
+    double sweep = 0; // degrees
+};
+
+inline bool near(Xyz p, Xyz q, double tolerance = 1e-6) {
+    return std::abs(p.x - q.x) < tolerance && std::abs(p.y - q.y) < tolerance &&
+           std::abs(p.z - q.z) < tolerance;
+}
+
+inline std::string text(Xyz p) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "(%.6f, %.6f)", p.x, p.y);
+    return buffer;
+}
+
+class GrooveTest : public ::testing::Test {
+protected:
+    support::TempMachine machine;
+    std::shared_ptr<support::ScriptedUiDriver> ui = std::make_shared<support::ScriptedUiDriver>();
+    std::shared_ptr<hostsim::SimApplication> host;
+    std::shared_ptr<hostsim::SimDocument> doc;
+    support::DocumentBuilder b{korven::krvMachiningModeLathe};
+
+    void SetUp() override {
+        olvek::ResetAllGlobals();
+        platform::setUiDriver(ui);
+        host = support::makeHost();
+        olvek::gHostApp = host;
+        olvek::gLanguage = 2;
+        olvek::FillTextTable();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(ui->allAnswered());
+        olvek::ResetAllGlobals();
+        platform::setUiDriver(nullptr);
+    }
+    void open() { doc = host->openDocumentData(b.data, "C:\\Korven\\Parts\\part.json"); }
+    void writeIni(const std::string &text) { machine.write(kIniFile, text); }
+    // A drawn point; its key.
+    int32_t point(double x, double y) { return hostsim::addDrawnPoint(b.data, Xyz{x, y, 0}); }
+    int32_t segment(Xyz a, Xyz c) {
+        return hostsim::addDrawnCurve(b.data, korven::krvGraphicTypeSegment,
+                                      hostsim::segment(a, c));
+    }
+    korven::Ref<korven::IGeoPoint> geoPoint(double x, double y) {
+        auto p = korven::createObject<korven::IGeoPoint>(korven::kClassGeoPoint);
+        p->setX(x);
+        p->setY(y);
+        return p;
+    }
+
+    // The drawn segments and arcs of the document, in the order they were made.
+    std::vector<Piece> pieces() const {
+        std::vector<Piece> found;
+        for (const auto &g : doc->data().graphics) {
+            if (g.type != korven::krvGraphicTypeSegment && g.type != korven::krvGraphicTypeArc)
+                continue;
+            const auto &e = g.chain.at(0);
+            Piece p{e.arc, e.start, e.end, e.center, 0, 0};
+            if (e.arc) {
+                const auto h = hostsim::hostArcOf(e);
+                p.radius = h.radius;
+                p.sweep = (h.endAngle - h.startAngle) / kDegree;
+            }
+            found.push_back(p);
+        }
+        return found;
+    }
+    // The feature chains of the document.
+    std::vector<const hostsim::GraphicData *> chains() const {
+        std::vector<const hostsim::GraphicData *> found;
+        for (const auto &g : doc->data().graphics)
+            if (g.type == korven::krvGraphicTypeFeatureChain)
+                found.push_back(&g);
+        return found;
+    }
+};
+
+// Whether the pieces hold a segment between the two points (either way round).
+inline bool hasSegment(const std::vector<Piece> &pieces, Xyz p, Xyz q) {
+    for (const Piece &s : pieces)
+        if (!s.arc && ((near(s.a, p) && near(s.b, q)) || (near(s.a, q) && near(s.b, p))))
+            return true;
+    return false;
+}
+
+// Whether the pieces hold an arc about centre with the two ends (either way round) and sweep.
+inline bool hasArc(const std::vector<Piece> &pieces, Xyz centre, double radius, Xyz p, Xyz q,
+                   double sweep) {
+    for (const Piece &a : pieces)
+        if (a.arc && near(a.centre, centre) && std::abs(a.radius - radius) < 1e-9 &&
+            std::abs(a.sweep - sweep) < 1e-5 &&
+            ((near(a.a, p) && near(a.b, q)) || (near(a.a, q) && near(a.b, p))))
+            return true;
+    return false;
+}
+
+} // namespace groovetest

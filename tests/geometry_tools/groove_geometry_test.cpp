@@ -1,0 +1,277 @@
+// The groove built on OK at a picked corner: the points of the three forms, the mirrors to the
+// corner's side, the feature chain, and what invalid values and a failing host leave behind.
+#include "geometry_tools/geometry_tools.h"
+#include "tests/geometry_tools/groove_fixture.h"
+
+#include "platform/ui/ui_driver.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace groovetest {
+namespace {
+
+// The groove of "über 3 bis 18 Reihe 1" (width 2, depth 0.2, radius 0.4, plunge angle 15; face
+// depth 0.1 and face angle 8) at the corner (10, 5), before any mirror.
+const Xyz p1{10, 5}, p2{12, 5}, p3{10.4, 5.2}, p4{10, 5.2}, p5{10.4, 4.8};
+const Xyz p7{11.200929, 5.2}, p8{11.304457, 4.813630}, p9{11.200929, 4.8};
+// Form F moves the shoulder fillet back by the face depth and ends it on the face flank.
+const Xyz p3F{10.3, 5.2}, p4F{9.903893, 5.255669}, p5F{10.3, 4.8}, p10{10, 5.939508};
+
+struct Options {
+    const char *form = "optFormE";
+    bool inside = false, subSpindle = false, feature = false;
+    // The message box OK brings up, when one is expected (an empty text: any).
+    const char *message = nullptr;
+    std::map<std::string, std::string> values = {
+        {"txt_Width", "2"}, {"txt_Depth", "0.2"}, {"txt_Radius", "0.4"}, {"txt_Angle1", "15"}};
+};
+
+class GrooveGeometry : public GrooveTest {
+protected:
+    // Picks a drawn point at (x, y) as the corner and confirms the dialog with the options.
+    void build(double x, double y, const Options &o) {
+        b = support::DocumentBuilder(korven::krvMachiningModeLathe);
+        const int32_t corner = point(x, y);
+        open();
+        host->core().clearCalls();
+        ui->expectPick(corner);
+        auto &answer = ui->expectForm("frmFreistich").click(o.form);
+        answer.set("chk_ID", o.inside ? "1" : "0");
+        answer.set("chk_GS", o.subSpindle ? "1" : "0");
+        answer.set("chk_Feature", o.feature ? "1" : "0");
+        for (const auto &[box, value] : o.values)
+            answer.set(box, value);
+        answer.run([this](platform::Form &form) { dialogLoaded = form.Loaded(); });
+        answer.click("btnOk");
+        if (o.message)
+            ui->expectMsgBox(platform::vbOK, o.message);
+        olvek::ReliefGrooveCommand();
+        EXPECT_TRUE(dialogLoaded);
+        EXPECT_FALSE(platform::findLoadedForm("frmFreistich")); // closed by OK in every case
+    }
+    bool hasCall(const std::string &member) const {
+        const auto &calls = host->core().calls();
+        return std::any_of(calls.begin(), calls.end(),
+                           [&](const std::string &c) { return c.rfind(member, 0) == 0; });
+    }
+    bool dialogLoaded = false;
+};
+
+using Transform = std::function<Xyz(Xyz)>;
+
+// The pieces a form makes, after the transform: the shoulder fillet, the run-out fillet, the
+// bottom, the run-out flank and the form's third segment.
+void expectGroove(const std::vector<Piece> &found, char form, const Transform &t,
+                  const std::string &name) {
+    const bool f = form == 'F';
+    const std::size_t count = form == 'E' ? 4 : 5;
+    EXPECT_EQ(found.size(), count) << name;
+    EXPECT_TRUE(hasArc(found, t(f ? p3F : p3), 0.4, t(f ? p4F : p4), t(f ? p5F : p5), f ? 98 : 90))
+        << name << ": shoulder fillet";
+    EXPECT_TRUE(hasArc(found, t(p7), 0.4, t(p9), t(p8), 15)) << name << ": run-out fillet";
+    EXPECT_TRUE(hasSegment(found, t(f ? p5F : p5), t(p9))) << name << ": bottom";
+    EXPECT_TRUE(hasSegment(found, t(p8), t(p2))) << name << ": run-out flank";
+    if (form == 'F') {
+        EXPECT_TRUE(hasSegment(found, t(p4F), t(p10))) << name << ": face flank";
+    }
+    if (form == '7') {
+        EXPECT_TRUE(hasSegment(found, t(p1), t(p4))) << name << ": shoulder piece";
+    }
+}
+
+const Transform kAsBuilt = [](Xyz p) { return p; };
+
+TEST_F(GrooveGeometry, EachFormAtTheCornerGivesItsPoints) {
+    struct Case {
+        const char *option;
+        char form;
+    } cases[] = {{"optFormE", 'E'}, {"optFormF", 'F'}, {"optForm76", '7'}};
+    for (const Case &c : cases) {
+        Options o;
+        o.form = c.option;
+        if (c.form == 'F')
+            o.values.insert({{"txt_Depth2", "0.1"}, {"txt_Angle2", "8"}});
+        build(10, 5, o);
+        expectGroove(pieces(), c.form, kAsBuilt, c.option);
+        for (const auto &g : doc->data().graphics) {
+            if (g.type == korven::krvGraphicTypePoint)
+                continue; // the corner
+            EXPECT_EQ(g.color, 0) << c.option;
+            EXPECT_EQ(g.lineType, 0) << c.option;
+            EXPECT_EQ(g.chain.at(0).start.z, 0);
+        }
+        EXPECT_EQ(doc->openTransactions(), 0);
+    }
+}
+
+// The profile's shape, whatever its numbers: a path from the cylinder back to the shoulder,
+// the flank tangent to the run-out fillet and rising at the plunge angle, the face flank
+// tangent to the shoulder fillet and leaning by the face angle.
+TEST_F(GrooveGeometry, TheProfileIsOneTangentPath) {
+    Options o;
+    o.form = "optFormF";
+    o.values.insert({{"txt_Depth2", "0.1"}, {"txt_Angle2", "8"}});
+    build(10, 5, o);
+    const auto found = pieces();
+    ASSERT_EQ(found.size(), 5u);
+    const Piece &shoulder = found[0], &runOut = found[1], &bottom = found[2], &flank = found[3],
+                &face = found[4];
+    EXPECT_NEAR(shoulder.sweep, 98, 1e-5);
+    EXPECT_NEAR(runOut.sweep, 15, 1e-5);
+    // Neighbours meet: flank - run-out fillet - bottom - shoulder fillet - face flank.
+    EXPECT_TRUE(near(flank.a, runOut.b)) << text(flank.a) << text(runOut.b);
+    EXPECT_TRUE(near(runOut.a, bottom.b));
+    EXPECT_TRUE(near(bottom.a, shoulder.b));
+    EXPECT_TRUE(near(shoulder.a, face.a));
+    EXPECT_TRUE(near(flank.b, p2));
+
+    auto angle = [](Xyz from, Xyz to) { return std::atan2(to.y - from.y, to.x - from.x); };
+    auto perpendicular = [](Xyz d, Xyz r) {
+        return std::abs(d.x * r.x + d.y * r.y) / std::hypot(d.x, d.y) / std::hypot(r.x, r.y);
+    };
+    EXPECT_NEAR(angle(flank.a, flank.b) / kDegree, 15, 1e-5);
+    EXPECT_LT(perpendicular(flank.b - flank.a, flank.a - runOut.centre), 1e-9);
+    EXPECT_NEAR(bottom.a.y, bottom.b.y, 1e-12);
+    EXPECT_NEAR(angle(face.a, face.b) / kDegree, 90 - 8, 1e-5);
+    EXPECT_LT(perpendicular(face.b - face.a, face.a - shoulder.centre), 1e-9);
+    EXPECT_NEAR(face.b.x, 10, 1e-12); // back on the shoulder line
+
+    // The angles come from pi = 3.1415926.
+    std::vector<std::string> arcs;
+    for (const auto &call : host->core().calls())
+        if (call.rfind("IArcs.Add", 0) == 0)
+            arcs.push_back(call);
+    ASSERT_EQ(arcs.size(), 2u);
+    EXPECT_NE(arcs[0].find("4.7123889,"), std::string::npos) << arcs[0];
+    EXPECT_NE(arcs[1].find("-1.5707963"), std::string::npos) << arcs[1];
+}
+
+TEST_F(GrooveGeometry, AnUprightFlankStandsAtTheEndOfTheWidth) {
+    Options o;
+    o.values["txt_Angle1"] = "90";
+    build(10, 5, o);
+    const auto found = pieces();
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_TRUE(near(found[3].a, Xyz{12, 5.2}));
+    EXPECT_TRUE(near(found[3].b, p2));
+    EXPECT_NEAR(found[1].sweep, 90, 1e-5);
+}
+
+TEST_F(GrooveGeometry, TheGrooveIsMirroredToTheCornersSide) {
+    auto shifted = [](double y0) { return [y0](Xyz p) { return Xyz{p.x, p.y - 5 + y0}; }; };
+    auto aboutY = [](double y0) { return [y0](Xyz p) { return Xyz{p.x, 2 * y0 - p.y}; }; };
+    auto aboutX = [](Xyz p) { return Xyz{20 - p.x, p.y}; };
+    struct Case {
+        const char *name;
+        double y;
+        bool inside, subSpindle;
+        Transform t;
+        bool mirrored;
+    } cases[] = {
+        {"outside below the axis", -5, false, false,
+         [=](Xyz p) { return aboutY(-5)(shifted(-5)(p)); }, true},
+        {"inside above the axis", 5, true, false, aboutY(5), true},
+        {"inside below the axis", -5, true, false, shifted(-5), false},
+        {"sub-spindle", 5, false, true, aboutX, true},
+        {"inside on the sub-spindle", 5, true, true, [=](Xyz p) { return aboutX(aboutY(5)(p)); },
+         true},
+    };
+    for (const Case &c : cases) {
+        Options o;
+        o.inside = c.inside;
+        o.subSpindle = c.subSpindle;
+        build(10, c.y, o);
+        expectGroove(pieces(), 'E', c.t, c.name);
+        // The set keeps the groove's elements after a mirror.
+        EXPECT_EQ(doc->SelectionSets()->Count(), c.mirrored ? 1 : 0) << c.name;
+        if (c.mirrored) {
+            EXPECT_EQ(doc->SelectionSets()->Item(korven::Variant("GrooveSet"))->Count(), 4);
+        }
+    }
+}
+
+TEST_F(GrooveGeometry, TheFeatureChainRunsFromTheFlankToTheShoulder) {
+    auto aboutX = [](Xyz p) { return Xyz{20 - p.x, p.y}; };
+    auto aboutY = [](Xyz p) { return Xyz{p.x, 10 - p.y}; };
+    struct Case {
+        const char *form;
+        bool inside, subSpindle;
+        std::size_t elements;
+        Xyz start, end;
+    } cases[] = {
+        {"optFormE", false, false, 4, p2, p4},
+        {"optForm76", true, true, 5, aboutX(p2), p1},
+        {"optFormF", false, true, 5, aboutX(p2), aboutX(p10)},
+        {"optFormE", true, false, 4, p2, aboutY(p4)},
+    };
+    for (const Case &c : cases) {
+        Options o;
+        o.form = c.form;
+        o.inside = c.inside;
+        o.subSpindle = c.subSpindle;
+        o.feature = true;
+        if (std::string(c.form) == "optFormF")
+            o.values.insert({{"txt_Depth2", "0.1"}, {"txt_Angle2", "8"}});
+        build(10, 5, o);
+        const auto found = chains();
+        ASSERT_EQ(found.size(), 1u) << c.form;
+        const auto &chain = found[0]->chain;
+        EXPECT_EQ(found[0]->color, 16777215);
+        ASSERT_EQ(chain.size(), c.elements) << c.form;
+        EXPECT_TRUE(near(chain.front().start, c.start)) << c.form << text(chain.front().start);
+        for (std::size_t i = 1; i < chain.size(); ++i)
+            EXPECT_TRUE(near(chain[i].start, chain[i - 1].end)) << c.form << " element " << i;
+        EXPECT_TRUE(near(chain.back().end, c.end)) << c.form << text(chain.back().end);
+    }
+}
+
+TEST_F(GrooveGeometry, AZeroValueBuildsNothingAndTheFormIsSavedAllTheSame) {
+    struct Case {
+        const char *form;
+        const char *box;
+        const char *value;
+    } cases[] = {
+        {"optFormE", "txt_Width", ""},      {"optFormE", "txt_Depth", "0"},
+        {"optForm76", "txt_Radius", "abc"}, {"optForm76", "txt_Angle1", "x5"},
+        {"optFormF", "txt_Depth2", ""},     {"optFormF", "txt_Angle2", "0.0"},
+    };
+    for (const Case &c : cases) {
+        Options o;
+        o.form = c.form;
+        if (std::string(c.form) == "optFormF")
+            o.values.insert({{"txt_Depth2", "0.1"}, {"txt_Angle2", "8"}});
+        o.values[c.box] = c.value;
+        o.message = " Invalid parameter";
+        build(10, 5, o);
+        EXPECT_TRUE(pieces().empty()) << c.box;
+        EXPECT_FALSE(hasCall("IDocument.BeginTransaction")) << c.box;
+        olvek::gIniFile->setSectionName("Groove_DIN");
+        const int16_t form = std::string(c.form) == "optFormE"   ? 0
+                             : std::string(c.form) == "optFormF" ? 1
+                                                                 : 2;
+        EXPECT_EQ(olvek::gIniFile->GetInt("Form", -1), form) << c.box;
+    }
+    EXPECT_EQ(ui->messageBoxes().back().prompt, " Invalid parameter");
+}
+
+TEST_F(GrooveGeometry, AFailingHostCallRollsTheGrooveBack) {
+    for (const char *member : {"ISegments.Add", "ISelectionSet.Mirror", "IFeatureChain.Add"}) {
+        Options o;
+        o.inside = true;
+        o.feature = true;
+        b = support::DocumentBuilder(korven::krvMachiningModeLathe);
+        host->core().failOn(member);
+        o.message = "";
+        build(10, 5, o);
+        EXPECT_TRUE(pieces().empty()) << member;
+        EXPECT_TRUE(chains().empty()) << member;
+        EXPECT_EQ(doc->openTransactions(), 0) << member;
+        EXPECT_FALSE(ui->messageBoxes().back().prompt.empty()) << member;
+        host->core().clearFailures();
+    }
+}
+
+} // namespace
+} // namespace groovetest
