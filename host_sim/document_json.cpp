@@ -771,6 +771,7 @@ DocumentData documentFromJson(const std::string &text, const std::string &folder
     std::map<int32_t, std::string> seen;
     renumber(d, d.operations, "operation", seen,
              [](OperationData &o) -> int32_t & { return o.key; });
+    d.operations.keysChanged();
     renumber(d, d.graphics, "drawn object", seen,
              [](GraphicData &g) -> int32_t & { return g.key; });
     renumber(d, d.layers, "layer", seen, [](LayerData &l) -> int32_t & { return l.key; });

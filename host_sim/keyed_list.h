@@ -201,6 +201,9 @@ public:
         slots[to] = moved;
     }
 
+    // After keys were written in place (records numbered after they were added).
+    void keysChanged() { reindex(); }
+
     friend bool operator==(const KeyedList &a, const KeyedList &b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end());
     }
