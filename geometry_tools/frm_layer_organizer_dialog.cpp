@@ -190,7 +190,8 @@ void frmLayerOrganizerDialog::applyOrder(korven::IDocument &doc, bool renumber) 
     LayerSnapshot snap;
     snap.objects.resize(static_cast<std::size_t>(count));
     for (int32_t p = 1; p <= count; ++p) {
-        korven::ILayer &layer = korven::Obj(list.Item(p));
+        auto held = list.Item(p); // the reference must outlive the uses below
+        korven::ILayer &layer = korven::Obj(held);
         snap.byName.emplace(platform::lowerText(layer.Name()), static_cast<std::size_t>(p) - 1);
         snap.visible.push_back(layer.Visible());
     }
