@@ -69,6 +69,11 @@ Ref<IGeoPoint> CurvePoint(const Ref<korven::ICurve> &curve, int32_t which) {
     return Held(Obj(curve).ExtremityPoint(which));
 }
 
+// BuildRecessChain into a given empty chain.
+Ref<IChainGeometry> RecessChainInto(const Ref<IChainGeometry> &recess,
+                                    const Ref<IChainGeometry> &chain, int32_t first, int32_t last,
+                                    const Ref<IGeoPoint> &end);
+
 // One kind of walk of a piece; the table's order is the one for a piece nearer the right end.
 struct WalkKind {
     int32_t sideText;
@@ -186,6 +191,8 @@ std::vector<Ref<IChainGeometry>> SplitOffStockPieces(const Ref<IChainGeometry> &
     if (!StartProfileOnStock(profile, stock, chain))
         chain = profile;
     std::vector<Ref<IChainGeometry>> pieces;
+    // Copies of an empty chain cost nothing, copies of the profile its length.
+    const auto blank = EmptyChainLike(chain);
     Ref<IChainGeometry> run;
     const int32_t n = Obj(chain).Count();
     for (int32_t i = 1; i <= n; ++i) {
@@ -199,7 +206,7 @@ std::vector<Ref<IChainGeometry>> SplitOffStockPieces(const Ref<IChainGeometry> &
             continue;
         }
         if (!run) {
-            run = EmptyChainLike(chain);
+            run = CloneChain(blank);
             pieces.push_back(run);
         }
         run->Add(Obj(chain->Item(i)).Copy());
@@ -358,7 +365,8 @@ void WalkFeatureChain(int16_t number, const Ref<IChainGeometry> &walk,
                       const Ref<korven::IVector> &direction, bool turnFlag, const std::string &side,
                       const std::string &kind, Ref<IGeoPoint> &endPoint, bool stop,
                       const Ref<IGeoPoint> &stopPoint) {
-    auto main = EmptyChainLike(walk);
+    const auto blank = EmptyChainLike(walk);
+    auto main = CloneChain(blank);
     std::vector<Ref<IChainGeometry>> recesses;
     const int32_t n = Obj(walk).Count();
     int32_t i = 1;
@@ -379,7 +387,7 @@ void WalkFeatureChain(int16_t number, const Ref<IChainGeometry> &walk,
             break;
         // The whole recess belongs to the main feature as well.
         AppendSegmentCopies(static_cast<int16_t>(i), static_cast<int16_t>(met), walk, main);
-        recesses.push_back(BuildRecessChain(walk, i, met, meeting));
+        recesses.push_back(RecessChainInto(CloneChain(blank), walk, i, met, meeting));
         i = met + 1;
     }
     CreateTurningFeature(main, side, GetText(655), kind, number);
@@ -457,7 +465,14 @@ Ref<IGeoPoint> NearestIntersection(int32_t count, const std::vector<Ref<IGeoPoin
 
 Ref<IChainGeometry> BuildRecessChain(const Ref<IChainGeometry> &chain, int32_t first, int32_t last,
                                      const Ref<IGeoPoint> &end) {
-    auto recess = EmptyChainLike(chain);
+    return RecessChainInto(EmptyChainLike(chain), chain, first, last, end);
+}
+
+namespace {
+
+Ref<IChainGeometry> RecessChainInto(const Ref<IChainGeometry> &recess,
+                                    const Ref<IChainGeometry> &chain, int32_t first, int32_t last,
+                                    const Ref<IGeoPoint> &end) {
     AppendSegmentCopies(static_cast<int16_t>(first), static_cast<int16_t>(last), chain, recess);
     auto segment = Held(recess->Item(recess->Count()));
     auto curve = Held(segment->Curve());
@@ -467,6 +482,8 @@ Ref<IChainGeometry> BuildRecessChain(const Ref<IChainGeometry> &chain, int32_t f
                                                    query<korven::IGeometry>(end), end));
     return recess;
 }
+
+} // namespace
 
 void AppendSegmentCopies(int16_t first, int16_t last, const Ref<IChainGeometry> &source,
                          const Ref<IChainGeometry> &target) {
