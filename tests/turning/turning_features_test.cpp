@@ -375,3 +375,100 @@ TEST_F(TurningFeatures, ArcsAreCutAtTheQuadrantPointsInsideThem) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TurningFeatures, AWalkEndsOnTheAxisAtItsStopOrAtAStepWithoutReturn) {
+    struct Row {
+        const char *name;
+        std::vector<Xyz> walk;
+        Xyz direction;
+        bool turnFlag;
+        bool stopAt;
+        Xyz stop;
+        std::vector<Feature> made;
+        bool endSet;
+        Xyz end;
+    };
+    const Row rows[] = {
+        // Along the axis at once: nothing, and the end point stays as it was.
+        {"FirstOnTheAxis",
+         {{0, 0, 0}, {-10, 0, 0}, {-10, 5, 0}},
+         {-1, 0, 0},
+         false,
+         false,
+         {},
+         {},
+         false,
+         {}},
+        // The stop point ends the walk before the segment that starts there.
+        {"StopsAtTheStopPoint",
+         {{0, 5, 0}, {-10, 5, 0}, {-20, 5, 0}, {-30, 5, 0}},
+         {-1, 0, 0},
+         false,
+         true,
+         {-20, 5, 0},
+         {{"210 - OD - Right - Main", "(0,5) (-10,5) (-20,5)"}},
+         true,
+         {-20, 5, 0}},
+        // Down a step whose way back up is the walk's last segment: the walk ends at the step.
+        {"ReturnOnlyInTheLastSegment",
+         {{0, 5, 0}, {-10, 5, 0}, {-10, 3, 0}, {-20, 3, 0}, {-20, 5, 0}},
+         {-1, 0, 0},
+         false,
+         false,
+         {},
+         {{"210 - OD - Right - Main", "(0,5) (-10,5)"}},
+         true,
+         {-10, 5, 0}},
+    };
+    for (const Row &r : rows)
+        b.chain(r.name, hostsim::polyline(r.walk));
+    open();
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(rows)); ++i) {
+        const Row &r = rows[i];
+        SCOPED_TRACE(r.name);
+        const int32_t count = featureChainCount();
+        auto walk =
+            query<IGraphicObject>(host->ActiveDocument()->FeatureChains()->Item(Variant(i + 1)))
+                ->ChainGeometry();
+        auto direction = createObject<IVector>(kClassVector);
+        direction->SetXYZ(r.direction.x, r.direction.y, r.direction.z);
+        Ref<IGeoPoint> end = createObject<IGeoPoint>(kClassGeoPoint);
+        end->SetXYZ(7, 7, 7);
+        const Ref<IGeoPoint> held = end;
+        Ref<IGeoPoint> stop;
+        if (r.stopAt) {
+            stop = createObject<IGeoPoint>(kClassGeoPoint);
+            stop->SetXYZ(r.stop.x, r.stop.y, r.stop.z);
+        }
+        olvek::WalkFeatureChain(210, walk, direction, r.turnFlag, "Right", "OD", end, r.stopAt,
+                                stop);
+        EXPECT_EQ(featuresAfter(count), r.made);
+        if (!r.endSet) {
+            EXPECT_EQ(end, held);
+            EXPECT_EQ(end->X(), 7);
+        } else {
+            EXPECT_NEAR(end->X(), r.end.x, 1e-12);
+            EXPECT_NEAR(end->Y(), r.end.y, 1e-12);
+        }
+    }
+}
+
+TEST_F(TurningFeatures, NearestIntersectionTakesTheNearerOfTwo) {
+    open();
+    auto at = [](double x, double y) {
+        auto p = createObject<IGeoPoint>(kClassGeoPoint);
+        p->SetXYZ(x, y, 0);
+        return p;
+    };
+    auto origin = at(0, 0);
+    auto p = at(3, 4), q = at(-4, 3), r = at(1, 0);
+    EXPECT_EQ(olvek::NearestIntersection(1, {p}, origin), p);
+    EXPECT_EQ(olvek::NearestIntersection(2, {p, r}, origin), r);
+    EXPECT_EQ(olvek::NearestIntersection(2, {p, q}, origin), p) << "equally far: the first";
+    EXPECT_EQ(olvek::NearestIntersection(3, {p, q, r}, origin), nullptr);
+    EXPECT_EQ(olvek::NearestIntersection(0, {}, origin), nullptr);
+}
+
+} // namespace
