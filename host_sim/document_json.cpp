@@ -2,6 +2,7 @@
 
 #include "host_sim/doc_geometry.h"
 #include "host_sim/host_core.h"
+#include "host_sim/lathe_stock.h"
 #include "host_sim/machine_model.h"
 #include "host_sim/simulation_parts.h"
 #include "host_sim/solid_model.h"
@@ -184,6 +185,14 @@ TechnologyData technologyFromJson(const Json &j, const std::string &where) {
 Json xyzToJson(const Xyz &p) {
     return Json::array({p.x, p.y, p.z});
 }
+
+} // namespace
+
+TechnologyData technologyOfJson(const Json &j, const std::string &where) {
+    return technologyFromJson(j, where);
+}
+
+namespace {
 
 double realField(const Json &j, const char *name, double fallback, const std::string &where) {
     if (!j.contains(name))
@@ -606,18 +615,20 @@ void warnUnknownKeys(const Json &doc, DocumentData &d) {
                 warnUnknownKeys(m.at(setup),
                                 {"properties", "components", "ncSettings", "mss", "mst", "mst10",
                                  "rotaryClearance", "partLength", "spindles", "programName",
-                                 "programs", "spindleAngles"},
+                                 "programs", "spindleAngles", "stock", "machineName",
+                                 "assemblyPosition"},
                                 at, d);
                 properties(m.at(setup), at);
             }
     }
     if (doc.contains("simulation") && doc.at("simulation").is_object()) {
         const Json &sim = doc.at("simulation");
-        warnUnknownKeys(sim, {"solidColor", "stockColor", "targetColor", "displayMode", "parts"},
-                        "simulation", d);
+        warnUnknownKeys(
+            sim, {"solidColor", "stockColor", "targetColor", "displayMode", "parts", "enabled"},
+            "simulation", d);
         each(sim, "parts", "simulation.",
              {"key", "name", "kind", "block", "cylinder", "extrusion", "solid", "linked", "color",
-              "displayMode", "transparent", "tolerance", "revolutionAxis", "stlFile"},
+              "displayMode", "transparent", "tolerance", "revolutionAxis", "stlFile", "spindle"},
              nothing);
     }
 }
@@ -797,6 +808,7 @@ DocumentData documentFromJson(const std::string &text, const std::string &folder
     workCoordinatesFromJson(j, d);
     simulationFromJson(j, d);   // host_sim/simulation_parts_json.cpp
     machineModelFromJson(j, d); // host_sim/machine_model_json.cpp
+    latheStockFromJson(j, d);   // host_sim/lathe_stock.cpp
     toolpathsFromJson(j, d);    // host_sim/toolpath.cpp
     return d;
 }
@@ -914,9 +926,10 @@ std::string documentToJson(const DocumentData &d) {
     workCoordinatesToJson(d, j);
     toolpathsToJson(d, j);
     ncOutputToJson(d, j);
-    if (!d.simulation.parts.empty())
+    if (!d.simulation.parts.empty() || !d.simulation.enabled)
         j["simulation"] = simulationToJson(d);
     machineModelToJson(d, j);
+    latheStockToJson(d, j);
     for (auto it = d.otherSections.begin(); it != d.otherSections.end(); ++it)
         j[it.key()] = it.value();
     // A text that is not UTF-8 is saved with replacement characters rather than not at all.

@@ -88,6 +88,8 @@ public:
     korven::Ref<korven::IGraphicObject> SourceObject() override;
     double Offset() override;
     int32_t OffsetSide() override;
+    // host_sim/lathe_stock.cpp
+    void setSpindle(const korven::Ref<korven::ISpindle> &value) override;
 
     int32_t key() const { return key_; }
     // The part; raises when it was removed.

@@ -185,6 +185,12 @@ enum KrvSimPartType : int32_t {
     krvSimPartType8 = 8,
 };
 
+// ILatheSetup.StockType.
+enum KrvLatheStockType : int32_t {
+    krvLatheStockTypeBar = 0,
+    krvLatheStockTypeProfile = 2,
+};
+
 // 16-bit Booleans as stored or compared as numbers.
 using VBool = int16_t;
 inline constexpr VBool vbTrue = -1;

@@ -16,6 +16,7 @@ class IFeatureChain;
 class IGraphicObject;
 class ISelectionSet;
 class ISolid;
+class ISpindle;
 class IWorkPlane;
 
 // ISimulationSolid.StockType codes: how a part was made.
@@ -116,6 +117,8 @@ public:
     // was offset.
     virtual double Offset() { raiseError(438); }
     virtual int32_t OffsetSide() { raiseError(438); }
+    // The spindle that holds the part.
+    virtual void setSpindle(const Ref<ISpindle> & /*value*/) { raiseError(438); }
 };
 
 // The solids of a document, counted from 1 in the host's order; each is an ISolid and an
