@@ -148,6 +148,9 @@ std::vector<Ref<korven::IUnknown>> ConvertGeometry(const Ref<korven::IGeometry> 
     case korven::krvGeometryTypePoint:
         one = ConvertPoint(query<korven::IGeoPoint>(g), transient);
         break;
+    case korven::krvGeometryTypeLine:
+        one = ConvertLine(query<korven::IGeoLine>(g), transient);
+        break;
     case korven::krvGeometryTypeSegment:
         one = ConvertSegment(query<korven::IGeoSegment>(g), transient);
         break;
@@ -185,6 +188,26 @@ Ref<korven::IUnknown> ConvertPoint(const Ref<korven::IGeoPoint> &g, bool transie
         const auto doc = activeDocument();
         out = transient ? Ref<korven::IUnknown>(Obj(doc).GetPoint(g->X(), g->Y(), g->Z()))
                         : Obj(Obj(doc).Points()).Add(g->X(), g->Y(), g->Z());
+    });
+    return out;
+}
+
+Ref<korven::IUnknown> ConvertLine(const Ref<korven::IGeoLine> &g, bool transient) {
+    if (!g)
+        return nullptr;
+    Ref<korven::IDocument> doc;
+    resumeNext([&] { doc = activeDocument(); });
+    Ref<korven::IGeoPoint> through;
+    Ref<korven::IVector> d;
+    resumeNext([&] { through = g->Point(); });
+    resumeNext([&] { d = g->Direction(); });
+    const auto point = pointAt(doc, through);
+    Ref<korven::IUnknown> out;
+    resumeNext([&] {
+        out =
+            transient
+                ? Ref<korven::IUnknown>(Obj(doc).GetLine(point, Obj(d).X(), Obj(d).Y(), Obj(d).Z()))
+                : Obj(Obj(doc).Lines()).Add(point, Obj(d).X(), Obj(d).Y(), Obj(d).Z());
     });
     return out;
 }

@@ -23,6 +23,7 @@ MakeBoundaryFeatures(const std::vector<korven::Ref<korven::ISolidEdge>> &edges);
 std::vector<korven::Ref<korven::IUnknown>> ConvertGeometry(const korven::Ref<korven::IGeometry> &g,
                                                            bool transient);
 korven::Ref<korven::IUnknown> ConvertPoint(const korven::Ref<korven::IGeoPoint> &g, bool transient);
+korven::Ref<korven::IUnknown> ConvertLine(const korven::Ref<korven::IGeoLine> &g, bool transient);
 korven::Ref<korven::IUnknown> ConvertSegment(const korven::Ref<korven::IGeoSegment> &g,
                                              bool transient);
 korven::Ref<korven::IUnknown> ConvertCircle(const korven::Ref<korven::IGeoCircle> &g,

@@ -388,6 +388,9 @@ public:
                        int32_t kind)
         : DocumentBound(std::move(core), std::move(document)), kind_(kind) {}
     korven::Ref<korven::IMachineComponents> Components() override;
+    // host_sim/lathe_stock.cpp
+    double Position() override;
+    void setPosition(double value) override;
 
 private:
     int32_t kind_;
@@ -475,6 +478,20 @@ public:
     }
     // host_sim/nc_code.cpp
     korven::Ref<korven::IPrograms> Programs() override;
+    // host_sim/lathe_stock.cpp
+    void setPartLength(double value) override;
+    int32_t StockType() override;
+    void setStockType(int32_t value) override;
+    double StockDiameter() override;
+    void setStockDiameter(double value) override;
+    double StockInnerDiameter() override;
+    void setStockInnerDiameter(double value) override;
+    double StockLength() override;
+    void setStockLength(double value) override;
+    double StockZOffset() override;
+    void setStockZOffset(double value) override;
+    void setStockProfile(const korven::Ref<korven::IFeatureChain> &value) override;
+    std::string MachineName() override;
 };
 
 class SimOtherSetup : public korven::IOtherMachineSetup, public SimSetupBase {

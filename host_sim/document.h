@@ -96,6 +96,10 @@ public:
     // host_sim/operation_order.cpp
     void Move(std::vector<korven::Ref<korven::IOperation>> &list, int32_t position,
               int32_t option) override;
+    // host_sim/process_files.cpp
+    korven::Ref<korven::IOperation> Add(const korven::Ref<korven::ITechnology> &technology,
+                                        const korven::Ref<korven::IUnknown> &feature,
+                                        const korven::Variant &option) override;
 
     korven::EventSinks<korven::IOperationsEvents> &sinks() { return sinks_; }
 
@@ -141,6 +145,9 @@ public:
     void Stop() override;
     bool MachineOff() override;
     korven::Ref<korven::IMachineSimulation> MachineSimulation() override;
+    // host_sim/lathe_stock.cpp
+    bool Enabled() override;
+    void setEnabled(bool value) override;
 
     // Plays the whole simulation: OnBegin, AfterBegin, OnPlay, then for each operation
     // OnSimulateOperation, OnSimulateTool when the operation's tool differs from the last one,

@@ -185,7 +185,21 @@ std::string text(const Json &j, const char *key, const std::string &at) {
     return j.at(key).get<std::string>();
 }
 
-ModelFeatureData featureFromJson(const Json &j, const std::string &at) {
+// A face as a handle, or as [solid key, face Id] (the face's position in the solid, from 1).
+int32_t faceFromJson(const Json &f, DocumentData &d, const std::string &at) {
+    if (f.is_number_integer())
+        return f.get<int32_t>();
+    if (f.is_array() && f.size() == 2 && f[0].is_number_integer() && f[1].is_number_integer()) {
+        const GraphicData *g = d.findGraphic(f[0].get<int32_t>());
+        const int32_t id = f[1].get<int32_t>();
+        if (g && id >= 1 && id <= static_cast<int32_t>(g->solid.faces.size()))
+            return g->solid.faces[static_cast<std::size_t>(id - 1)].handle;
+        bad(at + ".faces names a face that no solid has");
+    }
+    bad(at + ".faces holds something that is neither a face's handle nor [solid, face]");
+}
+
+ModelFeatureData featureFromJson(const Json &j, DocumentData &d, const std::string &at) {
     if (!j.is_object())
         bad(at + " is not an object");
     ModelFeatureData f;
@@ -200,11 +214,8 @@ ModelFeatureData featureFromJson(const Json &j, const std::string &at) {
     for (const char *key : {"faces", "repeats", "features"})
         if (j.contains(key) && !j.at(key).is_array())
             bad(at + "." + key + " is not a list");
-    for (const auto &h : j.value("faces", Json::array())) {
-        if (!h.is_number_integer())
-            bad(at + ".faces holds something that is not a face's handle");
-        f.faces.push_back(h.get<int32_t>());
-    }
+    for (const auto &h : j.value("faces", Json::array()))
+        f.faces.push_back(faceFromJson(h, d, at));
     for (const auto &r : j.value("repeats", Json::array())) {
         if (!r.is_string())
             bad(at + ".repeats holds something that is not a name");
@@ -212,24 +223,37 @@ ModelFeatureData featureFromJson(const Json &j, const std::string &at) {
     }
     const Json subs = j.value("features", Json::array());
     for (std::size_t i = 0; i < subs.size(); ++i)
-        f.sub.push_back(featureFromJson(subs[i], at + ".features[" + std::to_string(i) + "]"));
+        f.sub.push_back(featureFromJson(subs[i], d, at + ".features[" + std::to_string(i) + "]"));
     return f;
 }
 
-Json featureToJson(const ModelFeatureData &f) {
+// A face as [solid key, face Id] while a solid has it, else as its handle.
+Json faceToJson(const DocumentData &d, int32_t handle) {
+    for (const auto &g : d.graphics)
+        for (std::size_t i = 0; i < g.solid.faces.size(); ++i)
+            if (g.solid.faces[i].handle == handle)
+                return Json::array({g.key, static_cast<int32_t>(i) + 1});
+    return handle;
+}
+
+Json featureToJson(const DocumentData &d, const ModelFeatureData &f) {
     Json j = Json{{"type", f.typeName}, {"name", f.name}};
     if (f.displayName != f.name)
         j["displayName"] = f.displayName;
     if (f.isPattern)
         j["pattern"] = true;
-    if (!f.faces.empty())
-        j["faces"] = f.faces;
+    if (!f.faces.empty()) {
+        Json faces = Json::array();
+        for (int32_t h : f.faces)
+            faces.push_back(faceToJson(d, h));
+        j["faces"] = std::move(faces);
+    }
     if (!f.repeats.empty())
         j["repeats"] = f.repeats;
     if (!f.sub.empty()) {
         Json subs = Json::array();
         for (const auto &s : f.sub)
-            subs.push_back(featureToJson(s));
+            subs.push_back(featureToJson(d, s));
         j["features"] = std::move(subs);
     }
     return j;
@@ -273,7 +297,7 @@ void modelFeaturesFromJson(const Json &j, DocumentData &d) {
         bad("modelFeatures is not a list");
     for (std::size_t i = 0; i < list.size(); ++i)
         d.modelFeatures.push_back(
-            featureFromJson(list[i], "modelFeatures[" + std::to_string(i) + "]"));
+            featureFromJson(list[i], d, "modelFeatures[" + std::to_string(i) + "]"));
 }
 
 void modelFeaturesToJson(const DocumentData &d, Json &j) {
@@ -289,7 +313,7 @@ void modelFeaturesToJson(const DocumentData &d, Json &j) {
         return;
     Json list = Json::array();
     for (const auto &f : d.modelFeatures)
-        list.push_back(featureToJson(f));
+        list.push_back(featureToJson(d, f));
     j["modelFeatures"] = std::move(list);
 }
 

@@ -3,7 +3,8 @@
 // key, and `role`, default 1) and the document section "modelFeatures": the CAD model's feature
 // tree. Each feature has `type`,
 // `name`, `displayName` (default its name), `pattern` (default false), `faces` (handles of the
-// document's faces), `repeats` (names of the features a pattern repeats besides its own
+// document's faces, or [solid key, face Id], as which
+// they are written), `repeats` (names of the features a pattern repeats besides its own
 // `features`) and `features` (the level below it).
 #include "host_sim/document_data.h"
 

@@ -42,6 +42,30 @@ Ref<korven::IVector> vector(const std::shared_ptr<HostCore> &core, Xyz v) {
     return std::make_shared<SimVector>(core, v);
 }
 
+// The face or edge by its handle, looked for first where it was last (solid key and position),
+// then in that solid, then everywhere; the hint follows what is found.
+template <class At, class List>
+std::optional<At> findHinted(DocumentData &d, int32_t handle, int32_t &solidKey, std::size_t &index,
+                             List SolidData::*list,
+                             std::optional<At> (*everywhere)(DocumentData &, int32_t)) {
+    if (GraphicData *g = d.findGraphic(solidKey)) {
+        const auto &items = g->solid.*list;
+        if (index < items.size() && items[index].handle == handle)
+            return At{g, index};
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i].handle == handle) {
+                index = i;
+                return At{g, i};
+            }
+    }
+    auto found = everywhere(d, handle);
+    if (found) {
+        solidKey = found->solid->key;
+        index = found->index;
+    }
+    return found;
+}
+
 [[noreturn]] void gone(const char *what) {
     raiseHostError(kErrHostFail, std::string("The ") + what + " no longer exists");
 }
@@ -130,8 +154,9 @@ private:
 class SimSolidEdge : public korven::ISolidEdge, public korven::ISolidEntity, public DocumentBound {
 public:
     SimSolidEdge(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
-                 int32_t handle)
-        : DocumentBound(std::move(core), std::move(document)), handle_(handle) {}
+                 int32_t handle, int32_t solidKey = 0)
+        : DocumentBound(std::move(core), std::move(document)), handle_(handle),
+          solidKey_(solidKey) {}
     Ref<korven::IGeometry> Geometry() override {
         core_->enter("ISolidEdge.Geometry");
         return edgeGeometry(core_, at().edge());
@@ -156,19 +181,23 @@ public:
 
 private:
     EdgeAt at() const {
-        auto e = findEdge(data(), handle_);
+        auto e =
+            findHinted<EdgeAt>(data(), handle_, solidKey_, index_, &SolidData::edges, &findEdge);
         if (!e)
             gone("edge");
         return *e;
     }
     int32_t handle_;
+    mutable int32_t solidKey_;
+    mutable std::size_t index_ = 0;
 };
 
 class SimSolidLoopEdges : public korven::ISolidLoopEdges, public DocumentBound {
 public:
     SimSolidLoopEdges(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
-                      std::vector<int32_t> edges)
-        : DocumentBound(std::move(core), std::move(document)), edges_(std::move(edges)) {}
+                      std::vector<int32_t> edges, int32_t solidKey)
+        : DocumentBound(std::move(core), std::move(document)), edges_(std::move(edges)),
+          solidKey_(solidKey) {}
     int32_t Count() override {
         core_->enter("ISolidLoopEdges.Count");
         return static_cast<int32_t>(edges_.size());
@@ -178,37 +207,42 @@ public:
         if (index < 1 || index > static_cast<int32_t>(edges_.size()))
             raiseHostError(kErrHostInvalidArg,
                            "ISolidLoopEdges.Item: no edge " + std::to_string(index));
-        return std::make_shared<SimSolidEdge>(core_, document_, edges_[index - 1]);
+        return std::make_shared<SimSolidEdge>(core_, document_, edges_[index - 1], solidKey_);
     }
 
 private:
     std::vector<int32_t> edges_;
+    int32_t solidKey_;
 };
 
 class SimSolidLoop : public korven::ISolidLoop, public DocumentBound {
 public:
     SimSolidLoop(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document, int32_t face,
-                 int32_t loop)
-        : DocumentBound(std::move(core), std::move(document)), face_(face), loop_(loop) {}
+                 int32_t loop, int32_t solidKey = 0, std::size_t index = 0)
+        : DocumentBound(std::move(core), std::move(document)), face_(face), loop_(loop),
+          solidKey_(solidKey), index_(index) {}
     Ref<korven::ISolidLoopEdges> Edges() override {
         core_->enter("ISolidLoop.Edges");
-        auto f = findFace(data(), face_);
+        auto f = findHinted<FaceAt>(data(), face_, solidKey_, index_, &SolidData::faces, &findFace);
         if (!f || loop_ > static_cast<int32_t>(f->face().loops.size()))
             gone("loop");
         return std::make_shared<SimSolidLoopEdges>(
-            core_, document_, f->face().loops[static_cast<std::size_t>(loop_ - 1)]);
+            core_, document_, f->face().loops[static_cast<std::size_t>(loop_ - 1)], solidKey_);
     }
     int32_t key() const { return loopKey(face_, loop_); }
 
 private:
     int32_t face_, loop_;
+    mutable int32_t solidKey_;
+    mutable std::size_t index_;
 };
 
 class SimSolidLoops : public korven::ISolidLoops, public DocumentBound {
 public:
     SimSolidLoops(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document, int32_t face,
-                  int32_t count)
-        : DocumentBound(std::move(core), std::move(document)), face_(face), count_(count) {}
+                  int32_t count, int32_t solidKey, std::size_t index)
+        : DocumentBound(std::move(core), std::move(document)), face_(face), count_(count),
+          solidKey_(solidKey), index_(index) {}
     int32_t Count() override {
         core_->enter("ISolidLoops.Count");
         return count_;
@@ -218,11 +252,13 @@ public:
         if (index < 1 || index > count_)
             raiseHostError(kErrHostInvalidArg,
                            "ISolidLoops.Item: no loop " + std::to_string(index));
-        return std::make_shared<SimSolidLoop>(core_, document_, face_, index);
+        return std::make_shared<SimSolidLoop>(core_, document_, face_, index, solidKey_, index_);
     }
 
 private:
     int32_t face_, count_;
+    int32_t solidKey_;
+    std::size_t index_;
 };
 
 class SimSolidFace : public korven::ISolidFace, public korven::ISolidEntity, public DocumentBound {
@@ -232,8 +268,10 @@ public:
         : DocumentBound(std::move(core), std::move(document)), handle_(handle) {}
     Ref<korven::ISolidLoops> Loops() override {
         core_->enter("ISolidFace.Loops");
+        const FaceAt f = at();
         return std::make_shared<SimSolidLoops>(core_, document_, handle_,
-                                               static_cast<int32_t>(at().face().loops.size()));
+                                               static_cast<int32_t>(f.face().loops.size()),
+                                               solidKey_, index_);
     }
     Ref<korven::ISurface> Surface() override {
         core_->enter("ISolidFace.Surface");
@@ -277,12 +315,15 @@ public:
 
 private:
     FaceAt at() const {
-        auto f = findFace(data(), handle_);
+        auto f =
+            findHinted<FaceAt>(data(), handle_, solidKey_, index_, &SolidData::faces, &findFace);
         if (!f)
             gone("face");
         return *f;
     }
     int32_t handle_;
+    mutable int32_t solidKey_ = 0;
+    mutable std::size_t index_ = 0;
 };
 
 class SimSolidFaces : public korven::ISolidFaces, public DocumentBound {

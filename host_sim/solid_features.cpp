@@ -102,8 +102,12 @@ std::string freeName(DocumentData &d, int32_t type, const std::string &prefix,
 struct Hole {
     Xyz axisPoint, direction; // a point of the axis and its unit direction
     double radius = 0;
-    double lo = 0, hi = 0; // the extent along direction from axisPoint
-    const GraphicData *solid = nullptr;
+    double lo = 0, hi = 0;   // the extent along direction from axisPoint
+    double rLo = 0, rHi = 0; // the radius of the wall that reaches each end
+    // The solid's key and shape; the shape outlives new objects of the document, which may
+    // move the solid's data.
+    int32_t solidKey = 0;
+    std::shared_ptr<const SolidShape> shape;
 };
 
 // The hole a face is the wall of: a cylinder whose outward normal points to its axis.
@@ -134,7 +138,9 @@ std::optional<Hole> holeOf(const GraphicData &solid, const TopoDS_Face &face) {
     h.radius = c.Radius();
     h.lo = std::min(v0, v1);
     h.hi = std::max(v0, v1);
-    h.solid = &solid;
+    h.rLo = h.rHi = h.radius;
+    h.solidKey = solid.key;
+    h.shape = solid.solid.shape;
     return h;
 }
 
@@ -146,8 +152,8 @@ bool sameAxis(const Hole &a, const Hole &b) {
 }
 
 // Whether the point is out of the solid's material.
-bool inAir(const GraphicData &solid, Xyz point) {
-    BRepClass3d_SolidClassifier c(solid.solid.shape->shape, toGp(point), 1e-7);
+bool inAir(const SolidShape &shape, Xyz point) {
+    BRepClass3d_SolidClassifier c(shape.shape, toGp(point), 1e-7);
     return c.State() == TopAbs_OUT;
 }
 
@@ -229,7 +235,7 @@ void SimFeatureRecognition::CreatePtopFeatures(std::vector<Ref<korven::IUnknown>
             if (!hole)
                 continue;
             auto same = std::find_if(holes.begin(), holes.end(), [&](const Hole &o) {
-                return o.solid == hole->solid && sameAxis(o, *hole);
+                return o.solidKey == hole->solidKey && sameAxis(o, *hole);
             });
             if (same == holes.end()) {
                 holes.push_back(*hole);
@@ -237,8 +243,19 @@ void SimFeatureRecognition::CreatePtopFeatures(std::vector<Ref<korven::IUnknown>
             }
             const double a = dot(hole->axisPoint - same->axisPoint, same->direction);
             const double s = dot(hole->direction, same->direction) > 0 ? 1 : -1;
-            same->lo = std::min(same->lo, std::min(a + s * hole->lo, a + s * hole->hi));
-            same->hi = std::max(same->hi, std::max(a + s * hole->lo, a + s * hole->hi));
+            const double from = std::min(a + s * hole->lo, a + s * hole->hi),
+                         to = std::max(a + s * hole->lo, a + s * hole->hi);
+            constexpr double kSameEnd = 1e-6;
+            if (from < same->lo - kSameEnd)
+                same->rLo = hole->radius;
+            else if (from < same->lo + kSameEnd)
+                same->rLo = std::max(same->rLo, hole->radius);
+            if (to > same->hi + kSameEnd)
+                same->rHi = hole->radius;
+            else if (to > same->hi - kSameEnd)
+                same->rHi = std::max(same->rHi, hole->radius);
+            same->lo = std::min(same->lo, from);
+            same->hi = std::max(same->hi, to);
             same->radius = std::min(same->radius, hole->radius);
         }
     } catch (const Standard_Failure &) {
@@ -255,14 +272,19 @@ void SimFeatureRecognition::CreatePtopFeatures(std::vector<Ref<korven::IUnknown>
                 break;
             }
         // The entry is the end open to the air (a probe one radius beyond it, past a drill's
-        // tip); of a through hole the end W points to, else the end the axis points to.
+        // tip); of a through hole the end of the wider wall, else the end W points to, else the
+        // end the axis points to.
         const Xyz top = h.axisPoint + h.direction * h.hi, bottom = h.axisPoint + h.direction * h.lo;
         const double probe = std::max(h.radius, 1e-3);
-        const bool topOpen = inAir(*h.solid, top + h.direction * probe);
-        const bool bottomOpen = inAir(*h.solid, bottom - h.direction * probe);
+        const bool topOpen = inAir(*h.shape, top + h.direction * probe);
+        const bool bottomOpen = inAir(*h.shape, bottom - h.direction * probe);
         bool entryTop = topOpen || !bottomOpen;
-        if (topOpen && bottomOpen && plane)
-            entryTop = dot(unit(plane->w), h.direction) > 0;
+        if (topOpen && bottomOpen) {
+            if (std::abs(h.rHi - h.rLo) > 1e-9)
+                entryTop = h.rHi > h.rLo; // a counterbore is entered where it is
+            else if (plane)
+                entryTop = dot(unit(plane->w), h.direction) > 0;
+        }
         const Xyz entry = entryTop ? top : bottom;
         const int32_t key = addPtopFeature(
             d, freeName(d, korven::krvGraphicTypePtopFeature, "Hole", taken), {entry});

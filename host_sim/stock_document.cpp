@@ -463,6 +463,13 @@ korven::Ref<korven::ICurve> SimChainElement::Curve() {
     return makeCurve(core_, toPiece(element()));
 }
 
+korven::Ref<korven::IChainSegment> SimChainElement::Copy() {
+    core_->enter("IChainSegment.Copy");
+    ChainElement copy = element();
+    copy.codes.clear();
+    return std::make_shared<SimChainSegment>(core_, std::move(copy));
+}
+
 korven::Ref<korven::IProperties> SimChainElement::Properties() {
     core_->enter("IChainSegment.Properties");
     element();

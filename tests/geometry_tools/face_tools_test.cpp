@@ -230,3 +230,146 @@ TEST_F(FaceTools, NothingMadeGivesItsMessage) {
 }
 
 } // namespace
+
+namespace {
+
+// A plate with four through holes of radius 3 at x = 20, 40, 60, 80.
+const char *kFourHoles = R"({"machineType": 2,
+  "workPlanes": [{"key": 90, "name": "Side", "u": [0, 1, 0], "v": [0, 0, 1], "w": [1, 0, 0]},
+                 {"key": 91, "name": "Top", "visible": true},
+                 {"key": 92, "name": "Hidden", "visible": false}],
+  "graphics": [{"key": 1, "type": 10, "name": "Plate", "solid": {"cut": [
+    {"box": {"min": [0, 0, 0], "max": [100, 40, 10]}},
+    {"cylinder": {"base": [20, 20, -1], "radius": 3, "height": 12}},
+    {"cylinder": {"base": [40, 20, -1], "radius": 3, "height": 12}},
+    {"cylinder": {"base": [60, 20, -1], "radius": 3, "height": 12}},
+    {"cylinder": {"base": [80, 20, -1], "radius": 3, "height": 12}}]}}]})";
+
+using Feature = hostsim::ModelFeatureData;
+
+Feature feature(std::string type, std::string name, std::vector<int32_t> faces = {},
+                std::vector<Feature> sub = {}) {
+    Feature f;
+    f.typeName = std::move(type);
+    f.name = std::move(name);
+    f.displayName = f.name;
+    f.faces = std::move(faces);
+    f.sub = std::move(sub);
+    return f;
+}
+
+class HoleFeatures : public FaceTools {
+public:
+    // The hole wall at x.
+    int32_t wall(double x) {
+        for (const auto &f : plate().solid.faces)
+            if (f.surface == "cylinder" && std::abs(f.origin.x - x) < 1e-9)
+                return f.handle;
+        ADD_FAILURE() << "no hole at " << x;
+        return 0;
+    }
+    std::vector<std::string> made() {
+        std::vector<std::string> out;
+        for (std::size_t p : doc->data().graphicsOfType(korven::krvGraphicTypePtopFeature))
+            out.push_back(doc->data().graphics[p].name);
+        return out;
+    }
+};
+
+TEST_F(HoleFeatures, TheWalkGroupsHoleFacesAndNamesTheFeatures) {
+    struct Case {
+        const char *name;
+        std::function<std::vector<Feature>(HoleFeatures &)> tree;
+        std::vector<std::string> features; // the names of the features made, in order
+    };
+    const Case cases[] = {
+        {"folders at depth, a group without its other hole type, a CT pattern of a hole",
+         [](HoleFeatures &t) {
+             return std::vector<Feature>{
+                 feature("SW_FtrFolder", "F1", {},
+                         {feature("SW_LibraryFeature", "F2", {},
+                                  {feature("CT_SimpleHole", "Hole1", {t.wall(20)})})}),
+                 feature("CT_Group", "G", {},
+                         {feature("CT_SimpleHole", "Hole2", {t.wall(40)}),
+                          feature("SW_HoleWzd", "X", {t.wall(60)})}),
+                 feature("CT_LinearPattern", "P", {t.wall(80)},
+                         {feature("CT_SimpleHole", "Hole1", {t.wall(20)})})};
+         },
+         {"Hole1", "Hole1", "Hole2"}},
+        {"a second group of a name held joins it, and the hole after it still counts",
+         [](HoleFeatures &t) {
+             return std::vector<Feature>{
+                 feature("CT_Group", "G", {}, {feature("CT_SimpleHole", "Hole2", {t.wall(40)})}),
+                 feature("CT_Group", "g", {}, {feature("CT_Thread", "Hole3", {t.wall(60)})}),
+                 feature("CT_SimpleHole", "Hole4", {t.wall(80)})};
+         },
+         {"Hole2", "Hole2", "Hole4"}},
+        {"names alike but for case, a type name in other case, an other pattern by owners",
+         [](HoleFeatures &t) {
+             Feature pattern = feature("SW_LPattern", "LP", {t.wall(80)});
+             pattern.isPattern = true;
+             pattern.repeats = {"W"};
+             return std::vector<Feature>{feature("CT_SimpleHole", "Hole5", {t.wall(20)}),
+                                         feature("CT_SimpleHole", "HOLE5", {t.wall(20)}),
+                                         feature("ct_simplehole", "Y", {t.wall(40)}),
+                                         feature("SW_HoleWzd", "W", {t.wall(60)}), pattern};
+         },
+         {"Hole5", "W", "W"}},
+        {"a CT pattern of a grouped hole adds its faces nowhere, and the walk goes on",
+         [](HoleFeatures &t) {
+             return std::vector<Feature>{
+                 feature("CT_Group", "G", {}, {feature("CT_SimpleHole", "Hole2", {t.wall(40)})}),
+                 feature("CT_CircularPattern", "P", {t.wall(80)},
+                         {feature("CT_SimpleHole", "Hole2", {t.wall(40)})}),
+                 feature("SW_RevCut", "Cut", {t.wall(20)})};
+         },
+         {"Hole2", "Cut"}},
+        {"no hole in the tree", [](HoleFeatures &) { return std::vector<Feature>{}; }, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openJson(kFourHoles);
+        doc->data().modelFeatures = c.tree(*this);
+        const int refreshes = doc->refreshCount();
+        const std::size_t steps = doc->undoSteps();
+        olvek::AutoCreateHoleFX();
+        EXPECT_EQ(made(), c.features);
+        EXPECT_EQ(doc->undoSteps() - steps, c.features.empty() ? 0u : 1u) << "one edit block";
+        EXPECT_EQ(doc->refreshCount(), refreshes);
+        EXPECT_TRUE(ui->messageBoxes().empty());
+        EXPECT_FALSE(host->busy());
+        EXPECT_TRUE(host->core().errors().empty());
+    }
+}
+
+// The holes run along z: of the flagged planes the one whose W lies along z carries them.
+TEST_F(HoleFeatures, FeaturesTakeTheFlaggedPlaneAlongTheirAxis) {
+    struct Case {
+        const char *name;
+        std::vector<int32_t> hidden; // planes whose flag is off
+        int32_t plane;               // of the features made; 0 for none
+    };
+    const Case cases[] = {
+        {"Side and Top flagged: Top lies along the holes", {92}, 91},
+        {"only Side flagged: none lies along them", {91, 92}, 0},
+        {"no plane flagged", {90, 91, 92}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openJson(kFourHoles);
+        for (auto &p : doc->data().workPlanes)
+            p.visible = std::find(c.hidden.begin(), c.hidden.end(), p.key) == c.hidden.end();
+        doc->data().modelFeatures = {feature("CT_SimpleHole", "Hole1", {wall(20)})};
+        olvek::AutoCreateHoleFX();
+        const auto &ptops = doc->data().graphicsOfType(korven::krvGraphicTypePtopFeature);
+        ASSERT_EQ(ptops.size(), 1u);
+        EXPECT_EQ(doc->data().graphics[ptops[0]].wcs.workPlane, c.plane);
+    }
+}
+
+TEST_F(HoleFeatures, NoDocumentDoesNothing) {
+    olvek::AutoCreateHoleFX();
+    EXPECT_TRUE(host->core().errors().empty());
+}
+
+} // namespace

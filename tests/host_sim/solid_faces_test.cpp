@@ -1,0 +1,275 @@
+// Faces, loops and edges of solids as host objects, what the host makes of them (hole
+// features, the pieces of a free-form curve), with the kernel as the judge of its answers.
+#include "host_sim/application.h"
+#include "host_sim/document.h"
+#include "host_sim/solid_faces.h"
+#include "host_sim/solid_shape.h"
+#include "korven/document.h"
+#include "korven/features.h"
+#include "korven/host_classes.h"
+#include "korven/solids.h"
+#include "korven/work_planes.h"
+#include "tests/support/host_fixture.h"
+
+#include <BRepAdaptor_Curve.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#undef Handle
+
+namespace {
+
+using hostsim::Xyz;
+using korven::Obj;
+using korven::Ref;
+
+struct Doc {
+    std::shared_ptr<hostsim::SimApplication> host = support::makeHost();
+    std::shared_ptr<hostsim::SimDocument> doc;
+    explicit Doc(const std::string &solid, const std::string &planes = "[]") {
+        doc = host->openDocumentText(R"({"machineType": 2, "workPlanes": )" + planes +
+                                     R"(, "graphics": [{"key": 1, "type": 10, "name": "Part",
+                                        "solid": )" +
+                                     solid + "}]}");
+    }
+    hostsim::SolidData &solid() { return doc->data().findGraphic(1)->solid; }
+    // The first face of the surface whose radius (or, for a plane, whose normal's z) is value.
+    Ref<korven::ISolidFace> face(const std::string &surface, double value) {
+        for (const auto &f : solid().faces)
+            if (f.surface == surface &&
+                std::abs((surface == "plane" ? f.normal.z : f.radius) - value) < 1e-9)
+                return korven::query<korven::ISolidFace>(doc->objectByKey(f.handle));
+        ADD_FAILURE() << "no " << surface << " " << value;
+        return nullptr;
+    }
+};
+
+double distance(Xyz a, Xyz b) {
+    return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
+// --- holes
+
+struct HoleCase {
+    const char *name;
+    const char *solid;
+    std::vector<double> walls; // the radii of the hole's walls given to the host
+    double diameter, depth;
+    Xyz entry;
+    int32_t plane; // 0 for none
+};
+
+const char *kPlanes =
+    R"([{"key": 80, "name": "Side", "u": [0, 1, 0], "v": [0, 0, 1], "w": [1, 0, 0]},
+    {"key": 81, "name": "Down", "u": [1, 0, 0], "v": [0, -1, 0], "w": [0, 0, -1]}])";
+
+class HoleRecognition : public ::testing::TestWithParam<HoleCase> {};
+
+TEST_P(HoleRecognition, OneFeaturePerHoleAtItsEntry) {
+    const HoleCase &c = GetParam();
+    Doc d(c.solid, kPlanes);
+    std::vector<Ref<korven::IUnknown>> faces;
+    for (double r : c.walls)
+        faces.push_back(d.face("cylinder", r));
+    std::vector<Ref<korven::IWorkPlane>> planes{Obj(d.doc->WorkPlanes()).Item(1),
+                                                Obj(d.doc->WorkPlanes()).Item(2)};
+    std::vector<Ref<korven::IPtopFeature>> made;
+    Obj(d.doc->FeatureRecognition()).CreatePtopFeatures(faces, planes, made);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NEAR(made[0]->Diameter(), c.diameter, 1e-9);
+    EXPECT_NEAR(made[0]->Depth(), c.depth, 1e-9);
+    const auto p = made[0]->Item(1);
+    EXPECT_LT(distance({p->X(), p->Y(), p->Z()}, c.entry), 1e-9);
+    const std::string plane =
+        korven::valueOr(std::string(), [&] { return Obj(made[0]->WorkPlane()).Name(); });
+    EXPECT_EQ(plane, c.plane == 80 ? "Side" : c.plane == 81 ? "Down" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holes, HoleRecognition,
+    ::testing::Values(
+        // A block 0..40 x 0..40 x 0..20 throughout.
+        HoleCase{"blind from the top, a drill's tip below it",
+                 R"({"cut": [{"box": {"min": [0, 0, 0], "max": [40, 40, 20]}},
+                     {"cylinder": {"base": [10, 10, 8], "radius": 4, "height": 13}},
+                     {"cone": {"base": [10, 10, 8], "axis": [0, 0, -1], "radius1": 4,
+                               "radius2": 0, "height": 2.4}}]})",
+                 {4},
+                 8,
+                 12,
+                 {10, 10, 20},
+                 81},
+        HoleCase{"blind from below: the entry is at the bottom",
+                 R"({"cut": [{"box": {"min": [0, 0, 0], "max": [40, 40, 20]}},
+                     {"cylinder": {"base": [10, 10, -1], "radius": 3, "height": 6}}]})",
+                 {3},
+                 6,
+                 5,
+                 {10, 10, 0},
+                 81},
+        HoleCase{"counterbored: both walls are one hole of the drill's diameter",
+                 R"({"cut": [{"box": {"min": [0, 0, 0], "max": [40, 40, 20]}},
+                     {"cylinder": {"base": [20, 20, -1], "radius": 2.5, "height": 22}},
+                     {"cylinder": {"base": [20, 20, 15], "radius": 4, "height": 6}}]})",
+                 {2.5, 4},
+                 5,
+                 20,
+                 {20, 20, 20},
+                 81},
+        HoleCase{"blind from the side, along x",
+                 R"({"cut": [{"box": {"min": [0, 0, 0], "max": [40, 40, 20]}},
+                     {"cylinder": {"base": [41, 20, 10], "axis": [-1, 0, 0], "radius": 2,
+                                   "height": 16}}]})",
+                 {2},
+                 4,
+                 15,
+                 {40, 20, 10},
+                 80},
+        HoleCase{"through along y: no plane lies along it, the end the axis points to",
+                 R"({"cut": [{"box": {"min": [0, 0, 0], "max": [40, 40, 20]}},
+                     {"cylinder": {"base": [20, -1, 10], "axis": [0, 1, 0], "radius": 2,
+                                   "height": 42}}]})",
+                 {2},
+                 4,
+                 40,
+                 {20, 40, 10},
+                 0}),
+    [](const auto &test) {
+        std::string n = test.param.name;
+        for (char &ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+TEST(HoleRecognitionTest, FacesThatAreNoHoleGiveNothing) {
+    // A round boss is a cylinder whose material lies inside it; a plane is no cylinder.
+    Doc d(R"({"fuse": [{"box": {"min": [0, 0, 0], "max": [40, 40, 20]}},
+              {"cylinder": {"base": [20, 20, 19], "radius": 5, "height": 6}}]})");
+    std::vector<Ref<korven::IUnknown>> faces{d.face("cylinder", 5), d.face("plane", 1)};
+    std::vector<Ref<korven::IWorkPlane>> planes;
+    std::vector<Ref<korven::IPtopFeature>> made;
+    Obj(d.doc->FeatureRecognition()).CreatePtopFeatures(faces, planes, made);
+    EXPECT_TRUE(made.empty());
+}
+
+// --- faces and their surfaces
+
+TEST(SolidFaces, NormalsPointOutOfTheMaterialAndBoxesFitTheFace) {
+    Doc d(R"({"cut": [{"box": {"min": [0, 0, 0], "max": [40, 40, 20]}},
+              {"cylinder": {"base": [10, 10, -1], "radius": 4, "height": 22}}]})");
+    auto wall = d.face("cylinder", 4);
+    auto top = d.face("plane", 1);
+    const auto nTop = Obj(Obj(top).Surface()).Normal(0, 0);
+    EXPECT_NEAR(nTop->Z(), 1, 1e-12);
+    EXPECT_EQ(Obj(top).Surface()->SurfaceType(), korven::krvSurfaceTypePlane);
+    for (double u : {0.0, 1.0, 3.0}) {
+        const auto n = Obj(Obj(wall).Surface()).Normal(u, 5);
+        // The wall's outward normal points to the hole's axis, across it.
+        EXPECT_NEAR(std::hypot(n->X(), n->Y()), 1, 1e-12);
+        EXPECT_NEAR(n->Z(), 0, 1e-12);
+    }
+    auto frame = korven::createObject<korven::ICoordinateFrame>(korven::kClassCoordinateFrame);
+    Ref<korven::IGeoPoint> lo, hi;
+    Obj(wall).GetBoundingBox(frame, lo, hi);
+    EXPECT_NEAR(lo->X(), 6, 1e-6);
+    EXPECT_NEAR(hi->X(), 14, 1e-6);
+    EXPECT_NEAR(lo->Z(), 0, 1e-6);
+    EXPECT_NEAR(hi->Z(), 20, 1e-6);
+}
+
+TEST(SolidFaces, GroupsHoldFacesAndLoopsUntilTheyAreGone) {
+    Doc d(R"({"cut": [{"box": {"min": [0, 0, 0], "max": [40, 40, 20]}},
+              {"cylinder": {"base": [10, 10, -1], "radius": 4, "height": 22}}]})");
+    auto top = d.face("plane", 1);
+    const int32_t handle = korven::query<korven::ISolidEntity>(top)->Handle();
+    auto group = d.doc->Group();
+    group->Add(top);
+    group->Add(Obj(Obj(top).Loops()).Item(2));
+    ASSERT_EQ(group->Count(), 2);
+    EXPECT_EQ(korven::query<korven::ISolidEntity>(group->Item(1))->Handle(), handle);
+    EXPECT_EQ(Obj(korven::query<korven::ISolidLoop>(group->Item(2))->Edges()).Count(), 1)
+        << "the hole's circle";
+    d.doc->data().graphics.clear();
+    EXPECT_EQ(group->Count(), 0);
+    EXPECT_THROW(korven::query<korven::ISolidEntity>(top)->Handle(), korven::HostError);
+}
+
+// --- free-form curves
+
+// Two cylinders crossing at right angles meet along free-form curves.
+TEST(SolidEdges, AFreeFormCurveIsFollowedWithinTheTolerance) {
+    Doc d(R"({"cut": [{"cylinder": {"base": [0, 0, 0], "radius": 10, "height": 40}},
+              {"cylinder": {"base": [-20, 0, 20], "axis": [1, 0, 0], "radius": 6,
+                            "height": 40}}]})");
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(d.solid().shape->shape, TopAbs_EDGE, edges);
+    // The free-form edges as the faces' loops give them, with their positions in the solid.
+    std::vector<std::pair<std::size_t, Ref<korven::IGeoSpline>>> splines;
+    for (const auto &f : d.solid().faces) {
+        auto loops = Obj(korven::query<korven::ISolidFace>(d.doc->objectByKey(f.handle))).Loops();
+        for (int32_t l = 1; l <= loops->Count(); ++l) {
+            auto loopEdges = Obj(loops->Item(l)).Edges();
+            for (int32_t e = 1; e <= loopEdges->Count(); ++e) {
+                auto edge = loopEdges->Item(e);
+                auto g = Obj(edge).Geometry();
+                if (g->GeometryType() != korven::krvGeometryTypeSpline)
+                    continue;
+                const int32_t h = korven::query<korven::ISolidEntity>(edge)->Handle();
+                for (std::size_t i = 0; i < d.solid().edges.size(); ++i)
+                    if (d.solid().edges[i].handle == h)
+                        splines.push_back({i, korven::query<korven::IGeoSpline>(g)});
+            }
+        }
+    }
+    ASSERT_FALSE(splines.empty());
+    int checked = 0;
+    for (const auto &[i, curve] : splines) {
+        ASSERT_TRUE(curve);
+        for (double tol : {0.1, 0.01, 0.001}) {
+            std::vector<Ref<korven::IGeometry>> pieces;
+            curve->Approximate(true, tol, 0, pieces);
+            ASSERT_GT(pieces.size(), 1u);
+            std::vector<std::pair<Xyz, Xyz>> segments;
+            for (const auto &p : pieces) {
+                auto s = korven::query<korven::IGeoSegment>(p);
+                ASSERT_TRUE(s);
+                const auto a = s->StartPoint(), b = s->EndPoint();
+                segments.push_back({{a->X(), a->Y(), a->Z()}, {b->X(), b->Y(), b->Z()}});
+            }
+            for (std::size_t k = 1; k < segments.size(); ++k)
+                EXPECT_LT(distance(segments[k - 1].second, segments[k].first), 1e-9);
+            // Every point of the kernel's edge lies within the tolerance of the pieces.
+            BRepAdaptor_Curve kernel(TopoDS::Edge(edges(static_cast<int>(i) + 1)));
+            double worst = 0;
+            for (int n = 0; n <= 400; ++n) {
+                const gp_Pnt q =
+                    kernel.Value(kernel.FirstParameter() +
+                                 (kernel.LastParameter() - kernel.FirstParameter()) * n / 400.0);
+                const Xyz x{q.X(), q.Y(), q.Z()};
+                double best = 1e300;
+                for (const auto &[a, b] : segments) {
+                    const Xyz ab{b.x - a.x, b.y - a.y, b.z - a.z},
+                        ax{x.x - a.x, x.y - a.y, x.z - a.z};
+                    const double len2 = ab.x * ab.x + ab.y * ab.y + ab.z * ab.z;
+                    const double t =
+                        len2 > 0
+                            ? std::clamp((ab.x * ax.x + ab.y * ax.y + ab.z * ax.z) / len2, 0.0, 1.0)
+                            : 0;
+                    best = std::min(best,
+                                    distance(x, {a.x + ab.x * t, a.y + ab.y * t, a.z + ab.z * t}));
+                }
+                worst = std::max(worst, best);
+            }
+            EXPECT_LE(worst, tol) << "tolerance " << tol;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+} // namespace
