@@ -277,7 +277,7 @@ public:
     void deselect(const std::vector<int32_t> &keys);
     void clearSelection();
     // The keys of the current group (kept apart from the content: a selection is not saved).
-    std::vector<int32_t> &selection() { return selection_; }
+    KeyGroup &selection() { return selection_; }
     // Merges a document file (JSON) into this one: its drawn objects, operations, layers and
     // work planes come in under new keys, layers and planes whose names are taken are not
     // added. Raises OnDocumentMerge. A file that cannot be read raises and changes nothing.
@@ -329,7 +329,7 @@ private:
     std::map<int32_t, std::weak_ptr<SimLayer>> layerHandles_;
     std::map<int32_t, std::weak_ptr<SimWorkPlane>> planeHandles_;
     std::map<int32_t, std::weak_ptr<SimSelectionSet>> setHandles_;
-    std::vector<int32_t> selection_;
+    KeyGroup selection_;
     std::shared_ptr<SimGroup> group_;
     std::shared_ptr<SimMillSetup> millSetup_;
     std::shared_ptr<SimLatheSetup> latheSetup_;

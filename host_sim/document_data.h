@@ -1,6 +1,7 @@
 #pragma once
 // The content of a document as plain values: what an edit block snapshots and restores, and
 // what is loaded from and saved to JSON.
+#include "host_sim/key_group.h"
 #include "host_sim/keyed_list.h"
 #include "host_sim/work_coordinates_data.h"
 #include "korven/variant.h"
@@ -256,7 +257,7 @@ struct WorkPlaneData {
 struct SelectionSetData {
     int32_t key = 0;
     std::string name;
-    std::vector<int32_t> members; // keys of drawn objects and operations
+    KeyGroup members; // keys of drawn objects and operations
     friend bool operator==(const SelectionSetData &, const SelectionSetData &) = default;
 };
 

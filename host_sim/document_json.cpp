@@ -904,7 +904,7 @@ std::string documentToJson(const DocumentData &d) {
     if (!d.selectionSets.empty()) {
         Json sets = Json::array();
         for (const auto &s : d.selectionSets)
-            sets.push_back(Json{{"key", s.key}, {"name", s.name}, {"members", s.members}});
+            sets.push_back(Json{{"key", s.key}, {"name", s.name}, {"members", s.members.keys()}});
         j["selectionSets"] = std::move(sets);
     }
     auto fields = [](const MachineSetupData &m) {

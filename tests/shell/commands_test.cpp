@@ -262,14 +262,14 @@ TEST(Dispatch, ToolsByUserId) {
         {15, nullptr}, // nothing selected: its message
         {19, "TurningFeatureCommand"},
         {20, nullptr}, // asks for its corner: a cancelled pick ends it
-        {21, "DoPartTransfer"},
+        {21, nullptr}, // asks for its feature: a cancelled pick ends it
         {26, "OrientCAxis"},
     };
     AddinSession s(withDocument());
     support::ScriptedUiDriver ui;
     s.connect();
     for (const auto &[userId, entry] : tools) {
-        if (userId == 20)
+        if (userId == 20 || userId == 21)
             ui.expectPickCancel();
         if (userId == 14)
             ui.expectMsgBox(platform::vbOK, "Please select Solid surface first!");

@@ -244,14 +244,14 @@ TEST(Palette, EveryButtonReachesItsTool) {
         {15, nullptr, false}, // nothing selected: its message
         {19, "TurningFeatureCommand", false},
         {20, nullptr, false}, // asks for its corner: a cancelled pick ends it
-        {21, "DoPartTransfer", false},
+        {21, nullptr, false}, // asks for its feature: a cancelled pick ends it
         {26, "OrientCAxis", true},
     };
     for (bool document : {true, false}) {
         OpenPalette p("", document);
         support::ScriptedUiDriver ui;
         for (const Case &c : cases) {
-            if (c.userId == 20 && document)
+            if ((c.userId == 20 || c.userId == 21) && document)
                 ui.expectPickCancel();
             if (c.userId == 14)
                 ui.expectMsgBox(platform::vbOK, "Please select Solid surface first!");
