@@ -110,6 +110,30 @@ TEST_F(DemonstrationJob, MakesTheFreeformFeaturesOnTheirPlanes) {
     EXPECT_NEAR(c180->Vz(), 1, 1e-9);
 }
 
+TEST_F(DemonstrationJob, APartWithoutSlantedFacesStillGetsEveryFeatureOnXYZ) {
+    // The same shaft without the flats and the hole: no face for the slope plane or for the
+    // inner faces. The job must not hand the host an empty plane or list.
+    b.data = hostsim::documentFromJson(R"({"machineType": 1, "unit": 71,
+        "workPlanes": [{"key": 1, "name": "XYZ", "origin": [0, 0, 0], "u": [1, 0, 0],
+                        "v": [0, 1, 0], "w": [0, 0, 1]}],
+        "activeWorkPlane": 1,
+        "graphics": [{"key": 3, "type": 10, "name": "Nail", "solid": {"revolution": {
+            "profile": [{"line": [[-100, 0, 0], [-100, 8, 0]]}, {"line": [[-100, 8, 0], [-97, 10, 0]]},
+                        {"line": [[-97, 10, 0], [-5, 10, 0]]}, {"line": [[-5, 10, 0], [-5, 15, 0]]},
+                        {"line": [[-5, 15, 0], [0, 15, 0]]}, {"line": [[0, 15, 0], [0, 0, 0]]},
+                        {"line": [[0, 0, 0], [-100, 0, 0]]}],
+            "origin": [0, 0, 0], "axis": [1, 0, 0]}}}]})");
+    open();
+    RunDemonstrationJob();
+    EXPECT_FALSE(chainNamed("02 Begrenzungs-Feature C0"));
+    ASSERT_TRUE(freeformNamed("09 Innen"));
+    EXPECT_EQ(planeOf(freeformNamed("09 Innen")), "XYZ");
+    EXPECT_EQ(planeOf(freeformNamed("10 Vorne")), "XYZ");
+    EXPECT_EQ(freeformNamed("09 Innen")->Count(), 1);
+    EXPECT_EQ(doc->ActiveWorkPlane()->Name(), "XYZ");
+    EXPECT_TRUE(chainNamed("Profil"));
+}
+
 TEST_F(DemonstrationJob, WithoutASolidOnlyTheMessageShows) {
     open();
     ui->expectMsgBox(platform::vbOK, "Bitte H\xC3\xBC"
