@@ -254,23 +254,21 @@ TEST(Resources, ExtractAndTemporaryFiles) {
 
 TEST(Dispatch, ToolsByUserId) {
     const std::pair<int32_t, const char *> tools[] = {
-        {7, "DynamicMove"},
-        {8, "DynamicScale"},
-        {11, "AutoCreateHoleFX"},
-        {12, "DynamicRotate"},
-        {14, "ChangeFaceColor"},
-        {15, "CreateFaceBoundaryFeatures"},
-        {19, "TurningFeatureCommand"},
+        {7, "DynamicMove"},    {8, "DynamicScale"},     {11, "AutoCreateHoleFX"},
+        {12, "DynamicRotate"}, {14, "ChangeFaceColor"}, {15, "CreateFaceBoundaryFeatures"},
+        {19, nullptr}, // a milling document: asks for the lathe mode
         {20, nullptr}, // asks for its corner: a cancelled pick ends it
-        {21, "DoPartTransfer"},
+        {21, nullptr}, // asks for its feature: a cancelled pick ends it
         {26, "OrientCAxis"},
     };
     AddinSession s(withDocument());
     support::ScriptedUiDriver ui;
     s.connect();
     for (const auto &[userId, entry] : tools) {
-        if (userId == 20)
+        if (userId == 20 || userId == 21)
             ui.expectPickCancel();
+        if (userId == 19)
+            ui.expectMsgBox(platform::vbOK, "LATHE");
         olvek::ResetPendingServiceCalls();
         s.host->core().clearCalls();
         s.host->addInServices()->click(userId);

@@ -242,22 +242,30 @@ TEST(Palette, EveryButtonReachesItsTool) {
         {12, "DynamicRotate", false},
         {14, "ChangeFaceColor", false},
         {15, "CreateFaceBoundaryFeatures", false},
-        {19, "TurningFeatureCommand", false},
+        {19, nullptr, false}, // a milling document: asks for the lathe mode
         {20, nullptr, false}, // asks for its corner: a cancelled pick ends it
-        {21, "DoPartTransfer", false},
+        {21, nullptr, false}, // asks for its feature: a cancelled pick ends it
         {26, "OrientCAxis", true},
     };
     for (bool document : {true, false}) {
         OpenPalette p("", document);
         support::ScriptedUiDriver ui;
         for (const Case &c : cases) {
-            if (c.userId == 20 && document)
+            if ((c.userId == 20 || c.userId == 21) && document)
                 ui.expectPickCancel();
+            if (c.userId == 19 && document)
+                ui.expectMsgBox(platform::vbOK, "LATHE");
             if (!olvek::gFrmIcon)
                 p.s.host->addInServices()->click(17);
             p.palette = olvek::gFrmIcon.get();
             olvek::ResetPendingServiceCalls();
             p.s.host->core().clearCalls();
+            if (c.userId == 19 && !document) {
+                // Without a document the lathe check's own host call fails, and the error goes
+                // back to whoever clicked.
+                EXPECT_THROW(p.click(*p.palette->buttonOf(c.userId)), korven::HostError);
+                continue;
+            }
             ASSERT_TRUE(p.click(*p.palette->buttonOf(c.userId)).ok()) << c.userId;
             if (c.note)
                 EXPECT_EQ(only(olvek::PendingServiceCalls(), {c.note}), Names{c.note}) << c.userId;
