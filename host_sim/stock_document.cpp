@@ -212,8 +212,7 @@ void SimDocument::SetOrigin(const korven::Ref<korven::IPoint> &point) {
 bool SimGraphicObject::Grouped() {
     core_->enter("IGraphicObject.Grouped");
     graphic();
-    auto &sel = doc().selection();
-    return std::find(sel.begin(), sel.end(), key_) != sel.end();
+    return doc().selection().contains(key_);
 }
 
 void SimGraphicObject::setGrouped(bool value) {

@@ -236,12 +236,10 @@ TEST(Palette, EveryButtonReachesItsTool) {
         bool closes;
     };
     const Case cases[] = {
-        {7, "DynamicMove", false},
-        {8, "DynamicScale", false},
-        {11, "AutoCreateHoleFX", false},
-        {12, "DynamicRotate", false},
-        {14, "ChangeFaceColor", false},
-        {15, "CreateFaceBoundaryFeatures", false},
+        {7, "DynamicMove", false},    {8, "DynamicScale", false},
+        {11, nullptr, false},                               // no CAD model: nothing happens
+        {12, "DynamicRotate", false}, {14, nullptr, false}, // nothing selected: its message
+        {15, nullptr, false},                               // nothing selected: its message
         {19, nullptr, false}, // a milling document: asks for the lathe mode
         {20, nullptr, false}, // asks for its corner: a cancelled pick ends it
         {21, nullptr, false}, // asks for its feature: a cancelled pick ends it
@@ -255,6 +253,10 @@ TEST(Palette, EveryButtonReachesItsTool) {
                 ui.expectPickCancel();
             if (c.userId == 19 && document)
                 ui.expectMsgBox(platform::vbOK, "LATHE");
+            if (c.userId == 14)
+                ui.expectMsgBox(platform::vbOK, "Please select Solid surface first!");
+            if (c.userId == 15)
+                ui.expectMsgBox(platform::vbOK, "No faces are selected");
             if (!olvek::gFrmIcon)
                 p.s.host->addInServices()->click(17);
             p.palette = olvek::gFrmIcon.get();
