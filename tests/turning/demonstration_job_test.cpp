@@ -4,10 +4,12 @@
 #include "tests/turning/turning_test_fixture.h"
 
 #include "host_sim/document_data.h"
+#include "korven/machine_setup.h"
 #include "korven/selection.h"
 #include "korven/solids.h"
 #include "korven/work_planes.h"
 #include "turning/mod_lumora.h"
+#include "turning/turning.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +134,22 @@ TEST_F(DemonstrationJob, APartWithoutSlantedFacesStillGetsEveryFeatureOnXYZ) {
     EXPECT_EQ(freeformNamed("09 Innen")->Count(), 1);
     EXPECT_EQ(doc->ActiveWorkPlane()->Name(), "XYZ");
     EXPECT_TRUE(chainNamed("Profil"));
+}
+
+TEST_F(DemonstrationJob, CommandNineteenRunsTheJobOnlyForTheTriggerWord) {
+    // The part's setup names the machine in lower case between other words: no pick is asked,
+    // the job's features are there.
+    openPart();
+    TurningFeatureCommand();
+    EXPECT_TRUE(chainNamed("Profil"));
+    // Without the word the recognition runs and asks for the part (cancelled here).
+    SetUp();
+    openPart();
+    doc->LatheMachineSetup()->setMST(1, "Drehzelle 2");
+    ui->expectPickCancel();
+    TurningFeatureCommand();
+    EXPECT_FALSE(chainNamed("Profil"));
+    EXPECT_FALSE(freeformNamed("13 Schaft"));
 }
 
 TEST_F(DemonstrationJob, WithoutASolidOnlyTheMessageShows) {
