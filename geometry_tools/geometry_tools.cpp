@@ -29,20 +29,8 @@ void DynamicScale() {
     PendingServiceCall("DynamicScale");
 }
 
-void AutoCreateHoleFX() {
-    PendingServiceCall("AutoCreateHoleFX");
-}
-
 void DynamicRotate() {
     PendingServiceCall("DynamicRotate");
-}
-
-void ChangeFaceColor() {
-    PendingServiceCall("ChangeFaceColor");
-}
-
-void CreateFaceBoundaryFeatures() {
-    PendingServiceCall("CreateFaceBoundaryFeatures");
 }
 
 void OrientCAxis() {

@@ -3,6 +3,7 @@
 #include "host_sim/document.h"
 #include "host_sim/drawn_objects.h"
 #include "host_sim/geometry_objects.h"
+#include "host_sim/solid_faces.h"
 #include "korven/constants.h"
 #include "platform/text.h"
 
@@ -57,7 +58,7 @@ int32_t keyOfObject(const korven::Ref<korven::IUnknown> &object) {
         return g->key();
     if (auto op = std::dynamic_pointer_cast<SimOperation>(object))
         return op->key();
-    return 0;
+    return keyOfSolidPart(object);
 }
 
 // --- drawn objects
@@ -134,7 +135,7 @@ void SimFeature::setName(const std::string &value) {
 
 korven::Ref<korven::ISolidBody> SimSolid::Body() {
     core_->enter("ISolid.Body");
-    return std::make_shared<SimSolidBody>(core_, graphic().solid);
+    return std::make_shared<SimSolidBody>(core_, graphic().solid, document_);
 }
 
 int32_t SimGraphicObjects::Count() {
@@ -246,6 +247,21 @@ korven::Ref<korven::IProperty> SimProperties::Item(const korven::Variant &index)
     core_->enter("IProperties.Item", index);
     const std::size_t i = indexOf(index, "IProperties.Item");
     return property(core_, document_, owner_, list(), i);
+}
+
+korven::Ref<korven::IProperty> SimProperties::ItemOrNothing(const korven::Variant &index) {
+    if (!index.isText())
+        return IProperties::ItemOrNothing(index);
+    // A name that is missing is answered without raising: the call is logged and can be made to
+    // fail as Item.
+    try {
+        core_->enter("IProperties.Item", index);
+        if (const PropertyData *p = named(index.asText()))
+            return property(core_, document_, owner_, list(),
+                            static_cast<std::size_t>(p - list().data()));
+    } catch (const korven::HostError &) {
+    }
+    return nullptr;
 }
 
 korven::Ref<korven::IProperty> SimProperties::Add(const std::string &name,
@@ -597,12 +613,14 @@ void GroupMembers::keepPruned() const {
     pruned_ = markNow();
 }
 
-std::vector<int32_t> &GroupMembers::members() const {
+KeyGroup &GroupMembers::members() const {
     auto &keys = storage();
     if (markNow() == pruned_)
         return keys;
     DocumentData &d = data();
-    std::erase_if(keys, [&](int32_t k) { return !d.findGraphic(k) && !d.findOperation(k); });
+    erase_if(keys, [&](int32_t k) {
+        return !d.findGraphic(k) && !d.findOperation(k) && !isSolidPartKey(d, k);
+    });
     keepPruned();
     return keys;
 }
@@ -627,7 +645,7 @@ void GroupMembers::Add(const korven::Ref<korven::IUnknown> &object, const korven
     if (!key || !doc().objectByKey(key))
         raiseHostError(kErrHostInvalidArg, "IGroup.Add: not an object of this document");
     auto &keys = members();
-    if (std::find(keys.begin(), keys.end(), key) != keys.end())
+    if (keys.contains(key))
         return;
     keys.push_back(key);
     keepPruned();
@@ -648,7 +666,7 @@ bool GroupMembers::Contains(const korven::Ref<korven::IUnknown> &object) {
     core_->enter("IGroup.Contains");
     const int32_t key = keyOfObject(object);
     auto &keys = members();
-    return key && std::find(keys.begin(), keys.end(), key) != keys.end();
+    return key && keys.contains(key);
 }
 
 void GroupMembers::RemoveAll() {
@@ -660,7 +678,7 @@ void GroupMembers::RemoveAll() {
     changed();
 }
 
-std::vector<int32_t> &SimGroup::storage() const {
+KeyGroup &SimGroup::storage() const {
     return doc().selection();
 }
 
@@ -668,7 +686,7 @@ void SimGroup::changed() {
     core_->raise(sinks_, "IGroupEvents.OnChanged", [](auto &s) { s.OnChanged(); });
 }
 
-std::vector<int32_t> &SimSelectionSet::storage() const {
+KeyGroup &SimSelectionSet::storage() const {
     SelectionSetData *s = data().findSelectionSet(key_);
     if (!s)
         raiseHostError(kErrHostFail, "The selection set no longer exists");

@@ -141,6 +141,7 @@ public:
 
     int32_t Count() override;
     korven::Ref<korven::IProperty> Item(const korven::Variant &index) override;
+    korven::Ref<korven::IProperty> ItemOrNothing(const korven::Variant &index) override;
     korven::Ref<korven::IProperty> Add(const std::string &name, const std::string &caption,
                                        int32_t type, const korven::Variant &value) override;
     void Remove(const korven::Variant &index) override;
@@ -245,6 +246,7 @@ public:
     void Rotate(double aboutU, double aboutV, double aboutW) override;
     bool PlaneFlag() override;
     void setPlaneFlag(bool value) override;
+    int32_t key() const { return key_; }
 
 private:
     double get(const char *member, double Xyz::*axis, Xyz WorkPlaneData::*vector);
@@ -277,10 +279,10 @@ public:
 
     korven::EventSinks<korven::IGroupEvents> &sinks() { return sinks_; }
     // The live members, pruned of keys whose objects are gone.
-    std::vector<int32_t> &members() const;
+    KeyGroup &members() const;
 
 protected:
-    virtual std::vector<int32_t> &storage() const = 0;
+    virtual KeyGroup &storage() const = 0;
     virtual const char *removeAllName() const { return "IGroup.RemoveAll"; }
     // After the members changed through one of the members above.
     virtual void changed() {}
@@ -313,7 +315,7 @@ public:
     using GroupMembers::GroupMembers;
 
 protected:
-    std::vector<int32_t> &storage() const override;
+    KeyGroup &storage() const override;
     void changed() override;
 };
 
@@ -336,7 +338,7 @@ public:
     int32_t key() const { return key_; }
 
 protected:
-    std::vector<int32_t> &storage() const override;
+    KeyGroup &storage() const override;
     const char *removeAllName() const override { return "ISelectionSet.RemoveAll"; }
 
 private:

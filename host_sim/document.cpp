@@ -1,5 +1,6 @@
 #include "host_sim/document.h"
 #include "host_sim/drawn_objects.h"
+#include "host_sim/solid_faces.h"
 #include "host_sim/work_coordinates.h"
 
 #include "korven/constants.h"
@@ -308,7 +309,7 @@ korven::Ref<korven::IUnknown> SimDocument::objectByKey(int32_t key) {
         return graphic(key);
     if (data_.findOperation(key))
         return operation(key);
-    return nullptr;
+    return solidPartObject(core_, weak_from_this(), key);
 }
 
 void SimDocument::select(const std::vector<int32_t> &keys) {
@@ -318,7 +319,7 @@ void SimDocument::select(const std::vector<int32_t> &keys) {
         auto object = objectByKey(key);
         if (!object)
             raiseHostError(kErrHostInvalidArg, "No object with key " + std::to_string(key));
-        if (std::find(selection_.begin(), selection_.end(), key) != selection_.end())
+        if (selection_.contains(key))
             continue;
         selection_.push_back(key);
         added.push_back(object);
@@ -333,8 +334,8 @@ void SimDocument::select(const std::vector<int32_t> &keys) {
 void SimDocument::deselect(const std::vector<int32_t> &keys) {
     checkOpen();
     const auto before = selection_.size();
-    std::erase_if(selection_,
-                  [&](int32_t k) { return std::find(keys.begin(), keys.end(), k) != keys.end(); });
+    erase_if(selection_,
+             [&](int32_t k) { return std::find(keys.begin(), keys.end(), k) != keys.end(); });
     if (selection_.size() != before)
         core_->raise(group_->sinks(), "IGroupEvents.OnChanged", [](auto &s) { s.OnChanged(); });
 }

@@ -230,6 +230,11 @@ public:
     korven::Ref<korven::ILine> GetLine(const korven::Ref<korven::IUnknown> &point, double dx,
                                        double dy, double dz) override;
     korven::Ref<korven::IFeatureRecognition> FeatureRecognition() override;
+    // host_sim/solid_features.cpp
+    korven::Ref<korven::ICircle> GetCircle(const korven::Ref<korven::IPoint> &centre,
+                                           double radius) override;
+    // host_sim/model_features.cpp
+    korven::Ref<korven::IModelFeatures> ModelFeatures() override;
     korven::Ref<korven::IDisplaySettings> DisplaySettings() override;
     void SetOrigin(const korven::Ref<korven::IPoint> &point) override;
     // The document's one graphics window (host_sim/document_windows.cpp).
@@ -272,7 +277,7 @@ public:
     void deselect(const std::vector<int32_t> &keys);
     void clearSelection();
     // The keys of the current group (kept apart from the content: a selection is not saved).
-    std::vector<int32_t> &selection() { return selection_; }
+    KeyGroup &selection() { return selection_; }
     // Merges a document file (JSON) into this one: its drawn objects, operations, layers and
     // work planes come in under new keys, layers and planes whose names are taken are not
     // added. Raises OnDocumentMerge. A file that cannot be read raises and changes nothing.
@@ -324,7 +329,7 @@ private:
     std::map<int32_t, std::weak_ptr<SimLayer>> layerHandles_;
     std::map<int32_t, std::weak_ptr<SimWorkPlane>> planeHandles_;
     std::map<int32_t, std::weak_ptr<SimSelectionSet>> setHandles_;
-    std::vector<int32_t> selection_;
+    KeyGroup selection_;
     std::shared_ptr<SimGroup> group_;
     std::shared_ptr<SimMillSetup> millSetup_;
     std::shared_ptr<SimLatheSetup> latheSetup_;

@@ -537,6 +537,11 @@ void SimDocChainGeometry::Add(const korven::Ref<korven::IUnknown> &segment) {
     appendElement(elements(), *e, "IChainGeometry.Add");
 }
 
+bool SimDocChainGeometry::IsClosed() {
+    core_->enter("IChainGeometry.IsClosed");
+    return geo::isClosed(toChain(elements()));
+}
+
 double SimDocChainGeometry::Measure1() {
     core_->enter("IChainGeometry.Measure1");
     const GraphicData &g = owner();
@@ -988,6 +993,14 @@ SimFeatureRecognition::CreateFeatureChains(const korven::Ref<korven::ISelectionS
             (g->type == korven::krvGraphicTypeSegment || g->type == korven::krvGraphicTypeArc ||
              g->type == korven::krvGraphicTypeCircle))
             pieces.push_back(hostPiece(g->chain.front()));
+    korven::HostArray<korven::Ref<korven::IFeatureChain>> out;
+    out.lowerBound = 1;
+    for (int32_t key : addJoinedChains(d, pieces))
+        out.items.push_back(std::dynamic_pointer_cast<korven::IFeatureChain>(doc().graphic(key)));
+    return out;
+}
+
+std::vector<int32_t> addJoinedChains(DocumentData &d, const std::vector<geo::Piece> &pieces) {
     // Each chain is named "Chain" and a number not yet taken by a chain of the document, so that
     // it can be found by its name.
     std::set<std::string> taken;
@@ -1004,11 +1017,7 @@ SimFeatureRecognition::CreateFeatureChains(const korven::Ref<korven::ISelectionS
         made.push_back(d.addFeatureChain(name, toElements(chain)));
         d.graphics.back().wcs.workPlane = plane;
     }
-    korven::HostArray<korven::Ref<korven::IFeatureChain>> out;
-    out.lowerBound = 1;
-    for (int32_t key : made)
-        out.items.push_back(std::dynamic_pointer_cast<korven::IFeatureChain>(doc().graphic(key)));
-    return out;
+    return made;
 }
 
 // --- makers and builders

@@ -205,6 +205,7 @@ public:
     korven::Ref<korven::IGeoPoint> ExtremityPoint(int32_t which) override;
     void Clear() override;
     void Add(const korven::Ref<korven::IUnknown> &segment) override;
+    bool IsClosed() override;
     double Measure1() override;
     double Measure2() override;
     int32_t GeometryType() override;

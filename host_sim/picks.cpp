@@ -2,6 +2,7 @@
 // what was picked, once it fits the filter.
 #include "host_sim/document.h"
 #include "host_sim/geometry_objects.h"
+#include "host_sim/solid_faces.h"
 #include "korven/constants.h"
 #include "korven/features.h"
 #include "korven/graphics.h"
@@ -84,6 +85,8 @@ std::string refusal(DocumentData &data, const PickQuestion &question, const Pick
         type = graphic->type;
     else if (data.findOperation(reply.key))
         type = korven::krvGraphicTypeOperation;
+    else if (isSolidPartKey(data, reply.key))
+        type = loopOfKey(reply.key) ? korven::krvGraphicType2004 : korven::krvGraphicType2002;
     else
         return "there is no object with key " + std::to_string(reply.key);
     if (!allowed(type))

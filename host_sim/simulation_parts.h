@@ -190,6 +190,7 @@ public:
                     int32_t chain, std::size_t index)
         : DocumentBound(std::move(core), std::move(document)), chain_(chain), index_(index) {}
     korven::Ref<korven::ICurve> Curve() override;
+    korven::Ref<korven::IChainSegment> Copy() override;
     korven::Ref<korven::IProperties> Properties() override;
     ChainElement &element() const;
 

@@ -83,6 +83,11 @@ enum KrvCurveExtremity : int32_t {
     krvCurveExtremityMiddle = 3,
 };
 
+enum KrvChainDirection : int32_t {
+    krvChainDirectionClockwise = -1,
+    krvChainDirectionCounterClockwise = 1,
+};
+
 enum KrvTechnologyCode : int32_t {
     krvTechnologyCodeInteger = 1,
     krvTechnologyCodeReal = 2,
