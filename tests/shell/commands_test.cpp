@@ -254,15 +254,13 @@ TEST(Resources, ExtractAndTemporaryFiles) {
 
 TEST(Dispatch, ToolsByUserId) {
     const std::pair<int32_t, const char *> tools[] = {
-        {7, "DynamicMove"},
-        {8, "DynamicScale"},
-        {11, nullptr}, // a document without a CAD model: nothing happens
-        {12, "DynamicRotate"},
-        {14, nullptr}, // nothing selected: its message
-        {15, nullptr}, // nothing selected: its message
-        {19, "TurningFeatureCommand"},
-        {20, nullptr}, // asks for its corner: a cancelled pick ends it
-        {21, nullptr}, // asks for its feature: a cancelled pick ends it
+        {7, "DynamicMove"},    {8, "DynamicScale"},
+        {11, nullptr},                        // a document without a CAD model: nothing happens
+        {12, "DynamicRotate"}, {14, nullptr}, // nothing selected: its message
+        {15, nullptr},                        // nothing selected: its message
+        {19, nullptr},                        // a milling document: asks for the lathe mode
+        {20, nullptr},                        // asks for its corner: a cancelled pick ends it
+        {21, nullptr},                        // asks for its feature: a cancelled pick ends it
         {26, "OrientCAxis"},
     };
     AddinSession s(withDocument());
@@ -271,6 +269,8 @@ TEST(Dispatch, ToolsByUserId) {
     for (const auto &[userId, entry] : tools) {
         if (userId == 20 || userId == 21)
             ui.expectPickCancel();
+        if (userId == 19)
+            ui.expectMsgBox(platform::vbOK, "LATHE");
         if (userId == 14)
             ui.expectMsgBox(platform::vbOK, "Please select Solid surface first!");
         if (userId == 15)

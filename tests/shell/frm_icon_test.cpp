@@ -236,13 +236,11 @@ TEST(Palette, EveryButtonReachesItsTool) {
         bool closes;
     };
     const Case cases[] = {
-        {7, "DynamicMove", false},
-        {8, "DynamicScale", false},
-        {11, nullptr, false}, // no CAD model: nothing happens
-        {12, "DynamicRotate", false},
-        {14, nullptr, false}, // nothing selected: its message
-        {15, nullptr, false}, // nothing selected: its message
-        {19, "TurningFeatureCommand", false},
+        {7, "DynamicMove", false},    {8, "DynamicScale", false},
+        {11, nullptr, false},                               // no CAD model: nothing happens
+        {12, "DynamicRotate", false}, {14, nullptr, false}, // nothing selected: its message
+        {15, nullptr, false},                               // nothing selected: its message
+        {19, nullptr, false}, // a milling document: asks for the lathe mode
         {20, nullptr, false}, // asks for its corner: a cancelled pick ends it
         {21, nullptr, false}, // asks for its feature: a cancelled pick ends it
         {26, "OrientCAxis", true},
@@ -253,6 +251,8 @@ TEST(Palette, EveryButtonReachesItsTool) {
         for (const Case &c : cases) {
             if ((c.userId == 20 || c.userId == 21) && document)
                 ui.expectPickCancel();
+            if (c.userId == 19 && document)
+                ui.expectMsgBox(platform::vbOK, "LATHE");
             if (c.userId == 14)
                 ui.expectMsgBox(platform::vbOK, "Please select Solid surface first!");
             if (c.userId == 15)
@@ -262,6 +262,12 @@ TEST(Palette, EveryButtonReachesItsTool) {
             p.palette = olvek::gFrmIcon.get();
             olvek::ResetPendingServiceCalls();
             p.s.host->core().clearCalls();
+            if (c.userId == 19 && !document) {
+                // Without a document the lathe check's own host call fails, and the error goes
+                // back to whoever clicked.
+                EXPECT_THROW(p.click(*p.palette->buttonOf(c.userId)), korven::HostError);
+                continue;
+            }
             ASSERT_TRUE(p.click(*p.palette->buttonOf(c.userId)).ok()) << c.userId;
             if (c.note)
                 EXPECT_EQ(only(olvek::PendingServiceCalls(), {c.note}), Names{c.note}) << c.userId;
