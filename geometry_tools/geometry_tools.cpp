@@ -6,35 +6,8 @@
 
 namespace olvek {
 
-int32_t gDynMoveState = 0;
-
-frmDynMove::frmDynMove() : Form("frmDynMove") {}
-
-void frmDynMove::Endmove() {
-    PendingServiceCall("frmDynMove.Endmove");
-}
-
-std::shared_ptr<frmDynMove> DynMoveForm() {
-    if (auto *loaded = dynamic_cast<frmDynMove *>(platform::findLoadedForm("frmDynMove")))
-        if (auto form = std::dynamic_pointer_cast<frmDynMove>(loaded->keepAlive()))
-            return form;
-    return platform::makeForm<frmDynMove>();
-}
-
-void DynamicMove() {
-    PendingServiceCall("DynamicMove");
-}
-
-void DynamicScale() {
-    PendingServiceCall("DynamicScale");
-}
-
 void AutoCreateHoleFX() {
     PendingServiceCall("AutoCreateHoleFX");
-}
-
-void DynamicRotate() {
-    PendingServiceCall("DynamicRotate");
 }
 
 void ChangeFaceColor() {

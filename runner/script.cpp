@@ -128,6 +128,18 @@ void check(const Statement &s) {
                 key.find_first_not_of("0123456789") != std::string::npos)
                 throw ScriptError(s.line,
                                   "usage: group [KEY ...|clear] (\"" + key + "\" is no key)");
+    } else if (k == "cursor") {
+        needArgs(s, 1, 1, "cursor X,Y");
+        const auto comma = s.args[0].find(',');
+        if (comma == std::string::npos || !isInteger(s.args[0].substr(0, comma)) ||
+            !isInteger(s.args[0].substr(comma + 1)))
+            throw ScriptError(s.line, "usage: cursor X,Y (screen pixels)");
+    } else if (k == "wait") {
+        needArgs(s, 1, 1, "wait MS");
+        if (!isInteger(s.args[0]) || std::stoi(s.args[0]) < 0)
+            throw ScriptError(s.line, "usage: wait MS (milliseconds, 0 or more)");
+    } else if (k == "click") {
+        needArgs(s, 0, 0, "click");
     } else if (k == "key") {
         needArgs(s, 2, 2, "key shift|ctrl down|up");
         needOneOf(s, s.args[0], {"shift", "ctrl"}, "key shift|ctrl down|up");
@@ -230,6 +242,10 @@ const char *const kStatementHelp =
     "                               current group\n"
     "group | group clear            the user empties the current group\n"
     "key shift|ctrl down|up         holds or releases a key\n"
+    "cursor X,Y                     moves the mouse cursor to screen pixel X,Y (the graphics\n"
+    "                               window lies from 320,140 to 1600,940)\n"
+    "wait MS                        lets MS milliseconds pass; the timers due fire\n"
+    "click                          a left click in the graphics, where the cursor is\n"
     "expect \"TEXT\"                  fails unless the session has shown TEXT so far\n"
     "expect not \"TEXT\"              fails if TEXT was shown since the previous expect\n"
     "expect error \"TEXT\"            the statement before raised an error holding TEXT; an\n"

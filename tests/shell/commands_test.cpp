@@ -254,10 +254,10 @@ TEST(Resources, ExtractAndTemporaryFiles) {
 
 TEST(Dispatch, ToolsByUserId) {
     const std::pair<int32_t, const char *> tools[] = {
-        {7, "DynamicMove"},
-        {8, "DynamicScale"},
+        {7, nullptr}, // nothing selected: a message ends it
+        {8, nullptr},
         {11, "AutoCreateHoleFX"},
-        {12, "DynamicRotate"},
+        {12, nullptr},
         {14, "ChangeFaceColor"},
         {15, "CreateFaceBoundaryFeatures"},
         {19, "TurningFeatureCommand"},
@@ -271,6 +271,8 @@ TEST(Dispatch, ToolsByUserId) {
     for (const auto &[userId, entry] : tools) {
         if (userId == 20)
             ui.expectPickCancel();
+        if (userId == 7 || userId == 8 || userId == 12)
+            ui.expectMsgBox(platform::vbOK, "Please select geometry first!");
         olvek::ResetPendingServiceCalls();
         s.host->core().clearCalls();
         s.host->addInServices()->click(userId);

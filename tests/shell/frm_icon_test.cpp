@@ -236,10 +236,10 @@ TEST(Palette, EveryButtonReachesItsTool) {
         bool closes;
     };
     const Case cases[] = {
-        {7, "DynamicMove", false},
-        {8, "DynamicScale", false},
+        {7, nullptr, false}, // nothing selected: a message ends it
+        {8, nullptr, false},
         {11, "AutoCreateHoleFX", false},
-        {12, "DynamicRotate", false},
+        {12, nullptr, false},
         {14, "ChangeFaceColor", false},
         {15, "CreateFaceBoundaryFeatures", false},
         {19, "TurningFeatureCommand", false},
@@ -253,6 +253,8 @@ TEST(Palette, EveryButtonReachesItsTool) {
         for (const Case &c : cases) {
             if (c.userId == 20 && document)
                 ui.expectPickCancel();
+            if (c.userId == 7 || c.userId == 8 || c.userId == 12)
+                ui.expectMsgBox(platform::vbOK, "Please select geometry first!");
             if (!olvek::gFrmIcon)
                 p.s.host->addInServices()->click(17);
             p.palette = olvek::gFrmIcon.get();
