@@ -6,22 +6,6 @@
 
 namespace olvek {
 
-void AutoCreateHoleFX() {
-    PendingServiceCall("AutoCreateHoleFX");
-}
-
-void ChangeFaceColor() {
-    PendingServiceCall("ChangeFaceColor");
-}
-
-void CreateFaceBoundaryFeatures() {
-    PendingServiceCall("CreateFaceBoundaryFeatures");
-}
-
-void OrientCAxis() {
-    PendingServiceCall("OrientCAxis");
-}
-
 void ResetGeometryToolsGlobals() {
     gDynMoveState = 0;
     ResetFitTables();

@@ -14,6 +14,9 @@
 
 namespace hostsim {
 
+// The host's main window (IApplication.hWnd); the documents' windows have handles after it.
+inline constexpr int32_t kMainWindowHandle = 0x40000000;
+
 class SimApplication : public korven::IApplication {
 public:
     // Also registers the host's creatable classes (korven::createObject) for this host.
@@ -36,6 +39,8 @@ public:
     bool Busy() override;
     void setBusy(bool value) override;
     int32_t ApplicationMode() override;
+    // host_sim/solid_features.cpp
+    int32_t hWnd() override;
 
     // --- The host's side.
     HostCore &core() { return *core_; }

@@ -3,6 +3,7 @@
 #include "host_sim/document.h"
 #include "host_sim/drawn_objects.h"
 #include "host_sim/geometry_objects.h"
+#include "host_sim/solid_faces.h"
 #include "korven/constants.h"
 #include "platform/text.h"
 
@@ -57,7 +58,7 @@ int32_t keyOfObject(const korven::Ref<korven::IUnknown> &object) {
         return g->key();
     if (auto op = std::dynamic_pointer_cast<SimOperation>(object))
         return op->key();
-    return 0;
+    return keyOfSolidPart(object);
 }
 
 // --- drawn objects
@@ -134,7 +135,7 @@ void SimFeature::setName(const std::string &value) {
 
 korven::Ref<korven::ISolidBody> SimSolid::Body() {
     core_->enter("ISolid.Body");
-    return std::make_shared<SimSolidBody>(core_, graphic().solid);
+    return std::make_shared<SimSolidBody>(core_, graphic().solid, document_);
 }
 
 int32_t SimGraphicObjects::Count() {
@@ -602,7 +603,9 @@ std::vector<int32_t> &GroupMembers::members() const {
     if (markNow() == pruned_)
         return keys;
     DocumentData &d = data();
-    std::erase_if(keys, [&](int32_t k) { return !d.findGraphic(k) && !d.findOperation(k); });
+    std::erase_if(keys, [&](int32_t k) {
+        return !d.findGraphic(k) && !d.findOperation(k) && !isSolidPartKey(d, k);
+    });
     keepPruned();
     return keys;
 }

@@ -245,6 +245,7 @@ public:
     void Rotate(double aboutU, double aboutV, double aboutW) override;
     bool PlaneFlag() override;
     void setPlaneFlag(bool value) override;
+    int32_t key() const { return key_; }
 
 private:
     double get(const char *member, double Xyz::*axis, Xyz WorkPlaneData::*vector);

@@ -1,5 +1,6 @@
 #include "host_sim/document.h"
 #include "host_sim/drawn_objects.h"
+#include "host_sim/solid_faces.h"
 #include "host_sim/work_coordinates.h"
 
 #include "korven/constants.h"
@@ -308,7 +309,7 @@ korven::Ref<korven::IUnknown> SimDocument::objectByKey(int32_t key) {
         return graphic(key);
     if (data_.findOperation(key))
         return operation(key);
-    return nullptr;
+    return solidPartObject(core_, weak_from_this(), key);
 }
 
 void SimDocument::select(const std::vector<int32_t> &keys) {

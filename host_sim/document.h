@@ -252,6 +252,11 @@ public:
     korven::Ref<korven::ILine> GetLine(const korven::Ref<korven::IUnknown> &point, double dx,
                                        double dy, double dz) override;
     korven::Ref<korven::IFeatureRecognition> FeatureRecognition() override;
+    // host_sim/solid_features.cpp
+    korven::Ref<korven::ICircle> GetCircle(const korven::Ref<korven::IPoint> &centre,
+                                           double radius) override;
+    // host_sim/model_features.cpp
+    korven::Ref<korven::IModelFeatures> ModelFeatures() override;
     korven::Ref<korven::IDisplaySettings> DisplaySettings() override;
     void SetOrigin(const korven::Ref<korven::IPoint> &point) override;
     // The document's one graphics window (host_sim/document_windows.cpp).

@@ -141,12 +141,27 @@ struct ChainElement {
 // A solid's boundary as the kernel gives it: faces with their surface and loops of edge handles,
 // edges shared by the faces they bound. Handles are unique in the document; a face's Id is its
 // position in the solid, counted from 1.
+// The whole curve of an edge of kind ellipse or elliptic arc (centre, unit axes u along the
+// major radius and v, the radii, the angles from first to last counterclockwise about u x v)
+// or spline (a B-spline: poles, weights, knots with their multiplicities, degree).
+struct EdgeCurve {
+    Xyz center, u, v;
+    double major = 0, minor = 0, first = 0, last = 0;
+    std::vector<Xyz> poles;
+    std::vector<double> weights, knots;
+    std::vector<int32_t> multiplicities;
+    int32_t degree = 0;
+    bool periodic = false;
+    friend bool operator==(const EdgeCurve &, const EdgeCurve &) = default;
+};
+
 struct BrepEdge {
     int32_t handle = 0;
     // "line", "circle", "arc", "ellipse", "ellipticArc" or "spline"; a line, circle or arc is
-    // exact in curve, any other kind only has its start and end there.
+    // exact in curve, any other kind has its start and end there and its curve in whole.
     std::string kind = "line";
     ChainElement curve;
+    std::optional<EdgeCurve> whole;
     std::vector<int32_t> faces; // the handles of the faces it bounds
     friend bool operator==(const BrepEdge &, const BrepEdge &) = default;
 };
@@ -199,6 +214,13 @@ struct GraphicData {
     FeatureWcsData wcs;  // of a feature
     double radius = 0;   // of a feature chain (IFeatureChain.Radius)
     double diameter = 0; // of a point-to-point feature (IPtopFeature.Diameter)
+    // The items of a freeform feature, in order: a face's handle or a solid's key, with the role.
+    struct FreeformItem {
+        int32_t item = 0;
+        int32_t role = 0;
+        friend bool operator==(const FreeformItem &, const FreeformItem &) = default;
+    };
+    std::vector<FreeformItem> freeformItems;
 
     bool isFeature() const;
     friend bool operator==(const GraphicData &, const GraphicData &) = default;
@@ -524,6 +546,17 @@ std::string firstCharacters(const std::string &utf8, std::size_t n);
 
 namespace hostsim {
 
+// A feature of the CAD model the solids came with: its faces (handles of the document's faces)
+// and, for a pattern, the names of the features it repeats besides its sub-features.
+struct ModelFeatureData {
+    std::string typeName, name, displayName;
+    bool isPattern = false;
+    std::vector<int32_t> faces;
+    std::vector<std::string> repeats;
+    std::vector<ModelFeatureData> sub;
+    friend bool operator==(const ModelFeatureData &, const ModelFeatureData &) = default;
+};
+
 struct DocumentData {
     int32_t machineType = 2;             // KrvMachiningMode
     int32_t unit = 71;                   // KrvUnit
@@ -543,6 +576,8 @@ struct DocumentData {
     // The document's custom part properties and summary (host_sim/nc_code.cpp).
     std::vector<PropertyData> partProperties;
     SummaryData summary;
+    // The top level of the CAD model's feature tree (host_sim/model_features.cpp).
+    std::vector<ModelFeatureData> modelFeatures;
     // Sections of kinds this host does not model yet, kept as they were read.
     Json otherSections = Json::object();
     // The last key handed out; keys are unique within the document.

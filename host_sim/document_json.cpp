@@ -1,4 +1,5 @@
 #include "host_sim/document_data.h"
+#include "host_sim/model_features.h"
 
 #include "host_sim/doc_geometry.h"
 #include "host_sim/host_core.h"
@@ -590,7 +591,8 @@ void warnUnknownKeys(const Json &doc, DocumentData &d) {
           "points",
           "direction",
           "radius",
-          "diameter"},
+          "diameter",
+          "items"},
          properties);
     each(doc, "selectionSets", "", {"key", "name", "members"}, nothing);
     each(doc, "workCoordinates", "",
@@ -795,9 +797,10 @@ DocumentData documentFromJson(const std::string &text, const std::string &folder
     ncOutputFromJson(j, d); // host_sim/nc_code.cpp
     number(d.partProperties, number);
     workCoordinatesFromJson(j, d);
-    simulationFromJson(j, d);   // host_sim/simulation_parts_json.cpp
-    machineModelFromJson(j, d); // host_sim/machine_model_json.cpp
-    toolpathsFromJson(j, d);    // host_sim/toolpath.cpp
+    simulationFromJson(j, d);    // host_sim/simulation_parts_json.cpp
+    machineModelFromJson(j, d);  // host_sim/machine_model_json.cpp
+    toolpathsFromJson(j, d);     // host_sim/toolpath.cpp
+    modelFeaturesFromJson(j, d); // host_sim/model_features.cpp
     return d;
 }
 
@@ -917,6 +920,7 @@ std::string documentToJson(const DocumentData &d) {
     if (!d.simulation.parts.empty())
         j["simulation"] = simulationToJson(d);
     machineModelToJson(d, j);
+    modelFeaturesToJson(d, j);
     for (auto it = d.otherSections.begin(); it != d.otherSections.end(); ++it)
         j[it.key()] = it.value();
     // A text that is not UTF-8 is saved with replacement characters rather than not at all.

@@ -920,6 +920,28 @@ SimPtopFeatureList::Add(const korven::Ref<korven::IUnknown> &firstPoint) {
     return std::dynamic_pointer_cast<korven::IPtopFeature>(doc().graphic(key));
 }
 
+void SimPtopFeatureList::Remove(const korven::Variant &index) {
+    core_->enter("IPtopFeatures.Remove", index);
+    DocumentData &d = data();
+    int32_t key = 0;
+    if (index.isText()) {
+        for (std::size_t at : d.graphicsOfType(korven::krvGraphicTypePtopFeature))
+            if (std::to_string(d.graphics[at].key) == index.asText())
+                key = d.graphics[at].key;
+        if (key == 0)
+            raiseHostError(kErrHostInvalidArg,
+                           "IPtopFeatures.Remove: no feature of key " + index.asText());
+    } else {
+        const auto &positions = d.graphicsOfType(korven::krvGraphicTypePtopFeature);
+        key =
+            d.graphics[positions[positionIn(index, positions.size(), "IPtopFeatures.Remove")]].key;
+    }
+    std::erase_if(data().graphics, [key](const GraphicData &g) { return g.key == key; });
+    std::erase(doc().selection(), key);
+    for (auto &set : data().selectionSets)
+        std::erase(set.members, key);
+}
+
 // --- what every drawn object has
 
 int32_t SimGraphicObject::LineType() {
@@ -988,6 +1010,14 @@ SimFeatureRecognition::CreateFeatureChains(const korven::Ref<korven::ISelectionS
             (g->type == korven::krvGraphicTypeSegment || g->type == korven::krvGraphicTypeArc ||
              g->type == korven::krvGraphicTypeCircle))
             pieces.push_back(hostPiece(g->chain.front()));
+    korven::HostArray<korven::Ref<korven::IFeatureChain>> out;
+    out.lowerBound = 1;
+    for (int32_t key : addJoinedChains(d, pieces))
+        out.items.push_back(std::dynamic_pointer_cast<korven::IFeatureChain>(doc().graphic(key)));
+    return out;
+}
+
+std::vector<int32_t> addJoinedChains(DocumentData &d, const std::vector<geo::Piece> &pieces) {
     // Each chain is named "Chain" and a number not yet taken by a chain of the document, so that
     // it can be found by its name.
     std::set<std::string> taken;
@@ -1004,11 +1034,7 @@ SimFeatureRecognition::CreateFeatureChains(const korven::Ref<korven::ISelectionS
         made.push_back(d.addFeatureChain(name, toElements(chain)));
         d.graphics.back().wcs.workPlane = plane;
     }
-    korven::HostArray<korven::Ref<korven::IFeatureChain>> out;
-    out.lowerBound = 1;
-    for (int32_t key : made)
-        out.items.push_back(std::dynamic_pointer_cast<korven::IFeatureChain>(doc().graphic(key)));
-    return out;
+    return made;
 }
 
 // --- makers and builders

@@ -3,6 +3,7 @@
 // (host_sim/solid_model.h computes it).
 #include "host_sim/doc_objects.h"
 #include "host_sim/document_data.h"
+#include "host_sim/geometry/curve.h"
 #include "host_sim/geometry/vec.h"
 #include "korven/simulation_parts.h"
 
@@ -20,6 +21,17 @@ public:
     // host_sim/drawn_objects.cpp
     korven::HostArray<korven::Ref<korven::IFeatureChain>>
     CreateFeatureChains(const korven::Ref<korven::ISelectionSet> &selection) override;
+    // host_sim/solid_features.cpp
+    void
+    CreateFeaturesFromElements(std::vector<korven::Ref<korven::IUnknown>> &elements,
+                               std::vector<korven::Ref<korven::IGraphicObject>> &features) override;
+    void CreatePtopFeatures(std::vector<korven::Ref<korven::IUnknown>> &facesOrLoops,
+                            std::vector<korven::Ref<korven::IWorkPlane>> &planes,
+                            std::vector<korven::Ref<korven::IPtopFeature>> &features) override;
 };
+
+// Adds a feature chain named "Chain" and a free number for each chain the pieces make when
+// joined end to end, in the active work plane; their keys (host_sim/drawn_objects.cpp).
+std::vector<int32_t> addJoinedChains(DocumentData &d, const std::vector<geo::Piece> &pieces);
 
 } // namespace hostsim

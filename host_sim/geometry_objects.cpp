@@ -280,10 +280,14 @@ void SimSolidBody::GetBoundingBox(const korven::Ref<korven::ICoordinateFrame> &f
     const auto found = solidBox(shape_, inFrame);
     if (!found || found->isEmpty())
         raiseHostError(kErrHostFail, "The solid has no geometry");
-    const geo::Box3 box = *found;
+    writeBox(core_, *found, minimum, maximum);
+}
+
+void writeBox(const std::shared_ptr<HostCore> &core, const geo::Box3 &box,
+              korven::Ref<korven::IGeoPoint> &minimum, korven::Ref<korven::IGeoPoint> &maximum) {
     auto fill = [&](korven::Ref<korven::IGeoPoint> &target, geo::Point3 p) {
         if (!target)
-            target = newPoint(core_, toXyz(p));
+            target = newPoint(core, toXyz(p));
         else if (auto sim = std::dynamic_pointer_cast<SimGeoPoint>(target))
             sim->set(toXyz(p));
         else {

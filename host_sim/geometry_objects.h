@@ -17,6 +17,8 @@
 
 namespace hostsim {
 
+class SimDocument;
+
 class SimGeoPoint : public korven::IGeoPoint, public korven::IGeometry {
 public:
     SimGeoPoint(std::shared_ptr<HostCore> core, Xyz p) : core_(std::move(core)), p_(p) {}
@@ -311,14 +313,26 @@ class SimSolidBody : public korven::ISolidBody {
 public:
     SimSolidBody(std::shared_ptr<HostCore> core, const SolidData &solid)
         : core_(std::move(core)), shape_(solid.shape) {}
+    // The body of a drawn solid of document, which has its faces.
+    SimSolidBody(std::shared_ptr<HostCore> core, const SolidData &solid,
+                 std::weak_ptr<SimDocument> document);
     void GetBoundingBox(const korven::Ref<korven::ICoordinateFrame> &frame,
                         korven::Ref<korven::IGeoPoint> &minimum,
                         korven::Ref<korven::IGeoPoint> &maximum) override;
+    // host_sim/solid_faces.cpp
+    korven::Ref<korven::ISolidFaces> Faces() override;
 
 private:
     std::shared_ptr<HostCore> core_;
     std::shared_ptr<const SolidShape> shape_;
+    std::weak_ptr<SimDocument> document_;
+    std::vector<int32_t> faces_;
 };
+
+// Writes the corners of box into the points given (a null point is replaced by a new one), as
+// the bounding boxes of bodies and faces do.
+void writeBox(const std::shared_ptr<HostCore> &core, const geo::Box3 &box,
+              korven::Ref<korven::IGeoPoint> &minimum, korven::Ref<korven::IGeoPoint> &maximum);
 
 // A technology that belongs to no operation (a new one of a creatable class).
 class SimTechnology : public SimTechnologyBase, public korven::ILatheCustomTechnology {

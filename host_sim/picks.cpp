@@ -2,6 +2,7 @@
 // what was picked, once it fits the filter.
 #include "host_sim/document.h"
 #include "host_sim/geometry_objects.h"
+#include "host_sim/solid_faces.h"
 #include "korven/constants.h"
 #include "korven/features.h"
 #include "korven/graphics.h"
@@ -46,6 +47,13 @@ std::string eitherRefusal(DocumentData &data, const PickQuestion &question,
     if (reply.point)
         return "a place in space is no drawn object";
     const GraphicData *graphic = data.findGraphic(reply.key);
+    if (!graphic && reply.index == 0 && isSolidPartKey(data, reply.key)) {
+        const int32_t type =
+            loopOfKey(reply.key) ? korven::krvGraphicType2004 : korven::krvGraphicType2002;
+        return allowed(type) ? std::string()
+                             : "object " + std::to_string(reply.key) + " is of type " +
+                                   std::to_string(type) + ", not among " + filterText(filter);
+    }
     if (!graphic)
         return "there is no drawn object with key " + std::to_string(reply.key);
     if (reply.index == 0)
@@ -84,6 +92,8 @@ std::string refusal(DocumentData &data, const PickQuestion &question, const Pick
         type = graphic->type;
     else if (data.findOperation(reply.key))
         type = korven::krvGraphicTypeOperation;
+    else if (isSolidPartKey(data, reply.key))
+        type = loopOfKey(reply.key) ? korven::krvGraphicType2004 : korven::krvGraphicType2002;
     else
         return "there is no object with key " + std::to_string(reply.key);
     if (!allowed(type))

@@ -16,6 +16,9 @@
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
 #include <ElSLib.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_Solid.hxx>
 #include <Standard_Failure.hxx>
@@ -31,6 +34,7 @@
 #include <TopoDS_Wire.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Cylinder.hxx>
+#include <gp_Elips.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 
@@ -46,6 +50,37 @@ namespace {
 
 Xyz dirOf(const gp_Dir &d) {
     return {d.X(), d.Y(), d.Z()};
+}
+
+// The edge's curve as a B-spline between its ends; none when the kernel cannot convert it.
+std::optional<EdgeCurve> splineOf(const TopoDS_Edge &edge) {
+    try {
+        double first = 0, last = 0;
+        Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+        if (curve.IsNull())
+            return std::nullopt;
+        curve = Handle(Geom_Curve)::DownCast(curve->Transformed(edge.Location().Transformation()));
+        const Handle(Geom_BSplineCurve) b =
+            GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(curve, first, last));
+        if (b.IsNull())
+            return std::nullopt;
+        EdgeCurve w;
+        w.degree = b->Degree();
+        w.periodic = b->IsPeriodic();
+        for (int i = 1; i <= b->NbPoles(); ++i) {
+            w.poles.push_back(toXyz(b->Pole(i)));
+            w.weights.push_back(b->Weight(i));
+        }
+        for (int i = 1; i <= b->NbKnots(); ++i) {
+            w.knots.push_back(b->Knot(i));
+            w.multiplicities.push_back(b->Multiplicity(i));
+        }
+        w.first = b->FirstParameter();
+        w.last = b->LastParameter();
+        return w;
+    } catch (const Standard_Failure &) {
+        return std::nullopt;
+    }
 }
 
 BrepEdge edgeData(const TopoDS_Edge &edge) {
@@ -69,11 +104,23 @@ BrepEdge edgeData(const TopoDS_Edge &edge) {
             out.curve.end = out.curve.start;
         break;
     }
-    case GeomAbs_Ellipse:
+    case GeomAbs_Ellipse: {
         out.kind = std::abs(last - first - 2 * M_PI) < 1e-9 ? "ellipse" : "ellipticArc";
+        const gp_Elips e = c.Ellipse();
+        EdgeCurve w;
+        w.center = toXyz(e.Location());
+        w.u = dirOf(e.XAxis().Direction());
+        w.v = dirOf(e.YAxis().Direction());
+        w.major = e.MajorRadius();
+        w.minor = e.MinorRadius();
+        w.first = first;
+        w.last = last;
+        out.whole = w;
         break;
+    }
     default:
         out.kind = "spline";
+        out.whole = splineOf(edge);
         break;
     }
     return out;
@@ -224,6 +271,7 @@ void rereadTopology(SolidData &s) {
         e.curve.end = fresh.curve.end;
         e.curve.center = fresh.curve.center;
         e.curve.normal = fresh.curve.normal;
+        e.whole = fresh.whole;
     }
     for (int i = 1; i <= m.faces.Extent() && i <= static_cast<int>(s.faces.size()); ++i)
         faceGeometry(s.faces[static_cast<std::size_t>(i - 1)], TopoDS::Face(m.faces(i)));

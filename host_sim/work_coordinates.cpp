@@ -252,8 +252,7 @@ Ref<SimGraphicObject> makeFeatureObject(std::shared_ptr<HostCore> core,
     case korven::krvGraphicTypeFeatureSet:
         return std::make_shared<SimFeatureSet>(core, document, key);
     case korven::krvGraphicTypeFreeformFeature:
-        return std::make_shared<SimKindFeature<korven::IFreeformFeature>>(core, document, key,
-                                                                          "IFreeformFeature");
+        return std::make_shared<SimFreeformFeatureObject>(core, document, key);
     default:
         return nullptr;
     }
@@ -272,6 +271,9 @@ Ref<Element> SimFeatureList<Collection, Element>::Item(const korven::Variant &in
     const std::size_t i = position(index, positions.size(), name_ + ".Item");
     return std::dynamic_pointer_cast<Element>(doc().graphic(d.graphics[positions[i]].key));
 }
+
+// The freeform features' list adds a member of its own (host_sim/solid_features.cpp).
+template class SimFeatureList<korven::IFreeformFeatures, korven::IFreeformFeature>;
 
 // --- The document's members
 
@@ -303,8 +305,7 @@ Ref<korven::IPtopFeatures> SimDocument::PtopFeatures() {
 Ref<korven::IFreeformFeatures> SimDocument::FreeformFeatures() {
     core_->enter("IDocument.FreeformFeatures");
     checkOpen();
-    return std::make_shared<SimFeatureList<korven::IFreeformFeatures, korven::IFreeformFeature>>(
-        core_, weak_from_this(), korven::krvGraphicTypeFreeformFeature, "IFreeformFeatures");
+    return std::make_shared<SimFreeformFeatureList>(core_, weak_from_this());
 }
 
 Ref<korven::IWorkPlane> SimDocument::ActiveWorkPlane() {

@@ -3,7 +3,9 @@
 // technologies, machine axes and spindles of the simulated host.
 #include "host_sim/doc_objects.h"
 #include "host_sim/technology.h"
+#include "korven/constants.h"
 #include "korven/features.h"
+#include "korven/solids.h"
 #include "korven/technology.h"
 #include "korven/work_coordinates.h"
 
@@ -99,6 +101,29 @@ public:
     korven::Ref<korven::IUnknown> Item(const korven::Variant &index) override;
 };
 
+// A freeform feature: faces and solids with their roles (host_sim/solid_features.cpp).
+class SimFreeformFeatureObject : public SimKindFeature<korven::IFreeformFeature> {
+public:
+    SimFreeformFeatureObject(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+                             int32_t key)
+        : SimKindFeature(std::move(core), std::move(document), key, "IFreeformFeature") {}
+    int32_t Count() override;
+    korven::Ref<korven::IFreeformFeatureItem> Item(int32_t index) override;
+    void AddFace(const korven::Ref<korven::IUnknown> &faceOrSolid, int32_t role) override;
+};
+
+class SimFreeformFeatureItem : public korven::IFreeformFeatureItem, public DocumentBound {
+public:
+    SimFreeformFeatureItem(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document,
+                           GraphicData::FreeformItem item)
+        : DocumentBound(std::move(core), std::move(document)), item_(item) {}
+    int32_t Role() override;
+    korven::Ref<korven::ISolidFace> Face() override;
+
+private:
+    GraphicData::FreeformItem item_;
+};
+
 // The feature object of a drawn object of a feature type (chain, point-to-point, set, freeform).
 korven::Ref<SimGraphicObject> makeFeatureObject(std::shared_ptr<HostCore> core,
                                                 std::weak_ptr<SimDocument> document, int32_t key,
@@ -118,6 +143,16 @@ public:
 private:
     int32_t type_;
     std::string name_;
+};
+
+class SimFreeformFeatureList
+    : public SimFeatureList<korven::IFreeformFeatures, korven::IFreeformFeature> {
+public:
+    SimFreeformFeatureList(std::shared_ptr<HostCore> core, std::weak_ptr<SimDocument> document)
+        : SimFeatureList(std::move(core), std::move(document),
+                         korven::krvGraphicTypeFreeformFeature, "IFreeformFeatures") {}
+    // host_sim/solid_features.cpp
+    korven::Ref<korven::IFreeformFeature> Add() override;
 };
 
 // An operation's technology, read through the operation's key; the technology of a custom

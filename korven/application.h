@@ -58,6 +58,8 @@ public:
     // The host's application mode, passed on to the post processor.
     virtual int32_t ApplicationMode() { raiseError(438); }
     virtual void setBusy(bool /*value*/) { raiseError(438); }
+    // The host's main window.
+    virtual int32_t hWnd() { raiseError(438); }
 };
 
 } // namespace korven

@@ -34,7 +34,9 @@ class IPtopFeatures;
 class IFreeformFeatures;
 class IArc;
 class IArcs;
+class ICircle;
 class ICircles;
+class IModelFeatures;
 class ILine;
 class ILines;
 class IPoints;
@@ -181,6 +183,13 @@ public:
         raiseError(438);
     }
     virtual Ref<IFeatureRecognition> FeatureRecognition() { raiseError(438); }
+    // A transient full circle about centre in the active work plane (its U and V axes).
+    virtual Ref<ICircle> GetCircle(const Ref<IPoint> & /*centre*/, double /*radius*/) {
+        raiseError(438);
+    }
+    // The top level of the feature tree of the CAD model the solids came with (korven/solids.h);
+    // an empty list when there is none.
+    virtual Ref<IModelFeatures> ModelFeatures() { raiseError(438); }
     virtual Ref<IDisplaySettings> DisplaySettings() { raiseError(438); }
     // Makes point the origin: every position of the document (drawn objects, solids, simulation
     // parts, the origins of the work planes other than the world planes "XYZ" and "YZX", and of

@@ -11,6 +11,7 @@ namespace korven {
 
 class IGeometry;
 class IGraphicObject;
+class IFreeformFeatureItem;
 class IPoint;
 class IWorkPlane;
 class IWorkCoordinate;
@@ -103,6 +104,14 @@ public:
     virtual Ref<IWorkPlane> WorkPlane() = 0;
     virtual Ref<IWorkCoordinate> WorkCoordinate() = 0;
     virtual void setWorkCoordinate(const Ref<IWorkCoordinate> &value) = 0;
+
+    // Its items (korven/solids.h), counted from 1 in the order they were added.
+    virtual int32_t Count() { raiseError(438); }
+    virtual Ref<IFreeformFeatureItem> Item(int32_t /*index*/) { raiseError(438); }
+    // Appends a face (ISolidFace) or a whole solid (ISolid) of this document with the role.
+    virtual void AddFace(const Ref<IUnknown> & /*faceOrSolid*/, int32_t /*role*/) {
+        raiseError(438);
+    }
 };
 
 // A feature made of other features (chains, point-to-point features, sets), counted from 1.
@@ -140,6 +149,9 @@ public:
     virtual Ref<IPtopFeature> Item(const Variant &index) = 0;
     // A new feature in the active work plane holding the one point (of this host).
     virtual Ref<IPtopFeature> Add(const Ref<IUnknown> & /*firstPoint*/) { raiseError(438); }
+    // Deletes the feature of that key (a text) or position (a number) from the document; fails
+    // when there is none.
+    virtual void Remove(const Variant & /*index*/) { raiseError(438); }
 };
 
 class IFeatureSets : public virtual IUnknown {
@@ -153,11 +165,12 @@ public:
 
 class IFreeformFeatures : public virtual IUnknown {
 public:
-    // The host publishes no identifier for this interface.
-    static constexpr const char *IID = "";
+    static constexpr const char *IID = "{9A26FB2A-3332-457E-BE60-6F7E4CC3965A}";
 
     virtual int32_t Count() = 0;
     virtual Ref<IFreeformFeature> Item(const Variant &index) = 0;
+    // A new freeform feature without items in the active work plane.
+    virtual Ref<IFreeformFeature> Add() { raiseError(438); }
 };
 
 } // namespace korven

@@ -11,14 +11,19 @@ namespace korven {
 
 class IPoint;
 class IProperties;
+class ISolidFaces;
 
 // IGeometry.GeometryType codes.
 enum KrvGeometryType : int32_t {
     krvGeometryTypePoint = 1,
+    krvGeometryTypeLine = 3,
     krvGeometryTypeSegment = 4,
+    krvGeometryTypeCircle = 5,
     krvGeometryTypeArc = 6,
     krvGeometryTypeSpline = 7,
     krvGeometryTypeChain = 9,
+    krvGeometryTypeEllipse = 10,
+    krvGeometryTypeEllipticArc = 11,
 };
 
 // What every geometric element (a point, a segment, an arc, a chain geometry) has.
@@ -324,6 +329,8 @@ public:
     // coordinates. Writes into the points given; a null point is replaced by a new one.
     virtual void GetBoundingBox(const Ref<ICoordinateFrame> &frame, Ref<IGeoPoint> &minimum,
                                 Ref<IGeoPoint> &maximum) = 0;
+    // The solid's faces in its order (korven/solids.h); only a drawn solid's body has them.
+    virtual Ref<ISolidFaces> Faces() { raiseError(438); }
 };
 
 class ISolid : public virtual IUnknown {

@@ -14,6 +14,7 @@ namespace korven {
 
 class IFeatureChain;
 class IGraphicObject;
+class IPtopFeature;
 class ISelectionSet;
 class ISolid;
 class IWorkPlane;
@@ -143,6 +144,23 @@ public:
     // chain is a copy: deleting the pieces afterwards leaves it whole.
     virtual HostArray<Ref<IFeatureChain>>
     CreateFeatureChains(const Ref<ISelectionSet> & /*selection*/) {
+        raiseError(438);
+    }
+    // New features of drawn or transient points, segments, arcs and circles (elements, from
+    // index 0): elements that meet end to end (within 1e-6) become one feature chain, whatever
+    // their order and direction; a lone circle a closed one. Points and other objects are
+    // passed over. features: the chains made, from index 0; empty when none.
+    virtual void CreateFeaturesFromElements(std::vector<Ref<IUnknown>> & /*elements*/,
+                                            std::vector<Ref<IGraphicObject>> & /*features*/) {
+        raiseError(438);
+    }
+    // One new point-to-point feature per cylindrical hole among the faces (or faces of the
+    // loops) given, at the centre of the hole's entry, with its diameter and depth; each on the
+    // first of planes whose W axis lies along the hole's axis (none when no plane does).
+    // features: from index 0; empty when no hole was found.
+    virtual void CreatePtopFeatures(std::vector<Ref<IUnknown>> & /*facesOrLoops*/,
+                                    std::vector<Ref<IWorkPlane>> & /*planes*/,
+                                    std::vector<Ref<IPtopFeature>> & /*features*/) {
         raiseError(438);
     }
 };

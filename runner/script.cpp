@@ -2,6 +2,8 @@
 
 #include "runner/profile_statements.h"
 
+#include "host_sim/solid_faces.h"
+
 #include "platform/text.h"
 
 #include <algorithm>
@@ -112,8 +114,12 @@ void check(const Statement &s) {
                 throw ScriptError(s.line, "usage: answer pick KEY|KEY:N|X,Y,Z|cancel");
         } else if (what == "file") {
             needArgs(s, 2, 2, "answer file PATH|cancel");
+        } else if (what == "color") {
+            needArgs(s, 2, 2, "answer color R,G,B|cancel");
+            if (s.args[1] != "cancel" && !parseColorAnswer(s.args[1]))
+                throw ScriptError(s.line, "usage: answer color R,G,B|cancel (each 0 to 255)");
         } else {
-            throw ScriptError(s.line, "usage: answer msgbox|form|pick|file ...");
+            throw ScriptError(s.line, "usage: answer msgbox|form|pick|file|color ...");
         }
     } else if (k == "form") {
         if (s.args.size() < 2)
@@ -124,10 +130,10 @@ void check(const Statement &s) {
         if (s.args.size() == 1 && s.args[0] == "clear")
             return;
         for (const auto &key : s.args)
-            if (key.empty() || key.size() > 9 ||
-                key.find_first_not_of("0123456789") != std::string::npos)
-                throw ScriptError(s.line,
-                                  "usage: group [KEY ...|clear] (\"" + key + "\" is no key)");
+            if (!parseGroupMember(key))
+                throw ScriptError(s.line, "usage: group [KEY|SOLID/FACE|SOLID/FACE/LOOP ...|clear] "
+                                          "(\"" +
+                                              key + "\" is no key)");
     } else if (k == "cursor") {
         needArgs(s, 1, 1, "cursor X,Y");
         const auto comma = s.args[0].find(',');
@@ -176,6 +182,50 @@ void check(const Statement &s) {
 
 } // namespace
 
+std::optional<GroupMember> parseGroupMember(const std::string &text) {
+    std::vector<int32_t> parts;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t end = std::min(text.find('/', at), text.size());
+        const std::string part = text.substr(at, end - at);
+        if (part.empty() || part.size() > 9 ||
+            part.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        parts.push_back(std::stoi(part));
+        if (end == text.size())
+            break;
+        at = end + 1;
+    }
+    if (parts.size() > 3 || (parts.size() == 3 && (parts[2] < 1 || parts[2] > hostsim::kMaxLoops)))
+        return std::nullopt;
+    GroupMember m;
+    m.key = parts[0];
+    if (parts.size() > 1)
+        m.face = parts[1];
+    if (parts.size() > 2)
+        m.loop = parts[2];
+    return m;
+}
+
+std::optional<uint32_t> parseColorAnswer(const std::string &text) {
+    uint32_t color = 0;
+    std::size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t end = i < 2 ? text.find(',', at) : text.size();
+        if (end == std::string::npos || end == at || end - at > 3)
+            return std::nullopt;
+        const std::string part = text.substr(at, end - at);
+        if (part.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        const int value = std::stoi(part);
+        if (value > 255)
+            return std::nullopt;
+        color |= static_cast<uint32_t>(value) << (8 * i);
+        at = end + 1;
+    }
+    return color;
+}
+
 bool parsePickAnswer(const std::string &text, std::optional<platform::PickAnswer> &answer) {
     answer.reset();
     if (text == "cancel")
@@ -201,6 +251,9 @@ bool parsePickAnswer(const std::string &text, std::optional<platform::PickAnswer
         }
         pick.point = true;
         pick.x = c[0], pick.y = c[1], pick.z = c[2];
+    } else if (auto member = parseGroupMember(text); member && member->face) {
+        // A face (its handle) or a loop of it; the solid is checked where the document is.
+        pick.key = member->loop ? hostsim::loopKey(member->face, member->loop) : member->face;
     } else if (auto colon = text.find(':'); colon != std::string::npos) {
         if (!whole(text.substr(0, colon), pick.key) || !whole(text.substr(colon + 1), pick.index))
             return false;
@@ -237,9 +290,12 @@ const char *const kStatementHelp =
     "                               steps: CONTROL=VALUE, click CONTROL, enter, escape, close\n"
     "answer file PATH|cancel        the next file dialog\n"
     "answer pick KEY|KEY:N|X,Y,Z|cancel   the next pick: an object, element N of it, a point\n"
+    "                               (SOLID/FACE: a face by its handle; SOLID/FACE/N: its loop N)\n"
+    "answer color R,G,B|cancel      the colour chosen in the next colour dialog\n"
     "form NAME STEP ...             acts at once on the open modeless form NAME\n"
     "group KEY ...                  the user adds these drawn objects or operations to the\n"
-    "                               current group\n"
+    "                               current group; SOLID/FACE a face of a solid by its handle,\n"
+    "                               SOLID/FACE/N the face's loop N (from 1, the outer first)\n"
     "group | group clear            the user empties the current group\n"
     "key shift|ctrl down|up         holds or releases a key\n"
     "cursor X,Y                     moves the mouse cursor to screen pixel X,Y (the graphics\n"

@@ -21,7 +21,18 @@ struct Statement {
 
 // The answer of `answer pick`: "KEY", "KEY:N" (element or point N of the object), "X,Y,Z" (a
 // point in space) or "cancel" (nothing). False when the text is none of these.
+// "SOLID/FACE" and "SOLID/FACE/N" as well: a face of a solid by its handle (the key), its loop N
+// (from 1; the key of the loop).
 bool parsePickAnswer(const std::string &text, std::optional<platform::PickAnswer> &answer);
+
+// A member of `group`: an object's key, or a solid's key with a face's handle and a loop's
+// position (0 where not given).
+struct GroupMember {
+    int32_t key = 0, face = 0, loop = 0;
+};
+std::optional<GroupMember> parseGroupMember(const std::string &text);
+// "R,G,B" (each 0 to 255) as a colour in the Windows layout (red in the low byte).
+std::optional<uint32_t> parseColorAnswer(const std::string &text);
 
 class ScriptError : public std::runtime_error {
 public:

@@ -3,6 +3,7 @@
 #include "host_sim/document.h"
 #include "host_sim/document_data.h"
 #include "host_sim/machine_model.h"
+#include "host_sim/solid_faces.h"
 #include "host_sim/solid_model.h"
 #include "korven/constants.h"
 #include "platform/clock.h"
@@ -360,7 +361,18 @@ void Session::run(const Statement &s) {
             return doc->clearSelection();
         std::vector<int32_t> keys;
         for (const auto &key : a) {
-            const int32_t value = std::stoi(key);
+            const auto member = parseGroupMember(key);
+            int32_t value = member->key;
+            if (member->face) {
+                auto face = hostsim::findFace(doc->data(), member->face);
+                if (!face || face->solid->key != member->key)
+                    return fail(s.line, "the solid " + std::to_string(member->key) +
+                                            " has no face " + std::to_string(member->face));
+                if (member->loop > static_cast<int32_t>(face->face().loops.size()))
+                    return fail(s.line, "the face " + std::to_string(member->face) + " has " +
+                                            std::to_string(face->face().loops.size()) + " loops");
+                value = member->loop ? hostsim::loopKey(member->face, member->loop) : member->face;
+            }
             if (!doc->objectByKey(value))
                 return fail(s.line, "the document has no object " + key);
             keys.push_back(value);

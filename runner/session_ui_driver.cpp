@@ -1,4 +1,5 @@
 #include "runner/session_ui_driver.h"
+#include "runner/script.h"
 
 #include "korven/host_error.h"
 #include "platform/ui/tooltip_window.h"
@@ -366,9 +367,14 @@ std::optional<uint32_t> SessionUiDriver::colorDialog(const platform::ColorDialog
     (void)request;
     sync();
     transcript_->line("colour dialog");
-    fail("no answer for the colour dialog");
-    transcript_->line("answer: Cancel", 2);
-    return std::nullopt;
+    auto answer = take("color", "colour dialog");
+    std::optional<uint32_t> result;
+    if (answer && answer->args[1] != "cancel")
+        result = parseColorAnswer(answer->args[1]);
+    transcript_->line("answer: " + (answer && result ? answer->args[1] : std::string("Cancel")) +
+                          (answer ? " (line " + std::to_string(answer->line) + ")" : ""),
+                      2);
+    return result;
 }
 
 std::optional<platform::PickAnswer> SessionUiDriver::pick(const platform::PickRequest &request) {

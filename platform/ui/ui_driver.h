@@ -75,6 +75,7 @@ struct FileDialogRequest {
 struct ColorDialogRequest {
     uint32_t color = 0; // BGR
     int32_t flags = 0;
+    int32_t owner = 0; // the window the dialog belongs to; 0 for none
 };
 
 // What the person picked in the host's graphics: an object by its key (with the position of an

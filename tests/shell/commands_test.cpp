@@ -256,10 +256,10 @@ TEST(Dispatch, ToolsByUserId) {
     const std::pair<int32_t, const char *> tools[] = {
         {7, nullptr}, // nothing selected: a message ends it
         {8, nullptr},
-        {11, "AutoCreateHoleFX"},
+        {11, nullptr}, // a document without a CAD model: nothing happens
         {12, nullptr},
-        {14, "ChangeFaceColor"},
-        {15, "CreateFaceBoundaryFeatures"},
+        {14, nullptr}, // nothing selected: its message
+        {15, nullptr}, // nothing selected: its message
         {19, "TurningFeatureCommand"},
         {20, nullptr}, // asks for its corner: a cancelled pick ends it
         {21, "DoPartTransfer"},
@@ -273,6 +273,10 @@ TEST(Dispatch, ToolsByUserId) {
             ui.expectPickCancel();
         if (userId == 7 || userId == 8 || userId == 12)
             ui.expectMsgBox(platform::vbOK, "Please select geometry first!");
+        if (userId == 14)
+            ui.expectMsgBox(platform::vbOK, "Please select Solid surface first!");
+        if (userId == 15)
+            ui.expectMsgBox(platform::vbOK, "No faces are selected");
         olvek::ResetPendingServiceCalls();
         s.host->core().clearCalls();
         s.host->addInServices()->click(userId);

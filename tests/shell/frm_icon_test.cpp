@@ -238,10 +238,10 @@ TEST(Palette, EveryButtonReachesItsTool) {
     const Case cases[] = {
         {7, nullptr, false}, // nothing selected: a message ends it
         {8, nullptr, false},
-        {11, "AutoCreateHoleFX", false},
+        {11, nullptr, false}, // no CAD model: nothing happens
         {12, nullptr, false},
-        {14, "ChangeFaceColor", false},
-        {15, "CreateFaceBoundaryFeatures", false},
+        {14, nullptr, false}, // nothing selected: its message
+        {15, nullptr, false}, // nothing selected: its message
         {19, "TurningFeatureCommand", false},
         {20, nullptr, false}, // asks for its corner: a cancelled pick ends it
         {21, "DoPartTransfer", false},
@@ -255,6 +255,10 @@ TEST(Palette, EveryButtonReachesItsTool) {
                 ui.expectPickCancel();
             if (c.userId == 7 || c.userId == 8 || c.userId == 12)
                 ui.expectMsgBox(platform::vbOK, "Please select geometry first!");
+            if (c.userId == 14)
+                ui.expectMsgBox(platform::vbOK, "Please select Solid surface first!");
+            if (c.userId == 15)
+                ui.expectMsgBox(platform::vbOK, "No faces are selected");
             if (!olvek::gFrmIcon)
                 p.s.host->addInServices()->click(17);
             p.palette = olvek::gFrmIcon.get();

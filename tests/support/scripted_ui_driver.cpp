@@ -140,6 +140,7 @@ ScriptedUiDriver::fileDialog(const platform::FileDialogRequest &request) {
 }
 
 std::optional<uint32_t> ScriptedUiDriver::colorDialog(const platform::ColorDialogRequest &request) {
+    colorDialogs_.push_back(request);
     std::string question = "colour dialog from " + std::to_string(request.color);
     auto e = take(Kind::Color, question);
     if (!e || e->cancel) {

@@ -77,6 +77,7 @@ public:
     // Message boxes shown (all, expected or not).
     const std::vector<platform::MessageBoxRequest> &messageBoxes() const { return messageBoxes_; }
     const std::vector<platform::FileDialogRequest> &fileDialogs() const { return fileDialogs_; }
+    const std::vector<platform::ColorDialogRequest> &colorDialogs() const { return colorDialogs_; }
     std::vector<std::string> keystrokes() const { return keystrokes_; }
     std::vector<std::string> openedDocuments() const { return opened_; }
     bool allAnswered() const { return queue_.empty(); }
@@ -114,6 +115,7 @@ private:
     std::vector<std::string> refusals_;
     std::vector<platform::MessageBoxRequest> messageBoxes_;
     std::vector<platform::FileDialogRequest> fileDialogs_;
+    std::vector<platform::ColorDialogRequest> colorDialogs_;
     std::vector<std::string> keystrokes_;
     std::vector<std::string> opened_;
 };

@@ -1,0 +1,70 @@
+#include "geometry_tools/mod_change_face_color.h"
+
+#include "geometry_tools/geometry_tools.h"
+#include "korven/application.h"
+#include "korven/document.h"
+#include "korven/selection.h"
+#include "korven/solids.h"
+#include "platform/ui/choose_color.h"
+#include "platform/ui/ui_driver.h"
+#include "shell/globals.h"
+#include "shell/public_document.h"
+#include "shell/texts.h"
+
+#include <array>
+
+namespace olvek {
+
+using korven::Obj;
+using korven::Ref;
+using korven::resumeNext;
+
+namespace {
+constexpr int32_t kSelectFaceFirstText = 253;
+}
+
+bool SelectColor(int32_t &color) {
+    // The custom colours live for this one dialog only.
+    std::array<uint32_t, 16> custom{};
+    platform::CHOOSECOLORA request;
+    request.lStructSize = 36;
+    request.hwndOwner = Obj(HostAppGlobal()).hWnd();
+    request.rgbResult = 0;
+    request.lpCustColors = custom.data();
+    request.Flags = platform::CC_FULLOPEN;
+    if (platform::ChooseColorA(request) == 0)
+        return false;
+    color = static_cast<int32_t>(request.rgbResult);
+    return true;
+}
+
+void ChangeFaceColor() {
+    Ref<korven::IDocument> doc;
+    Ref<korven::IGroup> group;
+    int32_t count = 0;
+    resumeNext([&] { doc = Obj(gHostApp).ActiveDocument(); });
+    resumeNext([&] { group = Obj(doc).Group(); });
+    resumeNext([&] { count = Obj(group).Count(); });
+    if (count <= 0) {
+        platform::MsgBox(GetText(kSelectFaceFirstText), platform::vbOKOnly);
+        return;
+    }
+    int32_t color = 0;
+    bool chosen = false;
+    resumeNext([&] { chosen = SelectColor(color); });
+    if (!chosen)
+        return;
+    count = 0;
+    resumeNext([&] { count = Obj(group).Count(); });
+    for (int32_t i = 1; i <= count; ++i) {
+        Ref<korven::IUnknown> member;
+        resumeNext([&] { member = Obj(group).Item(i); });
+        if (!korven::query<korven::ISolidFace>(member))
+            continue;
+        if (auto entity = korven::query<korven::ISolidEntity>(member))
+            resumeNext([&] { entity->setColor(color); });
+    }
+    resumeNext([&] { Obj(doc).Refresh(); });
+}
+
+} // namespace olvek

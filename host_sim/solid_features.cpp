@@ -1,0 +1,336 @@
+// What the host makes from solid faces and drawn elements: feature chains of elements that meet
+// end to end, point-to-point features of the cylindrical holes among faces, freeform features
+// of faces; the transient circle and the main window's handle.
+#include "host_sim/application.h"
+#include "host_sim/doc_geometry.h"
+#include "host_sim/document.h"
+#include "host_sim/drawn_objects.h"
+#include "host_sim/feature_recognition.h"
+#include "host_sim/geometry_objects.h"
+#include "host_sim/simulation_parts.h"
+#include "host_sim/solid_faces.h"
+#include "host_sim/solid_shape.h"
+#include "host_sim/work_coordinates.h"
+#include "korven/constants.h"
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepTools.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+#include <gp_Cylinder.hxx>
+
+#include <cmath>
+#include <set>
+
+#undef Handle
+
+namespace hostsim {
+
+using korven::Ref;
+
+namespace {
+
+// A full circle the document hands out (IDocument.GetCircle); its axes edit it in place.
+class SimTransientCircle : public korven::ICircle {
+public:
+    SimTransientCircle(std::shared_ptr<HostCore> core, ChainElement element)
+        : core_(std::move(core)), e_(std::move(element)) {}
+    Ref<korven::IGeoPoint> CenterPoint() override {
+        core_->enter("ICircle.CenterPoint");
+        return std::make_shared<SimGeoPoint>(core_, e_.center);
+    }
+    double Radius() override {
+        core_->enter("ICircle.Radius");
+        return arcRadius(e_);
+    }
+#define TRANSIENT_AXIS(Name, which, component)                                                     \
+    double Name() override {                                                                       \
+        core_->enter("ICircle." #Name);                                                            \
+        return reportedArcAxis(e_, which).component;                                               \
+    }                                                                                              \
+    void set##Name(double value) override {                                                        \
+        core_->enterPut("ICircle." #Name, value);                                                  \
+        setArcAxisComponent(e_, which, &Xyz::component, value);                                    \
+    }
+    TRANSIENT_AXIS(Ux, 0, x)
+    TRANSIENT_AXIS(Uy, 0, y)
+    TRANSIENT_AXIS(Uz, 0, z)
+    TRANSIENT_AXIS(Vx, 1, x)
+    TRANSIENT_AXIS(Vy, 1, y)
+    TRANSIENT_AXIS(Vz, 1, z)
+#undef TRANSIENT_AXIS
+    const ChainElement &element() const {
+        return e_;
+    }
+
+private:
+    std::shared_ptr<HostCore> core_;
+    ChainElement e_;
+};
+
+// The segment, arc or circle an element given to the host stands for: a transient one, a
+// geometric curve, or a drawn one of the document; none for points and other objects.
+std::optional<ChainElement> elementOf(DocumentData &d, const Ref<korven::IUnknown> &object) {
+    if (auto c = std::dynamic_pointer_cast<SimTransientCircle>(object))
+        return c->element();
+    if (auto e = chainElementOf(object))
+        return e;
+    if (auto g = std::dynamic_pointer_cast<SimGraphicObject>(object))
+        if (const GraphicData *data = d.findGraphic(g->key());
+            data && data->chain.size() == 1 &&
+            (data->type == korven::krvGraphicTypeSegment ||
+             data->type == korven::krvGraphicTypeArc || data->type == korven::krvGraphicTypeCircle))
+            return data->chain.front();
+    return std::nullopt;
+}
+
+// A name of the kind (prefix and a number) that no drawn object of the type has yet.
+std::string freeName(DocumentData &d, int32_t type, const std::string &prefix,
+                     std::set<std::string> &taken) {
+    if (taken.empty())
+        for (std::size_t position : d.graphicsOfType(type))
+            taken.insert(d.graphics[position].name);
+    for (int number = 1;; ++number)
+        if (std::string name = prefix + std::to_string(number); taken.insert(name).second)
+            return name;
+}
+
+struct Hole {
+    Xyz axisPoint, direction; // a point of the axis and its unit direction
+    double radius = 0;
+    double lo = 0, hi = 0; // the extent along direction from axisPoint
+    const GraphicData *solid = nullptr;
+};
+
+// The hole a face is the wall of: a cylinder whose outward normal points to its axis.
+std::optional<Hole> holeOf(const GraphicData &solid, const TopoDS_Face &face) {
+    if (face.IsNull())
+        return std::nullopt;
+    BRepAdaptor_Surface s(face, true);
+    if (s.GetType() != GeomAbs_Cylinder)
+        return std::nullopt;
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    gp_Pnt p;
+    gp_Vec du, dv;
+    s.D1((u0 + u1) / 2, (v0 + v1) / 2, p, du, dv);
+    gp_Vec n = du.Crossed(dv);
+    if (face.Orientation() == TopAbs_REVERSED)
+        n.Reverse();
+    const gp_Cylinder c = s.Cylinder();
+    const gp_Ax1 axis = c.Axis();
+    const gp_Vec toAxis(
+        p, axis.Location().Translated(gp_Vec(axis.Direction()) *
+                                      gp_Vec(axis.Location(), p).Dot(gp_Vec(axis.Direction()))));
+    if (n.Dot(toAxis) <= 0)
+        return std::nullopt;
+    Hole h;
+    h.axisPoint = toXyz(axis.Location());
+    h.direction = toXyz(gp_Vec(axis.Direction()));
+    h.radius = c.Radius();
+    h.lo = std::min(v0, v1);
+    h.hi = std::max(v0, v1);
+    h.solid = &solid;
+    return h;
+}
+
+bool sameAxis(const Hole &a, const Hole &b) {
+    if (length(cross(a.direction, b.direction)) > 1e-9)
+        return false;
+    const Xyz d = b.axisPoint - a.axisPoint;
+    return length(cross(d, a.direction)) < 1e-6;
+}
+
+// Whether the point is out of the solid's material.
+bool inAir(const GraphicData &solid, Xyz point) {
+    BRepClass3d_SolidClassifier c(solid.solid.shape->shape, toGp(point), 1e-7);
+    return c.State() == TopAbs_OUT;
+}
+
+TopoDS_Face kernelFaceOf(const FaceAt &at) {
+    const SolidData &s = at.solid->solid;
+    if (!s.shape)
+        return {};
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(s.shape->shape, TopAbs_FACE, faces);
+    if (s.primitive.is_null() || at.index >= static_cast<std::size_t>(faces.Extent()))
+        return {};
+    return TopoDS::Face(faces(static_cast<int>(at.index) + 1));
+}
+
+} // namespace
+
+int32_t SimApplication::hWnd() {
+    core_->enter("IApplication.hWnd");
+    return kMainWindowHandle;
+}
+
+Ref<korven::ICircle> SimDocument::GetCircle(const Ref<korven::IPoint> &centre, double radius) {
+    core_->enter("IDocument.GetCircle", "<point>, " + std::to_string(radius));
+    checkOpen();
+    auto c = positionOf(centre);
+    if (!c)
+        raiseHostError(kErrHostInvalidArg, "IDocument.GetCircle: no centre given");
+    if (!(radius > geo::kLengthEps))
+        raiseHostError(kErrHostInvalidArg, "IDocument.GetCircle: the radius must be above 0");
+    const geo::Frame f = activePlaneFrame(data_);
+    return std::make_shared<SimTransientCircle>(
+        core_, arcFromAngles(*c, radius, toXyz(f.x), toXyz(f.y), 0, 2 * M_PI));
+}
+
+void SimFeatureRecognition::CreateFeaturesFromElements(
+    std::vector<Ref<korven::IUnknown>> &elements,
+    std::vector<Ref<korven::IGraphicObject>> &features) {
+    core_->enter("IFeatureRecognition.CreateFeaturesFromElements",
+                 std::to_string(elements.size()) + " elements");
+    DocumentData &d = data();
+    std::vector<geo::Piece> pieces;
+    for (const auto &object : elements)
+        if (auto e = elementOf(d, object))
+            pieces.push_back(hostPiece(*e));
+    features.clear();
+    for (int32_t key : addJoinedChains(d, pieces))
+        features.push_back(doc().graphic(key));
+}
+
+void SimFeatureRecognition::CreatePtopFeatures(std::vector<Ref<korven::IUnknown>> &facesOrLoops,
+                                               std::vector<Ref<korven::IWorkPlane>> &planes,
+                                               std::vector<Ref<korven::IPtopFeature>> &features) {
+    core_->enter("IFeatureRecognition.CreatePtopFeatures",
+                 std::to_string(facesOrLoops.size()) + " faces, " + std::to_string(planes.size()) +
+                     " planes");
+    DocumentData &d = data();
+    // The faces, each once, in the order given.
+    std::vector<int32_t> handles;
+    for (const auto &object : facesOrLoops) {
+        int32_t key = keyOfSolidPart(object);
+        if (auto loop = loopOfKey(key))
+            key = loop->first;
+        if (key && std::find(handles.begin(), handles.end(), key) == handles.end())
+            handles.push_back(key);
+    }
+    std::vector<const WorkPlaneData *> given;
+    for (const auto &plane : planes)
+        if (auto own = std::dynamic_pointer_cast<SimWorkPlane>(plane))
+            if (const WorkPlaneData *p = d.findWorkPlane(own->key()))
+                given.push_back(p);
+    // Coaxial walls of one solid are one hole (a counterbore and its drill).
+    std::vector<Hole> holes;
+    try {
+        for (int32_t h : handles) {
+            auto at = findFace(d, h);
+            if (!at)
+                continue;
+            auto hole = holeOf(*at->solid, kernelFaceOf(*at));
+            if (!hole)
+                continue;
+            auto same = std::find_if(holes.begin(), holes.end(), [&](const Hole &o) {
+                return o.solid == hole->solid && sameAxis(o, *hole);
+            });
+            if (same == holes.end()) {
+                holes.push_back(*hole);
+                continue;
+            }
+            const double a = dot(hole->axisPoint - same->axisPoint, same->direction);
+            const double s = dot(hole->direction, same->direction) > 0 ? 1 : -1;
+            same->lo = std::min(same->lo, std::min(a + s * hole->lo, a + s * hole->hi));
+            same->hi = std::max(same->hi, std::max(a + s * hole->lo, a + s * hole->hi));
+            same->radius = std::min(same->radius, hole->radius);
+        }
+    } catch (const Standard_Failure &) {
+        raiseHostError(kErrHostFail,
+                       "IFeatureRecognition.CreatePtopFeatures: a face cannot be read");
+    }
+    features.clear();
+    std::set<std::string> taken;
+    for (const Hole &h : holes) {
+        const WorkPlaneData *plane = nullptr;
+        for (const WorkPlaneData *p : given)
+            if (length(cross(unit(p->w), h.direction)) < 1e-9) {
+                plane = p;
+                break;
+            }
+        // The entry is the end open to the air (a probe one radius beyond it, past a drill's
+        // tip); of a through hole the end W points to, else the end the axis points to.
+        const Xyz top = h.axisPoint + h.direction * h.hi, bottom = h.axisPoint + h.direction * h.lo;
+        const double probe = std::max(h.radius, 1e-3);
+        const bool topOpen = inAir(*h.solid, top + h.direction * probe);
+        const bool bottomOpen = inAir(*h.solid, bottom - h.direction * probe);
+        bool entryTop = topOpen || !bottomOpen;
+        if (topOpen && bottomOpen && plane)
+            entryTop = dot(unit(plane->w), h.direction) > 0;
+        const Xyz entry = entryTop ? top : bottom;
+        const int32_t key = addPtopFeature(
+            d, freeName(d, korven::krvGraphicTypePtopFeature, "Hole", taken), {entry});
+        GraphicData &g = d.graphics.back();
+        g.diameter = 2 * h.radius;
+        g.depth = h.hi - h.lo;
+        g.wcs.workPlane = plane ? plane->key : 0;
+        features.push_back(std::dynamic_pointer_cast<korven::IPtopFeature>(doc().graphic(key)));
+    }
+}
+
+// --- freeform features
+
+int32_t SimFreeformFeatureObject::Count() {
+    core_->enter("IFreeformFeature.Count");
+    return static_cast<int32_t>(graphic().freeformItems.size());
+}
+
+Ref<korven::IFreeformFeatureItem> SimFreeformFeatureObject::Item(int32_t index) {
+    core_->enter("IFreeformFeature.Item", index);
+    const auto &items = graphic().freeformItems;
+    if (index < 1 || index > static_cast<int32_t>(items.size()))
+        raiseHostError(kErrHostInvalidArg,
+                       "IFreeformFeature.Item: no item " + std::to_string(index));
+    return std::make_shared<SimFreeformFeatureItem>(core_, document_, items[index - 1]);
+}
+
+void SimFreeformFeatureObject::AddFace(const Ref<korven::IUnknown> &faceOrSolid, int32_t role) {
+    core_->enter("IFreeformFeature.AddFace", role);
+    int32_t item = keyOfSolidPart(faceOrSolid);
+    if (item < 0)
+        item = 0; // a loop is no face
+    if (!item)
+        if (auto solid = std::dynamic_pointer_cast<SimSolid>(faceOrSolid))
+            item = solid->key();
+    DocumentData &d = data();
+    const GraphicData *g = item ? d.findGraphic(item) : nullptr;
+    if (!item || (g ? g->type != korven::krvGraphicTypeSolid : !findFace(d, item)))
+        raiseHostError(kErrHostInvalidArg,
+                       "IFreeformFeature.AddFace: neither a face nor a solid of this document");
+    graphic().freeformItems.push_back({item, role});
+}
+
+int32_t SimFreeformFeatureItem::Role() {
+    core_->enter("IFreeformFeatureItem.Role");
+    return item_.role;
+}
+
+Ref<korven::ISolidFace> SimFreeformFeatureItem::Face() {
+    core_->enter("IFreeformFeatureItem.Face");
+    auto doc = document_.lock();
+    if (!doc)
+        raiseHostError(kErrHostFail, "The document no longer exists");
+    if (!findFace(doc->data(), item_.item))
+        return nullptr;
+    return std::dynamic_pointer_cast<korven::ISolidFace>(
+        solidPartObject(core_, document_, item_.item));
+}
+
+Ref<korven::IFreeformFeature> SimFreeformFeatureList::Add() {
+    core_->enter("IFreeformFeatures.Add");
+    DocumentData &d = data();
+    std::set<std::string> taken;
+    const int32_t key =
+        addFeature(d, korven::krvGraphicTypeFreeformFeature,
+                   freeName(d, korven::krvGraphicTypeFreeformFeature, "Freeform", taken),
+                   d.findWorkPlane(d.activeWorkPlane) ? d.activeWorkPlane : 0);
+    return std::dynamic_pointer_cast<korven::IFreeformFeature>(doc().graphic(key));
+}
+
+} // namespace hostsim
