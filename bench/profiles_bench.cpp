@@ -7,6 +7,7 @@
 #include "platform/registry.h"
 #include "profiles/config_store.h"
 #include "profiles/frm_toolbar.h"
+#include "shell/texts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,8 @@ struct ProfileHost {
         platform::resetRegistry({});
         host->core().setRecording(false);
         olvek::gHostApp = host;
+        // The profiles' key is made of texts: without them the dialog would look elsewhere.
+        olvek::SelectLanguage();
         // Every location exists, so a load reports nothing.
         platform::writeTextFile("C:\\Korven\\USER\\editor.exe", "");
         for (int32_t kind = 0; kind <= 12; ++kind)
@@ -28,7 +31,10 @@ struct ProfileHost {
                                                         ? "C:\\Korven\\USER\\editor.exe"
                                                         : "C:\\Korven\\USER\\");
     }
-    ~ProfileHost() { olvek::gHostApp.reset(); }
+    ~ProfileHost() {
+        olvek::ResetTexts();
+        olvek::gHostApp.reset();
+    }
 };
 
 void BM_SaveConfiguration(benchmark::State &state) {
@@ -46,20 +52,21 @@ void BM_LoadConfiguration(benchmark::State &state) {
 
 void BM_RefreshProfileList(benchmark::State &state) {
     ProfileHost h;
-    for (int64_t i = 0; i < state.range(0); ++i) {
-        platform::HKEY key = 0;
-        platform::RegCreateKeyExA(platform::HKEY_CURRENT_USER,
-                                  "Software\\Olvek-Tools-KORVEN\\Configurations\\Profile " +
-                                      std::to_string(i) + "\\Toolbars",
-                                  0, "", 0, platform::KEY_ALL_ACCESS, nullptr, &key, nullptr);
-        platform::RegCloseKey(key);
+    {
+        auto saver = platform::makeForm<olvek::frmToolbar>();
+        for (int64_t i = 0; i < state.range(0); ++i)
+            saver->Save_Profil("Profile " + std::to_string(i));
     }
     // Loading the dialog fills its list.
     for (auto _ : state) {
         auto form = platform::makeForm<olvek::frmToolbar>();
         form->Load();
-        benchmark::DoNotOptimize(form->cmb_Profil.ListCount());
+        const int32_t listed = form->cmb_Profil.ListCount();
         form->Unload();
+        if (listed != state.range(0)) {
+            state.SkipWithError("the dialog does not list the saved profiles");
+            break;
+        }
     }
     state.SetComplexityN(state.range(0));
 }

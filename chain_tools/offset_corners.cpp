@@ -376,7 +376,8 @@ void AppendCornerPiece(int32_t index, const std::vector<Ref<korven::IGeometry>> 
     const auto &piece = pieces.at(static_cast<std::size_t>(index));
     Ref<korven::IUnknown> made;
     double size = 0;
-    if (Obj(piece).GeometryType() == korven::krvGeometryTypeArc) {
+    if (const int32_t type = Obj(piece).GeometryType();
+        type == korven::krvGeometryTypeArc || type == korven::krvGeometryTypeCircle) {
         auto arc = CreateArc(query<korven::IGeoArc>(piece), true);
         size = Obj(arc).Radius();
         made = arc;

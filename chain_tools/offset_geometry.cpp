@@ -79,7 +79,8 @@ void AddGeometryToChain(Ref<korven::IFeatureChain> &chain, const Ref<korven::IGe
     auto start = GetGeoExtremity(element, korven::krvCurveExtremityStart);
     Ref<korven::IUnknown> piece;
     double size = 0;
-    if (Obj(element).GeometryType() == korven::krvGeometryTypeArc) {
+    if (const int32_t type = Obj(element).GeometryType();
+        type == korven::krvGeometryTypeArc || type == korven::krvGeometryTypeCircle) {
         auto arc = CreateArc(query<korven::IGeoArc>(element), true);
         size = Obj(arc).Radius();
         piece = arc;
@@ -103,7 +104,8 @@ void AddGeometryToChain(Ref<korven::IFeatureChain> &chain, const Ref<korven::IGe
     if (end && DistanceToPoint(start, end) > kChainGapTolerance) {
         auto &document = Obj(ActiveDocument());
         auto from = document.GetPoint(end->X(), end->Y(), end->Z());
-        if (Obj(element).GeometryType() == korven::krvGeometryTypeArc) {
+        if (const int32_t type = Obj(element).GeometryType();
+            type == korven::krvGeometryTypeArc || type == korven::krvGeometryTypeCircle) {
             target.Add(document.GetSegment(from, TransientPointAt(document, start)));
         } else {
             piece = document.GetSegment(
@@ -145,6 +147,7 @@ Ref<korven::IGeoPoint> GetGeoExtremity(const Ref<korven::IGeometry> &element, in
         return query<korven::IGeoPoint>(element);
     case korven::krvGeometryTypeSegment:
     case korven::krvGeometryTypeArc:
+    case korven::krvGeometryTypeCircle:
     case korven::krvGeometryTypeSpline:
         return Obj(query<korven::ICurve>(element)).ExtremityPoint(which);
     case korven::krvGeometryTypeChain:

@@ -4,6 +4,7 @@
 #include "korven/constants.h"
 #include "korven/document.h"
 #include "platform/number_format.h"
+#include "platform/text.h"
 #include "shell/connect.h"
 #include "shell/public.h"
 #include "shell/public_document.h"
@@ -39,12 +40,18 @@ std::optional<korven::Variant> addedValue(int32_t clType, const std::string &tex
         return korven::Variant(number);
     case 3:
         return korven::Variant(text);
-    case 4:
+    case 4: {
+        // The host gives an on/off value back as a Boolean, whose text is a word with no number
+        // in it: read as one, a kept value that was on would be switched off.
+        const double onOff =
+            platform::equalNoCase(platform::trimmed(text, platform::kWhiteSpace), "True") ? -1
+                                                                                          : number;
         if (textCode)
-            return korven::Variant(number != 0);
+            return korven::Variant(onOff != 0);
         if (kept)
-            return korven::Variant(number);
-        return korven::Variant(int16_t{number != 0 ? int16_t{1} : int16_t{0}});
+            return korven::Variant(onOff);
+        return korven::Variant(int16_t{onOff != 0 ? int16_t{1} : int16_t{0}});
+    }
     default:
         return std::nullopt;
     }

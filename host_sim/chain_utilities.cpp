@@ -8,6 +8,8 @@
 #include "korven/constants.h"
 #include "korven/host_classes.h"
 
+#include <cmath>
+
 namespace hostsim {
 
 namespace {
@@ -83,6 +85,42 @@ std::pair<double, double> measures(const std::vector<ChainElement> &elements,
     return {box.max.x - box.min.x, box.max.y - box.min.y};
 }
 
+SimChainGeometry::SimChainGeometry(std::shared_ptr<HostCore> core,
+                                   const std::vector<ChainElement> &elements)
+    : core_(std::move(core)) {
+    elements_.reserve(elements.size());
+    for (const auto &e : elements)
+        elements_.push_back(std::make_shared<ChainElement>(e));
+}
+
+std::vector<ChainElement> SimChainGeometry::elements() const {
+    std::vector<ChainElement> out;
+    out.reserve(elements_.size());
+    for (const auto &e : elements_)
+        out.push_back(*e);
+    return out;
+}
+
+int32_t SimChainGeometry::Count() {
+    core_->enter("IChainGeometry.Count");
+    return static_cast<int32_t>(elements_.size());
+}
+
+korven::Ref<korven::IChainSegment> SimChainGeometry::Item(int32_t index) {
+    core_->enter("IChainGeometry.Item", index);
+    if (index < 1 || index > static_cast<int32_t>(elements_.size()))
+        raiseHostError(kErrHostInvalidArg,
+                       "IChainGeometry.Item: no segment " + std::to_string(index));
+    return std::make_shared<SimChainSegment>(core_, elements_[index - 1]);
+}
+
+korven::Ref<korven::IGeoPoint> SimChainGeometry::ExtremityPoint(int32_t which) {
+    core_->enter("IChainGeometry.ExtremityPoint", which);
+    if (elements_.empty())
+        raiseHostError(kErrHostFail, "The chain is empty");
+    return chainExtremityPoint(core_, {*elements_.front(), *elements_.back()}, which);
+}
+
 void SimChainGeometry::Clear() {
     core_->enter("IChainGeometry.Clear");
     elements_.clear();
@@ -93,7 +131,39 @@ void SimChainGeometry::Add(const korven::Ref<korven::IUnknown> &segment) {
     auto e = chainElementOf(segment);
     if (!e)
         raiseHostError(kErrHostInvalidArg, "IChainGeometry.Add: no segment given");
-    appendElement(elements_, *e, "IChainGeometry.Add");
+    // Only the last element matters for the joint.
+    std::vector<ChainElement> tail;
+    if (!elements_.empty())
+        tail.push_back(*elements_.back());
+    appendElement(tail, *e, "IChainGeometry.Add");
+    elements_.push_back(std::make_shared<ChainElement>(tail.back()));
+}
+
+void SimChainGeometry::Insert(int32_t index, const korven::Ref<korven::IUnknown> &segment) {
+    core_->enter("IChainGeometry.Insert", index);
+    auto e = chainElementOf(segment);
+    if (!e)
+        raiseHostError(kErrHostInvalidArg, "IChainGeometry.Insert: no segment given");
+    if (index < 1 || index > static_cast<int32_t>(elements_.size()) + 1)
+        raiseHostError(kErrHostInvalidArg,
+                       "IChainGeometry.Insert: no place " + std::to_string(index));
+    e->codes.clear();
+    elements_.insert(elements_.begin() + (index - 1), std::make_shared<ChainElement>(*e));
+}
+
+bool SimChainGeometry::IsClosed() {
+    core_->enter("IChainGeometry.IsClosed");
+    return geo::isClosed(toChain(elements()));
+}
+
+std::string SimChainGeometry::Name() {
+    core_->enter("IChainBase.Name");
+    return name_;
+}
+
+void SimChainGeometry::setName(const std::string &value) {
+    core_->enterPut("IChainBase.Name", value);
+    name_ = value;
 }
 
 // The frame of the chain's plane (the world's for a chain along one line).
@@ -104,12 +174,14 @@ geo::Frame chainFrame(const std::vector<ChainElement> &elements) {
 
 double SimChainGeometry::Measure1() {
     core_->enter("IChainGeometry.Measure1");
-    return measures(elements_, chainFrame(elements_)).first;
+    const auto all = elements();
+    return measures(all, chainFrame(all)).first;
 }
 
 double SimChainGeometry::Measure2() {
     core_->enter("IChainGeometry.Measure2");
-    return measures(elements_, chainFrame(elements_)).second;
+    const auto all = elements();
+    return measures(all, chainFrame(all)).second;
 }
 
 int32_t SimChainGeometry::GeometryType() {
@@ -119,7 +191,68 @@ int32_t SimChainGeometry::GeometryType() {
 
 korven::Ref<korven::IGeometry> SimChainGeometry::Clone() {
     core_->enter("IGeometry.Clone");
-    return std::make_shared<SimChainGeometry>(core_, elements_);
+    return std::make_shared<SimChainGeometry>(core_, elements());
+}
+
+// --- chain segments
+
+korven::Ref<korven::ICurve> SimChainSegment::Curve() {
+    core_->enter("IChainSegment.Curve");
+    return makeCurve(core_, toPiece(*element_));
+}
+
+void SimChainSegment::setCurve(const korven::Ref<korven::ICurve> &value) {
+    core_->enterPut("IChainSegment.Curve", "<curve>");
+    auto e = chainElementOf(value);
+    if (!e)
+        raiseHostError(kErrHostInvalidArg, "IChainSegment.Curve: no curve given");
+    e->codes.clear();
+    *element_ = *e;
+}
+
+korven::Ref<korven::IChainSegment> SimChainSegment::Copy() {
+    core_->enter("IChainSegment.Copy");
+    return std::make_shared<SimChainSegment>(core_, *element_);
+}
+
+// --- geometric lines
+
+korven::Ref<korven::IGeoPoint> SimGeoLine::Point() {
+    core_->enter("IGeoLine.Point");
+    return std::make_shared<SimGeoPoint>(core_, point_);
+}
+
+void SimGeoLine::setPoint(const korven::Ref<korven::IGeoPoint> &value) {
+    core_->enterPut("IGeoLine.Point", "<point>");
+    point_ = pointOf(value, "IGeoLine.Point");
+}
+
+korven::Ref<korven::IVector> SimGeoLine::Direction() {
+    core_->enter("IGeoLine.Direction");
+    return std::make_shared<SimVector>(core_, direction_);
+}
+
+void SimGeoLine::setDirection(const korven::Ref<korven::IVector> &value) {
+    core_->enterPut("IGeoLine.Direction", "<vector>");
+    auto v = std::dynamic_pointer_cast<SimVector>(value);
+    if (!v)
+        raiseHostError(kErrHostInvalidArg, "IGeoLine.Direction: no vector given");
+    if (length(v->value()) <= geo::kLengthEps)
+        raiseHostError(kErrHostInvalidArg, "IGeoLine.Direction: a vector of length zero");
+    direction_ = v->value();
+}
+
+int32_t SimGeoLine::GeometryType() {
+    core_->enter("IGeometry.GeometryType");
+    return korven::krvGeometryTypeLine;
+}
+
+korven::Ref<korven::IGeometry> SimGeoLine::Clone() {
+    core_->enter("IGeometry.Clone");
+    auto copy = std::make_shared<SimGeoLine>(core_);
+    copy->point_ = point_;
+    copy->direction_ = direction_;
+    return copy;
 }
 
 // --- chain utility
@@ -185,18 +318,108 @@ SimChainUtility::TrimAtParameter(const korven::Ref<korven::IChainGeometry> &chai
     return TrimAtParameter(chain, parameter, end);
 }
 
+int32_t SimChainUtility::Direction(const korven::Ref<korven::IChainGeometry> &chain) {
+    core_->enter("IChainUtility.Direction");
+    const geo::Chain c = toChain(chainElementsOf(chain, "IChainUtility.Direction"));
+    const auto normal = geo::planeNormal(c);
+    const auto turn = normal ? geo::direction(c, *normal) : std::nullopt;
+    if (!turn)
+        raiseHostError(kErrHostFail,
+                       "IChainUtility.Direction: the chain is not closed or encloses nothing");
+    return *turn == geo::Direction::Clockwise ? korven::krvChainDirectionClockwise
+                                              : korven::krvChainDirectionCounterClockwise;
+}
+
+korven::Ref<korven::IChainGeometry>
+SimChainUtility::Reverse(const korven::Ref<korven::IChainGeometry> &chain) {
+    core_->enter("IChainUtility.Reverse");
+    return newChain(core_, geo::reversed(toChain(chainElementsOf(chain, "IChainUtility.Reverse"))));
+}
+
 // --- geometry utility
+
+namespace {
+
+// Where an unbounded line meets a piece: on the piece within kLengthEps, along the line's
+// direction; a piece along the line gives none.
+std::vector<geo::Point3> lineMeets(const geo::Line &line, const geo::Piece &piece) {
+    std::vector<geo::Point3> found;
+    if (const auto *s = std::get_if<geo::Segment>(&piece)) {
+        if (geo::length(*s) < geo::kLengthEps)
+            return found;
+        if (const auto p = geo::intersect(line, geo::carrier(*s)))
+            found.push_back(*p);
+    } else {
+        found = geo::intersect(line, geo::carrier(std::get<geo::Arc>(piece)));
+    }
+    std::erase_if(found,
+                  [&](geo::Point3 p) { return geo::project(piece, p).distance > geo::kLengthEps; });
+    return found;
+}
+
+geo::Line lineOf(const SimGeoLine &l) {
+    return {toPoint(l.point()), toVec(l.direction())};
+}
+
+} // namespace
 
 std::vector<korven::Ref<korven::IGeoPoint>>
 SimGeometryUtility::Intersect(const korven::Ref<korven::IGeometry> &first,
                               const korven::Ref<korven::IGeometry> &second) {
-    core_->enter("IGeometryUtility.Intersect");
-    const geo::Piece a = pieceOf(first, "IGeometryUtility.Intersect");
-    const geo::Piece b = pieceOf(second, "IGeometryUtility.Intersect");
+    const std::string member = "IGeometryUtility.Intersect";
+    core_->enter(member);
+    auto lineA = std::dynamic_pointer_cast<SimGeoLine>(first);
+    auto lineB = std::dynamic_pointer_cast<SimGeoLine>(second);
+    std::vector<geo::Point3> found;
+    if (lineA && lineB) {
+        if (auto p = geo::intersect(lineOf(*lineA), lineOf(*lineB)))
+            found.push_back(*p);
+    } else if (lineA) {
+        found = lineMeets(lineOf(*lineA), pieceOf(second, member));
+    } else if (lineB) {
+        found = lineMeets(lineOf(*lineB), pieceOf(first, member));
+    } else {
+        for (const auto &c : geo::intersect(pieceOf(first, member), pieceOf(second, member)))
+            found.push_back(c.point);
+    }
     std::vector<korven::Ref<korven::IGeoPoint>> points;
-    for (const auto &c : geo::intersect(a, b))
-        points.push_back(newPoint(core_, c.point));
+    for (const auto &p : found)
+        points.push_back(newPoint(core_, p));
     return points;
+}
+
+korven::Ref<korven::ICurve> SimGeometryUtility::TrimCurve(
+    const korven::Ref<korven::ICurve> &curve, const korven::Ref<korven::IGeoPoint> &point,
+    const korven::Ref<korven::IGeometry> &limit1, const korven::Ref<korven::IGeoPoint> &limitPoint1,
+    const korven::Ref<korven::IGeometry> &limit2,
+    const korven::Ref<korven::IGeoPoint> &limitPoint2) {
+    const std::string member = "IGeometryUtility.TrimCurve";
+    core_->enter(member);
+    (void)pointOf(limitPoint1, member);
+    (void)pointOf(limitPoint2, member);
+    const auto part =
+        geo::trimBetween(pieceOf(curve, member), toPoint(pointOf(point, member)),
+                         toPoint(pointOf(limit1, member)), toPoint(pointOf(limit2, member)));
+    if (!part)
+        raiseHostError(kErrHostFail, member + ": no part of the curve between the limits holds "
+                                              "the point");
+    return makeCurve(core_, *part);
+}
+
+double SimGeometryUtility::AngleBetween(const korven::Ref<korven::IVector> &first,
+                                        const korven::Ref<korven::IVector> &second) {
+    const std::string member = "IGeometryUtility.AngleBetween";
+    core_->enter(member);
+    auto a = std::dynamic_pointer_cast<SimVector>(first);
+    auto b = std::dynamic_pointer_cast<SimVector>(second);
+    if (!a || !b)
+        raiseHostError(kErrHostInvalidArg, member + ": no vector given");
+    const geo::Vec3 u = toVec(a->value()), v = toVec(b->value());
+    if (geo::length(u) <= geo::kLengthEps || geo::length(v) <= geo::kLengthEps)
+        raiseHostError(kErrHostInvalidArg, member + ": a vector of length zero");
+    const geo::Vec3 c = geo::cross(u, v);
+    const double angle = std::atan2(geo::length(c), geo::dot(u, v));
+    return c.z < 0 ? -angle : angle;
 }
 
 std::vector<korven::Ref<korven::IGeometry>>

@@ -103,6 +103,13 @@ double SimCurve::ParameterAtPoint(const korven::Ref<korven::IGeoPoint> &point) {
     return geo::project(piece_, p).t * geo::length(piece_);
 }
 
+korven::Ref<korven::IGeoPoint> SimCurve::PointAtParameter(double parameter) {
+    core_->enter("ICurve.PointAtParameter", korven::realToText(parameter));
+    const double len = geo::length(piece_);
+    return newPoint(core_,
+                    len > 0 ? geo::pointAt(piece_, parameter / len) : geo::startPoint(piece_));
+}
+
 double SimCurve::Length() {
     core_->enter("ICurve.Length");
     return geo::length(piece_);
@@ -127,8 +134,9 @@ bool SimCurve::ProjectPoint(const korven::Ref<korven::IGeoPoint> &point, double 
 
 int32_t SimCurve::GeometryType() {
     core_->enter("IGeometry.GeometryType");
-    return std::holds_alternative<geo::Arc>(piece_) ? korven::krvGeometryTypeArc
-                                                    : korven::krvGeometryTypeSegment;
+    if (const auto *a = std::get_if<geo::Arc>(&piece_))
+        return geo::isFullCircle(*a) ? korven::krvGeometryTypeCircle : korven::krvGeometryTypeArc;
+    return korven::krvGeometryTypeSegment;
 }
 
 korven::Ref<korven::IGeometry> SimCurve::Clone() {

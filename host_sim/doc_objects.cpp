@@ -249,6 +249,21 @@ korven::Ref<korven::IProperty> SimProperties::Item(const korven::Variant &index)
     return property(core_, document_, owner_, list(), i);
 }
 
+korven::Ref<korven::IProperty> SimProperties::ItemOrNothing(const korven::Variant &index) {
+    if (!index.isText())
+        return IProperties::ItemOrNothing(index);
+    // A name that is missing is answered without raising: the call is logged and can be made to
+    // fail as Item.
+    try {
+        core_->enter("IProperties.Item", index);
+        if (const PropertyData *p = named(index.asText()))
+            return property(core_, document_, owner_, list(),
+                            static_cast<std::size_t>(p - list().data()));
+    } catch (const korven::HostError &) {
+    }
+    return nullptr;
+}
+
 korven::Ref<korven::IProperty> SimProperties::Add(const std::string &name,
                                                   const std::string &caption, int32_t type,
                                                   const korven::Variant &value) {
@@ -598,12 +613,12 @@ void GroupMembers::keepPruned() const {
     pruned_ = markNow();
 }
 
-std::vector<int32_t> &GroupMembers::members() const {
+KeyGroup &GroupMembers::members() const {
     auto &keys = storage();
     if (markNow() == pruned_)
         return keys;
     DocumentData &d = data();
-    std::erase_if(keys, [&](int32_t k) {
+    erase_if(keys, [&](int32_t k) {
         return !d.findGraphic(k) && !d.findOperation(k) && !isSolidPartKey(d, k);
     });
     keepPruned();
@@ -630,7 +645,7 @@ void GroupMembers::Add(const korven::Ref<korven::IUnknown> &object, const korven
     if (!key || !doc().objectByKey(key))
         raiseHostError(kErrHostInvalidArg, "IGroup.Add: not an object of this document");
     auto &keys = members();
-    if (std::find(keys.begin(), keys.end(), key) != keys.end())
+    if (keys.contains(key))
         return;
     keys.push_back(key);
     keepPruned();
@@ -651,7 +666,7 @@ bool GroupMembers::Contains(const korven::Ref<korven::IUnknown> &object) {
     core_->enter("IGroup.Contains");
     const int32_t key = keyOfObject(object);
     auto &keys = members();
-    return key && std::find(keys.begin(), keys.end(), key) != keys.end();
+    return key && keys.contains(key);
 }
 
 void GroupMembers::RemoveAll() {
@@ -663,7 +678,7 @@ void GroupMembers::RemoveAll() {
     changed();
 }
 
-std::vector<int32_t> &SimGroup::storage() const {
+KeyGroup &SimGroup::storage() const {
     return doc().selection();
 }
 
@@ -671,7 +686,7 @@ void SimGroup::changed() {
     core_->raise(sinks_, "IGroupEvents.OnChanged", [](auto &s) { s.OnChanged(); });
 }
 
-std::vector<int32_t> &SimSelectionSet::storage() const {
+KeyGroup &SimSelectionSet::storage() const {
     SelectionSetData *s = data().findSelectionSet(key_);
     if (!s)
         raiseHostError(kErrHostFail, "The selection set no longer exists");

@@ -141,6 +141,7 @@ public:
 
     int32_t Count() override;
     korven::Ref<korven::IProperty> Item(const korven::Variant &index) override;
+    korven::Ref<korven::IProperty> ItemOrNothing(const korven::Variant &index) override;
     korven::Ref<korven::IProperty> Add(const std::string &name, const std::string &caption,
                                        int32_t type, const korven::Variant &value) override;
     void Remove(const korven::Variant &index) override;
@@ -278,10 +279,10 @@ public:
 
     korven::EventSinks<korven::IGroupEvents> &sinks() { return sinks_; }
     // The live members, pruned of keys whose objects are gone.
-    std::vector<int32_t> &members() const;
+    KeyGroup &members() const;
 
 protected:
-    virtual std::vector<int32_t> &storage() const = 0;
+    virtual KeyGroup &storage() const = 0;
     virtual const char *removeAllName() const { return "IGroup.RemoveAll"; }
     // After the members changed through one of the members above.
     virtual void changed() {}
@@ -314,7 +315,7 @@ public:
     using GroupMembers::GroupMembers;
 
 protected:
-    std::vector<int32_t> &storage() const override;
+    KeyGroup &storage() const override;
     void changed() override;
 };
 
@@ -340,7 +341,7 @@ public:
     int32_t key() const { return key_; }
 
 protected:
-    std::vector<int32_t> &storage() const override;
+    KeyGroup &storage() const override;
     const char *removeAllName() const override { return "ISelectionSet.RemoveAll"; }
 
 private:
@@ -391,6 +392,9 @@ public:
                        int32_t kind)
         : DocumentBound(std::move(core), std::move(document)), kind_(kind) {}
     korven::Ref<korven::IMachineComponents> Components() override;
+    // host_sim/lathe_stock.cpp
+    double Position() override;
+    void setPosition(double value) override;
 
 private:
     int32_t kind_;
@@ -478,6 +482,20 @@ public:
     }
     // host_sim/nc_code.cpp
     korven::Ref<korven::IPrograms> Programs() override;
+    // host_sim/lathe_stock.cpp
+    void setPartLength(double value) override;
+    int32_t StockType() override;
+    void setStockType(int32_t value) override;
+    double StockDiameter() override;
+    void setStockDiameter(double value) override;
+    double StockInnerDiameter() override;
+    void setStockInnerDiameter(double value) override;
+    double StockLength() override;
+    void setStockLength(double value) override;
+    double StockZOffset() override;
+    void setStockZOffset(double value) override;
+    void setStockProfile(const korven::Ref<korven::IFeatureChain> &value) override;
+    std::string MachineName() override;
 };
 
 class SimOtherSetup : public korven::IOtherMachineSetup, public SimSetupBase {

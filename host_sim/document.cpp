@@ -319,7 +319,7 @@ void SimDocument::select(const std::vector<int32_t> &keys) {
         auto object = objectByKey(key);
         if (!object)
             raiseHostError(kErrHostInvalidArg, "No object with key " + std::to_string(key));
-        if (std::find(selection_.begin(), selection_.end(), key) != selection_.end())
+        if (selection_.contains(key))
             continue;
         selection_.push_back(key);
         added.push_back(object);
@@ -334,8 +334,8 @@ void SimDocument::select(const std::vector<int32_t> &keys) {
 void SimDocument::deselect(const std::vector<int32_t> &keys) {
     checkOpen();
     const auto before = selection_.size();
-    std::erase_if(selection_,
-                  [&](int32_t k) { return std::find(keys.begin(), keys.end(), k) != keys.end(); });
+    erase_if(selection_,
+             [&](int32_t k) { return std::find(keys.begin(), keys.end(), k) != keys.end(); });
     if (selection_.size() != before)
         core_->raise(group_->sinks(), "IGroupEvents.OnChanged", [](auto &s) { s.OnChanged(); });
 }

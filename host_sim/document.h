@@ -97,6 +97,10 @@ public:
     // host_sim/operation_order.cpp
     void Move(std::vector<korven::Ref<korven::IOperation>> &list, int32_t position,
               int32_t option) override;
+    // host_sim/process_files.cpp
+    korven::Ref<korven::IOperation> Add(const korven::Ref<korven::ITechnology> &technology,
+                                        const korven::Ref<korven::IUnknown> &feature,
+                                        const korven::Variant &option) override;
 
     korven::EventSinks<korven::IOperationsEvents> &sinks() { return sinks_; }
 
@@ -142,6 +146,9 @@ public:
     void Stop() override;
     bool MachineOff() override;
     korven::Ref<korven::IMachineSimulation> MachineSimulation() override;
+    // host_sim/lathe_stock.cpp
+    bool Enabled() override;
+    void setEnabled(bool value) override;
 
     // Plays the whole simulation: OnBegin, AfterBegin, OnPlay, then for each operation
     // OnSimulateOperation, OnSimulateTool when the operation's tool differs from the last one,
@@ -300,7 +307,7 @@ public:
     void deselect(const std::vector<int32_t> &keys);
     void clearSelection();
     // The keys of the current group (kept apart from the content: a selection is not saved).
-    std::vector<int32_t> &selection() { return selection_; }
+    KeyGroup &selection() { return selection_; }
     // Merges a document file (JSON) into this one: its drawn objects, operations, layers and
     // work planes come in under new keys, layers and planes whose names are taken are not
     // added. Raises OnDocumentMerge. A file that cannot be read raises and changes nothing.
@@ -352,7 +359,7 @@ private:
     std::map<int32_t, std::weak_ptr<SimLayer>> layerHandles_;
     std::map<int32_t, std::weak_ptr<SimWorkPlane>> planeHandles_;
     std::map<int32_t, std::weak_ptr<SimSelectionSet>> setHandles_;
-    std::vector<int32_t> selection_;
+    KeyGroup selection_;
     std::shared_ptr<SimGroup> group_;
     std::shared_ptr<SimMillSetup> millSetup_;
     std::shared_ptr<SimLatheSetup> latheSetup_;

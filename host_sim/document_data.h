@@ -1,6 +1,7 @@
 #pragma once
 // The content of a document as plain values: what an edit block snapshots and restores, and
 // what is loaded from and saved to JSON.
+#include "host_sim/key_group.h"
 #include "host_sim/keyed_list.h"
 #include "host_sim/work_coordinates_data.h"
 #include "korven/variant.h"
@@ -256,7 +257,7 @@ struct WorkPlaneData {
 struct SelectionSetData {
     int32_t key = 0;
     std::string name;
-    std::vector<int32_t> members; // keys of drawn objects and operations
+    KeyGroup members; // keys of drawn objects and operations
     friend bool operator==(const SelectionSetData &, const SelectionSetData &) = default;
 };
 
@@ -266,6 +267,18 @@ struct NcSettingsData {
     bool active = false;
     std::string outputDirectory, fileName, fileExtension;
     friend bool operator==(const NcSettingsData &, const NcSettingsData &) = default;
+};
+
+// The lathe setup's stock (host_sim/lathe_stock.cpp): a KrvLatheStockType, the bar's sizes and
+// the place of its face on the turning axis, and the outline a profile stock was given (a copy
+// of the chain as it stood then). Also the machine model's name and placement.
+struct LatheStockData {
+    int32_t type = 0;
+    double diameter = 0, innerDiameter = 0, length = 0, zOffset = 0;
+    std::vector<ChainElement> profile;
+    std::string machineName;
+    double assemblyPosition = 0;
+    friend bool operator==(const LatheStockData &, const LatheStockData &) = default;
 };
 
 struct MachineSetupData {
@@ -282,6 +295,7 @@ struct MachineSetupData {
     std::string programName;
     std::vector<std::string> programs;
     std::vector<double> spindleAngles;
+    LatheStockData stock; // of the lathe setup
     friend bool operator==(const MachineSetupData &, const MachineSetupData &) = default;
 };
 
@@ -314,6 +328,7 @@ struct SimulationPartData {
     int32_t displayMode = 0;
     bool transparent = false;
     double tolerance = 0;
+    int32_t spindle = 0; // the lathe spindle that holds the part, from 1; 0 for none
     friend bool operator==(const SimulationPartData &, const SimulationPartData &) = default;
 };
 
@@ -323,6 +338,7 @@ struct SimulationData {
     int32_t stockColor = 8421631;  // light red
     int32_t targetColor = 8454016; // light green
     int32_t displayMode = 1;
+    bool enabled = true; // ISimulation.Enabled
 
     SimulationPartData *find(int32_t key);
     friend bool operator==(const SimulationData &, const SimulationData &) = default;

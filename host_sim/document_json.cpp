@@ -3,6 +3,7 @@
 
 #include "host_sim/doc_geometry.h"
 #include "host_sim/host_core.h"
+#include "host_sim/lathe_stock.h"
 #include "host_sim/machine_model.h"
 #include "host_sim/simulation_parts.h"
 #include "host_sim/solid_model.h"
@@ -185,6 +186,14 @@ TechnologyData technologyFromJson(const Json &j, const std::string &where) {
 Json xyzToJson(const Xyz &p) {
     return Json::array({p.x, p.y, p.z});
 }
+
+} // namespace
+
+TechnologyData technologyOfJson(const Json &j, const std::string &where) {
+    return technologyFromJson(j, where);
+}
+
+namespace {
 
 double realField(const Json &j, const char *name, double fallback, const std::string &where) {
     if (!j.contains(name))
@@ -608,18 +617,20 @@ void warnUnknownKeys(const Json &doc, DocumentData &d) {
                 warnUnknownKeys(m.at(setup),
                                 {"properties", "components", "ncSettings", "mss", "mst", "mst10",
                                  "rotaryClearance", "partLength", "spindles", "programName",
-                                 "programs", "spindleAngles"},
+                                 "programs", "spindleAngles", "stock", "machineName",
+                                 "assemblyPosition"},
                                 at, d);
                 properties(m.at(setup), at);
             }
     }
     if (doc.contains("simulation") && doc.at("simulation").is_object()) {
         const Json &sim = doc.at("simulation");
-        warnUnknownKeys(sim, {"solidColor", "stockColor", "targetColor", "displayMode", "parts"},
-                        "simulation", d);
+        warnUnknownKeys(
+            sim, {"solidColor", "stockColor", "targetColor", "displayMode", "parts", "enabled"},
+            "simulation", d);
         each(sim, "parts", "simulation.",
              {"key", "name", "kind", "block", "cylinder", "extrusion", "solid", "linked", "color",
-              "displayMode", "transparent", "tolerance", "revolutionAxis", "stlFile"},
+              "displayMode", "transparent", "tolerance", "revolutionAxis", "stlFile", "spindle"},
              nothing);
     }
 }
@@ -799,6 +810,7 @@ DocumentData documentFromJson(const std::string &text, const std::string &folder
     workCoordinatesFromJson(j, d);
     simulationFromJson(j, d);    // host_sim/simulation_parts_json.cpp
     machineModelFromJson(j, d);  // host_sim/machine_model_json.cpp
+    latheStockFromJson(j, d);    // host_sim/lathe_stock.cpp
     toolpathsFromJson(j, d);     // host_sim/toolpath.cpp
     modelFeaturesFromJson(j, d); // host_sim/model_features.cpp
     return d;
@@ -892,7 +904,7 @@ std::string documentToJson(const DocumentData &d) {
     if (!d.selectionSets.empty()) {
         Json sets = Json::array();
         for (const auto &s : d.selectionSets)
-            sets.push_back(Json{{"key", s.key}, {"name", s.name}, {"members", s.members}});
+            sets.push_back(Json{{"key", s.key}, {"name", s.name}, {"members", s.members.keys()}});
         j["selectionSets"] = std::move(sets);
     }
     auto fields = [](const MachineSetupData &m) {
@@ -917,9 +929,10 @@ std::string documentToJson(const DocumentData &d) {
     workCoordinatesToJson(d, j);
     toolpathsToJson(d, j);
     ncOutputToJson(d, j);
-    if (!d.simulation.parts.empty())
+    if (!d.simulation.parts.empty() || !d.simulation.enabled)
         j["simulation"] = simulationToJson(d);
     machineModelToJson(d, j);
+    latheStockToJson(d, j);
     modelFeaturesToJson(d, j);
     for (auto it = d.otherSections.begin(); it != d.otherSections.end(); ++it)
         j[it.key()] = it.value();

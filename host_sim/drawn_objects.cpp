@@ -537,6 +537,11 @@ void SimDocChainGeometry::Add(const korven::Ref<korven::IUnknown> &segment) {
     appendElement(elements(), *e, "IChainGeometry.Add");
 }
 
+bool SimDocChainGeometry::IsClosed() {
+    core_->enter("IChainGeometry.IsClosed");
+    return geo::isClosed(toChain(elements()));
+}
+
 double SimDocChainGeometry::Measure1() {
     core_->enter("IChainGeometry.Measure1");
     const GraphicData &g = owner();

@@ -205,6 +205,7 @@ public:
     korven::Ref<korven::IGeoPoint> ExtremityPoint(int32_t which) override;
     void Clear() override;
     void Add(const korven::Ref<korven::IUnknown> &segment) override;
+    bool IsClosed() override;
     double Measure1() override;
     double Measure2() override;
     int32_t GeometryType() override;
@@ -234,6 +235,9 @@ public:
     double Diameter() override;
     double Depth() override;
     korven::Ref<korven::IPoint> Extremity(int32_t which) override;
+    // host_sim/lathe_stock.cpp
+    void setDepth(double value) override;
+    void setDiameter(double value) override;
 };
 
 // A feature of kind 1001 or 1002: its chain is IGraphicObject.ChainGeometry.

@@ -57,6 +57,14 @@ korven::Ref<korven::IGeometry> SimGeoPoint::Clone() {
     core_->enter("IGeometry.Clone");
     return std::make_shared<SimGeoPoint>(core_, p_);
 }
+void SimGeoPoint::SetXYZ(double x, double y, double z) {
+    core_->enter("IGeoPoint.SetXYZ", coordinate(x) + ", " + coordinate(y) + ", " + coordinate(z));
+    p_ = {x, y, z};
+}
+bool SimGeoPoint::IsCoincident(const korven::Ref<korven::IGeoPoint> &other) {
+    core_->enter("IGeoPoint.IsCoincident");
+    return length(pointOf(other, "IGeoPoint.IsCoincident") - p_) <= geo::kJoinEps;
+}
 
 double SimVector::X() {
     core_->enter("IVector.X");
@@ -104,6 +112,14 @@ bool SimVector::IsParallel(const korven::Ref<korven::IVector> &other, double tol
 void SimVector::Reverse() {
     core_->enter("IVector.Reverse");
     v_ = v_ * -1.0;
+}
+
+void SimVector::Normalize() {
+    core_->enter("IVector.Normalize");
+    const double n = length(v_);
+    if (n <= geo::kLengthEps)
+        raiseHostError(kErrHostInvalidArg, "IVector.Normalize: a vector of length zero");
+    v_ = v_ * (1.0 / n);
 }
 
 bool SimVector::IsEqual(const korven::Ref<korven::IVector> &other) {
@@ -211,24 +227,6 @@ double SimArc::EndAngle() {
     return arc("IArc.EndAngle").endAngle;
 }
 
-korven::Ref<korven::ICurve> SimChainSegment::Curve() {
-    core_->enter("IChainSegment.Curve");
-    return makeCurve(core_, toPiece(element_));
-}
-
-int32_t SimChainGeometry::Count() {
-    core_->enter("IChainGeometry.Count");
-    return static_cast<int32_t>(elements_.size());
-}
-
-korven::Ref<korven::IChainSegment> SimChainGeometry::Item(int32_t index) {
-    core_->enter("IChainGeometry.Item", index);
-    if (index < 1 || index > static_cast<int32_t>(elements_.size()))
-        raiseHostError(kErrHostInvalidArg,
-                       "IChainGeometry.Item: no segment " + std::to_string(index));
-    return std::make_shared<SimChainSegment>(core_, elements_[index - 1]);
-}
-
 korven::Ref<korven::IGeoPoint> chainExtremityPoint(const std::shared_ptr<HostCore> &core,
                                                    const std::vector<ChainElement> &elements,
                                                    int32_t which) {
@@ -240,11 +238,6 @@ korven::Ref<korven::IGeoPoint> chainExtremityPoint(const std::shared_ptr<HostCor
         return newPoint(core, elements.back().end);
     raiseHostError(kErrHostInvalidArg,
                    "IChainGeometry.ExtremityPoint: no extremity " + std::to_string(which));
-}
-
-korven::Ref<korven::IGeoPoint> SimChainGeometry::ExtremityPoint(int32_t which) {
-    core_->enter("IChainGeometry.ExtremityPoint", which);
-    return chainExtremityPoint(core_, elements_, which);
 }
 
 korven::Ref<korven::IChainGeometry>
@@ -338,6 +331,8 @@ void registerHostClasses(const std::shared_ptr<HostCore> &core,
     });
     maker(korven::kClassVector,
           [](const std::shared_ptr<HostCore> &c) { return std::make_shared<SimVector>(c, Xyz{}); });
+    maker(korven::kClassGeoLine,
+          [](const std::shared_ptr<HostCore> &c) { return std::make_shared<SimGeoLine>(c); });
     maker(korven::kClassPostCompiler,
           [](const std::shared_ptr<HostCore> &c) { return std::make_shared<SimPostCompiler>(c); });
     maker(korven::kClassSortUtility,

@@ -30,6 +30,8 @@ public:
     void setZ(double value) override;
     int32_t GeometryType() override;
     korven::Ref<korven::IGeometry> Clone() override;
+    void SetXYZ(double x, double y, double z) override;
+    bool IsCoincident(const korven::Ref<korven::IGeoPoint> &other) override;
     Xyz value() const { return p_; }
     void set(Xyz p) { p_ = p; }
 
@@ -52,6 +54,7 @@ public:
     bool IsParallel(const korven::Ref<korven::IVector> &other, double tolerance) override;
     void Reverse() override;
     bool IsEqual(const korven::Ref<korven::IVector> &other) override;
+    void Normalize() override;
     Xyz value() const { return v_; }
 
 private:
@@ -101,6 +104,7 @@ public:
     korven::Ref<korven::IGeoPoint> ExtremityPoint(int32_t which) override;
     void SetExtremityPoint(const korven::Ref<korven::IGeoPoint> &point, int32_t which) override;
     double ParameterAtPoint(const korven::Ref<korven::IGeoPoint> &point) override;
+    korven::Ref<korven::IGeoPoint> PointAtParameter(double parameter) override;
     double Length() override;
     bool ProjectPoint(const korven::Ref<korven::IGeoPoint> &point, double tolerance1,
                       double tolerance2, korven::Ref<korven::IGeoPoint> &projection) override;
@@ -188,16 +192,22 @@ private:
 // The geometric curve of a piece: a SimSegmentCurve or a SimArcCurve.
 korven::Ref<SimCurve> makeCurve(const std::shared_ptr<HostCore> &core, const geo::Piece &piece);
 
+// A segment of a chain that belongs to no document, or one of no chain (a copy). It holds the
+// chain's own element, so that setting its curve edits the chain.
 class SimChainSegment : public korven::IChainSegment {
 public:
     SimChainSegment(std::shared_ptr<HostCore> core, ChainElement element)
-        : core_(std::move(core)), element_(element) {}
+        : core_(std::move(core)), element_(std::make_shared<ChainElement>(std::move(element))) {}
+    SimChainSegment(std::shared_ptr<HostCore> core, std::shared_ptr<ChainElement> element)
+        : core_(std::move(core)), element_(std::move(element)) {}
     korven::Ref<korven::ICurve> Curve() override;
-    const ChainElement &element() const { return element_; }
+    void setCurve(const korven::Ref<korven::ICurve> &value) override;
+    korven::Ref<korven::IChainSegment> Copy() override;
+    const ChainElement &element() const { return *element_; }
 
 private:
     std::shared_ptr<HostCore> core_;
-    ChainElement element_;
+    std::shared_ptr<ChainElement> element_;
 };
 
 // The element of a chain segment, a curve or a transient segment or arc of this host; nothing
@@ -220,25 +230,51 @@ korven::Ref<korven::IGeoPoint> chainExtremityPoint(const std::shared_ptr<HostCor
 std::pair<double, double> measures(const std::vector<ChainElement> &elements,
                                    const geo::Frame &frame);
 
-// A chain geometry that belongs to no document (made by the chain utility).
-class SimChainGeometry : public korven::IChainGeometry, public korven::IGeometry {
+// A chain geometry that belongs to no document (made by the chain utility or as a copy). Its
+// segments (Item) stay tied to their elements while the chain holds them.
+class SimChainGeometry : public korven::IChainGeometry,
+                         public korven::IGeometry,
+                         public korven::IChainBase {
 public:
-    SimChainGeometry(std::shared_ptr<HostCore> core, std::vector<ChainElement> elements)
-        : core_(std::move(core)), elements_(std::move(elements)) {}
+    SimChainGeometry(std::shared_ptr<HostCore> core, const std::vector<ChainElement> &elements);
     int32_t Count() override;
     korven::Ref<korven::IChainSegment> Item(int32_t index) override;
     korven::Ref<korven::IGeoPoint> ExtremityPoint(int32_t which) override;
     void Clear() override;
     void Add(const korven::Ref<korven::IUnknown> &segment) override;
+    void Insert(int32_t index, const korven::Ref<korven::IUnknown> &segment) override;
+    bool IsClosed() override;
     double Measure1() override;
     double Measure2() override;
     int32_t GeometryType() override;
     korven::Ref<korven::IGeometry> Clone() override;
-    const std::vector<ChainElement> &elements() const { return elements_; }
+    std::string Name() override;
+    void setName(const std::string &value) override;
+    std::vector<ChainElement> elements() const;
 
 private:
     std::shared_ptr<HostCore> core_;
-    std::vector<ChainElement> elements_;
+    std::vector<std::shared_ptr<ChainElement>> elements_;
+    std::string name_;
+};
+
+// A geometric unbounded line (host_sim/chain_utilities.cpp).
+class SimGeoLine : public korven::IGeoLine, public korven::IGeometry {
+public:
+    explicit SimGeoLine(std::shared_ptr<HostCore> core) : core_(std::move(core)) {}
+    korven::Ref<korven::IGeoPoint> Point() override;
+    void setPoint(const korven::Ref<korven::IGeoPoint> &value) override;
+    korven::Ref<korven::IVector> Direction() override;
+    void setDirection(const korven::Ref<korven::IVector> &value) override;
+    int32_t GeometryType() override;
+    korven::Ref<korven::IGeometry> Clone() override;
+    Xyz point() const { return point_; }
+    Xyz direction() const { return direction_; }
+
+private:
+    std::shared_ptr<HostCore> core_;
+    Xyz point_{};
+    Xyz direction_{1, 0, 0};
 };
 
 class SimChainUtility : public korven::IChainUtility, public korven::IChainUtilityEx {
@@ -264,6 +300,9 @@ public:
     korven::Ref<korven::IChainGeometry>
     TrimAtParameter(const korven::Ref<korven::IChainGeometry> &chain, double parameter, int32_t end,
                     int32_t extra) override;
+    int32_t Direction(const korven::Ref<korven::IChainGeometry> &chain) override;
+    korven::Ref<korven::IChainGeometry>
+    Reverse(const korven::Ref<korven::IChainGeometry> &chain) override;
 
 private:
     std::shared_ptr<HostCore> core_;
@@ -297,6 +336,14 @@ public:
     korven::Ref<korven::IGeometry>
     LineAtAngle(const korven::Ref<korven::IGeometry> &reference, double angle, double length,
                 const korven::Ref<korven::IGeoPoint> &start) override;
+    korven::Ref<korven::ICurve>
+    TrimCurve(const korven::Ref<korven::ICurve> &curve, const korven::Ref<korven::IGeoPoint> &point,
+              const korven::Ref<korven::IGeometry> &limit1,
+              const korven::Ref<korven::IGeoPoint> &limitPoint1,
+              const korven::Ref<korven::IGeometry> &limit2,
+              const korven::Ref<korven::IGeoPoint> &limitPoint2) override;
+    double AngleBetween(const korven::Ref<korven::IVector> &first,
+                        const korven::Ref<korven::IVector> &second) override;
 
 private:
     std::shared_ptr<HostCore> core_;

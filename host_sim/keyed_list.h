@@ -1,12 +1,11 @@
 #pragma once
 // A list of records with keys, in order, whose records keep their place in memory while the
-// order changes: moving one shifts pointers, not records, and a key finds its record in constant
-// time whatever the order. It reads like a std::vector of the records.
+// order changes: a move or a look-up of a place costs a logarithm of the size, and a key finds its
+// record in constant time whatever the order. It reads like a std::vector of the records.
 #include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -19,7 +18,9 @@
 namespace hostsim {
 
 template <class T> class KeyedList {
-    // Owned records; plain pointers, so that a move shifts them with one memmove.
+    // Owned records in order, read and walked like a vector. Between a move and the next walk
+    // the order lives in the tree alone, so that a run of moves, each reading a place or two,
+    // costs a logarithm per move instead of shifting the pointers behind each one.
     using Slots = std::vector<T *>;
 
 public:
@@ -80,82 +81,82 @@ public:
 
     KeyedList() = default;
     KeyedList(const KeyedList &other) {
-        slots_.reserve(other.size());
+        reserve(other.size());
         for (const T &item : other)
             push_back(item);
     }
-    KeyedList(KeyedList &&other) noexcept
-        : slots_(std::move(other.slots_)), byKey_(std::move(other.byKey_)),
-          repeated_(std::move(other.repeated_)) {
-        other.slots_.clear();
-        other.byKey_.clear();
-        other.repeated_.clear();
-    }
+    KeyedList(KeyedList &&other) noexcept { swap(other); }
     KeyedList &operator=(const KeyedList &other) {
         if (this != &other) {
             KeyedList copy(other);
-            *this = std::move(copy);
+            swap(copy);
         }
         return *this;
     }
     KeyedList &operator=(KeyedList &&other) noexcept {
         if (this != &other) {
             clear();
-            std::swap(slots_, other.slots_);
-            std::swap(byKey_, other.byKey_);
-            std::swap(repeated_, other.repeated_);
+            swap(other);
         }
         return *this;
     }
     ~KeyedList() { clear(); }
 
-    std::size_t size() const { return slots_.size(); }
-    bool empty() const { return slots_.empty(); }
-    void reserve(std::size_t n) { slots_.reserve(n); }
+    std::size_t size() const { return sizeOf(root_); }
+    bool empty() const { return root_ == nullptr; }
+    void reserve(std::size_t n) {
+        flat_.reserve(n);
+        nodes_.reserve(n);
+    }
 
-    T &operator[](std::size_t i) { return *slots_[i]; }
-    const T &operator[](std::size_t i) const { return *slots_[i]; }
-    T &at(std::size_t i) { return *slots_.at(i); }
-    const T &at(std::size_t i) const { return *slots_.at(i); }
-    T &front() { return *slots_.front(); }
-    const T &front() const { return *slots_.front(); }
-    T &back() { return *slots_.back(); }
-    const T &back() const { return *slots_.back(); }
+    T &operator[](std::size_t i) { return *slot(i); }
+    const T &operator[](std::size_t i) const { return *slot(i); }
+    T &at(std::size_t i) { return *checkedSlot(i); }
+    const T &at(std::size_t i) const { return *checkedSlot(i); }
+    T &front() { return *slot(0); }
+    const T &front() const { return *slot(0); }
+    T &back() { return *slot(size() - 1); }
+    const T &back() const { return *slot(size() - 1); }
 
-    iterator begin() { return iterator(slots_.begin()); }
-    iterator end() { return iterator(slots_.end()); }
-    const_iterator begin() const { return const_iterator(slots_.begin()); }
-    const_iterator end() const { return const_iterator(slots_.end()); }
+    iterator begin() { return iterator(flat().begin()); }
+    iterator end() { return iterator(flat().end()); }
+    const_iterator begin() const { return const_iterator(flat().cbegin()); }
+    const_iterator end() const { return const_iterator(flat().cend()); }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
 
-    void push_back(T item) { insert(end(), std::move(item)); }
+    void push_back(T item) { insertAt(size(), std::move(item)); }
     template <class... Args> T &emplace_back(Args &&...args) {
         push_back(T(std::forward<Args>(args)...));
         return back();
     }
     iterator insert(const_iterator at, T item) {
-        auto slot = std::make_unique<T>(std::move(item));
-        T *added = slot.get();
-        auto it = slots_.insert(at.base(), added);
-        slot.release();
-        if (!byKey_.emplace(added->key, added).second)
-            repeated_.insert(added->key);
-        return iterator(it);
+        const std::size_t i = indexOf(at);
+        insertAt(i, std::move(item));
+        return begin() + static_cast<std::ptrdiff_t>(i);
     }
     void pop_back() { erase(end() - 1); }
     iterator erase(const_iterator at) { return erase(at, at + 1); }
     iterator erase(const_iterator first, const_iterator last) {
-        for (auto it = first.base(); it != last.base(); ++it) {
-            forget(*it);
-            delete *it;
-        }
-        return iterator(slots_.erase(first.base(), last.base()));
+        const std::size_t from = indexOf(first);
+        const std::size_t count = indexOf(last) - from;
+        auto [before, rest] = split(root_, from);
+        auto [gone, after] = split(rest, count);
+        root_ = join(before, after);
+        flat_.erase(flat_.begin() + static_cast<std::ptrdiff_t>(from),
+                    flat_.begin() + static_cast<std::ptrdiff_t>(from + count));
+        destroy(gone);
+        return begin() + static_cast<std::ptrdiff_t>(from);
     }
     void clear() {
-        for (T *item : slots_)
+        for (auto &[item, node] : nodes_) {
             delete item;
-        slots_.clear();
+            delete node;
+        }
+        nodes_.clear();
+        root_ = nullptr;
+        flat_.clear();
+        flatValid_ = true;
         byKey_.clear();
         repeated_.clear();
     }
@@ -170,9 +171,9 @@ public:
     // The record of the key (the first in order when a key is repeated), or nullptr.
     T *find(int32_t key) {
         if (repeated_.count(key)) {
-            for (T *item : slots_)
-                if (item->key == key)
-                    return item;
+            for (T &item : *this)
+                if (item.key == key)
+                    return &item;
             return nullptr;
         }
         auto it = byKey_.find(key);
@@ -184,21 +185,22 @@ public:
         }
         return it->second;
     }
-    // The position of a record of this list.
+    // The position of a record of this list (size() for one it does not hold).
     std::size_t position(const T *item) const {
-        return static_cast<std::size_t>(std::find(slots_.begin(), slots_.end(), item) -
-                                        slots_.begin());
+        auto it = nodes_.find(const_cast<T *>(item));
+        return it == nodes_.end() ? size() : rank(it->second);
     }
     // Takes the record at position from out and puts it back in front of the record now at to
     // (both from 0; to counts in the list without the record, so size() - 1 puts it last).
     void move(std::size_t from, std::size_t to) {
-        T **slots = slots_.data();
-        T *moved = slots[from];
-        if (from < to)
-            std::memmove(slots + from, slots + from + 1, (to - from) * sizeof(T *));
-        else if (to < from)
-            std::memmove(slots + to + 1, slots + to, (from - to) * sizeof(T *));
-        slots[to] = moved;
+        if (from == to)
+            return;
+        auto [before, rest] = split(root_, from);
+        auto [moved, after] = split(rest, 1);
+        auto [front, back] = split(join(before, after), to);
+        root_ = join(join(front, moved), back);
+        flatValid_ = false;
+        readsSinceMove_ = 0;
     }
 
     // After keys were written in place (records numbered after they were added).
@@ -209,12 +211,172 @@ public:
     }
 
 private:
+    // A node of a tree in list order (a treap by random priority); size counts its subtree.
+    struct Node {
+        T *item;
+        uint32_t priority;
+        std::size_t size = 1;
+        Node *left = nullptr, *right = nullptr, *parent = nullptr;
+    };
+
+    static std::size_t sizeOf(const Node *n) { return n ? n->size : 0; }
+    static void update(Node *n) {
+        n->size = 1 + sizeOf(n->left) + sizeOf(n->right);
+        if (n->left)
+            n->left->parent = n;
+        if (n->right)
+            n->right->parent = n;
+    }
+    // The two trees as one, a's records in front; the result has no parent.
+    static Node *join(Node *a, Node *b) {
+        Node *root = merge(a, b);
+        if (root)
+            root->parent = nullptr;
+        return root;
+    }
+    static Node *merge(Node *a, Node *b) {
+        if (!a)
+            return b;
+        if (!b)
+            return a;
+        if (a->priority > b->priority) {
+            a->right = merge(a->right, b);
+            update(a);
+            return a;
+        }
+        b->left = merge(a, b->left);
+        update(b);
+        return b;
+    }
+    // The first k records and the rest, each without a parent.
+    static std::pair<Node *, Node *> split(Node *n, std::size_t k) {
+        auto parts = cut(n, k);
+        if (parts.first)
+            parts.first->parent = nullptr;
+        if (parts.second)
+            parts.second->parent = nullptr;
+        return parts;
+    }
+    static std::pair<Node *, Node *> cut(Node *n, std::size_t k) {
+        if (!n)
+            return {nullptr, nullptr};
+        if (sizeOf(n->left) >= k) {
+            auto [l, r] = cut(n->left, k);
+            n->left = r;
+            update(n);
+            return {l, n};
+        }
+        auto [l, r] = cut(n->right, k - sizeOf(n->left) - 1);
+        n->right = l;
+        update(n);
+        return {n, r};
+    }
+    Node *select(std::size_t i) const {
+        Node *n = root_;
+        for (;;) {
+            const std::size_t left = sizeOf(n->left);
+            if (i < left) {
+                n = n->left;
+            } else if (i == left) {
+                return n;
+            } else {
+                i -= left + 1;
+                n = n->right;
+            }
+        }
+    }
+    static std::size_t rank(const Node *n) {
+        std::size_t r = sizeOf(n->left);
+        for (; n->parent; n = n->parent)
+            if (n == n->parent->right)
+                r += sizeOf(n->parent->left) + 1;
+        return r;
+    }
+
+    T *slot(std::size_t i) const {
+        if (flatValid_)
+            return flat_[i];
+        // Reading place after place: walk once and read the walk.
+        if (++readsSinceMove_ > size() / 16 + 8)
+            return flat()[i];
+        return select(i)->item;
+    }
+    T *checkedSlot(std::size_t i) const {
+        if (i >= size())
+            throw std::out_of_range("KeyedList::at");
+        return slot(i);
+    }
+    // The records in order, walked again after moves.
+    Slots &flat() const {
+        if (!flatValid_) {
+            flat_.clear();
+            std::vector<Node *> path;
+            for (Node *n = root_; n || !path.empty(); n = n->right) {
+                for (; n; n = n->left)
+                    path.push_back(n);
+                n = path.back();
+                path.pop_back();
+                flat_.push_back(n->item);
+            }
+            flatValid_ = true;
+        }
+        return flat_;
+    }
+    std::size_t indexOf(const_iterator at) const {
+        return static_cast<std::size_t>(at.base() - flat().cbegin());
+    }
+    void insertAt(std::size_t i, T item) {
+        auto record = std::make_unique<T>(std::move(item));
+        auto node = std::make_unique<Node>(Node{record.get(), nextPriority()});
+        if (flatValid_ && flat_.size() == flat_.capacity())
+            flat_.reserve(std::max<std::size_t>(8, 2 * flat_.capacity()));
+        nodes_.emplace(record.get(), node.get());
+        if (flatValid_)
+            flat_.insert(flat_.begin() + static_cast<std::ptrdiff_t>(i), record.get());
+        T *added = record.release();
+        Node *n = node.release();
+        if (i == size()) {
+            root_ = join(root_, n);
+        } else {
+            auto [before, after] = split(root_, i);
+            root_ = join(join(before, n), after);
+        }
+        if (!byKey_.emplace(added->key, added).second)
+            repeated_.insert(added->key);
+    }
+    void destroy(Node *n) {
+        if (!n)
+            return;
+        destroy(n->left);
+        destroy(n->right);
+        forget(n->item);
+        nodes_.erase(n->item);
+        delete n->item;
+        delete n;
+    }
+    uint32_t nextPriority() {
+        seed_ ^= seed_ << 13;
+        seed_ ^= seed_ >> 17;
+        seed_ ^= seed_ << 5;
+        return seed_;
+    }
+    void swap(KeyedList &other) noexcept {
+        std::swap(root_, other.root_);
+        std::swap(nodes_, other.nodes_);
+        std::swap(flat_, other.flat_);
+        std::swap(flatValid_, other.flatValid_);
+        std::swap(readsSinceMove_, other.readsSinceMove_);
+        std::swap(seed_, other.seed_);
+        std::swap(byKey_, other.byKey_);
+        std::swap(repeated_, other.repeated_);
+    }
+
     void reindex() {
         byKey_.clear();
         repeated_.clear();
-        for (T *item : slots_)
-            if (!byKey_.emplace(item->key, item).second)
-                repeated_.insert(item->key);
+        for (T &item : *this)
+            if (!byKey_.emplace(item.key, &item).second)
+                repeated_.insert(item.key);
     }
     void forget(const T *item) {
         auto it = byKey_.find(item->key);
@@ -222,7 +384,12 @@ private:
             byKey_.erase(it);
     }
 
-    Slots slots_;
+    Node *root_ = nullptr;
+    std::unordered_map<T *, Node *> nodes_; // every record's node
+    mutable Slots flat_;                    // the order as last walked
+    mutable bool flatValid_ = true;
+    mutable std::size_t readsSinceMove_ = 0;
+    uint32_t seed_ = 2463534242u;
     std::unordered_map<int32_t, T *> byKey_; // the first record of each key
     std::unordered_set<int32_t> repeated_;   // keys of more than one record: found by a walk
 };

@@ -3,6 +3,7 @@
 #include "host_sim/doc_objects.h"
 #include "host_sim/document.h"
 #include "host_sim/simulation_parts.h"
+#include "host_sim/solid_model.h"
 #include "korven/constants.h"
 #include "korven/drawn_objects.h"
 
@@ -73,6 +74,7 @@ bool isMirrored(int32_t type) {
     case korven::krvGraphicTypeSegment:
     case korven::krvGraphicTypeArc:
     case korven::krvGraphicTypeFeatureChain:
+    case korven::krvGraphicTypeSolid:
         return true;
     default:
         return false;
@@ -89,6 +91,8 @@ void mirrorGraphic(GraphicData &g, const Reflection &r) {
         p = r.point(p);
     if (g.type == korven::krvGraphicTypeLine)
         g.direction = r.vector(g.direction);
+    if (g.type == korven::krvGraphicTypeSolid)
+        mirrorSolid(g.solid, r.origin, r.m);
 }
 
 } // namespace
@@ -123,6 +127,12 @@ void SimSelectionSet::Mirror(const korven::Ref<korven::IUnknown> &line, int32_t 
                        "ISelectionSet.Mirror: the line stands upright on the work plane");
     const Reflection r{through, m};
     const std::vector<int32_t> keys = members();
+    for (int32_t key : keys)
+        if (const GraphicData *g = d.findGraphic(key);
+            g && g->type == korven::krvGraphicTypeSolid && g->solid.shape &&
+            g->solid.primitive.is_null())
+            raiseHostError(kErrHostFail,
+                           "ISelectionSet.Mirror: a solid given by its faces cannot be mirrored");
     if (copies <= 0) {
         for (int32_t key : keys)
             if (GraphicData *g = d.findGraphic(key); g && isMirrored(g->type))

@@ -41,8 +41,7 @@ void SimOperations::Move(std::vector<korven::Ref<korven::IOperation>> &list, int
 bool SimOperation::Grouped() {
     core_->enter("IGraphicObject.Grouped");
     data();
-    auto &selection = document_.lock()->selection();
-    return std::find(selection.begin(), selection.end(), key_) != selection.end();
+    return document_.lock()->selection().contains(key_);
 }
 
 void SimOperation::setGrouped(bool value) {

@@ -88,6 +88,8 @@ public:
     korven::Ref<korven::IGraphicObject> SourceObject() override;
     double Offset() override;
     int32_t OffsetSide() override;
+    // host_sim/lathe_stock.cpp
+    void setSpindle(const korven::Ref<korven::ISpindle> &value) override;
 
     int32_t key() const { return key_; }
     // The part; raises when it was removed.
@@ -188,6 +190,7 @@ public:
                     int32_t chain, std::size_t index)
         : DocumentBound(std::move(core), std::move(document)), chain_(chain), index_(index) {}
     korven::Ref<korven::ICurve> Curve() override;
+    korven::Ref<korven::IChainSegment> Copy() override;
     korven::Ref<korven::IProperties> Properties() override;
     ChainElement &element() const;
 

@@ -88,6 +88,8 @@ Json simulationToJson(const DocumentData &d) {
                   {"stockColor", s.stockColor},
                   {"targetColor", s.targetColor},
                   {"displayMode", s.displayMode}};
+    if (!s.enabled)
+        j["enabled"] = false;
     Json parts = Json::array();
     for (const auto &p : s.parts) {
         Json o = Json{{"key", p.key}, {"name", p.name}, {"kind", p.kind}};
@@ -126,6 +128,8 @@ Json simulationToJson(const DocumentData &d) {
                 Json::array({xyz(p.revolutionAxis->first), xyz(p.revolutionAxis->second)});
         if (!p.stlFile.empty())
             o["stlFile"] = p.stlFile;
+        if (p.spindle)
+            o["spindle"] = p.spindle;
         parts.push_back(std::move(o));
     }
     j["parts"] = std::move(parts);
@@ -144,6 +148,7 @@ void simulationFromJson(const Json &j, DocumentData &d) {
     sim.stockColor = field<int32_t>(s, "stockColor", sim.stockColor, "simulation");
     sim.targetColor = field<int32_t>(s, "targetColor", sim.targetColor, "simulation");
     sim.displayMode = field<int32_t>(s, "displayMode", sim.displayMode, "simulation");
+    sim.enabled = field<bool>(s, "enabled", sim.enabled, "simulation");
     if (!s.contains("parts"))
         return;
     if (!s.at("parts").is_array())
@@ -195,6 +200,7 @@ void simulationFromJson(const Json &j, DocumentData &d) {
         p.transparent = field<bool>(o, "transparent", p.transparent, at);
         p.tolerance = field<double>(o, "tolerance", p.tolerance, at);
         p.stlFile = field<std::string>(o, "stlFile", "", at);
+        p.spindle = field<int32_t>(o, "spindle", 0, at);
         if (o.contains("revolutionAxis")) {
             const Json &a = o.at("revolutionAxis");
             if (!a.is_array() || a.size() != 2)

@@ -10,6 +10,7 @@
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
@@ -47,7 +48,7 @@ namespace fs = std::filesystem;
 }
 
 const char *const kKinds[] = {"box", "cylinder", "cone",   "extrusion", "revolution",
-                              "cut", "fuse",     "common", "step"};
+                              "cut", "fuse",     "common", "step",      "mirror"};
 
 Xyz point(const Json &j, const char *name, Xyz fallback, const std::string &where) {
     return j.contains(name) ? xyzFromJson(j.at(name), where + "." + name) : fallback;
@@ -183,7 +184,21 @@ private:
             return revolution(j, at);
         if (kind == "step")
             return step(j, at);
+        if (kind == "mirror")
+            return mirror(j, at);
         return boolean(kind, j, at);
+    }
+
+    // The solid reflected in the plane through origin with that normal.
+    TopoDS_Shape mirror(const Json &j, const std::string &at) {
+        requireObject(j, at);
+        if (!j.contains("solid"))
+            bad(at + " has no solid");
+        const TopoDS_Shape inner = read(j.at("solid"), at + ".solid");
+        gp_Trsf t;
+        t.SetMirror(gp_Ax2(toGp(point(j, "origin", {}, at)),
+                           gp_Dir(toGpVec(direction(j, "normal", {1, 0, 0}, at)))));
+        return BRepBuilderAPI_Transform(inner, t, Standard_True).Shape();
     }
 
     TopoDS_Shape box(const Json &j, const std::string &at) {
@@ -529,6 +544,26 @@ void moveSolid(SolidData &s, Xyz by) {
         s.primitive.contains("move") ? point(s.primitive, "move", {}, "solid") : Xyz{};
     const Xyz after = before + by;
     s.primitive["move"] = Json::array({after.x, after.y, after.z});
+    rereadTopology(s);
+}
+
+void mirrorSolid(SolidData &s, Xyz origin, Xyz normal) {
+    if (!s.shape)
+        return;
+    if (s.primitive.is_null())
+        raiseHostError(kErrHostFail, "A solid given by its faces and edges cannot be mirrored");
+    Json inner = solidToJson(s);
+    Json colors = inner.contains("faceColors") ? inner.at("faceColors") : Json();
+    inner.erase("faceColors");
+    Json j = Json{{"mirror", Json{{"solid", std::move(inner)},
+                                  {"origin", Json::array({origin.x, origin.y, origin.z})},
+                                  {"normal", Json::array({normal.x, normal.y, normal.z})}}}};
+    if (!colors.is_null())
+        j["faceColors"] = std::move(colors);
+    gp_Trsf t;
+    t.SetMirror(gp_Ax2(toGp(origin), gp_Dir(toGpVec(normal))));
+    s.shape = measuredShape(BRepBuilderAPI_Transform(s.shape->shape, t, Standard_True).Shape());
+    s.primitive = std::move(j);
     rereadTopology(s);
 }
 

@@ -25,6 +25,9 @@ std::vector<std::string> stepFilesOf(const Json &document);
 
 // Moves the solid; its faces and edges keep their handles.
 void moveSolid(SolidData &s, Xyz by);
+// Reflects the solid in the plane through origin with that normal, keeping the handles. A solid
+// written as its faces and edges cannot be reflected (the host's error).
+void mirrorSolid(SolidData &s, Xyz origin, Xyz normal);
 
 // A turn about an axis and a scaling about a point: p -> factor * R (p - fixed) + fixed + shift,
 // R a rotation. The transforms that ISelectionSet.Scale and Rotate apply.

@@ -212,8 +212,7 @@ void SimDocument::SetOrigin(const korven::Ref<korven::IPoint> &point) {
 bool SimGraphicObject::Grouped() {
     core_->enter("IGraphicObject.Grouped");
     graphic();
-    auto &sel = doc().selection();
-    return std::find(sel.begin(), sel.end(), key_) != sel.end();
+    return doc().selection().contains(key_);
 }
 
 void SimGraphicObject::setGrouped(bool value) {
@@ -461,6 +460,13 @@ ChainElement &SimChainElement::element() const {
 korven::Ref<korven::ICurve> SimChainElement::Curve() {
     core_->enter("IChainSegment.Curve");
     return makeCurve(core_, toPiece(element()));
+}
+
+korven::Ref<korven::IChainSegment> SimChainElement::Copy() {
+    core_->enter("IChainSegment.Copy");
+    ChainElement copy = element();
+    copy.codes.clear();
+    return std::make_shared<SimChainSegment>(core_, std::move(copy));
 }
 
 korven::Ref<korven::IProperties> SimChainElement::Properties() {

@@ -249,6 +249,11 @@ korven::Ref<korven::ITechnology> SimTechnologyUtility::DefaultTechnology(int32_t
     return std::make_shared<SimDefaultTechnology>(core_, standardTechnology(type));
 }
 
+korven::Ref<korven::ITechnology> makeOwnTechnology(std::shared_ptr<HostCore> core,
+                                                   TechnologyData data) {
+    return std::make_shared<SimDefaultTechnology>(std::move(core), std::move(data));
+}
+
 bool SimTechnologyUtility::IsToolType(int32_t type) {
     core_->enter("ITechnologyUtility.IsToolType", type);
     return isToolTechnologyType(type);

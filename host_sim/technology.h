@@ -27,6 +27,9 @@ korven::Variant convertToParameterType(int32_t type, const korven::Variant &valu
 TechnologyData standardTechnology(int32_t type);
 // Tool technologies have the types 1000 to 1099.
 bool isToolTechnologyType(int32_t type);
+// A technology of its own, not part of a document, holding data.
+korven::Ref<korven::ITechnology> makeOwnTechnology(std::shared_ptr<HostCore> core,
+                                                   TechnologyData data);
 
 // What every technology object shares; a derived one says where its parameters live and whose
 // OnModify sinks it reaches.
@@ -91,6 +94,9 @@ public:
 
     korven::Ref<korven::ITechnology> DefaultTechnology(int32_t type, int32_t unit) override;
     bool IsToolType(int32_t type) override;
+    // host_sim/process_files.cpp
+    void LoadProcess(const std::string &path,
+                     std::vector<korven::Ref<korven::ITechnology>> &technologies) override;
     uint64_t advise(korven::ITechnologyUtilityEvents *sink) override;
     void unadvise(uint64_t cookie) override;
 

@@ -204,6 +204,11 @@ public:
     korven::Ref<korven::ISpindleAssembly> Assembly() override;
     korven::Ref<korven::IStation> Station() override;
     std::string RotaryAxisName() override;
+    // host_sim/lathe_stock.cpp
+    void setPosition(double value) override;
+    korven::Ref<korven::IFeatureChain> StockProfile() override;
+
+    std::size_t index() const { return index_; }
 
 private:
     std::size_t index_;

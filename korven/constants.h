@@ -83,6 +83,11 @@ enum KrvCurveExtremity : int32_t {
     krvCurveExtremityMiddle = 3,
 };
 
+enum KrvChainDirection : int32_t {
+    krvChainDirectionClockwise = -1,
+    krvChainDirectionCounterClockwise = 1,
+};
+
 enum KrvTechnologyCode : int32_t {
     krvTechnologyCodeInteger = 1,
     krvTechnologyCodeReal = 2,
@@ -178,6 +183,12 @@ enum KrvSimPartType : int32_t {
     krvSimPartTypeTarget = 2,
     krvSimPartType7 = 7,
     krvSimPartType8 = 8,
+};
+
+// ILatheSetup.StockType.
+enum KrvLatheStockType : int32_t {
+    krvLatheStockTypeBar = 0,
+    krvLatheStockTypeProfile = 2,
 };
 
 // 16-bit Booleans as stored or compared as numbers.

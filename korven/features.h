@@ -95,6 +95,8 @@ public:
     virtual double Diameter() { raiseError(438); }
     // A transient point at the first (krvExtremityStart 0) or last (krvExtremityEnd 2) point.
     virtual Ref<IPoint> Extremity(int32_t /*which*/) { raiseError(438); }
+    virtual void setDepth(double /*value*/) { raiseError(438); }
+    virtual void setDiameter(double /*value*/) { raiseError(438); }
 };
 
 class IFreeformFeature : public virtual IUnknown {

@@ -47,6 +47,10 @@ public:
     virtual void setY(double value) = 0;
     virtual double Z() = 0;
     virtual void setZ(double value) = 0;
+
+    virtual void SetXYZ(double /*x*/, double /*y*/, double /*z*/) { raiseError(438); }
+    // The points lie within the host's joining tolerance (1e-6) of each other.
+    virtual bool IsCoincident(const Ref<IGeoPoint> & /*other*/) { raiseError(438); }
 };
 
 class IVector : public virtual IUnknown {
@@ -69,6 +73,8 @@ public:
     virtual void Reverse() { raiseError(438); }
     // The components agree within the host's length tolerance (1e-9).
     virtual bool IsEqual(const Ref<IVector> & /*other*/) { raiseError(438); }
+    // Makes the vector unit length; fails for the zero vector.
+    virtual void Normalize() { raiseError(438); }
 };
 
 // A coordinate frame. Its axes and origin are the frame's own objects: setting their components
@@ -103,6 +109,9 @@ public:
     }
     // The length along the curve from its start to the foot of point on it.
     virtual double ParameterAtPoint(const Ref<IGeoPoint> & /*point*/) { raiseError(438); }
+    // A new point at this length along the curve from its start (beyond the ends, on the
+    // curve's line or circle).
+    virtual Ref<IGeoPoint> PointAtParameter(double /*parameter*/) { raiseError(438); }
     virtual double Length() { raiseError(438); }
     // Sets projection to a new point: the curve's point nearest to point, where a foot up to
     // tolerance1 beyond an end counts as that end. True when that point lies within tolerance2
@@ -197,6 +206,11 @@ public:
     static constexpr const char *IID = "{99A07547-FA34-419C-8599-7BB723674939}";
 
     virtual Ref<ICurve> Curve() = 0;
+    // Replaces the segment's curve in its chain as it is given, joined to its neighbours or not
+    // (only the segments of a chain that belongs to no document).
+    virtual void setCurve(const Ref<ICurve> & /*value*/) { raiseError(438); }
+    // A new segment with the same curve that belongs to no chain.
+    virtual Ref<IChainSegment> Copy() { raiseError(438); }
     // The element properties; only the elements of a feature chain have them.
     virtual Ref<IProperties> Properties() { raiseError(438); }
 };
@@ -215,19 +229,41 @@ public:
     // curve, which must start where the chain ends (within the host's joining tolerance).
     virtual void Clear() { raiseError(438); }
     virtual void Add(const Ref<IUnknown> & /*segment*/) { raiseError(438); }
+    // Puts a segment or curve before the segment at index (Count + 1 appends), as it is given:
+    // the chain may stay open at the joints until their curves are set (only chains that belong
+    // to no document).
+    virtual void Insert(int32_t /*index*/, const Ref<IUnknown> & /*segment*/) { raiseError(438); }
+    // The chain is continuous and ends where it starts (within 1e-6).
+    virtual bool IsClosed() { raiseError(438); }
     // The sides of the chain's bounding rectangle in its plane: along U, along V.
     virtual double Measure1() { raiseError(438); }
     virtual double Measure2() { raiseError(438); }
 };
 
-// The name of the feature a chain geometry belongs to.
+// The name of the feature a chain geometry belongs to, and copies of the chain.
 class IChainBase : public virtual IUnknown {
 public:
-    // The host publishes no identifier for this interface.
-    static constexpr const char *IID = "";
+    static constexpr const char *IID = "{D33E6505-ABC0-4CFF-8D74-7DE3E8464D03}";
 
     virtual std::string Name() = 0;
     virtual void setName(const std::string &value) = 0;
+    // A copy of the chain (an IChainGeometry) that belongs to no document. The same member as
+    // IGeometry.Clone on the chains that have both.
+    virtual Ref<IGeometry> Clone() { raiseError(438); }
+};
+
+// An unbounded straight line (GeometryType 3), a creatable class (kClassGeoLine): through
+// Point along Direction. A new line runs through the origin along X.
+class IGeoLine : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{9CB71633-584C-4694-9006-6A928F4D7DAF}";
+
+    // New objects; changing them does not change the line.
+    virtual Ref<IGeoPoint> Point() = 0;
+    virtual void setPoint(const Ref<IGeoPoint> &value) = 0;
+    virtual Ref<IVector> Direction() = 0;
+    // Fails for the zero vector.
+    virtual void setDirection(const Ref<IVector> &value) = 0;
 };
 
 // The host's chain utility, a creatable class (kClassChainUtility).
@@ -261,6 +297,12 @@ public:
                                                 double /*parameter*/, int32_t /*end*/) {
         raiseError(438);
     }
+    // The turn of a closed chain seen from the side its plane's normal points to (+Z for a
+    // chain in the XY plane): a KrvChainDirection code. Fails for an open chain or one that
+    // encloses no area.
+    virtual int32_t Direction(const Ref<IChainGeometry> & /*chain*/) { raiseError(438); }
+    // A new chain of the same segments travelled the other way; the chain given is unchanged.
+    virtual Ref<IChainGeometry> Reverse(const Ref<IChainGeometry> & /*chain*/) { raiseError(438); }
 };
 
 // The chain utility's members with the host's extra argument, which must be -1 (any other
@@ -319,6 +361,23 @@ public:
     // host's own argument (a geometry); fails when the length is not positive.
     virtual Ref<IGeometry> LineAtAngle(const Ref<IGeometry> &reference, double angle, double length,
                                        const Ref<IGeoPoint> &start) = 0;
+    // The part of the curve's line or circle between the feet of the two limits (points) that
+    // holds the foot of point, in the curve's direction. limitPoint1 and limitPoint2 say which
+    // crossing of a limit is meant; a point limit has one. Fails when the limits meet, when
+    // point lies on neither part (on a limit, or beyond them on a line) or a limit is no point.
+    virtual Ref<ICurve> TrimCurve(const Ref<ICurve> & /*curve*/, const Ref<IGeoPoint> & /*point*/,
+                                  const Ref<IGeometry> & /*limit1*/,
+                                  const Ref<IGeoPoint> & /*limitPoint1*/,
+                                  const Ref<IGeometry> & /*limit2*/,
+                                  const Ref<IGeoPoint> & /*limitPoint2*/) {
+        raiseError(438);
+    }
+    // The angle that turns the first vector onto the second, in (-pi, pi]: positive when the
+    // turn is counter-clockwise about +Z (the Z part of first x second), pi for opposite
+    // vectors. Fails for a zero vector.
+    virtual double AngleBetween(const Ref<IVector> & /*first*/, const Ref<IVector> & /*second*/) {
+        raiseError(438);
+    }
 };
 
 class ISolidBody : public virtual IUnknown {

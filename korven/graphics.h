@@ -40,6 +40,15 @@ public:
     virtual int32_t Count() = 0;
     // By name (compared with case) or by position from 1; fails when there is none.
     virtual Ref<IProperty> Item(const Variant &index) = 0;
+    // The same call for a caller that ignores its failure: nothing where Item fails. A host that
+    // can tell the failure without raising it spares the caller an exception's unwinding.
+    virtual Ref<IProperty> ItemOrNothing(const Variant &index) {
+        try {
+            return Item(index);
+        } catch (const HostError &) {
+            return nullptr;
+        }
+    }
     // Fails when the name is taken.
     virtual Ref<IProperty> Add(const std::string &name, const std::string &caption, int32_t type,
                                const Variant &value) = 0;

@@ -13,6 +13,7 @@ inline constexpr const char *kClassGeometryUtility = "Korven.GeometryUtility";
 inline constexpr const char *kClassCoordinateFrame = "Korven.CoordinateFrame";
 inline constexpr const char *kClassGeoPoint = "Korven.GeoPoint";
 inline constexpr const char *kClassVector = "Korven.Vector";
+inline constexpr const char *kClassGeoLine = "Korven.GeoLine";
 inline constexpr const char *kClassLatheCustomTechnology = "Korven.LatheCustomTechnology";
 inline constexpr const char *kClassPostCompiler = "Korven.PostCompiler";
 

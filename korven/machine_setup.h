@@ -10,6 +10,7 @@
 
 namespace korven {
 
+class IFeatureChain;
 class IMachineAxes;
 class INcSettingsList;
 class IProperties;
@@ -38,6 +39,9 @@ public:
     static constexpr const char *IID = "{EC2A94BB-45AE-4355-B703-08B1B224411A}";
 
     virtual Ref<IMachineComponents> Components() = 0;
+    // Where the machine model is placed along the turning axis.
+    virtual double Position() { raiseError(438); }
+    virtual void setPosition(double /*value*/) { raiseError(438); }
 };
 
 // The axes of a unit or spindle assembly, counted from 1 (IMachineAxis: korven/work_coordinates.h).
@@ -215,6 +219,22 @@ public:
     // The NC program's name.
     virtual std::string ProgramName() { raiseError(438); }
     virtual void setProgramName(const std::string & /*value*/) { raiseError(438); }
+    virtual void setPartLength(double /*value*/) { raiseError(438); }
+    // The stock of the main spindle: a KrvLatheStockType, the bar's outer and inner diameter,
+    // its length and where its face stands on the turning axis; a profile stock takes its
+    // outline from a closed feature chain. MachineName is the machine model's name.
+    virtual int32_t StockType() { raiseError(438); }
+    virtual void setStockType(int32_t /*value*/) { raiseError(438); }
+    virtual double StockDiameter() { raiseError(438); }
+    virtual void setStockDiameter(double /*value*/) { raiseError(438); }
+    virtual double StockInnerDiameter() { raiseError(438); }
+    virtual void setStockInnerDiameter(double /*value*/) { raiseError(438); }
+    virtual double StockLength() { raiseError(438); }
+    virtual void setStockLength(double /*value*/) { raiseError(438); }
+    virtual double StockZOffset() { raiseError(438); }
+    virtual void setStockZOffset(double /*value*/) { raiseError(438); }
+    virtual void setStockProfile(const Ref<IFeatureChain> & /*value*/) { raiseError(438); }
+    virtual std::string MachineName() { raiseError(438); }
 };
 
 class IOtherMachineSetup : public virtual IUnknown {

@@ -87,6 +87,12 @@ public:
                       int32_t /*option*/) {
         raiseError(438);
     }
+    // A new last operation made from a copy of technology, machining feature.
+    virtual Ref<IOperation> Add(const Ref<ITechnology> & /*technology*/,
+                                const Ref<IUnknown> & /*feature*/,
+                                const Variant & /*option*/ = {}) {
+        raiseError(438);
+    }
 };
 
 // For Each over a host collection: its items from 1 to Count, read once.

@@ -73,6 +73,9 @@ public:
     // True when the simulation runs without its machine model.
     virtual bool MachineOff() { raiseError(438); }
     virtual Ref<IMachineSimulation> MachineSimulation() { raiseError(438); }
+    // The simulation's switch.
+    virtual bool Enabled() { raiseError(438); }
+    virtual void setEnabled(bool /*value*/) { raiseError(438); }
 };
 
 } // namespace korven

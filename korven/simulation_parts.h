@@ -17,6 +17,7 @@ class IGraphicObject;
 class IPtopFeature;
 class ISelectionSet;
 class ISolid;
+class ISpindle;
 class IWorkPlane;
 
 // ISimulationSolid.StockType codes: how a part was made.
@@ -117,6 +118,8 @@ public:
     // was offset.
     virtual double Offset() { raiseError(438); }
     virtual int32_t OffsetSide() { raiseError(438); }
+    // The spindle that holds the part.
+    virtual void setSpindle(const Ref<ISpindle> & /*value*/) { raiseError(438); }
 };
 
 // The solids of a document, counted from 1 in the host's order; each is an ISolid and an

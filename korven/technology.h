@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace korven {
 
@@ -106,6 +107,11 @@ public:
     }
     // Whether the technology type is a tool's.
     virtual bool IsToolType(int32_t /*type*/) { raiseError(438); }
+    // The technologies of the process file at path, in the file's order.
+    virtual void LoadProcess(const std::string & /*path*/,
+                             std::vector<Ref<ITechnology>> & /*technologies*/) {
+        raiseError(438);
+    }
     uint64_t advise(ITechnologyUtilityEvents * /*sink*/) override { raiseError(438); }
     void unadvise(uint64_t /*cookie*/) override {}
 };

@@ -11,6 +11,7 @@
 
 namespace korven {
 
+class IFeatureChain;
 class ISpindleAssembly;
 class IStation;
 class ITurret;
@@ -109,6 +110,11 @@ public:
     // The station of a spindle carried by a turret; fails when it has none.
     virtual Ref<IStation> Station() { raiseError(438); }
     virtual std::string RotaryAxisName() { raiseError(438); }
+    // Moves the spindle along its axis.
+    virtual void setPosition(double /*value*/) { raiseError(438); }
+    // A new closed feature chain in the document tracing the stock the spindle holds, as its
+    // half section above the turning axis.
+    virtual Ref<IFeatureChain> StockProfile() { raiseError(438); }
 };
 
 class ISpindles : public virtual IUnknown {

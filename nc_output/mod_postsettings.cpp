@@ -158,8 +158,11 @@ std::string FirstCharacters(const std::string &text, std::size_t count) {
 
 std::string PropertyText(const Ref<korven::IProperties> &properties, const std::string &name) {
     std::string text;
-    korven::resumeNext(
-        [&] { text = Obj(Obj(properties).Item(korven::Variant(name))).Value().asText(); });
+    korven::resumeNext([&] {
+        // Most documents lack some of the names: a missing one reads as an empty text.
+        if (Ref<korven::IProperty> property = Obj(properties).ItemOrNothing(korven::Variant(name)))
+            text = Obj(property).Value().asText();
+    });
     return text;
 }
 

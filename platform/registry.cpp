@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -25,6 +26,8 @@ struct Value {
     std::vector<uint8_t> data; // as stored: text types in Windows-1252
 };
 
+std::string folded(const std::string &s);
+
 struct Key {
     std::string name; // Windows-1252
     Key *parent = nullptr;
@@ -32,6 +35,23 @@ struct Key {
     bool deleted = false;
     std::vector<std::shared_ptr<Key>> children; // in the order of their folded names
     std::vector<Value> values;                  // in the order of creation
+    // The place of each value by its folded name, so that writing many values into one key does
+    // not compare each new name with all the others.
+    std::unordered_map<std::string, std::size_t> valueAt;
+
+    void addValue(Value v) {
+        valueAt[folded(v.name)] = values.size();
+        values.push_back(std::move(v));
+    }
+    void removeLastValue() {
+        valueAt.erase(folded(values.back().name));
+        values.pop_back();
+    }
+    void indexValues() {
+        valueAt.clear();
+        for (std::size_t i = 0; i < values.size(); ++i)
+            valueAt[folded(values[i].name)] = i;
+    }
 };
 
 struct Hive {
@@ -53,7 +73,7 @@ struct State {
     std::map<HKEY, Handle> handles;
     HKEY nextHandle = 0x200;
     int failValueWritesAfter = -1; // see failValueWriteAfter
-    fs::path folder; // empty: memory only
+    fs::path folder;               // empty: memory only
 };
 
 State &state() {
@@ -126,10 +146,8 @@ std::shared_ptr<Key> addChild(Key &key, const std::string &name) {
 }
 
 Value *findValue(Key &key, const std::string &name) {
-    for (auto &v : key.values)
-        if (sameName(v.name, name))
-            return &v;
-    return nullptr;
+    auto it = key.valueAt.find(folded(name));
+    return it == key.valueAt.end() ? nullptr : &key.values[it->second];
 }
 
 bool writable(const Key &key) {
@@ -313,7 +331,7 @@ void loadHive(std::size_t index) {
             if (Value *old = findValue(*current, name))
                 *old = std::move(v);
             else
-                current->values.push_back(std::move(v));
+                current->addValue(std::move(v));
         }
     }
 }
@@ -504,14 +522,14 @@ LONG RegSetValueExA(HKEY hKey, const std::string &valueName, DWORD, DWORD type, 
         old->type = v.type;
         old->data = std::move(v.data);
     } else {
-        h->key->values.push_back(std::move(v));
+        h->key->addValue(std::move(v));
     }
     if (!saveHiveOf(*h)) {
         // The call fails as a whole: the value stays as it was.
         if (before)
             *findValue(*h->key, before->name) = std::move(*before);
         else
-            h->key->values.pop_back();
+            h->key->removeLastValue();
         return ERROR_REGISTRY_IO_FAILED;
     }
     return ERROR_SUCCESS;
@@ -552,8 +570,10 @@ LONG RegDeleteValueA(HKEY hKey, const std::string &valueName) {
         return ERROR_FILE_NOT_FOUND;
     Value before = *it;
     auto position = values.erase(it);
+    h->key->indexValues();
     if (!saveHiveOf(*h)) {
         values.insert(position, std::move(before));
+        h->key->indexValues();
         return ERROR_REGISTRY_IO_FAILED;
     }
     return ERROR_SUCCESS;

@@ -14,8 +14,10 @@
 #include "shell/texts.h"
 #include "shell/version.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace olvek {
 
@@ -299,14 +301,32 @@ void frmToolbar::Save_Profil(const std::string &profileName) {
 
 void frmToolbar::SortToolbarEntries(std::vector<ToolbarLayoutEntry> &entries, int32_t first,
                                     int32_t last) {
-    while (last > 0) {
-        int32_t swapped = 0;
-        for (int32_t k = first; k <= last - 1; ++k)
-            if (ToolbarEntryOutOfOrder(entries, k, k + 1)) {
-                SwapToolbarEntries(entries, k, k + 1);
-                swapped = k;
-            }
-        last = swapped;
+    if (last <= first)
+        return;
+    // The rows' order as a neighbour-swap sort leaves it: stable, a row passing another only when
+    // the two are out of order. The decimal texts of a save make that test a strict weak order, so
+    // a stable sort finds the same order in n log n tests.
+    const auto count = static_cast<std::size_t>(last - first + 1);
+    std::vector<int32_t> order(count);
+    std::iota(order.begin(), order.end(), first);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int32_t a, int32_t b) { return ToolbarEntryOutOfOrder(entries, b, a); });
+    // Rows exchanged into place: row order[k] goes to first + k, from wherever earlier exchanges
+    // have put it.
+    std::vector<int32_t> rowAt(count), placeOf(count); // by place / by row, counted from first
+    std::iota(rowAt.begin(), rowAt.end(), 0);
+    std::iota(placeOf.begin(), placeOf.end(), 0);
+    for (std::size_t k = 0; k < count; ++k) {
+        const int32_t row = order[k] - first;
+        const int32_t from = placeOf[static_cast<std::size_t>(row)];
+        if (from == static_cast<int32_t>(k))
+            continue;
+        SwapToolbarEntries(entries, first + static_cast<int32_t>(k), first + from);
+        const int32_t displaced = rowAt[k];
+        rowAt[static_cast<std::size_t>(from)] = displaced;
+        placeOf[static_cast<std::size_t>(displaced)] = from;
+        rowAt[k] = row;
+        placeOf[static_cast<std::size_t>(row)] = static_cast<int32_t>(k);
     }
 }
 

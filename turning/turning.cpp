@@ -9,8 +9,4 @@ void TurningFeatureCommand() {
     PendingServiceCall("TurningFeatureCommand");
 }
 
-void DoPartTransfer() {
-    PendingServiceCall("DoPartTransfer");
-}
-
 } // namespace olvek

@@ -291,4 +291,54 @@ Piece fromFrame(const Frame &f, const Piece &p) {
     return a;
 }
 
+namespace {
+
+// x modulo a full turn, in [0, 2 pi).
+double turnOffset(double x) {
+    double d = std::fmod(x, kTwoPi);
+    if (d < 0)
+        d += kTwoPi;
+    return d >= kTwoPi ? 0.0 : d;
+}
+
+} // namespace
+
+std::optional<Piece> trimBetween(const Piece &piece, Point3 keep, Point3 a, Point3 b) {
+    if (const auto *s = std::get_if<Segment>(&piece)) {
+        const double len = length(*s);
+        if (len < kLengthEps)
+            return std::nullopt;
+        const double ta = parameterAt(piece, a), tb = parameterAt(piece, b);
+        const double lo = std::min(ta, tb), hi = std::max(ta, tb);
+        const double tk = parameterAt(piece, keep), slack = kLengthEps / len;
+        if ((hi - lo) * len < kLengthEps || tk < lo - slack || tk > hi + slack)
+            return std::nullopt;
+        return trimmed(piece, lo, hi);
+    }
+    const Arc &arc = std::get<Arc>(piece);
+    const double slack = kLengthEps / arc.radius;
+    // Angles from the arc's start, counter-clockwise about its normal.
+    const double ra = turnOffset(angleOf(arc, a) - arc.startAngle);
+    const double rb = turnOffset(angleOf(arc, b) - arc.startAngle);
+    const double rk = turnOffset(angleOf(arc, keep) - arc.startAngle);
+    const double ab = turnOffset(rb - ra);
+    if (ab < slack || ab > kTwoPi - slack)
+        return std::nullopt;
+    auto inside = [&](double from, double span) {
+        const double k = turnOffset(rk - from);
+        return k > slack && k < span - slack;
+    };
+    Arc out = arc;
+    if (inside(ra, ab)) {
+        out.startAngle = arc.startAngle + ra;
+        out.endAngle = out.startAngle + ab;
+    } else if (inside(rb, kTwoPi - ab)) {
+        out.startAngle = arc.startAngle + rb;
+        out.endAngle = out.startAngle + (kTwoPi - ab);
+    } else {
+        return std::nullopt;
+    }
+    return out;
+}
+
 } // namespace hostsim::geo

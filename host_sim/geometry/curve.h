@@ -149,6 +149,13 @@ std::optional<std::pair<Piece, Piece>> split(const Piece &piece, double t);
 // full circle.
 std::optional<Piece> trimmed(const Piece &piece, double t0, double t1);
 
+// The part of the piece's carrier between the feet of a and b that holds the foot of keep,
+// running in the piece's direction. On a line: the stretch between the feet, keep's foot within
+// kLengthEps of it. On a circle: of the two arcs between the feet, the one whose inside (more
+// than kLengthEps from either foot) holds keep's foot. None when the feet are within kLengthEps
+// of each other or keep lies on neither part.
+std::optional<Piece> trimBetween(const Piece &piece, Point3 keep, Point3 a, Point3 b);
+
 enum class End { Start, End };
 
 // The piece with the given end moved along its carrier (line or circle) to the foot of p:

@@ -156,6 +156,29 @@ TEST_F(TechCaptions, AddedParametersKeepTheirValueAndFollowTheDefinition) {
     EXPECT_EQ(data(1).parameters.size(), hostsim::standardTechnology(1).parameters.size());
 }
 
+// An on/off value that the host gives back as a Boolean survives every later reload: the
+// technology page opened again, the next NC output.
+TEST_F(TechCaptions, OnOffValuesSurviveBeingAddedAgain) {
+    blocks = {"OPSET|AddCust4446|ALL|41|O|1", "OPSET|AddCust4447|ALL|41|O|0",
+              "OPSET|AddCust4996|ALL|44|O|1", "OPSET|AddCust4997|ALL|44|O|0"};
+    open({hostsim::standardTechnology(1)});
+    const struct {
+        int32_t code;
+        Variant value;
+    } cases[] = {{4446, Variant(true)},
+                 {4447, Variant(false)},
+                 {4996, Variant("True")},
+                 {4997, Variant("False")}};
+    for (int reload = 1; reload <= 3; ++reload) {
+        if (reload == 2)
+            utility().edit(technology(1));
+        else
+            captions->AddNotExistingCL();
+        for (const auto &c : cases)
+            EXPECT_EQ(p(data(1), c.code).value, c.value) << c.code << " after reload " << reload;
+    }
+}
+
 TEST_F(TechCaptions, NothingAfterShutdownOrOnAVendorSetup) {
     blocks = {"OPSET|Custom1|ALL|41|R|0"};
     open({hostsim::standardTechnology(1)});

@@ -223,8 +223,9 @@ TEST_F(HostUtilities, CurvesProjectMeasureAndMoveTheirEnds) {
     geoArc->setEndAngle(geoArc->StartAngle() + 2 * geo::kPi);
     EXPECT_NEAR(query<ICurve>(half)->Length(), 4 * geo::kPi, 1e-12);
     EXPECT_NEAR(dist(query<ICurve>(half)->ExtremityPoint(1), {0, 2, 0}), 0, 1e-12);
-    EXPECT_EQ(half->GeometryType(), krvGeometryTypeArc);
-    EXPECT_EQ(half->Clone()->GeometryType(), krvGeometryTypeArc);
+    // A full turn now: a circle.
+    EXPECT_EQ(half->GeometryType(), krvGeometryTypeCircle);
+    EXPECT_EQ(half->Clone()->GeometryType(), krvGeometryTypeCircle);
     EXPECT_EQ(query<IGeometry>(point(0, 0))->GeometryType(), krvGeometryTypePoint);
 }
 

@@ -84,6 +84,55 @@ TEST_F(DocumentObjects, MembersWhoseObjectsAreGoneDropOut) {
     EXPECT_EQ(group->Count(), 2);
 }
 
+// Whether an object is a member follows every way a group changes, also those that leave its
+// size as it was: an object never joins twice, and one that left is no member.
+TEST_F(DocumentObjects, MembershipFollowsEveryChangeOfTheGroup) {
+    auto group = doc->Group();
+    auto set = doc->SelectionSets()->Add("Work");
+    auto grouped = [&](int32_t key) {
+        return query<IGraphicObject>(doc->objectByKey(key))->Grouped();
+    };
+    auto members = [](const Ref<IGroup> &g) {
+        std::vector<int32_t> keys;
+        for (int32_t i = 1; i <= g->Count(); ++i)
+            keys.push_back(query<IGraphicObject>(g->Item(i))->Key());
+        return keys;
+    };
+    doc->select({contour});
+    doc->deselect({contour});
+    doc->select({pocket}); // the group's size as before the deselection
+    EXPECT_FALSE(grouped(contour));
+    EXPECT_FALSE(group->Contains(doc->graphic(contour)));
+    EXPECT_TRUE(grouped(pocket));
+    group->Add(doc->graphic(contour), Variant());
+    group->Add(doc->graphic(contour), Variant());
+    group->Add(doc->graphic(pocket), Variant());
+    EXPECT_EQ(members(group), (std::vector<int32_t>{pocket, contour}));
+    group->Remove(1);
+    EXPECT_FALSE(grouped(pocket));
+    doc->select({pocket});
+    EXPECT_EQ(members(group), (std::vector<int32_t>{contour, pocket}));
+    group->RemoveAll();
+    EXPECT_FALSE(grouped(contour) || grouped(pocket));
+    query<IGraphicObject>(doc->operation(op))->setGrouped(true);
+    EXPECT_TRUE(grouped(op));
+
+    // A selection set: a member once, and as it was after an edit block is rolled back.
+    set->Add(doc->graphic(contour), Variant());
+    doc->BeginTransaction();
+    set->Remove(1);
+    set->Add(doc->graphic(pocket), Variant());
+    EXPECT_FALSE(set->Contains(doc->graphic(contour)));
+    doc->EndTransaction(false);
+    EXPECT_TRUE(set->Contains(doc->graphic(contour)));
+    EXPECT_FALSE(set->Contains(doc->graphic(pocket)));
+    set->Add(doc->graphic(contour), Variant());
+    EXPECT_EQ(members(set), (std::vector<int32_t>{contour}));
+    // A member whose object is gone drops out.
+    doc->FeatureChains()->Remove(Variant(contour));
+    EXPECT_EQ(set->Count(), 0);
+}
+
 TEST_F(DocumentObjects, SelectionSetsAreNamedWithCaseAndLayersWithout) {
     auto sets = doc->SelectionSets();
     auto set = sets->Add("PrintBlackTemp");

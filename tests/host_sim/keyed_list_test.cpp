@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -93,6 +98,84 @@ TEST(KeyedList, ARepeatedKeyFindsTheFirstOfItsRecordsInOrder) {
     list.erase(list.begin());
     EXPECT_EQ(list.find(1), nullptr);
     EXPECT_EQ(list.find(2)->name, "B");
+}
+
+// Long runs of moves, with places read between them as the host's Move does, reads of every place,
+// walks, removals, insertions and copies, checked step by step against a plain vector of keys.
+TEST(KeyedList, KeepsTheOrderOfAPlainVectorThroughManyMoves) {
+    std::mt19937 random(20261214);
+    hostsim::KeyedList<Record> list;
+    std::vector<int32_t> model;
+    int32_t nextKey = 1;
+    for (; nextKey <= 300; ++nextKey) {
+        list.push_back({nextKey, std::to_string(nextKey)});
+        model.push_back(nextKey);
+    }
+    auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    auto expectSameOrder = [&](int step) {
+        ASSERT_EQ(list.size(), model.size()) << step;
+        std::vector<int32_t> walked;
+        for (const Record &r : list)
+            walked.push_back(r.key);
+        ASSERT_EQ(walked, model) << step;
+    };
+    for (int step = 0; step < 4000; ++step) {
+        const std::size_t n = model.size();
+        switch (pick(20)) {
+        case 0: { // every place read in turn after a move, then walked
+            const std::size_t from = pick(n), to = pick(n);
+            list.move(from, to);
+            const int32_t key = model[from];
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(from));
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(to), key);
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_EQ(list[i].key, model[i]) << step << " at " << i;
+            expectSameOrder(step);
+            break;
+        }
+        case 1: {
+            const auto at = pick(n + 1);
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), {nextKey, "new"});
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), nextKey++);
+            break;
+        }
+        case 2: {
+            const auto at = pick(n);
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+            break;
+        }
+        case 3: {
+            auto copy = list;
+            list = std::move(copy);
+            break;
+        }
+        default: { // a move as the host makes it: the key behind the new place, then the move
+            const int32_t key = model[pick(n)];
+            const std::size_t to = pick(n);
+            const std::size_t from = list.position(list.find(key));
+            ASSERT_EQ(from, static_cast<std::size_t>(std::find(model.begin(), model.end(), key) -
+                                                     model.begin()));
+            list.move(from, to);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(from));
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(to), key);
+            const std::size_t probe = pick(n);
+            ASSERT_EQ(list[probe].key, model[probe]) << step;
+            ASSERT_EQ(list.at(probe).key, model[probe]) << step;
+            ASSERT_EQ(list.back().key, model.back()) << step;
+        }
+        }
+        if (list.empty()) {
+            list.push_back({nextKey, "refill"});
+            model.push_back(nextKey++);
+        }
+    }
+    expectSameOrder(-1);
+    expectEveryKeyOnItsRecord(list);
+    EXPECT_EQ(list.position(nullptr), list.size());
+    EXPECT_THROW(list.at(list.size()), std::out_of_range);
 }
 
 } // namespace

@@ -73,6 +73,55 @@ TEST_F(OperationProperties, AListOfKind30HoldsPropertiesOfItsOwn) {
     EXPECT_FALSE(query<IProperties>(plain));
 }
 
+// ItemOrNothing is Item for a caller that ignores a failure: the same property, the same call
+// in the log, and nothing (no error) wherever Item fails.
+TEST_F(OperationProperties, ItemOrNothingAnswersAsItemWithoutRaising) {
+    hostsim::DocumentData d;
+    d.addProperty(d.partProperties, "TLQ_PartName", 8, Variant("Shaft"));
+    d.addOperation("Pocket", Tech(5));
+    open(d);
+    const struct {
+        const char *what;
+        Ref<IProperties> list;
+        Variant index;
+        const char *failing;
+        const char *value; // nullptr: Item fails
+    } cases[] = {
+        {"a part property by name", doc->Properties(), Variant("TLQ_PartName"), "", "Shaft"},
+        {"by position", doc->Properties(), Variant(1), "", "Shaft"},
+        {"a name compared with case", doc->Properties(), Variant("tlq_partname"), "", nullptr},
+        {"a missing name", doc->Properties(), Variant("TLQ_StandardName"), "", nullptr},
+        {"past the end", doc->Properties(), Variant(2), "", nullptr},
+        {"the host failing", doc->Properties(), Variant("TLQ_PartName"), "IProperties.Item",
+         nullptr},
+        {"an empty list", operation(1)->Properties(), Variant("TLQ_PartName"), "", nullptr},
+    };
+    for (const auto &c : cases) {
+        if (*c.failing)
+            host->core().failOn(c.failing);
+        host->core().clearCalls();
+        Ref<IProperty> quiet = c.list->ItemOrNothing(c.index);
+        const auto quietCalls = host->core().calls();
+        host->core().clearCalls();
+        Ref<IProperty> loud;
+        bool raised = false;
+        try {
+            loud = c.list->Item(c.index);
+        } catch (const HostError &) {
+            raised = true;
+        }
+        EXPECT_EQ(quietCalls.size(), 1u) << c.what;
+        EXPECT_EQ(quietCalls, host->core().calls()) << c.what;
+        host->core().clearFailures();
+        EXPECT_EQ(raised, c.value == nullptr) << c.what;
+        EXPECT_EQ(static_cast<bool>(quiet), c.value != nullptr) << c.what;
+        if (c.value && quiet && loud) {
+            EXPECT_EQ(quiet->Value().asText(), c.value) << c.what;
+            EXPECT_EQ(loud->Value().asText(), c.value) << c.what;
+        }
+    }
+}
+
 TEST_F(OperationProperties, ListsAreSavedWithTheOperationAndRolledBack) {
     hostsim::DocumentData d;
     d.addOperation("Drill", Tech(5));

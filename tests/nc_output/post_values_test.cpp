@@ -151,6 +151,37 @@ TEST_F(PostValues, AFailingTestLeavesItsValueOut) {
     EXPECT_NE(text(0, 4431), "1");
 }
 
+// Part properties that the document lacks, or that the host cannot give, read as empty texts;
+// each name is still asked of the host as one call of IProperties.Item.
+TEST_F(PostValues, PartPropertiesMissingOrFailingReadEmpty) {
+    d.addProperty(d.partProperties, "TLQ_PartName", 8, Variant("Bracket"));
+    d.addProperty(d.partProperties, "TLQ_StandardName", 8, Variant("DIN"));
+    open();
+    const struct {
+        const char *name, *failing, *text;
+    } cases[] = {
+        {"TLQ_PartName", "", "Bracket"},
+        {"TLQ_StandardName", "", "DIN"},
+        {"TLQ_PartMaterialClassName", "", ""}, // missing
+        {"TLQ_PartMaterialConditionName", "", ""},
+        {"TLQ_PartName", "IProperties.Item", ""},
+        {"TLQ_PartName", "IDocument.Properties", ""},
+    };
+    for (const auto &c : cases) {
+        host->core().clearCalls();
+        if (*c.failing)
+            host->core().failOn(c.failing);
+        EXPECT_EQ(olvek::GetPartProperty(c.name), c.text) << c.name << " " << c.failing;
+        host->core().clearFailures();
+        const auto &calls = host->core().calls();
+        const bool noList = std::string(c.failing) == "IDocument.Properties";
+        EXPECT_EQ(std::count(calls.begin(), calls.end(),
+                             "IProperties.Item(\"" + std::string(c.name) + "\")"),
+                  noList ? 0 : 1)
+            << c.name << " " << c.failing;
+    }
+}
+
 // The store after the reload keeps what the user saved: only the stock values change.
 TEST_F(PostValues, BlockFormMarkersStoreOnlyTheStock) {
     d.millSetup.wcs.mst10 = "x B=1 y";

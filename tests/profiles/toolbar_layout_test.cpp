@@ -7,6 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace profiletest;
 using olvek::frmToolbar;
@@ -57,6 +63,50 @@ TEST(ToolbarLayoutSort, OrdersByPositionThenByEachCodesKeys) {
         for (std::size_t i = 1; i < rows.size(); ++i)
             names.push_back(rows[i].Name);
         EXPECT_EQ(names, c.sorted) << c.what;
+    }
+}
+
+// The order a neighbour-swap sort gives, narrowing each pass to its last exchange: the order the
+// saved rows must keep, ties included.
+void neighbourSwapSort(std::vector<ToolbarLayoutEntry> &rows, int32_t first, int32_t last) {
+    while (last > 0) {
+        int32_t swapped = 0;
+        for (int32_t k = first; k <= last - 1; ++k)
+            if (frmToolbar::ToolbarEntryOutOfOrder(rows, k, k + 1)) {
+                std::swap(rows[static_cast<std::size_t>(k)], rows[static_cast<std::size_t>(k + 1)]);
+                swapped = k;
+            }
+        last = swapped;
+    }
+}
+
+TEST(ToolbarLayoutSort, GivesTheNeighbourSwapOrderOnRandomRowsWithTies) {
+    // Rows as a save reads them (decimal texts), from few values so that keys tie often, and with
+    // the texts whose order differs from the numbers' (10 before 9, a minus first).
+    std::mt19937 random(35);
+    auto among = [&](std::initializer_list<int> values) {
+        auto it = values.begin();
+        std::advance(it, std::uniform_int_distribution<int>(0, int(values.size()) - 1)(random));
+        return std::to_string(*it);
+    };
+    for (int trial = 0; trial < 400; ++trial) {
+        const int n = std::uniform_int_distribution<int>(0, trial < 50 ? 6 : 60)(random);
+        std::vector<ToolbarLayoutEntry> rows(1);
+        for (int i = 0; i < n; ++i)
+            rows.push_back({"bar" + std::to_string(i), among({-1, 0, 1, 2, 3, 4, 10}),
+                            among({-20, -3, 0, 3, 9, 10, 40000}), among({-3, 0, 9, 10, 25})});
+        // Sometimes only a stretch of the table, as the routine allows.
+        const int first = n > 4 && trial % 3 == 0 ? 2 : 1;
+        const int last = n > 4 && trial % 5 == 0 ? n - 1 : n;
+        auto expected = rows;
+        neighbourSwapSort(expected, first, last);
+        frmToolbar::SortToolbarEntries(rows, first, last);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            ASSERT_TRUE(rows[i].Name == expected[i].Name &&
+                        rows[i].Position == expected[i].Position &&
+                        rows[i].Top == expected[i].Top && rows[i].Left == expected[i].Left)
+                << "trial " << trial << " row " << i << ": " << rows[i].Name << " where "
+                << expected[i].Name << " belongs";
     }
 }
 

@@ -262,14 +262,14 @@ TEST(Dispatch, ToolsByUserId) {
         {15, nullptr}, // nothing selected: its message
         {19, "TurningFeatureCommand"},
         {20, nullptr}, // asks for its corner: a cancelled pick ends it
-        {21, "DoPartTransfer"},
-        {26, "OrientCAxis"},
+        {21, nullptr}, // asks for its feature: a cancelled pick ends it
+        {26, nullptr}, // nothing selected: its message
     };
     AddinSession s(withDocument());
     support::ScriptedUiDriver ui;
     s.connect();
     for (const auto &[userId, entry] : tools) {
-        if (userId == 20)
+        if (userId == 20 || userId == 21)
             ui.expectPickCancel();
         if (userId == 7 || userId == 8 || userId == 12)
             ui.expectMsgBox(platform::vbOK, "Please select geometry first!");
@@ -277,6 +277,8 @@ TEST(Dispatch, ToolsByUserId) {
             ui.expectMsgBox(platform::vbOK, "Please select Solid surface first!");
         if (userId == 15)
             ui.expectMsgBox(platform::vbOK, "No faces are selected");
+        if (userId == 26)
+            ui.expectMsgBox(platform::vbOK, "Please select geometry to rotate first");
         olvek::ResetPendingServiceCalls();
         s.host->core().clearCalls();
         s.host->addInServices()->click(userId);

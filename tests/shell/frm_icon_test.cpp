@@ -244,14 +244,14 @@ TEST(Palette, EveryButtonReachesItsTool) {
         {15, nullptr, false}, // nothing selected: its message
         {19, "TurningFeatureCommand", false},
         {20, nullptr, false}, // asks for its corner: a cancelled pick ends it
-        {21, "DoPartTransfer", false},
-        {26, "OrientCAxis", true},
+        {21, nullptr, false}, // asks for its feature: a cancelled pick ends it
+        {26, nullptr, true}, // nothing selected: its message
     };
     for (bool document : {true, false}) {
         OpenPalette p("", document);
         support::ScriptedUiDriver ui;
         for (const Case &c : cases) {
-            if (c.userId == 20 && document)
+            if ((c.userId == 20 || c.userId == 21) && document)
                 ui.expectPickCancel();
             if (c.userId == 7 || c.userId == 8 || c.userId == 12)
                 ui.expectMsgBox(platform::vbOK, "Please select geometry first!");
@@ -259,6 +259,8 @@ TEST(Palette, EveryButtonReachesItsTool) {
                 ui.expectMsgBox(platform::vbOK, "Please select Solid surface first!");
             if (c.userId == 15)
                 ui.expectMsgBox(platform::vbOK, "No faces are selected");
+            if (c.userId == 26)
+                ui.expectMsgBox(platform::vbOK, "Please select geometry to rotate first");
             if (!olvek::gFrmIcon)
                 p.s.host->addInServices()->click(17);
             p.palette = olvek::gFrmIcon.get();

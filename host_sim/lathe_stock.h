@@ -1,0 +1,29 @@
+#pragma once
+// The lathe setup's stock in the document format, and the process files the technology utility
+// reads (host_sim/lathe_stock.cpp, host_sim/process_files.cpp).
+#include "host_sim/document_data.h"
+
+#include <string>
+#include <vector>
+
+namespace hostsim {
+
+// machineSetup.lathe's "stock" ({"type", "diameter", "innerDiameter", "length", "zOffset",
+// "profile": a chain}), "machineName" and "assemblyPosition"; written where they are set.
+void latheStockFromJson(const Json &j, DocumentData &d);
+void latheStockToJson(const DocumentData &d, Json &j);
+
+// The chain tracing a bar of the setup's stock: the rectangle from the face at zOffset back to
+// zOffset - length, between half the inner and half the outer diameter, starting on the face
+// at the inner diameter and running up the face first. Nothing for a bar without size.
+std::vector<ChainElement> barStockOutline(const LatheStockData &stock);
+
+// A technology of the document format (host_sim/document_json.cpp).
+TechnologyData technologyOfJson(const Json &j, const std::string &where);
+
+// The technologies of a process file's text: {"technologies": [technology, ...]}, each as an
+// operation's "technology" of a document. Raises (invalid argument, naming where) for another
+// text.
+std::vector<TechnologyData> processFromJson(const std::string &text, const std::string &where);
+
+} // namespace hostsim

@@ -1,0 +1,268 @@
+// The lathe setup's stock and the outline a spindle traces of what it holds, the simulation's
+// switch, point-to-point sizes, solids that follow a mirror, and process files made into
+// operations.
+#include "tests/support/host_fixture.h"
+#include "tests/support/lathe_machine.h"
+#include "tests/support/temp_machine.h"
+
+#include "host_sim/doc_geometry.h"
+#include "host_sim/document.h"
+#include "host_sim/solid_model.h"
+#include "korven/configuration.h"
+#include "korven/constants.h"
+#include "korven/features.h"
+#include "korven/machine_setup.h"
+#include "korven/operations.h"
+#include "korven/selection.h"
+#include "korven/simulation.h"
+#include "korven/technology.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace korven;
+using hostsim::Json;
+using hostsim::Xyz;
+
+namespace {
+
+// A shaft along X: radius 15 from x = -50 to -20, radius 10 to x = 0.
+const char *const kShaft = R"({"revolution": {"profile": [
+    {"line": [[-50, 0], [0, 0]]}, {"line": [[0, 0], [0, 10]]}, {"line": [[0, 10], [-20, 10]]},
+    {"line": [[-20, 10], [-20, 15]]}, {"line": [[-20, 15], [-50, 15]]},
+    {"line": [[-50, 15], [-50, 0]]}], "origin": [0, 0, 0], "axis": [1, 0, 0]}})";
+
+struct Extent {
+    double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
+};
+
+Extent extentOf(const std::vector<hostsim::ChainElement> &chain) {
+    Extent e;
+    for (const auto &el : chain)
+        for (const Xyz &p : {el.start, el.end}) {
+            e.xmin = std::min(e.xmin, p.x);
+            e.xmax = std::max(e.xmax, p.x);
+            e.ymin = std::min(e.ymin, p.y);
+            e.ymax = std::max(e.ymax, p.y);
+        }
+    return e;
+}
+
+class LatheStock : public ::testing::Test {
+protected:
+    void SetUp() override {
+        d = support::TwoSpindleLathe();
+        int32_t keys = d.lastKey;
+        shaft = d.addSolid("Shaft", hostsim::solidFromJson(Json::parse(kShaft), "s", keys, ""));
+        d.lastKey = std::max(d.lastKey, keys);
+        outline = d.addFeatureChain(
+            " Forging", hostsim::polygon({{2, 0, 0}, {2, 18, 0}, {-55, 18, 0}, {-55, 0, 0}}));
+        open = d.addFeatureChain("Open", hostsim::polyline({{0, 0, 0}, {0, 5, 0}}));
+        d.latheSetup.stock.machineName = "Star SR-20R";
+        host = support::makeHost({.document = hostsim::documentToJson(d)});
+        doc = host->document();
+        setup = doc->LatheMachineSetup();
+        spindle1 = setup->Spindles()->Item(1);
+    }
+    // The chain a spindle traces now, and how many chains the document then holds.
+    std::vector<hostsim::ChainElement> traced(const Ref<ISpindle> &spindle) {
+        auto chain = spindle->StockProfile();
+        auto *g = doc->data().findGraphic(query<IGraphicObject>(chain)->Key());
+        EXPECT_TRUE(chain->IsClosed());
+        return g->chain;
+    }
+    hostsim::DocumentData reloaded() {
+        return hostsim::documentFromJson(hostsim::documentToJson(doc->data()), "");
+    }
+
+    support::TempMachine machine;
+    hostsim::DocumentData d;
+    int32_t shaft = 0, outline = 0, open = 0;
+    std::shared_ptr<hostsim::SimApplication> host;
+    std::shared_ptr<hostsim::SimDocument> doc;
+    Ref<ILatheSetup> setup;
+    Ref<ISpindle> spindle1;
+};
+
+TEST_F(LatheStock, TheStockValuesAreKeptAndSavedWithTheDocument) {
+    EXPECT_EQ(setup->MachineName(), "Star SR-20R");
+    setup->setStockType(krvLatheStockTypeBar);
+    setup->setStockDiameter(41.25);
+    setup->setStockInnerDiameter(0);
+    setup->setStockLength(130);
+    setup->setStockZOffset(1.25);
+    setup->setPartLength(80);
+    spindle1->setPosition(-82);
+    setup->MachineAssembly()->setPosition(-46.75);
+    EXPECT_EQ(setup->StockDiameter(), 41.25);
+    EXPECT_EQ(setup->StockLength(), 130);
+    EXPECT_EQ(setup->StockZOffset(), 1.25);
+    EXPECT_EQ(setup->PartLength(), 80);
+    EXPECT_EQ(spindle1->Position(), -82);
+    EXPECT_EQ(setup->MachineAssembly()->Position(), -46.75);
+    EXPECT_THROW(setup->setStockType(1), HostError);
+    const auto again = reloaded();
+    EXPECT_EQ(again.latheSetup.stock, doc->data().latheSetup.stock);
+    EXPECT_EQ(again.latheSetup.wcs.partLength, 80);
+    EXPECT_EQ(again.machineModel.lathe.spindles[0].position, -82);
+}
+
+TEST_F(LatheStock, ABarIsTracedAsTheRectangleFromItsFaceBackByItsLength) {
+    setup->setStockDiameter(40);
+    setup->setStockInnerDiameter(10);
+    setup->setStockLength(130);
+    setup->setStockZOffset(1.25);
+    const int32_t before = doc->FeatureChains()->Count();
+    const auto chain = traced(spindle1);
+    EXPECT_EQ(doc->FeatureChains()->Count(), before + 1); // a new chain each time
+    ASSERT_EQ(chain.size(), 4u);
+    // It starts on the face at the bore and runs up the face first.
+    EXPECT_EQ(chain[0].start, (Xyz{1.25, 5, 0}));
+    EXPECT_EQ(chain[0].end, (Xyz{1.25, 20, 0}));
+    const Extent e = extentOf(chain);
+    EXPECT_DOUBLE_EQ(e.xmin, -128.75);
+    EXPECT_DOUBLE_EQ(e.ymin, 5);
+    EXPECT_DOUBLE_EQ(e.ymax, 20);
+    // The second spindle holds nothing; a bar of no size is no stock either.
+    EXPECT_THROW(setup->Spindles()->Item(2)->StockProfile(), HostError);
+    setup->setStockLength(0);
+    EXPECT_THROW(spindle1->StockProfile(), HostError);
+}
+
+TEST_F(LatheStock, AProfileStockIsACopyOfAClosedChain) {
+    auto chains = doc->FeatureChains();
+    EXPECT_THROW(setup->setStockProfile(chains->Item(std::to_string(open))), HostError);
+    setup->setStockProfile(chains->Item(std::to_string(outline)));
+    setup->setStockType(krvLatheStockTypeProfile);
+    chains->Remove(outline);
+    const Extent e = extentOf(traced(spindle1));
+    EXPECT_DOUBLE_EQ(e.xmin, -55);
+    EXPECT_DOUBLE_EQ(e.xmax, 2);
+    EXPECT_DOUBLE_EQ(e.ymax, 18);
+    EXPECT_EQ(reloaded().latheSetup.stock.profile, doc->data().latheSetup.stock.profile);
+}
+
+// The section is the kernel's: the shaft's profile, with its shoulder.
+TEST_F(LatheStock, ASolidTheSpindleHoldsIsTracedAsItsHalfSection) {
+    setup->setStockDiameter(40);
+    setup->setStockLength(130);
+    auto simulation = doc->Simulation();
+    auto part = simulation->AddSolid("TmpStock", krvSimPartTypeStock,
+                                     doc->Solids()->Item(std::to_string(shaft)));
+    part->setSpindle(spindle1);
+    const auto chain = traced(spindle1);
+    const Extent e = extentOf(chain);
+    EXPECT_NEAR(e.xmin, -50, 1e-7);
+    EXPECT_NEAR(e.xmax, 0, 1e-7);
+    EXPECT_NEAR(e.ymin, 0, 1e-7);
+    EXPECT_NEAR(e.ymax, 15, 1e-7);
+    EXPECT_TRUE(std::any_of(chain.begin(), chain.end(), [](const hostsim::ChainElement &el) {
+        return std::abs(el.start.x + 20) < 1e-7 && std::abs(el.end.x + 20) < 1e-7;
+    })); // the shoulder
+    // Taken away again, the spindle traces the bar.
+    simulation->Remove("TmpStock");
+    EXPECT_DOUBLE_EQ(extentOf(traced(spindle1)).ymax, 20);
+}
+
+TEST_F(LatheStock, TheSimulationsSwitchIsSavedWithTheDocument) {
+    auto simulation = doc->Simulation();
+    EXPECT_TRUE(simulation->Enabled());
+    simulation->setEnabled(false);
+    EXPECT_FALSE(simulation->Enabled());
+    EXPECT_FALSE(reloaded().simulation.enabled);
+}
+
+TEST_F(LatheStock, APointToPointFeatureTakesItsDiameterAndDepth) {
+    auto holes = doc->PtopFeatures()->Add(doc->GetPoint(0, 0, 0));
+    holes->setDiameter(20);
+    holes->setDepth(80);
+    EXPECT_EQ(holes->Diameter(), 20);
+    EXPECT_EQ(holes->Depth(), 80);
+}
+
+// Solids follow a mirror as the chains do; the kernel's box of the mirrored shaft is the
+// oracle, and the document saves and reads the mirrored solid back.
+TEST_F(LatheStock, SolidsFollowAMirrorAboutTheYAxis) {
+    auto set = doc->SelectionSets()->Add("Temp");
+    set->Add(doc->Solids()->Item(std::to_string(shaft)));
+    set->Add(doc->FeatureChains()->Item(std::to_string(outline)));
+    set->Mirror(doc->GetLine(doc->GetPoint(0, 0, 0), 0, 1, 0), 0, false);
+    const auto box = hostsim::solidBox(doc->data().findGraphic(shaft)->solid, {});
+    ASSERT_TRUE(box);
+    EXPECT_NEAR(box->min.x, 0, 1e-7);
+    EXPECT_NEAR(box->max.x, 50, 1e-7);
+    EXPECT_DOUBLE_EQ(extentOf(doc->data().findGraphic(outline)->chain).xmax, 55);
+    auto again = reloaded();
+    const auto reread = hostsim::solidBox(again.findGraphic(shaft)->solid, {});
+    ASSERT_TRUE(reread);
+    EXPECT_NEAR(reread->max.x, 50, 1e-7);
+    EXPECT_EQ(again.findGraphic(shaft)->solid.faces.size(),
+              doc->data().findGraphic(shaft)->solid.faces.size());
+}
+
+// --- process files
+
+class ProcessFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        support::DocumentBuilder built(1);
+        feature = built.rectangle("Part", -50, 0, 0, 15);
+        point = built.data.addGraphic(krvGraphicTypePoint);
+        built.data.graphics.back().points = {{1, 2, 0}};
+        host = support::makeHost({.document = built.json()});
+        doc = host->document();
+    }
+    std::vector<Ref<ITechnology>> load(const std::string &path) {
+        std::vector<Ref<ITechnology>> out;
+        doc->TechnologyUtility()->LoadProcess(path, out);
+        return out;
+    }
+
+    support::TempMachine machine;
+    int32_t feature = 0, point = 0;
+    std::shared_ptr<hostsim::SimApplication> host;
+    std::shared_ptr<hostsim::SimDocument> doc;
+};
+
+TEST_F(ProcessFiles, TheOperationPagesFolderHoldsTheProcessFiles) {
+    EXPECT_EQ(host->Configuration()->FileDir(krvFileTypeOpPage), "C:\\Korven\\OpPages\\");
+}
+
+TEST_F(ProcessFiles, EachTechnologyOfTheFileBecomesAnOperationOnTheFeature) {
+    machine.write("C:\\Korven\\OpPages\\PartTransferPrc\\Handover.prc", R"({"technologies": [
+        {"type": 400, "parameters": [{"number": 194, "name": "Speed", "value": 800}]},
+        {"type": 401}, {"type": 402}]})");
+    const auto technologies = load("C:\\Korven\\OpPages\\PartTransferPrc\\Handover.prc");
+    ASSERT_EQ(technologies.size(), 3u);
+    EXPECT_EQ(technologies[0]->Item("194")->Value().asDouble(), 800);
+    auto operations = doc->Operations();
+    for (const auto &t : technologies)
+        operations->Add(t, doc->objectByKey(feature));
+    ASSERT_EQ(operations->Count(), 3);
+    const auto &ops = doc->data().operations;
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(ops[i].technology.type, 400 + static_cast<int32_t>(i));
+        EXPECT_EQ(ops[i].feature, feature);
+    }
+    // A tool's technology or an object that is no feature makes no operation.
+    auto tool = doc->TechnologyUtility()->DefaultTechnology(1001, 71);
+    EXPECT_THROW(operations->Add(tool, doc->objectByKey(feature)), HostError);
+    EXPECT_THROW(operations->Add(technologies[0], doc->objectByKey(point)), HostError);
+    EXPECT_EQ(operations->Count(), 3);
+}
+
+TEST_F(ProcessFiles, AMissingOrBrokenFileIsRefused) {
+    machine.write("C:\\Korven\\OpPages\\PartTransferPrc\\Broken.prc", "not a process");
+    machine.write("C:\\Korven\\OpPages\\PartTransferPrc\\Empty.prc", R"({"technologies": []})");
+    try {
+        load("C:\\Korven\\OpPages\\PartTransferPrc\\Missing.prc");
+        ADD_FAILURE() << "a missing file loaded";
+    } catch (const HostError &e) {
+        EXPECT_EQ(e.number(), kErrFileNotFound);
+    }
+    EXPECT_THROW(load("C:\\Korven\\OpPages\\PartTransferPrc\\Broken.prc"), HostError);
+    EXPECT_TRUE(load("C:\\Korven\\OpPages\\PartTransferPrc\\Empty.prc").empty());
+}
+
+} // namespace

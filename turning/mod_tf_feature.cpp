@@ -1,0 +1,540 @@
+// Turning profiles: clockwise orientation, arcs cut at their quadrants, the pieces off the stock
+// and the six walks of each piece.
+#include "turning/mod_tf_feature.h"
+
+#include "korven/application.h"
+#include "korven/configuration.h"
+#include "korven/constants.h"
+#include "korven/document.h"
+#include "korven/graphics.h"
+#include "korven/host_classes.h"
+#include "korven/host_error.h"
+#include "shell/public_document.h"
+#include "shell/texts.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace olvek {
+
+using korven::IChainGeometry;
+using korven::IGeoPoint;
+using korven::Obj;
+using korven::query;
+using korven::Ref;
+
+namespace {
+
+constexpr double kXTolerance = 0.00001;
+constexpr double kQuadrantTolerance = 0.00001;
+constexpr double kStockTolerance = 0.0001;
+
+Ref<korven::IChainUtility> ChainUtility() {
+    return korven::createObject<korven::IChainUtility>(korven::kClassChainUtility);
+}
+
+Ref<korven::IGeometryUtility> GeometryUtility() {
+    return korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
+}
+
+Ref<IGeoPoint> NewPoint(double x, double y, double z) {
+    auto p = korven::createObject<IGeoPoint>(korven::kClassGeoPoint);
+    p->SetXYZ(x, y, z);
+    return p;
+}
+
+// A reference that must hold an object: an empty one raises as a member call on it would.
+template <class T> Ref<T> Held(Ref<T> object) {
+    Obj(object);
+    return object;
+}
+
+Ref<IChainGeometry> CloneChain(const Ref<IChainGeometry> &chain) {
+    return Held(query<IChainGeometry>(Obj(query<korven::IChainBase>(chain)).Clone()));
+}
+
+// An empty chain of the same kind.
+Ref<IChainGeometry> EmptyChainLike(const Ref<IChainGeometry> &chain) {
+    auto empty = CloneChain(chain);
+    empty->Clear();
+    return empty;
+}
+
+Ref<korven::ICurve> CurveOf(const Ref<IChainGeometry> &chain, int32_t index) {
+    return Held(Obj(Obj(chain).Item(index)).Curve());
+}
+
+Ref<IGeoPoint> CurvePoint(const Ref<korven::ICurve> &curve, int32_t which) {
+    return Held(Obj(curve).ExtremityPoint(which));
+}
+
+// BuildRecessChain into a given empty chain.
+Ref<IChainGeometry> RecessChainInto(const Ref<IChainGeometry> &recess,
+                                    const Ref<IChainGeometry> &chain, int32_t first, int32_t last,
+                                    const Ref<IGeoPoint> &end);
+
+// One kind of walk of a piece; the table's order is the one for a piece nearer the right end.
+struct WalkKind {
+    int32_t sideText;
+    int32_t kindText;
+    bool largestX;
+    bool plusX;
+    bool reversed;
+    double dx, dy;
+    bool turnFlag;
+    int16_t offset;
+};
+
+constexpr std::array<WalkKind, 6> kWalkKinds{{
+    {657, 659, true, true, true, -1, 0, false, 200},  // Right OD
+    {658, 659, false, true, false, 1, 0, true, 500},  // Left OD
+    {657, 660, true, false, false, -1, 0, true, 300}, // Right ID
+    {658, 660, false, false, true, 1, 0, false, 600}, // Left ID
+    {657, 661, true, true, false, 0, -1, true, 100},  // Right Face
+    {658, 661, false, true, true, 0, -1, false, 400}, // Left Face
+}};
+
+} // namespace
+
+void RecognizeTurningFeatures(const Ref<IChainGeometry> &profile,
+                              const Ref<IChainGeometry> &stock) {
+    auto split = OrientProfileClockwise(profile);
+    SplitArcsAtQuadrants(split);
+    const auto pieces = SplitOffStockPieces(split, stock);
+    if (pieces.empty())
+        korven::raiseError(korven::kErrSubscriptOutOfRange);
+    const auto n = static_cast<int16_t>(pieces.size());
+    for (int16_t i = 0; i < n; ++i)
+        RecognizePiece(pieces[static_cast<std::size_t>(i)], PieceNearMaxX(pieces[i], split),
+                       static_cast<int16_t>((n - i) * 10));
+}
+
+Ref<IChainGeometry> OrientProfileClockwise(const Ref<IChainGeometry> &profile) {
+    auto copy = CloneChain(profile);
+    auto utility = ChainUtility();
+    if (utility->Direction(copy) != korven::krvChainDirectionClockwise)
+        return Held(utility->Reverse(copy));
+    return copy;
+}
+
+void SplitArcsAtQuadrants(Ref<IChainGeometry> &chain) {
+    auto utility = ChainUtility();
+    // Counter-clockwise while it is cut, whatever the turn of each arc in it.
+    if (utility->Direction(chain) != korven::krvChainDirectionCounterClockwise)
+        chain = Held(utility->Reverse(chain));
+    // From the end, so that the indices still to come stay valid.
+    for (int32_t i = Obj(chain).Count(); i >= 1; --i) {
+        if (!SegmentIsArc(chain, i))
+            continue;
+        int16_t count = 0;
+        const auto points = ArcQuadrantPoints(query<korven::IGeoArc>(CurveOf(chain, i)), count);
+        ReplaceArcByPieces(chain, i, count, points);
+    }
+    chain = Held(utility->Reverse(chain));
+}
+
+std::vector<Ref<IGeoPoint>> ArcQuadrantPoints(const Ref<korven::IGeoArc> &arc, int16_t &count) {
+    auto curve = query<korven::ICurve>(arc);
+    auto start = CurvePoint(curve, korven::krvCurveExtremityStart);
+    auto end = CurvePoint(curve, korven::krvCurveExtremityEnd);
+    auto centre = Held(Obj(arc).CenterPoint());
+    const double cx = centre->X(), cy = centre->Y(), r = arc->Radius();
+    std::vector<Ref<IGeoPoint>> inner;
+    for (const auto &[x, y] : {std::pair{cx + r, cy}, std::pair{cx - r, cy}, std::pair{cx, cy + r},
+                               std::pair{cx, cy - r}}) {
+        Ref<IGeoPoint> projected;
+        if (!Obj(curve).ProjectPoint(NewPoint(x, y, 0), kQuadrantTolerance, kQuadrantTolerance,
+                                     projected))
+            continue;
+        if (Obj(projected).IsCoincident(start) || Obj(projected).IsCoincident(end))
+            continue;
+        inner.push_back(projected);
+    }
+    count = static_cast<int16_t>(inner.size());
+    // Neighbours swapped until in order along the arc; equal places keep their order.
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (std::size_t k = 1; k < inner.size(); ++k) {
+            if (curve->ParameterAtPoint(inner[k - 1]) > curve->ParameterAtPoint(inner[k])) {
+                std::swap(inner[k - 1], inner[k]);
+                swapped = true;
+            }
+        }
+    }
+    std::vector<Ref<IGeoPoint>> points{start};
+    points.insert(points.end(), inner.begin(), inner.end());
+    points.push_back(end);
+    return points;
+}
+
+void ReplaceArcByPieces(const Ref<IChainGeometry> &chain, int32_t index, int16_t count,
+                        const std::vector<Ref<IGeoPoint>> &points) {
+    auto &target = Obj(chain);
+    for (int16_t k = 0; k < count; ++k)
+        target.Insert(index, Obj(target.Item(index)).Copy());
+    auto utility = GeometryUtility();
+    for (int16_t k = 0; k <= count; ++k) {
+        auto segment = Held(target.Item(index + k));
+        auto curve = Held(segment->Curve());
+        const auto &from = points.at(static_cast<std::size_t>(k));
+        const auto &to = points.at(static_cast<std::size_t>(k) + 1);
+        segment->setCurve(utility->TrimCurve(curve, MidPointBetween(curve, from, to),
+                                             query<korven::IGeometry>(from), from,
+                                             query<korven::IGeometry>(to), to));
+    }
+}
+
+std::vector<Ref<IChainGeometry>> SplitOffStockPieces(const Ref<IChainGeometry> &profile,
+                                                     const Ref<IChainGeometry> &stock) {
+    Ref<IChainGeometry> chain;
+    if (!StartProfileOnStock(profile, stock, chain))
+        chain = profile;
+    std::vector<Ref<IChainGeometry>> pieces;
+    // Copies of an empty chain cost nothing, copies of the profile its length.
+    const auto blank = EmptyChainLike(chain);
+    Ref<IChainGeometry> run;
+    const int32_t n = Obj(chain).Count();
+    for (int32_t i = 1; i <= n; ++i) {
+        auto curve = CurveOf(chain, i);
+        const bool onStock =
+            PointOnStock(CurvePoint(curve, korven::krvCurveExtremityStart), stock) &&
+            PointOnStock(CurvePoint(curve, korven::krvCurveExtremityMiddle), stock) &&
+            PointOnStock(CurvePoint(curve, korven::krvCurveExtremityEnd), stock);
+        if (onStock) {
+            run = nullptr;
+            continue;
+        }
+        if (!run) {
+            run = CloneChain(blank);
+            pieces.push_back(run);
+        }
+        run->Add(Obj(chain->Item(i)).Copy());
+    }
+    return pieces;
+}
+
+bool PointOnStock(const Ref<IGeoPoint> &point, const Ref<IChainGeometry> &stock) {
+    const int32_t n = Obj(stock).Count();
+    for (int32_t i = 1; i <= n; ++i) {
+        Ref<IGeoPoint> projected;
+        if (CurveOf(stock, i)->ProjectPoint(point, kStockTolerance, kStockTolerance, projected))
+            return true;
+    }
+    return false;
+}
+
+bool StartProfileOnStock(const Ref<IChainGeometry> &profile, const Ref<IChainGeometry> &stock,
+                         Ref<IChainGeometry> &started) {
+    const int32_t n = Obj(profile).Count();
+    for (int32_t i = 1; i <= n; ++i) {
+        auto start = CurvePoint(CurveOf(profile, i), korven::krvCurveExtremityStart);
+        if (PointOnStock(start, stock))
+            return RestartChainAt(profile, start, started);
+    }
+    return false;
+}
+
+bool RestartChainAt(const Ref<IChainGeometry> &chain, const Ref<IGeoPoint> &point,
+                    Ref<IChainGeometry> &restarted) {
+    auto &source = Obj(chain);
+    const int32_t n = source.Count();
+    int32_t first = 0;
+    for (int32_t i = 1; i <= n && first == 0; ++i) {
+        if (Obj(point).IsCoincident(CurvePoint(CurveOf(chain, i), korven::krvCurveExtremityStart)))
+            first = i;
+    }
+    if (first == 0)
+        return false;
+    if (first == 1) {
+        restarted = CloneChain(chain);
+        return true;
+    }
+    auto made = EmptyChainLike(chain);
+    AppendSegmentCopies(static_cast<int16_t>(first), static_cast<int16_t>(n), chain, made);
+    if (source.IsClosed())
+        AppendSegmentCopies(1, static_cast<int16_t>(first - 1), chain, made);
+    restarted = made;
+    return true;
+}
+
+bool SegmentIsArc(const Ref<IChainGeometry> &chain, int32_t index) {
+    return Obj(query<korven::IGeometry>(CurveOf(chain, index))).GeometryType() ==
+           korven::krvGeometryTypeArc;
+}
+
+namespace {
+
+// The largest X (direction 1) or the smallest (-1) of the chain's start and segment ends, a new
+// one taken only when it lies beyond the one held by more than the X tolerance.
+double ChainExtremeX(const Ref<IChainGeometry> &chain, double direction) {
+    double x = Obj(Obj(chain).ExtremityPoint(korven::krvCurveExtremityStart)).X();
+    const int32_t n = chain->Count();
+    for (int32_t i = 1; i <= n; ++i) {
+        const double end = CurvePoint(CurveOf(chain, i), korven::krvCurveExtremityEnd)->X();
+        if ((end - x) * direction > kXTolerance)
+            x = end;
+    }
+    return x;
+}
+
+} // namespace
+
+double ChainMaxX(const Ref<IChainGeometry> &chain) {
+    return ChainExtremeX(chain, 1);
+}
+
+double ChainMinX(const Ref<IChainGeometry> &chain) {
+    return ChainExtremeX(chain, -1);
+}
+
+bool PieceNearMaxX(const Ref<IChainGeometry> &piece, const Ref<IChainGeometry> &profile) {
+    return std::abs(ChainMinX(profile) - ChainMinX(piece)) >=
+           std::abs(ChainMaxX(profile) - ChainMaxX(piece));
+}
+
+void RecognizePiece(const Ref<IChainGeometry> &piece, bool rightEndFirst, int16_t base) {
+    auto copy = CloneChain(piece);
+    // Shared by the six kinds: the start point carries over as the one to beat, and the end of
+    // the first walk of an outside or inside pair is where the second one stops.
+    Ref<IGeoPoint> start;
+    Ref<IGeoPoint> end;
+    constexpr std::array<int, 6> rightFirst{0, 1, 2, 3, 4, 5};
+    constexpr std::array<int, 6> leftFirst{1, 0, 3, 2, 4, 5};
+    const auto &order = rightEndFirst ? rightFirst : leftFirst;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const WalkKind &kind = kWalkKinds[static_cast<std::size_t>(order[k])];
+        if (!FindStartPoint(piece, kind.largestX, kind.plusX, start))
+            continue;
+        Ref<IChainGeometry> walk;
+        if (!PrepareWalkChain(copy, start, kind.reversed, walk))
+            continue;
+        auto direction = korven::createObject<korven::IVector>(korven::kClassVector);
+        direction->SetXYZ(kind.dx, kind.dy, 0);
+        // The second walk of a pair stops where an earlier walk of the piece ended; before any
+        // walk has made a chain there is no such place to stop at.
+        const bool secondOfPair = k == 1 || k == 3;
+        const bool stop = secondOfPair && end != nullptr;
+        const Ref<IGeoPoint> stopPoint = stop ? end : nullptr;
+        WalkFeatureChain(static_cast<int16_t>(base + kind.offset), walk, direction, kind.turnFlag,
+                         GetText(kind.sideText), GetText(kind.kindText), end, stop, stopPoint);
+    }
+}
+
+bool FindStartPoint(const Ref<IChainGeometry> &piece, bool wantLargestX, bool plusX,
+                    Ref<IGeoPoint> &start) {
+    const int32_t n = Obj(piece).Count();
+    bool haveReference = false;
+    double reference = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        auto curve = CurveOf(piece, i);
+        auto from = CurvePoint(curve, korven::krvCurveExtremityStart);
+        auto to = CurvePoint(curve, korven::krvCurveExtremityEnd);
+        const double run = to->X() - from->X();
+        if (plusX ? !(run > kXTolerance) : !(run < -kXTolerance))
+            continue;
+        // The right-hand end of the segment, or its left-hand end.
+        const auto &candidate = (wantLargestX == plusX) ? to : from;
+        if (!haveReference) {
+            reference = CurvePoint(curve, korven::krvCurveExtremityMiddle)->X();
+            haveReference = true;
+        }
+        const double x = candidate->X();
+        if (std::abs(x - reference) < kXTolerance && start) {
+            const double y = candidate->Y(), held = start->Y();
+            if (plusX ? y > held : y < held)
+                start = candidate;
+        }
+        if (wantLargestX ? x - reference > kXTolerance : reference - x > kXTolerance) {
+            reference = x;
+            start = candidate;
+        }
+    }
+    return haveReference && start != nullptr;
+}
+
+bool PrepareWalkChain(const Ref<IChainGeometry> &copy, const Ref<IGeoPoint> &start, bool reverse,
+                      Ref<IChainGeometry> &walk) {
+    auto source = reverse ? Held(ChainUtility()->Reverse(copy)) : CloneChain(copy);
+    return RestartChainAt(source, start, walk);
+}
+
+// --- walks
+
+void WalkFeatureChain(int16_t number, const Ref<IChainGeometry> &walk,
+                      const Ref<korven::IVector> &direction, bool turnFlag, const std::string &side,
+                      const std::string &kind, Ref<IGeoPoint> &endPoint, bool stop,
+                      const Ref<IGeoPoint> &stopPoint) {
+    const auto blank = EmptyChainLike(walk);
+    auto main = CloneChain(blank);
+    std::vector<Ref<IChainGeometry>> recesses;
+    const int32_t n = Obj(walk).Count();
+    int32_t i = 1;
+    while (i <= n) {
+        if (SegmentAdvances(walk, i, direction, turnFlag)) {
+            if (SegmentOnAxis(walk, i))
+                break;
+            if (stop && Obj(stopPoint).IsCoincident(
+                            CurvePoint(CurveOf(walk, i), korven::krvCurveExtremityStart)))
+                break;
+            main->Add(Obj(walk->Item(i)).Copy());
+            ++i;
+            continue;
+        }
+        Ref<IGeoPoint> meeting;
+        int32_t met = 0;
+        if (!FindRecessEnd(walk, i, direction, meeting, met))
+            break;
+        // The whole recess belongs to the main feature as well.
+        AppendSegmentCopies(static_cast<int16_t>(i), static_cast<int16_t>(met), walk, main);
+        recesses.push_back(RecessChainInto(CloneChain(blank), walk, i, met, meeting));
+        i = met + 1;
+    }
+    CreateTurningFeature(main, side, GetText(655), kind, number);
+    if (main->Count() > 0)
+        endPoint = Held(main->ExtremityPoint(korven::krvCurveExtremityEnd));
+    for (std::size_t c = 0; c < recesses.size(); ++c)
+        CreateTurningFeature(recesses[c], side, GetText(656), kind,
+                             static_cast<int16_t>(number + static_cast<int16_t>(c + 1)));
+}
+
+bool SegmentAdvances(const Ref<IChainGeometry> &chain, int32_t index,
+                     const Ref<korven::IVector> &direction, bool turnFlag) {
+    auto along = korven::createObject<korven::IVector>(korven::kClassVector);
+    along->SetXYZ(Obj(direction).X(), direction->Y(), direction->Z());
+    along->Normalize();
+    auto curve = CurveOf(chain, index);
+    auto from = CurvePoint(curve, korven::krvCurveExtremityStart);
+    auto to = CurvePoint(curve, korven::krvCurveExtremityEnd);
+    auto chord = korven::createObject<korven::IVector>(korven::kClassVector);
+    chord->SetXYZ(to->X() - from->X(), to->Y() - from->Y(), 0);
+    const double angle = GeometryUtility()->AngleBetween(along, chord);
+    if (std::abs(angle) < kXTolerance)
+        return true;
+    return angle > 0 ? turnFlag : !turnFlag;
+}
+
+bool SegmentOnAxis(const Ref<IChainGeometry> &chain, int32_t index) {
+    auto curve = CurveOf(chain, index);
+    return CurvePoint(curve, korven::krvCurveExtremityStart)->Y() == 0 &&
+           CurvePoint(curve, korven::krvCurveExtremityEnd)->Y() == 0;
+}
+
+bool FindRecessEnd(const Ref<IChainGeometry> &chain, int32_t index,
+                   const Ref<korven::IVector> &direction, Ref<IGeoPoint> &meeting, int32_t &met) {
+    auto origin = CurvePoint(CurveOf(chain, index), korven::krvCurveExtremityStart);
+    auto line = korven::createObject<korven::IGeoLine>(korven::kClassGeoLine);
+    line->setPoint(origin);
+    line->setDirection(direction);
+    const int32_t n = Obj(chain).Count();
+    for (int32_t k = index + 1; k <= n - 1; ++k) {
+        if (RayMeetsCurve(line, CurveOf(chain, k), origin, meeting)) {
+            met = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RayMeetsCurve(const Ref<korven::IGeoLine> &line, const Ref<korven::ICurve> &curve,
+                   const Ref<IGeoPoint> &origin, Ref<IGeoPoint> &meeting) {
+    std::vector<Ref<IGeoPoint>> points;
+    korven::resumeNext([&] {
+        points = GeometryUtility()->Intersect(query<korven::IGeometry>(line),
+                                              query<korven::IGeometry>(curve));
+    });
+    if (points.empty())
+        return false;
+    meeting = NearestIntersection(static_cast<int32_t>(points.size()), points, origin);
+    return true;
+}
+
+Ref<IGeoPoint> NearestIntersection(int32_t count, const std::vector<Ref<IGeoPoint>> &points,
+                                   const Ref<IGeoPoint> &origin) {
+    if (count == 1)
+        return points.at(0);
+    if (count != 2)
+        return nullptr;
+    auto distance = [&](const Ref<IGeoPoint> &p) {
+        const double dx = Obj(p).X() - Obj(origin).X(), dy = p->Y() - origin->Y(),
+                     dz = p->Z() - origin->Z();
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    };
+    return distance(points.at(0)) <= distance(points.at(1)) ? points[0] : points[1];
+}
+
+Ref<IChainGeometry> BuildRecessChain(const Ref<IChainGeometry> &chain, int32_t first, int32_t last,
+                                     const Ref<IGeoPoint> &end) {
+    return RecessChainInto(EmptyChainLike(chain), chain, first, last, end);
+}
+
+namespace {
+
+Ref<IChainGeometry> RecessChainInto(const Ref<IChainGeometry> &recess,
+                                    const Ref<IChainGeometry> &chain, int32_t first, int32_t last,
+                                    const Ref<IGeoPoint> &end) {
+    AppendSegmentCopies(static_cast<int16_t>(first), static_cast<int16_t>(last), chain, recess);
+    auto segment = Held(recess->Item(recess->Count()));
+    auto curve = Held(segment->Curve());
+    auto start = CurvePoint(curve, korven::krvCurveExtremityStart);
+    segment->setCurve(GeometryUtility()->TrimCurve(curve, MidPointBetween(curve, start, end),
+                                                   query<korven::IGeometry>(start), start,
+                                                   query<korven::IGeometry>(end), end));
+    return recess;
+}
+
+} // namespace
+
+void AppendSegmentCopies(int16_t first, int16_t last, const Ref<IChainGeometry> &source,
+                         const Ref<IChainGeometry> &target) {
+    for (int16_t k = first; k <= last; ++k) {
+        auto copy = Obj(Obj(source).Item(k)).Copy();
+        if (copy)
+            Obj(target).Add(copy);
+    }
+}
+
+Ref<IGeoPoint> MidPointBetween(const Ref<korven::ICurve> &curve, const Ref<IGeoPoint> &first,
+                               const Ref<IGeoPoint> &second) {
+    const int32_t type = Obj(query<korven::IGeometry>(curve)).GeometryType();
+    if (type != korven::krvGeometryTypeSegment && type != korven::krvGeometryTypeArc)
+        return nullptr;
+    return curve->PointAtParameter(
+        (curve->ParameterAtPoint(first) + curve->ParameterAtPoint(second)) / 2);
+}
+
+// --- features
+
+void CreateTurningFeature(const Ref<IChainGeometry> &chain, const std::string &side,
+                          const std::string &role, const std::string &kind, int16_t number) {
+    const int32_t n = Obj(chain).Count();
+    if (n == 0)
+        return;
+    auto start = Held(chain->ExtremityPoint(korven::krvCurveExtremityStart));
+    auto &document = Obj(ActiveDocument());
+    auto feature = Held(
+        Obj(document.FeatureChains()).Add(document.GetPoint(start->X(), start->Y(), start->Z())));
+    auto &geometry = Obj(query<IChainGeometry>(feature));
+    for (int32_t i = 1; i <= n; ++i)
+        geometry.Add(Obj(chain->Item(i)).Copy());
+    const std::string separator = GetText(653);
+    Obj(query<korven::IFeature>(feature))
+        .setName(std::to_string(number) + separator + kind + separator + side + separator + role);
+    auto configuration = Obj(HostAppGlobal()).Configuration();
+    Obj(query<korven::IGraphicObject>(feature))
+        .setColor(Obj(Obj(configuration).CFeatureChains()).Color());
+    AddCadFeatureProperties(feature, side, role, kind);
+}
+
+void AddCadFeatureProperties(const Ref<korven::IFeatureChain> &chain, const std::string &side,
+                             const std::string &role, const std::string &kind) {
+    auto set = query<korven::IProperties>(
+        Obj(Obj(query<korven::IGraphicObject>(chain)).Properties())
+            .Add("CAD Feature", "CAD Feature", korven::krvPropertySetKind30, korven::Variant()));
+    auto &list = Obj(set);
+    list.Add("Type of Work", "Type of Work", korven::krvPropertyTypeString, korven::Variant(kind));
+    list.Add("Side", "Side", korven::krvPropertyTypeString, korven::Variant(side));
+    list.Add("Description", "Description", korven::krvPropertyTypeString, korven::Variant(role));
+}
+
+} // namespace olvek
