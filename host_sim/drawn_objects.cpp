@@ -942,9 +942,9 @@ void SimPtopFeatureList::Remove(const korven::Variant &index) {
             d.graphics[positions[positionIn(index, positions.size(), "IPtopFeatures.Remove")]].key;
     }
     std::erase_if(data().graphics, [key](const GraphicData &g) { return g.key == key; });
-    std::erase(doc().selection(), key);
+    erase_if(doc().selection(), [key](int32_t k) { return k == key; });
     for (auto &set : data().selectionSets)
-        std::erase(set.members, key);
+        erase_if(set.members, [key](int32_t k) { return k == key; });
 }
 
 // --- what every drawn object has

@@ -245,7 +245,7 @@ TEST(Palette, EveryButtonReachesItsTool) {
         {19, "TurningFeatureCommand", false},
         {20, nullptr, false}, // asks for its corner: a cancelled pick ends it
         {21, nullptr, false}, // asks for its feature: a cancelled pick ends it
-        {26, nullptr, true}, // nothing selected: its message
+        {26, nullptr, true},  // nothing selected: its message
     };
     for (bool document : {true, false}) {
         OpenPalette p("", document);
