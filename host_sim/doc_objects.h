@@ -215,6 +215,8 @@ public:
         : DocumentBound(std::move(core), std::move(document)), key_(key) {}
 
     std::string Name() override;
+    // host_sim/solid_profile.cpp
+    void setName(const std::string &value) override;
     double X() override;
     void setX(double value) override;
     double Y() override;
@@ -244,6 +246,8 @@ public:
 
     void setVisible(bool value) override;
     void Rotate(double aboutU, double aboutV, double aboutW) override;
+    // host_sim/chain_settings.cpp
+    void RotateAboutLine(const korven::Ref<korven::IUnknown> &line, double angle) override;
     bool PlaneFlag() override;
     void setPlaneFlag(bool value) override;
     int32_t key() const { return key_; }

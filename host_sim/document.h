@@ -264,6 +264,8 @@ public:
                                            double radius) override;
     // host_sim/model_features.cpp
     korven::Ref<korven::IModelFeatures> ModelFeatures() override;
+    // host_sim/chain_settings.cpp
+    korven::Ref<korven::IFaceService> FaceService() override;
     korven::Ref<korven::IDisplaySettings> DisplaySettings() override;
     void SetOrigin(const korven::Ref<korven::IPoint> &point) override;
     // The document's one graphics window (host_sim/document_windows.cpp).

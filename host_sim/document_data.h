@@ -222,6 +222,11 @@ struct GraphicData {
         friend bool operator==(const FreeformItem &, const FreeformItem &) = default;
     };
     std::vector<FreeformItem> freeformItems;
+    // A feature chain's machining settings (IFeatureChain.NumberSetting ...), not saved.
+    int32_t numberSetting = 0;
+    double realSetting = 0;
+    int16_t shortSetting = 0;
+    korven::Ref<korven::IUnknown> objectSettingA, objectSettingB;
 
     bool isFeature() const;
     friend bool operator==(const GraphicData &, const GraphicData &) = default;

@@ -28,6 +28,15 @@ public:
     void CreatePtopFeatures(std::vector<korven::Ref<korven::IUnknown>> &facesOrLoops,
                             std::vector<korven::Ref<korven::IWorkPlane>> &planes,
                             std::vector<korven::Ref<korven::IPtopFeature>> &features) override;
+    // host_sim/solid_profile.cpp
+    std::vector<korven::Ref<korven::IGraphicObject>>
+    CreateSolidProfile(const korven::Ref<korven::ISelectionSet> &selection,
+                       const korven::Ref<korven::IWorkPlane> &plane, int32_t kind, int32_t side,
+                       int32_t option, double tolerance1, double tolerance2,
+                       double factor) override;
+    std::vector<korven::Ref<korven::IGraphicObject>>
+    RecognizeHoles(const korven::Ref<korven::ISelectionSet> &selection,
+                   std::vector<korven::Ref<korven::IWorkPlane>> &planes) override;
 };
 
 // Adds a feature chain named "Chain" and a free number for each chain the pieces make when

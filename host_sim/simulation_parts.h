@@ -31,12 +31,16 @@ private:
     Xyz p_;
 };
 
-// A transient segment or arc, ready to be added to a feature chain.
-class SimTransientElement : public korven::ISegment, public SimArc {
+// A transient segment or arc, ready to be added to a feature chain; also a geometric element
+// (segment 4, arc 6) that the geometry utility takes.
+class SimTransientElement : public korven::ISegment, public SimArc, public korven::IGeometry {
 public:
     SimTransientElement(std::shared_ptr<HostCore> core, ChainElement element)
         : SimArc(core, std::move(element)), core_(std::move(core)) {}
     korven::Ref<korven::IPoint> Extremity(int32_t which) override;
+    // host_sim/chain_settings.cpp
+    int32_t GeometryType() override;
+    korven::Ref<korven::IGeometry> Clone() override;
     // host_sim/drawn_objects.cpp
     double StartX() override;
     double StartY() override;
@@ -163,6 +167,20 @@ public:
     korven::Ref<korven::IPoint> PointAtDistance(double distance) override;
     korven::Ref<korven::IPoint> Extremity(int32_t which) override;
     void Clear() override;
+    // host_sim/chain_settings.cpp
+    void BreakAtPoint(const korven::Ref<korven::IUnknown> &point) override;
+    void Reverse() override;
+    int32_t NumberSetting() override;
+    void setNumberSetting(int32_t value) override;
+    double RealSetting() override;
+    void setRealSetting(double value) override;
+    int16_t ShortSetting() override;
+    void setShortSetting(int16_t value) override;
+    korven::Ref<korven::IUnknown> ObjectSettingA() override;
+    void setObjectSettingA(const korven::Ref<korven::IUnknown> &value) override;
+    korven::Ref<korven::IUnknown> ObjectSettingB() override;
+    void setObjectSettingB(const korven::Ref<korven::IUnknown> &value) override;
+    void setFeatureType(int32_t value) override;
 
 private:
     // The frame of the chain's work plane (the world's when it has none).
@@ -192,6 +210,8 @@ public:
     korven::Ref<korven::ICurve> Curve() override;
     korven::Ref<korven::IChainSegment> Copy() override;
     korven::Ref<korven::IProperties> Properties() override;
+    // host_sim/chain_settings.cpp
+    void setProperties(const korven::Ref<korven::IProperties> &value) override;
     ChainElement &element() const;
 
 private:
@@ -211,6 +231,7 @@ public:
     void Remove(const korven::Variant &index) override;
     korven::Ref<korven::IUnknown> Owner() override;
     korven::Ref<korven::IProperty> AddByCode(int32_t code, const korven::Variant &value) override;
+    const SimChainElement &element() const { return *element_; }
 
 private:
     std::shared_ptr<HostCore> core_;

@@ -110,6 +110,8 @@ public:
     int32_t Count() override;
     korven::Ref<korven::IFreeformFeatureItem> Item(int32_t index) override;
     void AddFace(const korven::Ref<korven::IUnknown> &faceOrSolid, int32_t role) override;
+    // host_sim/chain_settings.cpp
+    void setWorkPlane(const korven::Ref<korven::IWorkPlane> &value) override;
 };
 
 class SimFreeformFeatureItem : public korven::IFreeformFeatureItem, public DocumentBound {

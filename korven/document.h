@@ -37,6 +37,7 @@ class IArcs;
 class ICircle;
 class ICircles;
 class IModelFeatures;
+class IFaceService;
 class ILine;
 class ILines;
 class IPoints;
@@ -190,6 +191,8 @@ public:
     // The top level of the feature tree of the CAD model the solids came with (korven/solids.h);
     // an empty list when there is none.
     virtual Ref<IModelFeatures> ModelFeatures() { raiseError(438); }
+    // The document's face service (host_sim/chain_settings.cpp).
+    virtual Ref<IFaceService> FaceService() { raiseError(438); }
     virtual Ref<IDisplaySettings> DisplaySettings() { raiseError(438); }
     // Makes point the origin: every position of the document (drawn objects, solids, simulation
     // parts, the origins of the work planes other than the world planes "XYZ" and "YZX", and of

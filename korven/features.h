@@ -36,7 +36,8 @@ public:
 
     // Building a chain (host_sim/stock_document.cpp). Add takes a point (the start point of a
     // chain without elements), a segment or an arc, and appends a copy of it: one that ends where
-    // the chain ends is turned round; one with neither end where the chain ends fails.
+    // the chain ends is turned round; one with neither end where the chain ends fails. An element
+    // of another chain is copied with its element properties; that chain stays whole.
     virtual void Add(const Ref<IUnknown> & /*element*/) { raiseError(438); }
     // The number of segments and arcs.
     virtual int32_t Count() { raiseError(438); }
@@ -69,6 +70,26 @@ public:
     // A transient point at the start (krvExtremityStart 0) or the end (krvExtremityEnd 2); a
     // chain without elements has its start point for both.
     virtual Ref<IPoint> Extremity(int32_t /*which*/) { raiseError(438); }
+
+    // Splits the first element that passes within 1e-6 of the point (a point of this host) into
+    // two there; a point at an element's end leaves the chain as it is. Fails when the point
+    // lies on no element (host_sim/chain_settings.cpp).
+    virtual void BreakAtPoint(const Ref<IUnknown> & /*point*/) { raiseError(438); }
+    // Turns the chain round in place: the last element comes first, each one travelled the
+    // other way, with its element properties.
+    virtual void Reverse() { raiseError(438); }
+    // Machining settings the host keeps with a chain and the add-in only copies; a new chain
+    // has 0 and nothing. They are not saved with the document.
+    virtual int32_t NumberSetting() { raiseError(438); }
+    virtual void setNumberSetting(int32_t /*value*/) { raiseError(438); }
+    virtual double RealSetting() { raiseError(438); }
+    virtual void setRealSetting(double /*value*/) { raiseError(438); }
+    virtual int16_t ShortSetting() { raiseError(438); }
+    virtual void setShortSetting(int16_t /*value*/) { raiseError(438); }
+    virtual Ref<IUnknown> ObjectSettingA() { raiseError(438); }
+    virtual void setObjectSettingA(const Ref<IUnknown> & /*value*/) { raiseError(438); }
+    virtual Ref<IUnknown> ObjectSettingB() { raiseError(438); }
+    virtual void setObjectSettingB(const Ref<IUnknown> & /*value*/) { raiseError(438); }
 };
 
 // Points to drill, in order, counted from 1.
@@ -114,6 +135,8 @@ public:
     virtual void AddFace(const Ref<IUnknown> & /*faceOrSolid*/, int32_t /*role*/) {
         raiseError(438);
     }
+    // Gives the feature another plane of this document (host_sim/chain_settings.cpp).
+    virtual void setWorkPlane(const Ref<IWorkPlane> & /*value*/) { raiseError(438); }
 };
 
 // A feature made of other features (chains, point-to-point features, sets), counted from 1.

@@ -182,8 +182,8 @@ public:
     virtual double Vz() = 0;
     virtual double StartAngle() = 0;
     virtual double EndAngle() = 0;
-    // A transient point at its start (krvExtremityStart 0) or end (krvExtremityEnd 2); only the
-    // arcs a document hands out (IDocument.GetArc) have it.
+    // A transient point at its start (krvExtremityStart 0) or end (krvExtremityEnd 2): of the
+    // arcs a document hands out (IDocument.GetArc), drawn arcs and arcs of chains.
     virtual Ref<IPoint> Extremity(int32_t /*which*/) { raiseError(438); }
 
     // Editing the arcs of a document and the arcs it hands out. Setting an axis component keeps
@@ -213,6 +213,9 @@ public:
     virtual Ref<IChainSegment> Copy() { raiseError(438); }
     // The element properties; only the elements of a feature chain have them.
     virtual Ref<IProperties> Properties() { raiseError(438); }
+    // Replaces the element's properties by copies of those of the list given (the properties of
+    // an element of this host's chains).
+    virtual void setProperties(const Ref<IProperties> & /*value*/) { raiseError(438); }
 };
 
 // The geometry of a feature chain: its segments and arcs in order, counted from 1.

@@ -115,6 +115,8 @@ public:
     // The kind within the feature's kind (a KrvFeatureSetType code for a feature set). A feature
     // without one fails with 438 (no such member).
     virtual int32_t FeatureType() { raiseError(438); }
+    // Only feature chains take another.
+    virtual void setFeatureType(int32_t /*value*/) { raiseError(438); }
 };
 
 class ILayer : public virtual IUnknown {

@@ -166,6 +166,24 @@ public:
                                     std::vector<Ref<IPtopFeature>> & /*features*/) {
         raiseError(438);
     }
+    // The turning profile of each solid of selection, as a new open feature chain on plane:
+    // the outline of the solid's section by the half plane through the plane's U axis on the
+    // side of its V axis, without the pieces on that axis and on the face at the largest U,
+    // running from that face to the far end; from index 0. kind, side, option, tolerance1,
+    // tolerance2 and factor are the host's own (3, 1, 1, 0.01, 0.01, 1.0).
+    virtual std::vector<Ref<IGraphicObject>>
+    CreateSolidProfile(const Ref<ISelectionSet> & /*selection*/, const Ref<IWorkPlane> & /*plane*/,
+                       int32_t /*kind*/, int32_t /*side*/, int32_t /*option*/,
+                       double /*tolerance1*/, double /*tolerance2*/, double /*factor*/) {
+        raiseError(438);
+    }
+    // The cylindrical holes of the solids of selection as new point-to-point features, as
+    // CreatePtopFeatures makes them from all their faces; planes may hold empty entries.
+    virtual std::vector<Ref<IGraphicObject>>
+    RecognizeHoles(const Ref<ISelectionSet> & /*selection*/,
+                   std::vector<Ref<IWorkPlane>> & /*planes*/) {
+        raiseError(438);
+    }
 };
 
 class IDisplaySettings : public virtual IUnknown {

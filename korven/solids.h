@@ -5,6 +5,7 @@
 #include "korven/geometry.h"
 #include "korven/host_error.h"
 #include "korven/ref.h"
+#include "korven/variant.h"
 
 #include <cstdint>
 #include <string>
@@ -164,6 +165,20 @@ public:
     virtual int32_t Role() = 0;
     // Nothing when the item holds a whole solid.
     virtual Ref<ISolidFace> Face() = 0;
+};
+
+// The document's service for finding faces of its solids.
+class IFaceService : public virtual IUnknown {
+public:
+    static constexpr const char *IID = "{528811E0-B964-435A-B2F7-F88FE4A18D92}";
+    // The face and every face of its solid reached from it across shared edges through faces
+    // whose surface is of the same kind (ISurface.SurfaceType) as its own: the face first, then
+    // the others in the solid's order. options is the host's own (an empty Variant). Fails for
+    // a face that is not in the document.
+    virtual std::vector<Ref<ISolidFace>> FindFaces(const Ref<ISolidFace> & /*face*/,
+                                                   const Variant & /*options*/) {
+        raiseError(438);
+    }
 };
 
 class IModelFeatures;

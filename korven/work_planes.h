@@ -14,6 +14,8 @@ public:
     static constexpr const char *IID = "{364CB1C4-8CBC-4654-A1AB-E516E5DD2A87}";
 
     virtual std::string Name() = 0;
+    // Fails when another plane has the name.
+    virtual void setName(const std::string & /*value*/) { raiseError(438); }
     // The origin.
     virtual double X() = 0;
     virtual void setX(double value) = 0;
@@ -48,6 +50,12 @@ public:
     // Turns the plane's axes about its own U, then its (new) V, then its (new) W, by the angles
     // in radians; the origin stays. A half turn about U reverses V and W.
     virtual void Rotate(double /*aboutU*/, double /*aboutV*/, double /*aboutW*/) {
+        raiseError(438);
+    }
+    // Turns the plane, its origin and its axes, about the line (an ILine of this host) by the
+    // angle in radians, counterclockwise seen against the line's direction (the right-hand
+    // rule); a quarter turn about +X takes V (0, 1, 0) to (0, 0, 1).
+    virtual void RotateAboutLine(const Ref<IUnknown> & /*line*/, double /*angle*/) {
         raiseError(438);
     }
     // The host's own flag of the plane, kept with it; a host that lacks it fails with 438.

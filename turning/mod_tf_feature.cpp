@@ -1,6 +1,7 @@
 // Turning profiles: clockwise orientation, arcs cut at their quadrants, the pieces off the stock
 // and the six walks of each piece.
 #include "turning/mod_tf_feature.h"
+#include "turning/mod_lumora.h"
 
 #include "korven/application.h"
 #include "korven/configuration.h"
@@ -9,8 +10,17 @@
 #include "korven/graphics.h"
 #include "korven/host_classes.h"
 #include "korven/host_error.h"
+#include "korven/machine_setup.h"
+#include "korven/selection.h"
+#include "korven/simulation_parts.h"
+#include "korven/work_coordinates.h"
+#include "platform/number_format.h"
+#include "platform/ui/ui_driver.h"
 #include "shell/public_document.h"
 #include "shell/texts.h"
+#include "turning/mod_tf_lathe_turning_profile.h"
+#include "turning/mod_tf_recog.h"
+#include "turning/turning.h"
 
 #include <algorithm>
 #include <array>
@@ -535,6 +545,118 @@ void AddCadFeatureProperties(const Ref<korven::IFeatureChain> &chain, const std:
     list.Add("Type of Work", "Type of Work", korven::krvPropertyTypeString, korven::Variant(kind));
     list.Add("Side", "Side", korven::krvPropertyTypeString, korven::Variant(side));
     list.Add("Description", "Description", korven::krvPropertyTypeString, korven::Variant(role));
+}
+
+// --- the command
+
+namespace {
+
+constexpr int kVirtualKeyShift = 16;
+constexpr const char *kTempSet = "Temp";
+
+void RemoveFeatureChain(const Ref<korven::IFeatureChain> &chain) {
+    Obj(Obj(ActiveDocument()).FeatureChains())
+        .Remove(korven::Variant(Obj(query<korven::IGraphicObject>(chain)).Key()));
+}
+
+} // namespace
+
+void TurningFeatureCommand() {
+    auto &document = Obj(ActiveDocument());
+    if (document.MachineType() != korven::krvMachiningModeLathe) {
+        platform::MsgBox(GetText(664), platform::vbExclamation | platform::vbOKOnly);
+        return;
+    }
+    // A machine setup that runs a job of its own instead of the recognition is told apart here.
+    if (IsDemonstrationSetup(Obj(document.LatheMachineSetup()).MST1())) {
+        RunDemonstrationJob();
+        return;
+    }
+    RecognizeTurningPart();
+}
+
+void RecognizeTurningPart() {
+    Ref<korven::IFeatureChain> stockChain;
+    try {
+        const bool shift = platform::getAsyncKeyState(kVirtualKeyShift) != 0;
+        auto &document = Obj(ActiveDocument());
+        Ref<korven::IUnknown> picked;
+        int32_t type = 0;
+        try {
+            document.Pick(GetText(663),
+                          {korven::krvGraphicTypeSolid, korven::krvGraphicTypeFeatureChain},
+                          picked);
+            type = Obj(query<korven::IGraphicObject>(picked)).GraphicObjectType();
+        } catch (const korven::HostError &) {
+            return; // the pick was cancelled
+        }
+        Ref<korven::IFeatureChain> profileChain;
+        if (type == korven::krvGraphicTypeFeatureChain) {
+            profileChain = Held(query<korven::IFeatureChain>(picked));
+            if (!profileChain->IsClosed()) {
+                platform::MsgBox(GetText(665), platform::vbOKOnly);
+                return;
+            }
+        } else {
+            profileChain = Held(ProfileFromSolid(Held(query<korven::ISolid>(picked))));
+        }
+        auto profile = Held(Obj(query<korven::IGraphicObject>(profileChain)).ChainGeometry());
+        if (!SetForgingStock(profile))
+            SetDefaultBarStock(profile);
+        document.Update();
+        auto lathe = Held(document.LatheMachineSetup());
+        auto spindle = Held(Obj(lathe->Spindles()).Item(1));
+        stockChain = Held(spindle->StockProfile());
+        document.Update();
+        RecognizeTurningFeatures(
+            profile, Held(Obj(query<korven::IGraphicObject>(stockChain)).ChainGeometry()));
+        RemoveFeatureChain(stockChain);
+        stockChain = nullptr;
+        if (const int32_t orientation = spindle->Orientation();
+            orientation == korven::krvSpindleOrientation2 ||
+            orientation == korven::krvSpindleOrientation3)
+            MirrorPartForSpindle();
+        double dmax = 0, dmin = 0, zmin = 0, zmax = 0;
+        GetProfileExtents(profile, dmax, dmin, zmin, zmax);
+        if (shift) {
+            DebugPrint("Turn Recog Zmin:  " + platform::realToUserText(zmin));
+            document.SetOrigin(document.GetPoint(zmin, 0, 0));
+            lathe->setStockZOffset(-zmin);
+        } else {
+            DebugPrint("Turn Recog Zmax:  " + platform::realToUserText(zmax));
+            document.SetOrigin(document.GetPoint(zmax, 0, 0));
+        }
+        document.Update();
+        document.Refresh();
+        auto display = Held(document.DisplaySettings());
+        const double tolerance = display->DisplayTolerance();
+        display->setDisplayTolerance(2 * tolerance);
+        document.Refresh();
+        display->setDisplayTolerance(tolerance);
+        document.Refresh();
+    } catch (const korven::HostError &error) {
+        // The stock chain is only a measure of the stock; it never stays in the document.
+        if (stockChain)
+            korven::resumeNext([&] { RemoveFeatureChain(stockChain); });
+        platform::MsgBox(GetText(1760) + error.description(), platform::vbOKOnly);
+    }
+}
+
+void MirrorPartForSpindle() {
+    auto &document = Obj(ActiveDocument());
+    auto &sets = Obj(document.SelectionSets());
+    Ref<korven::ISelectionSet> set;
+    korven::resumeNext([&] { set = sets.Item(korven::Variant(kTempSet)); });
+    if (!set)
+        set = sets.Add(kTempSet);
+    auto &members = Obj(set);
+    auto &solids = Obj(document.Solids());
+    for (int32_t i = 1; i <= solids.Count(); ++i)
+        members.Add(solids.Item(korven::Variant(i)));
+    auto &chains = Obj(document.FeatureChains());
+    for (int32_t i = 1; i <= chains.Count(); ++i)
+        members.Add(chains.Item(korven::Variant(i)));
+    members.Mirror(document.GetLine(document.GetPoint(0, 0, 0), 0, 1, 0), 0, false);
 }
 
 } // namespace olvek

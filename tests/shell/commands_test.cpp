@@ -260,7 +260,7 @@ TEST(Dispatch, ToolsByUserId) {
         {12, nullptr},
         {14, nullptr}, // nothing selected: its message
         {15, nullptr}, // nothing selected: its message
-        {19, "TurningFeatureCommand"},
+        {19, nullptr}, // a milling document: asks for the lathe mode
         {20, nullptr}, // asks for its corner: a cancelled pick ends it
         {21, nullptr}, // asks for its feature: a cancelled pick ends it
         {26, nullptr}, // nothing selected: its message
@@ -273,6 +273,8 @@ TEST(Dispatch, ToolsByUserId) {
             ui.expectPickCancel();
         if (userId == 7 || userId == 8 || userId == 12)
             ui.expectMsgBox(platform::vbOK, "Please select geometry first!");
+        if (userId == 19)
+            ui.expectMsgBox(platform::vbOK, "LATHE");
         if (userId == 14)
             ui.expectMsgBox(platform::vbOK, "Please select Solid surface first!");
         if (userId == 15)

@@ -242,7 +242,7 @@ TEST(Palette, EveryButtonReachesItsTool) {
         {12, nullptr, false},
         {14, nullptr, false}, // nothing selected: its message
         {15, nullptr, false}, // nothing selected: its message
-        {19, "TurningFeatureCommand", false},
+        {19, nullptr, false}, // a milling document: asks for the lathe mode
         {20, nullptr, false}, // asks for its corner: a cancelled pick ends it
         {21, nullptr, false}, // asks for its feature: a cancelled pick ends it
         {26, nullptr, true},  // nothing selected: its message
@@ -255,6 +255,8 @@ TEST(Palette, EveryButtonReachesItsTool) {
                 ui.expectPickCancel();
             if (c.userId == 7 || c.userId == 8 || c.userId == 12)
                 ui.expectMsgBox(platform::vbOK, "Please select geometry first!");
+            if (c.userId == 19 && document)
+                ui.expectMsgBox(platform::vbOK, "LATHE");
             if (c.userId == 14)
                 ui.expectMsgBox(platform::vbOK, "Please select Solid surface first!");
             if (c.userId == 15)
@@ -266,6 +268,12 @@ TEST(Palette, EveryButtonReachesItsTool) {
             p.palette = olvek::gFrmIcon.get();
             olvek::ResetPendingServiceCalls();
             p.s.host->core().clearCalls();
+            if (c.userId == 19 && !document) {
+                // Without a document the lathe check's own host call fails, and the error goes
+                // back to whoever clicked.
+                EXPECT_THROW(p.click(*p.palette->buttonOf(c.userId)), korven::HostError);
+                continue;
+            }
             ASSERT_TRUE(p.click(*p.palette->buttonOf(c.userId)).ok()) << c.userId;
             if (c.note)
                 EXPECT_EQ(only(olvek::PendingServiceCalls(), {c.note}), Names{c.note}) << c.userId;

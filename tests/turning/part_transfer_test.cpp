@@ -2,10 +2,12 @@
 // listed, and one operation per technology of the chosen file.
 #include "tests/turning/turning_stock_fixture.h"
 
+#include "host_sim/command_bars.h"
 #include "korven/configuration.h"
 #include "korven/constants.h"
 #include "korven/document.h"
 #include "korven/selection.h"
+#include "shell/public_document.h"
 #include "turning/frm_part_transfer.h"
 #include "turning/turning.h"
 
@@ -198,6 +200,21 @@ TEST_F(PartTransfer, ARefusedTechnologyIsSkipped) {
     dialog().click("OKButton");
     olvek::DoPartTransfer();
     EXPECT_EQ(operationTypes(), (std::vector<int32_t>{400, 420}));
+}
+
+// The traces come only with the switch on, one line for the command and one for the listing.
+TEST_F(PartTransfer, TracesOnlyInDebugMode) {
+    for (bool debug : {false, true}) {
+        SetUp();
+        olvek::gDebugMode = debug;
+        open();
+        select({part});
+        dialog().click("CancelButton");
+        olvek::DoPartTransfer();
+        EXPECT_EQ(host->outputWindow()->text(),
+                  debug ? "DoPartTransfer \r\nDoFillPartTransfer \r\n" : "");
+        TearDown();
+    }
 }
 
 TEST_F(PartTransfer, TheCloseBoxChangesNothing) {

@@ -1,0 +1,182 @@
+// Command 19: the lathe check, the pick, the stock, the recognition, the mirror for a reversed
+// spindle and the origin; what is left in the document after each way it can end.
+#include "tests/turning/turning_test_fixture.h"
+
+#include "host_sim/document_data.h"
+#include "korven/machine_setup.h"
+#include "korven/selection.h"
+#include "korven/work_coordinates.h"
+#include "shell/public_document.h"
+#include "shell/texts.h"
+#include "tests/support/lathe_machine.h"
+#include "turning/turning.h"
+
+using namespace korven;
+using hostsim::Xyz;
+
+namespace {
+
+// The grooved shaft of the recognition tests: X -100 to 0, radius 20, a groove to radius 15.
+const std::vector<Xyz> kShaft = {{-100, 0, 0}, {-100, 20, 0}, {-40, 20, 0}, {-40, 15, 0},
+                                 {-30, 15, 0}, {-30, 20, 0},  {0, 20, 0},   {0, 0, 0}};
+
+class TurningCommand : public turntest::TurningTest {
+protected:
+    int32_t profile = 0;
+
+    // A lathe document with spindle 1 in the orientation and the shaft's profile.
+    void openLathe(int16_t orientation = 0) {
+        b.data = support::TwoSpindleLathe();
+        b.data.latheSetup.wcs.spindles = {orientation, 2};
+        profile = b.chain("Shaft", hostsim::polygon(kShaft));
+        open();
+    }
+    std::vector<std::string> names() {
+        std::vector<std::string> out;
+        auto chains = host->ActiveDocument()->FeatureChains();
+        for (int32_t i = 1; i <= chains->Count(); ++i)
+            out.push_back(query<IFeature>(chains->Item(Variant(i)))->Name());
+        return out;
+    }
+    bool hasChainNamed(const std::string &name) {
+        const auto all = names();
+        return std::find(all.begin(), all.end(), name) != all.end();
+    }
+    std::string output() { return host->outputWindow()->text(); }
+    // "(x,y)" of the chain's start.
+    std::string firstPoint(int32_t key) {
+        const std::string all = pointsOf(geometryOf(key));
+        return all.substr(0, all.find(' '));
+    }
+};
+
+TEST_F(TurningCommand, AMillingDocumentOnlyAsksForTheLatheMode) {
+    b = support::DocumentBuilder(krvMachiningModeMill);
+    b.rectangle("Plate", 0, 0, 10, 10);
+    open();
+    const auto before = doc->data();
+    ui->expectMsgBox(platform::vbOK, "Change the machining mode to LATHE mode");
+    olvek::TurningFeatureCommand();
+    EXPECT_EQ(doc->data(), before);
+}
+
+TEST_F(TurningCommand, ACancelledPickOrAnOpenChainChangesNothing) {
+    openLathe();
+    const auto before = doc->data();
+    ui->expectPickCancel();
+    olvek::TurningFeatureCommand();
+    EXPECT_EQ(doc->data(), before);
+
+    b = support::DocumentBuilder(krvMachiningModeLathe);
+    b.data = support::TwoSpindleLathe();
+    const int32_t open = b.chain("Open", hostsim::polyline({{0, 0, 0}, {0, 20, 0}, {-50, 20, 0}}));
+    this->open();
+    const auto unchanged = doc->data();
+    ui->expectPick(open);
+    ui->expectMsgBox(platform::vbOK, "Part Feature Profile must be closed.");
+    olvek::TurningFeatureCommand();
+    EXPECT_EQ(doc->data(), unchanged);
+}
+
+TEST_F(TurningCommand, TheOriginGoesToTheRightEndOrWithShiftToTheLeft) {
+    struct Row {
+        const char *name;
+        bool shift;
+        bool debug;
+        double originX;    // where the origin went, in the old coordinates
+        std::string trace; // the trace line, with DebugMode on
+    };
+    const Row rows[] = {
+        {"RightEnd", false, false, 0, ""},
+        {"LeftEndWithShift", true, false, -100, ""},
+        {"RightEndTraced", false, true, 0, "Turn Recog Zmax:  0\r\n"},
+        {"LeftEndTraced", true, true, -100, "Turn Recog Zmin:  -100\r\n"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        openLathe();
+        olvek::gDebugMode = r.debug;
+        ui->setKeyDown(kShift, r.shift);
+        ui->expectPick(profile);
+        olvek::TurningFeatureCommand();
+        auto setup = host->ActiveDocument()->LatheMachineSetup();
+        // The bar's offset is its face allowance unless Shift put the left end at zero.
+        EXPECT_NEAR(setup->StockZOffset(), r.shift ? 100 : 1.25, 1e-9);
+        EXPECT_EQ(firstPoint(profile), "(" + number(-100 - r.originX) + ",0)");
+        EXPECT_TRUE(hasChainNamed("210 - OD - Right - Main"));
+        EXPECT_FALSE(hasChainNamed("Stock")) << "the traced stock is removed";
+        EXPECT_EQ(output(), r.trace);
+    }
+}
+
+TEST_F(TurningCommand, AReversedSpindleMirrorsEveryChainAndSolid) {
+    struct Row {
+        int16_t orientation;
+        bool mirrored;
+    };
+    for (const Row r : {Row{0, false}, Row{1, false}, Row{2, true}, Row{3, true}}) {
+        SCOPED_TRACE(r.orientation);
+        SetUp();
+        b.data = support::TwoSpindleLathe();
+        b.data.latheSetup.wcs.spindles = {r.orientation, 2};
+        profile = b.chain("Shaft", hostsim::polygon(kShaft));
+        const int32_t other = b.rectangle("Other", 10, 0, 20, 5);
+        open();
+        ui->expectPick(profile);
+        olvek::TurningFeatureCommand();
+        // Mirrored, the part runs from X 0 to 100 and its right end at 100 becomes the origin:
+        // it is back at -100 to 0, started at its mirrored start, and the other chain at -110
+        // to -120. Otherwise everything stays as drawn.
+        EXPECT_EQ(firstPoint(profile), r.mirrored ? "(0,0)" : "(-100,0)");
+        EXPECT_EQ(firstPoint(other), r.mirrored ? "(-110,0)" : "(10,0)");
+        // The stock step leaves "Temp" empty; the mirror fills it and leaves it so.
+        std::size_t members = 0;
+        for (const auto &set : doc->data().selectionSets)
+            if (set.name == "Temp")
+                members = set.members.size();
+        EXPECT_EQ(members > 0, r.mirrored);
+        EXPECT_TRUE(hasChainNamed("210 - OD - Right - Main"));
+    }
+}
+
+TEST_F(TurningCommand, AFailureAfterTheStockTellsWhyAndLeavesNoStockChain) {
+    struct Row {
+        const char *name;
+        const char *failing; // host member made to fail, or none
+        bool forging;        // the part's own outline drawn on the stock layer
+        std::string shown;
+    };
+    const Row rows[] = {
+        // The forging is the part's own outline: nothing lies off the stock, no piece.
+        {"NoPiece", nullptr, true, "Turning feature recognition failed: Subscript out of range"},
+        {"AddingAFeature", "IFeatureChains.Add", false, "Turning feature recognition failed: "},
+        {"Mirroring", "ISelectionSet.Mirror", false, "Turning feature recognition failed: "},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        b.data = support::TwoSpindleLathe();
+        b.data.latheSetup.wcs.spindles = {2, 2};
+        profile = b.chain("Shaft", hostsim::polygon(kShaft));
+        if (r.forging) {
+            b.data.addLayer("Stock");
+            for (const auto &e : hostsim::polygon(kShaft)) {
+                b.data.addGraphic(krvGraphicTypeSegment);
+                b.data.graphics.back().chain = {e};
+                b.data.graphics.back().layer = "Stock";
+            }
+        }
+        open();
+        if (r.failing)
+            host->core().failOn(r.failing);
+        ui->expectPick(profile);
+        ui->expectMsgBox(platform::vbOK, r.shown);
+        olvek::TurningFeatureCommand();
+        EXPECT_FALSE(hasChainNamed("Stock"));
+        // What was done before stays: the forging or the bar as the stock.
+        EXPECT_EQ(host->ActiveDocument()->LatheMachineSetup()->StockType(), r.forging ? 2 : 0);
+    }
+}
+
+} // namespace
