@@ -6,37 +6,6 @@
 
 namespace olvek {
 
-int32_t gDynMoveState = 0;
-
-frmDynMove::frmDynMove() : Form("frmDynMove") {}
-
-void frmDynMove::Endmove() {
-    PendingServiceCall("frmDynMove.Endmove");
-}
-
-std::shared_ptr<frmDynMove> DynMoveForm() {
-    if (auto *loaded = dynamic_cast<frmDynMove *>(platform::findLoadedForm("frmDynMove")))
-        if (auto form = std::dynamic_pointer_cast<frmDynMove>(loaded->keepAlive()))
-            return form;
-    return platform::makeForm<frmDynMove>();
-}
-
-void DynamicMove() {
-    PendingServiceCall("DynamicMove");
-}
-
-void DynamicScale() {
-    PendingServiceCall("DynamicScale");
-}
-
-void DynamicRotate() {
-    PendingServiceCall("DynamicRotate");
-}
-
-void OrientCAxis() {
-    PendingServiceCall("OrientCAxis");
-}
-
 void ResetGeometryToolsGlobals() {
     gDynMoveState = 0;
     ResetFitTables();

@@ -2,7 +2,7 @@
 // Geometry construction tools: the entry routines the shell starts, the state of a running
 // dynamic move and its form. The forms frmFreistich, frmLayerOrganizerDialog, frmWellengenerator
 // and a loaded frmDynMove are closed by the disconnection.
-#include "platform/ui/form.h"
+#include "geometry_tools/frm_dyn_move.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,16 +12,10 @@ namespace olvek {
 // 0 while no dynamic move, scale or rotate runs; 1 or 2 while one does (2: a left click ends it).
 extern int32_t gDynMoveState;
 
-// The form whose timers drive a dynamic move.
-class frmDynMove : public platform::Form {
-public:
-    frmDynMove();
-    // Stops the move's timers.
-    void Endmove();
-};
-
-// The move window as the language's default form instance: the loaded one, else a new one.
-std::shared_ptr<frmDynMove> DynMoveForm();
+// Ends a running dynamic move, scale or rotate as if it had never started: its timers stop, its
+// window goes, its edit block is rolled back and the state is 0. For a document that closes or
+// is no longer the active one.
+void CancelDynamicMove();
 
 void DynamicMove();                // command 7
 void DynamicScale();               // command 8

@@ -125,6 +125,8 @@ DocumentData SimApplication::readDocument(const std::string &path) {
 std::shared_ptr<SimDocument> SimApplication::activate(std::shared_ptr<SimDocument> doc) {
     closeDocument();
     document_ = std::move(doc);
+    // Its graphics window is on the screen from now on.
+    document_->windowHandle();
     return document_;
 }
 

@@ -339,6 +339,9 @@ public:
     void Delete() override;
     // host_sim/mirror.cpp
     void Mirror(const korven::Ref<korven::IUnknown> &line, int32_t copies, bool flag) override;
+    // host_sim/selection_transform.cpp
+    void Scale(const korven::Ref<korven::IUnknown> &point, double factor, bool flag) override;
+    void Rotate(const korven::Ref<korven::IUnknown> &axis, double angle, int16_t copies) override;
     int32_t key() const { return key_; }
 
 protected:

@@ -12,6 +12,7 @@
 #include "korven/simulation.h"
 #include "korven/toolpath.h"
 #include "korven/work_coordinates.h"
+#include "platform/ui/windows.h"
 
 #include <array>
 #include <map>
@@ -172,6 +173,34 @@ private:
     bool stopRequested_ = false;
 };
 
+// Where the graphics window's client area lies on the machine's screen (pixels).
+inline constexpr platform::Rect kGraphicsScreenRect{320, 140, 1600, 940};
+
+// The graphics window as a window of the screen; it takes the keyboard focus.
+class GraphicsWindow : public platform::Window {
+public:
+    GraphicsWindow();
+    platform::Rect clientRect() const override;
+    platform::Rect screenRect() const override;
+
+protected:
+    bool onSetFocus() override { return true; }
+};
+
+// The view of the graphics window: screen millimetres per model unit, the model point at the
+// window's centre and the view's axes (x to the right, y up, z towards the viewer).
+struct ViewData {
+    double scale = 1;
+    Xyz center;
+    Xyz xAxis{1, 0, 0}, yAxis{0, 1, 0}, zAxis{0, 0, 1};
+};
+// The document's view: its "view" section (scale, center, xAxis, yAxis, zAxis), missing values
+// the top view at scale 1 about the origin.
+ViewData viewOf(const DocumentData &d);
+// The model point under a screen position in the graphics window (depth 0 in the view); none
+// outside the window or for a view of scale 0.
+std::optional<Xyz> modelPointAt(const DocumentData &d, platform::Point screen);
+
 class SimDocument : public korven::IDocument, public std::enable_shared_from_this<SimDocument> {
 public:
     static std::shared_ptr<SimDocument> create(std::shared_ptr<HostCore> core, DocumentData data,
@@ -257,7 +286,8 @@ public:
     korven::Ref<korven::IProperties> Properties() override;
     korven::Ref<korven::ISummaryInfo> SummaryInfo() override;
     korven::Ref<korven::INCCode> NCCode() override;
-    // The graphics window's handle: a host window, unique in the process, made on first use.
+    // The graphics window's handle: a window of the screen while the document is open, made on
+    // first use; 0 once it is closed.
     int32_t windowHandle();
 
     // The host's side.
@@ -289,7 +319,7 @@ public:
     // Takes back the last kept edit block; false when there is nothing to undo.
     bool undo();
     // A closed document keeps its objects, but its members fail and it raises no more events.
-    void markClosed() { closed_ = true; }
+    void markClosed();
     bool closed() const { return closed_; }
 
     // The same object for the same operation (drawn object, layer, ...) every time.
@@ -344,7 +374,7 @@ private:
     korven::EventSinks<korven::IDocumentEvents> sinks_;
     int refreshCount_ = 0;
     bool closed_ = false;
-    int32_t windowHandle_ = 0;
+    std::unique_ptr<GraphicsWindow> window_;
     std::map<std::array<int32_t, 4>, PropertyNameIndex> propertyNames_;
 };
 

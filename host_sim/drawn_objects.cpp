@@ -925,6 +925,28 @@ SimPtopFeatureList::Add(const korven::Ref<korven::IUnknown> &firstPoint) {
     return std::dynamic_pointer_cast<korven::IPtopFeature>(doc().graphic(key));
 }
 
+void SimPtopFeatureList::Remove(const korven::Variant &index) {
+    core_->enter("IPtopFeatures.Remove", index);
+    DocumentData &d = data();
+    int32_t key = 0;
+    if (index.isText()) {
+        for (std::size_t at : d.graphicsOfType(korven::krvGraphicTypePtopFeature))
+            if (std::to_string(d.graphics[at].key) == index.asText())
+                key = d.graphics[at].key;
+        if (key == 0)
+            raiseHostError(kErrHostInvalidArg,
+                           "IPtopFeatures.Remove: no feature of key " + index.asText());
+    } else {
+        const auto &positions = d.graphicsOfType(korven::krvGraphicTypePtopFeature);
+        key =
+            d.graphics[positions[positionIn(index, positions.size(), "IPtopFeatures.Remove")]].key;
+    }
+    std::erase_if(data().graphics, [key](const GraphicData &g) { return g.key == key; });
+    erase_if(doc().selection(), [key](int32_t k) { return k == key; });
+    for (auto &set : data().selectionSets)
+        erase_if(set.members, [key](int32_t k) { return k == key; });
+}
+
 // --- what every drawn object has
 
 int32_t SimGraphicObject::LineType() {

@@ -306,6 +306,7 @@ public:
     int32_t Count() override;
     korven::Ref<korven::IPtopFeature> Item(const korven::Variant &index) override;
     korven::Ref<korven::IPtopFeature> Add(const korven::Ref<korven::IUnknown> &firstPoint) override;
+    void Remove(const korven::Variant &index) override;
 };
 
 // The object of a drawn point, line, circle, segment, arc or composite curve; nothing for another

@@ -138,6 +138,12 @@ SimCoordinateFrame::SimCoordinateFrame(std::shared_ptr<HostCore> core)
       z_(std::make_shared<SimVector>(core_, Xyz{0, 0, 1})),
       origin_(std::make_shared<SimGeoPoint>(core_, Xyz{})) {}
 
+SimCoordinateFrame::SimCoordinateFrame(std::shared_ptr<HostCore> core, Xyz x, Xyz y, Xyz z,
+                                       Xyz origin)
+    : core_(std::move(core)), x_(std::make_shared<SimVector>(core_, x)),
+      y_(std::make_shared<SimVector>(core_, y)), z_(std::make_shared<SimVector>(core_, z)),
+      origin_(std::make_shared<SimGeoPoint>(core_, origin)) {}
+
 korven::Ref<korven::IVector> SimCoordinateFrame::XAxis() {
     core_->enter("ICoordinateFrame.XAxis");
     return x_;

@@ -65,6 +65,7 @@ private:
 class SimCoordinateFrame : public korven::ICoordinateFrame {
 public:
     explicit SimCoordinateFrame(std::shared_ptr<HostCore> core);
+    SimCoordinateFrame(std::shared_ptr<HostCore> core, Xyz x, Xyz y, Xyz z, Xyz origin);
     korven::Ref<korven::IVector> XAxis() override;
     korven::Ref<korven::IVector> YAxis() override;
     korven::Ref<korven::IVector> ZAxis() override;

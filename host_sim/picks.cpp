@@ -47,6 +47,13 @@ std::string eitherRefusal(DocumentData &data, const PickQuestion &question,
     if (reply.point)
         return "a place in space is no drawn object";
     const GraphicData *graphic = data.findGraphic(reply.key);
+    if (!graphic && reply.index == 0 && isSolidPartKey(data, reply.key)) {
+        const int32_t type =
+            loopOfKey(reply.key) ? korven::krvGraphicType2004 : korven::krvGraphicType2002;
+        return allowed(type) ? std::string()
+                             : "object " + std::to_string(reply.key) + " is of type " +
+                                   std::to_string(type) + ", not among " + filterText(filter);
+    }
     if (!graphic)
         return "there is no drawn object with key " + std::to_string(reply.key);
     if (reply.index == 0)

@@ -163,6 +163,8 @@ public:
             t.SetTranslation(toGpVec(point(j, "move", {}, where)));
             shape = shape.Moved(TopLoc_Location(t));
         }
+        if (j.contains("transform"))
+            shape = transformedByDescription(shape, j.at("transform"));
         return shape;
     }
 
@@ -516,6 +518,13 @@ std::vector<std::string> stepFilesOf(const Json &document) {
 void moveSolid(SolidData &s, Xyz by) {
     if (!s.shape)
         return;
+    if (s.primitive.contains("transform")) {
+        // A turned or scaled solid moves after that.
+        Similarity t;
+        t.shift = by;
+        transformSolid(s, t);
+        return;
+    }
     gp_Trsf t;
     t.SetTranslation(toGpVec(by));
     s.shape = measuredShape(s.shape->shape.Moved(TopLoc_Location(t)));

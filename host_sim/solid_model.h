@@ -29,6 +29,25 @@ void moveSolid(SolidData &s, Xyz by);
 // written as its faces and edges cannot be reflected (the host's error).
 void mirrorSolid(SolidData &s, Xyz origin, Xyz normal);
 
+// A turn about an axis and a scaling about a point: p -> factor * R (p - fixed) + fixed + shift,
+// R a rotation. The transforms that ISelectionSet.Scale and Rotate apply.
+struct Similarity {
+    double r[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double factor = 1;
+    Xyz fixed, shift;
+
+    // The turn by angle (radians, right-handed) about the axis through point along direction.
+    static Similarity rotation(Xyz point, Xyz direction, double angle);
+    static Similarity scaling(Xyz point, double factor);
+    Xyz point(Xyz p) const;
+    // A direction or an offset: factor * R v.
+    Xyz vector(Xyz v) const;
+    // A direction that keeps its sense under a point reflection (an arc's normal): R v.
+    Xyz turned(Xyz v) const;
+};
+// Turns and scales the solid; its faces and edges keep their handles.
+void transformSolid(SolidData &s, const Similarity &t);
+
 // The smallest box, with edges along the frame's axes, around the solid, in the frame's
 // coordinates; none for a solid without a shape.
 std::optional<geo::Box3> solidBox(const SolidData &s, const geo::Frame &frame);

@@ -40,6 +40,9 @@ void readTopology(SolidData &s, int32_t &lastKey);
 // The same after the shape moved: geometry read again, handles kept.
 void rereadTopology(SolidData &s);
 
+// The shape turned and scaled by a primitive's "transform" (a 3 x 4 matrix, row by row).
+TopoDS_Shape transformedByDescription(const TopoDS_Shape &shape, const Json &transform);
+
 // The edge of a chain element (a line, an arc or a full circle).
 TopoDS_Shape edgeOf(const ChainElement &e);
 

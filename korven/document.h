@@ -44,6 +44,8 @@ class IPoints;
 class ISegments;
 class ISyncLists;
 class ITools;
+class IGeoPoint;
+class ICoordinateFrame;
 
 // A graphics window of a document and the document's windows.
 class IWindow : public virtual IUnknown {
@@ -51,6 +53,11 @@ public:
     static constexpr const char *IID = "{5EA6E570-9CA8-4FA9-8ABE-EE03CBF6F1D8}";
     // The window's handle, to give it the keyboard focus.
     virtual int32_t hWnd() = 0;
+    // The view: screen millimetres per model unit, the model point at the window's centre, and
+    // the view's axes (x to the right, y up, z towards the viewer) in model coordinates.
+    virtual double ViewScale() { raiseError(438); }
+    virtual Ref<IGeoPoint> ViewCenter() { raiseError(438); }
+    virtual Ref<ICoordinateFrame> ViewOrientation() { raiseError(438); }
 };
 
 class IWindows : public virtual IUnknown {

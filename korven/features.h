@@ -174,6 +174,9 @@ public:
     virtual Ref<IPtopFeature> Item(const Variant &index) = 0;
     // A new feature in the active work plane holding the one point (of this host).
     virtual Ref<IPtopFeature> Add(const Ref<IUnknown> & /*firstPoint*/) { raiseError(438); }
+    // Deletes the feature of that key (a text) or position (a number) from the document; fails
+    // when there is none.
+    virtual void Remove(const Variant & /*index*/) { raiseError(438); }
 };
 
 class IFeatureSets : public virtual IUnknown {

@@ -82,6 +82,19 @@ public:
     virtual void Mirror(const Ref<IUnknown> & /*line*/, int32_t /*copies*/, bool /*flag*/) {
         raiseError(438);
     }
+    // Scales every member about point (an IPoint) by factor (lengths such as radii and hole
+    // diameters by its magnitude); flag is the host's own option. Fails, changing nothing, on a
+    // factor of 0 or one that is not finite (host_sim/selection_transform.cpp).
+    virtual void Scale(const Ref<IUnknown> & /*point*/, double /*factor*/, bool /*flag*/) {
+        raiseError(438);
+    }
+    // Turns every member by angle (radians, right-handed: about +X a positive angle turns +Y
+    // towards +Z) about the line through a point (an IPoint) along Z, or about the line of a
+    // segment (an ISegment) from its start towards its end. copies above 0 makes that many
+    // copies, each turned once more. Fails on a segment of no length or another object.
+    virtual void Rotate(const Ref<IUnknown> & /*axis*/, double /*angle*/, int16_t /*copies*/) {
+        raiseError(438);
+    }
     // Deletes every member from the document.
     virtual void Delete() { raiseError(438); }
 };

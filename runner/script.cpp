@@ -134,6 +134,18 @@ void check(const Statement &s) {
                 throw ScriptError(s.line, "usage: group [KEY|SOLID/FACE|SOLID/FACE/LOOP ...|clear] "
                                           "(\"" +
                                               key + "\" is no key)");
+    } else if (k == "cursor") {
+        needArgs(s, 1, 1, "cursor X,Y");
+        const auto comma = s.args[0].find(',');
+        if (comma == std::string::npos || !isInteger(s.args[0].substr(0, comma)) ||
+            !isInteger(s.args[0].substr(comma + 1)))
+            throw ScriptError(s.line, "usage: cursor X,Y (screen pixels)");
+    } else if (k == "wait") {
+        needArgs(s, 1, 1, "wait MS");
+        if (!isInteger(s.args[0]) || std::stoi(s.args[0]) < 0)
+            throw ScriptError(s.line, "usage: wait MS (milliseconds, 0 or more)");
+    } else if (k == "click") {
+        needArgs(s, 0, 0, "click");
     } else if (k == "key") {
         needArgs(s, 2, 2, "key shift|ctrl down|up");
         needOneOf(s, s.args[0], {"shift", "ctrl"}, "key shift|ctrl down|up");
@@ -286,6 +298,10 @@ const char *const kStatementHelp =
     "                               SOLID/FACE/N the face's loop N (from 1, the outer first)\n"
     "group | group clear            the user empties the current group\n"
     "key shift|ctrl down|up         holds or releases a key\n"
+    "cursor X,Y                     moves the mouse cursor to screen pixel X,Y (the graphics\n"
+    "                               window lies from 320,140 to 1600,940)\n"
+    "wait MS                        lets MS milliseconds pass; the timers due fire\n"
+    "click                          a left click in the graphics, where the cursor is\n"
     "expect \"TEXT\"                  fails unless the session has shown TEXT so far\n"
     "expect not \"TEXT\"              fails if TEXT was shown since the previous expect\n"
     "expect error \"TEXT\"            the statement before raised an error holding TEXT; an\n"

@@ -6,6 +6,7 @@
 #include "host_sim/solid_faces.h"
 #include "host_sim/solid_model.h"
 #include "korven/constants.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/paths.h"
@@ -377,6 +378,20 @@ void Session::run(const Statement &s) {
             keys.push_back(value);
         }
         doc->select(keys);
+    } else if (k == "cursor") {
+        const auto comma = a[0].find(',');
+        driver_->setCursorPos(
+            {std::stoi(a[0].substr(0, comma)), std::stoi(a[0].substr(comma + 1))});
+    } else if (k == "wait") {
+        platform::advance(std::stoll(a[0]));
+    } else if (k == "click") {
+        // Where the cursor stands in the model; the window's centre when it is not over it.
+        auto doc = host_->document();
+        if (!doc)
+            return fail(s.line, "no document is open");
+        const auto at = hostsim::modelPointAt(doc->data(), driver_->cursorPos())
+                            .value_or(hostsim::viewOf(doc->data()).center);
+        host_->leftClick(at.x, at.y, at.z);
     } else if (k == "key") {
         driver_->setKeyDown(a[0] == "shift" ? platform::VK_SHIFT : platform::VK_CONTROL,
                             a[1] == "down");

@@ -164,6 +164,7 @@ void Connect::document_BeforeDocumentSave() {
 }
 
 void Connect::document_BeforeDocumentClose() {
+    CancelDynamicMove();
     if (gFileLock)
         UnlockFile();
 }

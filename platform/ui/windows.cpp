@@ -144,6 +144,26 @@ bool getClientRect(WindowHandle hWnd, Rect &rect) {
     return true;
 }
 
+WindowHandle windowFromPoint(Point p) {
+    const auto &windows = state().windows;
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        const Rect r = it->second->screenRect();
+        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
+            return it->first;
+    }
+    return 0;
+}
+
+bool screenToClient(WindowHandle hWnd, Point &p) {
+    Window *w = findWindow(hWnd);
+    if (!w)
+        return false;
+    const Rect r = w->screenRect();
+    p.x -= r.left;
+    p.y -= r.top;
+    return true;
+}
+
 WindowHandle foregroundWindow() {
     return state().foreground;
 }

@@ -54,6 +54,9 @@ public:
 
     // The window's size in pixels (GetClientRect), from its own geometry.
     virtual Rect clientRect() const { return {}; }
+    // Where its client area lies on the screen, in pixels; empty for a window that is not on the
+    // screen, which WindowFromPoint never finds.
+    virtual Rect screenRect() const { return {}; }
 
 protected:
     friend class WindowManagerAccess;
@@ -96,6 +99,11 @@ bool setForegroundWindow(WindowHandle hWnd);
 WindowHandle setFocus(WindowHandle hWnd);
 intptr_t sendMessage(WindowHandle hWnd, uint32_t msg, uintptr_t wParam, intptr_t lParam);
 bool getClientRect(WindowHandle hWnd, Rect &rect);
+// The window on the screen at p: of the windows whose screen rectangle holds p, the one made
+// last (it lies on top); 0 when none.
+WindowHandle windowFromPoint(Point p);
+// p from screen coordinates into the window's client coordinates; false for an unknown window.
+bool screenToClient(WindowHandle hWnd, Point &p);
 
 WindowHandle foregroundWindow();
 // The last window that asked for the focus through setFocus and got it (or any handle the host

@@ -254,14 +254,16 @@ TEST(Resources, ExtractAndTemporaryFiles) {
 
 TEST(Dispatch, ToolsByUserId) {
     const std::pair<int32_t, const char *> tools[] = {
-        {7, "DynamicMove"},    {8, "DynamicScale"},
-        {11, nullptr},                        // a document without a CAD model: nothing happens
-        {12, "DynamicRotate"}, {14, nullptr}, // nothing selected: its message
-        {15, nullptr},                        // nothing selected: its message
-        {19, nullptr},                        // a milling document: asks for the lathe mode
-        {20, nullptr},                        // asks for its corner: a cancelled pick ends it
-        {21, nullptr},                        // asks for its feature: a cancelled pick ends it
-        {26, "OrientCAxis"},
+        {7, nullptr}, // nothing selected: a message ends it
+        {8, nullptr},
+        {11, nullptr}, // a document without a CAD model: nothing happens
+        {12, nullptr},
+        {14, nullptr}, // nothing selected: its message
+        {15, nullptr}, // nothing selected: its message
+        {19, nullptr}, // a milling document: asks for the lathe mode
+        {20, nullptr}, // asks for its corner: a cancelled pick ends it
+        {21, nullptr}, // asks for its feature: a cancelled pick ends it
+        {26, nullptr}, // nothing selected: its message
     };
     AddinSession s(withDocument());
     support::ScriptedUiDriver ui;
@@ -269,12 +271,16 @@ TEST(Dispatch, ToolsByUserId) {
     for (const auto &[userId, entry] : tools) {
         if (userId == 20 || userId == 21)
             ui.expectPickCancel();
+        if (userId == 7 || userId == 8 || userId == 12)
+            ui.expectMsgBox(platform::vbOK, "Please select geometry first!");
         if (userId == 19)
             ui.expectMsgBox(platform::vbOK, "LATHE");
         if (userId == 14)
             ui.expectMsgBox(platform::vbOK, "Please select Solid surface first!");
         if (userId == 15)
             ui.expectMsgBox(platform::vbOK, "No faces are selected");
+        if (userId == 26)
+            ui.expectMsgBox(platform::vbOK, "Please select geometry to rotate first");
         olvek::ResetPendingServiceCalls();
         s.host->core().clearCalls();
         s.host->addInServices()->click(userId);

@@ -236,14 +236,16 @@ TEST(Palette, EveryButtonReachesItsTool) {
         bool closes;
     };
     const Case cases[] = {
-        {7, "DynamicMove", false},    {8, "DynamicScale", false},
-        {11, nullptr, false},                               // no CAD model: nothing happens
-        {12, "DynamicRotate", false}, {14, nullptr, false}, // nothing selected: its message
-        {15, nullptr, false},                               // nothing selected: its message
+        {7, nullptr, false}, // nothing selected: a message ends it
+        {8, nullptr, false},
+        {11, nullptr, false}, // no CAD model: nothing happens
+        {12, nullptr, false},
+        {14, nullptr, false}, // nothing selected: its message
+        {15, nullptr, false}, // nothing selected: its message
         {19, nullptr, false}, // a milling document: asks for the lathe mode
         {20, nullptr, false}, // asks for its corner: a cancelled pick ends it
         {21, nullptr, false}, // asks for its feature: a cancelled pick ends it
-        {26, "OrientCAxis", true},
+        {26, nullptr, true},  // nothing selected: its message
     };
     for (bool document : {true, false}) {
         OpenPalette p("", document);
@@ -251,12 +253,16 @@ TEST(Palette, EveryButtonReachesItsTool) {
         for (const Case &c : cases) {
             if ((c.userId == 20 || c.userId == 21) && document)
                 ui.expectPickCancel();
+            if (c.userId == 7 || c.userId == 8 || c.userId == 12)
+                ui.expectMsgBox(platform::vbOK, "Please select geometry first!");
             if (c.userId == 19 && document)
                 ui.expectMsgBox(platform::vbOK, "LATHE");
             if (c.userId == 14)
                 ui.expectMsgBox(platform::vbOK, "Please select Solid surface first!");
             if (c.userId == 15)
                 ui.expectMsgBox(platform::vbOK, "No faces are selected");
+            if (c.userId == 26)
+                ui.expectMsgBox(platform::vbOK, "Please select geometry to rotate first");
             if (!olvek::gFrmIcon)
                 p.s.host->addInServices()->click(17);
             p.palette = olvek::gFrmIcon.get();

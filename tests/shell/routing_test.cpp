@@ -356,19 +356,20 @@ TEST(LeftClick, EndsOnlyADynamicMoveInState2) {
         doc->BeginTransaction(); // the move's edit bracket
         auto move = platform::makeForm<olvek::frmDynMove>();
         move->Load();
+        move->Timer1.setInterval(200); // the running move's timer
         olvek::gDynMoveState = state;
         olvek::ResetPendingServiceCalls();
         s.host->leftClick(1, 2, 0);
         EXPECT_TRUE(s.host->core().errors().empty()) << state;
         if (state == 2) {
             EXPECT_EQ(olvek::gDynMoveState, 0);
-            EXPECT_EQ(PendingServiceCalls(), Names{"frmDynMove.Endmove"});
+            EXPECT_FALSE(move->Timer1.running());
             EXPECT_TRUE(hasCall(s.calls(), "IDocument.EndTransaction(True)"));
             EXPECT_EQ(doc->openTransactions(), 0);
             EXPECT_FALSE(move->Loaded());
         } else {
             EXPECT_EQ(olvek::gDynMoveState, state);
-            EXPECT_TRUE(PendingServiceCalls().empty());
+            EXPECT_TRUE(move->Timer1.running());
             EXPECT_EQ(doc->openTransactions(), 1);
             EXPECT_TRUE(move->Loaded());
         }

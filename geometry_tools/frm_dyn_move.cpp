@@ -1,0 +1,239 @@
+#include "geometry_tools/frm_dyn_move.h"
+
+#include "geometry_tools/geometry_tools.h"
+#include "korven/application.h"
+#include "korven/constants.h"
+#include "korven/geometry.h"
+#include "korven/graphics.h"
+#include "korven/host_error.h"
+#include "platform/ui/ui_driver.h"
+#include "shell/globals.h"
+
+#include <cmath>
+
+namespace olvek {
+
+using korven::Obj;
+using korven::Ref;
+
+namespace {
+
+constexpr int32_t kTickMs = 200;
+constexpr double kPi = 3.14159265358979;
+// Millimetres of the screen as inches of an inch document.
+constexpr double kInchPerMillimetre = 0.03937;
+
+// Releases the device context of one tick on every way out of it.
+class DeviceContext {
+public:
+    explicit DeviceContext(platform::WindowHandle hWnd) : hWnd_(hWnd), dc_(platform::getDC(hWnd)) {}
+    ~DeviceContext() { platform::releaseDC(hWnd_, dc_); }
+    DeviceContext(const DeviceContext &) = delete;
+    DeviceContext &operator=(const DeviceContext &) = delete;
+    int32_t caps(int index) const { return platform::getDeviceCaps(dc_, index); }
+
+private:
+    platform::WindowHandle hWnd_;
+    int32_t dc_;
+};
+
+} // namespace
+
+frmDynMove::frmDynMove() : Form("frmDynMove") {
+    setCaption("Form1");
+    onUnload = [this](bool &) { Form_Unload(); };
+    onTerminate = [this] { Form_Unload(); };
+    Timer1.onTimer = [this] { Tick(0); };
+    Timer2.onTimer = [this] { Tick(1); };
+    Timer3.onTimer = [this] { Tick(2); };
+}
+
+void frmDynMove::StartMove() {
+    auto start = [](platform::Timer &timer) {
+        timer.setInterval(kTickMs);
+        timer.setEnabled(true);
+    };
+    korven::resumeNext([&] { document_ = Obj(gHostApp).ActiveDocument(); });
+    switch (Dyntype) {
+    case 1:
+        start(Timer1);
+        prevX_ = XStart, prevY_ = YStart, prevZ_ = ZStart;
+        firstTick_ = true;
+        break;
+    case 2:
+        start(Timer2);
+        prevX_ = XStart, prevY_ = YStart, prevZ_ = ZStart;
+        reference_ = Obj(Obj(gHostApp).ActiveDocument()).GetPoint(XStart, YStart, ZStart);
+        referenceDistance_ = Distance2Points(reference_, pscale);
+        appliedFactor_ = 1.0;
+        break;
+    case 3:
+        start(Timer3);
+        prevX_ = Obj(pscale).X(), prevY_ = Obj(pscale).Y(), prevZ_ = Obj(pscale).Z();
+        reference_ = Obj(Obj(gHostApp).ActiveDocument()).GetPoint(XStart, YStart, ZStart);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmDynMove::Endmove() {
+    Timer1.setEnabled(false);
+    Timer2.setEnabled(false);
+}
+
+double frmDynMove::Distance2Points(const Ref<korven::IPoint> &point1,
+                                   const Ref<korven::IPoint> &point2) {
+    const double X1 = Obj(point1).X(), Y1 = Obj(point1).Y(), Z1 = Obj(point1).Z();
+    const double X2 = Obj(point2).X(), Y2 = Obj(point2).Y(), Z2 = Obj(point2).Z();
+    return std::sqrt((X2 - X1) * (X2 - X1) + (Y2 - Y1) * (Y2 - Y1) + (Z2 - Z1) * (Z2 - Z1));
+}
+
+void frmDynMove::CalcMatrix(const Ref<korven::IWindow> &vw, double &x, double &y, double &z) {
+    auto frame = Obj(vw).ViewOrientation();
+    double A[3][3];
+    const Ref<korven::IVector> axes[3] = {Obj(frame).XAxis(), Obj(frame).YAxis(),
+                                          Obj(frame).ZAxis()};
+    for (int i = 0; i < 3; ++i) {
+        A[i][0] = Obj(axes[i]).X();
+        A[i][1] = Obj(axes[i]).Y();
+        A[i][2] = Obj(axes[i]).Z();
+    }
+    const double b[3][3] = {{x, 0, 0}, {y, 0, 0}, {z, 0, 0}};
+    double C[3][3];
+    calcvector(A, b, C);
+    x = C[0][0], y = C[1][0], z = C[2][0];
+}
+
+void frmDynMove::calcvector(const double (&A)[3][3], const double (&b)[3][3], double (&C)[3][3]) {
+    for (int i = 0; i <= 2; ++i)
+        for (int j = 0; j <= 2; ++j) {
+            C[i][j] = 0;
+            for (int k = 0; k <= 2; ++k)
+                C[i][j] += A[i][k] * b[k][j];
+        }
+}
+
+double frmDynMove::CalcAngle(double cx, double cy, double px, double py) {
+    const double dx = px - cx, dy = py - cy;
+    if (dx == 0)
+        return dy > 0 ? 1.570796326794895 : 4.712388980384685;
+    if (dx > 0)
+        return std::atan(dy / dx);
+    return std::atan(dy / dx) + kPi;
+}
+
+void frmDynMove::Tick(int timer) {
+    platform::Point cursor;
+    platform::getCursorPos(cursor);
+    if (cursor == lastCursor_[timer])
+        return;
+    lastCursor_[timer] = cursor;
+
+    Ref<korven::IDocument> doc;
+    korven::resumeNext([&] { doc = Obj(gHostApp).ActiveDocument(); });
+    if (!doc || doc != document_) {
+        CancelDynamicMove();
+        return;
+    }
+    // A tick whose window, view or device cannot be read is dropped; the next one tries again.
+    try {
+        Ref<korven::IWindow> vw = Obj(Obj(doc).Windows()).ActiveWindow();
+        const platform::WindowHandle hWnd = Obj(vw).hWnd();
+        if (platform::windowFromPoint(cursor) != hWnd)
+            return;
+        const double k = Obj(doc).Unit() == korven::krvUnitInch ? kInchPerMillimetre : 1.0;
+        DeviceContext dc(hWnd);
+        platform::Point client = cursor;
+        platform::screenToClient(hWnd, client);
+        platform::Rect rect;
+        platform::getClientRect(hWnd, rect);
+        const double horzSize = dc.caps(platform::HORZSIZE), vertSize = dc.caps(platform::VERTSIZE);
+        const double horzRes = dc.caps(platform::HORZRES), vertRes = dc.caps(platform::VERTRES);
+        const double w = static_cast<double>(rect.right - rect.left);
+        const double h = static_cast<double>(rect.bottom - rect.top);
+        const double s = Obj(vw).ViewScale();
+        auto centre = Obj(vw).ViewCenter();
+        const double cX = Obj(centre).X(), cY = Obj(centre).Y();
+        if (s == 0 || horzRes == 0 || vertRes == 0)
+            return;
+        const double x = ((((client.x - w / 2) / s) * horzSize) / horzRes) * k + cX;
+        const double y = ((((-(client.y - h / 2)) / s) * vertSize) / vertRes) * k + cY;
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return;
+        switch (Dyntype) {
+        case 1:
+            if (!ApplyMove(vw, x, y))
+                return;
+            break;
+        case 2:
+            if (!ApplyScale(x, y))
+                return;
+            break;
+        case 3:
+            ApplyRotate(x, y);
+            break;
+        default:
+            break;
+        }
+        prevX_ = x, prevY_ = y, prevZ_ = 0;
+    } catch (const korven::HostError &) {
+    }
+}
+
+bool frmDynMove::ApplyMove(const Ref<korven::IWindow> &vw, double x, double y) {
+    // The picked start point is the first tick's reference: in a view along the model's axes the
+    // picked point then follows the cursor.
+    firstTick_ = false;
+    double dx = x - prevX_, dy = y - prevY_, dz = 0 - prevZ_;
+    CalcMatrix(vw, dx, dy, dz);
+    if (!std::isfinite(dx) || !std::isfinite(dy) || !std::isfinite(dz))
+        return false;
+    korven::resumeNext([&] { Obj(ss).Translate(dx, dy, dz, 0); });
+    return true;
+}
+
+bool frmDynMove::ApplyScale(double x, double y) {
+    auto &r = Obj(reference_);
+    const double rX = r.X(), rY = r.Y(), rZ = r.Z();
+    const double dist = std::sqrt((x - rX) * (x - rX) + (y - rY) * (y - rY) + (0 - rZ) * (0 - rZ));
+    const double factor = dist / referenceDistance_;
+    const double step = factor / appliedFactor_;
+    // The cursor on the fixed point, or no reference distance: scaling by 0 would lose the
+    // geometry for good.
+    if (factor == 0 || !std::isfinite(factor) || step == 0 || !std::isfinite(step))
+        return false;
+    appliedFactor_ = factor;
+    korven::resumeNext([&] {
+        Obj(ss).Scale(std::static_pointer_cast<korven::IUnknown>(reference_), step, false);
+    });
+    return true;
+}
+
+void frmDynMove::ApplyRotate(double x, double y) {
+    auto &r = Obj(reference_);
+    const double rX = r.X(), rY = r.Y();
+    const double a1 = CalcAngle(rX, rY, x, y);
+    const double a0 = CalcAngle(rX, rY, prevX_, prevY_);
+    korven::resumeNext([&] {
+        Obj(ss).Rotate(std::static_pointer_cast<korven::IUnknown>(reference_), a1 - a0, 0);
+    });
+}
+
+void frmDynMove::Form_Unload() {
+    ss.reset();
+    reference_.reset();
+    pscale.reset();
+    document_.reset();
+    Timer1.setEnabled(false);
+    Timer2.setEnabled(false);
+}
+
+std::shared_ptr<frmDynMove> DynMoveForm() {
+    if (auto *loaded = dynamic_cast<frmDynMove *>(platform::findLoadedForm("frmDynMove")))
+        if (auto form = std::dynamic_pointer_cast<frmDynMove>(loaded->keepAlive()))
+            return form;
+    return platform::makeForm<frmDynMove>();
+}
+
+} // namespace olvek

@@ -1,0 +1,65 @@
+#pragma once
+// The invisible window whose timers make the selection follow the cursor during a dynamic move,
+// scale or rotate.
+#include "korven/document.h"
+#include "korven/drawn_objects.h"
+#include "korven/selection.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form.h"
+#include "platform/ui/windows.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace olvek {
+
+class frmDynMove : public platform::Form {
+public:
+    frmDynMove();
+
+    korven::Ref<korven::ISelectionSet> ss;
+    int16_t Dyntype = 0; // 1 move, 2 scale, 3 rotate
+    korven::Ref<korven::IPoint> pscale;
+    double XStart = 0, YStart = 0, ZStart = 0;
+
+    // Starts the timer of Dyntype from the start point.
+    void StartMove();
+    // Stops the move's and the scale's timers.
+    void Endmove();
+
+    double Distance2Points(const korven::Ref<korven::IPoint> &point1,
+                           const korven::Ref<korven::IPoint> &point2);
+    // The vector (x, y, z) expressed through the axes of the window's view.
+    void CalcMatrix(const korven::Ref<korven::IWindow> &vw, double &x, double &y, double &z);
+    void calcvector(const double (&A)[3][3], const double (&b)[3][3], double (&C)[3][3]);
+    // The document the running transformation belongs to.
+    korven::Ref<korven::IDocument> RunningIn() const { return document_; }
+
+    platform::Timer Timer1{*this, "Timer1"};
+    platform::Timer Timer2{*this, "Timer2"};
+    platform::Timer Timer3{*this, "Timer3"};
+
+private:
+    // The direction from the centre to the point, between -pi/2 and 3 pi/2.
+    static double CalcAngle(double cx, double cy, double px, double py);
+    void Tick(int timer);
+    // The transformation of one tick; false when it has no value and the tick is dropped.
+    bool ApplyMove(const korven::Ref<korven::IWindow> &vw, double x, double y);
+    bool ApplyScale(double x, double y);
+    void ApplyRotate(double x, double y);
+    void Form_Unload();
+
+    double prevX_ = 0, prevY_ = 0, prevZ_ = 0;
+    korven::Ref<korven::IPoint> reference_;
+    double referenceDistance_ = 0;
+    double appliedFactor_ = 1.0;
+    bool firstTick_ = false;
+    platform::Point lastCursor_[3];
+    // The document the transformation runs in; another active document cancels it.
+    korven::Ref<korven::IDocument> document_;
+};
+
+// The move window as the language's default form instance: the loaded one, else a new one.
+std::shared_ptr<frmDynMove> DynMoveForm();
+
+} // namespace olvek

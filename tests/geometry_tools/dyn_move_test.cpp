@@ -1,0 +1,337 @@
+// The dynamic move, scale and rotate: the selection follows the cursor on the machine's clock
+// until a click in the graphics keeps it; everything else that ends it rolls it back.
+#include "tests/geometry_tools/geometry_tool_fixture.h"
+
+#include "geometry_tools/geometry_tools.h"
+#include "korven/constants.h"
+#include "platform/clock.h"
+#include "platform/ui/form.h"
+#include "shell/connect.h"
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using hostsim::Xyz;
+
+constexpr double kPi = 3.14159265358979;
+// The machine's screen: 508 mm over 1920 pixels, 286 mm over 1080; the graphics window's centre
+// lies at the screen pixel (960, 540).
+constexpr double kMmX = 508.0 / 1920, kMmY = 286.0 / 1080;
+constexpr int kCx = 960, kCy = 540;
+
+// A person who may also click in the graphics while a pick is asked for.
+class ClickingDriver : public support::ScriptedUiDriver {
+public:
+    std::function<void()> duringPick;
+    std::optional<platform::PickAnswer> pickObject(const platform::PickRequest &r) override {
+        if (duringPick)
+            duringPick();
+        return ScriptedUiDriver::pickObject(r);
+    }
+};
+
+class DynMove : public geotest::GeometryToolTest {
+protected:
+    void SetUp() override {
+        ui = clicking = std::make_shared<ClickingDriver>();
+        GeometryToolTest::SetUp();
+    }
+    void TearDown() override {
+        if (addin) {
+            std::vector<korven::Variant> custom;
+            addin->OnDisconnection(korven::ext_dm_UserClosed, custom);
+            addin.reset();
+        }
+        GeometryToolTest::TearDown();
+    }
+    int32_t point(Xyz p) {
+        const int32_t key = b.data.addGraphic(korven::krvGraphicTypePoint);
+        b.data.findGraphic(key)->points = {p};
+        return key;
+    }
+    void view(double scale, Xyz centre) {
+        b.data.otherSections["view"] = {{"scale", scale}, {"center", {centre.x, centre.y, 0}}};
+    }
+    // Opens the document with the add-in connected (its click handler ends a transformation).
+    void openConnected(std::vector<int32_t> selected) {
+        open();
+        addin = std::make_shared<olvek::Connect>();
+        std::vector<korven::Variant> custom;
+        addin->OnConnection(host, korven::ext_cm_AfterStartup, nullptr, custom);
+        doc->select(selected);
+    }
+    void command(int32_t userId) { host->addInServices()->click(userId); }
+    // The cursor at (dx, dy) pixels from the window's centre, then one tick.
+    void cursorAt(int dx, int dy) {
+        ui->setCursorPos({kCx + dx, kCy + dy});
+        platform::advance(200);
+    }
+    Xyz at(int32_t key) { return doc->data().findGraphic(key)->points[0]; }
+    void expectAt(int32_t key, Xyz want, const std::string &what) {
+        EXPECT_NEAR(at(key).x, want.x, 1e-9) << what;
+        EXPECT_NEAR(at(key).y, want.y, 1e-9) << what;
+        EXPECT_NEAR(at(key).z, want.z, 1e-9) << what;
+    }
+    // No transformation left behind: state 0, no window, no timer, no open edit block.
+    void expectIdle(const std::string &what) {
+        EXPECT_EQ(olvek::gDynMoveState, 0) << what;
+        EXPECT_EQ(platform::findLoadedForm("frmDynMove"), nullptr) << what;
+        if (doc && !doc->closed()) {
+            EXPECT_EQ(doc->openTransactions(), 0) << what;
+        }
+    }
+
+    std::shared_ptr<ClickingDriver> clicking;
+    std::shared_ptr<olvek::Connect> addin;
+};
+
+// The picked point follows the cursor: pixels become screen millimetres, divided by the view's
+// scale, as inches in an inch document; up on the screen is +Y in the model.
+TEST_F(DynMove, TheStartPointFollowsTheCursor) {
+    struct Case {
+        const char *name;
+        int32_t unit;
+        double scale;
+        Xyz centre;
+        Xyz want; // where the start point lies after the cursor went 100 right and 50 up
+    };
+    const Case cases[] = {
+        {"metric", 71, 1, {0, 0, 0}, {100 * kMmX, 50 * kMmY, 0}},
+        {"inch", 70, 1, {0, 0, 0}, {100 * kMmX * 0.03937, 50 * kMmY * 0.03937, 0}},
+        {"zoomed, centred elsewhere", 71, 2, {10, 20, 0}, {10 + 50 * kMmX, 20 + 25 * kMmY, 0}},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        b.data.unit = c.unit;
+        view(c.scale, c.centre);
+        const int32_t p = point(c.centre);
+        const int32_t q = point({c.centre.x + 1, c.centre.y, 0});
+        openConnected({p, q});
+        ui->setCursorPos({kCx, kCy});
+        ui->expectPickPoint(c.centre.x, c.centre.y, 0);
+        command(7);
+        EXPECT_EQ(olvek::gDynMoveState, 2) << c.name;
+        cursorAt(100, -50);
+        expectAt(p, c.want, c.name);
+        expectAt(q, {c.want.x + 1, c.want.y, 0}, c.name);
+        // A resting cursor costs the host nothing.
+        host->core().clearCalls();
+        const auto before = host->core().callCount();
+        platform::advance(1000);
+        EXPECT_EQ(host->core().callCount(), before) << c.name;
+        host->leftClick(0, 0, 0);
+        expectIdle(c.name);
+        expectAt(p, c.want, c.name);
+        EXPECT_EQ(doc->undoSteps(), 1u) << c.name << ": one undo step";
+        TearDown();
+    }
+}
+
+// Off the graphics nothing happens; back on it, the whole change since the last applied tick.
+// A failing translation is not made up for later.
+TEST_F(DynMove, LeavingTheGraphicsAndAFailedStep) {
+    const int32_t p = point({0, 0, 0});
+    openConnected({p});
+    ui->expectPickPoint(0, 0, 0);
+    command(7);
+    cursorAt(10, 0);
+    ui->setCursorPos({5, 5}); // over no window of the host
+    platform::advance(200);
+    EXPECT_EQ(at(p).x, 10 * kMmX);
+    cursorAt(40, 0);
+    expectAt(p, {40 * kMmX, 0, 0}, "back on the graphics");
+    host->core().failOn("ISelectionSet.Translate");
+    cursorAt(60, 0);
+    host->core().clearFailures();
+    cursorAt(70, 0);
+    expectAt(p, {50 * kMmX, 0, 0}, "the failed 20 pixels stay lost");
+    EXPECT_TRUE(host->core().errors().empty());
+}
+
+// The factor is the cursor's distance from the fixed point over the second point's; the cursor
+// lies at depth 0, and a tick on the fixed point itself is skipped rather than scaling by 0.
+TEST_F(DynMove, ScaleByTheCursorsDistance) {
+    struct Case {
+        const char *name;
+        Xyz fixed;
+        std::vector<int> cursorX; // pixels right of the centre, one tick each
+        double wantX;             // of the point first at fixed + (10, 0, 0)
+    };
+    const double d100 = 100 * kMmX, d50 = 50 * kMmX;
+    const Case cases[] = {
+        {"the first tick scales at once", {0, 0, 0}, {100}, d100},
+        {"always relative to the start", {0, 0, 0}, {100, 50}, d50},
+        {"the fixed point is skipped", {0, 0, 0}, {100, 0}, d100},
+        {"and after it the factor goes on", {0, 0, 0}, {100, 0, 50}, d50},
+        {"a fixed point above depth 0", {0, 0, 6}, {0}, 6.0},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        const int32_t p = point({c.fixed.x + 10, c.fixed.y, c.fixed.z});
+        openConnected({p});
+        ui->expectPickPoint(c.fixed.x, c.fixed.y, c.fixed.z);
+        ui->expectPickPoint(c.fixed.x + 10, c.fixed.y, c.fixed.z);
+        ui->setCursorPos({0, 0});
+        command(8);
+        for (int x : c.cursorX)
+            cursorAt(x, 0);
+        EXPECT_NEAR(at(p).x, c.wantX, 1e-9) << c.name;
+        EXPECT_NEAR(at(p).z, c.fixed.z, 1e-9) << c.name;
+        EXPECT_TRUE(host->core().errors().empty()) << c.name;
+        TearDown();
+    }
+}
+
+// The direction from the centre to the second point turns to the cursor's, also across the
+// direction straight below the centre where the angle jumps by a full turn.
+TEST_F(DynMove, RotateFollowsTheCursorsDirection) {
+    struct Case {
+        const char *name;
+        std::vector<std::pair<int, int>> cursor; // screen offsets, one tick each
+    };
+    const Case cases[] = {
+        {"a quarter turn up", {{0, -100}}},
+        {"left", {{-100, 0}}},
+        {"across straight below", {{-1, 100}, {1, 100}}},
+        {"on round below and up", {{-30, 100}, {30, 100}, {100, -3}}},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        const int32_t p = point({10, 0, 0});
+        openConnected({p});
+        ui->expectPickPoint(0, 0, 0);
+        ui->expectPickPoint(10, 0, 0);
+        ui->setCursorPos({0, 0});
+        command(12);
+        for (auto [dx, dy] : c.cursor)
+            cursorAt(dx, dy);
+        const auto [dx, dy] = c.cursor.back();
+        const double angle = std::atan2(-dy * kMmY, dx * kMmX);
+        EXPECT_NEAR(at(p).x, 10 * std::cos(angle), 1e-9) << c.name;
+        EXPECT_NEAR(at(p).y, 10 * std::sin(angle), 1e-9) << c.name;
+        host->leftClick(0, 0, 0);
+        expectIdle(c.name);
+        TearDown();
+    }
+}
+
+// The features of selected operations come into the selection and move with it; an operation
+// whose feature is selected already, or that has none, is left where it is in the group.
+TEST_F(DynMove, FeaturesOfSelectedOperationsMoveWithThem) {
+    const int32_t f1 = b.rectangle("F1", 0, 0, 1, 1);
+    const int32_t f2 = b.rectangle("F2", 2, 0, 3, 1);
+    const int32_t op1 = b.operation("Op1", f1);
+    const int32_t op2 = b.operation("Op2");
+    const int32_t op3 = b.operation("Op3", f2);
+    openConnected({op1, op2, op3, f2});
+    ui->expectPickPoint(0, 0, 0);
+    command(7);
+    EXPECT_EQ(doc->selection(), (std::vector<int32_t>{op2, op3, f2, f1, op1}));
+    const auto *set = doc->data().findSelectionSet(doc->data().selectionSets.back().key);
+    ASSERT_EQ(doc->data().selectionSets.back().name, "QZDynamicMove");
+    EXPECT_EQ(set->members, (std::vector<int32_t>{op2, op3, f2, f1, op1}));
+    cursorAt(100, 0);
+    EXPECT_NEAR(doc->data().findGraphic(f1)->chain[0].start.x, 100 * kMmX, 1e-9);
+    EXPECT_NEAR(doc->data().findGraphic(f2)->chain[0].start.x, 2 + 100 * kMmX, 1e-9);
+    host->leftClick(0, 0, 0);
+    // The next start empties the set first.
+    doc->clearSelection();
+    doc->select({f2});
+    ui->expectPickPoint(0, 0, 0);
+    command(7);
+    EXPECT_EQ(doc->data().selectionSets.size(), 1u);
+    EXPECT_EQ(doc->data().selectionSets.back().members, (std::vector<int32_t>{f2}));
+}
+
+// While a transformation is prepared or runs, every command is disabled and clicks during the
+// picks end nothing; a second start from the palette is refused.
+TEST_F(DynMove, StatesCommandsAndClicks) {
+    const int32_t p = point({0, 0, 0});
+    openConnected({p});
+    int32_t stateDuringPick = -1;
+    bool enabledDuringPick = true;
+    clicking->duringPick = [&] {
+        stateDuringPick = olvek::gDynMoveState;
+        bool checked = false;
+        addin->AddIn_OnCommandUI(addin->AddInCookie, 0, enabledDuringPick, checked);
+        host->leftClick(0, 0, 0);
+    };
+    ui->expectPickPoint(0, 0, 0);
+    command(7);
+    clicking->duringPick = nullptr;
+    EXPECT_EQ(stateDuringPick, 1);
+    EXPECT_FALSE(enabledDuringPick);
+    EXPECT_EQ(olvek::gDynMoveState, 2) << "the click during the pick ended nothing";
+    for (int32_t id : {0, 7, 26}) {
+        bool enabled = true, checked = false;
+        addin->AddIn_OnCommandUI(addin->AddInCookie, id, enabled, checked);
+        EXPECT_FALSE(enabled) << id;
+    }
+    olvek::DynamicRotate(); // from the palette: no pick is asked for
+    EXPECT_EQ(olvek::gDynMoveState, 2);
+    EXPECT_EQ(doc->openTransactions(), 1);
+    host->leftClick(0, 0, 0);
+    expectIdle("after the click");
+    bool enabled = false, checked = false;
+    addin->AddIn_OnCommandUI(addin->AddInCookie, 7, enabled, checked);
+    EXPECT_TRUE(enabled);
+}
+
+// An empty selection and a cancelled pick end quietly with nothing left open; a pick cancelled
+// after the selection set was made takes the set back with the rest.
+TEST_F(DynMove, EmptySelectionAndCancelledPicks) {
+    struct Case {
+        int32_t userId;
+        const char *picks; // p a point, c cancelled; the second pick is asked for in any case
+    };
+    for (const Case c : {Case{7, "c"}, Case{8, "cp"}, Case{8, "pc"}, Case{12, "pc"}}) {
+        SetUp();
+        const int32_t p = point({1, 2, 3});
+        openConnected({p});
+        for (const char *k = c.picks; *k; ++k)
+            if (*k == 'p')
+                ui->expectPickPoint(5, 5, 0);
+            else
+                ui->expectPickCancel();
+        ui->setCursorPos({0, 0});
+        command(c.userId);
+        expectIdle(std::to_string(c.userId));
+        EXPECT_TRUE(doc->data().selectionSets.empty()) << c.userId;
+        EXPECT_TRUE(ui->messageBoxes().empty()) << c.userId;
+        platform::advance(1000);
+        expectAt(p, {1, 2, 3}, "nothing moves");
+        TearDown();
+    }
+    for (int32_t id : {7, 8, 12}) {
+        SetUp();
+        openConnected({});
+        ui->expectMsgBox(platform::vbOK, "Please select geometry first!");
+        command(id);
+        expectIdle(std::to_string(id));
+        EXPECT_TRUE(host->core().calls().end() == std::find(host->core().calls().begin(),
+                                                            host->core().calls().end(),
+                                                            "IDocument.BeginTransaction"));
+        TearDown();
+    }
+}
+
+// A document that closes while its selection follows the cursor takes the move back with it.
+TEST_F(DynMove, ClosingTheDocumentCancels) {
+    const int32_t p = point({0, 0, 0});
+    openConnected({p});
+    ui->expectPickPoint(0, 0, 0);
+    command(7);
+    cursorAt(100, 0);
+    host->core().clearCalls();
+    host->closeDocument();
+    expectIdle("closed");
+    EXPECT_NE(std::find(host->core().calls().begin(), host->core().calls().end(),
+                        "IDocument.EndTransaction(False)"),
+              host->core().calls().end());
+    cursorAt(200, 0);
+    EXPECT_TRUE(host->core().errors().empty());
+}
+
+} // namespace
