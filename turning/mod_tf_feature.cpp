@@ -644,16 +644,20 @@ void RecognizeTurningPart() {
 
 void MirrorPartForSpindle() {
     auto &document = Obj(ActiveDocument());
-    auto &sets = Obj(document.SelectionSets());
+    // The host hands out fresh collection objects, so each is held while it is used.
+    const auto setsRef = document.SelectionSets();
+    auto &sets = Obj(setsRef);
     Ref<korven::ISelectionSet> set;
     korven::resumeNext([&] { set = sets.Item(korven::Variant(kTempSet)); });
     if (!set)
         set = sets.Add(kTempSet);
     auto &members = Obj(set);
-    auto &solids = Obj(document.Solids());
+    const auto solidsRef = document.Solids();
+    auto &solids = Obj(solidsRef);
     for (int32_t i = 1; i <= solids.Count(); ++i)
         members.Add(solids.Item(korven::Variant(i)));
-    auto &chains = Obj(document.FeatureChains());
+    const auto chainsRef = document.FeatureChains();
+    auto &chains = Obj(chainsRef);
     for (int32_t i = 1; i <= chains.Count(); ++i)
         members.Add(chains.Item(korven::Variant(i)));
     members.Mirror(document.GetLine(document.GetPoint(0, 0, 0), 0, 1, 0), 0, false);
