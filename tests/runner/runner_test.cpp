@@ -342,7 +342,8 @@ TEST_F(RunnerSession, DemonstrationPasses) {
     std::stringstream script;
     script << in.rdbuf();
     ASSERT_EQ(play(script.str()), kSessionPassed) << transcript();
-    EXPECT_NE(transcript().find("host wrote C:\\Korven\\NC\\milled_plate_1.nc"), std::string::npos);
+    EXPECT_NE(transcript().find("host wrote C:\\Korven\\NC\\custom_output_1.nc"),
+              std::string::npos);
 }
 
 // ---------------------------------------------------------------------------------------------
