@@ -1,5 +1,6 @@
 // The drawn elements made from the curves of solid edges, kind by kind, transient or added to
 // the document, and what is left when a host call fails on the way.
+#include "geometry_tools/geometry_tools.h"
 #include "geometry_tools/mod_face_feature.h"
 #include "host_sim/doc_geometry.h"
 #include "host_sim/geometry_objects.h"
@@ -13,7 +14,9 @@
 #include "tests/geometry_tools/geometry_tool_fixture.h"
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace {
 
@@ -481,6 +484,67 @@ TEST_F(FaceConverters, FailingHostCallsSkipTheirStep) {
         for (std::size_t i = 0; i < got.size(); ++i)
             expectMade(got[i], c.made[i]);
         EXPECT_EQ(drawn() - before, c.transient ? 0u : c.made.size());
+        EXPECT_TRUE(host->core().errors().empty());
+    }
+}
+
+} // namespace
+
+namespace {
+
+std::string exampleText(const std::string &name) {
+    std::ifstream in(std::string(OLVEK_EXAMPLES_DIR) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Command 15 on faces bounded by an ellipse and by a B-spline (cut_cylinders.json): the
+// slanted top's ellipse gives a lone circle of its major radius, the quarter round's top one
+// closed chain of its two sides and the B-spline's pieces on the rim.
+TEST_F(FaceConverters, CurvedEdgesBecomeBoundaryFeatures) {
+    struct Selection {
+        const char *name;
+        std::vector<int32_t> faces;
+        std::vector<std::size_t> chainSizes; // 0: as many as the B-spline's pieces and two
+    };
+    const Selection cases[] = {
+        {"the slanted top", {105}, {1}},
+        {"the quarter round's top", {211}, {0}},
+        {"both", {105, 211}, {1, 0}},
+    };
+    for (const Selection &c : cases) {
+        SCOPED_TRACE(c.name);
+        openJson(exampleText("cut_cylinders.json"));
+        doc->select(c.faces);
+        olvek::CreateFaceBoundaryFeatures();
+        const auto chains = doc->data().graphicsOfType(korven::krvGraphicTypeFeatureChain);
+        ASSERT_EQ(chains.size(), c.chainSizes.size());
+        for (std::size_t k = 0; k < chains.size(); ++k) {
+            const auto &chain = doc->data().graphics[chains[k]].chain;
+            if (c.chainSizes[k] == 1) {
+                ASSERT_EQ(chain.size(), 1u);
+                const hostsim::ChainElement &e = chain.front();
+                ASSERT_TRUE(e.arc);
+                expectNear(e.center, {0, 0, 10}, "centre");
+                EXPECT_NEAR(hostsim::arcRadius(e), 5 * kRoot2, 1e-9);
+                expectNear(hostsim::unit(e.normal), {-kHalfRoot2, 0, kHalfRoot2}, "normal");
+                continue;
+            }
+            ASSERT_GT(chain.size(), 4u);
+            int onRim = 0;
+            for (const auto &e : chain) {
+                EXPECT_FALSE(e.arc);
+                EXPECT_NEAR(e.start.z, 10, 1e-9);
+                const double r = std::hypot(e.start.x - 20, e.start.y);
+                onRim += std::abs(r - 5) < 1e-9;
+            }
+            // The rim's pieces start on it; so does the side that leaves it.
+            EXPECT_EQ(onRim, static_cast<int>(chain.size()) - 1);
+            expectNear(chain.back().end, chain.front().start, "closed");
+        }
+        EXPECT_TRUE(doc->selection().empty());
+        EXPECT_TRUE(ui->messageBoxes().empty());
         EXPECT_TRUE(host->core().errors().empty());
     }
 }
