@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -316,6 +317,45 @@ TEST_F(FaceConverters, AFreeFormCurveGivesItsPieces) {
     }
 }
 
+// A free-form curve whose pieces the test gives, recording what it was asked.
+class GivenSpline : public korven::IGeoSpline, public korven::IGeometry {
+public:
+    explicit GivenSpline(std::vector<Ref<korven::IGeometry>> pieces) : pieces_(std::move(pieces)) {}
+    void Approximate(bool flag, double tolerance, int32_t option,
+                     std::vector<Ref<korven::IGeometry>> &pieces) override {
+        asked.push_back({flag, tolerance, option});
+        pieces = pieces_;
+    }
+    int32_t GeometryType() override { return korven::krvGeometryTypeSpline; }
+    Ref<korven::IGeometry> Clone() override { return std::make_shared<GivenSpline>(pieces_); }
+    std::vector<std::tuple<bool, double, int32_t>> asked;
+
+private:
+    std::vector<Ref<korven::IGeometry>> pieces_;
+};
+
+// The host is asked with True, its approximation tolerance and 0; a missing piece leaves its
+// place empty, a piece of a kind without converter empties the whole curve.
+TEST_F(FaceConverters, APieceThatIsMissingLeavesItsPlace) {
+    Obj(host->Configuration()).setApproximationTolerance(0.02);
+    auto spline = std::make_shared<GivenSpline>(std::vector<Ref<korven::IGeometry>>{
+        curves.segment({0, 0, 0}, {1, 0, 0}), nullptr,
+        curves.arc({2, 0, 0}, 1, {1, 0, 0}, {0, 1, 0}, M_PI, 1.5 * M_PI)});
+    const auto got = olvek::ConvertGeometry(spline, true);
+    ASSERT_EQ(spline->asked.size(), 1u);
+    EXPECT_EQ(spline->asked[0], std::make_tuple(true, 0.02, int32_t{0}));
+    ASSERT_EQ(got.size(), 3u);
+    expectMade(got[0], madeSegment({0, 0, 0}, {1, 0, 0}));
+    EXPECT_EQ(got[1], nullptr);
+    expectMade(got[2], madeArc({2, 0, 0}, 1, {1, 0, 0}, {0, 1, 0}, M_PI, 1.5 * M_PI));
+
+    auto odd = std::make_shared<GivenSpline>(std::vector<Ref<korven::IGeometry>>{
+        curves.segment({0, 0, 0}, {1, 0, 0}), std::make_shared<BareGeometry>(8)});
+    EXPECT_TRUE(olvek::ConvertGeometry(odd, true).empty());
+    auto none = std::make_shared<GivenSpline>(std::vector<Ref<korven::IGeometry>>{});
+    EXPECT_TRUE(olvek::ConvertGeometry(none, true).empty());
+}
+
 // Each failing host call skips its step and the next runs: a step that makes the element
 // leaves nothing, a step that sets a value leaves the element as it was made.
 TEST_F(FaceConverters, FailingHostCallsSkipTheirStep) {
@@ -545,6 +585,43 @@ TEST_F(FaceConverters, CurvedEdgesBecomeBoundaryFeatures) {
         }
         EXPECT_TRUE(doc->selection().empty());
         EXPECT_TRUE(ui->messageBoxes().empty());
+        EXPECT_TRUE(host->core().errors().empty());
+    }
+}
+
+// Edges whose curves cannot be read add nothing; the host is still asked, with what is left.
+TEST_F(FaceConverters, EdgesWhoseCurvesCannotBeReadAddNothing) {
+    struct Failing {
+        const char *name;
+        int skip; // curves read before the failure
+        const char *asked;
+        int features;
+    };
+    const Failing cases[] = {
+        {"every curve: the host gets an empty list", 0, "(0 elements)", 0},
+        {"all but the first side: the host gets that side", 1, "(1 elements)", 1},
+    };
+    for (const Failing &c : cases) {
+        SCOPED_TRACE(c.name);
+        openJson(exampleText("cut_cylinders.json"));
+        doc->select({211});
+        host->core().failOn("ISolidEdge.Geometry", hostsim::kErrHostFail, "", c.skip);
+        host->core().setRecording(true);
+        host->core().clearCalls();
+        if (c.features == 0)
+            ui->expectMsgBox(platform::vbOK, "Unable to create bounding features");
+        olvek::CreateFaceBoundaryFeatures();
+        host->core().clearFailures();
+        std::vector<std::string> asked;
+        for (const auto &call : host->core().calls())
+            if (call.rfind("IFeatureRecognition.CreateFeaturesFromElements", 0) == 0)
+                asked.push_back(call);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NE(asked[0].find(c.asked), std::string::npos) << asked[0];
+        EXPECT_EQ(doc->data().graphicsOfType(korven::krvGraphicTypeFeatureChain).size(),
+                  static_cast<std::size_t>(c.features));
+        EXPECT_EQ(countCalls("IDocument.Refresh"), 2);
+        EXPECT_TRUE(doc->selection().empty());
         EXPECT_TRUE(host->core().errors().empty());
     }
 }
