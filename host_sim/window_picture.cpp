@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 
 namespace hostsim {
 
@@ -30,6 +31,8 @@ constexpr double kFitShare = 0.9;
 // Length of the work plane's axes and half the size of a point's cross, in pixels.
 constexpr double kAxisShare = 0.125;
 constexpr double kMarkPixels = 4;
+// Length of the pieces in which a hidden edge is left out where a line in sight covers it.
+constexpr double kPiecePixels = 1;
 
 struct Rgb {
     double r, g, b;
@@ -193,6 +196,70 @@ std::vector<Xyz> arcPoints(const ChainElement &e, double pixels) {
     return out;
 }
 
+using Pixel = std::pair<double, double>;
+
+// The lines in sight of a solid in the picture, to tell whether a point lies under one: a grid
+// of cells, each knowing the lines that pass near it, so a question costs the few lines nearby.
+class SightIndex {
+public:
+    // reach: how far from a line's middle a point counts as covered, in pixels.
+    explicit SightIndex(double reach) : reach_(reach) {}
+
+    void add(Pixel a, Pixel b) {
+        const auto index = static_cast<uint32_t>(lines_.size());
+        lines_.emplace_back(a, b);
+        // Marks a cell at least every cell's width along the line; a point within reach of the
+        // line is then within a cell of a marked one.
+        const double length = std::hypot(b.first - a.first, b.second - a.second);
+        const int steps = std::max(1, static_cast<int>(std::ceil(length / kCell)));
+        for (int i = 0; i <= steps; ++i) {
+            const double t = static_cast<double>(i) / steps;
+            auto &here = cells_[cellOf(a.first + (b.first - a.first) * t,
+                                       a.second + (b.second - a.second) * t)];
+            if (here.empty() || here.back() != index)
+                here.push_back(index);
+        }
+    }
+
+    bool covers(Pixel p) const {
+        const auto [cx, cy] = cellIndex(p.first, p.second);
+        for (int64_t dy = -1; dy <= 1; ++dy)
+            for (int64_t dx = -1; dx <= 1; ++dx) {
+                auto it = cells_.find(key(cx + dx, cy + dy));
+                if (it == cells_.end())
+                    continue;
+                for (uint32_t i : it->second)
+                    if (distance(p, lines_[i].first, lines_[i].second) <= reach_)
+                        return true;
+            }
+        return false;
+    }
+
+private:
+    static constexpr double kCell = 4; // pixels, more than reach
+
+    static std::pair<int64_t, int64_t> cellIndex(double x, double y) {
+        return {static_cast<int64_t>(std::floor(x / kCell)),
+                static_cast<int64_t>(std::floor(y / kCell))};
+    }
+    static int64_t key(int64_t cx, int64_t cy) { return cx * 1000003 + cy; }
+    static int64_t cellOf(double x, double y) {
+        const auto [cx, cy] = cellIndex(x, y);
+        return key(cx, cy);
+    }
+    static double distance(Pixel p, Pixel a, Pixel b) {
+        const double dx = b.first - a.first, dy = b.second - a.second;
+        const double l2 = dx * dx + dy * dy;
+        double t = l2 > 0 ? ((p.first - a.first) * dx + (p.second - a.second) * dy) / l2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        return std::hypot(p.first - a.first - t * dx, p.second - a.second - t * dy);
+    }
+
+    double reach_;
+    std::vector<std::pair<Pixel, Pixel>> lines_;
+    std::unordered_map<int64_t, std::vector<uint32_t>> cells_;
+};
+
 class Painter {
 public:
     Painter(cairo_t *cr, ViewMap view) : cr_(cr), view_(std::move(view)) {}
@@ -218,9 +285,8 @@ public:
     void style(int32_t color, int32_t lineType, int32_t weight) {
         const Rgb c = rgbOf(color);
         cairo_set_source_rgb(cr_, c.r, c.g, c.b);
-        const double width = std::clamp(weight, 1, 20);
-        cairo_set_line_width(cr_, width);
-        const double w = std::max(width, 1.0);
+        const double w = std::clamp(weight, 1, 20);
+        cairo_set_line_width(cr_, w);
         const double dashed[] = {6 * w, 4 * w};
         const double dashDot[] = {8 * w, 3 * w, 1 * w, 3 * w};
         const double dotted[] = {1 * w, 3 * w};
@@ -285,7 +351,6 @@ public:
 
     // A solid's edges in its colour: those in sight in its line weight, those hidden dashed.
     void solid(const SolidData &s, int32_t color, int32_t weight) {
-        const SolidSight sight = solidSight(s, view_.frame, kChordPixels / view_.pixels);
         if (!s.shape) {
             style(color, 0, weight);
             for (const auto &edge : s.edges)
@@ -293,19 +358,18 @@ public:
             stroke();
             return;
         }
+        const SolidSight sight = solidSight(s, view_.frame, kChordPixels / view_.pixels);
         // A hidden edge right behind one in sight (a face seen edge on) is left out rather than
         // darkening the line in sight where their soft edges overlap.
-        cairo_push_group(cr_);
+        SightIndex inSight(std::clamp(weight, 1, 20) / 2.0 + 1);
+        for (const auto &l : sight.visible)
+            for (std::size_t i = 1; i < l.size(); ++i)
+                inSight.add(view_.local(l[i - 1]), view_.local(l[i]));
         style(color, 1, 1);
-        polylines(sight.hidden);
+        for (const auto &l : sight.hidden)
+            for (std::size_t i = 1; i < l.size(); ++i)
+                uncovered(view_.local(l[i - 1]), view_.local(l[i]), inSight);
         stroke();
-        cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
-        style(color, 0, weight + 2);
-        polylines(sight.visible);
-        stroke();
-        cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
-        cairo_pop_group_to_source(cr_);
-        cairo_paint(cr_);
         style(color, 0, weight);
         polylines(sight.visible);
         stroke();
@@ -333,6 +397,57 @@ public:
     }
 
 private:
+    // The pieces of the line from a to b (picture positions) that no line in sight covers.
+    void uncovered(Pixel a, Pixel b, const SightIndex &inSight) {
+        if (!clipped(a, b))
+            return;
+        const double length = std::hypot(b.first - a.first, b.second - a.second);
+        const int pieces = std::max(1, static_cast<int>(std::ceil(length / kPiecePixels)));
+        auto at = [&](double t) {
+            return Pixel{a.first + (b.first - a.first) * t, a.second + (b.second - a.second) * t};
+        };
+        int run = -1; // the first piece of the run not covered
+        for (int i = 0; i <= pieces; ++i) {
+            const bool covered = i == pieces || inSight.covers(at((i + 0.5) / pieces));
+            if (!covered && run < 0)
+                run = i;
+            if (covered && run >= 0) {
+                to(at(static_cast<double>(run) / pieces));
+                line(at(static_cast<double>(i) / pieces));
+                run = -1;
+            }
+        }
+    }
+    // Cuts the line from a to b to the picture (and a margin); false when none of it is there.
+    bool clipped(Pixel &a, Pixel &b) const {
+        double t0 = 0, t1 = 1;
+        const double d[2] = {b.first - a.first, b.second - a.second};
+        const double from[2] = {a.first, a.second};
+        const double high[2] = {view_.width + 2, view_.height + 2};
+        for (int k = 0; k < 2; ++k) {
+            for (const double edge : {-2.0, high[k]}) {
+                // Inside: from + t d on the picture's side of this edge.
+                const double sign = edge < 0 ? 1 : -1;
+                const double gap = sign * (from[k] - edge), pace = sign * d[k];
+                if (pace == 0) {
+                    if (gap < 0)
+                        return false;
+                    continue;
+                }
+                const double t = -gap / pace;
+                if (pace > 0)
+                    t0 = std::max(t0, t);
+                else
+                    t1 = std::min(t1, t);
+            }
+        }
+        if (t0 > t1)
+            return false;
+        const Pixel start{a.first + d[0] * t0, a.second + d[1] * t0};
+        b = {a.first + d[0] * t1, a.second + d[1] * t1};
+        a = start;
+        return true;
+    }
     // Moves to p unless the path already ends there, so a chain strokes as one line.
     void to(std::pair<double, double> p) {
         if (!last_ || std::hypot(last_->first - p.first, last_->second - p.second) > 1e-6)
@@ -458,6 +573,10 @@ using Context = std::unique_ptr<cairo_t, ContextDone>;
 
 Surface drawnImage(const DocumentData &d, const PictureSettings &settings) {
     Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, settings.width, settings.height));
+    if (settings.width < 1 || settings.height < 1 ||
+        cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS)
+        raiseHostError(kErrHostFail, "Cannot draw a picture of " + std::to_string(settings.width) +
+                                         " by " + std::to_string(settings.height) + " pixels");
     Context cr(cairo_create(image.get()));
     draw(cr.get(), d, settings);
     cairo_surface_flush(image.get());
@@ -517,6 +636,7 @@ bool writePicture(const DocumentData &d, const PictureSettings &settings, Pictur
         return cairo_surface_write_to_png(image.get(), file.c_str()) == CAIRO_STATUS_SUCCESS;
     }
     Surface svg(cairo_svg_surface_create(file.c_str(), settings.width, settings.height));
+    cairo_svg_surface_set_document_unit(svg.get(), CAIRO_SVG_UNIT_PX);
     {
         Context cr(cairo_create(svg.get()));
         draw(cr.get(), d, settings);

@@ -2,6 +2,7 @@
 
 #include "host_sim/document.h"
 #include "host_sim/window_picture.h"
+#include "korven/host_error.h"
 
 #include <cctype>
 
@@ -38,8 +39,12 @@ std::string playPicture(hostsim::SimApplication &host, const std::string &name,
     const hostsim::PictureSettings &settings = host.core().picture();
     const auto format =
         extensionOf(name) == ".svg" ? hostsim::PictureFormat::Svg : hostsim::PictureFormat::Png;
-    if (!hostsim::writePicture(doc->data(), settings, format, file))
-        return "cannot write the picture " + name;
+    try {
+        if (!hostsim::writePicture(doc->data(), settings, format, file))
+            return "cannot write the picture " + name;
+    } catch (const korven::HostError &e) {
+        return e.what();
+    }
     line("picture " + name + " (" + std::to_string(settings.width) + " x " +
          std::to_string(settings.height) + " pixels)");
     return {};
