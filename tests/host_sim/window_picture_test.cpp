@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -218,6 +219,77 @@ TEST(WindowPicture, CirclePixelsLieAtItsRadius) {
     const Pixels bigger = picture(d, plain(width, height));
     EXPECT_GT(drawnNear(bigger, kWhite, width / 2.0 + 2 * radius, height / 2.0), 0);
     EXPECT_EQ(drawnNear(bigger, kWhite, width / 2.0 + radius, height / 2.0, 3), 0);
+}
+
+TEST(WindowPicture, EachKindOfDrawnObjectShowsWhereItLies) {
+    // Model points (z 0, top view about the origin) where each object leaves pixels, and where
+    // it leaves none.
+    struct Case {
+        const char *name;
+        std::function<void(hostsim::DocumentData &)> add;
+        std::vector<Xyz> drawn, empty;
+    };
+    const Case cases[] = {
+        {"point: a small cross on it",
+         [](hostsim::DocumentData &d) {
+             d.addGraphic(korven::krvGraphicTypePoint);
+             d.graphics.back().points = {{20, 10, 0}};
+         },
+         {{20, 10, 0}},
+         {{25, 10, 0}, {0, 0, 0}}},
+        {"line: across the whole picture",
+         [](hostsim::DocumentData &d) {
+             d.addGraphic(korven::krvGraphicTypeLine);
+             d.graphics.back().points = {{0, 5, 0}};
+             d.graphics.back().direction = {1, 0, 0};
+         },
+         {{-165, 5, 0}, {165, 5, 0}}, // the window is some 338 wide
+         {{0, 15, 0}}},
+        {"arc: counterclockwise from start to end only",
+         [](hostsim::DocumentData &d) {
+             addDrawn(d, korven::krvGraphicTypeArc,
+                      {hostsim::arc({0, 0, 0}, {20, 0, 0}, {-20, 0, 0})});
+         },
+         {{0, 20, 0}, {14.1421, 14.1421, 0}},
+         {{0, -20, 0}}},
+        {"arc about a normal down: the other way round",
+         [](hostsim::DocumentData &d) {
+             addDrawn(d, korven::krvGraphicTypeArc,
+                      {hostsim::arc({0, 0, 0}, {20, 0, 0}, {-20, 0, 0}, {0, 0, -1})});
+         },
+         {{0, -20, 0}},
+         {{0, 20, 0}}},
+        {"composite curve: its elements",
+         [](hostsim::DocumentData &d) {
+             addDrawn(d, korven::krvGraphicTypeCompositeCurve,
+                      hostsim::polyline({{-30, -10, 0}, {30, -10, 0}, {30, 10, 0}}));
+         },
+         {{0, -10, 0}, {30, 0, 0}},
+         {{0, 10, 0}, {-30, 0, 0}}},
+        {"point-to-point feature: a cross and a circle of its diameter at each point",
+         [](hostsim::DocumentData &d) {
+             d.addGraphic(korven::krvGraphicTypePtopFeature);
+             d.graphics.back().points = {{-20, 0, 0}, {20, 0, 0}};
+             d.graphics.back().diameter = 10;
+         },
+         {{-20, 0, 0}, {20, 0, 0}, {-15, 0, 0}, {20, 5, 0}},
+         {{0, 0, 0}, {20, 8, 0}}},
+    };
+    for (const Case &c : cases) {
+        hostsim::DocumentData d;
+        c.add(d);
+        d.graphics.back().color = 0;
+        setView(d, {0, 0, 0}, 1);
+        const Pixels p = picture(d, plain(kWindowWidth, kWindowHeight));
+        const double unit = 1 / unitsPerWindowPixel(d);
+        auto x = [&](Xyz q) { return kWindowWidth / 2.0 + q.x * unit; };
+        auto y = [&](Xyz q) { return kWindowHeight / 2.0 - q.y * unit; };
+        for (const Xyz &q : c.drawn)
+            EXPECT_GT(drawnNear(p, kWhite, x(q), y(q)), 0) << c.name << " at " << q.x << "," << q.y;
+        for (const Xyz &q : c.empty)
+            EXPECT_EQ(drawnNear(p, kWhite, x(q), y(q), 2), 0)
+                << c.name << " at " << q.x << "," << q.y;
+    }
 }
 
 TEST(WindowPicture, WhatIsDrawnAndWhatIsLeftOut) {
