@@ -3,6 +3,7 @@
 #include "tests/geometry_tools/geometry_tool_fixture.h"
 
 #include "geometry_tools/geometry_tools.h"
+#include "host_sim/document_data.h"
 #include "korven/constants.h"
 #include "platform/clock.h"
 #include "platform/ui/form.h"
@@ -332,6 +333,42 @@ TEST_F(DynMove, ClosingTheDocumentCancels) {
               host->core().calls().end());
     cursorAt(200, 0);
     EXPECT_TRUE(host->core().errors().empty());
+}
+
+// Switching the add-in off, or the host shutting down, while the selection follows the cursor
+// takes the move back as a closed document does: the geometry is where it was before the start
+// and nothing of the move is left running or open.
+TEST_F(DynMove, DisconnectionTakesTheMoveBack) {
+    struct Case {
+        korven::ext_DisconnectMode mode;
+        int32_t userId;
+    };
+    for (const Case c : {Case{korven::ext_dm_UserClosed, 7}, Case{korven::ext_dm_UserClosed, 8},
+                         Case{korven::ext_dm_HostShutdown, 12}}) {
+        const std::string name = std::to_string(c.mode) + "/" + std::to_string(c.userId);
+        SetUp();
+        const int32_t p = point({10, 0, 0});
+        openConnected({p});
+        const std::string before = hostsim::documentToJson(doc->data());
+        ui->expectPickPoint(0, 0, 0);
+        if (c.userId != 7)
+            ui->expectPickPoint(10, 0, 0);
+        ui->setCursorPos({kCx, kCy});
+        command(c.userId);
+        cursorAt(100, -100);
+        ASSERT_GT(std::hypot(at(p).x - 10, at(p).y), 1.0) << name << ": the point has followed";
+        std::vector<korven::Variant> custom;
+        addin->OnDisconnection(c.mode, custom);
+        addin.reset();
+        expectIdle(name);
+        EXPECT_EQ(hostsim::documentToJson(doc->data()), before) << name;
+        EXPECT_EQ(doc->undoSteps(), 0u) << name;
+        // No timer is left to move anything.
+        cursorAt(200, 50);
+        EXPECT_EQ(hostsim::documentToJson(doc->data()), before) << name;
+        EXPECT_TRUE(host->core().errors().empty()) << name;
+        TearDown();
+    }
 }
 
 } // namespace
