@@ -131,7 +131,13 @@ void frmDynMove::Tick(int timer) {
     lastCursor_[timer] = cursor;
 
     Ref<korven::IDocument> doc;
-    korven::resumeNext([&] { doc = Obj(gHostApp).ActiveDocument(); });
+    // A host that cannot say which document is active now may say so at the next tick; only
+    // another document, or none, ends the transformation.
+    try {
+        doc = Obj(gHostApp).ActiveDocument();
+    } catch (const korven::HostError &) {
+        return;
+    }
     if (!doc || doc != document_) {
         CancelDynamicMove();
         return;

@@ -7,6 +7,7 @@
 #include "korven/constants.h"
 #include "platform/clock.h"
 #include "platform/ui/form.h"
+#include "platform/ui/windows.h"
 #include "shell/connect.h"
 
 #include <cmath>
@@ -367,6 +368,66 @@ TEST_F(DynMove, DisconnectionTakesTheMoveBack) {
         cursorAt(200, 50);
         EXPECT_EQ(hostsim::documentToJson(doc->data()), before) << name;
         EXPECT_TRUE(host->core().errors().empty()) << name;
+        TearDown();
+    }
+}
+
+// A window lying over the graphics (one of its child windows) is not the graphics: the cursor
+// over it moves nothing and takes no device context; back on the graphics, the whole change
+// since the last applied tick comes at once.
+TEST_F(DynMove, AWindowOverTheGraphicsIsNotTheGraphics) {
+    class Child : public platform::Window {
+    public:
+        platform::Rect screenRect() const override {
+            return {kCx + 100, kCy - 100, kCx + 200, kCy};
+        }
+    };
+    const int32_t p = point({0, 0, 0});
+    openConnected({p});
+    ui->expectPickPoint(0, 0, 0);
+    ui->setCursorPos({kCx, kCy});
+    command(7);
+    const Child child; // made after the graphics window, it lies on top of it
+    ASSERT_EQ(platform::windowFromPoint({kCx + 150, kCy - 50}), child.hWnd());
+    cursorAt(20, 0);
+    expectAt(p, {20 * kMmX, 0, 0}, "on the graphics");
+    host->core().clearCalls();
+    const int32_t dc = platform::getDC(0);
+    cursorAt(150, -50);
+    expectAt(p, {20 * kMmX, 0, 0}, "over the child window");
+    EXPECT_EQ(countCalls("ISelectionSet."), 0);
+    EXPECT_EQ(countCalls("IWindow.ViewScale"), 0);
+    EXPECT_EQ(platform::getDC(0), dc + 1) << "the tick took no device context";
+    cursorAt(150, 50); // below it, on the graphics again
+    expectAt(p, {150 * kMmX, -50 * kMmY, 0}, "back on the graphics");
+    EXPECT_EQ(olvek::gDynMoveState, 2);
+}
+
+// A tick whose document, window, view or unit cannot be read is dropped and the move goes on;
+// the next tick that reads them applies the whole change since the last applied one.
+TEST_F(DynMove, ATickThatCannotReadTheViewIsDropped) {
+    for (const char *failing :
+         {"IApplication.ActiveDocument", "IDocument.Windows", "IWindows.ActiveWindow",
+          "IWindow.hWnd", "IWindow.ViewScale", "IWindow.ViewCenter", "IWindow.ViewOrientation",
+          "IDocument.Unit"}) {
+        SetUp();
+        const int32_t p = point({0, 0, 0});
+        openConnected({p});
+        ui->expectPickPoint(0, 0, 0);
+        ui->setCursorPos({kCx, kCy});
+        command(7);
+        cursorAt(10, 0);
+        host->core().failOn(failing);
+        cursorAt(30, 0);
+        host->core().clearFailures();
+        EXPECT_EQ(olvek::gDynMoveState, 2) << failing;
+        expectAt(p, {10 * kMmX, 0, 0}, failing);
+        cursorAt(40, 0);
+        expectAt(p, {40 * kMmX, 0, 0}, failing);
+        EXPECT_TRUE(host->core().errors().empty()) << failing;
+        host->leftClick(0, 0, 0);
+        expectIdle(failing);
+        expectAt(p, {40 * kMmX, 0, 0}, failing);
         TearDown();
     }
 }
