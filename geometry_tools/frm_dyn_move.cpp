@@ -53,7 +53,11 @@ void frmDynMove::StartMove() {
         timer.setInterval(kTickMs);
         timer.setEnabled(true);
     };
-    korven::resumeNext([&] { document_ = Obj(gHostApp).ActiveDocument(); });
+    // Without its document a transformation could never be rolled back: the caller's error path
+    // takes it back now instead.
+    document_ = Obj(gHostApp).ActiveDocument();
+    if (!document_)
+        korven::raiseError(korven::kErrObjectNotSet);
     switch (Dyntype) {
     case 1:
         start(Timer1);

@@ -432,4 +432,21 @@ TEST_F(DynMove, ATickThatCannotReadTheViewIsDropped) {
     }
 }
 
+// The document cannot be read when the move is about to run: it ends as a cancelled pick does,
+// rolled back, rather than running without a document it could be rolled back in.
+TEST_F(DynMove, ADocumentUnreadableAtTheStartEndsTheMove) {
+    const int32_t p = point({0, 0, 0});
+    openConnected({p});
+    clicking->duringPick = [&] { host->core().failOn("IApplication.ActiveDocument"); };
+    ui->expectPickPoint(0, 0, 0);
+    ui->setCursorPos({kCx, kCy});
+    command(7);
+    clicking->duringPick = nullptr;
+    host->core().clearFailures();
+    expectIdle("unreadable at the start");
+    EXPECT_TRUE(doc->data().selectionSets.empty());
+    cursorAt(100, 0);
+    expectAt(p, {0, 0, 0}, "nothing follows the cursor");
+}
+
 } // namespace
