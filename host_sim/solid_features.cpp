@@ -1,6 +1,6 @@
 // What the host makes from solid faces and drawn elements: feature chains of elements that meet
-// end to end, point-to-point features of the cylindrical holes among faces, freeform features
-// of faces; the transient circle and the main window's handle.
+// end to end, point-to-point features of the cylindrical holes among faces or opening into them,
+// freeform features of faces; the transient circle and the main window's handle.
 #include "host_sim/application.h"
 #include "host_sim/doc_geometry.h"
 #include "host_sim/document.h"
