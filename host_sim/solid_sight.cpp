@@ -63,9 +63,12 @@ SolidSight solidSight(const SolidData &s, const geo::Frame &frame, double tolera
         hlr->Update();
         hlr->Hide();
         HLRBRep_HLRToShape lines(hlr);
-        for (const TopoDS_Shape &part : {lines.VCompound(), lines.OutLineVCompound()})
+        // Sharp edges, silhouettes and the edges where faces meet tangentially (a fillet's).
+        for (const TopoDS_Shape &part :
+             {lines.VCompound(), lines.OutLineVCompound(), lines.Rg1LineVCompound()})
             addPolylines(part, tolerance, sight.visible);
-        for (const TopoDS_Shape &part : {lines.HCompound(), lines.OutLineHCompound()})
+        for (const TopoDS_Shape &part :
+             {lines.HCompound(), lines.OutLineHCompound(), lines.Rg1LineHCompound()})
             addPolylines(part, tolerance, sight.hidden);
     } catch (const Standard_Failure &) {
         return {};
