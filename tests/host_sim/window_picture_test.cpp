@@ -395,6 +395,7 @@ TEST(WindowPicture, TheSavedBitmapAndThePngShowTheSameDrawing) {
     support::TempMachine machine;
     machine.write("C:\\Korven\\NC\\keep.txt", "");
     support::DocumentBuilder builder;
+    builder.box("Block", {0, 0, -10}, {60, 30, 0});
     builder.chain("Contour", hostsim::polygon({{0, 0, 0}, {60, 0, 0}, {60, 30, 0}}));
     builder.data.graphics.back().color = kRed;
     builder.data.graphics.back().lineWeight = 3;
@@ -425,6 +426,7 @@ TEST(WindowPicture, TheSavedBitmapAndThePngShowTheSameDrawing) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("<svg"), std::string::npos);
     EXPECT_NE(text.find("width=\"160"), std::string::npos);
+    EXPECT_EQ(text.find("<image"), std::string::npos) << "lines, not pixels";
 }
 
 } // namespace
