@@ -70,26 +70,25 @@ std::optional<At> findHinted(DocumentData &d, int32_t handle, int32_t &solidKey,
     raiseHostError(kErrHostFail, std::string("The ") + what + " no longer exists");
 }
 
-// The kernel's face of face index of the solid: by position for a solid the kernel built, by
-// its corners for one written as its boundary (the kernel sews those in an order of its own).
+} // namespace
+
 TopoDS_Face kernelFace(const SolidData &s, std::size_t index) {
     if (!s.shape)
         return {};
-    TopTools_IndexedMapOfShape faces;
-    TopExp::MapShapes(s.shape->shape, TopAbs_FACE, faces);
+    const std::vector<TopoDS_Face> &faces = s.shape->faces;
     if (!s.primitive.is_null())
-        return index < static_cast<std::size_t>(faces.Extent())
-                   ? TopoDS::Face(faces(static_cast<int>(index) + 1))
-                   : TopoDS_Face();
+        return index < faces.size() ? faces[index] : TopoDS_Face();
+    if (index >= s.faces.size())
+        return {};
     std::vector<Xyz> corners;
     for (const auto &loop : s.faces[index].loops)
         for (int32_t h : loop)
             if (const BrepEdge *e = s.edge(h))
                 corners.push_back(e->curve.start), corners.push_back(e->curve.end);
     auto near = [](Xyz a, Xyz b) { return length(a - b) < 1e-6; };
-    for (int i = 1; i <= faces.Extent(); ++i) {
+    for (const TopoDS_Face &face : faces) {
         std::vector<Xyz> vertices;
-        for (TopExp_Explorer x(faces(i), TopAbs_VERTEX); x.More(); x.Next())
+        for (TopExp_Explorer x(face, TopAbs_VERTEX); x.More(); x.Next())
             vertices.push_back(toXyz(BRep_Tool::Pnt(TopoDS::Vertex(x.Current()))));
         const auto in = [&](const std::vector<Xyz> &from, const std::vector<Xyz> &to) {
             return std::all_of(from.begin(), from.end(), [&](Xyz p) {
@@ -97,10 +96,12 @@ TopoDS_Face kernelFace(const SolidData &s, std::size_t index) {
             });
         };
         if (in(corners, vertices) && in(vertices, corners))
-            return TopoDS::Face(faces(i));
+            return face;
     }
     return {};
 }
+
+namespace {
 
 int32_t surfaceCode(const std::string &surface) {
     if (surface == "plane")

@@ -157,17 +157,6 @@ bool inAir(const SolidShape &shape, Xyz point) {
     return c.State() == TopAbs_OUT;
 }
 
-TopoDS_Face kernelFaceOf(const FaceAt &at) {
-    const SolidData &s = at.solid->solid;
-    if (!s.shape)
-        return {};
-    TopTools_IndexedMapOfShape faces;
-    TopExp::MapShapes(s.shape->shape, TopAbs_FACE, faces);
-    if (s.primitive.is_null() || at.index >= static_cast<std::size_t>(faces.Extent()))
-        return {};
-    return TopoDS::Face(faces(static_cast<int>(at.index) + 1));
-}
-
 } // namespace
 
 int32_t SimApplication::hWnd() {
@@ -231,7 +220,7 @@ void SimFeatureRecognition::CreatePtopFeatures(std::vector<Ref<korven::IUnknown>
             auto at = findFace(d, h);
             if (!at)
                 continue;
-            auto hole = holeOf(*at->solid, kernelFaceOf(*at));
+            auto hole = holeOf(*at->solid, kernelFace(at->solid->solid, at->index));
             if (!hole)
                 continue;
             auto same = std::find_if(holes.begin(), holes.end(), [&](const Hole &o) {

@@ -132,6 +132,7 @@ void SimWorkPlane::setName(const std::string &value) {
         if (other.key != key_ && other.name == value)
             raiseHostError(kErrHostInvalidArg, "IWorkPlane.Name: a plane is named " + value);
     p->name = value;
+    ++d.renames; // the look-up by name reads the new name
 }
 
 } // namespace hostsim

@@ -3,6 +3,7 @@
 // kernel's headers stay out of the rest of the build.
 #include "host_sim/document_data.h"
 
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
@@ -16,6 +17,9 @@ struct SolidShape {
     // circle (then the shape reaches no further in any direction than its edges do).
     bool boundedByEdges = false;
     std::vector<ChainElement> edges;
+    // The faces in the kernel's order, read once: finding a face by position then costs no walk
+    // over the shape.
+    std::vector<TopoDS_Face> faces;
 };
 
 // A shape ready to be measured.
@@ -42,6 +46,11 @@ void rereadTopology(SolidData &s);
 
 // The shape turned and scaled by a primitive's "transform" (a 3 x 4 matrix, row by row).
 TopoDS_Shape transformedByDescription(const TopoDS_Shape &shape, const Json &transform);
+
+// The kernel's face of face index of the solid: by position for a solid the kernel built, by
+// its corners for one written as its boundary (the kernel sews those in an order of its own).
+// A null face when there is none.
+TopoDS_Face kernelFace(const SolidData &s, std::size_t index);
 
 // The edge of a chain element (a line, an arc or a full circle).
 TopoDS_Shape edgeOf(const ChainElement &e);
