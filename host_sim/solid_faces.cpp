@@ -103,6 +103,21 @@ TopoDS_Face kernelFace(const SolidData &s, std::size_t index) {
 
 namespace {
 
+// The face as a shape of its own, measured once for a solid the kernel built.
+std::shared_ptr<const SolidShape> measuredFace(const SolidData &s, std::size_t index) {
+    const TopoDS_Face face = kernelFace(s, index);
+    if (face.IsNull())
+        return nullptr;
+    if (s.primitive.is_null())
+        return measuredShape(face);
+    auto &kept = s.shape->faceShapes;
+    if (kept.size() < s.shape->faces.size())
+        kept.resize(s.shape->faces.size());
+    if (!kept[index])
+        kept[index] = measuredShape(face);
+    return kept[index];
+}
+
 int32_t surfaceCode(const std::string &surface) {
     if (surface == "plane")
         return korven::krvSurfaceTypePlane;
@@ -287,8 +302,8 @@ public:
         if (!f)
             raiseHostError(kErrHostInvalidArg, "ISolidFace.GetBoundingBox: no frame given");
         const FaceAt at = this->at();
-        const TopoDS_Face face = kernelFace(at.solid->solid, at.index);
-        const auto box = face.IsNull() ? std::nullopt : solidBox(measuredShape(face), f->frame());
+        const auto shape = measuredFace(at.solid->solid, at.index);
+        const auto box = shape ? solidBox(shape, f->frame()) : std::nullopt;
         if (!box || box->isEmpty())
             raiseHostError(kErrHostFail, "The face has no geometry");
         writeBox(core_, *box, minimum, maximum);
@@ -597,6 +612,11 @@ bool isSolidPartKey(DocumentData &d, int32_t key) {
         return f && loop->second <= static_cast<int32_t>(f->face().loops.size());
     }
     return findFace(d, key).has_value();
+}
+
+Ref<korven::ISolidFace> faceObject(const std::shared_ptr<HostCore> &core,
+                                   const std::weak_ptr<SimDocument> &document, int32_t handle) {
+    return std::make_shared<SimSolidFace>(core, document, handle);
 }
 
 Ref<korven::IUnknown> solidPartObject(const std::shared_ptr<HostCore> &core,

@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <set>
+#include <unordered_map>
 
 #undef Handle
 
@@ -153,8 +154,15 @@ bool sameAxis(const Hole &a, const Hole &b) {
 
 // Whether the point is out of the solid's material.
 bool inAir(const SolidShape &shape, Xyz point) {
-    BRepClass3d_SolidClassifier c(shape.shape, toGp(point), 1e-7);
-    return c.State() == TopAbs_OUT;
+    for (const auto &[p, out] : shape.outside)
+        if (p == point)
+            return out;
+    if (!shape.classifier)
+        shape.classifier = std::make_shared<BRepClass3d_SolidClassifier>(shape.shape);
+    shape.classifier->Perform(toGp(point), 1e-7);
+    const bool out = shape.classifier->State() == TopAbs_OUT;
+    shape.outside.emplace_back(point, out);
+    return out;
 }
 
 } // namespace
@@ -201,11 +209,12 @@ void SimFeatureRecognition::CreatePtopFeatures(std::vector<Ref<korven::IUnknown>
     DocumentData &d = data();
     // The faces, each once, in the order given.
     std::vector<int32_t> handles;
+    std::set<int32_t> seen;
     for (const auto &object : facesOrLoops) {
         int32_t key = keyOfSolidPart(object);
         if (auto loop = loopOfKey(key))
             key = loop->first;
-        if (key && std::find(handles.begin(), handles.end(), key) == handles.end())
+        if (key && seen.insert(key).second)
             handles.push_back(key);
     }
     std::vector<const WorkPlaneData *> given;
@@ -213,13 +222,21 @@ void SimFeatureRecognition::CreatePtopFeatures(std::vector<Ref<korven::IUnknown>
         if (auto own = std::dynamic_pointer_cast<SimWorkPlane>(plane))
             if (const WorkPlaneData *p = d.findWorkPlane(own->key()))
                 given.push_back(p);
+    // The faces of the document's solids by handle, found in one pass.
+    std::unordered_map<int32_t, FaceAt> faceOf;
+    for (std::size_t position : d.graphicsOfType(korven::krvGraphicTypeSolid)) {
+        GraphicData &g = d.graphics[position];
+        for (std::size_t i = 0; i < g.solid.faces.size(); ++i)
+            faceOf.emplace(g.solid.faces[i].handle, FaceAt{&g, i});
+    }
     // Coaxial walls of one solid are one hole (a counterbore and its drill).
     std::vector<Hole> holes;
     try {
         for (int32_t h : handles) {
-            auto at = findFace(d, h);
-            if (!at)
+            const auto found = faceOf.find(h);
+            if (found == faceOf.end())
                 continue;
+            const FaceAt *at = &found->second;
             auto hole = holeOf(*at->solid, kernelFace(at->solid->solid, at->index));
             if (!hole)
                 continue;

@@ -273,6 +273,9 @@ std::vector<std::vector<ChainElement>> halfSection(const SolidData &s, Xyz origi
                                                    Xyz side) {
     if (!s.shape)
         return {};
+    for (const auto &done : s.shape->sections)
+        if (done.origin == origin && done.axis == axis && done.side == side)
+            return done.chains;
     const geo::Frame plane =
         geo::frameFromAxes(toPoint(origin), toVec(unit(axis)), toVec(unit(side)));
     const geo::Box3 box = *solidBox(s, plane);
@@ -283,7 +286,9 @@ std::vector<std::vector<ChainElement>> halfSection(const SolidData &s, Xyz origi
         BRepAlgoAPI_Common common(s.shape->shape, half);
         if (!common.IsDone())
             return {};
-        return outerChains(common.Shape(), plane, false);
+        auto chains = outerChains(common.Shape(), plane, false);
+        s.shape->sections.push_back({origin, axis, side, chains});
+        return chains;
     } catch (const Standard_Failure &) {
         return {};
     }

@@ -112,7 +112,7 @@ SimFeatureRecognition::RecognizeHoles(const korven::Ref<korven::ISelectionSet> &
     std::vector<korven::Ref<korven::IUnknown>> faces;
     for (int32_t key : solidsOf(selection, d, member))
         for (const BrepFace &f : d.findGraphic(key)->solid.faces)
-            faces.push_back(solidPartObject(core_, document_, f.handle));
+            faces.push_back(faceObject(core_, document_, f.handle));
     std::vector<korven::Ref<korven::IPtopFeature>> features;
     if (!faces.empty())
         CreatePtopFeatures(faces, planes, features);

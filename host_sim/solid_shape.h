@@ -3,6 +3,7 @@
 // kernel's headers stay out of the rest of the build.
 #include "host_sim/document_data.h"
 
+#include <BRepClass3d_SolidClassifier.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Pnt.hxx>
@@ -20,6 +21,16 @@ struct SolidShape {
     // The faces in the kernel's order, read once: finding a face by position then costs no walk
     // over the shape.
     std::vector<TopoDS_Face> faces;
+    // What was measured on the shape, which never changes: its half sections by the axes they
+    // were asked for (host_sim/solid_measure.cpp), and a classifier of points loaded once.
+    struct Section {
+        Xyz origin, axis, side;
+        std::vector<std::vector<ChainElement>> chains;
+    };
+    mutable std::vector<Section> sections;
+    mutable std::shared_ptr<BRepClass3d_SolidClassifier> classifier;
+    mutable std::vector<std::pair<Xyz, bool>> outside; // points classified, and if out
+    mutable std::vector<std::shared_ptr<const SolidShape>> faceShapes; // by position, measured
 };
 
 // A shape ready to be measured.
