@@ -6,6 +6,7 @@
 #include "korven/constants.h"
 #include "korven/host_error.h"
 #include "turning/mod_lumora.h"
+#include "turning/turning.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,16 @@ TEST_F(DemonstrationJob, AFailingHostCallEndsTheJobOrLosesOneChain) {
                         std::end(kFeatureNames))
                 << name;
     }
+}
+
+// The setup's custom text cannot be read: the error goes back to the command handler, and
+// neither the job nor the recognition (which would ask for a pick) runs.
+TEST_F(DemonstrationJob, AnUnreadableSetupTextEndsCommandNineteenWithItsError) {
+    openPart();
+    host->core().failOn("ILatheSetup.MST1");
+    EXPECT_THROW(TurningFeatureCommand(), HostError);
+    host->core().clearFailures();
+    EXPECT_TRUE(featureNames().empty());
 }
 
 } // namespace
