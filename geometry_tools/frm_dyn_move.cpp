@@ -53,7 +53,11 @@ void frmDynMove::StartMove() {
         timer.setInterval(kTickMs);
         timer.setEnabled(true);
     };
-    korven::resumeNext([&] { document_ = Obj(gHostApp).ActiveDocument(); });
+    // Without its document a transformation could never be rolled back: the caller's error path
+    // takes it back now instead.
+    document_ = Obj(gHostApp).ActiveDocument();
+    if (!document_)
+        korven::raiseError(korven::kErrObjectNotSet);
     switch (Dyntype) {
     case 1:
         start(Timer1);
@@ -131,7 +135,13 @@ void frmDynMove::Tick(int timer) {
     lastCursor_[timer] = cursor;
 
     Ref<korven::IDocument> doc;
-    korven::resumeNext([&] { doc = Obj(gHostApp).ActiveDocument(); });
+    // A host that cannot say which document is active now may say so at the next tick; only
+    // another document, or none, ends the transformation.
+    try {
+        doc = Obj(gHostApp).ActiveDocument();
+    } catch (const korven::HostError &) {
+        return;
+    }
     if (!doc || doc != document_) {
         CancelDynamicMove();
         return;

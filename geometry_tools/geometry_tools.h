@@ -14,7 +14,7 @@ extern int32_t gDynMoveState;
 
 // Ends a running dynamic move, scale or rotate as if it had never started: its timers stop, its
 // window goes, its edit block is rolled back and the state is 0. For a document that closes or
-// is no longer the active one.
+// is no longer the active one, and for the add-in's disconnection.
 void CancelDynamicMove();
 
 void DynamicMove();                // command 7

@@ -12,6 +12,9 @@
 #include "shell/globals.h"
 #include "shell/texts.h"
 
+#include <optional>
+#include <type_traits>
+
 namespace olvek {
 
 using korven::Obj;
@@ -28,6 +31,22 @@ constexpr int32_t kFaceRole = 1;
 
 Ref<korven::IDocument> activeDocument() {
     return Obj(gHostApp).ActiveDocument();
+}
+
+// A value read from the host; nothing when the read fails.
+template <class F> auto readOr(F &&read) -> std::optional<std::decay_t<decltype(read())>> {
+    try {
+        return read();
+    } catch (const korven::HostError &) {
+        return std::nullopt;
+    }
+}
+
+// A value that could not be read makes the step that needs it fail, as the read did.
+double got(const std::optional<double> &value) {
+    if (!value)
+        korven::raiseError(korven::kErrObjectNotSet);
+    return *value;
 }
 
 // A transient point at the geometric point; nothing when it cannot be made.
@@ -61,41 +80,54 @@ int32_t handleOf(const Ref<korven::IUnknown> &entity) {
     return Obj(query<korven::ISolidEntity>(entity)).Handle();
 }
 
-// The axes of a circle or arc made from a conic, the V axis scaled by ratio.
+// The axes of a circle or arc made from a conic, the V axis scaled by ratio; without a ratio
+// the V axis stays as the element has it.
 template <class Element>
 void setAxes(Element &e, const Ref<korven::IVector> &u, const Ref<korven::IVector> &v,
-             double ratio) {
+             const std::optional<double> &ratio) {
     resumeNext([&] { e.setUx(Obj(u).X()); });
     resumeNext([&] { e.setUy(Obj(u).Y()); });
     resumeNext([&] { e.setUz(Obj(u).Z()); });
-    resumeNext([&] { e.setVx(Obj(v).X() * ratio); });
-    resumeNext([&] { e.setVy(Obj(v).Y() * ratio); });
-    resumeNext([&] { e.setVz(Obj(v).Z() * ratio); });
+    resumeNext([&] { e.setVx(Obj(v).X() * got(ratio)); });
+    resumeNext([&] { e.setVy(Obj(v).Y() * got(ratio)); });
+    resumeNext([&] { e.setVz(Obj(v).Z() * got(ratio)); });
+}
+
+// Minor over major radius; nothing when either is missing or the major radius is 0, where the
+// division fails.
+std::optional<double> ratioOf(const std::optional<double> &minor,
+                              const std::optional<double> &major) {
+    if (!minor || !major || *major == 0)
+        return std::nullopt;
+    return *minor / *major;
 }
 
 Ref<korven::ICircle> makeCircle(const Ref<korven::IDocument> &doc,
-                                const Ref<korven::IPoint> &centre, double radius, bool transient) {
+                                const Ref<korven::IPoint> &centre,
+                                const std::optional<double> &radius, bool transient) {
     Ref<korven::ICircle> c;
     resumeNext([&] {
-        c = transient ? Obj(doc).GetCircle(centre, radius)
-                      : Obj(Obj(doc).Circles()).Add(centre, radius);
+        c = transient ? Obj(doc).GetCircle(centre, got(radius))
+                      : Obj(Obj(doc).Circles()).Add(centre, got(radius));
     });
     return c;
 }
 
 Ref<korven::IArc> makeArc(const Ref<korven::IDocument> &doc, const Ref<korven::IPoint> &centre,
-                          double radius, double start, double end, bool transient) {
+                          const std::optional<double> &radius, const std::optional<double> &start,
+                          const std::optional<double> &end, bool transient) {
     Ref<korven::IArc> a;
     resumeNext([&] {
-        a = transient ? Obj(doc).GetArc(centre, radius, start, end)
-                      : Obj(Obj(doc).Arcs()).Add(centre, radius, start, end);
+        a = transient ? Obj(doc).GetArc(centre, got(radius), got(start), got(end))
+                      : Obj(Obj(doc).Arcs()).Add(centre, got(radius), got(start), got(end));
     });
     return a;
 }
 
-void setAngles(korven::IArc &a, double start, double end) {
-    resumeNext([&] { a.setStartAngle(start); });
-    resumeNext([&] { a.setEndAngle(end); });
+void setAngles(korven::IArc &a, const std::optional<double> &start,
+               const std::optional<double> &end) {
+    resumeNext([&] { a.setStartAngle(got(start)); });
+    resumeNext([&] { a.setEndAngle(got(end)); });
 }
 
 } // namespace
@@ -235,10 +267,9 @@ Ref<korven::IUnknown> ConvertCircle(const Ref<korven::IGeoCircle> &g, bool trans
     Ref<korven::IDocument> doc;
     resumeNext([&] { doc = activeDocument(); });
     Ref<korven::IGeoPoint> centre;
-    double radius = 0;
     Ref<korven::IVector> u, v;
     resumeNext([&] { centre = g->CenterPoint(); });
-    resumeNext([&] { radius = g->Radius(); });
+    const auto radius = readOr([&] { return g->Radius(); });
     resumeNext([&] { u = g->UAxis(); });
     resumeNext([&] { v = g->VAxis(); });
     auto c = makeCircle(doc, pointAt(doc, centre), radius, transient);
@@ -254,12 +285,11 @@ Ref<korven::IUnknown> ConvertArc(const Ref<korven::IGeoArc> &g, bool transient) 
     Ref<korven::IDocument> doc;
     resumeNext([&] { doc = activeDocument(); });
     Ref<korven::IGeoPoint> centre;
-    double radius = 0, start = 0, end = 0;
     Ref<korven::IVector> u, v;
     resumeNext([&] { centre = g->CenterPoint(); });
-    resumeNext([&] { radius = g->Radius(); });
-    resumeNext([&] { start = g->StartAngle(); });
-    resumeNext([&] { end = g->EndAngle(); });
+    const auto radius = readOr([&] { return g->Radius(); });
+    const auto start = readOr([&] { return g->StartAngle(); });
+    const auto end = readOr([&] { return g->EndAngle(); });
     resumeNext([&] { u = g->UAxis(); });
     resumeNext([&] { v = g->VAxis(); });
     auto a = makeArc(doc, pointAt(doc, centre), radius, start, end, transient);
@@ -277,17 +307,16 @@ Ref<korven::IUnknown> ConvertEllipse(const Ref<korven::IGeoEllipse> &g, bool tra
     Ref<korven::IDocument> doc;
     resumeNext([&] { doc = activeDocument(); });
     Ref<korven::IGeoPoint> centre;
-    double major = 0, minor = 0;
     Ref<korven::IVector> u, v;
     resumeNext([&] { centre = g->CenterPoint(); });
-    resumeNext([&] { major = g->MajorRadius(); });
-    resumeNext([&] { minor = g->MinorRadius(); });
+    const auto major = readOr([&] { return g->MajorRadius(); });
+    const auto minor = readOr([&] { return g->MinorRadius(); });
     resumeNext([&] { u = g->UAxis(); });
     resumeNext([&] { v = g->VAxis(); });
     auto c = makeCircle(doc, pointAt(doc, centre), major, transient);
     if (!c)
         return nullptr;
-    setAxes(*c, u, v, major != 0 ? minor / major : 0.0);
+    setAxes(*c, u, v, ratioOf(minor, major));
     return c;
 }
 
@@ -297,19 +326,18 @@ Ref<korven::IUnknown> ConvertEllipticArc(const Ref<korven::IGeoEllipticArc> &g, 
     Ref<korven::IDocument> doc;
     resumeNext([&] { doc = activeDocument(); });
     Ref<korven::IGeoPoint> centre;
-    double major = 0, minor = 0, start = 0, end = 0;
     Ref<korven::IVector> u, v;
     resumeNext([&] { centre = g->CenterPoint(); });
-    resumeNext([&] { major = g->MajorRadius(); });
-    resumeNext([&] { minor = g->MinorRadius(); });
+    const auto major = readOr([&] { return g->MajorRadius(); });
+    const auto minor = readOr([&] { return g->MinorRadius(); });
     resumeNext([&] { u = g->UAxis(); });
     resumeNext([&] { v = g->VAxis(); });
-    resumeNext([&] { start = g->StartAngle(); });
-    resumeNext([&] { end = g->EndAngle(); });
+    const auto start = readOr([&] { return g->StartAngle(); });
+    const auto end = readOr([&] { return g->EndAngle(); });
     auto a = makeArc(doc, pointAt(doc, centre), major, start, end, transient);
     if (!a)
         return nullptr;
-    setAxes(*a, u, v, major != 0 ? minor / major : 0.0);
+    setAxes(*a, u, v, ratioOf(minor, major));
     setAngles(*a, start, end);
     return a;
 }

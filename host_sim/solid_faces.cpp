@@ -467,24 +467,6 @@ public:
     }
 };
 
-opencascade::handle<Geom_BSplineCurve> bsplineOf(const EdgeCurve &c) {
-    const int n = static_cast<int>(c.poles.size()), k = static_cast<int>(c.knots.size());
-    TColgp_Array1OfPnt poles(1, n);
-    TColStd_Array1OfReal weights(1, n), knots(1, k);
-    TColStd_Array1OfInteger mults(1, k);
-    for (int i = 1; i <= n; ++i) {
-        poles(i) = toGp(c.poles[static_cast<std::size_t>(i - 1)]);
-        weights(i) = i - 1 < static_cast<int>(c.weights.size())
-                         ? c.weights[static_cast<std::size_t>(i - 1)]
-                         : 1.0;
-    }
-    for (int i = 1; i <= k; ++i) {
-        knots(i) = c.knots[static_cast<std::size_t>(i - 1)];
-        mults(i) = c.multiplicities[static_cast<std::size_t>(i - 1)];
-    }
-    return new Geom_BSplineCurve(poles, weights, knots, mults, c.degree, c.periodic);
-}
-
 // The largest distance of the curve between parameters a and b from the chord between its ends,
 // sampled.
 double chordDeviation(const opencascade::handle<Geom_BSplineCurve> &curve, double a, double b) {

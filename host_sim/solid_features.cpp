@@ -1,6 +1,6 @@
 // What the host makes from solid faces and drawn elements: feature chains of elements that meet
-// end to end, point-to-point features of the cylindrical holes among faces, freeform features
-// of faces; the transient circle and the main window's handle.
+// end to end, point-to-point features of the cylindrical holes among faces or opening into them,
+// freeform features of faces; the transient circle and the main window's handle.
 #include "host_sim/application.h"
 #include "host_sim/doc_geometry.h"
 #include "host_sim/document.h"
@@ -23,9 +23,11 @@
 #include <TopoDS_Face.hxx>
 #include <gp_Cylinder.hxx>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 #include <set>
-#include <unordered_map>
 
 #undef Handle
 
@@ -165,6 +167,87 @@ bool inAir(const SolidShape &shape, Xyz point) {
     return out;
 }
 
+// The hole each face of a solid is the wall of, each read from the kernel once, and where the
+// solid's faces and edges lie in it.
+class HoleWalls {
+public:
+    struct Solid {
+        const GraphicData *graphic = nullptr;
+        TopTools_IndexedMapOfShape kernelFaces;
+        std::vector<std::optional<std::optional<Hole>>> walls; // by face position, once read
+        std::map<int32_t, std::size_t> faceIndex;
+        std::map<int32_t, const BrepEdge *> edges;
+    };
+    Solid &of(const GraphicData &solid) {
+        auto [it, added] = solids_.try_emplace(solid.key);
+        Solid &out = it->second;
+        if (!added)
+            return out;
+        const SolidData &s = solid.solid;
+        out.graphic = &solid;
+        out.walls.resize(s.faces.size());
+        for (std::size_t i = 0; i < s.faces.size(); ++i)
+            out.faceIndex.emplace(s.faces[i].handle, i);
+        for (const BrepEdge &e : s.edges)
+            out.edges.emplace(e.handle, &e);
+        if (s.shape && !s.primitive.is_null())
+            TopExp::MapShapes(s.shape->shape, TopAbs_FACE, out.kernelFaces);
+        return out;
+    }
+    static const std::optional<Hole> &wall(Solid &solid, std::size_t index) {
+        auto &w = solid.walls[index];
+        if (!w) {
+            TopoDS_Face face;
+            if (index < static_cast<std::size_t>(solid.kernelFaces.Extent()))
+                face = TopoDS::Face(solid.kernelFaces(static_cast<int>(index) + 1));
+            w = holeOf(*solid.graphic, face);
+        }
+        return *w;
+    }
+    const std::optional<Hole> &of(const FaceAt &at) { return wall(of(*at.solid), at.index); }
+
+private:
+    std::map<int32_t, Solid> solids_;
+};
+
+// The walls of the holes that open into a face through the given loops of it: the hole walls
+// across the loops' edges, each followed by the other walls of the solid on its axis (a
+// counterbore's drill), in the order met.
+std::vector<int32_t> wallsOpeningInto(const FaceAt &at, const std::vector<std::size_t> &loops,
+                                      HoleWalls &walls) {
+    const SolidData &s = at.solid->solid;
+    HoleWalls::Solid &solid = walls.of(*at.solid);
+    std::vector<int32_t> out;
+    auto add = [&](int32_t handle) {
+        if (std::find(out.begin(), out.end(), handle) != out.end())
+            return false;
+        out.push_back(handle);
+        return true;
+    };
+    for (std::size_t n : loops) {
+        if (n >= at.face().loops.size())
+            continue;
+        for (int32_t edge : at.face().loops[n]) {
+            auto e = solid.edges.find(edge);
+            if (e == solid.edges.end())
+                continue;
+            for (int32_t face : e->second->faces) {
+                auto index = solid.faceIndex.find(face);
+                if (index == solid.faceIndex.end() || index->second == at.index)
+                    continue;
+                const std::optional<Hole> &wall = HoleWalls::wall(solid, index->second);
+                if (!wall || !add(face))
+                    continue;
+                for (std::size_t j = 0; j < s.faces.size(); ++j)
+                    if (const auto &other = HoleWalls::wall(solid, j);
+                        other && sameAxis(*wall, *other))
+                        add(s.faces[j].handle);
+            }
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 int32_t SimApplication::hWnd() {
@@ -207,37 +290,59 @@ void SimFeatureRecognition::CreatePtopFeatures(std::vector<Ref<korven::IUnknown>
                  std::to_string(facesOrLoops.size()) + " faces, " + std::to_string(planes.size()) +
                      " planes");
     DocumentData &d = data();
-    // The faces, each once, in the order given.
-    std::vector<int32_t> handles;
-    std::set<int32_t> seen;
+    // The faces and loops given, a loop as its face and its position there.
+    std::vector<std::pair<int32_t, std::optional<std::size_t>>> picked;
     for (const auto &object : facesOrLoops) {
         int32_t key = keyOfSolidPart(object);
-        if (auto loop = loopOfKey(key))
-            key = loop->first;
-        if (key && seen.insert(key).second)
-            handles.push_back(key);
+        std::optional<std::size_t> loop;
+        if (auto l = loopOfKey(key)) {
+            key = l->first;
+            loop = static_cast<std::size_t>(l->second - 1);
+        }
+        if (key)
+            picked.emplace_back(key, loop);
     }
     std::vector<const WorkPlaneData *> given;
     for (const auto &plane : planes)
         if (auto own = std::dynamic_pointer_cast<SimWorkPlane>(plane))
             if (const WorkPlaneData *p = d.findWorkPlane(own->key()))
                 given.push_back(p);
-    // The faces of the document's solids by handle, found in one pass.
-    std::unordered_map<int32_t, FaceAt> faceOf;
-    for (std::size_t position : d.graphicsOfType(korven::krvGraphicTypeSolid)) {
-        GraphicData &g = d.graphics[position];
-        for (std::size_t i = 0; i < g.solid.faces.size(); ++i)
-            faceOf.emplace(g.solid.faces[i].handle, FaceAt{&g, i});
-    }
     // Coaxial walls of one solid are one hole (a counterbore and its drill).
     std::vector<Hole> holes;
+    HoleWalls walls;
     try {
-        for (int32_t h : handles) {
-            const auto found = faceOf.find(h);
-            if (found == faceOf.end())
+        // The walls, each once: the walls given (a loop of a wall stands for it) in their order,
+        // then the walls of the holes that open into the other faces given, through their inner
+        // loops, or through the loops given.
+        std::vector<FaceAt> handles;
+        auto add = [&](const FaceAt &at) {
+            if (std::none_of(handles.begin(), handles.end(),
+                             [&](const FaceAt &o) { return o.face().handle == at.face().handle; }))
+                handles.push_back(at);
+        };
+        std::vector<std::pair<FaceAt, std::vector<std::size_t>>> openings;
+        for (const auto &[key, loop] : picked) {
+            auto at = findFace(d, key);
+            if (!at)
                 continue;
-            const FaceAt *at = &found->second;
-            auto hole = holeOf(*at->solid, kernelFace(at->solid->solid, at->index));
+            if (walls.of(*at)) {
+                add(*at);
+                continue;
+            }
+            std::vector<std::size_t> loops;
+            if (loop)
+                loops.push_back(*loop);
+            else
+                for (std::size_t n = 1; n < at->face().loops.size(); ++n)
+                    loops.push_back(n);
+            openings.emplace_back(*at, std::move(loops));
+        }
+        for (const auto &[at, loops] : openings)
+            for (int32_t wall : wallsOpeningInto(at, loops, walls))
+                if (auto w = findFace(d, wall))
+                    add(*w);
+        for (const FaceAt &at : handles) {
+            auto hole = walls.of(at);
             if (!hole)
                 continue;
             auto same = std::find_if(holes.begin(), holes.end(), [&](const Hole &o) {

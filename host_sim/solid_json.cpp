@@ -370,6 +370,155 @@ Json faceColorsToJson(const SolidData &s) {
     return list;
 }
 
+const char *const kCurveKinds[] = {"ellipse", "ellipticArc", "spline"};
+
+std::vector<double> numbers(const Json &j, const char *name, const std::string &where) {
+    if (!j.contains(name) || !j.at(name).is_array())
+        bad(where + "." + name + " is not a list of numbers");
+    std::vector<double> out;
+    for (const auto &n : j.at(name)) {
+        if (!n.is_number())
+            bad(where + "." + name + " is not a list of numbers");
+        out.push_back(n.get<double>());
+    }
+    return out;
+}
+
+// An axis made unit length, left as written when it is (so that saving it changes no digit).
+Xyz unitAxis(Xyz d) {
+    return std::abs(length(d) - 1) < 1e-15 ? d : unit(d);
+}
+
+// An ellipse or a part of one: the point at angle t is center + major u cos t + minor v sin t.
+EdgeCurve ellipseFromJson(const Json &j, bool part, const std::string &at) {
+    requireObject(j, at);
+    EdgeCurve c;
+    c.center = point(j, "center", {}, at);
+    c.u = unitAxis(direction(j, "u", {1, 0, 0}, at));
+    c.v = unitAxis(direction(j, "v", {0, 1, 0}, at));
+    if (std::abs(dot(c.u, c.v)) > 1e-9)
+        bad(at + ".u and .v are not at right angles");
+    c.major = number(j, "major", 0, at);
+    c.minor = number(j, "minor", 0, at);
+    if (!(c.minor > geo::kLengthEps) || c.major < c.minor)
+        bad(at + " needs a positive minor radius and a major radius not below it");
+    c.first = 0;
+    c.last = 2 * M_PI;
+    if (part) {
+        if (!j.contains("start") || !j.contains("end"))
+            bad(at + " needs a start and an end angle");
+        c.first = number(j, "start", 0, at);
+        c.last = number(j, "end", 0, at);
+        if (!(c.last > c.first) || c.last - c.first >= 2 * M_PI - 1e-9)
+            bad(at + ".end is not above .start by less than a full turn");
+    }
+    return c;
+}
+
+EdgeCurve splineFromJson(const Json &j, const std::string &at) {
+    requireObject(j, at);
+    EdgeCurve c;
+    if (!j.contains("degree") || !j.at("degree").is_number_integer())
+        bad(at + ".degree is not a whole number");
+    c.degree = j.at("degree").get<int32_t>();
+    if (!j.contains("poles") || !j.at("poles").is_array())
+        bad(at + ".poles is not a list of points");
+    for (std::size_t i = 0; i < j.at("poles").size(); ++i)
+        c.poles.push_back(xyzFromJson(j.at("poles")[i], at + ".poles[" + std::to_string(i) + "]"));
+    c.knots = numbers(j, "knots", at);
+    if (j.contains("weights"))
+        c.weights = numbers(j, "weights", at);
+    else
+        c.weights.assign(c.poles.size(), 1.0);
+    for (double m : numbers(j, "multiplicities", at)) {
+        if (m != std::floor(m) || m < 1 || m > 64)
+            bad(at + ".multiplicities holds a value that is not a whole number from 1");
+        c.multiplicities.push_back(static_cast<int32_t>(m));
+    }
+    if (j.contains("periodic")) {
+        if (!j.at("periodic").is_boolean())
+            bad(at + ".periodic is not true or false");
+        c.periodic = j.at("periodic").get<bool>();
+    }
+    if (c.degree < 1 || c.poles.size() < 2 || c.knots.size() < 2 ||
+        c.knots.size() != c.multiplicities.size() || c.weights.size() != c.poles.size())
+        bad(at + " needs a degree from 1, two poles or more with a weight each, and two knots or "
+                 "more with a multiplicity each");
+    for (double w : c.weights)
+        if (!(w > 0))
+            bad(at + ".weights holds a weight not above 0");
+    try {
+        const auto b = bsplineOf(c);
+        c.first = b->FirstParameter();
+        c.last = b->LastParameter();
+    } catch (const Standard_Failure &e) {
+        bad(at + " is no B-spline the kernel can make: " + e.GetMessageString());
+    }
+    return c;
+}
+
+// The ends of a whole curve, for the edge's chain element.
+void curveEnds(BrepEdge &e) {
+    const EdgeCurve &c = *e.whole;
+    if (e.kind == "spline") {
+        const auto b = bsplineOf(c);
+        e.curve.start = toXyz(b->Value(c.first));
+        e.curve.end = toXyz(b->Value(c.last));
+        return;
+    }
+    auto at = [&](double t) {
+        return c.center + c.u * (c.major * std::cos(t)) + c.v * (c.minor * std::sin(t));
+    };
+    e.curve.start = at(c.first);
+    e.curve.end = e.kind == "ellipse" ? e.curve.start : at(c.last);
+}
+
+// An edge whose curve is an ellipse, a part of one or a free-form curve; none for an edge that
+// is a chain element.
+std::optional<BrepEdge> curveEdgeFromJson(const Json &j, const std::string &where) {
+    for (const char *kind : kCurveKinds) {
+        if (!j.contains(kind))
+            continue;
+        BrepEdge e;
+        e.kind = kind;
+        const std::string at = where + "." + kind;
+        e.whole = e.kind == "spline" ? splineFromJson(j.at(kind), at)
+                                     : ellipseFromJson(j.at(kind), e.kind == "ellipticArc", at);
+        curveEnds(e);
+        return e;
+    }
+    return std::nullopt;
+}
+
+Json curveEdgeToJson(const BrepEdge &e) {
+    const EdgeCurve &c = *e.whole;
+    auto xyz = [](Xyz p) { return Json::array({p.x, p.y, p.z}); };
+    Json j;
+    if (e.kind == "spline") {
+        Json poles = Json::array();
+        for (Xyz p : c.poles)
+            poles.push_back(xyz(p));
+        j = Json{{"degree", c.degree},
+                 {"poles", std::move(poles)},
+                 {"weights", c.weights},
+                 {"knots", c.knots},
+                 {"multiplicities", c.multiplicities}};
+        if (c.periodic)
+            j["periodic"] = true;
+    } else {
+        j = Json{{"center", xyz(c.center)},
+                 {"u", xyz(c.u)},
+                 {"v", xyz(c.v)},
+                 {"major", c.major},
+                 {"minor", c.minor}};
+        if (e.kind == "ellipticArc") {
+            j["start"] = c.first;
+            j["end"] = c.last;
+        }
+    }
+    return Json{{e.kind, std::move(j)}};
+}
+
 SolidData boundaryFromJson(const Json &j, const std::string &where) {
     SolidData s;
     const Json empty = Json::array();
@@ -382,12 +531,16 @@ SolidData boundaryFromJson(const Json &j, const std::string &where) {
     for (std::size_t i = 0; i < edges.size(); ++i) {
         const std::string at = where + ".edges[" + std::to_string(i) + "]";
         requireObject(edges[i], at);
-        BrepEdge e;
-        e.handle = static_cast<int32_t>(number(edges[i], "handle", 0, at));
         if (!edges[i].contains("handle") || !edges[i].at("handle").is_number_integer())
             bad(at + ".handle is not a whole number");
-        e.curve = elementFromJson(edges[i], at);
-        e.kind = !e.curve.arc ? "line" : e.curve.start == e.curve.end ? "circle" : "arc";
+        BrepEdge e;
+        if (auto curve = curveEdgeFromJson(edges[i], at))
+            e = std::move(*curve);
+        else {
+            e.curve = elementFromJson(edges[i], at);
+            e.kind = !e.curve.arc ? "line" : e.curve.start == e.curve.end ? "circle" : "arc";
+        }
+        e.handle = edges[i].at("handle").get<int32_t>();
         s.edges.push_back(std::move(e));
     }
     for (std::size_t i = 0; i < faces.size(); ++i) {
@@ -436,7 +589,7 @@ SolidData boundaryFromJson(const Json &j, const std::string &where) {
 Json boundaryToJson(const SolidData &s) {
     Json edges = Json::array();
     for (const auto &e : s.edges) {
-        Json j = elementToJson(e.curve);
+        Json j = e.whole ? curveEdgeToJson(e) : elementToJson(e.curve);
         j["handle"] = e.handle;
         edges.push_back(std::move(j));
     }
@@ -534,8 +687,11 @@ void moveSolid(SolidData &s, Xyz by) {
             e.end = e.end + by;
             e.center = e.center + by;
         };
-        for (auto &e : s.edges)
+        for (auto &e : s.edges) {
             moved(e.curve);
+            if (e.whole)
+                moveWholeCurve(*e.whole, [&](Xyz p) { return p + by; });
+        }
         for (auto &f : s.faces)
             f.origin = f.origin + by;
         return;

@@ -2,8 +2,13 @@
 // The kernel's shape behind a SolidData; included by host_sim/solid_*.cpp only, so that the
 // kernel's headers stay out of the rest of the build.
 #include "host_sim/document_data.h"
+// Before the kernel's headers, whose Handle macro would take ISolidEntity.Handle.
+#include "korven/solids.h"
+
+#include <functional>
 
 #include <BRepClass3d_SolidClassifier.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Pnt.hxx>
@@ -65,6 +70,12 @@ TopoDS_Face kernelFace(const SolidData &s, std::size_t index);
 
 // The edge of a chain element (a line, an arc or a full circle).
 TopoDS_Shape edgeOf(const ChainElement &e);
+
+// The kernel's B-spline of a free-form curve; raises the kernel's error when the curve's data
+// make none.
+opencascade::handle<Geom_BSplineCurve> bsplineOf(const EdgeCurve &c);
+// The whole curve carried along by a move, turn, mirror or scale given as its map of points.
+void moveWholeCurve(EdgeCurve &c, const std::function<Xyz(Xyz)> &point);
 
 // The shape built from the faces and edges of the boundary form; raises with where.
 TopoDS_Shape shapeFromBoundary(const SolidData &s, const std::string &where);

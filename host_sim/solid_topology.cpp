@@ -18,10 +18,14 @@
 #include <ElSLib.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_Solid.hxx>
 #include <Standard_Failure.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -38,6 +42,7 @@
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 
+#include <algorithm>
 #include <map>
 
 namespace hostsim {
@@ -291,11 +296,103 @@ TopoDS_Shape edgeOf(const ChainElement &e) {
     return BRepBuilderAPI_MakeEdge(c, toGp(e.start), toGp(e.end)).Edge();
 }
 
+opencascade::handle<Geom_BSplineCurve> bsplineOf(const EdgeCurve &c) {
+    const int n = static_cast<int>(c.poles.size()), k = static_cast<int>(c.knots.size());
+    TColgp_Array1OfPnt poles(1, n);
+    TColStd_Array1OfReal weights(1, n), knots(1, k);
+    TColStd_Array1OfInteger mults(1, k);
+    for (int i = 1; i <= n; ++i) {
+        poles(i) = toGp(c.poles[static_cast<std::size_t>(i - 1)]);
+        weights(i) = i - 1 < static_cast<int>(c.weights.size())
+                         ? c.weights[static_cast<std::size_t>(i - 1)]
+                         : 1.0;
+    }
+    for (int i = 1; i <= k; ++i) {
+        knots(i) = c.knots[static_cast<std::size_t>(i - 1)];
+        mults(i) = c.multiplicities[static_cast<std::size_t>(i - 1)];
+    }
+    return new Geom_BSplineCurve(poles, weights, knots, mults, c.degree, c.periodic);
+}
+
+void moveWholeCurve(EdgeCurve &c, const std::function<Xyz(Xyz)> &point) {
+    const Xyz centre = point(c.center);
+    // Axes and radii through mapped points keep a turn, a mirror or a scale exact.
+    const Xyz u = point(c.center + c.u) - centre, v = point(c.center + c.v) - centre;
+    if (length(u) > 0 && length(v) > 0) {
+        c.major *= length(u);
+        c.minor *= length(v);
+        c.u = unit(u);
+        c.v = unit(v);
+    }
+    c.center = centre;
+    for (auto &p : c.poles)
+        p = point(p);
+}
+
+// The edge of the boundary form: its chain element, or its whole ellipse or free-form curve.
+TopoDS_Edge boundaryEdge(const BrepEdge &e) {
+    if (!e.whole || e.kind == "line" || e.kind == "circle" || e.kind == "arc")
+        return TopoDS::Edge(edgeOf(e.curve));
+    const EdgeCurve &c = *e.whole;
+    if (e.kind == "spline")
+        return BRepBuilderAPI_MakeEdge(Handle(Geom_Curve)(bsplineOf(c)), c.first, c.last).Edge();
+    const gp_Elips ellipse(
+        gp_Ax2(toGp(c.center), gp_Dir(toGpVec(cross(c.u, c.v))), gp_Dir(toGpVec(c.u))), c.major,
+        c.minor);
+    if (e.kind == "ellipse")
+        return BRepBuilderAPI_MakeEdge(ellipse).Edge();
+    return BRepBuilderAPI_MakeEdge(ellipse, c.first, c.last).Edge();
+}
+
+// A cylinder's face trimmed by the loops themselves, for loops that hold an ellipse or a
+// free-form curve: a closed curve is a wire of its own, the rest one wire; a seam the loop runs
+// along twice is left to the kernel, which puts its own.
+TopoDS_Face trimmedCylinderFace(const gp_Cylinder &cylinder, const BrepFace &f,
+                                const std::map<int32_t, TopoDS_Edge> &edges) {
+    std::vector<TopoDS_Wire> wires;
+    for (const auto &loop : f.loops) {
+        BRepBuilderAPI_MakeWire rest;
+        bool restUsed = false;
+        for (int32_t h : loop) {
+            if (std::count(loop.begin(), loop.end(), h) > 1)
+                continue;
+            const TopoDS_Edge &edge = edges.at(h);
+            if (BRep_Tool::IsClosed(edge)) {
+                wires.push_back(BRepBuilderAPI_MakeWire(edge).Wire());
+                continue;
+            }
+            rest.Add(edge);
+            restUsed = true;
+        }
+        if (restUsed && rest.IsDone())
+            wires.push_back(rest.Wire());
+    }
+    if (wires.empty())
+        return {};
+    BRepBuilderAPI_MakeFace make(new Geom_CylindricalSurface(cylinder), wires.front(), true);
+    for (std::size_t k = 1; k < wires.size() && make.IsDone(); ++k)
+        make.Add(wires[k]);
+    if (!make.IsDone())
+        return {};
+    ShapeFix_Face fix(make.Face());
+    fix.FixMissingSeamMode() = 1;
+    fix.Perform();
+    return fix.Face();
+}
+
+bool holdsWholeCurve(const SolidData &s, const BrepFace &f) {
+    for (const auto &loop : f.loops)
+        for (int32_t h : loop)
+            if (const BrepEdge *e = s.edge(h); e && e->whole)
+                return true;
+    return false;
+}
+
 TopoDS_Shape shapeFromBoundary(const SolidData &s, const std::string &where) {
     try {
         std::map<int32_t, TopoDS_Edge> edges;
         for (const auto &e : s.edges)
-            edges[e.handle] = TopoDS::Edge(edgeOf(e.curve));
+            edges[e.handle] = boundaryEdge(e);
         BRepBuilderAPI_Sewing sewing(1e-6);
         for (std::size_t i = 0; i < s.faces.size(); ++i) {
             const BrepFace &f = s.faces[i];
@@ -321,6 +418,10 @@ TopoDS_Shape shapeFromBoundary(const SolidData &s, const std::string &where) {
                     make.Add(wires[k]);
                 if (make.IsDone())
                     face = make.Face();
+            } else if (f.surface == "cylinder" && f.radius > 0 && holdsWholeCurve(s, f)) {
+                face = trimmedCylinderFace(
+                    gp_Cylinder(gp_Ax3(toGp(f.origin), gp_Dir(toGpVec(f.normal))), f.radius), f,
+                    edges);
             } else if (f.surface == "cylinder" && f.radius > 0) {
                 // The patch of the cylinder between the loop's extent along the axis.
                 const gp_Ax3 axis(toGp(f.origin), gp_Dir(toGpVec(f.normal)));

@@ -97,8 +97,11 @@ void transformSolid(SolidData &s, const Similarity &t) {
             e.center = t.point(e.center);
             e.normal = t.turned(e.normal);
         };
-        for (auto &e : s.edges)
+        for (auto &e : s.edges) {
             moved(e.curve);
+            if (e.whole)
+                moveWholeCurve(*e.whole, [&](Xyz p) { return t.point(p); });
+        }
         for (auto &f : s.faces) {
             f.origin = t.point(f.origin);
             f.normal = t.turned(f.normal);

@@ -180,6 +180,9 @@ void Connect::OnDisconnection(korven::ext_DisconnectMode removeMode,
                               std::vector<korven::Variant> &custom) {
     (void)removeMode, (void)custom;
     EveryStep steps;
+    // A move still following the cursor is taken back while the host and its document are there;
+    // unloading its window alone would leave the edit block open.
+    steps.run([] { CancelDynamicMove(); });
     if (HostCompatible) {
         steps.run([&] {
             auto bar = korven::query<korven::IBar>(AddInToolbar);

@@ -58,6 +58,21 @@ public:
         ADD_FAILURE() << "no such face";
         return 0;
     }
+    // The loop of the face whose edge is a circle about the centre.
+    int32_t loopRound(int32_t faceHandle, Xyz centre) {
+        const auto &solid = doc->data().findGraphic(1)->solid;
+        for (const auto &f : solid.faces)
+            for (std::size_t n = 0; f.handle == faceHandle && n < f.loops.size(); ++n)
+                for (int32_t e : f.loops[n])
+                    for (const auto &edge : solid.edges)
+                        if (edge.handle == e && edge.curve.arc &&
+                            std::hypot(edge.curve.center.x - centre.x,
+                                       edge.curve.center.y - centre.y,
+                                       edge.curve.center.z - centre.z) < 1e-9)
+                            return hostsim::loopKey(faceHandle, static_cast<int32_t>(n + 1));
+        ADD_FAILURE() << "no such loop";
+        return 0;
+    }
     int32_t sideFace() {
         for (const auto &f : doc->data().findGraphic(1)->solid.faces)
             if (f.surface == "plane" && std::abs(f.normal.x + 1) < 1e-9)
@@ -123,8 +138,8 @@ TEST_F(CAxis, OnlyTheSelectionTurnsASolidAmongIt) {
     expectClean("solid");
 }
 
-// Faces and loops: one hole turns its entry point to +Y; none turns nothing; no hole feature
-// the recognition made is left.
+// Faces and loops: one hole turns its entry point to +Y; none or two turn nothing; no hole
+// feature the recognition made is left.
 TEST_F(CAxis, HolesOfFacesAndLoops) {
     struct Case {
         const char *name;
@@ -135,8 +150,15 @@ TEST_F(CAxis, HolesOfFacesAndLoops) {
         {"the through hole's wall", [](CAxis &t) { return t.face("cylinder", 1, 5); }, true},
         {"a loop of the through hole's wall",
          [](CAxis &t) { return hostsim::loopKey(t.face("cylinder", 1, 5), 1); }, true},
-        {"the top, round the holes but none itself",
-         [](CAxis &t) { return t.face("plane", 1, 20); }, false},
+        {"the top, into which both holes open", [](CAxis &t) { return t.face("plane", 1, 20); },
+         false},
+        {"the bottom, into which the through hole alone opens",
+         [](CAxis &t) { return t.face("plane", -1, 0); }, true},
+        {"the top's loop round the blind hole",
+         [](CAxis &t) {
+             return t.loopRound(t.face("plane", 1, 20), {70, 30, 20});
+         },
+         true},
         {"a side without a hole", [](CAxis &t) { return t.sideFace(); }, false},
     };
     for (const Case &c : cases) {

@@ -3,9 +3,11 @@
 #include "tests/geometry_tools/geometry_tool_fixture.h"
 
 #include "geometry_tools/geometry_tools.h"
+#include "host_sim/document_data.h"
 #include "korven/constants.h"
 #include "platform/clock.h"
 #include "platform/ui/form.h"
+#include "platform/ui/windows.h"
 #include "shell/connect.h"
 
 #include <cmath>
@@ -332,6 +334,119 @@ TEST_F(DynMove, ClosingTheDocumentCancels) {
               host->core().calls().end());
     cursorAt(200, 0);
     EXPECT_TRUE(host->core().errors().empty());
+}
+
+// Switching the add-in off, or the host shutting down, while the selection follows the cursor
+// takes the move back as a closed document does: the geometry is where it was before the start
+// and nothing of the move is left running or open.
+TEST_F(DynMove, DisconnectionTakesTheMoveBack) {
+    struct Case {
+        korven::ext_DisconnectMode mode;
+        int32_t userId;
+    };
+    for (const Case c : {Case{korven::ext_dm_UserClosed, 7}, Case{korven::ext_dm_UserClosed, 8},
+                         Case{korven::ext_dm_HostShutdown, 12}}) {
+        const std::string name = std::to_string(c.mode) + "/" + std::to_string(c.userId);
+        SetUp();
+        const int32_t p = point({10, 0, 0});
+        openConnected({p});
+        const std::string before = hostsim::documentToJson(doc->data());
+        ui->expectPickPoint(0, 0, 0);
+        if (c.userId != 7)
+            ui->expectPickPoint(10, 0, 0);
+        ui->setCursorPos({kCx, kCy});
+        command(c.userId);
+        cursorAt(100, -100);
+        ASSERT_GT(std::hypot(at(p).x - 10, at(p).y), 1.0) << name << ": the point has followed";
+        std::vector<korven::Variant> custom;
+        addin->OnDisconnection(c.mode, custom);
+        addin.reset();
+        expectIdle(name);
+        EXPECT_EQ(hostsim::documentToJson(doc->data()), before) << name;
+        EXPECT_EQ(doc->undoSteps(), 0u) << name;
+        // No timer is left to move anything.
+        cursorAt(200, 50);
+        EXPECT_EQ(hostsim::documentToJson(doc->data()), before) << name;
+        EXPECT_TRUE(host->core().errors().empty()) << name;
+        TearDown();
+    }
+}
+
+// A window lying over the graphics (one of its child windows) is not the graphics: the cursor
+// over it moves nothing and takes no device context; back on the graphics, the whole change
+// since the last applied tick comes at once.
+TEST_F(DynMove, AWindowOverTheGraphicsIsNotTheGraphics) {
+    class Child : public platform::Window {
+    public:
+        platform::Rect screenRect() const override {
+            return {kCx + 100, kCy - 100, kCx + 200, kCy};
+        }
+    };
+    const int32_t p = point({0, 0, 0});
+    openConnected({p});
+    ui->expectPickPoint(0, 0, 0);
+    ui->setCursorPos({kCx, kCy});
+    command(7);
+    const Child child; // made after the graphics window, it lies on top of it
+    ASSERT_EQ(platform::windowFromPoint({kCx + 150, kCy - 50}), child.hWnd());
+    cursorAt(20, 0);
+    expectAt(p, {20 * kMmX, 0, 0}, "on the graphics");
+    host->core().clearCalls();
+    const int32_t dc = platform::getDC(0);
+    cursorAt(150, -50);
+    expectAt(p, {20 * kMmX, 0, 0}, "over the child window");
+    EXPECT_EQ(countCalls("ISelectionSet."), 0);
+    EXPECT_EQ(countCalls("IWindow.ViewScale"), 0);
+    EXPECT_EQ(platform::getDC(0), dc + 1) << "the tick took no device context";
+    cursorAt(150, 50); // below it, on the graphics again
+    expectAt(p, {150 * kMmX, -50 * kMmY, 0}, "back on the graphics");
+    EXPECT_EQ(olvek::gDynMoveState, 2);
+}
+
+// A tick whose document, window, view or unit cannot be read is dropped and the move goes on;
+// the next tick that reads them applies the whole change since the last applied one.
+TEST_F(DynMove, ATickThatCannotReadTheViewIsDropped) {
+    for (const char *failing :
+         {"IApplication.ActiveDocument", "IDocument.Windows", "IWindows.ActiveWindow",
+          "IWindow.hWnd", "IWindow.ViewScale", "IWindow.ViewCenter", "IWindow.ViewOrientation",
+          "IDocument.Unit"}) {
+        SetUp();
+        const int32_t p = point({0, 0, 0});
+        openConnected({p});
+        ui->expectPickPoint(0, 0, 0);
+        ui->setCursorPos({kCx, kCy});
+        command(7);
+        cursorAt(10, 0);
+        host->core().failOn(failing);
+        cursorAt(30, 0);
+        host->core().clearFailures();
+        EXPECT_EQ(olvek::gDynMoveState, 2) << failing;
+        expectAt(p, {10 * kMmX, 0, 0}, failing);
+        cursorAt(40, 0);
+        expectAt(p, {40 * kMmX, 0, 0}, failing);
+        EXPECT_TRUE(host->core().errors().empty()) << failing;
+        host->leftClick(0, 0, 0);
+        expectIdle(failing);
+        expectAt(p, {40 * kMmX, 0, 0}, failing);
+        TearDown();
+    }
+}
+
+// The document cannot be read when the move is about to run: it ends as a cancelled pick does,
+// rolled back, rather than running without a document it could be rolled back in.
+TEST_F(DynMove, ADocumentUnreadableAtTheStartEndsTheMove) {
+    const int32_t p = point({0, 0, 0});
+    openConnected({p});
+    clicking->duringPick = [&] { host->core().failOn("IApplication.ActiveDocument"); };
+    ui->expectPickPoint(0, 0, 0);
+    ui->setCursorPos({kCx, kCy});
+    command(7);
+    clicking->duringPick = nullptr;
+    host->core().clearFailures();
+    expectIdle("unreadable at the start");
+    EXPECT_TRUE(doc->data().selectionSets.empty());
+    cursorAt(100, 0);
+    expectAt(p, {0, 0, 0}, "nothing follows the cursor");
 }
 
 } // namespace

@@ -157,6 +157,67 @@ TEST(HoleRecognitionTest, FacesThatAreNoHoleGiveNothing) {
     EXPECT_TRUE(made.empty());
 }
 
+// A face that is no hole wall stands for the holes that open into it through its inner loops, a
+// loop of it for the holes across its edges; each such hole takes every wall on its axis (the
+// counterbore's drill). A plate 60 x 40 x 20 with, opening into its top, a through hole of
+// radius 3 at (15, 10), a blind one of radius 2 and depth 8 at (45, 10) and a counterbore of
+// radius 4 and depth 5 over a through drill of radius 2.5 at (30, 30).
+TEST(HoleRecognitionTest, HolesOpeningIntoAFaceOrALoop) {
+    Doc d(R"({"cut": [{"box": {"min": [0, 0, 0], "max": [60, 40, 20]}},
+              {"cylinder": {"base": [15, 10, -1], "radius": 3, "height": 22}},
+              {"cylinder": {"base": [45, 10, 12], "radius": 2, "height": 9}},
+              {"cylinder": {"base": [30, 30, -1], "radius": 2.5, "height": 22}},
+              {"cylinder": {"base": [30, 30, 15], "radius": 4, "height": 6}}]})",
+          R"([{"key": 30, "name": "XYZ", "u": [1, 0, 0], "v": [0, 1, 0], "w": [0, 0, 1]}])");
+    struct Hole {
+        double diameter, depth;
+        Xyz entry;
+    };
+    const Hole through{6, 20, {15, 10, 20}}, blind{4, 8, {45, 10, 20}},
+        counterbored{5, 20, {30, 30, 20}};
+    auto top = d.face("plane", 1), bottom = d.face("plane", -1);
+    // The loop of the top face round the blind hole, and the top's outer loop.
+    const int32_t topHandle = korven::query<korven::ISolidEntity>(top)->Handle();
+    int32_t blindLoop = 0;
+    for (const auto &f : d.solid().faces)
+        if (f.handle == topHandle)
+            for (std::size_t n = 0; n < f.loops.size(); ++n)
+                for (int32_t e : f.loops[n])
+                    for (const auto &edge : d.solid().edges)
+                        if (edge.handle == e && distance(edge.curve.center, {45, 10, 20}) < 1e-9)
+                            blindLoop = hostsim::loopKey(topHandle, static_cast<int32_t>(n + 1));
+    ASSERT_NE(blindLoop, 0);
+    struct Case {
+        const char *name;
+        std::vector<Ref<korven::IUnknown>> given;
+        std::vector<Hole> want; // in the order made
+    };
+    const Case cases[] = {
+        {"the top: three holes open into it", {top}, {through, blind, counterbored}},
+        {"the bottom: the two through holes", {bottom}, {through, counterbored}},
+        {"the top's loop round the blind hole", {d.doc->objectByKey(blindLoop)}, {blind}},
+        {"the top's outer loop borders no hole",
+         {d.doc->objectByKey(hostsim::loopKey(topHandle, 1))},
+         {}},
+        {"a wall given comes first and once",
+         {d.face("cylinder", 2), top},
+         {blind, through, counterbored}},
+    };
+    for (const Case &c : cases) {
+        std::vector<Ref<korven::IUnknown>> faces = c.given;
+        std::vector<Ref<korven::IWorkPlane>> planes{Obj(d.doc->WorkPlanes()).Item(1)};
+        std::vector<Ref<korven::IPtopFeature>> made;
+        Obj(d.doc->FeatureRecognition()).CreatePtopFeatures(faces, planes, made);
+        ASSERT_EQ(made.size(), c.want.size()) << c.name;
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            EXPECT_NEAR(made[i]->Diameter(), c.want[i].diameter, 1e-9) << c.name << " " << i;
+            EXPECT_NEAR(made[i]->Depth(), c.want[i].depth, 1e-9) << c.name << " " << i;
+            const auto p = made[i]->Item(1);
+            EXPECT_LT(distance({p->X(), p->Y(), p->Z()}, c.want[i].entry), 1e-9) << c.name;
+        }
+    }
+}
+
 // --- faces and their surfaces
 
 TEST(SolidFaces, NormalsPointOutOfTheMaterialAndBoxesFitTheFace) {

@@ -55,4 +55,32 @@ TEST(Reconnection, ChangesInFormsLeftOpenAreKept) {
     EXPECT_NE(t.find("CheckIcon(5) CheckBox [x]", second), std::string::npos) << t;
 }
 
+// Switched off while the selection follows the cursor: the move is taken back, its window goes
+// and the module with it.
+TEST(Reconnection, AMoveRunningAtTheDisconnectionIsTakenBack) {
+    support::TempMachine machine;
+    const auto [rc, t] = playOn(machine, "language en\n"
+                                         "connect\n"
+                                         "open dyn_move.json\n"
+                                         "group 10 11 12\n"
+                                         "print document graphics\n"
+                                         "answer pick 20,10,0\n"
+                                         "cursor 960,540\n"
+                                         "command 7\n"
+                                         "cursor 1060,490\n"
+                                         "wait 400\n"
+                                         "disconnect\n"
+                                         "print document graphics\n");
+    ASSERT_EQ(rc, runner::kSessionPassed) << t;
+    EXPECT_NE(t.find("[10] wait 400\n  document: 3 drawn objects changed"), std::string::npos) << t;
+    EXPECT_NE(t.find("disconnected; module unloaded"), std::string::npos) << t;
+    // The printed graphics below the statement's own line.
+    auto graphics = [&](const std::string &from, const std::string &to) {
+        const auto a = t.find('\n', t.find(from)), b = t.find(to, a);
+        return a == std::string::npos || b == std::string::npos ? std::string("(missing)")
+                                                                : t.substr(a, b - a);
+    };
+    EXPECT_EQ(graphics("[5] print", "[6]"), graphics("[12] print", "end of session"));
+}
+
 } // namespace
