@@ -83,4 +83,12 @@ std::optional<FaceBoundary> planarFaceBoundary(const SolidData &s, std::size_t f
 // Writes the solid's shape as a STEP file; false when there is no shape or the kernel fails.
 bool writeStep(const SolidData &s, const std::string &path);
 
+// The solid's edges and silhouettes as seen along the frame's z axis from its tip, in the
+// frame's xy coordinates, as polylines within tolerance: those in sight and those that faces
+// hide. A solid without a shape gives nothing.
+struct SolidSight {
+    std::vector<std::vector<Xyz>> visible, hidden;
+};
+SolidSight solidSight(const SolidData &s, const geo::Frame &frame, double tolerance);
+
 } // namespace hostsim

@@ -1,5 +1,6 @@
 #include "runner/script.h"
 
+#include "runner/picture_statement.h"
 #include "runner/profile_statements.h"
 
 #include "host_sim/solid_faces.h"
@@ -172,6 +173,10 @@ void check(const Statement &s) {
                   usage);
         if (s.args[0] == "registry")
             needArgs(s, 2, 2, usage);
+    } else if (k == "picture") {
+        needArgs(s, 1, 1, "picture FILE.png|FILE.svg");
+        if (!isPictureName(s.args[0]))
+            throw ScriptError(s.line, "usage: picture FILE.png|FILE.svg");
     } else if (k == "bar" || k == "config") {
         if (std::string problem = checkProfileStatement(s); !problem.empty())
             throw ScriptError(s.line, problem);
@@ -313,7 +318,11 @@ const char *const kStatementHelp =
     "config GROUP NAME=VALUE ...    changes host configuration values (GROUP: a settings\n"
     "                               object's getter, Configuration, Font or FileDir)\n"
     "print bars|config [GROUP]      the host's toolbars / the configuration values (of GROUP)\n"
-    "print registry HKCU|HKLM\\KEY   a registry key with its values and sub-keys\n";
+    "print registry HKCU|HKLM\\KEY   a registry key with its values and sub-keys\n"
+    "picture FILE.png|FILE.svg      writes the open document's graphics window as a picture:\n"
+    "                               a path relative to the script's folder, or a Windows path\n"
+    "                               on C:; the size and background are the host's picture\n"
+    "                               settings (config BmpFile, config CBackground)\n";
 
 std::optional<int> languageCode(const std::string &name) {
     if (name == "de")

@@ -14,6 +14,7 @@
 #include "platform/spreadsheet.h"
 #include "platform/ui/form.h"
 #include "runner/document_view.h"
+#include "runner/picture_statement.h"
 #include "runner/profile_statements.h"
 #include "runner/technology_statement.h"
 
@@ -321,6 +322,16 @@ void Session::run(const Statement &s) {
             transcript_.line("no document is open");
     } else if (k == "save") {
         saveDocument(s);
+    } else if (k == "picture") {
+        if (!onSimulatedDrive(s, a[0]))
+            return;
+        const fs::path file =
+            isWindowsPath(a[0]) ? platform::hostPath(a[0]).value_or(fs::path()) : scriptPath(a[0]);
+        const std::string problem = playPicture(
+            *host_, a[0], file, [&](const std::string &text) { transcript_.line(text); });
+        if (!problem.empty())
+            return fail(s.line, problem);
+        files_ = scanFiles(); // the script's own doing is no news in the transcript
     } else if (k == "command") {
         clickCommand(s);
     } else if (k == "host") {

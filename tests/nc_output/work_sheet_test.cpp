@@ -327,6 +327,20 @@ TEST_F(WorkSheet, PictureIsWhiteAndSquareAndTheHostsSettingsComeBack) {
     }
 }
 
+TEST_F(WorkSheet, ThePictureShowsThePart) {
+    support::DocumentBuilder b;
+    b.operation("Face");
+    b.rectangle("Outline", 0, 0, 100, 50);
+    host->openDocumentData(b.data, "C:\\Korven\\Parts\\part.json");
+    run();
+    const std::string bmp = machine.read(std::string(kMill) + "setup.bmp");
+    ASSERT_GT(bmp.size(), 54u);
+    EXPECT_EQ(bmp.substr(54, 6), std::string(6, '\xFF')) << "white in the corner";
+    const auto dark = std::count_if(bmp.begin() + 54, bmp.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 128; });
+    EXPECT_GT(dark, 1000) << "the outline's pixels";
+}
+
 // Without the host's picture settings the picture is taken as they stand, and the data follows.
 TEST_F(WorkSheet, AFailingPictureSettingSkipsOnlyWhatNeedsIt) {
     for (const char *failing :

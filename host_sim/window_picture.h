@@ -1,0 +1,23 @@
+#pragma once
+// The graphics window as a picture: the visible drawn objects in their colours, line types and
+// weights, the solids' edges (those that faces hide dashed), the simulation stock and the active
+// work plane's axes, in the window's view (the document seen from the top and fitted to the
+// picture when it has none), on the background of the host's picture settings. One drawing
+// serves IDocument.SaveBitmap (BMP) and the runner's pictures (PNG, SVG).
+#include "host_sim/document_data.h"
+#include "host_sim/host_core.h"
+
+#include <filesystem>
+#include <string>
+
+namespace hostsim {
+
+// The picture as a 24-bit BMP file's bytes (rows from the bottom up, each padded to 4 bytes).
+std::string bitmapPicture(const DocumentData &d, const PictureSettings &settings);
+
+enum class PictureFormat { Png, Svg };
+// Writes the picture; false when the file cannot be written.
+bool writePicture(const DocumentData &d, const PictureSettings &settings, PictureFormat format,
+                  const std::filesystem::path &file);
+
+} // namespace hostsim

@@ -1,0 +1,432 @@
+// The graphics window as a picture: the part's pixels where the window's view puts them, the
+// background elsewhere, and the same drawing in the BMP of the set-up sheet and in a PNG.
+#include "host_sim/doc_geometry.h"
+#include "host_sim/document.h"
+#include "host_sim/window_picture.h"
+#include "korven/constants.h"
+#include "korven/simulation_parts.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/temp_machine.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+using hostsim::Xyz;
+
+constexpr int32_t kWhite = 0xFFFFFF;
+constexpr int32_t kRed = 0x0000FF; // the host's colours: red in the low byte
+// A picture of the window's own size shows what the window shows, pixel for pixel.
+constexpr int32_t kWindowWidth =
+    hostsim::kGraphicsScreenRect.right - hostsim::kGraphicsScreenRect.left;
+constexpr int32_t kWindowHeight =
+    hostsim::kGraphicsScreenRect.bottom - hostsim::kGraphicsScreenRect.top;
+
+// A picture's pixels as the host's colours (red + 256 green + 65536 blue), row 0 at the top.
+struct Pixels {
+    int32_t width = 0, height = 0;
+    std::vector<int32_t> colors;
+
+    int32_t at(int32_t x, int32_t y) const {
+        return colors[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+    static Pixels ofBitmap(const std::string &bmp) {
+        auto le = [&](std::size_t at) {
+            return static_cast<int32_t>(
+                static_cast<uint32_t>(static_cast<uint8_t>(bmp[at])) |
+                static_cast<uint32_t>(static_cast<uint8_t>(bmp[at + 1])) << 8 |
+                static_cast<uint32_t>(static_cast<uint8_t>(bmp[at + 2])) << 16 |
+                static_cast<uint32_t>(static_cast<uint8_t>(bmp[at + 3])) << 24);
+        };
+        Pixels p;
+        p.width = le(18);
+        p.height = le(22);
+        const std::size_t rowBytes = (static_cast<std::size_t>(p.width) * 3 + 3) & ~std::size_t{3};
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x) {
+                const std::size_t at = static_cast<std::size_t>(le(10)) +
+                                       static_cast<std::size_t>(p.height - 1 - y) * rowBytes +
+                                       static_cast<std::size_t>(x) * 3;
+                p.colors.push_back(static_cast<uint8_t>(bmp[at + 2]) |
+                                   static_cast<uint8_t>(bmp[at + 1]) << 8 |
+                                   static_cast<uint8_t>(bmp[at]) << 16);
+            }
+        return p;
+    }
+    static Pixels ofPng(const std::string &file) {
+        cairo_surface_t *s = cairo_image_surface_create_from_png(file.c_str());
+        Pixels p;
+        if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+            p.width = cairo_image_surface_get_width(s);
+            p.height = cairo_image_surface_get_height(s);
+            const unsigned char *data = cairo_image_surface_get_data(s);
+            const int stride = cairo_image_surface_get_stride(s);
+            for (int32_t y = 0; y < p.height; ++y)
+                for (int32_t x = 0; x < p.width; ++x) {
+                    const uint32_t v = reinterpret_cast<const uint32_t *>(data + y * stride)[x];
+                    p.colors.push_back(static_cast<int32_t>(((v >> 16) & 0xFF) | (v & 0xFF00) |
+                                                            ((v & 0xFF) << 16)));
+                }
+        }
+        cairo_surface_destroy(s);
+        return p;
+    }
+};
+
+hostsim::PictureSettings plain(int32_t width, int32_t height, int32_t color = kWhite) {
+    return {.height = height, .width = width, .color = color, .gradient = false};
+}
+
+Pixels picture(const hostsim::DocumentData &d, const hostsim::PictureSettings &s) {
+    return Pixels::ofBitmap(hostsim::bitmapPicture(d, s));
+}
+
+// The window's view: its centre, scale (screen millimetres per model unit) and axes.
+void setView(hostsim::DocumentData &d, Xyz center, double scale, Xyz xAxis = {1, 0, 0},
+             Xyz yAxis = {0, 1, 0}, Xyz zAxis = {0, 0, 1}) {
+    auto triple = [](Xyz p) { return hostsim::Json::array({p.x, p.y, p.z}); };
+    d.otherSections["view"] = {{"scale", scale},
+                               {"center", triple(center)},
+                               {"xAxis", triple(xAxis)},
+                               {"yAxis", triple(yAxis)},
+                               {"zAxis", triple(zAxis)}};
+}
+
+// Model units per window pixel, as the window itself maps a screen position to the model.
+double unitsPerWindowPixel(const hostsim::DocumentData &d) {
+    const platform::Rect r = hostsim::kGraphicsScreenRect;
+    const platform::Point mid{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    const auto a = hostsim::modelPointAt(d, mid);
+    const auto b = hostsim::modelPointAt(d, {mid.x + 100, mid.y});
+    return hostsim::length(*b - *a) / 100;
+}
+
+int32_t addDrawn(hostsim::DocumentData &d, int32_t type, std::vector<hostsim::ChainElement> chain,
+                 int32_t color = 0, int32_t weight = 1) {
+    const int32_t key = d.addGraphic(type);
+    auto &g = d.graphics.back();
+    g.chain = std::move(chain);
+    g.color = color;
+    g.lineWeight = weight;
+    return key;
+}
+
+// The drawn pixels (not the background colour) within the square of half size reach about x, y.
+int drawnNear(const Pixels &p, int32_t background, double x, double y, int reach = 1) {
+    int n = 0;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const int px = static_cast<int>(std::floor(x)) + dx;
+            const int py = static_cast<int>(std::floor(y)) + dy;
+            if (px >= 0 && py >= 0 && px < p.width && py < p.height && p.at(px, py) != background)
+                ++n;
+        }
+    return n;
+}
+
+TEST(WindowPicture, EmptyDocumentIsTheBackgroundAlone) {
+    const hostsim::DocumentData empty;
+    const Pixels flat = picture(empty, plain(31, 17, 0x336699));
+    ASSERT_EQ(flat.colors.size(), 31u * 17u);
+    for (int32_t c : flat.colors)
+        ASSERT_EQ(c, 0x336699);
+
+    // The gradient fades each line alike, from the colour at the top to black at the bottom.
+    hostsim::PictureSettings fading = plain(31, 17, kWhite);
+    fading.gradient = true;
+    const Pixels faded = picture(empty, fading);
+    for (int32_t y = 0; y < faded.height; ++y)
+        for (int32_t x = 0; x < faded.width; ++x)
+            ASSERT_EQ(faded.at(x, y), faded.at(0, y)) << x << "," << y;
+    EXPECT_EQ(faded.at(0, 0), kWhite);
+    EXPECT_EQ(faded.at(0, 16), 0);
+    EXPECT_LT(faded.at(0, 9) & 0xFF, faded.at(0, 8) & 0xFF);
+}
+
+TEST(WindowPicture, SegmentFromCornerToCornerCrossesTheCentre) {
+    // Without a view the document is fitted seen from the top; with one, the view's centre is
+    // the picture's centre whatever the view's orientation.
+    struct Case {
+        const char *name;
+        bool view;
+        Xyz xAxis, yAxis, zAxis;
+    };
+    const double s = std::sqrt(0.5);
+    const Case cases[] = {
+        {"fitted from the top", false, {}, {}, {}},
+        {"top view", true, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {"turned 45 degrees", true, {s, s, 0}, {-s, s, 0}, {0, 0, 1}},
+        {"from the front", true, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+    };
+    for (const Case &c : cases) {
+        hostsim::DocumentData d;
+        addDrawn(d, korven::krvGraphicTypeSegment, {hostsim::segment({0, 0, 0}, {80, 60, 40})});
+        if (c.view)
+            setView(d, {40, 30, 20}, 1, c.xAxis, c.yAxis, c.zAxis);
+        const Pixels p = picture(d, plain(200, 100));
+        EXPECT_GT(drawnNear(p, kWhite, 100, 50), 0) << c.name;
+        // Away from the segment's line the picture shows the background.
+        EXPECT_EQ(drawnNear(p, kWhite, 100, 10, 3), 0) << c.name;
+        EXPECT_EQ(drawnNear(p, kWhite, 100, 90, 3), 0) << c.name;
+    }
+
+    // Fitted, the segment's ends lie near the picture's corners (its extent fills the picture).
+    hostsim::DocumentData d;
+    addDrawn(d, korven::krvGraphicTypeSegment, {hostsim::segment({0, 0, 0}, {200, 100, 0})});
+    const Pixels p = picture(d, plain(200, 100));
+    EXPECT_GT(drawnNear(p, kWhite, 15, 90, 4), 0) << "the start, low on the left";
+    EXPECT_GT(drawnNear(p, kWhite, 185, 10, 4), 0) << "the end, high on the right";
+    EXPECT_EQ(drawnNear(p, kWhite, 15, 10, 4), 0);
+}
+
+TEST(WindowPicture, CirclePixelsLieAtItsRadius) {
+    hostsim::DocumentData d;
+    addDrawn(d, korven::krvGraphicTypeCircle, {hostsim::circle({10, -5, 0}, 12)}, kRed, 3);
+    setView(d, {10, -5, 0}, 4);
+    const int32_t width = kWindowWidth, height = kWindowHeight;
+    const Pixels p = picture(d, plain(width, height));
+    const double radius = 12 / unitsPerWindowPixel(d);
+    ASSERT_GT(radius, 20);
+    int drawn = 0;
+    for (int32_t y = 0; y < p.height; ++y)
+        for (int32_t x = 0; x < p.width; ++x) {
+            if (p.at(x, y) == kWhite)
+                continue;
+            ++drawn;
+            const double off = std::hypot(x + 0.5 - width / 2.0, y + 0.5 - height / 2.0);
+            ASSERT_NEAR(off, radius, 2.5) << x << "," << y;
+        }
+    EXPECT_GT(drawn, 5 * radius) << "the whole way round";
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * 3.14159265358979 / 4;
+        EXPECT_GT(drawnNear(p, kWhite, width / 2.0 + radius * std::cos(a),
+                            height / 2.0 - radius * std::sin(a)),
+                  0)
+            << "at " << i * 45 << " degrees";
+    }
+    // In its own colour where the line (3 pixels wide) covers a pixel.
+    EXPECT_EQ(p.at(width / 2 + static_cast<int>(std::floor(radius)), height / 2), kRed);
+
+    // Twice the view's scale, twice the radius.
+    setView(d, {10, -5, 0}, 8);
+    const Pixels bigger = picture(d, plain(width, height));
+    EXPECT_GT(drawnNear(bigger, kWhite, width / 2.0 + 2 * radius, height / 2.0), 0);
+    EXPECT_EQ(drawnNear(bigger, kWhite, width / 2.0 + radius, height / 2.0, 3), 0);
+}
+
+TEST(WindowPicture, EachKindOfDrawnObjectShowsWhereItLies) {
+    // Model points (z 0, top view about the origin) where each object leaves pixels, and where
+    // it leaves none.
+    struct Case {
+        const char *name;
+        std::function<void(hostsim::DocumentData &)> add;
+        std::vector<Xyz> drawn, empty;
+    };
+    const Case cases[] = {
+        {"point: a small cross on it",
+         [](hostsim::DocumentData &d) {
+             d.addGraphic(korven::krvGraphicTypePoint);
+             d.graphics.back().points = {{20, 10, 0}};
+         },
+         {{20, 10, 0}},
+         {{25, 10, 0}, {0, 0, 0}}},
+        {"line: across the whole picture",
+         [](hostsim::DocumentData &d) {
+             d.addGraphic(korven::krvGraphicTypeLine);
+             d.graphics.back().points = {{0, 5, 0}};
+             d.graphics.back().direction = {1, 0, 0};
+         },
+         {{-165, 5, 0}, {165, 5, 0}}, // the window is some 338 wide
+         {{0, 15, 0}}},
+        {"arc: counterclockwise from start to end only",
+         [](hostsim::DocumentData &d) {
+             addDrawn(d, korven::krvGraphicTypeArc,
+                      {hostsim::arc({0, 0, 0}, {20, 0, 0}, {-20, 0, 0})});
+         },
+         {{0, 20, 0}, {14.1421, 14.1421, 0}},
+         {{0, -20, 0}}},
+        {"arc about a normal down: the other way round",
+         [](hostsim::DocumentData &d) {
+             addDrawn(d, korven::krvGraphicTypeArc,
+                      {hostsim::arc({0, 0, 0}, {20, 0, 0}, {-20, 0, 0}, {0, 0, -1})});
+         },
+         {{0, -20, 0}},
+         {{0, 20, 0}}},
+        {"composite curve: its elements",
+         [](hostsim::DocumentData &d) {
+             addDrawn(d, korven::krvGraphicTypeCompositeCurve,
+                      hostsim::polyline({{-30, -10, 0}, {30, -10, 0}, {30, 10, 0}}));
+         },
+         {{0, -10, 0}, {30, 0, 0}},
+         {{0, 10, 0}, {-30, 0, 0}}},
+        {"point-to-point feature: a cross and a circle of its diameter at each point",
+         [](hostsim::DocumentData &d) {
+             d.addGraphic(korven::krvGraphicTypePtopFeature);
+             d.graphics.back().points = {{-20, 0, 0}, {20, 0, 0}};
+             d.graphics.back().diameter = 10;
+         },
+         {{-20, 0, 0}, {20, 0, 0}, {-15, 0, 0}, {20, 5, 0}},
+         {{0, 0, 0}, {20, 8, 0}}},
+    };
+    for (const Case &c : cases) {
+        hostsim::DocumentData d;
+        c.add(d);
+        d.graphics.back().color = 0;
+        setView(d, {0, 0, 0}, 1);
+        const Pixels p = picture(d, plain(kWindowWidth, kWindowHeight));
+        const double unit = 1 / unitsPerWindowPixel(d);
+        auto x = [&](Xyz q) { return kWindowWidth / 2.0 + q.x * unit; };
+        auto y = [&](Xyz q) { return kWindowHeight / 2.0 - q.y * unit; };
+        for (const Xyz &q : c.drawn)
+            EXPECT_GT(drawnNear(p, kWhite, x(q), y(q)), 0) << c.name << " at " << q.x << "," << q.y;
+        for (const Xyz &q : c.empty)
+            EXPECT_EQ(drawnNear(p, kWhite, x(q), y(q), 2), 0)
+                << c.name << " at " << q.x << "," << q.y;
+    }
+}
+
+TEST(WindowPicture, WhatIsDrawnAndWhatIsLeftOut) {
+    hostsim::DocumentData d;
+    const int32_t hidden = d.addLayer("Hidden");
+    addDrawn(d, korven::krvGraphicTypeSegment, {hostsim::segment({-50, 0, 0}, {50, 0, 0})});
+    addDrawn(d, korven::krvGraphicTypeSegment, {hostsim::segment({0, -50, 0}, {0, 50, 0})});
+    d.graphics.back().layer = "Hidden";
+    d.findLayer(hidden)->visible = false;
+    // A feature chain, dashed: some pixels along it stay background.
+    d.addFeatureChain("Dashed", {hostsim::segment({-50, 30, 0}, {50, 30, 0})});
+    d.graphics.back().color = 0;
+    d.graphics.back().lineType = 1;
+    setView(d, {0, 0, 0}, 1);
+    const int32_t width = kWindowWidth, height = kWindowHeight;
+    const Pixels p = picture(d, plain(width, height));
+    const double unit = 1 / unitsPerWindowPixel(d);
+    const double cx = width / 2.0, cy = height / 2.0;
+    EXPECT_GT(drawnNear(p, kWhite, cx + 25 * unit, cy), 0) << "the visible segment";
+    EXPECT_EQ(drawnNear(p, kWhite, cx, cy + 25 * unit, 2), 0) << "the segment on a hidden layer";
+    int on = 0, off = 0;
+    for (int x = static_cast<int>(cx - 40 * unit); x < cx + 40 * unit; ++x)
+        (drawnNear(p, kWhite, x, cy - 30 * unit, 0) ? on : off)++;
+    EXPECT_GT(on, 0) << "the dashed chain";
+    EXPECT_GT(off, 5) << "its gaps";
+}
+
+TEST(WindowPicture, SolidEdgesInSightAreWholeAndHiddenOnesDashed) {
+    // A box seen from the top, turned a little about x so that the bottom's back edge shows
+    // below the top's back edge, behind the box's back face.
+    hostsim::DocumentData d;
+    d.addSolid("Box", hostsim::makeBox({0, 0, 0}, {40, 20, 10}, d.lastKey));
+    d.graphics.back().color = 0;
+    const double a = 0.3; // radians about x
+    const Xyz yAxis{0, std::cos(a), std::sin(a)}, zAxis{0, -std::sin(a), std::cos(a)};
+    setView(d, {20, 10, 5}, 1, {1, 0, 0}, yAxis, zAxis);
+    const int32_t width = kWindowWidth, height = kWindowHeight;
+    const Pixels p = picture(d, plain(width, height));
+    const double unit = 1 / unitsPerWindowPixel(d);
+    auto at = [&](Xyz q) {
+        const Xyz v = q - Xyz{20, 10, 5};
+        return std::pair{width / 2.0 + v.x * unit, height / 2.0 - hostsim::dot(v, yAxis) * unit};
+    };
+    auto coverage = [&](Xyz from, Xyz to) {
+        int on = 0, all = 0;
+        for (int i = 2; i <= 98; ++i) {
+            const auto [x, y] = at(hostsim::operator+(from, (to - from) * (i / 100.0)));
+            on += drawnNear(p, kWhite, x, y, 0) ? 1 : 0;
+            ++all;
+        }
+        return static_cast<double>(on) / all;
+    };
+    EXPECT_GT(coverage({0, 0, 10}, {40, 0, 10}), 0.95) << "the top's front edge";
+    EXPECT_GT(coverage({0, 20, 10}, {40, 20, 10}), 0.95) << "the top's back edge";
+    EXPECT_GT(coverage({0, 0, 0}, {40, 0, 0}), 0.95) << "the bottom's front edge";
+    const double back = coverage({0, 20, 0}, {40, 20, 0});
+    EXPECT_GT(back, 0.2) << "the bottom's back edge is drawn";
+    EXPECT_LT(back, 0.9) << "dashed";
+
+    // Straight from the top the sides stand edge on: the outline is whole and even, without
+    // the bottom's hidden edges showing through it.
+    setView(d, {20, 10, 5}, 1);
+    const Pixels top = picture(d, plain(width, height));
+    const double y = height / 2.0 - 10 * unit;
+    const int32_t first = top.at(static_cast<int>(width / 2.0 - 15 * unit), static_cast<int>(y));
+    EXPECT_NE(first, kWhite);
+    for (int x = static_cast<int>(width / 2.0 - 15 * unit); x < width / 2.0 + 15 * unit; ++x)
+        ASSERT_EQ(top.at(x, static_cast<int>(y)), first) << "along the back edge at " << x;
+}
+
+TEST(WindowPicture, StockAndTheActivePlaneAxes) {
+    hostsim::DocumentData d;
+    hostsim::SimulationPartData stock;
+    stock.key = d.newKey();
+    stock.kind = korven::krvSimPartTypeStock;
+    stock.stockType = korven::krvSimStockTypeBlock;
+    stock.point1 = {-30, -20, 0};
+    stock.point2 = {30, 20, 10};
+    stock.color = kRed;
+    d.simulation.parts.push_back(stock);
+    d.activeWorkPlane = d.addWorkPlane("Top");
+    setView(d, {0, 0, 0}, 1);
+    const int32_t width = kWindowWidth, height = kWindowHeight;
+    const Pixels p = picture(d, plain(width, height));
+    const double unit = 1 / unitsPerWindowPixel(d);
+    const double cx = width / 2.0, cy = height / 2.0;
+    EXPECT_EQ(p.at(static_cast<int>(cx - 30 * unit), static_cast<int>(cy)) & 0xFF, 0xFF)
+        << "the stock's edge in its colour";
+    EXPECT_GT(drawnNear(p, kWhite, cx + 30 * unit, cy + 10 * unit), 0);
+    EXPECT_EQ(drawnNear(p, kWhite, cx + 15 * unit, cy + 10 * unit, 2), 0) << "inside the stock";
+    EXPECT_GT(drawnNear(p, kWhite, cx + 10, cy), 0) << "the plane's U axis from its origin";
+    EXPECT_GT(drawnNear(p, kWhite, cx, cy - 10), 0) << "its V axis";
+    EXPECT_EQ(drawnNear(p, kWhite, cx - 10, cy + 10, 2), 0);
+
+    d.simulation.enabled = false;
+    d.activeWorkPlane = 0;
+    for (int32_t c : picture(d, plain(width, height)).colors)
+        ASSERT_EQ(c, kWhite)
+            << "no stock while the simulation is off, no plane when none is active";
+}
+
+TEST(WindowPicture, TheSavedBitmapAndThePngShowTheSameDrawing) {
+    support::TempMachine machine;
+    machine.write("C:\\Korven\\NC\\keep.txt", "");
+    support::DocumentBuilder builder;
+    builder.box("Block", {0, 0, -10}, {60, 30, 0});
+    builder.chain("Contour", hostsim::polygon({{0, 0, 0}, {60, 0, 0}, {60, 30, 0}}));
+    builder.data.graphics.back().color = kRed;
+    builder.data.graphics.back().lineWeight = 3;
+    addDrawn(builder.data, korven::krvGraphicTypeArc,
+             {hostsim::arc({30, 15, 0}, {40, 15, 0}, {20, 15, 0})});
+    auto host = support::makeHost({.document = builder.json()});
+    host->Configuration()->BmpFile()->setWidth(160);
+    host->Configuration()->BmpFile()->setHeight(90);
+    host->ActiveDocument()->SaveBitmap("C:\\Korven\\NC\\part.bmp");
+    const Pixels bmp = Pixels::ofBitmap(machine.read("C:\\Korven\\NC\\part.bmp"));
+
+    const auto png = machine.root() / "part.png";
+    ASSERT_TRUE(hostsim::writePicture(host->document()->data(), host->core().picture(),
+                                      hostsim::PictureFormat::Png, png));
+    const Pixels fromPng = Pixels::ofPng(png.string());
+    ASSERT_EQ(fromPng.width, 160);
+    ASSERT_EQ(fromPng.height, 90);
+    EXPECT_EQ(bmp.colors, fromPng.colors);
+    int red = 0;
+    for (int32_t c : bmp.colors)
+        red += c == kRed ? 1 : 0;
+    EXPECT_GT(red, 60) << "the contour shows";
+
+    const auto svg = machine.root() / "part.svg";
+    ASSERT_TRUE(hostsim::writePicture(host->document()->data(), host->core().picture(),
+                                      hostsim::PictureFormat::Svg, svg));
+    std::ifstream in(svg);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<svg"), std::string::npos);
+    EXPECT_NE(text.find("width=\"160"), std::string::npos);
+    EXPECT_EQ(text.find("<image"), std::string::npos) << "lines, not pixels";
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+// The `picture` statement: the open document's graphics window written as PNG or SVG.
+#include "runner/script.h"
+#include "tests/runner/session_testing.h"
+#include "tests/support/temp_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+TEST(PictureStatement, WritesTheWindowOfTheOpenDocument) {
+    support::TempMachine machine;
+    const auto played = runner_test::playOn(machine, "config BmpFile Width=200 Height=100\n"
+                                                     "open bracket.json\n"
+                                                     "picture C:\\Korven\\Pictures\\part.png\n"
+                                                     "picture C:\\Korven\\Pictures\\part.SVG\n");
+    ASSERT_EQ(played.rc, runner::kSessionPassed) << played.transcript;
+    EXPECT_NE(played.transcript.find("picture C:\\Korven\\Pictures\\part.png (200 x 100 pixels)"),
+              std::string::npos)
+        << played.transcript;
+    EXPECT_EQ(played.transcript.find("file written C:\\Korven\\Pictures"), std::string::npos)
+        << "the script's own file is no news";
+    const std::string png = machine.read("C:\\Korven\\Pictures\\part.png");
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_NE(machine.read("C:\\Korven\\Pictures\\part.SVG").find("<svg"), std::string::npos);
+}
+
+TEST(PictureStatement, WrongUseFails) {
+    EXPECT_THROW(runner::parseScript("picture part.bmp\n"), runner::ScriptError);
+    EXPECT_THROW(runner::parseScript("picture\n"), runner::ScriptError);
+    struct Case {
+        const char *script;
+        const char *failure;
+    } cases[] = {
+        {"picture C:\\Korven\\part.png\n", "FAILED at line 1: no document is open"},
+        {"open bracket.json\npicture D:\\part.png\n", "FAILED at line 2: drive D:"},
+    };
+    for (const auto &c : cases) {
+        support::TempMachine machine;
+        const auto played = runner_test::playOn(machine, c.script);
+        EXPECT_EQ(played.rc, runner::kSessionFailed) << c.script;
+        EXPECT_NE(played.transcript.find(c.failure), std::string::npos) << played.transcript;
+    }
+}
+
+} // namespace
