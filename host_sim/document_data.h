@@ -606,7 +606,7 @@ struct DocumentData {
     // Look-ups by key of the lists above.
     KeyIndex graphicIndex, layerIndex, workPlaneIndex, workCoordinateIndex, selectionSetIndex;
     TypeIndex graphicTypeIndex;
-    // Renames of work coordinate systems so far (work planes keep their names).
+    // Renames of work coordinate systems and work planes so far.
     int32_t renames = 0;
     NameIndex workPlaneNames, workCoordinateNames;
     WorkPlaneData *findWorkPlaneNamed(const std::string &name) {

@@ -2,6 +2,8 @@
 
 #include "host_sim/document.h"
 #include "host_sim/feature_recognition.h"
+#include "host_sim/solid_faces.h"
+#include "host_sim/solid_model.h"
 #include "korven/constants.h"
 
 #include <algorithm>
@@ -1009,17 +1011,64 @@ SimFeatureRecognition::CreateFeatureChains(const korven::Ref<korven::ISelectionS
                        "IFeatureRecognition.CreateFeatureChains: no selection set given");
     DocumentData &d = data();
     std::vector<geo::Piece> pieces;
-    for (int32_t key : set->members())
-        if (const GraphicData *g = d.findGraphic(key);
-            g && !g->chain.empty() &&
-            (g->type == korven::krvGraphicTypeSegment || g->type == korven::krvGraphicTypeArc ||
-             g->type == korven::krvGraphicTypeCircle))
-            pieces.push_back(hostPiece(g->chain.front()));
+    // Read before anything is added, which may move the solids' data.
+    std::vector<FaceBoundary> faces;
+    for (int32_t key : set->members()) {
+        if (const GraphicData *g = d.findGraphic(key)) {
+            if (!g->chain.empty() &&
+                (g->type == korven::krvGraphicTypeSegment || g->type == korven::krvGraphicTypeArc ||
+                 g->type == korven::krvGraphicTypeCircle))
+                pieces.push_back(hostPiece(g->chain.front()));
+        } else if (auto at = findFace(d, key)) {
+            if (auto boundary = planarFaceBoundary(at->solid->solid, at->index))
+                faces.push_back(std::move(*boundary));
+        }
+    }
     korven::HostArray<korven::Ref<korven::IFeatureChain>> out;
     out.lowerBound = 1;
-    for (int32_t key : addJoinedChains(d, pieces))
+    std::vector<int32_t> made = addJoinedChains(d, pieces);
+    for (const FaceBoundary &face : faces)
+        made.push_back(addFaceChain(d, face));
+    for (int32_t key : made)
         out.items.push_back(std::dynamic_pointer_cast<korven::IFeatureChain>(doc().graphic(key)));
     return out;
+}
+
+namespace {
+
+// "Chain" and the first number that no feature chain of the document has.
+std::string freeChainName(DocumentData &d) {
+    std::set<std::string> taken;
+    for (std::size_t position : d.graphicsOfType(korven::krvGraphicTypeFeatureChain))
+        taken.insert(d.graphics[position].name);
+    for (int number = 1;; ++number)
+        if (std::string name = "Chain" + std::to_string(number); !taken.count(name))
+            return name;
+}
+
+// The document's plane with the frame's origin and axes, or a new one named "Plane" and the
+// first free number, so that asking again for the same face adds no plane.
+int32_t planeOfFrame(DocumentData &d, const geo::Frame &f) {
+    const auto near = [](Xyz a, geo::Vec3 b, double tol) { return length(a - toXyz(b)) <= tol; };
+    for (const WorkPlaneData &p : d.workPlanes)
+        if (length(p.origin - toXyz(f.origin)) <= 1e-6 && near(unit(p.u), f.x, 1e-9) &&
+            near(unit(p.v), f.y, 1e-9) && near(unit(p.w), f.z, 1e-9))
+            return p.key;
+    std::string name;
+    int number = 0;
+    do
+        name = "Plane" + std::to_string(++number);
+    while (d.findWorkPlaneNamed(name));
+    return d.addWorkPlane(name, toXyz(f.x), toXyz(f.y), toXyz(f.z), toXyz(f.origin));
+}
+
+} // namespace
+
+int32_t addFaceChain(DocumentData &d, const FaceBoundary &face) {
+    const int32_t plane = planeOfFrame(d, face.frame);
+    const int32_t key = d.addFeatureChain(freeChainName(d), face.chain);
+    d.graphics.back().wcs.workPlane = plane;
+    return key;
 }
 
 std::vector<int32_t> addJoinedChains(DocumentData &d, const std::vector<geo::Piece> &pieces) {

@@ -42,5 +42,9 @@ public:
 // Adds a feature chain named "Chain" and a free number for each chain the pieces make when
 // joined end to end, in the active work plane; their keys (host_sim/drawn_objects.cpp).
 std::vector<int32_t> addJoinedChains(DocumentData &d, const std::vector<geo::Piece> &pieces);
+// Adds a feature chain of a planar face's boundary, named as those above, on the document's
+// plane of the face's frame (a new one when there is none); its key (host_sim/drawn_objects.cpp).
+struct FaceBoundary;
+int32_t addFaceChain(DocumentData &d, const FaceBoundary &face);
 
 } // namespace hostsim

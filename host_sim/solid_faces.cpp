@@ -70,26 +70,25 @@ std::optional<At> findHinted(DocumentData &d, int32_t handle, int32_t &solidKey,
     raiseHostError(kErrHostFail, std::string("The ") + what + " no longer exists");
 }
 
-// The kernel's face of face index of the solid: by position for a solid the kernel built, by
-// its corners for one written as its boundary (the kernel sews those in an order of its own).
+} // namespace
+
 TopoDS_Face kernelFace(const SolidData &s, std::size_t index) {
     if (!s.shape)
         return {};
-    TopTools_IndexedMapOfShape faces;
-    TopExp::MapShapes(s.shape->shape, TopAbs_FACE, faces);
+    const std::vector<TopoDS_Face> &faces = s.shape->faces;
     if (!s.primitive.is_null())
-        return index < static_cast<std::size_t>(faces.Extent())
-                   ? TopoDS::Face(faces(static_cast<int>(index) + 1))
-                   : TopoDS_Face();
+        return index < faces.size() ? faces[index] : TopoDS_Face();
+    if (index >= s.faces.size())
+        return {};
     std::vector<Xyz> corners;
     for (const auto &loop : s.faces[index].loops)
         for (int32_t h : loop)
             if (const BrepEdge *e = s.edge(h))
                 corners.push_back(e->curve.start), corners.push_back(e->curve.end);
     auto near = [](Xyz a, Xyz b) { return length(a - b) < 1e-6; };
-    for (int i = 1; i <= faces.Extent(); ++i) {
+    for (const TopoDS_Face &face : faces) {
         std::vector<Xyz> vertices;
-        for (TopExp_Explorer x(faces(i), TopAbs_VERTEX); x.More(); x.Next())
+        for (TopExp_Explorer x(face, TopAbs_VERTEX); x.More(); x.Next())
             vertices.push_back(toXyz(BRep_Tool::Pnt(TopoDS::Vertex(x.Current()))));
         const auto in = [&](const std::vector<Xyz> &from, const std::vector<Xyz> &to) {
             return std::all_of(from.begin(), from.end(), [&](Xyz p) {
@@ -97,9 +96,26 @@ TopoDS_Face kernelFace(const SolidData &s, std::size_t index) {
             });
         };
         if (in(corners, vertices) && in(vertices, corners))
-            return TopoDS::Face(faces(i));
+            return face;
     }
     return {};
+}
+
+namespace {
+
+// The face as a shape of its own, measured once for a solid the kernel built.
+std::shared_ptr<const SolidShape> measuredFace(const SolidData &s, std::size_t index) {
+    const TopoDS_Face face = kernelFace(s, index);
+    if (face.IsNull())
+        return nullptr;
+    if (s.primitive.is_null())
+        return measuredShape(face);
+    auto &kept = s.shape->faceShapes;
+    if (kept.size() < s.shape->faces.size())
+        kept.resize(s.shape->faces.size());
+    if (!kept[index])
+        kept[index] = measuredShape(face);
+    return kept[index];
 }
 
 int32_t surfaceCode(const std::string &surface) {
@@ -286,8 +302,8 @@ public:
         if (!f)
             raiseHostError(kErrHostInvalidArg, "ISolidFace.GetBoundingBox: no frame given");
         const FaceAt at = this->at();
-        const TopoDS_Face face = kernelFace(at.solid->solid, at.index);
-        const auto box = face.IsNull() ? std::nullopt : solidBox(measuredShape(face), f->frame());
+        const auto shape = measuredFace(at.solid->solid, at.index);
+        const auto box = shape ? solidBox(shape, f->frame()) : std::nullopt;
         if (!box || box->isEmpty())
             raiseHostError(kErrHostFail, "The face has no geometry");
         writeBox(core_, *box, minimum, maximum);
@@ -578,6 +594,11 @@ bool isSolidPartKey(DocumentData &d, int32_t key) {
         return f && loop->second <= static_cast<int32_t>(f->face().loops.size());
     }
     return findFace(d, key).has_value();
+}
+
+Ref<korven::ISolidFace> faceObject(const std::shared_ptr<HostCore> &core,
+                                   const std::weak_ptr<SimDocument> &document, int32_t handle) {
+    return std::make_shared<SimSolidFace>(core, document, handle);
 }
 
 Ref<korven::IUnknown> solidPartObject(const std::shared_ptr<HostCore> &core,

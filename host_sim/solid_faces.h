@@ -37,6 +37,10 @@ bool isSolidPartKey(DocumentData &d, int32_t key);
 korven::Ref<korven::IUnknown> solidPartObject(const std::shared_ptr<HostCore> &core,
                                               const std::weak_ptr<SimDocument> &document,
                                               int32_t key);
+// The face object of a handle that the document's solids are known to have.
+korven::Ref<korven::ISolidFace> faceObject(const std::shared_ptr<HostCore> &core,
+                                           const std::weak_ptr<SimDocument> &document,
+                                           int32_t handle);
 // The key of a face or loop object of this host; 0 for anything else.
 int32_t keyOfSolidPart(const korven::Ref<korven::IUnknown> &object);
 

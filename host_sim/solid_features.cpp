@@ -156,8 +156,15 @@ bool sameAxis(const Hole &a, const Hole &b) {
 
 // Whether the point is out of the solid's material.
 bool inAir(const SolidShape &shape, Xyz point) {
-    BRepClass3d_SolidClassifier c(shape.shape, toGp(point), 1e-7);
-    return c.State() == TopAbs_OUT;
+    for (const auto &[p, out] : shape.outside)
+        if (p == point)
+            return out;
+    if (!shape.classifier)
+        shape.classifier = std::make_shared<BRepClass3d_SolidClassifier>(shape.shape);
+    shape.classifier->Perform(toGp(point), 1e-7);
+    const bool out = shape.classifier->State() == TopAbs_OUT;
+    shape.outside.emplace_back(point, out);
+    return out;
 }
 
 // The hole each face of a solid is the wall of, each read from the kernel once, and where the

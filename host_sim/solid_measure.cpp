@@ -201,6 +201,10 @@ std::shared_ptr<const SolidShape> measuredShape(TopoDS_Shape shape) {
     out->boundedByEdges = readEdges(out->shape, out->edges);
     if (!out->boundedByEdges)
         out->edges.clear();
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(out->shape, TopAbs_FACE, faces);
+    for (int i = 1; i <= faces.Extent(); ++i)
+        out->faces.push_back(TopoDS::Face(faces(i)));
     return out;
 }
 
@@ -269,6 +273,9 @@ std::vector<std::vector<ChainElement>> halfSection(const SolidData &s, Xyz origi
                                                    Xyz side) {
     if (!s.shape)
         return {};
+    for (const auto &done : s.shape->sections)
+        if (done.origin == origin && done.axis == axis && done.side == side)
+            return done.chains;
     const geo::Frame plane =
         geo::frameFromAxes(toPoint(origin), toVec(unit(axis)), toVec(unit(side)));
     const geo::Box3 box = *solidBox(s, plane);
@@ -279,9 +286,53 @@ std::vector<std::vector<ChainElement>> halfSection(const SolidData &s, Xyz origi
         BRepAlgoAPI_Common common(s.shape->shape, half);
         if (!common.IsDone())
             return {};
-        return outerChains(common.Shape(), plane, false);
+        auto chains = outerChains(common.Shape(), plane, false);
+        s.shape->sections.push_back({origin, axis, side, chains});
+        return chains;
     } catch (const Standard_Failure &) {
         return {};
+    }
+}
+
+std::optional<FaceBoundary> planarFaceBoundary(const SolidData &s, std::size_t index) {
+    if (index >= s.faces.size() || s.faces[index].surface != "plane")
+        return std::nullopt;
+    const Xyz w = unit(s.faces[index].normal);
+    Xyz u;
+    for (Xyz axis : {Xyz{1, 0, 0}, Xyz{0, 1, 0}}) {
+        u = unit(axis - w * dot(axis, w));
+        if (length(u) > 0.5)
+            break;
+    }
+    try {
+        const TopoDS_Face face = kernelFace(s, index);
+        if (face.IsNull())
+            return std::nullopt;
+        const TopoDS_Wire outer = BRepTools::OuterWire(face);
+        if (outer.IsNull())
+            return std::nullopt;
+        geo::Chain chain = toChain(chainOf(outer));
+        if (!geo::isClosed(chain) || geo::area(chain, toVec(w)) < geo::kLengthEps)
+            return std::nullopt;
+        if (geo::signedArea(chain, toVec(w)) < 0)
+            chain = geo::reversed(chain);
+        FaceBoundary out;
+        out.frame.x = toVec(u);
+        out.frame.y = toVec(cross(w, u));
+        out.frame.z = toVec(w);
+        out.chain = toElements(chain);
+        auto key = [&](const ChainElement &e) {
+            const geo::Point3 p = geo::toFrame(out.frame, toPoint(e.start));
+            return std::pair{std::round(p.x * 1e6), std::round(p.y * 1e6)};
+        };
+        std::rotate(out.chain.begin(),
+                    std::min_element(out.chain.begin(), out.chain.end(),
+                                     [&](const auto &a, const auto &b) { return key(a) < key(b); }),
+                    out.chain.end());
+        out.frame.origin = toPoint(out.chain.front().start);
+        return out;
+    } catch (const Standard_Failure &) {
+        return std::nullopt;
     }
 }
 

@@ -68,6 +68,18 @@ inline constexpr double kOutlineTolerance = 1e-3;
 std::vector<std::vector<ChainElement>> halfSection(const SolidData &s, Xyz origin, Xyz axis,
                                                    Xyz side);
 
+// The outer loop of a planar face (index in s.faces) as a closed chain in world coordinates,
+// counterclockwise seen from the side its outward normal points to, and the frame of the face:
+// z the outward normal, x the world's X axis laid into the face (its Y axis when X stands upright
+// on it), the origin the chain's start, which is its corner of smallest x, then smallest y, in
+// that frame. Curves other than lines and circles become segments within kOutlineTolerance.
+// None for a face that is not a plane or that the kernel cannot read.
+struct FaceBoundary {
+    geo::Frame frame;
+    std::vector<ChainElement> chain;
+};
+std::optional<FaceBoundary> planarFaceBoundary(const SolidData &s, std::size_t face);
+
 // Writes the solid's shape as a STEP file; false when there is no shape or the kernel fails.
 bool writeStep(const SolidData &s, const std::string &path);
 

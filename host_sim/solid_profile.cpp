@@ -112,7 +112,7 @@ SimFeatureRecognition::RecognizeHoles(const korven::Ref<korven::ISelectionSet> &
     std::vector<korven::Ref<korven::IUnknown>> faces;
     for (int32_t key : solidsOf(selection, d, member))
         for (const BrepFace &f : d.findGraphic(key)->solid.faces)
-            faces.push_back(solidPartObject(core_, document_, f.handle));
+            faces.push_back(faceObject(core_, document_, f.handle));
     std::vector<korven::Ref<korven::IPtopFeature>> features;
     if (!faces.empty())
         CreatePtopFeatures(faces, planes, features);
@@ -132,6 +132,7 @@ void SimWorkPlane::setName(const std::string &value) {
         if (other.key != key_ && other.name == value)
             raiseHostError(kErrHostInvalidArg, "IWorkPlane.Name: a plane is named " + value);
     p->name = value;
+    ++d.renames; // the look-up by name reads the new name
 }
 
 } // namespace hostsim

@@ -7,7 +7,9 @@
 
 #include <functional>
 
+#include <BRepClass3d_SolidClassifier.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
@@ -21,6 +23,19 @@ struct SolidShape {
     // circle (then the shape reaches no further in any direction than its edges do).
     bool boundedByEdges = false;
     std::vector<ChainElement> edges;
+    // The faces in the kernel's order, read once: finding a face by position then costs no walk
+    // over the shape.
+    std::vector<TopoDS_Face> faces;
+    // What was measured on the shape, which never changes: its half sections by the axes they
+    // were asked for (host_sim/solid_measure.cpp), and a classifier of points loaded once.
+    struct Section {
+        Xyz origin, axis, side;
+        std::vector<std::vector<ChainElement>> chains;
+    };
+    mutable std::vector<Section> sections;
+    mutable std::shared_ptr<BRepClass3d_SolidClassifier> classifier;
+    mutable std::vector<std::pair<Xyz, bool>> outside; // points classified, and if out
+    mutable std::vector<std::shared_ptr<const SolidShape>> faceShapes; // by position, measured
 };
 
 // A shape ready to be measured.
@@ -47,6 +62,11 @@ void rereadTopology(SolidData &s);
 
 // The shape turned and scaled by a primitive's "transform" (a 3 x 4 matrix, row by row).
 TopoDS_Shape transformedByDescription(const TopoDS_Shape &shape, const Json &transform);
+
+// The kernel's face of face index of the solid: by position for a solid the kernel built, by
+// its corners for one written as its boundary (the kernel sews those in an order of its own).
+// A null face when there is none.
+TopoDS_Face kernelFace(const SolidData &s, std::size_t index);
 
 // The edge of a chain element (a line, an arc or a full circle).
 TopoDS_Shape edgeOf(const ChainElement &e);

@@ -155,6 +155,9 @@ void faceGeometry(BrepFace &out, const TopoDS_Face &face) {
     case GeomAbs_Plane: {
         const gp_Pln p = s.Plane();
         gp_Dir n = p.Axis().Direction();
+        // The surface's own normal is X x Y, against the main direction of a left-handed frame.
+        if (!p.Position().Direct())
+            n.Reverse();
         if (face.Orientation() == TopAbs_REVERSED)
             n.Reverse();
         out.surface = "plane";

@@ -1,7 +1,7 @@
 // The demonstration job on the synthetic part of examples/demonstration_part.json: a shaft
 // turned about X from -100 to 0 with a slanted flat at the front, a slanted notch in the shaft,
 // a shoulder at X -5 and a small hole in the front face.
-#include "tests/turning/turning_test_fixture.h"
+#include "tests/turning/demonstration_fixture.h"
 
 #include "host_sim/document_data.h"
 #include "korven/machine_setup.h"
@@ -21,35 +21,7 @@ using namespace olvek;
 
 namespace {
 
-class DemonstrationJob : public turntest::TurningTest {
-protected:
-    void openPart() {
-        std::ifstream in(std::string(OLVEK_EXAMPLES_DIR) + "/demonstration_part.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        b.data = hostsim::documentFromJson(text.str());
-        open();
-    }
-    Ref<IFeatureChain> chainNamed(const std::string &name) {
-        auto chains = doc->FeatureChains();
-        for (int32_t i = 1; i <= chains->Count(); ++i) {
-            auto c = chains->Item(Variant(i));
-            if (query<IFeature>(c)->Name() == name)
-                return c;
-        }
-        return nullptr;
-    }
-    Ref<IFreeformFeature> freeformNamed(const std::string &name) {
-        auto features = doc->FreeformFeatures();
-        for (int32_t i = 1; i <= features->Count(); ++i) {
-            auto f = features->Item(Variant(i));
-            if (query<IFeature>(f)->Name() == name)
-                return f;
-        }
-        return nullptr;
-    }
-    std::string planeOf(const Ref<IFreeformFeature> &f) { return f->WorkPlane()->Name(); }
-};
+using demotest::DemonstrationJob;
 
 TEST_F(DemonstrationJob, TheTriggerWordIsFoundInAnyCaseAnywhere) {
     struct Case {
