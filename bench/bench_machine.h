@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -52,6 +53,26 @@ void RunOnDocument(benchmark::State &state, const hostsim::DocumentData &job, Ru
     }
     state.SetComplexityN(state.range(0));
     olvek::ResetAllGlobals();
+}
+
+// Runs prepare untimed and run timed once per iteration, and reports the host calls of the timed
+// runs in counter, per run and per unit of the size (units: what one run handles).
+template <class Prepare, class Run>
+void TimeCountingHostCalls(benchmark::State &state, hostsim::SimApplication &host,
+                           const char *counter, double units, Prepare prepare, Run run) {
+    uint64_t calls = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        const uint64_t before = host.core().callCount();
+        state.ResumeTiming();
+        run();
+        state.PauseTiming();
+        calls += host.core().callCount() - before;
+        state.ResumeTiming();
+    }
+    state.counters[counter] = benchmark::Counter(static_cast<double>(calls) /
+                                                 (static_cast<double>(state.iterations()) * units));
 }
 
 } // namespace bench

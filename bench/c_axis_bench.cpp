@@ -35,20 +35,13 @@ void BM_OrientCAxis(benchmark::State &state) {
         reply.key = picked;
         return std::optional<hostsim::PickReply>(reply);
     });
-    uint64_t calls = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto doc = host->openDocumentData(data, "C:\\Korven\\Parts\\bench.json");
-        doc->select(keys);
-        const uint64_t before = host->core().callCount();
-        state.ResumeTiming();
-        olvek::OrientCAxis();
-        state.PauseTiming();
-        calls += host->core().callCount() - before;
-        state.ResumeTiming();
-    }
-    state.counters["host_calls_per_point"] = benchmark::Counter(
-        static_cast<double>(calls) / static_cast<double>(state.iterations() * n));
+    bench::TimeCountingHostCalls(
+        state, *host, "host_calls_per_point", static_cast<double>(n),
+        [&] {
+            auto doc = host->openDocumentData(data, "C:\\Korven\\Parts\\bench.json");
+            doc->select(keys);
+        },
+        [] { olvek::OrientCAxis(); });
     olvek::ResetAllGlobals();
 }
 

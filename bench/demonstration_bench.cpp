@@ -65,19 +65,10 @@ void BM_DemonstrationJob(benchmark::State &state) {
     // answers, not the kernel's boolean of the first profile.
     host->openDocumentData(job, "C:\\Korven\\Parts\\bench.json");
     olvek::RunDemonstrationJob();
-    uint64_t calls = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        host->openDocumentData(job, "C:\\Korven\\Parts\\bench.json");
-        const uint64_t before = host->core().callCount();
-        state.ResumeTiming();
-        olvek::RunDemonstrationJob();
-        state.PauseTiming();
-        calls += host->core().callCount() - before;
-        state.ResumeTiming();
-    }
-    state.counters["host_calls_per_face"] = benchmark::Counter(
-        static_cast<double>(calls) / static_cast<double>(state.iterations() * state.range(0)));
+    bench::TimeCountingHostCalls(
+        state, *host, "host_calls_per_face", static_cast<double>(state.range(0)),
+        [&] { host->openDocumentData(job, "C:\\Korven\\Parts\\bench.json"); },
+        [] { olvek::RunDemonstrationJob(); });
     olvek::ResetAllGlobals();
 }
 

@@ -61,20 +61,13 @@ void BM_BoundaryFeaturesFaces(benchmark::State &state) {
     auto host = hostsim::SimApplication::create();
     host->core().setRecording(false);
     olvek::gHostApp = host;
-    uint64_t calls = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto doc = host->openDocumentData(job, "C:\\Korven\\Parts\\bench.json");
-        doc->select(tops);
-        const uint64_t before = host->core().callCount();
-        state.ResumeTiming();
-        olvek::CreateFaceBoundaryFeatures();
-        state.PauseTiming();
-        calls += host->core().callCount() - before;
-        state.ResumeTiming();
-    }
-    state.counters["host_calls_per_face"] = benchmark::Counter(
-        static_cast<double>(calls) / static_cast<double>(state.iterations() * state.range(0)));
+    bench::TimeCountingHostCalls(
+        state, *host, "host_calls_per_face", static_cast<double>(state.range(0)),
+        [&] {
+            auto doc = host->openDocumentData(job, "C:\\Korven\\Parts\\bench.json");
+            doc->select(tops);
+        },
+        [] { olvek::CreateFaceBoundaryFeatures(); });
     olvek::ResetAllGlobals();
 }
 
@@ -84,19 +77,10 @@ void BM_HoleFeaturesHoles(benchmark::State &state) {
     auto host = hostsim::SimApplication::create();
     host->core().setRecording(false);
     olvek::gHostApp = host;
-    uint64_t calls = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        host->openDocumentData(job, "C:\\Korven\\Parts\\bench.json");
-        const uint64_t before = host->core().callCount();
-        state.ResumeTiming();
-        olvek::AutoCreateHoleFX();
-        state.PauseTiming();
-        calls += host->core().callCount() - before;
-        state.ResumeTiming();
-    }
-    state.counters["host_calls_per_hole"] = benchmark::Counter(
-        static_cast<double>(calls) / static_cast<double>(state.iterations() * state.range(0)));
+    bench::TimeCountingHostCalls(
+        state, *host, "host_calls_per_hole", static_cast<double>(state.range(0)),
+        [&] { host->openDocumentData(job, "C:\\Korven\\Parts\\bench.json"); },
+        [] { olvek::AutoCreateHoleFX(); });
     olvek::ResetAllGlobals();
 }
 
