@@ -261,13 +261,15 @@ const std::vector<Slot> &allSlots() {
             {"Bold", kFontBold},           {"Italic", kFontItalic},
             {"Underline", kFontUnderline}, {"Strikethrough", kFontStrikethrough},
             {"Weight", kFontWeight},       {"Charset", kFontCharset}};
-        for (const auto &[name, id] : font)
+        for (const auto &entry : font) {
+            const int32_t id = entry.second;
             slots.push_back(
-                {{"Font", name},
+                {{"Font", entry.first},
                  [id](SimConfiguration &c) { return c.CAnnotation()->Font()->GetProperty(id); },
                  [id](SimConfiguration &c, const korven::Variant &v) {
                      c.CAnnotation()->Font()->PutProperty(id, v);
                  }});
+        }
         for (int32_t kind = 0; kind <= 12; ++kind)
             slots.push_back(
                 {{"FileDir", std::to_string(kind)},
