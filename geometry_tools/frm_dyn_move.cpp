@@ -8,6 +8,7 @@
 #include "korven/host_error.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
+#include "shell/public_document.h"
 
 #include <cmath>
 
@@ -55,9 +56,7 @@ void frmDynMove::StartMove() {
     };
     // Without its document a transformation could never be rolled back: the caller's error path
     // takes it back now instead.
-    document_ = Obj(gHostApp).ActiveDocument();
-    if (!document_)
-        korven::raiseError(korven::kErrObjectNotSet);
+    document_ = ActiveDocument();
     switch (Dyntype) {
     case 1:
         start(Timer1);

@@ -10,6 +10,7 @@
 #include "korven/selection.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
+#include "shell/public_document.h"
 #include "shell/texts.h"
 
 #include <optional>
@@ -28,10 +29,6 @@ constexpr int32_t kNoFacesText = 1253;
 constexpr int32_t kNoFreeEdgesText = 1254;
 constexpr int32_t kNoFeaturesText = 1255;
 constexpr int32_t kFaceRole = 1;
-
-Ref<korven::IDocument> activeDocument() {
-    return Obj(gHostApp).ActiveDocument();
-}
 
 // A value read from the host; nothing when the read fails.
 template <class F> auto readOr(F &&read) -> std::optional<std::decay_t<decltype(read())>> {
@@ -164,7 +161,7 @@ MakeBoundaryFeatures(const std::vector<Ref<korven::ISolidEdge>> &edges) {
     }
     std::vector<Ref<korven::IGraphicObject>> features;
     Ref<korven::IDocument> doc;
-    resumeNext([&] { doc = activeDocument(); });
+    resumeNext([&] { doc = ActiveDocument(); });
     resumeNext(
         [&] { Obj(Obj(doc).FeatureRecognition()).CreateFeaturesFromElements(elements, features); });
     resumeNext([&] { Obj(doc).Refresh(); });
@@ -217,7 +214,7 @@ Ref<korven::IUnknown> ConvertPoint(const Ref<korven::IGeoPoint> &g, bool transie
         return nullptr;
     Ref<korven::IUnknown> out;
     resumeNext([&] {
-        const auto doc = activeDocument();
+        const auto doc = ActiveDocument();
         out = transient ? Ref<korven::IUnknown>(Obj(doc).GetPoint(g->X(), g->Y(), g->Z()))
                         : Obj(Obj(doc).Points()).Add(g->X(), g->Y(), g->Z());
     });
@@ -228,7 +225,7 @@ Ref<korven::IUnknown> ConvertLine(const Ref<korven::IGeoLine> &g, bool transient
     if (!g)
         return nullptr;
     Ref<korven::IDocument> doc;
-    resumeNext([&] { doc = activeDocument(); });
+    resumeNext([&] { doc = ActiveDocument(); });
     Ref<korven::IGeoPoint> through;
     Ref<korven::IVector> d;
     resumeNext([&] { through = g->Point(); });
@@ -248,7 +245,7 @@ Ref<korven::IUnknown> ConvertSegment(const Ref<korven::IGeoSegment> &g, bool tra
     if (!g)
         return nullptr;
     Ref<korven::IDocument> doc;
-    resumeNext([&] { doc = activeDocument(); });
+    resumeNext([&] { doc = ActiveDocument(); });
     Ref<korven::IGeoPoint> start, end;
     resumeNext([&] { start = g->StartPoint(); });
     resumeNext([&] { end = g->EndPoint(); });
@@ -265,7 +262,7 @@ Ref<korven::IUnknown> ConvertCircle(const Ref<korven::IGeoCircle> &g, bool trans
     if (!g)
         return nullptr;
     Ref<korven::IDocument> doc;
-    resumeNext([&] { doc = activeDocument(); });
+    resumeNext([&] { doc = ActiveDocument(); });
     Ref<korven::IGeoPoint> centre;
     Ref<korven::IVector> u, v;
     resumeNext([&] { centre = g->CenterPoint(); });
@@ -283,7 +280,7 @@ Ref<korven::IUnknown> ConvertArc(const Ref<korven::IGeoArc> &g, bool transient) 
     if (!g)
         return nullptr;
     Ref<korven::IDocument> doc;
-    resumeNext([&] { doc = activeDocument(); });
+    resumeNext([&] { doc = ActiveDocument(); });
     Ref<korven::IGeoPoint> centre;
     Ref<korven::IVector> u, v;
     resumeNext([&] { centre = g->CenterPoint(); });
@@ -305,7 +302,7 @@ Ref<korven::IUnknown> ConvertEllipse(const Ref<korven::IGeoEllipse> &g, bool tra
     if (!g)
         return nullptr;
     Ref<korven::IDocument> doc;
-    resumeNext([&] { doc = activeDocument(); });
+    resumeNext([&] { doc = ActiveDocument(); });
     Ref<korven::IGeoPoint> centre;
     Ref<korven::IVector> u, v;
     resumeNext([&] { centre = g->CenterPoint(); });
@@ -324,7 +321,7 @@ Ref<korven::IUnknown> ConvertEllipticArc(const Ref<korven::IGeoEllipticArc> &g, 
     if (!g)
         return nullptr;
     Ref<korven::IDocument> doc;
-    resumeNext([&] { doc = activeDocument(); });
+    resumeNext([&] { doc = ActiveDocument(); });
     Ref<korven::IGeoPoint> centre;
     Ref<korven::IVector> u, v;
     resumeNext([&] { centre = g->CenterPoint(); });
@@ -368,7 +365,7 @@ void CreateFaceBoundaryFeatures() {
     std::vector<Ref<korven::ISolidFace>> faces;
     Ref<korven::IDocument> doc;
     Ref<korven::IGroup> group;
-    resumeNext([&] { doc = activeDocument(); });
+    resumeNext([&] { doc = ActiveDocument(); });
     resumeNext([&] { group = Obj(doc).Group(); });
     int32_t count = 0;
     resumeNext([&] { count = Obj(group).Count(); });

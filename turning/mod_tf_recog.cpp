@@ -33,12 +33,6 @@ constexpr const char *kTempSetName = "Temp";
 // The one machine whose bar is placed by the model's own rule.
 constexpr const char *kSlidingHeadMachine = "Star SR-20R";
 
-Ref<korven::IDocument> activeDocument() {
-    auto doc = Obj(gHostApp).ActiveDocument();
-    Obj(doc);
-    return doc;
-}
-
 Ref<korven::ISpindle> mainSpindle(korven::ILatheSetup &setup) {
     return Obj(setup.Spindles()).Item(Variant(static_cast<int16_t>(1)));
 }
@@ -112,7 +106,7 @@ void SetDefaultBarStock(const Ref<korven::IChainGeometry> &profile) {
     GetProfileExtents(profile, Dmax, Dmin, Zmin, Zmax);
     const double L = Zmax - Zmin;
     // Each object is held while it is used: the host may hand out a new one per call.
-    const auto docRef = activeDocument();
+    const auto docRef = ActiveDocument();
     korven::IDocument &doc = *docRef;
     const auto setupRef = doc.LatheMachineSetup();
     korven::ILatheSetup &setup = Obj(setupRef);
@@ -165,7 +159,7 @@ bool SetForgingStock(const Ref<korven::IChainGeometry> &profile) {
     if (!layer)
         return false;
     const std::string stockLayer = GetText(kStockLayerText);
-    const auto docRef = activeDocument();
+    const auto docRef = ActiveDocument();
     korven::IDocument &doc = *docRef;
     auto set = FindOrAddSelectionSet(kTempSetName);
     Obj(set).RemoveAll();
