@@ -7,6 +7,7 @@
 #include "korven/graphics.h"
 #include "korven/host_error.h"
 #include "korven/selection.h"
+#include "korven/work_planes.h"
 #include "platform/number_format.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/public_document.h"
@@ -72,11 +73,18 @@ void frmFreistich::DoInsert() {
     }
 
     Ref<korven::IDocument> doc;
-    bool bracketOpen = false;
+    Ref<korven::IWorkPlane> userPlane;
+    bool bracketOpen = false, planeSwitched = false;
     try {
         doc = ActiveDocument();
         doc->BeginTransaction();
         bracketOpen = true;
+        // The arcs lie in the active plane and the mirrors turn about its normal: the groove is
+        // drawn in XY, whichever plane the user works in.
+        userPlane = doc->ActiveWorkPlane();
+        auto xy = GetOrCreateWorkPlane("XYZ");
+        doc->setActiveWorkPlane(xy);
+        planeSwitched = true;
         PointList Punkt;
         auto point = [&](double x, double y) { return Obj(doc).GetPoint(x, y, 0); };
         const double x0 = Obj(P).X(), y0 = P->Y();
@@ -107,11 +115,16 @@ void frmFreistich::DoInsert() {
         default:
             break;
         }
+        doc->setActiveWorkPlane(userPlane);
+        planeSwitched = false;
         bracketOpen = false;
         doc->EndTransaction(true);
         doc->Refresh();
     } catch (const korven::HostError &error) {
-        // Nothing of a groove that failed half-way stays in the document.
+        // Nothing of a groove that failed half-way stays in the document, and the user's plane
+        // is active again.
+        if (planeSwitched)
+            korven::resumeNext([&] { doc->setActiveWorkPlane(userPlane); });
         if (bracketOpen)
             korven::resumeNext([&] { doc->EndTransaction(false); });
         platform::MsgBox(error.description(), platform::vbOKOnly);

@@ -19,8 +19,16 @@ const Xyz p7{11.200929, 5.2}, p8{11.304457, 4.813630}, p9{11.200929, 4.8};
 // Form F moves the shoulder fillet back by the face depth and ends it on the face flank.
 const Xyz p3F{10.3, 5.2}, p4F{9.903893, 5.255669}, p5F{10.3, 4.8}, p10{10, 5.939508};
 
+// A work plane of the document, active when the groove is made.
+struct Plane {
+    const char *name;
+    Xyz u, v, w;
+};
+
 struct Options {
     const char *form = "optFormE";
+    const Plane *plane = nullptr;
+    const char *close = "btnOk";
     bool inside = false, subSpindle = false, feature = false;
     // The message box OK brings up, when one is expected (an empty text: any).
     const char *message = nullptr;
@@ -34,6 +42,9 @@ protected:
     void build(double x, double y, const Options &o) {
         b = support::DocumentBuilder(korven::krvMachiningModeLathe);
         const int32_t corner = point(x, y);
+        if (o.plane)
+            userPlane = b.data.activeWorkPlane =
+                b.data.addWorkPlane(o.plane->name, o.plane->u, o.plane->v, o.plane->w);
         open();
         host->core().clearCalls();
         ui->expectPick(corner);
@@ -44,7 +55,7 @@ protected:
         for (const auto &[box, value] : o.values)
             answer.set(box, value);
         answer.run([this](platform::Form &form) { dialogLoaded = form.Loaded(); });
-        answer.click("btnOk");
+        answer.click(o.close);
         if (o.message)
             ui->expectMsgBox(platform::vbOK, o.message);
         olvek::ReliefGrooveCommand();
@@ -57,6 +68,7 @@ protected:
                            [&](const std::string &c) { return c.rfind(member, 0) == 0; });
     }
     bool dialogLoaded = false;
+    int32_t userPlane = 0;
 };
 
 using Transform = std::function<Xyz(Xyz)>;
@@ -270,6 +282,94 @@ TEST_F(GrooveGeometry, AFailingHostCallRollsTheGrooveBack) {
         EXPECT_EQ(doc->openTransactions(), 0) << member;
         EXPECT_FALSE(ui->messageBoxes().back().prompt.empty()) << member;
         host->core().clearFailures();
+    }
+}
+
+const Plane kYZX{"YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
+const Plane kTilted{"Tilted", {1, 0, 0}, {0, 0.6, 0.8}, {0, -0.8, 0.6}};
+
+// From the flank's end on the cylinder, each piece of the groove in the order of its feature
+// chain starts where the one before it ends: the pieces as the document holds them, each walked
+// from whichever of its ends lies on the path.
+void expectClosedPath(const std::vector<Piece> &found, const std::string &name) {
+    ASSERT_GE(found.size(), 4u) << name;
+    std::vector<const Piece *> path{&found[3], &found[1], &found[2], &found[0]};
+    if (found.size() == 5)
+        path.push_back(&found[4]);
+    const Piece &flank = found[3];
+    // The flank's end on the run-out fillet is the one it shares with it.
+    Xyz at = near(flank.a, found[1].a) || near(flank.a, found[1].b) ? flank.b : flank.a;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const Piece &p = *path[i];
+        if (near(p.a, at))
+            at = p.b;
+        else if (near(p.b, at))
+            at = p.a;
+        else {
+            ADD_FAILURE() << name << ": piece " << i << " does not start at " << text(at);
+            return;
+        }
+        EXPECT_NEAR(p.a.z, 0, 1e-9) << name << " piece " << i;
+        EXPECT_NEAR(p.b.z, 0, 1e-9) << name << " piece " << i;
+        if (p.arc) {
+            EXPECT_NEAR(std::abs(p.normal.z), 1, 1e-9) << name << " piece " << i;
+        }
+    }
+}
+
+TEST_F(GrooveGeometry, TheGrooveLiesInXYWhateverPlaneIsActive) {
+    for (const Plane *plane : {&kYZX, &kTilted})
+        for (const char *form : {"optFormE", "optFormF"})
+            for (bool inside : {false, true})
+                for (bool subSpindle : {false, true}) {
+                    Options o;
+                    o.form = form;
+                    o.plane = plane;
+                    o.inside = inside;
+                    o.subSpindle = subSpindle;
+                    if (std::string(form) == "optFormF")
+                        o.values.insert({{"txt_Depth2", "0.1"}, {"txt_Angle2", "8"}});
+                    build(10, 5, o);
+                    const std::string name = std::string(plane->name) + " " + form +
+                                             (inside ? " inside" : " outside") +
+                                             (subSpindle ? " sub-spindle" : " main spindle");
+                    expectClosedPath(pieces(), name);
+                    EXPECT_EQ(doc->data().activeWorkPlane, userPlane) << name;
+                    EXPECT_EQ(doc->openTransactions(), 0) << name;
+                }
+}
+
+// However the dialog ends, the plane the user worked in is active afterwards.
+TEST_F(GrooveGeometry, TheUsersPlaneIsActiveAgainOnEveryExit) {
+    struct Case {
+        const char *failing; // nullptr: nothing fails
+        const char *close;
+        bool built;
+    } cases[] = {
+        {nullptr, "btnOk", true},
+        {nullptr, "btn_Cancel", false},
+        {"IArcs.Add", "btnOk", false},
+        {"ISelectionSet.Mirror", "btnOk", false},
+        {"IFeatureChain.Add", "btnOk", false},
+        // The bracket cannot be closed at all: the groove stays, the plane comes back.
+        {"IDocument.EndTransaction", "btnOk", true},
+    };
+    for (const Case &c : cases) {
+        const std::string name = c.failing ? c.failing : c.close;
+        Options o;
+        o.plane = &kTilted;
+        o.close = c.close;
+        o.inside = true;
+        o.subSpindle = true;
+        o.feature = true;
+        if (c.failing) {
+            host->core().failOn(c.failing);
+            o.message = "";
+        }
+        build(10, 5, o);
+        host->core().clearFailures();
+        EXPECT_EQ(doc->data().activeWorkPlane, userPlane) << name;
+        EXPECT_EQ(pieces().size(), c.built ? 4u : 0u) << name;
     }
 }
 
