@@ -88,12 +88,41 @@ void expectGroove(const std::vector<Piece> &found, char form, const Transform &t
     if (form == 'F') {
         EXPECT_TRUE(hasSegment(found, t(p4F), t(p10))) << name << ": face flank";
     }
-    if (form == '7') {
-        EXPECT_TRUE(hasSegment(found, t(p1), t(p4))) << name << ": shoulder piece";
-    }
 }
 
 const Transform kAsBuilt = [](Xyz p) { return p; };
+
+const Plane kYZX{"YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
+const Plane kTilted{"Tilted", {1, 0, 0}, {0, 0.6, 0.8}, {0, -0.8, 0.6}};
+
+// From the flank's end on the cylinder, each piece of the groove in the order of its feature
+// chain starts where the one before it ends: the pieces as the document holds them, each walked
+// from whichever of its ends lies on the path.
+void expectClosedPath(const std::vector<Piece> &found, const std::string &name) {
+    ASSERT_GE(found.size(), 4u) << name;
+    std::vector<const Piece *> path{&found[3], &found[1], &found[2], &found[0]};
+    if (found.size() == 5)
+        path.push_back(&found[4]);
+    const Piece &flank = found[3];
+    // The flank's end on the run-out fillet is the one it shares with it.
+    Xyz at = near(flank.a, found[1].a) || near(flank.a, found[1].b) ? flank.b : flank.a;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const Piece &p = *path[i];
+        if (near(p.a, at))
+            at = p.b;
+        else if (near(p.b, at))
+            at = p.a;
+        else {
+            ADD_FAILURE() << name << ": piece " << i << " does not start at " << text(at);
+            return;
+        }
+        EXPECT_NEAR(p.a.z, 0, 1e-9) << name << " piece " << i;
+        EXPECT_NEAR(p.b.z, 0, 1e-9) << name << " piece " << i;
+        if (p.arc) {
+            EXPECT_NEAR(std::abs(p.normal.z), 1, 1e-9) << name << " piece " << i;
+        }
+    }
+}
 
 TEST_F(GrooveGeometry, EachFormAtTheCornerGivesItsPoints) {
     struct Case {
@@ -105,8 +134,22 @@ TEST_F(GrooveGeometry, EachFormAtTheCornerGivesItsPoints) {
         o.form = c.option;
         if (c.form == 'F')
             o.values.insert({{"txt_Depth2", "0.1"}, {"txt_Angle2", "8"}});
+        // DIN 76 needs a depth beyond the radius; with an upright flank at x = 12 the run-out
+        // fillet touches it and the bottom at 4.4 about (11.6, 4.8).
+        if (c.form == '7')
+            o.values.insert_or_assign("txt_Depth", "0.6"), o.values["txt_Angle1"] = "90";
         build(10, 5, o);
-        expectGroove(pieces(), c.form, kAsBuilt, c.option);
+        if (c.form == '7') {
+            const auto found = pieces();
+            EXPECT_EQ(found.size(), 5u);
+            EXPECT_TRUE(hasArc(found, {10.4, 4.8}, 0.4, {10, 4.8}, {10.4, 4.4}, 90));
+            EXPECT_TRUE(hasArc(found, {11.6, 4.8}, 0.4, {11.6, 4.4}, {12, 4.8}, 90));
+            EXPECT_TRUE(hasSegment(found, {10.4, 4.4}, {11.6, 4.4})) << "bottom";
+            EXPECT_TRUE(hasSegment(found, {12, 4.8}, p2)) << "run-out flank";
+            EXPECT_TRUE(hasSegment(found, p1, {10, 4.8})) << "shoulder piece";
+        } else {
+            expectGroove(pieces(), c.form, kAsBuilt, c.option);
+        }
         for (const auto &g : doc->data().graphics) {
             if (g.type == korven::krvGraphicTypePoint)
                 continue; // the corner
@@ -163,10 +206,11 @@ TEST_F(GrooveGeometry, TheProfileIsOneTangentPath) {
 TEST_F(GrooveGeometry, AnUprightFlankStandsAtTheEndOfTheWidth) {
     Options o;
     o.values["txt_Angle1"] = "90";
+    o.values["txt_Depth"] = "0.6";
     build(10, 5, o);
     const auto found = pieces();
     ASSERT_EQ(found.size(), 4u);
-    EXPECT_TRUE(near(found[3].a, Xyz{12, 5.2}));
+    EXPECT_TRUE(near(found[3].a, Xyz{12, 4.8}));
     EXPECT_TRUE(near(found[3].b, p2));
     EXPECT_NEAR(found[1].sweep, 90, 1e-5);
 }
@@ -226,6 +270,8 @@ TEST_F(GrooveGeometry, TheFeatureChainRunsFromTheFlankToTheShoulder) {
         o.feature = true;
         if (std::string(c.form) == "optFormF")
             o.values.insert({{"txt_Depth2", "0.1"}, {"txt_Angle2", "8"}});
+        if (std::string(c.form) == "optForm76") // deeper than the radius, flank at 30 degrees
+            o.values["txt_Depth"] = "0.6", o.values["txt_Angle1"] = "30";
         build(10, 5, o);
         const auto found = chains();
         ASSERT_EQ(found.size(), 1u) << c.form;
@@ -244,10 +290,14 @@ TEST_F(GrooveGeometry, AZeroValueBuildsNothingAndTheFormIsSavedAllTheSame) {
         const char *form;
         const char *box;
         const char *value;
+        const char *field;
     } cases[] = {
-        {"optFormE", "txt_Width", ""},      {"optFormE", "txt_Depth", "0"},
-        {"optForm76", "txt_Radius", "abc"}, {"optForm76", "txt_Angle1", "x5"},
-        {"optFormF", "txt_Depth2", ""},     {"optFormF", "txt_Angle2", "0.0"},
+        {"optFormE", "txt_Width", "", "Width"},
+        {"optFormE", "txt_Depth", "0", "Depth"},
+        {"optForm76", "txt_Radius", "abc", "Radius"},
+        {"optForm76", "txt_Angle1", "x5", "Angle"},
+        {"optFormF", "txt_Depth2", "", "Face depth"},
+        {"optFormF", "txt_Angle2", "0.0", "Face angle"},
     };
     for (const Case &c : cases) {
         Options o;
@@ -255,7 +305,8 @@ TEST_F(GrooveGeometry, AZeroValueBuildsNothingAndTheFormIsSavedAllTheSame) {
         if (std::string(c.form) == "optFormF")
             o.values.insert({{"txt_Depth2", "0.1"}, {"txt_Angle2", "8"}});
         o.values[c.box] = c.value;
-        o.message = " Invalid parameter";
+        const std::string message = std::string(" Invalid parameter: ") + c.field;
+        o.message = message.c_str();
         build(10, 5, o);
         EXPECT_TRUE(pieces().empty()) << c.box;
         EXPECT_FALSE(hasCall("IDocument.BeginTransaction")) << c.box;
@@ -265,7 +316,114 @@ TEST_F(GrooveGeometry, AZeroValueBuildsNothingAndTheFormIsSavedAllTheSame) {
                                                                  : 2;
         EXPECT_EQ(olvek::gIniFile->GetInt("Form", -1), form) << c.box;
     }
-    EXPECT_EQ(ui->messageBoxes().back().prompt, " Invalid parameter");
+    EXPECT_EQ(ui->messageBoxes().back().prompt, " Invalid parameter: Face angle");
+}
+
+// Values from which no groove can be drawn: each is refused naming its field, before anything
+// is built. The other values are those of "über 3 bis 18 Reihe 1" (width 2, depth 0.2, radius
+// 0.4, plunge angle 15, face depth 0.1, face angle 8), where the run-out fillet's centre lies
+// 0.8 left of the flank's start and the bottom runs from x0 + 0.4 to x0 + 1.2.
+TEST_F(GrooveGeometry, ValuesThatMakeNoGrooveAreRefusedByName) {
+    struct Case {
+        const char *name;
+        const char *form;
+        std::map<std::string, std::string> values;
+        const char *field;
+    } cases[] = {
+        {"no depth", "optFormE", {{"txt_Depth", "0"}}, "Depth"},
+        // It would stand 1 mm out of the material and run back over itself.
+        {"depth out of the material", "optFormE", {{"txt_Depth", "-1"}}, "Depth"},
+        {"negative radius", "optFormE", {{"txt_Radius", "-0.4"}}, "Radius"},
+        {"width below the radius", "optFormE", {{"txt_Width", "0.3"}}, "Width"},
+        {"negative width",
+         "optForm76",
+         {{"txt_Width", "-2"}, {"txt_Depth", "0.6"}, {"txt_Angle1", "30"}},
+         "Width"},
+        // The two fillets take 0.4 and 0.8 of the width: at 1.1 the bottom runs backwards.
+        {"fillets overlap", "optFormE", {{"txt_Width", "1.1"}}, "Width"},
+        {"no plunge angle", "optFormE", {{"txt_Angle1", "0"}}, "Angle"},
+        {"flank falling", "optFormE", {{"txt_Angle1", "-15"}}, "Angle"},
+        {"flank overhanging", "optFormE", {{"txt_Angle1", "91"}}, "Angle"},
+        // An upright flank needs the whole quarter of the run-out fillet below the cylinder:
+        // a radius of 0.4 rises 0.2 above it and the flank would come back down.
+        {"run-out fillet above the cylinder", "optFormE", {{"txt_Angle1", "90"}}, "Radius"},
+        // The shoulder fillet would end above the corner, the shoulder piece run back down.
+        {"DIN 76 radius above the depth", "optForm76", {}, "Radius"},
+        {"DIN 76 radius equal to the depth", "optForm76", {{"txt_Depth", "0.4"}}, "Radius"},
+        {"no face depth", "optFormF", {{"txt_Depth2", "0"}}, "Face depth"},
+        // Ending at 172 degrees, the fillet's end lies 0.4 (1 - cos 8) = 0.0039 right of its
+        // leftmost point: a smaller face depth leaves it right of the shoulder line.
+        {"face depth within the fillet", "optFormF", {{"txt_Depth2", "0.003"}}, "Face depth"},
+        {"no face angle", "optFormF", {{"txt_Angle2", "0"}}, "Face angle"},
+        {"face flank overhanging", "optFormF", {{"txt_Angle2", "91"}}, "Face angle"},
+        // A deep, steep groove under the face: the flank, rising at 60 degrees to (x0 + 0.1, y0),
+        // would cross the face flank, which meets the shoulder line 1.74 below the cylinder.
+        {"flank crossing the face flank",
+         "optFormF",
+         {{"txt_Width", "0.1"},
+          {"txt_Depth", "3"},
+          {"txt_Angle1", "60"},
+          {"txt_Depth2", "3"},
+          {"txt_Angle2", "80"}},
+         "Width"},
+    };
+    for (const Case &c : cases) {
+        Options o;
+        o.form = c.form;
+        o.values.insert({{"txt_Depth2", "0.1"}, {"txt_Angle2", "8"}});
+        if (std::string(c.form) != "optFormF")
+            o.values.erase("txt_Depth2"), o.values.erase("txt_Angle2");
+        for (const auto &[box, value] : c.values)
+            o.values[box] = value;
+        const std::string message = std::string(" Invalid parameter: ") + c.field;
+        o.message = message.c_str();
+        build(10, 5, o);
+        EXPECT_EQ(ui->messageBoxes().back().prompt, message) << c.name;
+        EXPECT_TRUE(pieces().empty()) << c.name;
+        EXPECT_FALSE(hasCall("IDocument.BeginTransaction")) << c.name;
+    }
+}
+
+// The values next to those refused still make a groove.
+TEST_F(GrooveGeometry, ValuesAtTheEdgeOfTheRangeBuild) {
+    struct Case {
+        const char *name;
+        const char *form;
+        std::map<std::string, std::string> values;
+        std::size_t pieces;
+    } cases[] = {
+        {"fillets apart", "optFormE", {{"txt_Width", "1.3"}}, 4},
+        // Form E ends on the shoulder line below the corner, where the shoulder goes on.
+        {"deeper than the radius", "optFormE", {{"txt_Depth", "1"}, {"txt_Width", "5"}}, 4},
+        {"DIN 76 just deeper than the radius", "optForm76", {{"txt_Depth", "0.41"}}, 5},
+        // A half circle: its end lies a whole radius right of its leftmost point.
+        {"face flank parallel to the axis",
+         "optFormF",
+         {{"txt_Angle2", "90"}, {"txt_Depth2", "0.5"}},
+         5},
+        {"face depth beyond the fillet", "optFormF", {{"txt_Depth2", "0.005"}}, 5},
+        {"flank clear of the face flank",
+         "optFormF",
+         {{"txt_Width", "1.5"},
+          {"txt_Depth", "3"},
+          {"txt_Angle1", "60"},
+          {"txt_Depth2", "3"},
+          {"txt_Angle2", "80"}},
+         5},
+    };
+    for (const Case &c : cases) {
+        Options o;
+        o.form = c.form;
+        if (std::string(c.form) == "optFormF")
+            o.values.insert({{"txt_Depth2", "0.1"}, {"txt_Angle2", "8"}});
+        for (const auto &[box, value] : c.values)
+            o.values[box] = value;
+        const std::size_t messages = ui->messageBoxes().size();
+        build(10, 5, o);
+        EXPECT_EQ(pieces().size(), c.pieces) << c.name;
+        EXPECT_EQ(ui->messageBoxes().size(), messages) << c.name;
+        expectClosedPath(pieces(), c.name);
+    }
 }
 
 TEST_F(GrooveGeometry, AFailingHostCallRollsTheGrooveBack) {
@@ -282,38 +440,6 @@ TEST_F(GrooveGeometry, AFailingHostCallRollsTheGrooveBack) {
         EXPECT_EQ(doc->openTransactions(), 0) << member;
         EXPECT_FALSE(ui->messageBoxes().back().prompt.empty()) << member;
         host->core().clearFailures();
-    }
-}
-
-const Plane kYZX{"YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
-const Plane kTilted{"Tilted", {1, 0, 0}, {0, 0.6, 0.8}, {0, -0.8, 0.6}};
-
-// From the flank's end on the cylinder, each piece of the groove in the order of its feature
-// chain starts where the one before it ends: the pieces as the document holds them, each walked
-// from whichever of its ends lies on the path.
-void expectClosedPath(const std::vector<Piece> &found, const std::string &name) {
-    ASSERT_GE(found.size(), 4u) << name;
-    std::vector<const Piece *> path{&found[3], &found[1], &found[2], &found[0]};
-    if (found.size() == 5)
-        path.push_back(&found[4]);
-    const Piece &flank = found[3];
-    // The flank's end on the run-out fillet is the one it shares with it.
-    Xyz at = near(flank.a, found[1].a) || near(flank.a, found[1].b) ? flank.b : flank.a;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const Piece &p = *path[i];
-        if (near(p.a, at))
-            at = p.b;
-        else if (near(p.b, at))
-            at = p.a;
-        else {
-            ADD_FAILURE() << name << ": piece " << i << " does not start at " << text(at);
-            return;
-        }
-        EXPECT_NEAR(p.a.z, 0, 1e-9) << name << " piece " << i;
-        EXPECT_NEAR(p.b.z, 0, 1e-9) << name << " piece " << i;
-        if (p.arc) {
-            EXPECT_NEAR(std::abs(p.normal.z), 1, 1e-9) << name << " piece " << i;
-        }
     }
 }
 
