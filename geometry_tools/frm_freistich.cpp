@@ -46,11 +46,13 @@ int16_t ReadInt(const std::string &key, int16_t fallback) {
 // its name without regard to case, its value unquoted and cut to the length GetString returns.
 class SectionEntries {
 public:
-    SectionEntries() {
+    // Room for the given number of rows of usual length is asked for at once; a section of longer
+    // lines is read again with twice the room, as often as it takes.
+    explicit SectionEntries(int16_t rows) {
         const std::string section = gIniFile->SectionName();
         std::string list;
         // As with the Windows call, a list cut short comes back two characters below the size.
-        for (uint32_t size = 32768;; size *= 2) {
+        for (uint32_t size = 32768 + 1024 * static_cast<uint32_t>(rows);; size *= 2) {
             const uint32_t n =
                 gIniFile->UseWinINI()
                     ? platform::getProfileSection(section, list, size)
@@ -239,7 +241,7 @@ void frmFreistich::LoadGrooveTable() {
     }
     GrooveTable.assign(static_cast<std::size_t>(n), GrooveRow{});
     cmbTable.Clear();
-    const SectionEntries table;
+    const SectionEntries table(n);
     for (int16_t i = 0; i < n; ++i) {
         const std::string k = std::to_string(i + 1);
         cmbTable.AddItem(table.GetString("Description_" + k, "empty ini file"));
