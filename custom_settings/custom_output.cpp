@@ -36,9 +36,9 @@ struct NotedParameter {
 struct OutputNotes {
     korven::Ref<korven::IOperation> operation;
     int32_t key = 0;
+    korven::Ref<korven::ITechnology> technology;
     std::vector<NotedParameter> parameters;
-    // The numbers given to the operation for its output, so that they go even when the list
-    // cannot be read afterwards.
+    // The numbers given to the operation for its output, each once: what goes after it.
     std::vector<int32_t> given;
 };
 
@@ -184,21 +184,29 @@ template <class F> void forEachStoredSetting(korven::IProperties &list, F &&f) {
 }
 
 // Gives the operation its own parameter back; one that is still there (its removal failed)
-// takes its own type, caption and value again.
-void putBack(korven::ITechnology &technology, const NotedParameter &n) {
+// takes its own type, caption and value again. Each value is written on its own.
+void putBack(korven::EveryStep &steps, korven::ITechnology &technology, const NotedParameter &n) {
     const int32_t type = n.type != 0 ? n.type : typeOfValue(n.value);
-    if (technology.Exists(korven::Variant(n.number))) {
-        if (Obj(parameterOf(technology, n.number)).ParameterType() != type)
-            technology.Remove(n.number);
-    }
     korven::Ref<korven::ITechnologyParameter> p;
-    if (technology.Exists(korven::Variant(n.number)))
-        p = parameterOf(technology, n.number);
-    else
-        p = technology.Add(n.number, type, n.caption);
-    Obj(p).setCaption(n.caption);
-    p->setValue(n.value);
-    p->setHidden(n.hidden);
+    bool added = false;
+    steps.run([&] {
+        if (technology.Exists(korven::Variant(n.number))) {
+            if (Obj(parameterOf(technology, n.number)).ParameterType() != type)
+                technology.Remove(n.number);
+        }
+        if (technology.Exists(korven::Variant(n.number))) {
+            p = parameterOf(technology, n.number);
+        } else {
+            p = technology.Add(n.number, type, n.caption);
+            added = true;
+        }
+    });
+    if (!p)
+        return;
+    steps.run([&] { p->setValue(n.value); });
+    steps.run([&] { p->setHidden(n.hidden); });
+    if (!added)
+        steps.run([&] { p->setCaption(n.caption); });
 }
 
 } // namespace
@@ -212,10 +220,14 @@ bool IsCustomOpTechnology(int32_t type) {
 }
 
 void AddCustomClParams(const korven::Ref<korven::IOperation> &operation) {
+    // The notes belong to this operation from the start, so that a failure on the way leaves
+    // the removal after the output no doubt about what the output gave.
+    gOutputNotes = OutputNotes{operation, 0, {}, {}, {}};
     auto technology = Obj(operation).Technology();
+    gOutputNotes.technology = technology;
     korven::Ref<korven::IProperties> list;
     GetMachineSetupAttributes(list);
-    gOutputNotes = OutputNotes{operation, operationKey(operation), {}, {}};
+    gOutputNotes.key = operationKey(operation);
     if (!list)
         return;
     forEachStoredSetting(*list, [&](korven::IProperty &property, const std::string &name,
@@ -231,43 +243,35 @@ void AddCustomClParams(const korven::Ref<korven::IOperation> &operation) {
         } else {
             parameter = technology->Add(code, type, name);
         }
-        gOutputNotes.given.push_back(code);
+        auto &given = gOutputNotes.given;
+        if (std::find(given.begin(), given.end(), code) == given.end())
+            given.push_back(code);
         Obj(parameter).setValue(property.Value());
     });
 }
 
 void RemoveCustomClParams(const korven::Ref<korven::IOperation> &operation) {
-    // Whatever fails on the way, the output's parameters go and the operation's own come back.
+    // What the output gave goes, and the post values that live for the output alone; the
+    // operation's own parameters come back. A number the output never reached keeps the
+    // operation's own parameter. Whatever fails on the way, the rest is still done.
     OutputNotes notes = std::move(gOutputNotes);
     gOutputNotes = {};
     korven::EveryStep steps;
-    korven::Ref<korven::ITechnology> technology;
-    steps.run([&] { technology = Obj(operation).Technology(); });
-    korven::Ref<korven::IProperties> list;
-    steps.run([&] { GetMachineSetupAttributes(list); });
-    const auto removeIfThere = [&](int32_t code) {
+    const bool ours = sameOperation(notes.operation, notes.key, operation);
+    korven::Ref<korven::ITechnology> technology = ours ? notes.technology : nullptr;
+    if (!technology)
+        steps.run([&] { technology = Obj(operation).Technology(); });
+    if (ours)
+        for (int32_t code : notes.given)
+            steps.run([&] { Obj(technology).Remove(code); });
+    for (int32_t code : kOutputOnlyCodes)
         steps.run([&] {
             if (Obj(technology).Exists(korven::Variant(code)))
                 technology->Remove(code);
         });
-    };
-    std::vector<int32_t> codes;
-    if (list)
-        steps.run([&] {
-            forEachStoredSetting(*list, [&](korven::IProperty &, const std::string &, int32_t code,
-                                            int32_t) { codes.push_back(code); });
-        });
-    if (sameOperation(notes.operation, notes.key, operation))
-        for (int32_t code : notes.given)
-            if (std::find(codes.begin(), codes.end(), code) == codes.end())
-                codes.push_back(code);
-    for (int32_t code : codes)
-        removeIfThere(code);
-    for (int32_t code : kOutputOnlyCodes)
-        removeIfThere(code);
-    if (sameOperation(notes.operation, notes.key, operation))
+    if (ours)
         for (const auto &n : notes.parameters)
-            steps.run([&] { putBack(Obj(technology), n); });
+            steps.run([&] { putBack(steps, Obj(technology), n); });
     steps.rethrowFirst();
 }
 

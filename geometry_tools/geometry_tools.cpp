@@ -1,8 +1,7 @@
-// Not built yet: every entry only notes that it was reached.
+// The geometry tools' globals, put back to their start for a new connection.
 #include "geometry_tools/geometry_tools.h"
 
 #include "geometry_tools/mod_welle.h"
-#include "shell/pending_services.h"
 
 namespace olvek {
 

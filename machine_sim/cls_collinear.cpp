@@ -115,11 +115,12 @@ void clsCollinear::ShiftBack() {
         shifted_ = std::move(left);
     };
     try {
+        const RecordedChanges recorded(shifted_);
         resumeNext([&] {
             ForEachActiveOperation([&](const Ref<IOperation> &operation, const std::string &) {
                 bool traced = false;
-                for (std::size_t i = 0; i < shifted_.size(); ++i) {
-                    if (done[i] || !SameOperation(shifted_[i].operation, operation))
+                for (std::size_t i : recorded.Of(operation)) {
+                    if (done[i])
                         continue;
                     if (!traced)
                         DebugPrint("   on Spindle 2");

@@ -25,11 +25,12 @@ bool clsIndexG200::checkIndexG200() {
 void clsIndexG200::doNCInit() {
     if (!checkIndexG200())
         return;
+    prepared_ = true;
     DebugPrint(" NC convert");
     ForEachActiveOperation([&](const Ref<IOperation> &operation, const std::string &name) {
         auto technology = operation->Technology();
         const int16_t turretId = GetTurretId(technology);
-        Set4949(technology, "0");
+        Give4949(technology, "0");
         if (!OnTurret1(turretId, "   "))
             return;
         if (IsTurningTechnology(technology))
@@ -47,14 +48,18 @@ void clsIndexG200::doNCInit() {
             DebugPrint("   Set " + name + " : " + ToolAxisName + " : " +
                        platform::realToUserText(value) + " to 0");
         }
-        Set4949(technology, DegreesText(value));
+        Give4949(technology, DegreesText(value));
     });
 }
 
 // Only what this object turned goes back, and only where the axis is still at 0.
 void clsIndexG200::UndoNCInit() {
-    if (!checkIndexG200())
+    // Without a preparation there is nothing to put back; the check runs again for its
+    // message boxes.
+    if (!prepared_) {
+        checkIndexG200();
         return;
+    }
     UndoTurned(true, [&](const Ref<IOperation> &operation) {
         auto technology = Obj(operation).Technology();
         if (OnTurret1(GetTurretId(technology), "   ") && !IsTurningTechnology(technology))

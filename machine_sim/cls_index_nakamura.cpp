@@ -26,12 +26,13 @@ bool clsIndexNakamura::checkIndexNakamura() {
 void clsIndexNakamura::doNCInit() {
     if (!checkIndexNakamura())
         return;
+    prepared_ = true;
     DebugPrint(" ++ NC convert ++");
     ForEachActiveOperation([&](const Ref<IOperation> &operation, const std::string &name) {
         auto technology = operation->Technology();
         const int16_t spindle = Obj(Obj(technology).Item(Variant("SpindleID"))).Value().cint();
         const int16_t turretId = GetTurretId(technology);
-        Set4949(technology, "0");
+        Give4949(technology, "0");
         if (!OnTurret1(turretId, "       "))
             return;
         if (spindle != kSubSpindle)
@@ -50,15 +51,19 @@ void clsIndexNakamura::doNCInit() {
             DebugPrint("       Set " + name + " : " + ToolAxisName + " : " +
                        platform::realToUserText(value) + " to 180");
         }
-        Set4949(technology, DegreesText(value));
+        Give4949(technology, DegreesText(value));
     });
 }
 
 // Only what this object turned goes back: a "TypeOfIndex" of "0" left by an earlier output says
 // nothing about an axis the user has turned since.
 void clsIndexNakamura::UndoNCInit() {
-    if (!checkIndexNakamura())
+    // Without a preparation there is nothing to put back; the check runs again for its
+    // message boxes.
+    if (!prepared_) {
+        checkIndexNakamura();
         return;
+    }
     UndoTurned(false, [&](const Ref<IOperation> &operation) {
         auto technology = Obj(operation).Technology();
         const int16_t spindle = Obj(Obj(technology).Item(Variant("SpindleID"))).Value().cint();

@@ -10,6 +10,8 @@
 #include "shell/public.h"
 #include "shell/public_document.h"
 
+#include <algorithm>
+
 namespace olvek {
 
 using namespace korven;
@@ -21,17 +23,56 @@ constexpr const char *kParameter4949Text = "4949";
 constexpr int32_t kTurretNumber1 = 1;
 constexpr int32_t kTurretNumber2 = 2;
 
+void Remove4949(const Ref<ITechnology> &technology) {
+    if (Obj(technology).Exists(Variant(kParameter4949Text)))
+        technology->Remove(Variant(kParameter4949Text));
+}
+
 Variant ParameterValue(const Ref<ITechnology> &technology, const std::string &name) {
     return Obj(Obj(technology).Item(Variant(name))).Value();
 }
 
 } // namespace
 
-bool SameOperation(const Ref<IOperation> &a, const Ref<IOperation> &b) {
-    if (a == b)
-        return true;
-    const int32_t key = valueOr(int32_t{0}, [&] { return Obj(a).Key(); });
-    return key != 0 && key == valueOr(int32_t{0}, [&] { return Obj(b).Key(); });
+namespace {
+
+int32_t KeyOrZero(const Ref<IOperation> &operation) {
+    return valueOr(int32_t{0}, [&] { return Obj(operation).Key(); });
+}
+
+} // namespace
+
+RecordedChanges::RecordedChanges(const std::vector<AxisChange> &changes) {
+    std::unordered_map<const IOperation *, int32_t> keys;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const IOperation *object = changes[i].operation.get();
+        byObject_[object].push_back(i);
+        auto [known, fresh] = keys.try_emplace(object, 0);
+        if (fresh)
+            known->second = KeyOrZero(changes[i].operation);
+        if (known->second != 0)
+            byKey_[known->second].push_back(i);
+    }
+}
+
+std::vector<std::size_t> RecordedChanges::Of(const Ref<IOperation> &operation) const {
+    std::vector<std::size_t> found;
+    if (const auto same = byObject_.find(operation.get()); same != byObject_.end())
+        found = same->second;
+    if (byKey_.empty())
+        return found;
+    const int32_t key = KeyOrZero(operation);
+    const auto sameKey = key != 0 ? byKey_.find(key) : byKey_.end();
+    if (sameKey == byKey_.end())
+        return found;
+    const std::size_t before = found.size();
+    found.insert(found.end(), sameKey->second.begin(), sameKey->second.end());
+    if (before != 0) {
+        std::inplace_merge(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(before),
+                           found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+    }
+    return found;
 }
 
 bool LatheMst1Contains(const std::string &keyword, const std::string &latheTrace) {
@@ -143,6 +184,12 @@ bool clsTurret1Machine::OnTurret1(int16_t turretId, const char *indent) const {
     return true;
 }
 
+void clsTurret1Machine::Give4949(const Ref<ITechnology> &technology, const std::string &text) {
+    if (given4949_.empty() || given4949_.back() != technology)
+        given4949_.push_back(technology);
+    Set4949(technology, text);
+}
+
 void clsTurret1Machine::UndoTurned(bool turnedToZero, const OperationTrace &traceTests) {
     DebugPrint("Undo NC convert");
     // Each value goes back on its own: one that cannot be read or written leaves the others to
@@ -160,24 +207,37 @@ void clsTurret1Machine::UndoTurned(bool turnedToZero, const OperationTrace &trac
                        platform::realToUserText(t.value));
         });
     };
+    // Whether every operation the preparation gave parameter 4949 has lost it again.
+    bool allRemoved = false;
+    const RecordedChanges recorded(turned_);
     steps.run([&] {
+        bool missed = false;
         ForEachActiveOperation([&](const Ref<IOperation> &operation, const std::string &) {
             steps.run([&] {
-                auto technology = Obj(operation).Technology();
-                if (Obj(technology).Exists(Variant(kParameter4949Text)))
-                    technology->Remove(Variant(kParameter4949Text));
+                try {
+                    Remove4949(Obj(operation).Technology());
+                } catch (...) {
+                    missed = true;
+                    throw;
+                }
             });
             if (gDebugMode)
                 resumeNext([&] { traceTests(operation); });
-            for (std::size_t i = 0; i < turned_.size(); ++i)
-                if (!done[i] && SameOperation(turned_[i].operation, operation))
+            for (std::size_t i : recorded.Of(operation))
+                if (!done[i])
                     putBack(i);
         });
+        allRemoved = !missed;
     });
-    // Operations the walk did not reach.
+    // Operations the walk did not reach, or could not take the parameter from.
+    if (!allRemoved)
+        for (const auto &technology : given4949_)
+            steps.run([&] { Remove4949(technology); });
     for (std::size_t i = 0; i < turned_.size(); ++i)
         if (!done[i])
             putBack(i);
+    prepared_ = false;
+    given4949_.clear();
     turned_.clear();
     steps.rethrowFirst();
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace olvek {
@@ -22,16 +23,26 @@ bool LatheMst1Contains(const std::string &keyword, const std::string &latheTrace
 void ForEachActiveOperation(
     const std::function<void(const korven::Ref<korven::IOperation> &, const std::string &)> &visit);
 
-// Whether both name the same operation (the host may hand out a new object for it).
-bool SameOperation(const korven::Ref<korven::IOperation> &a,
-                   const korven::Ref<korven::IOperation> &b);
-
 // An axis value this object changed for an operation: the value before a change, or the amount
 // of a shift.
 struct AxisChange {
     korven::Ref<korven::IOperation> operation;
     korven::Ref<korven::IMachineAxis> axis;
     double value = 0;
+};
+
+// Finds the recorded changes of each operation a later walk meets: by the object itself, or by
+// the operation's key, since the host may hand out a new object for the same operation. Each key
+// is read once; an operation whose key cannot be read is found by its object only.
+class RecordedChanges {
+public:
+    explicit RecordedChanges(const std::vector<AxisChange> &changes);
+    // The positions of operation's changes in the record, in the record's order.
+    std::vector<std::size_t> Of(const korven::Ref<korven::IOperation> &operation) const;
+
+private:
+    std::unordered_map<const korven::IOperation *, std::vector<std::size_t>> byObject_;
+    std::unordered_map<int32_t, std::vector<std::size_t>> byKey_;
 };
 
 // The fixed axes of the operation labelled name (exactly), collected before any is changed, so
@@ -67,9 +78,14 @@ protected:
     bool OnTurret1(int16_t turretId, const char *indent) const;
     // Writes to the trace which of the preparation's tests an operation passes.
     using OperationTrace = std::function<void(const korven::Ref<korven::IOperation> &)>;
-    // The undo of both machines, operation by operation: every one that is not suppressed loses
-    // parameter 4949, and those this object turned go back to their value before, each only
-    // while its axis is still at 0 (turnedToZero) or still turned away from 0.
+    // Parameter 4949 set to the text on an operation the preparation takes part in, recorded
+    // for the undo.
+    void Give4949(const korven::Ref<korven::ITechnology> &technology, const std::string &text);
+    // The undo of both machines, by what the preparation recorded and without asking the machine
+    // again, so that a failing look at the machine cannot keep the output's values in the
+    // document. Operation by operation: every one that is not suppressed loses parameter 4949, and
+    // those this object turned go back to their value before, each only while its axis is still at
+    // 0 (turnedToZero) or still turned away from 0.
     void UndoTurned(bool turnedToZero, const OperationTrace &traceTests);
 
     int16_t Turret1Index = 0;
@@ -78,6 +94,10 @@ protected:
     std::string ToolAxisName;
     korven::Ref<korven::IMachineAxis> ToolAxis;
 
+    // Whether the preparation passed its check.
+    bool prepared_ = false;
+    // The technologies that were given parameter 4949 for the output.
+    std::vector<korven::Ref<korven::ITechnology>> given4949_;
     // The operations this object turned for the output, each with its axis and the value it had
     // before, so that the undo turns back exactly these and nothing a stale mark points at.
     std::vector<AxisChange> turned_;

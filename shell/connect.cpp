@@ -12,7 +12,6 @@
 #include "shell/globals.h"
 #include "shell/ini_file.h"
 #include "shell/palette_toolbox.h"
-#include "shell/pending_services.h"
 #include "shell/public_document.h"
 #include "shell/texts.h"
 #include "shell/vb_registry.h"
@@ -338,8 +337,6 @@ void ResetConnectGlobals() {
     ResetWcsStockGlobals();
     ResetGeometryToolsGlobals();
     ResetChainToolsGlobals();
-    ResetPendingServiceCalls();
-    SetPendingServiceObserver(nullptr);
 }
 
 } // namespace olvek

@@ -104,19 +104,23 @@ void Connect::KrvApp_AfterCommandRun(int32_t commandId, int32_t auxiliaryId) {
             }
         }
     }
+    // One preparation's failing undo does not keep another's values in the document; the host
+    // hears of the first failure.
+    EveryStep undos;
     if (isNcOutput(commandId)) {
         if (gIndexG200)
-            gIndexG200->UndoNCInit();
+            undos.run([] { gIndexG200->UndoNCInit(); });
         gIndexG200.reset();
         if (gIndexNakamura)
-            gIndexNakamura->UndoNCInit();
+            undos.run([] { gIndexNakamura->UndoNCInit(); });
         gIndexNakamura.reset();
     }
     if (isNcOutputOrSimulation(commandId)) {
         if (gMachineWithoutC)
-            gMachineWithoutC->UndoNCInit();
+            undos.run([] { gMachineWithoutC->UndoNCInit(); });
         gMachineWithoutC.reset();
     }
+    undos.rethrowFirst();
 }
 
 void Connect::DocumentArrived(bool opened, bool fromTemplate) {

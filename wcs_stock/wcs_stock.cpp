@@ -1,7 +1,6 @@
-// Not built yet: every entry only notes that it was reached.
+// The work coordinate and stock tools' globals, put back to their start for a new connection.
 #include "wcs_stock/wcs_stock.h"
 
-#include "shell/pending_services.h"
 #include "wcs_stock/aks.h"
 #include "wcs_stock/aks_turn.h"
 #include "wcs_stock/auto_stock.h"

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace cstest {
 namespace {
 
@@ -20,6 +22,15 @@ TechParameter parameter(int32_t number, const std::string &caption, korven::Vari
     p.type = type;
     p.hidden = hidden;
     return p;
+}
+
+// Number, type, caption, value and hidden flag of each parameter, to show a difference.
+std::string Parameters(const hostsim::TechnologyData &technology) {
+    std::string text;
+    for (const auto &p : technology.parameters)
+        text += std::to_string(p.number) + "/" + std::to_string(p.type) + "/" + p.caption + "/" +
+                p.value.asText() + (p.hidden ? "/hidden" : "") + " ";
+    return text;
 }
 
 class CustomOutput : public ::testing::Test {
@@ -110,7 +121,7 @@ TEST_F(CustomOutput, WithoutAPropertyListOnlyThePostValuesGo) {
     d.addOperation("Face", {0, 0, {parameter(4412, "Post", korven::Variant("x"), 3)}, ""});
     open();
     support::ScriptedUiDriver ui;
-    ui.expectMsgBox(platform::vbOK, "no list");
+    // Said once, before the output; afterwards the list has no say in what goes.
     ui.expectMsgBox(platform::vbOK, "no list");
     session->host->core().failOn("IMillSetup.Properties", hostsim::kErrHostFail, "no list");
     auto op = session->host->document()->Operations()->Item(korven::Variant(1));
@@ -137,7 +148,7 @@ TEST_F(CustomOutput, TheOperationsOwnParameterComesBackWhateverFails) {
         int skip;
         const char *message; // shown by the list's own error handling
     } cases[] = {
-        {"IMillSetup.Properties", 0, "no list"},
+        {"IMillSetup.Properties", 0, nullptr}, // the list is not read after the output
         {"IProperty.Name", 0, nullptr},
         {"ITechnology.Remove", 1, nullptr}, // the first removal passes, the rest fail
     };
@@ -161,6 +172,70 @@ TEST_F(CustomOutput, TheOperationsOwnParameterComesBackWhateverFails) {
         EXPECT_EQ(own->value, korven::Variant(0.2));
         EXPECT_EQ(own->caption, "Finish allowance");
         EXPECT_TRUE(ui.allAnswered());
+    }
+}
+
+// Each host call of an NC output made to fail once, in turn: the operations are as before, their
+// own parameters kept and nothing of the output's left. Only where the clean-up after an
+// operation's output is itself refused can a difference stay, and then the host hears of it.
+TEST_F(CustomOutput, AFailingCallDuringTheOutputLeavesTheOperationsAsBefore) {
+    property("CL4450", 5, korven::Variant(2.5));
+    property("CL4451", 3, korven::Variant(int32_t{3}));
+    property("CL4905", 8, korven::Variant("Fanuc"));
+    d.addOperation("Contour", {173,
+                               0,
+                               {parameter(211, "Variant", korven::Variant(int32_t{2}), 1),
+                                parameter(631, "CL1", korven::Variant(0.0), 2),
+                                parameter(4451, "Finish allowance", korven::Variant(0.2), 2)},
+                               ""});
+    d.addOperation("Drill", {1, 0, {parameter(631, "CL1", korven::Variant(0.0), 2)}, ""});
+    const auto before = d.operations;
+    open();
+    session->host->core().setRecording(true);
+    session->host->core().clearCalls();
+    session->host->runCommand(3320);
+    ASSERT_TRUE(session->host->core().errors().empty());
+    // Each call by its member ("ITechnology.Add(...)", "ITechnologyParameter.Value = 2.5"), and
+    // whether the clean-up after an operation's output made it.
+    const std::string cleanUp = "IOperationsEvents.AfterClfileOutput";
+    struct Call {
+        std::string member;
+        bool inCleanUp;
+    };
+    std::vector<Call> calls;
+    bool inCleanUp = false;
+    for (const auto &call : session->host->core().calls()) {
+        if (call.rfind("event ", 0) == 0)
+            inCleanUp = call.rfind("event " + cleanUp, 0) == 0;
+        else
+            calls.push_back(
+                {call.substr(0, std::min(call.find('('), call.find(" = "))), inCleanUp});
+    }
+    ASSERT_GT(calls.size(), 20u);
+    for (std::size_t k = 0; k < calls.size(); ++k) {
+        const std::string &member = calls[k].member;
+        SCOPED_TRACE(std::to_string(k) + " " + member);
+        const int skip = static_cast<int>(
+            std::count_if(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(k),
+                          [&](const Call &c) { return c.member == member; }));
+        open();
+        session->host->core().failOn(member, hostsim::kErrHostFail, "refused", skip, 1);
+        session->host->runCommand(3320);
+        session->host->core().clearFailures();
+        const auto &after = data().operations;
+        ASSERT_EQ(after.size(), before.size());
+        bool same = true;
+        std::string difference;
+        for (std::size_t i = 0; i < before.size(); ++i)
+            if (!(after[i].technology == before[i].technology)) {
+                same = false;
+                difference += Parameters(before[i].technology) + "\n" +
+                              Parameters(after[i].technology) + "\n";
+            }
+        const auto &errors = session->host->core().errors();
+        const bool told = std::any_of(errors.begin(), errors.end(),
+                                      [&](const auto &e) { return e.where == cleanUp; });
+        EXPECT_TRUE(same || (calls[k].inCleanUp && told)) << difference;
     }
 }
 

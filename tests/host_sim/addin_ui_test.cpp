@@ -228,6 +228,14 @@ TEST_F(AddInUi, FailOnMakesAMemberFailLikeTheHost) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "IAddInServices.AddCommand(1, 1, \"One\")"),
               calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "IBar.Position = 1"), calls.end());
+
+    // A limited failure: the second and third reads fail, the others get through.
+    host->core().failOn("IBar.Position", 91, "", 1, 2);
+    std::vector<bool> failed;
+    for (int i = 0; i < 5; ++i)
+        failed.push_back(korven::holdsOnError([&] { return bar->Position() == 0; }));
+    EXPECT_EQ(failed, (std::vector<bool>{false, true, true, false, false}));
+    EXPECT_FALSE(host->core().failing());
 }
 
 } // namespace

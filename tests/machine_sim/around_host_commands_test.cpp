@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -48,6 +49,47 @@ TEST(AroundHostCommands, NcOutputOfAnIndexLatheSeesThePreparedOperations) {
         EXPECT_FALSE(op.technology.find(4949)) << op.name;
     ASSERT_EQ(ops[1].properties.size(), 1u);
     EXPECT_EQ(ops[1].properties[0].value, korven::Variant("0.5"));
+}
+
+// On a "Nakamura-T1" lathe the "Index-T1" object prepared nothing; its look at the machine after
+// the output fails, and the turned axis and parameter 4949 are taken back all the same.
+TEST(AroundHostCommands, AFailingUndoLeavesTheOtherUndoToRun) {
+    const auto nakamuraLathe = [](shelltest::AddinSession &s) {
+        auto &d = s.host->document()->data();
+        d.machineModel.lathe.mst1 = "Nakamura-T1";
+        for (auto &p : d.operations[2].technology.parameters)
+            if (p.name == "SpindleID")
+                p.value = korven::Variant(int32_t{2});
+    };
+    // The document is asked for as often before the host's after-command event as in a run
+    // without failures.
+    int before = 0;
+    {
+        shelltest::AddinSession s(Example("index_lathe.json"));
+        s.connect();
+        nakamuraLathe(s);
+        s.host->core().setRecording(true);
+        s.host->core().clearCalls();
+        s.host->runCommand(korven::krvCommandNcOutput1);
+        const auto &calls = s.host->core().calls();
+        const auto after = std::find(calls.begin(), calls.end(),
+                                     "event IApplicationEvents.AfterCommandRun(3320, 0)");
+        ASSERT_NE(after, calls.end());
+        before = static_cast<int>(std::count(calls.begin(), after, "IApplication.ActiveDocument"));
+    }
+    shelltest::AddinSession s(Example("index_lathe.json"));
+    s.connect();
+    nakamuraLathe(s);
+    s.host->core().failOn("IApplication.ActiveDocument", 91, "no document", before);
+    s.host->runCommand(korven::krvCommandNcOutput1);
+    s.host->core().clearFailures();
+    EXPECT_FALSE(s.host->core().errors().empty());
+    const auto &ops = s.host->document()->data().operations;
+    const std::string milled = ReadText(s.host->core().resolve(s.host->writtenFiles()[2]));
+    EXPECT_NE(milled.find("(AXIS Q1 = 3.14159"), std::string::npos) << milled;
+    EXPECT_EQ(AxisValue(ops[2], "Q1"), 0);
+    for (const auto &op : ops)
+        EXPECT_FALSE(op.technology.find(4949)) << op.name;
 }
 
 TEST(AroundHostCommands, SimulationOfACollinearLatheShiftsForTheRunOnly) {

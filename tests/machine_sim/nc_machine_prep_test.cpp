@@ -360,6 +360,47 @@ TEST_F(NcPrep, AFailureMidwayIsUndoneForWhatWasTurned) {
     }
 }
 
+// The undo puts back what the preparation recorded: a machine that cannot be read again after
+// the output keeps neither the turned axis nor the output's parameter 4949 in the document.
+TEST_F(NcPrep, TheUndoNeedsNoSecondLookAtTheMachine) {
+    const char *keywords[] = {"Index-T1", "Nakamura-T1"};
+    const char *failing[] = {"IApplication.ActiveDocument", "ITurrets.Count", "IUnitAssembly.Axes"};
+    for (const char *keyword : keywords)
+        for (const char *member : failing) {
+            SCOPED_TRACE(std::string(keyword) + ", " + member);
+            const bool nakamura = std::string(keyword) == "Nakamura-T1";
+            auto d = IndexLathe(keyword);
+            const double before = nakamura ? 0 : 0.5;
+            const int32_t mill = AddOp(d, {.name = "Mill", .spindle = 2, .toolAxis = before});
+            const int32_t turn =
+                AddOp(d, {.name = "Turn", .type = kTurning, .turret = Variant(int32_t{2})});
+            open(d);
+            std::unique_ptr<olvek::clsIndexG200> g200;
+            std::unique_ptr<olvek::clsIndexNakamura> nakamuraPrep;
+            if (nakamura) {
+                nakamuraPrep = std::make_unique<olvek::clsIndexNakamura>();
+                nakamuraPrep->doNCInit();
+            } else {
+                g200 = std::make_unique<olvek::clsIndexG200>();
+                g200->doNCInit();
+            }
+            ASSERT_NE(state(mill).axis, before);
+            host->core().failOn(member, 91, "unreadable");
+            try {
+                if (nakamura)
+                    nakamuraPrep->UndoNCInit();
+                else
+                    g200->UndoNCInit();
+            } catch (const korven::HostError &) {
+            }
+            host->core().clearFailures();
+            EXPECT_DOUBLE_EQ(state(mill).axis, before);
+            EXPECT_FALSE(state(mill).p4949);
+            EXPECT_FALSE(state(turn).p4949);
+            EXPECT_TRUE(ui->messageBoxes().empty());
+        }
+}
+
 // --- "MachineWithoutC"
 
 TEST_F(NcPrep, MachineWithoutCZeroesMillingOnTheMainSpindleForGood) {

@@ -5,7 +5,6 @@
 #include "platform/ui/windows.h"
 #include "shell/connect.h"
 #include "shell/globals.h"
-#include "shell/pending_services.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/temp_machine.h"
 
@@ -28,9 +27,6 @@ struct AddinSession {
     explicit AddinSession(const support::HostSetup &setup = {}) {
         olvek::ResetAllGlobals();
         host = support::makeHost(setup);
-        // The notes of services still to be built show among the host calls, as "pending X".
-        olvek::SetPendingServiceObserver(
-            [h = host.get()](const std::string &what) { h->core().record("pending " + what); });
     }
     ~AddinSession() {
         addin.reset();

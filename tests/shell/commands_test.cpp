@@ -9,14 +9,12 @@
 #include "resources/icon_resources.h"
 #include "shell/commands.h"
 #include "shell/palette_toolbox.h"
-#include "shell/pending_services.h"
 #include "shell/public.h"
 #include "tests/support/scripted_ui_driver.h"
 
 #include <gtest/gtest.h>
 
 using namespace shelltest;
-using olvek::PendingServiceCalls;
 using Names = std::vector<std::string>;
 
 namespace {
@@ -253,22 +251,22 @@ TEST(Resources, ExtractAndTemporaryFiles) {
 // --- Dispatch
 
 TEST(Dispatch, ToolsByUserId) {
-    const std::pair<int32_t, const char *> tools[] = {
-        {7, nullptr}, // nothing selected: a message ends it
-        {8, nullptr},
-        {11, nullptr}, // a document without a CAD model: nothing happens
-        {12, nullptr},
-        {14, nullptr}, // nothing selected: its message
-        {15, nullptr}, // nothing selected: its message
-        {19, nullptr}, // a milling document: asks for the lathe mode
-        {20, nullptr}, // asks for its corner: a cancelled pick ends it
-        {21, nullptr}, // asks for its feature: a cancelled pick ends it
-        {26, nullptr}, // nothing selected: its message
+    const int32_t tools[] = {
+        7, // nothing selected: a message ends it
+        8,
+        11, // a document without a CAD model: nothing happens
+        12,
+        14, // nothing selected: its message
+        15, // nothing selected: its message
+        19, // a milling document: asks for the lathe mode
+        20, // asks for its corner: a cancelled pick ends it
+        21, // asks for its feature: a cancelled pick ends it
+        26, // nothing selected: its message
     };
     AddinSession s(withDocument());
     support::ScriptedUiDriver ui;
     s.connect();
-    for (const auto &[userId, entry] : tools) {
+    for (const int32_t userId : tools) {
         if (userId == 20 || userId == 21)
             ui.expectPickCancel();
         if (userId == 7 || userId == 8 || userId == 12)
@@ -281,10 +279,8 @@ TEST(Dispatch, ToolsByUserId) {
             ui.expectMsgBox(platform::vbOK, "No faces are selected");
         if (userId == 26)
             ui.expectMsgBox(platform::vbOK, "Please select geometry to rotate first");
-        olvek::ResetPendingServiceCalls();
         s.host->core().clearCalls();
         s.host->addInServices()->click(userId);
-        EXPECT_EQ(PendingServiceCalls(), entry ? Names{entry} : Names{}) << userId;
         EXPECT_TRUE(callsInOrder(s.calls(), {"IApplication.ScreenUpdating = False",
                                              "IApplication.ScreenUpdating = True"}))
             << userId;
@@ -402,10 +398,8 @@ TEST(Dispatch, ToolbarKeystrokeAndUnknownIds) {
     EXPECT_EQ(platform::windowRequests()[0].text, "^m");
     EXPECT_EQ(platform::windowRequests()[0].args, std::vector<int64_t>{0});
     // Above 28: the screen switched off and on, nothing else.
-    olvek::ResetPendingServiceCalls();
     s.host->core().clearCalls();
     services->clickAs(services->cookie(), 29);
-    EXPECT_TRUE(PendingServiceCalls().empty());
     EXPECT_EQ(s.calls(),
               (Names{"event IAddInServicesEvents.OnCommand(1, 29)",
                      "IApplication.ScreenUpdating = False", "IApplication.ScreenUpdating = True"}));
@@ -413,7 +407,6 @@ TEST(Dispatch, ToolbarKeystrokeAndUnknownIds) {
     s.host->core().clearCalls();
     services->clickAs(services->cookie() + 1, 5);
     EXPECT_EQ(s.calls(), (Names{"event IAddInServicesEvents.OnCommand(2, 5)"}));
-    EXPECT_TRUE(PendingServiceCalls().empty());
     // Without a toolbar held command 0 does nothing but the screen switch.
     s.addin->AddInToolbar.reset();
     s.host->core().clearCalls();

@@ -5,7 +5,6 @@
 #include "platform/ui/form.h"
 #include "shell/ini_file.h"
 #include "shell/palette_toolbox.h"
-#include "shell/pending_services.h"
 #include "shell/public_document.h"
 #include "shell/texts.h"
 #include "shell/version.h"
@@ -13,7 +12,6 @@
 #include <gtest/gtest.h>
 
 using namespace shelltest;
-using olvek::PendingServiceCalls;
 
 namespace {
 
@@ -352,9 +350,7 @@ TEST(Disconnection, RemovesAndReleasesInOrder) {
     EXPECT_EQ(s.host->document()->sinks().count(), 0u);
     EXPECT_EQ(s.host->document()->operations()->sinks().count(), 0u);
     EXPECT_EQ(s.host->document()->simulation()->sinks().count(), 0u);
-    olvek::ResetPendingServiceCalls();
     s.host->addInServices()->click(5);
-    EXPECT_TRUE(PendingServiceCalls().empty());
 }
 
 TEST(Disconnection, RunsEveryStepAndReturnsTheFirstError) {
@@ -407,16 +403,12 @@ TEST(Disconnection, WithoutConnectionOnlyReleases) {
     AddinSession s;
     olvek::gCollinear = std::make_shared<olvek::clsCollinear>();
     auto sort = loadedForm(*s.host, "frmSort");
-    olvek::ResetPendingServiceCalls();
     s.host->core().clearCalls();
 
     EXPECT_NO_THROW(s.disconnect());
 
-    EXPECT_TRUE(std::all_of(s.calls().begin(), s.calls().end(), [](const std::string &c) {
-        return c.rfind("pending ", 0) == 0;
-    })) << "no host call";
+    EXPECT_TRUE(s.calls().empty()) << "no host call";
     EXPECT_TRUE(sort->Loaded());
-    EXPECT_TRUE(PendingServiceCalls().empty());
     EXPECT_FALSE(olvek::gCollinear);
 }
 

@@ -9,7 +9,6 @@
 #include "shell/commands.h"
 #include "shell/ini_file.h"
 #include "shell/palette_toolbox.h"
-#include "shell/pending_services.h"
 #include "tests/support/scripted_ui_driver.h"
 
 #include <gtest/gtest.h>
@@ -232,20 +231,17 @@ TEST(Palette, AToolbarReadOnlyInPartIsNotWritten) {
 TEST(Palette, EveryButtonReachesItsTool) {
     struct Case {
         int16_t userId;
-        const char *note; // the tool's note while it is still to be built
         bool closes;
     };
     const Case cases[] = {
-        {7, nullptr, false}, // nothing selected: a message ends it
-        {8, nullptr, false},
-        {11, nullptr, false}, // no CAD model: nothing happens
-        {12, nullptr, false},
-        {14, nullptr, false}, // nothing selected: its message
-        {15, nullptr, false}, // nothing selected: its message
-        {19, nullptr, false}, // a milling document: asks for the lathe mode
-        {20, nullptr, false}, // asks for its corner: a cancelled pick ends it
-        {21, nullptr, false}, // asks for its feature: a cancelled pick ends it
-        {26, nullptr, true},  // nothing selected: its message
+        {7, false},               // nothing selected: a message ends it
+        {8, false},  {11, false}, // no CAD model: nothing happens
+        {12, false}, {14, false}, // nothing selected: its message
+        {15, false},              // nothing selected: its message
+        {19, false},              // a milling document: asks for the lathe mode
+        {20, false},              // asks for its corner: a cancelled pick ends it
+        {21, false},              // asks for its feature: a cancelled pick ends it
+        {26, true},               // nothing selected: its message
     };
     for (bool document : {true, false}) {
         OpenPalette p("", document);
@@ -266,7 +262,6 @@ TEST(Palette, EveryButtonReachesItsTool) {
             if (!olvek::gFrmIcon)
                 p.s.host->addInServices()->click(17);
             p.palette = olvek::gFrmIcon.get();
-            olvek::ResetPendingServiceCalls();
             p.s.host->core().clearCalls();
             if (c.userId == 19 && !document) {
                 // Without a document the lathe check's own host call fails, and the error goes
@@ -275,10 +270,6 @@ TEST(Palette, EveryButtonReachesItsTool) {
                 continue;
             }
             ASSERT_TRUE(p.click(*p.palette->buttonOf(c.userId)).ok()) << c.userId;
-            if (c.note)
-                EXPECT_EQ(only(olvek::PendingServiceCalls(), {c.note}), Names{c.note}) << c.userId;
-            else
-                EXPECT_TRUE(olvek::PendingServiceCalls().empty()) << c.userId;
             EXPECT_FALSE(hasCall(p.s.calls(), "IApplication.ScreenUpdating = False") && !c.closes)
                 << c.userId;
             EXPECT_EQ(static_cast<bool>(olvek::gFrmIcon), !c.closes) << c.userId;

@@ -9,7 +9,6 @@
 #include "platform/ui/form.h"
 #include "shell/file_lock.h"
 #include "shell/file_merge.h"
-#include "shell/pending_services.h"
 #include "shell/registry_setting.h"
 #include "tests/support/scripted_ui_driver.h"
 #include "wcs_stock/wcs_stock.h"
@@ -17,7 +16,6 @@
 #include <gtest/gtest.h>
 
 using namespace shelltest;
-using olvek::PendingServiceCalls;
 using Names = std::vector<std::string>;
 
 namespace {
@@ -61,11 +59,9 @@ TEST(HostCommands, WithoutDocumentNothingHappens) {
     AddinSession s;
     s.connect();
     olvek::gCheckNCFileSF = true;
-    olvek::ResetPendingServiceCalls();
     for (int32_t command : {2081, 3320, 3711, 3808, 9000})
         s.host->runCommand(command);
     EXPECT_TRUE(s.host->core().errors().empty());
-    EXPECT_TRUE(PendingServiceCalls().empty());
 }
 
 TEST(BeforeCommand, NcOutputPreparesInOrderAndUndoesAfter) {
@@ -159,7 +155,6 @@ TEST(BeforeCommand, SpeedFeedCheckOnlyOnLatheAndMill) {
         AddinSession s(withDocument(mode, {"A"}));
         s.connect();
         olvek::gCheckNCFileSF = true;
-        olvek::ResetPendingServiceCalls();
         s.host->core().clearCalls();
         s.host->runCommand(3320);
         EXPECT_EQ(count(s.calls(), kSpeedFeedCheck), mode <= 2 ? 1 : 0) << mode;
@@ -215,7 +210,6 @@ TEST(AfterCommand, OriginMoveWithoutOperationsAsksNothing) {
 TEST(OperationOutput, FirstOutputOncePerConnection) {
     AddinSession s(withDocument(2, {"A", "B", "C"}));
     s.connect();
-    olvek::ResetPendingServiceCalls();
     s.host->core().clearCalls();
     s.host->runCommand(3320);
     s.host->runCommand(3808);
@@ -235,20 +229,17 @@ TEST(Simulation, HelpersLiveFromBeginToCompleteOrEnd) {
     struct Case {
         const char *name;
         bool axisLimit;
-        Names expected;
     };
     const Case cases[] = {
-        {"plain", false, {}},
-        {"axis limit", true, {}},
+        {"plain", false},
+        {"axis limit", true},
     };
     for (const Case &c : cases) {
         AddinSession s(withDocument(2, {"A", "B"}));
         s.connect();
         olvek::gSimuAxisLimit = c.axisLimit;
-        olvek::ResetPendingServiceCalls();
         s.host->core().clearCalls();
         s.host->simulate();
-        EXPECT_EQ(PendingServiceCalls(), c.expected) << c.name;
         // The axis-limit watcher, made first, asks whether the machine model runs; the fixture
         // helper, made last, then looks for definition operations.
         if (c.axisLimit)
@@ -358,7 +349,6 @@ TEST(LeftClick, EndsOnlyADynamicMoveInState2) {
         move->Load();
         move->Timer1.setInterval(200); // the running move's timer
         olvek::gDynMoveState = state;
-        olvek::ResetPendingServiceCalls();
         s.host->leftClick(1, 2, 0);
         EXPECT_TRUE(s.host->core().errors().empty()) << state;
         if (state == 2) {
@@ -429,12 +419,10 @@ TEST(BeforeCommand, VendorSetupOnlyChecksSpeedAndFeed) {
         s.connect();
         olvek::gCheckNCFileSF = true;
         olvek::SaveRegSetting("WCAutoRun", "3");
-        olvek::ResetPendingServiceCalls();
         s.host->core().clearCalls();
         s.host->runCommand(3320);
         EXPECT_TRUE(s.host->core().errors().empty());
         EXPECT_TRUE(olvek::gVendorMachineSetup);
-        EXPECT_TRUE(PendingServiceCalls().empty()) << trace;
         EXPECT_EQ(count(s.calls(), kSpeedFeedCheck), 2) << trace;
         EXPECT_FALSE(hasCall(s.calls(), "IDocument.BeginTransaction"));
         EXPECT_TRUE(s.addin->FirstClOutput) << "the vendor's output does not count";
