@@ -64,8 +64,9 @@ protected:
     }
     std::set<int> objectsOn(const std::string &name) const {
         std::set<int> out;
+        const int32_t layer = doc->data().layerNamed(name);
         for (const auto &g : doc->data().graphics)
-            if (platform::equalNoCase(g.layer, name))
+            if (layer != 0 && g.layer == layer)
                 out.insert(g.key);
         return out;
     }
@@ -169,7 +170,7 @@ TEST_F(LayerOrganizer, ApplyRenamesInPlaceAndObjectsAndVisibilityFollowTheNames)
     EXPECT_EQ(objectsOn("Zero"), onZero);
     EXPECT_FALSE(visible("A"));
     EXPECT_TRUE(visible("B"));
-    EXPECT_EQ(doc->data().findGraphic(99)->layer, "");
+    EXPECT_EQ(doc->data().findGraphic(99)->layer, 0);
     EXPECT_EQ(doc->undoSteps(), 1u);
 }
 
