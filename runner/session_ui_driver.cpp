@@ -232,10 +232,11 @@ std::optional<Statement> SessionUiDriver::take(const std::string &kind,
         return std::nullopt;
     }
     if (answers_.front().args[0] != kind) {
-        static const std::map<std::string, std::string> kinds = {
-            {"msgbox", "a message box answer"}, {"form", "a form answer"},
-            {"file", "a file answer"},          {"color", "a colour answer"},
-            {"pick", "a pick"}};
+        static const std::map<std::string, std::string> kinds = {{"msgbox", "a message box answer"},
+                                                                 {"form", "a form answer"},
+                                                                 {"file", "a file answer"},
+                                                                 {"color", "a colour answer"},
+                                                                 {"pick", "a pick"}};
         const auto it = kinds.find(kind);
         fail("no answer for the " + question + ": the next answer is " +
              answerText(answers_.front()) + ", not " + (it == kinds.end() ? kind : it->second));

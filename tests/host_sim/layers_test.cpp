@@ -69,9 +69,9 @@ TEST_F(Layers, ObjectsFollowTheirLayerThroughRenamesRemovalAndSaving) {
     layers->Remove("Fixtures");
     layers->Add("Fixtures");
     EXPECT_EQ(layerOf(10), "default");
-    EXPECT_EQ(nlohmann::json::parse(hostsim::documentToJson(doc->data()))["graphics"][0].count(
-                  "layer"),
-              0u);
+    EXPECT_EQ(
+        nlohmann::json::parse(hostsim::documentToJson(doc->data()))["graphics"][0].count("layer"),
+        0u);
 }
 
 // A drawn object on a layer the document does not list lies on the default layer, and loading

@@ -410,7 +410,8 @@ TEST_F(SessionPerson, AnAnswerOfAnotherKindIsNamedInTheFailure) {
         std::function<void()> ask;
         const char *failure;
     } cases[] = {
-        {"answer msgbox ok\n", [] {
+        {"answer msgbox ok\n",
+         [] {
              platform::PickRequest request;
              request.prompt = "select point";
              request.filter = {1};
