@@ -342,8 +342,8 @@ TEST_F(RunnerSession, AnswersLeftAtTheEndAreListedWithTheirLines) {
     ASSERT_EQ(play("answer msgbox ok\nopen milled_plate.json\nanswer pick 3\n"), kSessionPassed)
         << transcript();
     const std::string t = transcript();
-    EXPECT_NE(t.find("note: the answer `answer msgbox ok` (line 1) was not used\n"
-                     "note: the answer `answer pick 3` (line 3) was not used\n"),
+    EXPECT_NE(t.find("  note: the answer `answer msgbox ok` (line 1) was not used\n"
+                     "  note: the answer `answer pick 3` (line 3) was not used\n"),
               std::string::npos)
         << t;
 }
