@@ -70,11 +70,11 @@ bool hasView(const DocumentData &d) {
     return it != d.otherSections.end() && it->is_object();
 }
 
-bool layerVisible(const DocumentData &d, const std::string &layer) {
-    if (layer.empty())
+bool layerVisible(const DocumentData &d, int32_t layer) {
+    if (layer == 0)
         return true;
     for (const auto &l : d.layers)
-        if (l.name == layer)
+        if (l.key == layer)
             return l.visible;
     return true;
 }

@@ -187,8 +187,8 @@ int Session::play(const std::vector<Statement> &statements) {
         if (!failure_)
             settleErrors();
     }
-    for (int line : driver_->unusedAnswers())
-        transcript_.line("note: the answer of line " + std::to_string(line) + " was not used");
+    for (const std::string &answer : driver_->unusedAnswers())
+        transcript_.line("note: the answer " + answer + " was not used");
     if (failure_) {
         transcript_.line("FAILED at " + *failure_, 0);
         return kSessionFailed;

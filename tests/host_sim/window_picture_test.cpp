@@ -297,7 +297,7 @@ TEST(WindowPicture, WhatIsDrawnAndWhatIsLeftOut) {
     const int32_t hidden = d.addLayer("Hidden");
     addDrawn(d, korven::krvGraphicTypeSegment, {hostsim::segment({-50, 0, 0}, {50, 0, 0})});
     addDrawn(d, korven::krvGraphicTypeSegment, {hostsim::segment({0, -50, 0}, {0, 50, 0})});
-    d.graphics.back().layer = "Hidden";
+    d.graphics.back().layer = hidden;
     d.findLayer(hidden)->visible = false;
     // A feature chain, dashed: some pixels along it stay background.
     d.addFeatureChain("Dashed", {hostsim::segment({-50, 30, 0}, {50, 30, 0})});

@@ -174,7 +174,7 @@ protected:
         for (const auto &e : elements) {
             b.data.addGraphic(krvGraphicTypeSegment);
             b.data.graphics.back().chain = {e};
-            b.data.graphics.back().layer = layer;
+            b.data.graphics.back().layer = b.data.layerNamed(layer);
         }
     }
     void SetUp() override {

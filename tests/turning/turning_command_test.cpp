@@ -164,7 +164,7 @@ TEST_F(TurningCommand, AFailureAfterTheStockTellsWhyAndLeavesNoStockChain) {
             for (const auto &e : hostsim::polygon(kShaft)) {
                 b.data.addGraphic(krvGraphicTypeSegment);
                 b.data.graphics.back().chain = {e};
-                b.data.graphics.back().layer = "Stock";
+                b.data.graphics.back().layer = b.data.layerNamed("Stock");
             }
         }
         open();
