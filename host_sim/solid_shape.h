@@ -5,7 +5,10 @@
 // Before the kernel's headers, whose Handle macro would take ISolidEntity.Handle.
 #include "korven/solids.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -23,26 +26,39 @@ namespace hostsim {
 
 // Positions of a solid's faces or edges by their handles, built when first asked. A hit is
 // checked against the list; a miss scans again only when the list is no longer the one indexed
-// (a solid's lists are replaced whole, by new handles).
+// (a solid's lists are replaced whole, by new handles). A handle outside the range the list
+// holds is told apart without a look-up, so that asking every solid of a document costs little.
 class HandleIndex {
 public:
     template <class T>
     std::optional<std::size_t> find(const std::vector<T> &list, int32_t handle) const {
+        if (!builtFor(list))
+            build(list);
+        else if (handle < lo_ || handle > hi_)
+            return std::nullopt;
         if (auto hit = lookup(list, handle))
             return hit;
-        if (builtFor(list) && !positions_.count(handle))
+        if (!positions_.count(handle))
             return std::nullopt;
-        positions_.clear();
-        positions_.reserve(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i)
-            positions_.emplace(list[i].handle, i); // the first of a repeated handle
-        size_ = list.size();
-        front_ = list.empty() ? 0 : list.front().handle;
-        back_ = list.empty() ? 0 : list.back().handle;
+        build(list);
         return lookup(list, handle);
     }
 
 private:
+    template <class T> void build(const std::vector<T> &list) const {
+        positions_.clear();
+        positions_.reserve(list.size());
+        lo_ = INT32_MAX;
+        hi_ = INT32_MIN;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            positions_.emplace(list[i].handle, i); // the first of a repeated handle
+            lo_ = std::min(lo_, list[i].handle);
+            hi_ = std::max(hi_, list[i].handle);
+        }
+        size_ = list.size();
+        front_ = list.empty() ? 0 : list.front().handle;
+        back_ = list.empty() ? 0 : list.back().handle;
+    }
     template <class T>
     std::optional<std::size_t> lookup(const std::vector<T> &list, int32_t handle) const {
         auto it = positions_.find(handle);
@@ -57,7 +73,7 @@ private:
     }
     mutable std::unordered_map<int32_t, std::size_t> positions_;
     mutable std::size_t size_ = SIZE_MAX;
-    mutable int32_t front_ = 0, back_ = 0;
+    mutable int32_t front_ = 0, back_ = 0, lo_ = 0, hi_ = -1;
 };
 
 struct SolidShape {
