@@ -589,27 +589,29 @@ TEST_F(FaceConverters, CurvedEdgesBecomeBoundaryFeatures) {
     }
 }
 
-// Edges whose curves cannot be read add nothing; the host is still asked, with what is left.
+// Edges whose curves cannot be read add nothing; the host is still asked, with what is left,
+// and what it made of part of the boundary is taken away again, the failure shown.
 TEST_F(FaceConverters, EdgesWhoseCurvesCannotBeReadAddNothing) {
     struct Failing {
         const char *name;
         int skip; // curves read before the failure
         const char *asked;
-        int features;
+        bool madeSome;
     };
     const Failing cases[] = {
-        {"every curve: the host gets an empty list", 0, "(0 elements)", 0},
-        {"all but the first side: the host gets that side", 1, "(1 elements)", 1},
+        {"every curve: the host gets an empty list", 0, "(0 elements)", false},
+        {"all but the first side: the host gets that side", 1, "(1 elements)", true},
     };
     for (const Failing &c : cases) {
         SCOPED_TRACE(c.name);
         openJson(exampleText("cut_cylinders.json"));
         doc->select({211});
-        host->core().failOn("ISolidEdge.Geometry", hostsim::kErrHostFail, "", c.skip);
+        host->core().failOn("ISolidEdge.Geometry", hostsim::kErrHostFail, "no curve", c.skip);
         host->core().setRecording(true);
         host->core().clearCalls();
-        if (c.features == 0)
+        if (!c.madeSome)
             ui->expectMsgBox(platform::vbOK, "Unable to create bounding features");
+        ui->expectMsgBox(platform::vbOK, "no curve");
         olvek::CreateFaceBoundaryFeatures();
         host->core().clearFailures();
         std::vector<std::string> asked;
@@ -618,8 +620,8 @@ TEST_F(FaceConverters, EdgesWhoseCurvesCannotBeReadAddNothing) {
                 asked.push_back(call);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_NE(asked[0].find(c.asked), std::string::npos) << asked[0];
-        EXPECT_EQ(doc->data().graphicsOfType(korven::krvGraphicTypeFeatureChain).size(),
-                  static_cast<std::size_t>(c.features));
+        EXPECT_EQ(countCalls("IGraphicObjects.RemoveById"), c.madeSome ? 1 : 0);
+        EXPECT_TRUE(doc->data().graphicsOfType(korven::krvGraphicTypeFeatureChain).empty());
         EXPECT_EQ(countCalls("IDocument.Refresh"), 2);
         EXPECT_TRUE(doc->selection().empty());
         EXPECT_TRUE(host->core().errors().empty());
