@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <unordered_set>
 
 namespace olvek {
 
@@ -400,8 +401,14 @@ void frmToolbar::Load_Profil(const std::string &profileName) {
 void frmToolbar::LoadLayout(const std::string &profileName, std::vector<std::string> &skipped) {
     Ref<korven::ICommandBars> bars = Obj(gHostApp).CommandBars();
     const int32_t count = Obj(bars).Count();
-    for (int32_t i = 1; i <= count; ++i)
-        BarOf(Obj(bars).Item(i))->setVisible(false);
+    // The host's names, read once: comparing each entry with every toolbar would grow with the
+    // square of the toolbars.
+    std::unordered_set<std::string> names;
+    for (int32_t i = 1; i <= count; ++i) {
+        Ref<korven::ICommandBar> bar = Obj(bars).Item(i);
+        BarOf(bar)->setVisible(false);
+        names.insert(Obj(bar).Name());
+    }
 
     cRegistry layout = LayoutRegistry(profileName);
     for (int32_t i = 1;; ++i) {
@@ -411,11 +418,7 @@ void frmToolbar::LoadLayout(const std::string &profileName, std::vector<std::str
         const int32_t position = StoredNumber(ReadText(layout, EntryName(i, "-Position")));
         const int32_t top = StoredNumber(ReadText(layout, EntryName(i, "-top")));
         const int32_t left = StoredNumber(ReadText(layout, EntryName(i, "-left")));
-        bool exists = false;
-        const int32_t now = Obj(bars).Count();
-        for (int32_t k = 1; k <= now && !exists; ++k)
-            exists = Obj(Obj(bars).Item(k)).Name() == name;
-        if (!exists) {
+        if (!names.count(name)) {
             platform::MsgBox(GetText(kToolbarText) + name + GetText(kMissingToolbarText),
                              platform::vbOKOnly);
             continue;
