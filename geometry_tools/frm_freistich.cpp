@@ -1,13 +1,16 @@
 #include "geometry_tools/frm_freistich.h"
 
 #include "korven/host_error.h"
+#include "platform/codepage.h"
 #include "platform/number_format.h"
+#include "platform/profile.h"
 #include "shell/ini_file.h"
 #include "shell/public.h"
 #include "shell/public_forms.h"
 #include "shell/texts.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace olvek {
 
@@ -37,6 +40,60 @@ constexpr GrooveRow kColumnDefaults{15, 15, 15, 15, 15, 8, 8};
 int16_t ReadInt(const std::string &key, int16_t fallback) {
     return korven::valueOr(fallback, [&] { return gIniFile->GetInt(key, fallback); });
 }
+
+// The entries of the settings file's current section, read in one go: a table of many rows would
+// read the whole file again for every key. A key is found as GetString finds it: the first of
+// its name without regard to case, its value unquoted and cut to the length GetString returns.
+class SectionEntries {
+public:
+    // Room for the given number of rows of usual length is asked for at once; a section of longer
+    // lines is read again with twice the room, as often as it takes.
+    explicit SectionEntries(int16_t rows) {
+        const std::string section = gIniFile->SectionName();
+        std::string list;
+        // As with the Windows call, a list cut short comes back two characters below the size.
+        for (uint32_t size = 32768 + 1024 * static_cast<uint32_t>(rows);; size *= 2) {
+            const uint32_t n =
+                gIniFile->UseWinINI()
+                    ? platform::getProfileSection(section, list, size)
+                    : platform::getPrivateProfileSection(section, list, size, gIniFile->FullPath());
+            if (n + 2 < size || size > (1u << 30))
+                break;
+        }
+        std::size_t start = 0;
+        while (start < list.size() && list[start] != '\0') {
+            std::size_t end = list.find('\0', start);
+            if (end == std::string::npos)
+                end = list.size();
+            const std::string ansi = platform::utf8ToAnsi(list.substr(start, end - start));
+            const std::size_t equals = ansi.find('=');
+            if (equals != std::string::npos)
+                values_.emplace(Upper(ansi.substr(0, equals)), ansi.substr(equals + 1));
+            start = end + 1;
+        }
+    }
+
+    std::string GetString(const std::string &key, const std::string &fallback) const {
+        const auto found = values_.find(Upper(platform::utf8ToAnsi(key)));
+        if (found == values_.end())
+            return fallback;
+        std::string value = found->second;
+        if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+            value = value.substr(1, value.size() - 2);
+        return platform::ansiToUtf8(value.substr(0, kLongestValue));
+    }
+
+private:
+    static constexpr std::size_t kLongestValue = 254;
+
+    static std::string Upper(std::string ansi) {
+        for (char &c : ansi)
+            c = static_cast<char>(platform::ansiUpper(static_cast<unsigned char>(c)));
+        return ansi;
+    }
+
+    std::unordered_map<std::string, std::string> values_;
+};
 
 } // namespace
 
@@ -184,11 +241,11 @@ void frmFreistich::LoadGrooveTable() {
     }
     GrooveTable.assign(static_cast<std::size_t>(n), GrooveRow{});
     cmbTable.Clear();
+    const SectionEntries table(n);
     for (int16_t i = 0; i < n; ++i) {
         const std::string k = std::to_string(i + 1);
-        gIniFile->setSectionName(kGrooveTableSectionPrefix + suffix);
-        cmbTable.AddItem(gIniFile->GetString("Description_" + k, "empty ini file"));
-        std::string line = gIniFile->GetString("Parameter_" + k, "");
+        cmbTable.AddItem(table.GetString("Description_" + k, "empty ini file"));
+        std::string line = table.GetString("Parameter_" + k, "");
         GrooveRow &row = GrooveTable[static_cast<std::size_t>(i)];
         for (std::size_t column = 0; column < row.size(); ++column) {
             const double value = platform::parseFixedReal(SplitFirst(line, ","));

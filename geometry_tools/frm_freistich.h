@@ -15,6 +15,8 @@ namespace olvek {
 inline constexpr const char *kGrooveSection = "Groove_DIN";
 inline constexpr const char *kGrooveTableSectionPrefix = "Groove_DIN_Table_";
 
+struct GrooveValues;
+
 // Columns of a groove table row: plunge angle, width, depth, radius, face depth, face angle and
 // the diameter limit of the row.
 using GrooveRow = std::array<double, 7>;
@@ -88,6 +90,8 @@ private:
     void ShowForm(int32_t formType, bool extendedTableEnabled, bool faceValues);
     void cmbTable_Click();
     void btnOk_Click();
+    // The label of the first value that makes no groove of the current form, or nothing.
+    const platform::Label *InvalidField(const GrooveValues &v) const;
     void btn_Cancel_Click();
 
     void CreateGeometryFormE(PointList &Punkt, double &Radius, double &Startwinkel,

@@ -7,8 +7,10 @@
 #include "korven/graphics.h"
 #include "korven/host_error.h"
 #include "korven/selection.h"
+#include "korven/work_planes.h"
 #include "platform/number_format.h"
 #include "platform/ui/ui_driver.h"
+#include "shell/public.h"
 #include "shell/public_document.h"
 
 #include <cmath>
@@ -40,43 +42,124 @@ void frmFreistich::btnOk_Click() {
     Unload();
 }
 
+// The values typed into the dialog: width, depth, radius, plunge angle, face depth, face angle.
+struct GrooveValues {
+    double W = 0, T = 0, R = 0, A1 = 0, T2 = 0, A2 = 0;
+};
+
+namespace {
+
+struct Xy {
+    double x = 0, y = 0;
+};
+
+// The places of the profile relative to the corner, before any mirror: the cylinder runs from
+// the corner towards +X, the shoulder rises from it.
+struct Profile {
+    double beta = 0, L = 0, U = 0, V = 0, Wf = 0;
+    Xy p4, p5, p8, p9, p10;
+};
+
+// The groove's angles are computed with this pi, not the full-precision one.
+constexpr double kGroovePi = 3.1415926;
+
+Profile ProfileOf(const GrooveValues &v, int32_t formType) {
+    const double pi = kGroovePi;
+    Profile p;
+    p.beta = (pi / 180) * (90 - v.A1);
+    p.L = v.R * std::sin(p.beta) * std::tan(p.beta) + v.R * std::cos(p.beta) +
+          (v.T - v.R) * std::tan(p.beta);
+    if (formType == 1) {
+        const double gamma = (pi / 180) * v.A2;
+        p.U = v.T2 - (v.R - v.R * std::cos(gamma));
+        p.V = v.R * std::sin(gamma);
+        p.Wf = p.U / std::tan(gamma);
+    }
+    const double shoulderX = formType == 1 ? v.R - v.T2 : v.R;
+    p.p4 = formType == 1 ? Xy{-p.U, v.R - v.T + p.V} : Xy{0, v.R - v.T};
+    p.p5 = {shoulderX, -v.T};
+    const Xy p7{v.W - p.L, v.R - v.T};
+    p.p8 = {p7.x + v.R * std::cos(p.beta), p7.y - v.R * std::sin(p.beta)};
+    p.p9 = {p7.x, p7.y - v.R};
+    p.p10 = {0, v.R - v.T + p.V + p.Wf};
+    return p;
+}
+
+// A length the host can draw; false for NaN too.
+bool Positive(double length) {
+    return length > 0 && !NearlyEqual(length, 0);
+}
+
+} // namespace
+
+const platform::Label *frmFreistich::InvalidField(const GrooveValues &v) const {
+    // Each range below keeps the profile one path that runs from the cylinder down the run-out
+    // flank, along the bottom and up to the shoulder without crossing or turning back on itself.
+    if (!Positive(v.R))
+        return &Label1;
+    if (!Positive(v.T))
+        return &Label2;
+    if (!(v.A1 > 0 && v.A1 <= 90))
+        return &Label4;
+    const bool formF = FormType == 1;
+    if (formF && !(v.A2 > 0 && v.A2 <= 90))
+        return &lbl_Angle2;
+    const Profile p = ProfileOf(v, FormType);
+    // The run-out fillet stays below the cylinder, so the flank rises to it.
+    if (!Positive(-p.p8.y))
+        return &Label1;
+    if (!Positive(p.p9.x - p.p5.x))
+        return &Label3;
+    // The shoulder piece runs down from the corner to the shoulder fillet.
+    if (FormType == 2 && !Positive(-p.p4.y))
+        return &Label1;
+    if (formF) {
+        // The face flank runs from the shoulder fillet out to the shoulder line...
+        if (!Positive(p.U))
+            return &lbl_Depth2;
+        // ...and where it meets that line below the cylinder, the run-out flank passes right of it.
+        const double flankX = v.W - (0 - p.p10.y) * std::tan(p.beta);
+        if (p.p10.y < 0 && !Positive(flankX))
+            return &Label3;
+    }
+    return nullptr;
+}
+
 void frmFreistich::DoInsert() {
-    const double W = ValueOf(txt_Width), T = ValueOf(txt_Depth), R = ValueOf(txt_Radius),
-                 A1 = ValueOf(txt_Angle1);
-    if (W == 0 || T == 0 || R == 0 || A1 == 0) {
-        platform::MsgBox(kInvalidParameter, platform::vbOKOnly);
+    GrooveValues v{ValueOf(txt_Width), ValueOf(txt_Depth), ValueOf(txt_Radius),
+                   ValueOf(txt_Angle1)};
+    if (FormType == 1) {
+        v.A2 = ValueOf(txt_Angle2);
+        v.T2 = ValueOf(txt_Depth2);
+    }
+    if (const platform::Label *field = InvalidField(v)) {
+        platform::MsgBox(std::string(kInvalidParameter) + ": " + field->Caption(),
+                         platform::vbOKOnly);
         return;
     }
-    // The groove's angles are computed with this pi, not the full-precision one.
-    const double pi = 3.1415926;
-    const double beta = (pi / 180) * (90 - A1);
-    const double L =
-        R * std::sin(beta) * std::tan(beta) + R * std::cos(beta) + (T - R) * std::tan(beta);
+    const double W = v.W, T = v.T, R = v.R, A1 = v.A1, T2 = v.T2, A2 = v.A2;
+    const double pi = kGroovePi;
+    const Profile profile = ProfileOf(v, FormType);
+    const double beta = profile.beta, L = profile.L, U = profile.U, V = profile.V, Wf = profile.Wf;
     double Startwinkel = (pi / 180) * 270;
     double Endwinkel = (pi / 180) * 180;
     double Startwinkel1 = ((90 - A1) * -1) * (pi / 180);
     double Endwinkel1 = (pi / 180) * -90;
-    double Endwinkel2 = 0, U = 0, V = 0, Wf = 0, T2 = 0;
-    if (FormType == 1) {
-        const double A2 = ValueOf(txt_Angle2);
-        T2 = ValueOf(txt_Depth2);
-        if (A2 == 0 || T2 == 0) {
-            platform::MsgBox(kInvalidParameter, platform::vbOKOnly);
-            return;
-        }
-        const double gamma = (pi / 180) * A2;
-        Endwinkel2 = (180 - A2) * (pi / 180);
-        U = T2 - (R - R * std::cos(gamma));
-        V = R * std::sin(gamma);
-        Wf = U / std::tan(gamma);
-    }
+    double Endwinkel2 = (180 - A2) * (pi / 180);
 
     Ref<korven::IDocument> doc;
-    bool bracketOpen = false;
+    Ref<korven::IWorkPlane> userPlane;
+    bool bracketOpen = false, planeSwitched = false;
     try {
         doc = ActiveDocument();
         doc->BeginTransaction();
         bracketOpen = true;
+        // The arcs lie in the active plane and the mirrors turn about its normal: the groove is
+        // drawn in XY, whichever plane the user works in.
+        userPlane = doc->ActiveWorkPlane();
+        auto xy = GetOrCreateWorkPlane("XYZ");
+        doc->setActiveWorkPlane(xy);
+        planeSwitched = true;
         PointList Punkt;
         auto point = [&](double x, double y) { return Obj(doc).GetPoint(x, y, 0); };
         const double x0 = Obj(P).X(), y0 = P->Y();
@@ -107,11 +190,16 @@ void frmFreistich::DoInsert() {
         default:
             break;
         }
+        doc->setActiveWorkPlane(userPlane);
+        planeSwitched = false;
         bracketOpen = false;
         doc->EndTransaction(true);
         doc->Refresh();
     } catch (const korven::HostError &error) {
-        // Nothing of a groove that failed half-way stays in the document.
+        // Nothing of a groove that failed half-way stays in the document, and the user's plane
+        // is active again.
+        if (planeSwitched)
+            korven::resumeNext([&] { doc->setActiveWorkPlane(userPlane); });
         if (bracketOpen)
             korven::resumeNext([&] { doc->EndTransaction(false); });
         platform::MsgBox(error.description(), platform::vbOKOnly);

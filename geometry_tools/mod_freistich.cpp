@@ -8,6 +8,7 @@
 #include "korven/graphics.h"
 #include "korven/host_classes.h"
 #include "platform/ui/form.h"
+#include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
 #include "shell/public.h"
 #include "shell/texts.h"
@@ -28,6 +29,7 @@ constexpr int32_t kPickCornerText = 753;
 constexpr int32_t kPickSecondGeometryText = 754;
 constexpr int32_t kPickFirstElementText = 755;
 constexpr int32_t kPickSecondElementText = 756;
+constexpr int32_t kNoCornerText = 757;
 
 // The same object seen through another interface; a type mismatch when it has none.
 template <class T, class U> Ref<T> castTo(const Ref<U> &object) {
@@ -53,10 +55,9 @@ Ref<korven::IGeoPoint> CornerOf(const Ref<korven::IUnknown> &first,
                                 const Ref<korven::IUnknown> &second) {
     std::vector<Ref<korven::IGeoPoint>> points;
     if (!GetIntersection(castTo<korven::IGeometry>(first), castTo<korven::IGeometry>(second),
-                         points))
+                         points) ||
+        points.empty())
         return nullptr;
-    if (points.empty())
-        korven::raiseError(korven::kErrSubscriptOutOfRange);
     Ref<korven::IGeoPoint> corner = points[0];
     GetCornerSides(corner, castTo<korven::ICurve>(first), castTo<korven::ICurve>(second), gGrooveOD,
                    gGrooveHS);
@@ -70,6 +71,8 @@ void ReliefGrooveCommand() {
     gGrooveHS = true;
     int16_t InputT = 0;
     Ref<korven::IGeoPoint> corner;
+    // Two elements were picked, but they do not meet.
+    bool noCorner = false;
     // Until the dialog opens, any failure (a cancelled pick included) just ends the command.
     try {
         auto doc = Obj(gHostApp).ActiveDocument();
@@ -86,23 +89,28 @@ void ReliefGrooveCommand() {
                 Ref<korven::IUnknown> second;
                 doc->Pick(GetText(kPickSecondGeometryText), {korven::krvGraphicTypeSegment},
                           second);
-                if ((corner = CornerOf(picked, second)))
-                    InputT = 2;
+                corner = CornerOf(picked, second);
+                InputT = corner ? 2 : 0;
+                noCorner = !corner;
             }
             if (object->GraphicObjectType() == korven::krvGraphicTypeFeatureChain) {
                 auto first = PickFeatureElement(*doc, kPickFirstElementText);
                 auto second = PickFeatureElement(*doc, kPickSecondElementText);
-                if ((corner = CornerOf(first, second)))
-                    InputT = 3;
+                corner = CornerOf(first, second);
+                InputT = corner ? 3 : 0;
+                noCorner = !corner;
             }
         } else {
             auto second = PickFeatureElement(*doc, kPickSecondElementText);
-            if ((corner = CornerOf(element, second)))
-                InputT = 3;
+            corner = CornerOf(element, second);
+            InputT = corner ? 3 : 0;
+            noCorner = !corner;
         }
     } catch (const korven::HostError &) {
         return;
     }
+    if (noCorner)
+        platform::MsgBox(GetText(kNoCornerText), platform::vbOKOnly);
     if (InputT == 0)
         return;
     auto form = platform::makeForm<frmFreistich>();

@@ -7,6 +7,7 @@
 
 #include "korven/document.h"
 #include "korven/geometry.h"
+#include "platform/ui/ui_driver.h"
 
 #include <functional>
 
@@ -172,7 +173,6 @@ TEST_F(GrooveCommand, FeatureChainsAskForOneOrTwoElements) {
 // Each way of ending before the dialog: nothing is shown, nothing changes, no error.
 TEST_F(GrooveCommand, ACancelledOrFruitlessPickEndsTheCommandSilently) {
     const int32_t cylinder = segment({10, 5}, {20, 5});
-    const int32_t parallel = segment({10, 8}, {20, 8});
     const int32_t arc = hostsim::addDrawnCurve(b.data, korven::krvGraphicTypeArc,
                                                hostsim::arc({10, 0, 0}, {15, 0, 0}, {10, 5, 0}));
     const int32_t chain = b.chain("Contour", hostsim::polygon({{20, 5}, {10, 5}, {10, 10}}));
@@ -182,7 +182,6 @@ TEST_F(GrooveCommand, ACancelledOrFruitlessPickEndsTheCommandSilently) {
         [&] { ui->expectPickCancel(); },
         [&] { ui->expectPick(arc); },
         [&] { ui->expectPick(cylinder), ui->expectPickCancel(); },
-        [&] { ui->expectPick(cylinder), ui->expectPick(parallel); },
         [&] { ui->expectPick(chain), ui->expectPickCancel(); },
         [&] { ui->expectPick(chain), ui->expectPickElement(chain, 1), ui->expectPickCancel(); },
         [&] { ui->expectPickElement(chain, 1), ui->expectPickCancel(); },
@@ -193,6 +192,43 @@ TEST_F(GrooveCommand, ACancelledOrFruitlessPickEndsTheCommandSilently) {
         EXPECT_TRUE(ui->allAnswered()) << i;
         EXPECT_TRUE(ui->messageBoxes().empty()) << i;
         EXPECT_EQ(hostsim::documentToJson(doc->data()), before) << i;
+    }
+    EXPECT_TRUE(host->core().errors().empty());
+}
+
+// Two picked elements that do not meet: the user is told, and nothing else happens.
+TEST_F(GrooveCommand, PicksThatMakeNoCornerSaySo) {
+    const int32_t cylinder = segment({10, 5}, {20, 5});
+    const int32_t parallel = segment({10, 8}, {20, 8});
+    // Its line crosses the cylinder's at (8, 5), outside both segments.
+    const int32_t apart = segment({6, 7}, {2, 11});
+    // Element 3 runs from (10, 10) to (5, 15); its line crosses element 1 at (15, 5).
+    const int32_t chain =
+        b.chain("Contour", hostsim::polygon({{20, 5}, {10, 5}, {10, 10}, {5, 15}}));
+    b.data.findGraphic(chain)->chain.pop_back(); // open: three elements
+    open();
+    const std::string before = hostsim::documentToJson(doc->data());
+    struct Case {
+        const char *name;
+        std::function<void()> picks;
+    } cases[] = {
+        {"parallel segments", [&] { ui->expectPick(cylinder), ui->expectPick(parallel); }},
+        {"segments apart", [&] { ui->expectPick(cylinder), ui->expectPick(apart); }},
+        {"elements apart",
+         [&] {
+             ui->expectPick(chain), ui->expectPickElement(chain, 1),
+                 ui->expectPickElement(chain, 3);
+         }},
+        {"element, then one apart",
+         [&] { ui->expectPickElement(chain, 3), ui->expectPickElement(chain, 1); }},
+    };
+    for (const Case &c : cases) {
+        c.picks();
+        ui->expectMsgBox(platform::vbOK,
+                         "The two picked elements do not meet: they make no corner.");
+        olvek::ReliefGrooveCommand();
+        EXPECT_TRUE(ui->allAnswered()) << c.name;
+        EXPECT_EQ(hostsim::documentToJson(doc->data()), before) << c.name;
     }
     EXPECT_TRUE(host->core().errors().empty());
 }

@@ -174,6 +174,63 @@ TEST_F(GrooveDialog, ParameterLinesAreReadColumnByColumn) {
     }
 }
 
+// Rows are found as the settings functions find a key: without regard to case, the first of
+// a name, one pair of quotes removed, a long value cut at 254 characters; a row of another section
+// or a commented one is missing.
+TEST_F(GrooveDialog, RowKeysAreFoundAsTheSettingsFunctionsFindThem) {
+    const std::string longName(300, 'x');
+    struct Case {
+        const char *name;
+        std::string section; // the lines of [Groove_DIN_Table_509E_N] after Count=1
+        std::string description;
+        olvek::GrooveRow row;
+    } cases[] = {
+        {"case",
+         "description_1=A\nPARAMETER_1=10,1,0.1,0.1,0.1,8,3\n",
+         "A",
+         {10, 1, 0.1, 0.1, 0.1, 8, 3}},
+        {"first of two",
+         "Description_1=A\nDescription_1=B\nParameter_1=10\nParameter_1=20\n",
+         "A",
+         {10, 15, 15, 15, 15, 8, 8}},
+        {"quotes",
+         "Description_1=\"A, B\"\nParameter_1='10,2'\n",
+         "A, B",
+         {10, 2, 15, 15, 15, 8, 8}},
+        {"blanks",
+         "  Description_1  =  A B  \n Parameter_1 = 10 , 2 \n",
+         "A B",
+         {10, 2, 15, 15, 15, 8, 8}},
+        {"long",
+         "Description_1=" + longName + "\nParameter_1=10" + std::string(260, ' ') + ",2\n",
+         std::string(254, 'x'),
+         {10, 15, 15, 15, 15, 8, 8}},
+        {"commented",
+         ";Description_1=A\n;Parameter_1=10\n",
+         "empty ini file",
+         {15, 15, 15, 15, 15, 8, 8}},
+        {"other section",
+         "[Groove_DIN_Table_509F_N]\nDescription_1=A\nParameter_1=10\n",
+         "empty ini file",
+         {15, 15, 15, 15, 15, 8, 8}},
+        // The file holds Windows-1252.
+        {"umlaut",
+         "Description_1=\xFC"
+         "ber 3\nParameter_1=10\n",
+         "über 3",
+         {10, 15, 15, 15, 15, 8, 8}},
+    };
+    for (const Case &c : cases) {
+        writeIni("[Groove_DIN]\nForm=0\n[Groove_DIN_Table_509E_N]\nCount=1\n" + c.section);
+        auto f = dialog(1);
+        ASSERT_EQ(f->cmbTable.ListCount(), 1) << c.name;
+        EXPECT_EQ(f->cmbTable.List(0), c.description) << c.name;
+        for (std::size_t i = 0; i < 7; ++i)
+            EXPECT_DOUBLE_EQ(f->GrooveTable[0][i], c.row[i]) << c.name << " column " << i;
+        f->Unload();
+    }
+}
+
 TEST_F(GrooveDialog, ACountBelowOneOrOutOfRangeGivesTheBuiltInTable) {
     for (const char *count : {"0", "-2", "40000", "many"}) {
         writeIni(std::string("[Groove_DIN]\nForm=0\n[Groove_DIN_Table_509E_N]\nCount=") + count +

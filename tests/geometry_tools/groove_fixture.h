@@ -31,6 +31,7 @@ inline constexpr double kDegree = 3.14159265358979 / 180;
 struct Piece {
     bool arc = false;
     Xyz a, b, centre;
+    Xyz normal;
     double radius = 0;
     double sweep = 0; // degrees
 };
@@ -89,7 +90,7 @@ protected:
             if (g.type != korven::krvGraphicTypeSegment && g.type != korven::krvGraphicTypeArc)
                 continue;
             const auto &e = g.chain.at(0);
-            Piece p{e.arc, e.start, e.end, e.center, 0, 0};
+            Piece p{e.arc, e.start, e.end, e.center, e.normal, 0, 0};
             if (e.arc) {
                 const auto h = hostsim::hostArcOf(e);
                 p.radius = h.radius;

@@ -19,8 +19,16 @@ const Xyz p7{11.200929, 5.2}, p8{11.304457, 4.813630}, p9{11.200929, 4.8};
 // Form F moves the shoulder fillet back by the face depth and ends it on the face flank.
 const Xyz p3F{10.3, 5.2}, p4F{9.903893, 5.255669}, p5F{10.3, 4.8}, p10{10, 5.939508};
 
+// A work plane of the document, active when the groove is made.
+struct Plane {
+    const char *name;
+    Xyz u, v, w;
+};
+
 struct Options {
     const char *form = "optFormE";
+    const Plane *plane = nullptr;
+    const char *close = "btnOk";
     bool inside = false, subSpindle = false, feature = false;
     // The message box OK brings up, when one is expected (an empty text: any).
     const char *message = nullptr;
@@ -34,6 +42,9 @@ protected:
     void build(double x, double y, const Options &o) {
         b = support::DocumentBuilder(korven::krvMachiningModeLathe);
         const int32_t corner = point(x, y);
+        if (o.plane)
+            userPlane = b.data.activeWorkPlane =
+                b.data.addWorkPlane(o.plane->name, o.plane->u, o.plane->v, o.plane->w);
         open();
         host->core().clearCalls();
         ui->expectPick(corner);
@@ -44,7 +55,7 @@ protected:
         for (const auto &[box, value] : o.values)
             answer.set(box, value);
         answer.run([this](platform::Form &form) { dialogLoaded = form.Loaded(); });
-        answer.click("btnOk");
+        answer.click(o.close);
         if (o.message)
             ui->expectMsgBox(platform::vbOK, o.message);
         olvek::ReliefGrooveCommand();
@@ -57,6 +68,7 @@ protected:
                            [&](const std::string &c) { return c.rfind(member, 0) == 0; });
     }
     bool dialogLoaded = false;
+    int32_t userPlane = 0;
 };
 
 using Transform = std::function<Xyz(Xyz)>;
@@ -76,12 +88,41 @@ void expectGroove(const std::vector<Piece> &found, char form, const Transform &t
     if (form == 'F') {
         EXPECT_TRUE(hasSegment(found, t(p4F), t(p10))) << name << ": face flank";
     }
-    if (form == '7') {
-        EXPECT_TRUE(hasSegment(found, t(p1), t(p4))) << name << ": shoulder piece";
-    }
 }
 
 const Transform kAsBuilt = [](Xyz p) { return p; };
+
+const Plane kYZX{"YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
+const Plane kTilted{"Tilted", {1, 0, 0}, {0, 0.6, 0.8}, {0, -0.8, 0.6}};
+
+// From the flank's end on the cylinder, each piece of the groove in the order of its feature
+// chain starts where the one before it ends: the pieces as the document holds them, each walked
+// from whichever of its ends lies on the path.
+void expectClosedPath(const std::vector<Piece> &found, const std::string &name) {
+    ASSERT_GE(found.size(), 4u) << name;
+    std::vector<const Piece *> path{&found[3], &found[1], &found[2], &found[0]};
+    if (found.size() == 5)
+        path.push_back(&found[4]);
+    const Piece &flank = found[3];
+    // The flank's end on the run-out fillet is the one it shares with it.
+    Xyz at = near(flank.a, found[1].a) || near(flank.a, found[1].b) ? flank.b : flank.a;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const Piece &p = *path[i];
+        if (near(p.a, at))
+            at = p.b;
+        else if (near(p.b, at))
+            at = p.a;
+        else {
+            ADD_FAILURE() << name << ": piece " << i << " does not start at " << text(at);
+            return;
+        }
+        EXPECT_NEAR(p.a.z, 0, 1e-9) << name << " piece " << i;
+        EXPECT_NEAR(p.b.z, 0, 1e-9) << name << " piece " << i;
+        if (p.arc) {
+            EXPECT_NEAR(std::abs(p.normal.z), 1, 1e-9) << name << " piece " << i;
+        }
+    }
+}
 
 TEST_F(GrooveGeometry, EachFormAtTheCornerGivesItsPoints) {
     struct Case {
@@ -93,8 +134,22 @@ TEST_F(GrooveGeometry, EachFormAtTheCornerGivesItsPoints) {
         o.form = c.option;
         if (c.form == 'F')
             o.values.insert({{"txt_Depth2", "0.1"}, {"txt_Angle2", "8"}});
+        // DIN 76 needs a depth beyond the radius; with an upright flank at x = 12 the run-out
+        // fillet touches it and the bottom at 4.4 about (11.6, 4.8).
+        if (c.form == '7')
+            o.values.insert_or_assign("txt_Depth", "0.6"), o.values["txt_Angle1"] = "90";
         build(10, 5, o);
-        expectGroove(pieces(), c.form, kAsBuilt, c.option);
+        if (c.form == '7') {
+            const auto found = pieces();
+            EXPECT_EQ(found.size(), 5u);
+            EXPECT_TRUE(hasArc(found, {10.4, 4.8}, 0.4, {10, 4.8}, {10.4, 4.4}, 90));
+            EXPECT_TRUE(hasArc(found, {11.6, 4.8}, 0.4, {11.6, 4.4}, {12, 4.8}, 90));
+            EXPECT_TRUE(hasSegment(found, {10.4, 4.4}, {11.6, 4.4})) << "bottom";
+            EXPECT_TRUE(hasSegment(found, {12, 4.8}, p2)) << "run-out flank";
+            EXPECT_TRUE(hasSegment(found, p1, {10, 4.8})) << "shoulder piece";
+        } else {
+            expectGroove(pieces(), c.form, kAsBuilt, c.option);
+        }
         for (const auto &g : doc->data().graphics) {
             if (g.type == korven::krvGraphicTypePoint)
                 continue; // the corner
@@ -151,10 +206,11 @@ TEST_F(GrooveGeometry, TheProfileIsOneTangentPath) {
 TEST_F(GrooveGeometry, AnUprightFlankStandsAtTheEndOfTheWidth) {
     Options o;
     o.values["txt_Angle1"] = "90";
+    o.values["txt_Depth"] = "0.6";
     build(10, 5, o);
     const auto found = pieces();
     ASSERT_EQ(found.size(), 4u);
-    EXPECT_TRUE(near(found[3].a, Xyz{12, 5.2}));
+    EXPECT_TRUE(near(found[3].a, Xyz{12, 4.8}));
     EXPECT_TRUE(near(found[3].b, p2));
     EXPECT_NEAR(found[1].sweep, 90, 1e-5);
 }
@@ -214,6 +270,8 @@ TEST_F(GrooveGeometry, TheFeatureChainRunsFromTheFlankToTheShoulder) {
         o.feature = true;
         if (std::string(c.form) == "optFormF")
             o.values.insert({{"txt_Depth2", "0.1"}, {"txt_Angle2", "8"}});
+        if (std::string(c.form) == "optForm76") // deeper than the radius, flank at 30 degrees
+            o.values["txt_Depth"] = "0.6", o.values["txt_Angle1"] = "30";
         build(10, 5, o);
         const auto found = chains();
         ASSERT_EQ(found.size(), 1u) << c.form;
@@ -232,10 +290,14 @@ TEST_F(GrooveGeometry, AZeroValueBuildsNothingAndTheFormIsSavedAllTheSame) {
         const char *form;
         const char *box;
         const char *value;
+        const char *field;
     } cases[] = {
-        {"optFormE", "txt_Width", ""},      {"optFormE", "txt_Depth", "0"},
-        {"optForm76", "txt_Radius", "abc"}, {"optForm76", "txt_Angle1", "x5"},
-        {"optFormF", "txt_Depth2", ""},     {"optFormF", "txt_Angle2", "0.0"},
+        {"optFormE", "txt_Width", "", "Width"},
+        {"optFormE", "txt_Depth", "0", "Depth"},
+        {"optForm76", "txt_Radius", "abc", "Radius"},
+        {"optForm76", "txt_Angle1", "x5", "Angle"},
+        {"optFormF", "txt_Depth2", "", "Face depth"},
+        {"optFormF", "txt_Angle2", "0.0", "Face angle"},
     };
     for (const Case &c : cases) {
         Options o;
@@ -243,7 +305,8 @@ TEST_F(GrooveGeometry, AZeroValueBuildsNothingAndTheFormIsSavedAllTheSame) {
         if (std::string(c.form) == "optFormF")
             o.values.insert({{"txt_Depth2", "0.1"}, {"txt_Angle2", "8"}});
         o.values[c.box] = c.value;
-        o.message = " Invalid parameter";
+        const std::string message = std::string(" Invalid parameter: ") + c.field;
+        o.message = message.c_str();
         build(10, 5, o);
         EXPECT_TRUE(pieces().empty()) << c.box;
         EXPECT_FALSE(hasCall("IDocument.BeginTransaction")) << c.box;
@@ -253,7 +316,114 @@ TEST_F(GrooveGeometry, AZeroValueBuildsNothingAndTheFormIsSavedAllTheSame) {
                                                                  : 2;
         EXPECT_EQ(olvek::gIniFile->GetInt("Form", -1), form) << c.box;
     }
-    EXPECT_EQ(ui->messageBoxes().back().prompt, " Invalid parameter");
+    EXPECT_EQ(ui->messageBoxes().back().prompt, " Invalid parameter: Face angle");
+}
+
+// Values from which no groove can be drawn: each is refused naming its field, before anything
+// is built. The other values are those of "über 3 bis 18 Reihe 1" (width 2, depth 0.2, radius
+// 0.4, plunge angle 15, face depth 0.1, face angle 8), where the run-out fillet's centre lies
+// 0.8 left of the flank's start and the bottom runs from x0 + 0.4 to x0 + 1.2.
+TEST_F(GrooveGeometry, ValuesThatMakeNoGrooveAreRefusedByName) {
+    struct Case {
+        const char *name;
+        const char *form;
+        std::map<std::string, std::string> values;
+        const char *field;
+    } cases[] = {
+        {"no depth", "optFormE", {{"txt_Depth", "0"}}, "Depth"},
+        // It would stand 1 mm out of the material and run back over itself.
+        {"depth out of the material", "optFormE", {{"txt_Depth", "-1"}}, "Depth"},
+        {"negative radius", "optFormE", {{"txt_Radius", "-0.4"}}, "Radius"},
+        {"width below the radius", "optFormE", {{"txt_Width", "0.3"}}, "Width"},
+        {"negative width",
+         "optForm76",
+         {{"txt_Width", "-2"}, {"txt_Depth", "0.6"}, {"txt_Angle1", "30"}},
+         "Width"},
+        // The two fillets take 0.4 and 0.8 of the width: at 1.1 the bottom runs backwards.
+        {"fillets overlap", "optFormE", {{"txt_Width", "1.1"}}, "Width"},
+        {"no plunge angle", "optFormE", {{"txt_Angle1", "0"}}, "Angle"},
+        {"flank falling", "optFormE", {{"txt_Angle1", "-15"}}, "Angle"},
+        {"flank overhanging", "optFormE", {{"txt_Angle1", "91"}}, "Angle"},
+        // An upright flank needs the whole quarter of the run-out fillet below the cylinder:
+        // a radius of 0.4 rises 0.2 above it and the flank would come back down.
+        {"run-out fillet above the cylinder", "optFormE", {{"txt_Angle1", "90"}}, "Radius"},
+        // The shoulder fillet would end above the corner, the shoulder piece run back down.
+        {"DIN 76 radius above the depth", "optForm76", {}, "Radius"},
+        {"DIN 76 radius equal to the depth", "optForm76", {{"txt_Depth", "0.4"}}, "Radius"},
+        {"no face depth", "optFormF", {{"txt_Depth2", "0"}}, "Face depth"},
+        // Ending at 172 degrees, the fillet's end lies 0.4 (1 - cos 8) = 0.0039 right of its
+        // leftmost point: a smaller face depth leaves it right of the shoulder line.
+        {"face depth within the fillet", "optFormF", {{"txt_Depth2", "0.003"}}, "Face depth"},
+        {"no face angle", "optFormF", {{"txt_Angle2", "0"}}, "Face angle"},
+        {"face flank overhanging", "optFormF", {{"txt_Angle2", "91"}}, "Face angle"},
+        // A deep, steep groove under the face: the flank, rising at 60 degrees to (x0 + 0.1, y0),
+        // would cross the face flank, which meets the shoulder line 1.74 below the cylinder.
+        {"flank crossing the face flank",
+         "optFormF",
+         {{"txt_Width", "0.1"},
+          {"txt_Depth", "3"},
+          {"txt_Angle1", "60"},
+          {"txt_Depth2", "3"},
+          {"txt_Angle2", "80"}},
+         "Width"},
+    };
+    for (const Case &c : cases) {
+        Options o;
+        o.form = c.form;
+        o.values.insert({{"txt_Depth2", "0.1"}, {"txt_Angle2", "8"}});
+        if (std::string(c.form) != "optFormF")
+            o.values.erase("txt_Depth2"), o.values.erase("txt_Angle2");
+        for (const auto &[box, value] : c.values)
+            o.values[box] = value;
+        const std::string message = std::string(" Invalid parameter: ") + c.field;
+        o.message = message.c_str();
+        build(10, 5, o);
+        EXPECT_EQ(ui->messageBoxes().back().prompt, message) << c.name;
+        EXPECT_TRUE(pieces().empty()) << c.name;
+        EXPECT_FALSE(hasCall("IDocument.BeginTransaction")) << c.name;
+    }
+}
+
+// The values next to those refused still make a groove.
+TEST_F(GrooveGeometry, ValuesAtTheEdgeOfTheRangeBuild) {
+    struct Case {
+        const char *name;
+        const char *form;
+        std::map<std::string, std::string> values;
+        std::size_t pieces;
+    } cases[] = {
+        {"fillets apart", "optFormE", {{"txt_Width", "1.3"}}, 4},
+        // Form E ends on the shoulder line below the corner, where the shoulder goes on.
+        {"deeper than the radius", "optFormE", {{"txt_Depth", "1"}, {"txt_Width", "5"}}, 4},
+        {"DIN 76 just deeper than the radius", "optForm76", {{"txt_Depth", "0.41"}}, 5},
+        // A half circle: its end lies a whole radius right of its leftmost point.
+        {"face flank parallel to the axis",
+         "optFormF",
+         {{"txt_Angle2", "90"}, {"txt_Depth2", "0.5"}},
+         5},
+        {"face depth beyond the fillet", "optFormF", {{"txt_Depth2", "0.005"}}, 5},
+        {"flank clear of the face flank",
+         "optFormF",
+         {{"txt_Width", "1.5"},
+          {"txt_Depth", "3"},
+          {"txt_Angle1", "60"},
+          {"txt_Depth2", "3"},
+          {"txt_Angle2", "80"}},
+         5},
+    };
+    for (const Case &c : cases) {
+        Options o;
+        o.form = c.form;
+        if (std::string(c.form) == "optFormF")
+            o.values.insert({{"txt_Depth2", "0.1"}, {"txt_Angle2", "8"}});
+        for (const auto &[box, value] : c.values)
+            o.values[box] = value;
+        const std::size_t messages = ui->messageBoxes().size();
+        build(10, 5, o);
+        EXPECT_EQ(pieces().size(), c.pieces) << c.name;
+        EXPECT_EQ(ui->messageBoxes().size(), messages) << c.name;
+        expectClosedPath(pieces(), c.name);
+    }
 }
 
 TEST_F(GrooveGeometry, AFailingHostCallRollsTheGrooveBack) {
@@ -270,6 +440,62 @@ TEST_F(GrooveGeometry, AFailingHostCallRollsTheGrooveBack) {
         EXPECT_EQ(doc->openTransactions(), 0) << member;
         EXPECT_FALSE(ui->messageBoxes().back().prompt.empty()) << member;
         host->core().clearFailures();
+    }
+}
+
+TEST_F(GrooveGeometry, TheGrooveLiesInXYWhateverPlaneIsActive) {
+    for (const Plane *plane : {&kYZX, &kTilted})
+        for (const char *form : {"optFormE", "optFormF"})
+            for (bool inside : {false, true})
+                for (bool subSpindle : {false, true}) {
+                    Options o;
+                    o.form = form;
+                    o.plane = plane;
+                    o.inside = inside;
+                    o.subSpindle = subSpindle;
+                    if (std::string(form) == "optFormF")
+                        o.values.insert({{"txt_Depth2", "0.1"}, {"txt_Angle2", "8"}});
+                    build(10, 5, o);
+                    const std::string name = std::string(plane->name) + " " + form +
+                                             (inside ? " inside" : " outside") +
+                                             (subSpindle ? " sub-spindle" : " main spindle");
+                    expectClosedPath(pieces(), name);
+                    EXPECT_EQ(doc->data().activeWorkPlane, userPlane) << name;
+                    EXPECT_EQ(doc->openTransactions(), 0) << name;
+                }
+}
+
+// However the dialog ends, the plane the user worked in is active afterwards.
+TEST_F(GrooveGeometry, TheUsersPlaneIsActiveAgainOnEveryExit) {
+    struct Case {
+        const char *failing; // nullptr: nothing fails
+        const char *close;
+        bool built;
+    } cases[] = {
+        {nullptr, "btnOk", true},
+        {nullptr, "btn_Cancel", false},
+        {"IArcs.Add", "btnOk", false},
+        {"ISelectionSet.Mirror", "btnOk", false},
+        {"IFeatureChain.Add", "btnOk", false},
+        // The bracket cannot be closed at all: the groove stays, the plane comes back.
+        {"IDocument.EndTransaction", "btnOk", true},
+    };
+    for (const Case &c : cases) {
+        const std::string name = c.failing ? c.failing : c.close;
+        Options o;
+        o.plane = &kTilted;
+        o.close = c.close;
+        o.inside = true;
+        o.subSpindle = true;
+        o.feature = true;
+        if (c.failing) {
+            host->core().failOn(c.failing);
+            o.message = "";
+        }
+        build(10, 5, o);
+        host->core().clearFailures();
+        EXPECT_EQ(doc->data().activeWorkPlane, userPlane) << name;
+        EXPECT_EQ(pieces().size(), c.built ? 4u : 0u) << name;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "korven/features.h"
 #include "korven/graphics.h"
 #include "korven/selection.h"
+#include "korven/work_planes.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -133,6 +134,33 @@ TEST_F(Mirror, ArcsRunFromTheSmallerToTheLargerAngle) {
         EXPECT_NEAR(arc->EndAngle() - arc->StartAngle(), c.sweep * kDeg, 1e-9)
             << c.start << " " << c.end;
     }
+}
+
+// A drawn arc lies in the active plane, and the plane read before can be made active again
+// (Nothing too): the groove draws its arcs with "XYZ" active and then gives the user's plane back.
+TEST_F(Mirror, ArcsLieInTheActivePlaneWhichCanBeSetBack) {
+    auto &d = doc->data();
+    const int32_t xyz = d.addWorkPlane("XYZ");
+    const int32_t yzx = d.addWorkPlane("YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+    d.activeWorkPlane = yzx;
+    auto user = doc->ActiveWorkPlane();
+    ASSERT_TRUE(user);
+    auto normalOfNewArc = [&] {
+        const int32_t key = query<IGraphicObject>(doc->Arcs()->Add(at(0, 0), 1, 0, kPi))->Key();
+        return d.findGraphic(key)->chain.at(0).normal;
+    };
+    EXPECT_EQ(normalOfNewArc(), (Xyz{1, 0, 0}));
+    doc->setActiveWorkPlane(doc->WorkPlanes()->Item(Variant("XYZ")));
+    EXPECT_EQ(d.activeWorkPlane, xyz);
+    EXPECT_EQ(normalOfNewArc(), (Xyz{0, 0, 1}));
+    doc->setActiveWorkPlane(user);
+    EXPECT_EQ(d.activeWorkPlane, yzx);
+    d.activeWorkPlane = 0;
+    EXPECT_FALSE(doc->ActiveWorkPlane());
+    EXPECT_EQ(normalOfNewArc(), (Xyz{0, 0, 1}));
+    doc->setActiveWorkPlane(user);
+    doc->setActiveWorkPlane(nullptr);
+    EXPECT_EQ(d.activeWorkPlane, 0);
 }
 
 class PickWithPosition : public Mirror {
