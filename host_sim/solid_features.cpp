@@ -308,7 +308,8 @@ void SimFeatureRecognition::CreateFeaturesFromElements(
     std::vector<geo::Piece> pieces;
     for (const auto &object : elements)
         if (auto e = elementOf(d, object))
-            pieces.push_back(hostPiece(*e));
+            for (geo::Piece &piece : hostPieces(*e, core_->approximationTolerance()))
+                pieces.push_back(std::move(piece));
     features.clear();
     for (int32_t key : addJoinedChains(d, pieces))
         features.push_back(doc().graphic(key));

@@ -408,7 +408,10 @@ std::optional<platform::PickAnswer> SessionUiDriver::pick(const platform::PickRe
     std::optional<platform::PickAnswer> result;
     if (answer && parsePickAnswer(answer->args[1], result) && result) {
         std::string refused;
-        if (request.either)
+        const auto member = parseGroupMember(answer->args[1]);
+        if (member && member->face && faceProblem)
+            refused = faceProblem(member->key, member->face);
+        else if (request.either)
             refused = request.refusal ? request.refusal(*result) : std::string();
         else if (request.element && (result->point || result->index == 0))
             refused = "an element pick takes KEY:N";

@@ -27,6 +27,8 @@ public:
     std::function<void()> beforeQuestion;
     // Hears each error of a form's code that a `form` statement's step ran into.
     std::function<void(const std::string &)> errorShown;
+    // Why a pick's SOLID/FACE names no face of the open document; empty when it does.
+    std::function<std::string(int32_t solid, int32_t face)> faceProblem;
 
     // The first failure ("line 12: ..."), if any.
     const std::optional<std::string> &failure() const { return failure_; }

@@ -540,7 +540,7 @@ std::string exampleText(const std::string &name) {
 }
 
 // Command 15 on faces bounded by an ellipse and by a B-spline (cut_cylinders.json): the
-// slanted top's ellipse gives a lone circle of its major radius, the quarter round's top one
+// slanted top's ellipse gives a closed chain of arcs on it, the quarter round's top one
 // closed chain of its two sides and the B-spline's pieces on the rim.
 TEST_F(FaceConverters, CurvedEdgesBecomeBoundaryFeatures) {
     struct Selection {
@@ -563,12 +563,19 @@ TEST_F(FaceConverters, CurvedEdgesBecomeBoundaryFeatures) {
         for (std::size_t k = 0; k < chains.size(); ++k) {
             const auto &chain = doc->data().graphics[chains[k]].chain;
             if (c.chainSizes[k] == 1) {
-                ASSERT_EQ(chain.size(), 1u);
-                const hostsim::ChainElement &e = chain.front();
-                ASSERT_TRUE(e.arc);
-                expectNear(e.center, {0, 0, 10}, "centre");
-                EXPECT_NEAR(hostsim::arcRadius(e), 5 * kRoot2, 1e-9);
-                expectNear(hostsim::unit(e.normal), {-kHalfRoot2, 0, kHalfRoot2}, "normal");
+                // On the cylinder of radius 5 and in the cut's plane z = x + 10, within the
+                // host's approximation tolerance.
+                ASSERT_GT(chain.size(), 1u);
+                expectNear(chain.front().start, chain.back().end, "closed");
+                for (const auto &e : chain) {
+                    EXPECT_TRUE(e.arc);
+                    const auto piece = hostsim::toPiece(e);
+                    for (double t : {0.0, 0.25, 0.5, 0.75}) {
+                        const auto p = hostsim::geo::pointAt(piece, t);
+                        EXPECT_NEAR(std::hypot(p.x, p.y), 5, 1e-3);
+                        EXPECT_NEAR((p.z - p.x - 10) * kHalfRoot2, 0, 1e-3);
+                    }
+                }
                 continue;
             }
             ASSERT_GT(chain.size(), 4u);
