@@ -21,14 +21,14 @@ void HostCore::record(const std::string &entry) {
 }
 
 void HostCore::failOn(const std::string &member, int32_t number, const std::string &description,
-                      int skip) {
+                      int skip, int times) {
     std::string text = description;
     if (text.empty()) {
         auto dot = member.find('.');
         text = "Method '" + member.substr(dot + 1) + "' of object '" + member.substr(0, dot) +
                "' failed";
     }
-    failures_[member] = Failure{number, text, skip};
+    failures_[member] = Failure{number, text, skip, times};
 }
 
 void HostCore::checkFailure(std::string_view member) {
@@ -39,7 +39,10 @@ void HostCore::checkFailure(std::string_view member) {
         --it->second.skip;
         return;
     }
-    raiseHostError(it->second.number, it->second.description);
+    const Failure failure = it->second;
+    if (failure.times > 0 && --it->second.times == 0)
+        failures_.erase(it);
+    raiseHostError(failure.number, failure.description);
 }
 
 void HostCore::guard(const std::string &where, const std::function<void()> &f) {

@@ -115,9 +115,10 @@ public:
     void record(const std::string &entry);
 
     // Makes every call of a member ("IWorkCoordinates.Add") fail, after letting `skip` calls
-    // through; getting and setting a property count as the same member.
+    // through; getting and setting a property count as the same member. With `times` above 0
+    // only that many calls fail and the member works again after them.
     void failOn(const std::string &member, int32_t number = kErrHostFail,
-                const std::string &description = "", int skip = 0);
+                const std::string &description = "", int skip = 0, int times = 0);
     void clearFailures() { failures_.clear(); }
     // Whether some member is made to fail.
     bool failing() const { return !failures_.empty(); }
@@ -219,6 +220,7 @@ private:
         int32_t number;
         std::string description;
         int skip;
+        int times; // 0: every call
     };
     bool recording_ = false;
     std::uint64_t callCount_ = 0, keepingChains_ = 0;
