@@ -175,6 +175,9 @@ void EndDynamicMove() {
     // The block is closed in the document it was opened in, whatever is active now; one that
     // cannot be kept is rolled back rather than left open for every later change.
     try {
+        // A window that does not know its document leaves the active one.
+        if (!doc)
+            doc = Obj(gHostApp).ActiveDocument();
         Obj(doc).EndTransaction(true);
     } catch (const korven::HostError &) {
         korven::resumeNext([&] { Obj(doc).EndTransaction(false); });
