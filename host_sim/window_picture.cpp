@@ -432,7 +432,9 @@ public:
         cairo_set_font_size(cr_, kLabelPixels);
         cairo_text_extents_t size;
         cairo_text_extents(cr_, text.c_str(), &size);
-        auto [x, y] = view_.at(at);
+        const auto [atX, atY] = view_.at(at);
+        double x = atX; // a lambda below takes it, which a structured binding cannot be for clang
+        double y = atY;
         const double mark[2] = {x, y};
         x += kMarkPixels;
         y -= kMarkPixels;
