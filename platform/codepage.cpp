@@ -68,8 +68,9 @@ std::size_t nextCodePoint(const std::string &utf8, std::size_t at, uint32_t &cp)
         return 1;
     }
     if (at + len > utf8.size()) {
+        // Only the lead byte is spent: what follows it, a text's closing NUL included, stays.
         cp = kNoCodePoint;
-        return utf8.size() - at;
+        return 1;
     }
     for (std::size_t k = 1; k < len; ++k) {
         const auto cc = static_cast<unsigned char>(utf8[at + k]);

@@ -66,4 +66,23 @@ TEST(CodePage, EveryByteSurvivesTheRoundTrip) {
     EXPECT_EQ(platform::utf8ToAnsi(platform::ansiToUtf8(all)), all);
 }
 
+// A lead byte cut off by the end of the text is one unknown character: the bytes after it stay,
+// so that a stored text keeps its end.
+TEST(CodePage, ALeadByteWithoutItsTailSpendsOnlyItself) {
+    const struct {
+        std::string utf8;
+        std::string ansi;
+    } cases[] = {
+        {std::string("C:\\!\xF2`\0", 7), std::string("C:\\!?`\0", 7)},
+        {std::string("-0\xF6"
+                     "5\0",
+                     5),
+         std::string("-0?5\0", 5)},
+        {"a\xE2\x82", "a??"},
+        {"a\xC3", "a?"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::utf8ToAnsi(c.utf8), c.ansi) << c.utf8;
+}
+
 } // namespace
