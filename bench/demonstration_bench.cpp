@@ -50,8 +50,10 @@ hostsim::DocumentData SteppedShaft(int64_t faces) {
         solid + "}]}");
 }
 
-void BM_DemonstrationJob(benchmark::State &state) {
-    const hostsim::DocumentData job = SteppedShaft(state.range(0));
+// Times the job once per iteration on the document that open (untimed) opens; warm runs the job
+// once before the timing. Skips a shaft that does not have the faces asked for.
+template <class Open>
+void TimeTheJob(benchmark::State &state, const hostsim::DocumentData &job, bool warm, Open open) {
     if (static_cast<int64_t>(job.graphics.front().solid.faces.size()) != state.range(0)) {
         state.SkipWithError("the shaft has another number of faces");
         return;
@@ -60,19 +62,43 @@ void BM_DemonstrationJob(benchmark::State &state) {
     auto host = hostsim::SimApplication::create();
     host->core().setRecording(false);
     olvek::gHostApp = host;
-    // One run before the timing: the host keeps what it measured of the unchanged shape (its
-    // half section, its classifier of points), so the timed runs are the job and the host's
-    // answers, not the kernel's boolean of the first profile.
-    host->openDocumentData(job, "C:\\Korven\\Parts\\bench.json");
-    olvek::RunDemonstrationJob();
+    if (warm) {
+        open(*host);
+        olvek::RunDemonstrationJob();
+    }
     bench::TimeCountingHostCalls(
         state, *host, "host_calls_per_face", static_cast<double>(state.range(0)),
-        [&] { host->openDocumentData(job, "C:\\Korven\\Parts\\bench.json"); },
-        [] { olvek::RunDemonstrationJob(); });
+        [&] { open(*host); }, [] { olvek::RunDemonstrationJob(); });
     olvek::ResetAllGlobals();
 }
 
+// One run before the timing: the host keeps what it measured of the unchanged shape (its half
+// section, its classifier of points), so the timed runs are the job and the host's answers, not
+// the kernel's boolean of the first profile.
+void BM_DemonstrationJob(benchmark::State &state) {
+    const hostsim::DocumentData job = SteppedShaft(state.range(0));
+    TimeTheJob(state, job, true, [&](hostsim::SimApplication &host) {
+        host.openDocumentData(job, "C:\\Korven\\Parts\\bench.json");
+    });
+}
+
+// The job as a person meets it once per part: each iteration opens a shaft whose shape the host
+// has not measured yet (built untimed), so the timed run pays the host's half section of the
+// profile, its classifier of points and its measure of each face.
+void BM_DemonstrationJobFirstRun(benchmark::State &state) {
+    TimeTheJob(state, SteppedShaft(state.range(0)), false, [&](hostsim::SimApplication &host) {
+        host.openDocumentData(SteppedShaft(state.range(0)), "C:\\Korven\\Parts\\bench.json");
+    });
+}
+
 } // namespace
+
+BENCHMARK(BM_DemonstrationJobFirstRun)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->ArgNames({"faces"})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_DemonstrationJob)
     ->Arg(10)

@@ -23,7 +23,7 @@ hostsim::DocumentData Layered(int64_t layers, int64_t objects) {
         g.key = data.newKey();
         g.type = 1;
         g.points = {{static_cast<double>(i), 0, 0}};
-        g.layer = data.layers[static_cast<std::size_t>(i % layers)].name;
+        g.layer = data.layers[static_cast<std::size_t>(i % layers)].key;
         data.graphics.push_back(std::move(g));
     }
     return data;

@@ -84,11 +84,20 @@ void OrientCAxis() {
         platform::MsgBox(GetText(kSelectGeometryToRotateText), platform::vbOKOnly);
         return;
     }
-    auto set = GetOrCreateSelectionSet(kTurnSet);
-    auto group = Obj(doc).Group();
-    const int32_t count = Obj(group).Count();
-    for (int32_t i = 1; i <= count; ++i)
-        Obj(set).Add(Obj(group).Item(i));
+    // The set lives only while the command runs and holds this run's selection alone: one left
+    // in a document by an older run is emptied first, and every way out deletes it.
+    Ref<korven::ISelectionSet> set;
+    try {
+        set = GetOrCreateSelectionSet(kTurnSet);
+        Obj(set).RemoveAll();
+        auto group = Obj(doc).Group();
+        const int32_t count = Obj(group).Count();
+        for (int32_t i = 1; i <= count; ++i)
+            Obj(set).Add(Obj(group).Item(i));
+    } catch (const korven::HostError &) {
+        RemoveTurnSet(*doc);
+        throw;
+    }
 
     const std::vector<int32_t> filter{korven::krvGraphicTypeArc, korven::krvGraphicTypeCircle,
                                       korven::krvGraphicTypePoint, korven::krvGraphicType2002,
@@ -103,7 +112,12 @@ void OrientCAxis() {
         return;
     }
 
-    Obj(doc).BeginTransaction();
+    try {
+        Obj(doc).BeginTransaction();
+    } catch (const korven::HostError &) {
+        RemoveTurnSet(*doc);
+        throw;
+    }
     try {
         Obj(gHostApp).setBusy(true);
         const std::string type = HostTypeName(picked);

@@ -152,16 +152,44 @@ void DynamicRotate() {
     DynamicStart(3, 208, 206);
 }
 
-void CancelDynamicMove() {
-    if (gDynMoveState != 2)
-        return;
+namespace {
+
+// Stops every timer and unloads the window; the document the transformation runs in, whose
+// edit block is still open.
+Ref<korven::IDocument> StopTransformation() {
     gDynMoveState = 0;
     auto form = DynMoveForm();
-    // Its document may be closing or gone: roll the block back while it is there.
     Ref<korven::IDocument> doc = form->RunningIn();
     form->Endmove();
     form->Timer3.setEnabled(false);
     form->Unload();
+    return doc;
+}
+
+} // namespace
+
+void EndDynamicMove() {
+    if (gDynMoveState == 0 || gDynMoveState == 1)
+        return;
+    Ref<korven::IDocument> doc = StopTransformation();
+    // The block is closed in the document it was opened in, whatever is active now; one that
+    // cannot be kept is rolled back rather than left open for every later change.
+    try {
+        // A window that does not know its document leaves the active one.
+        if (!doc)
+            doc = Obj(gHostApp).ActiveDocument();
+        Obj(doc).EndTransaction(true);
+    } catch (const korven::HostError &) {
+        korven::resumeNext([&] { Obj(doc).EndTransaction(false); });
+        throw;
+    }
+}
+
+void CancelDynamicMove() {
+    if (gDynMoveState != 2)
+        return;
+    // Its document may be closing or gone: roll the block back while it is there.
+    Ref<korven::IDocument> doc = StopTransformation();
     if (doc)
         korven::resumeNext([&] { doc->EndTransaction(false); });
 }

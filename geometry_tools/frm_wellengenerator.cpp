@@ -18,10 +18,6 @@ namespace {
 
 constexpr int32_t kInvalidInputText = 1303;
 
-korven::IDocument &activeDocument() {
-    return korven::Obj(korven::Obj(gHostApp).ActiveDocument());
-}
-
 double valueOf(const platform::TextBox &box) {
     return platform::parseFixedReal(box.Text());
 }
@@ -154,7 +150,10 @@ void frmWellengenerator::Form_Load() {
     InitFitTables();
     stepCount_ = 0;
     FillTolList(gShaftFitList);
-    activeDocument().BeginTransaction();
+    // Every step, its rollback and the dialog's close go to this document: a host that cannot
+    // say later which one is active must not leave a step half drawn or the block open.
+    doc_ = korven::Obj(gHostApp).ActiveDocument();
+    korven::Obj(doc_).BeginTransaction();
     blockOpen_ = true;
 }
 
@@ -175,7 +174,7 @@ void frmWellengenerator::calculateParam() {
     const double n = valueOf(txt_DM_L);
     const int32_t selected = cmb_Tol_L.ListIndex();
     const std::string fit = selected >= 0 ? cmb_Tol_L.List(selected) : std::string();
-    // A radius is looked up as the diameter it stands for and gets half the deviation.
+    // A radius is looked up as the diameter it stands for and gets half its deviations.
     const bool diameter = opt_DM.Value();
     const double size = diameter ? n : 2 * n;
     double upper = 0, lower = 0;
@@ -183,15 +182,18 @@ void frmWellengenerator::calculateParam() {
         GetFitDeviations(fit, size, upper, lower);
     else
         GetBoreDeviations(fit, size, upper, lower);
-    const double mean = (upper + lower) / 2;
+    if (!diameter) {
+        upper /= 2;
+        lower /= 2;
+    }
     txt_DMplus.setText(platform::realToStrText(upper));
     txt_DMminus.setText(platform::realToStrText(lower));
-    txt_TolM.setText(platform::realToStrText(n + (diameter ? mean : mean / 2)));
+    txt_TolM.setText(platform::realToStrText(n + (upper + lower) / 2));
 }
 
 void frmWellengenerator::CreateSeg(const korven::Ref<korven::IUnknown> &start,
                                    const korven::Ref<korven::IUnknown> &end) {
-    (void)korven::Obj(activeDocument().Segments()).Add(start, end);
+    (void)korven::Obj(korven::Obj(doc_).Segments()).Add(start, end);
 }
 
 void frmWellengenerator::doStep() {
@@ -207,8 +209,10 @@ void frmWellengenerator::doStep() {
             Py_ = 0;
         }
     }
-    korven::IDocument &doc = activeDocument();
-    CreateSeg(doc.GetPoint(Px_, Py_, 0), doc.GetPoint(Px_ + d * b, r, 0));
+    korven::IDocument &doc = korven::Obj(doc_);
+    // Without a blend a step of the previous radius has no shoulder: nothing of no length is drawn.
+    if (!(NearlyEqual(d * b, 0) && NearlyEqual(r, Py_)))
+        CreateSeg(doc.GetPoint(Px_, Py_, 0), doc.GetPoint(Px_ + d * b, r, 0));
     Px_ += d * b;
     CreateSeg(doc.GetPoint(Px_, r, 0), doc.GetPoint(Px_ + d * l, r, 0));
     Px_ += d * l;
@@ -233,13 +237,13 @@ void frmWellengenerator::btn_left_Click() {
     const double px = Px_, py = Py_;
     bool begun = false;
     try {
-        activeDocument().BeginTransaction();
+        korven::Obj(doc_).BeginTransaction();
         begun = true;
         doStep();
-        activeDocument().EndTransaction(true);
+        doc_->EndTransaction(true);
     } catch (const korven::HostError &error) {
         if (begun)
-            korven::resumeNext([&] { activeDocument().EndTransaction(false); });
+            korven::resumeNext([&] { doc_->EndTransaction(false); });
         stepCount_ = stepCount;
         Px_ = px;
         Py_ = py;
@@ -251,7 +255,7 @@ void frmWellengenerator::endBlock(bool keepChanges) {
     if (!blockOpen_)
         return;
     blockOpen_ = false;
-    activeDocument().EndTransaction(keepChanges);
+    korven::Obj(doc_).EndTransaction(keepChanges);
 }
 
 void frmWellengenerator::closeWith(bool keepChanges) {

@@ -2,6 +2,7 @@
 // The shaft and bore step generator: each "create" appends a blend and a cylinder to an outline
 // in the XY plane (X the turning axis, Y the radius). All steps of one showing are one edit block,
 // which OK and the close box keep and Cancel rolls back.
+#include "korven/document.h"
 #include "korven/ref.h"
 #include "platform/ui/form.h"
 
@@ -70,6 +71,8 @@ private:
     int16_t stepCount_ = 0;
     double Px_ = 0, Py_ = 0;
     bool blockOpen_ = false;
+    // The document the dialog's edit block was opened in.
+    korven::Ref<korven::IDocument> doc_;
 };
 
 } // namespace olvek

@@ -12,6 +12,12 @@ namespace olvek {
 // 0 while no dynamic move, scale or rotate runs; 1 or 2 while one does (2: a left click ends it).
 extern int32_t gDynMoveState;
 
+// Ends a running dynamic move, scale or rotate by keeping it (a left click in the graphics): its
+// timers stop, its window goes and its edit block is closed with True, or with False when the
+// host refuses that; then the host's error, if any, goes on to the caller. Nothing in states 0
+// and 1 (those clicks belong to the picks).
+void EndDynamicMove();
+
 // Ends a running dynamic move, scale or rotate as if it had never started: its timers stop, its
 // window goes, its edit block is rolled back and the state is 0. For a document that closes or
 // is no longer the active one, and for the add-in's disconnection.

@@ -4,6 +4,7 @@
 #include "korven/solids.h"
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
 
 private:
     std::vector<std::pair<std::string, FaceGroup>> groups_;
+    std::unordered_map<std::string, std::size_t> positions_; // by the key in capitals
 };
 
 // Fills the map from one level of the tree and the levels below it. A failure ends the walk of

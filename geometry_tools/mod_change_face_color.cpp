@@ -1,6 +1,7 @@
 #include "geometry_tools/mod_change_face_color.h"
 
 #include "geometry_tools/geometry_tools.h"
+#include "geometry_tools/host_failures.h"
 #include "korven/application.h"
 #include "korven/document.h"
 #include "korven/selection.h"
@@ -17,7 +18,6 @@ namespace olvek {
 
 using korven::Obj;
 using korven::Ref;
-using korven::resumeNext;
 
 namespace {
 constexpr int32_t kSelectFaceFirstText = 253;
@@ -39,32 +39,37 @@ bool SelectColor(int32_t &color) {
 }
 
 void ChangeFaceColor() {
+    HostFailures failures;
     Ref<korven::IDocument> doc;
     Ref<korven::IGroup> group;
     int32_t count = 0;
-    resumeNext([&] { doc = Obj(gHostApp).ActiveDocument(); });
-    resumeNext([&] { group = Obj(doc).Group(); });
-    resumeNext([&] { count = Obj(group).Count(); });
+    failures.run([&] { doc = Obj(gHostApp).ActiveDocument(); });
+    failures.run([&] { group = Obj(doc).Group(); });
+    failures.run([&] { count = Obj(group).Count(); });
     if (count <= 0) {
         platform::MsgBox(GetText(kSelectFaceFirstText), platform::vbOKOnly);
+        failures.tell();
         return;
     }
     int32_t color = 0;
     bool chosen = false;
-    resumeNext([&] { chosen = SelectColor(color); });
-    if (!chosen)
+    failures.run([&] { chosen = SelectColor(color); });
+    if (!chosen) {
+        failures.tell();
         return;
+    }
     count = 0;
-    resumeNext([&] { count = Obj(group).Count(); });
+    failures.run([&] { count = Obj(group).Count(); });
     for (int32_t i = 1; i <= count; ++i) {
         Ref<korven::IUnknown> member;
-        resumeNext([&] { member = Obj(group).Item(i); });
+        failures.run([&] { member = Obj(group).Item(i); });
         if (!korven::query<korven::ISolidFace>(member))
             continue;
         if (auto entity = korven::query<korven::ISolidEntity>(member))
-            resumeNext([&] { entity->setColor(color); });
+            failures.run([&] { entity->setColor(color); });
     }
-    resumeNext([&] { Obj(doc).Refresh(); });
+    failures.run([&] { Obj(doc).Refresh(); });
+    failures.tell();
 }
 
 } // namespace olvek

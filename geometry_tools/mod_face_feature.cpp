@@ -1,6 +1,7 @@
 #include "geometry_tools/mod_face_feature.h"
 
 #include "geometry_tools/geometry_tools.h"
+#include "geometry_tools/host_failures.h"
 #include "korven/application.h"
 #include "korven/configuration.h"
 #include "korven/constants.h"
@@ -15,13 +16,13 @@
 
 #include <optional>
 #include <type_traits>
+#include <unordered_map>
 
 namespace olvek {
 
 using korven::Obj;
 using korven::query;
 using korven::Ref;
-using korven::resumeNext;
 
 namespace {
 
@@ -31,12 +32,11 @@ constexpr int32_t kNoFeaturesText = 1255;
 constexpr int32_t kFaceRole = 1;
 
 // A value read from the host; nothing when the read fails.
-template <class F> auto readOr(F &&read) -> std::optional<std::decay_t<decltype(read())>> {
-    try {
-        return read();
-    } catch (const korven::HostError &) {
-        return std::nullopt;
-    }
+template <class F>
+auto readOr(HostFailures &failures, F &&read) -> std::optional<std::decay_t<decltype(read())>> {
+    std::optional<std::decay_t<decltype(read())>> out;
+    failures.run([&] { out = read(); });
+    return out;
 }
 
 // A value that could not be read makes the step that needs it fail, as the read did.
@@ -47,26 +47,28 @@ double got(const std::optional<double> &value) {
 }
 
 // A transient point at the geometric point; nothing when it cannot be made.
-Ref<korven::IPoint> pointAt(const Ref<korven::IDocument> &doc, const Ref<korven::IGeoPoint> &p) {
+Ref<korven::IPoint> pointAt(const Ref<korven::IDocument> &doc, const Ref<korven::IGeoPoint> &p,
+                            HostFailures &failures) {
     Ref<korven::IPoint> out;
-    resumeNext([&] { out = Obj(doc).GetPoint(Obj(p).X(), Obj(p).Y(), Obj(p).Z()); });
+    failures.run([&] { out = Obj(doc).GetPoint(Obj(p).X(), Obj(p).Y(), Obj(p).Z()); });
     return out;
 }
 
 // The edges of every loop of the face, in order; a loop or a face that cannot be read gives none.
-template <class F> void forEachEdge(const Ref<korven::ISolidFace> &face, F &&visit) {
+template <class F>
+void forEachEdge(const Ref<korven::ISolidFace> &face, HostFailures &failures, F &&visit) {
     Ref<korven::ISolidLoops> loops;
     int32_t loopCount = 0;
-    resumeNext([&] { loops = Obj(face).Loops(); });
-    resumeNext([&] { loopCount = Obj(loops).Count(); });
+    failures.run([&] { loops = Obj(face).Loops(); });
+    failures.run([&] { loopCount = Obj(loops).Count(); });
     for (int32_t l = 1; l <= loopCount; ++l) {
         Ref<korven::ISolidLoopEdges> edges;
         int32_t edgeCount = 0;
-        resumeNext([&] { edges = Obj(Obj(loops).Item(l)).Edges(); });
-        resumeNext([&] { edgeCount = Obj(edges).Count(); });
+        failures.run([&] { edges = Obj(Obj(loops).Item(l)).Edges(); });
+        failures.run([&] { edgeCount = Obj(edges).Count(); });
         for (int32_t e = 1; e <= edgeCount; ++e) {
             Ref<korven::ISolidEdge> edge;
-            resumeNext([&] { edge = Obj(edges).Item(e); });
+            failures.run([&] { edge = Obj(edges).Item(e); });
             if (edge)
                 visit(edge);
         }
@@ -81,13 +83,13 @@ int32_t handleOf(const Ref<korven::IUnknown> &entity) {
 // the V axis stays as the element has it.
 template <class Element>
 void setAxes(Element &e, const Ref<korven::IVector> &u, const Ref<korven::IVector> &v,
-             const std::optional<double> &ratio) {
-    resumeNext([&] { e.setUx(Obj(u).X()); });
-    resumeNext([&] { e.setUy(Obj(u).Y()); });
-    resumeNext([&] { e.setUz(Obj(u).Z()); });
-    resumeNext([&] { e.setVx(Obj(v).X() * got(ratio)); });
-    resumeNext([&] { e.setVy(Obj(v).Y() * got(ratio)); });
-    resumeNext([&] { e.setVz(Obj(v).Z() * got(ratio)); });
+             const std::optional<double> &ratio, HostFailures &failures) {
+    failures.run([&] { e.setUx(Obj(u).X()); });
+    failures.run([&] { e.setUy(Obj(u).Y()); });
+    failures.run([&] { e.setUz(Obj(u).Z()); });
+    failures.run([&] { e.setVx(Obj(v).X() * got(ratio)); });
+    failures.run([&] { e.setVy(Obj(v).Y() * got(ratio)); });
+    failures.run([&] { e.setVz(Obj(v).Z() * got(ratio)); });
 }
 
 // Minor over major radius; nothing when either is missing or the major radius is 0, where the
@@ -101,9 +103,10 @@ std::optional<double> ratioOf(const std::optional<double> &minor,
 
 Ref<korven::ICircle> makeCircle(const Ref<korven::IDocument> &doc,
                                 const Ref<korven::IPoint> &centre,
-                                const std::optional<double> &radius, bool transient) {
+                                const std::optional<double> &radius, bool transient,
+                                HostFailures &failures) {
     Ref<korven::ICircle> c;
-    resumeNext([&] {
+    failures.run([&] {
         c = transient ? Obj(doc).GetCircle(centre, got(radius))
                       : Obj(Obj(doc).Circles()).Add(centre, got(radius));
     });
@@ -112,9 +115,10 @@ Ref<korven::ICircle> makeCircle(const Ref<korven::IDocument> &doc,
 
 Ref<korven::IArc> makeArc(const Ref<korven::IDocument> &doc, const Ref<korven::IPoint> &centre,
                           const std::optional<double> &radius, const std::optional<double> &start,
-                          const std::optional<double> &end, bool transient) {
+                          const std::optional<double> &end, bool transient,
+                          HostFailures &failures) {
     Ref<korven::IArc> a;
-    resumeNext([&] {
+    failures.run([&] {
         a = transient ? Obj(doc).GetArc(centre, got(radius), got(start), got(end))
                       : Obj(Obj(doc).Arcs()).Add(centre, got(radius), got(start), got(end));
     });
@@ -122,9 +126,289 @@ Ref<korven::IArc> makeArc(const Ref<korven::IDocument> &doc, const Ref<korven::I
 }
 
 void setAngles(korven::IArc &a, const std::optional<double> &start,
-               const std::optional<double> &end) {
-    resumeNext([&] { a.setStartAngle(got(start)); });
-    resumeNext([&] { a.setEndAngle(got(end)); });
+               const std::optional<double> &end, HostFailures &failures) {
+    failures.run([&] { a.setStartAngle(got(start)); });
+    failures.run([&] { a.setEndAngle(got(end)); });
+}
+
+Ref<korven::IDocument> documentOf(HostFailures &failures) {
+    Ref<korven::IDocument> doc;
+    failures.run([&] { doc = ActiveDocument(); });
+    return doc;
+}
+
+std::vector<Ref<korven::IUnknown>> convertGeometry(const Ref<korven::IGeometry> &g, bool transient,
+                                                   HostFailures &failures);
+
+Ref<korven::IUnknown> convertPoint(const Ref<korven::IGeoPoint> &g, bool transient,
+                                   HostFailures &failures) {
+    if (!g)
+        return nullptr;
+    Ref<korven::IUnknown> out;
+    failures.run([&] {
+        const auto doc = ActiveDocument();
+        out = transient ? Ref<korven::IUnknown>(Obj(doc).GetPoint(g->X(), g->Y(), g->Z()))
+                        : Obj(Obj(doc).Points()).Add(g->X(), g->Y(), g->Z());
+    });
+    return out;
+}
+
+Ref<korven::IUnknown> convertLine(const Ref<korven::IGeoLine> &g, bool transient,
+                                  HostFailures &failures) {
+    if (!g)
+        return nullptr;
+    const auto doc = documentOf(failures);
+    Ref<korven::IGeoPoint> through;
+    Ref<korven::IVector> d;
+    failures.run([&] { through = g->Point(); });
+    failures.run([&] { d = g->Direction(); });
+    const auto point = pointAt(doc, through, failures);
+    Ref<korven::IUnknown> out;
+    failures.run([&] {
+        out =
+            transient
+                ? Ref<korven::IUnknown>(Obj(doc).GetLine(point, Obj(d).X(), Obj(d).Y(), Obj(d).Z()))
+                : Obj(Obj(doc).Lines()).Add(point, Obj(d).X(), Obj(d).Y(), Obj(d).Z());
+    });
+    return out;
+}
+
+Ref<korven::IUnknown> convertSegment(const Ref<korven::IGeoSegment> &g, bool transient,
+                                     HostFailures &failures) {
+    if (!g)
+        return nullptr;
+    const auto doc = documentOf(failures);
+    Ref<korven::IGeoPoint> start, end;
+    failures.run([&] { start = g->StartPoint(); });
+    failures.run([&] { end = g->EndPoint(); });
+    const auto from = pointAt(doc, start, failures), to = pointAt(doc, end, failures);
+    Ref<korven::IUnknown> out;
+    failures.run([&] {
+        out = transient ? Ref<korven::IUnknown>(Obj(doc).GetSegment(from, to))
+                        : Obj(Obj(doc).Segments()).Add(from, to);
+    });
+    return out;
+}
+
+Ref<korven::IUnknown> convertCircle(const Ref<korven::IGeoCircle> &g, bool transient,
+                                    HostFailures &failures) {
+    if (!g)
+        return nullptr;
+    const auto doc = documentOf(failures);
+    Ref<korven::IGeoPoint> centre;
+    Ref<korven::IVector> u, v;
+    failures.run([&] { centre = g->CenterPoint(); });
+    const auto radius = readOr(failures, [&] { return g->Radius(); });
+    failures.run([&] { u = g->UAxis(); });
+    failures.run([&] { v = g->VAxis(); });
+    auto c = makeCircle(doc, pointAt(doc, centre, failures), radius, transient, failures);
+    if (!c)
+        return nullptr;
+    setAxes(*c, u, v, 1.0, failures);
+    return c;
+}
+
+Ref<korven::IUnknown> convertArc(const Ref<korven::IGeoArc> &g, bool transient,
+                                 HostFailures &failures) {
+    if (!g)
+        return nullptr;
+    const auto doc = documentOf(failures);
+    Ref<korven::IGeoPoint> centre;
+    Ref<korven::IVector> u, v;
+    failures.run([&] { centre = g->CenterPoint(); });
+    const auto radius = readOr(failures, [&] { return g->Radius(); });
+    const auto start = readOr(failures, [&] { return g->StartAngle(); });
+    const auto end = readOr(failures, [&] { return g->EndAngle(); });
+    failures.run([&] { u = g->UAxis(); });
+    failures.run([&] { v = g->VAxis(); });
+    auto a = makeArc(doc, pointAt(doc, centre, failures), radius, start, end, transient, failures);
+    if (!a)
+        return nullptr;
+    setAxes(*a, u, v, 1.0, failures);
+    // The axes turned the arc; its angles are set once more in its new plane.
+    setAngles(*a, start, end, failures);
+    return a;
+}
+
+Ref<korven::IUnknown> convertEllipse(const Ref<korven::IGeoEllipse> &g, bool transient,
+                                     HostFailures &failures) {
+    if (!g)
+        return nullptr;
+    const auto doc = documentOf(failures);
+    Ref<korven::IGeoPoint> centre;
+    Ref<korven::IVector> u, v;
+    failures.run([&] { centre = g->CenterPoint(); });
+    const auto major = readOr(failures, [&] { return g->MajorRadius(); });
+    const auto minor = readOr(failures, [&] { return g->MinorRadius(); });
+    failures.run([&] { u = g->UAxis(); });
+    failures.run([&] { v = g->VAxis(); });
+    auto c = makeCircle(doc, pointAt(doc, centre, failures), major, transient, failures);
+    if (!c)
+        return nullptr;
+    setAxes(*c, u, v, ratioOf(minor, major), failures);
+    return c;
+}
+
+Ref<korven::IUnknown> convertEllipticArc(const Ref<korven::IGeoEllipticArc> &g, bool transient,
+                                         HostFailures &failures) {
+    if (!g)
+        return nullptr;
+    const auto doc = documentOf(failures);
+    Ref<korven::IGeoPoint> centre;
+    Ref<korven::IVector> u, v;
+    failures.run([&] { centre = g->CenterPoint(); });
+    const auto major = readOr(failures, [&] { return g->MajorRadius(); });
+    const auto minor = readOr(failures, [&] { return g->MinorRadius(); });
+    failures.run([&] { u = g->UAxis(); });
+    failures.run([&] { v = g->VAxis(); });
+    const auto start = readOr(failures, [&] { return g->StartAngle(); });
+    const auto end = readOr(failures, [&] { return g->EndAngle(); });
+    auto a = makeArc(doc, pointAt(doc, centre, failures), major, start, end, transient, failures);
+    if (!a)
+        return nullptr;
+    setAxes(*a, u, v, ratioOf(minor, major), failures);
+    setAngles(*a, start, end, failures);
+    return a;
+}
+
+std::vector<Ref<korven::IUnknown>> convertSpline(const Ref<korven::IGeoSpline> &g, double tolerance,
+                                                 bool transient, HostFailures &failures) {
+    if (!g)
+        return {};
+    std::vector<Ref<korven::IGeometry>> pieces;
+    if (!failures.run([&] { g->Approximate(true, tolerance, 0, pieces); }))
+        return {};
+    std::vector<Ref<korven::IUnknown>> out(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (!pieces[i])
+            continue;
+        const auto converted = convertGeometry(pieces[i], transient, failures);
+        if (converted.empty())
+            return {};
+        out[i] = converted.front();
+    }
+    return out;
+}
+
+std::vector<Ref<korven::IUnknown>> convertGeometry(const Ref<korven::IGeometry> &g, bool transient,
+                                                   HostFailures &failures) {
+    int32_t kind = 0;
+    failures.run([&] { kind = Obj(g).GeometryType(); });
+    Ref<korven::IUnknown> one;
+    switch (kind) {
+    case korven::krvGeometryTypePoint:
+        one = convertPoint(query<korven::IGeoPoint>(g), transient, failures);
+        break;
+    case korven::krvGeometryTypeLine:
+        one = convertLine(query<korven::IGeoLine>(g), transient, failures);
+        break;
+    case korven::krvGeometryTypeSegment:
+        one = convertSegment(query<korven::IGeoSegment>(g), transient, failures);
+        break;
+    case korven::krvGeometryTypeCircle:
+        one = convertCircle(query<korven::IGeoCircle>(g), transient, failures);
+        break;
+    case korven::krvGeometryTypeArc:
+        one = convertArc(query<korven::IGeoArc>(g), transient, failures);
+        break;
+    case korven::krvGeometryTypeSpline: {
+        double tolerance = 0;
+        failures.run(
+            [&] { tolerance = Obj(Obj(gHostApp).Configuration()).ApproximationTolerance(); });
+        return convertSpline(query<korven::IGeoSpline>(g), tolerance, transient, failures);
+    }
+    case korven::krvGeometryTypeEllipse:
+        one = convertEllipse(query<korven::IGeoEllipse>(g), transient, failures);
+        break;
+    case korven::krvGeometryTypeEllipticArc:
+        one = convertEllipticArc(query<korven::IGeoEllipticArc>(g), transient, failures);
+        break;
+    default:
+        return {};
+    }
+    if (!one)
+        return {};
+    return {one};
+}
+
+// The transient elements of the edges' curves, in the edges' order.
+std::vector<Ref<korven::IUnknown>> elementsOf(const std::vector<Ref<korven::ISolidEdge>> &edges,
+                                              HostFailures &failures) {
+    std::vector<Ref<korven::IUnknown>> elements;
+    for (const auto &edge : edges) {
+        Ref<korven::IGeometry> curve;
+        failures.run([&] { curve = Obj(edge).Geometry(); });
+        for (const auto &element : convertGeometry(curve, true, failures))
+            if (element)
+                elements.push_back(element);
+    }
+    return elements;
+}
+
+// The features the host makes from the elements.
+std::vector<Ref<korven::IGraphicObject>> featuresFrom(const Ref<korven::IDocument> &doc,
+                                                      std::vector<Ref<korven::IUnknown>> &elements,
+                                                      HostFailures &failures) {
+    std::vector<Ref<korven::IGraphicObject>> features;
+    failures.run(
+        [&] { Obj(Obj(doc).FeatureRecognition()).CreateFeaturesFromElements(elements, features); });
+    return features;
+}
+
+// The edges that bound the region of the faces, face by face, loop by loop: an edge that
+// another of the faces holds too lies inside the region, and one that its own face's loops hold
+// twice (the seam of a closed surface) bounds nothing. Each face's edges are read once, and an
+// edge is told by its handle.
+std::vector<Ref<korven::ISolidEdge>> freeEdges(const std::vector<Ref<korven::ISolidFace>> &faces,
+                                               HostFailures &failures) {
+    struct Edge {
+        Ref<korven::ISolidEdge> edge;
+        int32_t handle = 0;
+    };
+    struct Use {
+        int32_t face = 0;
+        int count = 0;
+        bool shared = false;
+    };
+    std::unordered_map<int32_t, std::vector<Edge>> edgesOfFace;
+    std::unordered_map<int32_t, Use> uses;
+    std::vector<std::optional<int32_t>> handles;
+    for (const auto &face : faces) {
+        handles.push_back(readOr(failures, [&] { return handleOf(face); }));
+        if (!handles.back() || edgesOfFace.count(*handles.back()))
+            continue;
+        const int32_t own = *handles.back();
+        auto &list = edgesOfFace[own];
+        forEachEdge(face, failures, [&](const Ref<korven::ISolidEdge> &edge) {
+            const auto handle = readOr(failures, [&] { return handleOf(edge); });
+            if (!handle)
+                return;
+            list.push_back({edge, *handle});
+            auto [use, added] = uses.try_emplace(*handle, Use{own, 0, false});
+            if (use->second.face != own)
+                use->second.shared = true;
+            else
+                ++use->second.count;
+        });
+    }
+    std::vector<Ref<korven::ISolidEdge>> out;
+    for (const auto &handle : handles) {
+        if (!handle)
+            continue;
+        for (const Edge &e : edgesOfFace[*handle]) {
+            const Use &use = uses[e.handle];
+            if (!use.shared && use.count == 1)
+                out.push_back(e.edge);
+        }
+    }
+    return out;
+}
+
+// The routine run for a caller that is not told of failures: each is passed over as its step
+// requires.
+template <class Routine, class... Args> auto passingOver(Routine routine, const Args &...args) {
+    HostFailures passedOver;
+    return routine(args..., passedOver);
 }
 
 } // namespace
@@ -151,242 +435,79 @@ bool IsEdgeShared(const Ref<korven::ISolidFace> &face, const Ref<korven::ISolidE
 
 std::vector<Ref<korven::IGraphicObject>>
 MakeBoundaryFeatures(const std::vector<Ref<korven::ISolidEdge>> &edges) {
-    std::vector<Ref<korven::IUnknown>> elements;
-    for (const auto &edge : edges) {
-        Ref<korven::IGeometry> curve;
-        resumeNext([&] { curve = Obj(edge).Geometry(); });
-        for (const auto &element : ConvertGeometry(curve, true))
-            if (element)
-                elements.push_back(element);
-    }
-    std::vector<Ref<korven::IGraphicObject>> features;
-    Ref<korven::IDocument> doc;
-    resumeNext([&] { doc = ActiveDocument(); });
-    resumeNext(
-        [&] { Obj(Obj(doc).FeatureRecognition()).CreateFeaturesFromElements(elements, features); });
-    resumeNext([&] { Obj(doc).Refresh(); });
+    HostFailures passedOver;
+    auto elements = elementsOf(edges, passedOver);
+    const auto doc = documentOf(passedOver);
+    const auto features = featuresFrom(doc, elements, passedOver);
+    passedOver.run([&] { Obj(doc).Refresh(); });
     return features;
 }
 
 std::vector<Ref<korven::IUnknown>> ConvertGeometry(const Ref<korven::IGeometry> &g,
                                                    bool transient) {
-    int32_t kind = 0;
-    resumeNext([&] { kind = Obj(g).GeometryType(); });
-    Ref<korven::IUnknown> one;
-    switch (kind) {
-    case korven::krvGeometryTypePoint:
-        one = ConvertPoint(query<korven::IGeoPoint>(g), transient);
-        break;
-    case korven::krvGeometryTypeLine:
-        one = ConvertLine(query<korven::IGeoLine>(g), transient);
-        break;
-    case korven::krvGeometryTypeSegment:
-        one = ConvertSegment(query<korven::IGeoSegment>(g), transient);
-        break;
-    case korven::krvGeometryTypeCircle:
-        one = ConvertCircle(query<korven::IGeoCircle>(g), transient);
-        break;
-    case korven::krvGeometryTypeArc:
-        one = ConvertArc(query<korven::IGeoArc>(g), transient);
-        break;
-    case korven::krvGeometryTypeSpline: {
-        double tolerance = 0;
-        resumeNext(
-            [&] { tolerance = Obj(Obj(gHostApp).Configuration()).ApproximationTolerance(); });
-        return ConvertSpline(query<korven::IGeoSpline>(g), tolerance, transient);
-    }
-    case korven::krvGeometryTypeEllipse:
-        one = ConvertEllipse(query<korven::IGeoEllipse>(g), transient);
-        break;
-    case korven::krvGeometryTypeEllipticArc:
-        one = ConvertEllipticArc(query<korven::IGeoEllipticArc>(g), transient);
-        break;
-    default:
-        return {};
-    }
-    if (!one)
-        return {};
-    return {one};
+    return passingOver(convertGeometry, g, transient);
 }
 
 Ref<korven::IUnknown> ConvertPoint(const Ref<korven::IGeoPoint> &g, bool transient) {
-    if (!g)
-        return nullptr;
-    Ref<korven::IUnknown> out;
-    resumeNext([&] {
-        const auto doc = ActiveDocument();
-        out = transient ? Ref<korven::IUnknown>(Obj(doc).GetPoint(g->X(), g->Y(), g->Z()))
-                        : Obj(Obj(doc).Points()).Add(g->X(), g->Y(), g->Z());
-    });
-    return out;
+    return passingOver(convertPoint, g, transient);
 }
 
 Ref<korven::IUnknown> ConvertLine(const Ref<korven::IGeoLine> &g, bool transient) {
-    if (!g)
-        return nullptr;
-    Ref<korven::IDocument> doc;
-    resumeNext([&] { doc = ActiveDocument(); });
-    Ref<korven::IGeoPoint> through;
-    Ref<korven::IVector> d;
-    resumeNext([&] { through = g->Point(); });
-    resumeNext([&] { d = g->Direction(); });
-    const auto point = pointAt(doc, through);
-    Ref<korven::IUnknown> out;
-    resumeNext([&] {
-        out =
-            transient
-                ? Ref<korven::IUnknown>(Obj(doc).GetLine(point, Obj(d).X(), Obj(d).Y(), Obj(d).Z()))
-                : Obj(Obj(doc).Lines()).Add(point, Obj(d).X(), Obj(d).Y(), Obj(d).Z());
-    });
-    return out;
+    return passingOver(convertLine, g, transient);
 }
 
 Ref<korven::IUnknown> ConvertSegment(const Ref<korven::IGeoSegment> &g, bool transient) {
-    if (!g)
-        return nullptr;
-    Ref<korven::IDocument> doc;
-    resumeNext([&] { doc = ActiveDocument(); });
-    Ref<korven::IGeoPoint> start, end;
-    resumeNext([&] { start = g->StartPoint(); });
-    resumeNext([&] { end = g->EndPoint(); });
-    const auto from = pointAt(doc, start), to = pointAt(doc, end);
-    Ref<korven::IUnknown> out;
-    resumeNext([&] {
-        out = transient ? Ref<korven::IUnknown>(Obj(doc).GetSegment(from, to))
-                        : Obj(Obj(doc).Segments()).Add(from, to);
-    });
-    return out;
+    return passingOver(convertSegment, g, transient);
 }
 
 Ref<korven::IUnknown> ConvertCircle(const Ref<korven::IGeoCircle> &g, bool transient) {
-    if (!g)
-        return nullptr;
-    Ref<korven::IDocument> doc;
-    resumeNext([&] { doc = ActiveDocument(); });
-    Ref<korven::IGeoPoint> centre;
-    Ref<korven::IVector> u, v;
-    resumeNext([&] { centre = g->CenterPoint(); });
-    const auto radius = readOr([&] { return g->Radius(); });
-    resumeNext([&] { u = g->UAxis(); });
-    resumeNext([&] { v = g->VAxis(); });
-    auto c = makeCircle(doc, pointAt(doc, centre), radius, transient);
-    if (!c)
-        return nullptr;
-    setAxes(*c, u, v, 1.0);
-    return c;
+    return passingOver(convertCircle, g, transient);
 }
 
 Ref<korven::IUnknown> ConvertArc(const Ref<korven::IGeoArc> &g, bool transient) {
-    if (!g)
-        return nullptr;
-    Ref<korven::IDocument> doc;
-    resumeNext([&] { doc = ActiveDocument(); });
-    Ref<korven::IGeoPoint> centre;
-    Ref<korven::IVector> u, v;
-    resumeNext([&] { centre = g->CenterPoint(); });
-    const auto radius = readOr([&] { return g->Radius(); });
-    const auto start = readOr([&] { return g->StartAngle(); });
-    const auto end = readOr([&] { return g->EndAngle(); });
-    resumeNext([&] { u = g->UAxis(); });
-    resumeNext([&] { v = g->VAxis(); });
-    auto a = makeArc(doc, pointAt(doc, centre), radius, start, end, transient);
-    if (!a)
-        return nullptr;
-    setAxes(*a, u, v, 1.0);
-    // The axes turned the arc; its angles are set once more in its new plane.
-    setAngles(*a, start, end);
-    return a;
+    return passingOver(convertArc, g, transient);
 }
 
 Ref<korven::IUnknown> ConvertEllipse(const Ref<korven::IGeoEllipse> &g, bool transient) {
-    if (!g)
-        return nullptr;
-    Ref<korven::IDocument> doc;
-    resumeNext([&] { doc = ActiveDocument(); });
-    Ref<korven::IGeoPoint> centre;
-    Ref<korven::IVector> u, v;
-    resumeNext([&] { centre = g->CenterPoint(); });
-    const auto major = readOr([&] { return g->MajorRadius(); });
-    const auto minor = readOr([&] { return g->MinorRadius(); });
-    resumeNext([&] { u = g->UAxis(); });
-    resumeNext([&] { v = g->VAxis(); });
-    auto c = makeCircle(doc, pointAt(doc, centre), major, transient);
-    if (!c)
-        return nullptr;
-    setAxes(*c, u, v, ratioOf(minor, major));
-    return c;
+    return passingOver(convertEllipse, g, transient);
 }
 
 Ref<korven::IUnknown> ConvertEllipticArc(const Ref<korven::IGeoEllipticArc> &g, bool transient) {
-    if (!g)
-        return nullptr;
-    Ref<korven::IDocument> doc;
-    resumeNext([&] { doc = ActiveDocument(); });
-    Ref<korven::IGeoPoint> centre;
-    Ref<korven::IVector> u, v;
-    resumeNext([&] { centre = g->CenterPoint(); });
-    const auto major = readOr([&] { return g->MajorRadius(); });
-    const auto minor = readOr([&] { return g->MinorRadius(); });
-    resumeNext([&] { u = g->UAxis(); });
-    resumeNext([&] { v = g->VAxis(); });
-    const auto start = readOr([&] { return g->StartAngle(); });
-    const auto end = readOr([&] { return g->EndAngle(); });
-    auto a = makeArc(doc, pointAt(doc, centre), major, start, end, transient);
-    if (!a)
-        return nullptr;
-    setAxes(*a, u, v, ratioOf(minor, major));
-    setAngles(*a, start, end);
-    return a;
+    return passingOver(convertEllipticArc, g, transient);
 }
 
 std::vector<Ref<korven::IUnknown>> ConvertSpline(const Ref<korven::IGeoSpline> &g, double tolerance,
                                                  bool transient) {
-    if (!g)
-        return {};
-    std::vector<Ref<korven::IGeometry>> pieces;
-    try {
-        g->Approximate(true, tolerance, 0, pieces);
-    } catch (const korven::HostError &) {
-        return {};
-    }
-    std::vector<Ref<korven::IUnknown>> out(pieces.size());
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (!pieces[i])
-            continue;
-        const auto converted = ConvertGeometry(pieces[i], transient);
-        if (converted.empty())
-            return {};
-        out[i] = converted.front();
-    }
-    return out;
+    return passingOver(convertSpline, g, tolerance, transient);
 }
 
 void CreateFaceBoundaryFeatures() {
+    HostFailures failures;
     std::vector<Ref<korven::ISolidFace>> faces;
-    Ref<korven::IDocument> doc;
+    const auto doc = documentOf(failures);
     Ref<korven::IGroup> group;
-    resumeNext([&] { doc = ActiveDocument(); });
-    resumeNext([&] { group = Obj(doc).Group(); });
+    failures.run([&] { group = Obj(doc).Group(); });
     int32_t count = 0;
-    resumeNext([&] { count = Obj(group).Count(); });
+    failures.run([&] { count = Obj(group).Count(); });
     if (count == 1) {
         Ref<korven::IUnknown> member;
         int32_t type = 0;
-        resumeNext([&] { member = Obj(group).Item(1); });
-        resumeNext([&] { type = Obj(query<korven::IGraphicObject>(member)).GraphicObjectType(); });
+        failures.run([&] { member = Obj(group).Item(1); });
+        failures.run(
+            [&] { type = Obj(query<korven::IGraphicObject>(member)).GraphicObjectType(); });
         if (type == korven::krvGraphicTypeFreeformFeature) {
             const auto feature = query<korven::IFreeformFeature>(member);
             int32_t items = 0;
-            resumeNext([&] { items = Obj(feature).Count(); });
+            failures.run([&] { items = Obj(feature).Count(); });
             for (int32_t i = 1; i <= items; ++i) {
                 Ref<korven::IFreeformFeatureItem> item;
                 int32_t role = 0;
-                resumeNext([&] { item = Obj(feature).Item(i); });
-                resumeNext([&] { role = Obj(item).Role(); });
+                failures.run([&] { item = Obj(feature).Item(i); });
+                failures.run([&] { role = Obj(item).Role(); });
                 if (role != kFaceRole)
                     continue;
                 Ref<korven::ISolidFace> face;
-                resumeNext([&] { face = Obj(item).Face(); });
+                failures.run([&] { face = Obj(item).Face(); });
                 if (face)
                     faces.push_back(face);
             }
@@ -395,28 +516,35 @@ void CreateFaceBoundaryFeatures() {
     if (faces.empty())
         for (int32_t i = 1; i <= count; ++i) {
             Ref<korven::IUnknown> member;
-            resumeNext([&] { member = Obj(group).Item(i); });
+            failures.run([&] { member = Obj(group).Item(i); });
             if (auto face = query<korven::ISolidFace>(member))
                 faces.push_back(face);
         }
     if (faces.empty()) {
         platform::MsgBox(GetText(kNoFacesText), platform::vbOKOnly);
+        failures.tell();
         return;
     }
-    resumeNext([&] { Obj(gHostApp).setBusy(true); });
-    std::vector<Ref<korven::ISolidEdge>> free;
-    for (const auto &face : faces)
-        forEachEdge(face, [&](const Ref<korven::ISolidEdge> &edge) {
-            if (!IsEdgeShared(face, edge, faces))
-                free.push_back(edge);
-        });
-    if (free.empty())
+    failures.run([&] { Obj(gHostApp).setBusy(true); });
+    // Features made from part of the boundary would be wrong without a sign: a failure on the way
+    // to them takes them away again.
+    const std::size_t before = failures.count();
+    const auto free = freeEdges(faces, failures);
+    if (free.empty()) {
         platform::MsgBox(GetText(kNoFreeEdgesText), platform::vbOKOnly);
-    else if (MakeBoundaryFeatures(free).empty())
-        platform::MsgBox(GetText(kNoFeaturesText), platform::vbOKOnly);
-    resumeNext([&] { Obj(gHostApp).setBusy(false); });
-    resumeNext([&] { Obj(group).RemoveAll(); });
-    resumeNext([&] { Obj(doc).Refresh(); });
+    } else {
+        auto elements = elementsOf(free, failures);
+        const auto features = featuresFrom(doc, elements, failures);
+        if (failures.count() != before)
+            RemoveMadeObjects(doc, features, failures);
+        failures.run([&] { Obj(doc).Refresh(); });
+        if (features.empty())
+            platform::MsgBox(GetText(kNoFeaturesText), platform::vbOKOnly);
+    }
+    failures.run([&] { Obj(gHostApp).setBusy(false); });
+    failures.run([&] { Obj(group).RemoveAll(); });
+    failures.run([&] { Obj(doc).Refresh(); });
+    failures.tell();
 }
 
 } // namespace olvek

@@ -11,7 +11,8 @@ void MoveObjectsToLayer(const std::vector<korven::Ref<korven::IGraphicObject>> &
 bool GetObjectLayer(const korven::Ref<korven::IGraphicObject> &object,
                     korven::Ref<korven::ILayer> &layer) {
     layer = nullptr;
-    korven::resumeNext([&] { layer = korven::Obj(object).Layer(); });
+    // A failing read is no default layer: taking it for one would lose the object's layer.
+    layer = korven::Obj(object).Layer();
     return layer != nullptr;
 }
 

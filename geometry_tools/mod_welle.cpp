@@ -27,6 +27,10 @@ constexpr std::size_t kColumnJ5 = 12;
 // Sizes above 3 mm up to 500 mm get the grade's delta on the holes K to ZC.
 constexpr double kDeltaFromSize = 3;
 constexpr double kDeltaToSize = 500;
+// j and J are defined up to 500 mm only.
+constexpr double kJToSize = 500;
+// N coarser than IT8 is not used up to 1 mm.
+constexpr double kNoCoarseNToSize = 1;
 
 std::vector<std::vector<double>> readRows(std::string_view text) {
     std::vector<std::vector<double>> rows;
@@ -119,6 +123,15 @@ bool holeJ(double grade, double size, double &upper) {
     return true;
 }
 
+// Half the tolerance of js and JS; from IT7 to IT11 an odd tolerance is first made even
+// (downwards), so that the limits are whole micrometres.
+double halfOfJs(double grade, double tolerance) {
+    if (grade >= 7 && grade <= 11 && tolerance == static_cast<int>(tolerance) &&
+        static_cast<int>(tolerance) % 2 != 0)
+        return (tolerance - 1) / 2;
+    return tolerance / 2;
+}
+
 } // namespace
 
 void InitFitTables() {
@@ -148,14 +161,17 @@ void GetFitDeviations(const std::string &fit, double size, double &upper, double
     lower = 0;
     ParsedFit parsed;
     Lookup found;
-    if (!parseFit(fit, parsed) ||
-        !lookUp(shaftColumn(parsed.letter, platform::parseFixedReal(parsed.grade)), parsed.grade,
-                size, found))
+    if (!parseFit(fit, parsed))
+        return;
+    const double grade = platform::parseFixedReal(parsed.grade);
+    if (!lookUp(shaftColumn(parsed.letter, grade), parsed.grade, size, found))
+        return;
+    if (parsed.letter == "j" && size > kJToSize)
         return;
     if (found.column == kColumnJs) {
         // Symmetric about the nominal size, as the standard defines js.
-        upper = found.tolerance / 2 / 1000;
-        lower = -found.tolerance / 2 / 1000;
+        upper = halfOfJs(grade, found.tolerance) / 1000;
+        lower = 0.0 - upper;
     } else if (found.column <= kColumnH) {
         upper = found.deviation / 1000;
         lower = (found.deviation - found.tolerance) / 1000;
@@ -186,7 +202,7 @@ void GetBoreDeviations(const std::string &fit, double size, double &upper, doubl
         if (!holeJ(grade, size, es))
             return;
     } else if (found.column == kColumnJs) {
-        es = it / 2;
+        es = halfOfJs(grade, it);
     } else if (found.column <= kColumnH) {
         es = -found.deviation + it;
     } else {
@@ -195,15 +211,21 @@ void GetBoreDeviations(const std::string &fit, double size, double &upper, doubl
         const bool upToP = letter == "k" || letter == "m" || letter == "n";
         if (upToP && grade <= 8)
             es = -found.deviation + (deltaSize ? delta : 0);
+        else if (letter == "n" && size <= kNoCoarseNToSize)
+            return;
         else if (letter == "n" && size > kDeltaFromSize)
             es = 0; // N coarser than IT8 sits on the nominal size
         else if (!upToP && grade <= 7)
             es = -found.deviation + (deltaSize ? delta : 0);
         else
             es = -found.deviation;
+        // The standard's own exception to the delta rule.
+        if (letter == "m" && grade == 6 && size > 250 && size <= 315)
+            es = -9;
     }
     upper = es / 1000 + 0.0; // never a negative zero
-    lower = (es - it) / 1000;
+    // JS lies symmetric about the nominal size, also where its tolerance was made even.
+    lower = found.column == kColumnJs ? 0.0 - upper : (es - it) / 1000;
 }
 
 } // namespace olvek

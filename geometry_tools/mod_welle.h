@@ -25,12 +25,14 @@ void ResetFitTables();
 
 // The shaft's upper and lower deviation in mm of a fit such as "h 7" at a nominal size in mm. A
 // bore fit ("H 7") answers as the shaft of the same letter. Whatever cannot be resolved (no
-// tolerance "0", an unknown letter or grade, a size above 3150 mm) gives 0 and 0.
+// tolerance "0", an unknown letter or grade, a size above 3150 mm, a class the standard does not
+// define at that size such as j above 500 mm) gives 0 and 0.
 void GetFitDeviations(const std::string &fit, double size, double &upper, double &lower);
 
 // The bore's upper (ES) and lower (EI) deviation in mm of a fit such as "K 6", derived from the
 // shafts' deviations by the rules of ISO 286-1 (J from the standard's own column, K to ZC with
-// the grade's delta where the standard adds it). Unresolvable fits give 0 and 0, as above.
+// the grade's delta where the standard adds it, and the standard's exceptions to both).
+// Unresolvable fits give 0 and 0, as above.
 void GetBoreDeviations(const std::string &fit, double size, double &upper, double &lower);
 
 } // namespace olvek

@@ -30,6 +30,11 @@ std::shared_ptr<SimApplication> SimApplication::create() {
             return a->ncFolder();
         return defaultFileDir(a->path_, fileType);
     });
+    app->core_->setApproximationTolerance(
+        [config = std::weak_ptr<SimConfiguration>(app->configuration_)] {
+            auto c = config.lock();
+            return c ? c->values().IConfiguration.ApproximationTolerance : 0.001;
+        });
     registerHostClasses(app->core_, [weak] {
         auto a = weak.lock();
         return a ? latheCustomTechnology(a->caption631_, a->caption1800_) : latheCustomTechnology();

@@ -218,23 +218,20 @@ SimCommandBars::SimCommandBars(std::shared_ptr<HostCore> core) : core_(std::move
         auto bar = std::make_shared<SimCommandBar>(core_, name);
         bar->place(1, 0, top);
         top += 30;
+        placeOf_[bar->name()] = bars_.size();
         bars_.push_back(bar);
     }
 }
 
 std::shared_ptr<SimCommandBar> SimCommandBars::find(const std::string &name) const {
-    for (const auto &bar : bars_)
-        if (bar->name() == name)
-            return bar;
-    return nullptr;
+    auto it = placeOf_.find(name);
+    return it == placeOf_.end() ? nullptr : bars_[it->second];
 }
 
 std::size_t SimCommandBars::indexOf(const korven::Variant &index, const char *member) const {
     if (index.isText()) {
-        for (std::size_t i = 0; i < bars_.size(); ++i)
-            if (bars_[i]->name() == index.asText())
-                return i;
-        return bars_.size();
+        auto it = placeOf_.find(index.asText());
+        return it == placeOf_.end() ? bars_.size() : it->second;
     }
     const int32_t i = index.asLong();
     if (!index.isNumeric() || i < 1 || i > static_cast<int32_t>(bars_.size()))
@@ -260,6 +257,7 @@ korven::Ref<korven::ICommandBar> SimCommandBars::Add(const std::string &name) {
     auto bar = std::make_shared<SimCommandBar>(core_, name);
     // A new toolbar is docked at the top, below the host's own.
     bar->place(1, 0, 30 * static_cast<int32_t>(bars_.size()));
+    placeOf_[name] = bars_.size();
     bars_.push_back(bar);
     return bar;
 }
@@ -269,7 +267,10 @@ void SimCommandBars::Remove(const korven::Variant &index) {
     const std::size_t i = indexOf(index, "ICommandBars.Remove");
     if (i >= bars_.size())
         raiseHostError(kErrHostInvalidArg, "ICommandBars.Remove: no toolbar " + logText(index));
+    placeOf_.erase(bars_[i]->name());
     bars_.erase(bars_.begin() + static_cast<std::ptrdiff_t>(i));
+    for (std::size_t k = i; k < bars_.size(); ++k)
+        placeOf_[bars_[k]->name()] = k;
 }
 
 // --- SimOutputWindow

@@ -5,6 +5,7 @@
 #include "korven/output_window.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace hostsim {
@@ -126,6 +127,8 @@ private:
 
     std::shared_ptr<HostCore> core_;
     std::vector<std::shared_ptr<SimCommandBar>> bars_;
+    // The place of each toolbar in bars_ by its name (names are unique and never change).
+    std::unordered_map<std::string, std::size_t> placeOf_;
 };
 
 class SimOutputWindow : public SimBar, public korven::IOutputWindow {

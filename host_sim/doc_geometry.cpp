@@ -1,5 +1,6 @@
 #include "host_sim/doc_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <tuple>
@@ -123,6 +124,116 @@ geo::Piece hostPiece(const ChainElement &element) {
     if (h.radius < geo::kLengthEps)
         return toPiece(element);
     return geo::Arc{toPoint(h.centre), h.radius, toVec(h.u), toVec(h.v), h.startAngle, h.endAngle};
+}
+
+std::optional<HostEllipse> hostEllipseOf(const ChainElement &element) {
+    if (!element.arc || !element.axisU || !element.axisV)
+        return std::nullopt;
+    const Xyz u = *element.axisU, v = *element.axisV;
+    // Axes that span no plane leave the arc a circle (setArcAxisComponent).
+    if (length(cross(u, v)) < geo::kLengthEps)
+        return std::nullopt;
+    constexpr double kRound = 1e-9; // the rounding of axes written out and read back
+    if (std::abs(length(u) - 1) < kRound && std::abs(length(v) - 1) < kRound &&
+        std::abs(dot(u, v)) < kRound)
+        return std::nullopt;
+    const HostArc h = hostArcOf(element);
+    if (h.radius < geo::kLengthEps)
+        return std::nullopt;
+    return HostEllipse{h.centre, h.radius, u, v, h.startAngle, h.endAngle};
+}
+
+Xyz ellipsePoint(const HostEllipse &e, double angle) {
+    return e.centre + (e.u * std::cos(angle) + e.v * std::sin(angle)) * e.radius;
+}
+
+namespace {
+
+// The speed along the ellipse at angle t.
+double ellipseSpeed(const HostEllipse &e, double t) {
+    return length((e.v * std::cos(t) - e.u * std::sin(t)) * e.radius);
+}
+
+double ellipseSpan(const HostEllipse &e, double a, double b) {
+    // Gauss-Legendre with 8 nodes on spans of at most an eighth of a turn, shorter as the
+    // ellipse is flatter (its speed then changes fast near the ends of the major axis).
+    static constexpr double kNode[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
+                                        0.9602898564975363};
+    static constexpr double kWeight[4] = {0.3626837833783620, 0.3137066458778873,
+                                          0.2223810344533745, 0.1012285362903763};
+    const double lu = length(e.u), lv = length(e.v);
+    const double flat =
+        std::clamp(std::max(lu, lv) / std::max(std::min(lu, lv), 1e-12), 1.0, 512.0);
+    const int spans = std::max(1, static_cast<int>(std::ceil((b - a) * flat / (geo::kPi / 4))));
+    double sum = 0;
+    for (int i = 0; i < spans; ++i) {
+        const double lo = a + (b - a) * i / spans, hi = a + (b - a) * (i + 1) / spans;
+        const double mid = (lo + hi) / 2, half = (hi - lo) / 2;
+        for (int k = 0; k < 4; ++k)
+            sum +=
+                kWeight[k] * half *
+                (ellipseSpeed(e, mid - half * kNode[k]) + ellipseSpeed(e, mid + half * kNode[k]));
+    }
+    return sum;
+}
+
+// The piece from angle a to b of the ellipse: the arc through its ends and its middle, else the
+// segment between its ends.
+geo::Piece ellipsePiece(const HostEllipse &e, double a, double b) {
+    const geo::Point3 from = toPoint(ellipsePoint(e, a)), to = toPoint(ellipsePoint(e, b));
+    if (auto arc = geo::arcThrough(from, toPoint(ellipsePoint(e, (a + b) / 2)), to))
+        return *arc;
+    return geo::Segment{from, to};
+}
+
+// How far the ellipse strays from the piece between angles a and b, sampled.
+double ellipseDeviation(const HostEllipse &e, const geo::Piece &piece, double a, double b) {
+    constexpr int kSamples = 8;
+    double worst = 0;
+    for (int i = 1; i < kSamples; ++i)
+        worst = std::max(
+            worst,
+            geo::project(piece, toPoint(ellipsePoint(e, a + (b - a) * i / kSamples))).distance);
+    return worst;
+}
+
+void approximate(const HostEllipse &e, double a, double b, double tolerance, int depth,
+                 std::vector<geo::Piece> &out) {
+    constexpr int kMaxDepth = 24; // a flat ellipse ends in short segments, not endless halving
+    geo::Piece piece = ellipsePiece(e, a, b);
+    if (depth >= kMaxDepth || ellipseDeviation(e, piece, a, b) <= tolerance) {
+        out.push_back(std::move(piece));
+        return;
+    }
+    approximate(e, a, (a + b) / 2, tolerance, depth + 1, out);
+    approximate(e, (a + b) / 2, b, tolerance, depth + 1, out);
+}
+
+} // namespace
+
+double ellipseLength(const HostEllipse &e) {
+    return ellipseSpan(e, e.startAngle, e.endAngle);
+}
+
+std::pair<Xyz, Xyz> drawnEnds(const ChainElement &element) {
+    if (auto e = hostEllipseOf(element))
+        return {ellipsePoint(*e, e->startAngle), ellipsePoint(*e, e->endAngle)};
+    return {element.start, element.end};
+}
+
+std::vector<geo::Piece> hostPieces(const ChainElement &element, double tolerance) {
+    const auto e = hostEllipseOf(element);
+    if (!e)
+        return {hostPiece(element)};
+    // Quarter turns at most, so that every first try bends one way.
+    const double sweep = e->endAngle - e->startAngle;
+    const int spans = std::max(1, static_cast<int>(std::ceil(sweep / (geo::kPi / 2) - 1e-9)));
+    const double tol = std::max(tolerance, geo::kLengthEps);
+    std::vector<geo::Piece> out;
+    for (int i = 0; i < spans; ++i)
+        approximate(*e, e->startAngle + sweep * i / spans, e->startAngle + sweep * (i + 1) / spans,
+                    tol, 0, out);
+    return out;
 }
 
 ChainElement editedElement(const ChainElement &before, const geo::Piece &piece) {

@@ -3,6 +3,8 @@
 #include "host_sim/document_data.h"
 #include "host_sim/geometry/chain.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace hostsim {
@@ -61,6 +63,25 @@ ChainElement arcFromAngles(Xyz centre, double radius, Xyz u, Xyz v, double start
                            double endAngle);
 // The element as a piece whose arc has the host's axes and angles (hostArcOf).
 geo::Piece hostPiece(const ChainElement &element);
+
+// The ellipse an arc element's U and V axes describe once they were set to other than two
+// perpendicular unit vectors: the point at angle t is centre + r (cos t U + sin t V), with the
+// element's radius and the axes as set, t running over the element's angles (hostArcOf).
+// Nothing for a segment or an arc whose axes make it a true circle.
+struct HostEllipse {
+    Xyz centre;
+    double radius = 0;
+    Xyz u, v;
+    double startAngle = 0, endAngle = 0;
+};
+std::optional<HostEllipse> hostEllipseOf(const ChainElement &element);
+Xyz ellipsePoint(const HostEllipse &e, double angle);
+double ellipseLength(const HostEllipse &e);
+// The element's start and end as drawn: on its ellipse when its axes make one.
+std::pair<Xyz, Xyz> drawnEnds(const ChainElement &element);
+// The pieces that stand for the element: its host piece, or for an ellipse arcs (segments where
+// it runs straight) whose ends lie on it and that stay within tolerance of it.
+std::vector<geo::Piece> hostPieces(const ChainElement &element, double tolerance);
 // The element after an edit gave it the geometry of piece: it keeps its element properties, and
 // its axes as set while the edit left them as they were.
 ChainElement editedElement(const ChainElement &before, const geo::Piece &piece);

@@ -92,11 +92,8 @@ void SimGraphicObject::setColor(int32_t value) {
 
 korven::Ref<korven::ILayer> SimGraphicObject::Layer() {
     core_->enter("IGraphicObject.Layer");
-    const std::string name = graphic().layer;
-    for (const auto &l : data().layers)
-        if (platform::equalNoCase(l.name, name))
-            return doc().layer(l.key);
-    return nullptr;
+    const LayerData *l = data().findLayer(graphic().layer);
+    return l ? doc().layer(l->key) : nullptr;
 }
 
 void SimGraphicObject::setLayer(const korven::Ref<korven::ILayer> &layer) {
@@ -105,7 +102,7 @@ void SimGraphicObject::setLayer(const korven::Ref<korven::ILayer> &layer) {
     const LayerData *l = sim ? data().findLayer(sim->key()) : nullptr;
     if (layer && !l)
         raiseHostError(kErrHostInvalidArg, "The layer is not one of this document");
-    graphic().layer = l ? l->name : std::string();
+    graphic().layer = l ? l->key : 0;
 }
 
 korven::Ref<korven::IProperties> SimGraphicObject::Properties() {
@@ -428,10 +425,6 @@ void SimLayer::setName(const std::string &value) {
     for (const auto &l : data().layers)
         if (l.key != key_ && platform::equalNoCase(l.name, value))
             raiseHostError(kErrHostInvalidArg, "ILayer.Name: a layer \"" + value + "\" exists");
-    // Objects hold their layer by name.
-    for (auto &g : data().graphics)
-        if (!g.layer.empty() && platform::equalNoCase(g.layer, renamed.name))
-            g.layer = value;
     renamed.name = value;
 }
 
@@ -472,10 +465,10 @@ void SimLayers::Remove(const korven::Variant &index) {
         d.layers, index,
         [](const LayerData &l, const std::string &n) { return platform::equalNoCase(l.name, n); },
         "ILayers.Remove");
-    const std::string name = d.layers[i].name;
+    const int32_t key = d.layers[i].key;
     for (auto &g : d.graphics)
-        if (platform::equalNoCase(g.layer, name))
-            g.layer.clear();
+        if (g.layer == key)
+            g.layer = 0;
     d.layers.erase(d.layers.begin() + static_cast<std::ptrdiff_t>(i));
 }
 

@@ -4,6 +4,7 @@
 #include "host_sim/solid_model.h"
 
 #include "korven/constants.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,13 @@ GraphicData *DocumentData::findGraphic(int32_t key) {
 
 LayerData *DocumentData::findLayer(int32_t key) {
     return layerIndex.find(layers, key, lastKey);
+}
+
+int32_t DocumentData::layerNamed(const std::string &name) const {
+    for (const auto &l : layers)
+        if (platform::equalNoCase(l.name, name))
+            return l.key;
+    return 0;
 }
 
 WorkPlaneData *DocumentData::findWorkPlane(int32_t key) {

@@ -200,7 +200,9 @@ struct GraphicData {
     int32_t type = 0; // KrvGraphicType
     std::string name; // the name of a feature or a solid
     int32_t color = 7;
-    std::string layer; // empty: the document's default layer
+    // The key of its layer, so that renaming a layer costs the layer alone; 0: the document's
+    // default layer.
+    int32_t layer = 0;
     std::vector<PropertyData> properties;
     std::vector<ChainElement> chain; // of a feature chain
     // A feature chain's start point while it has no element, and its depth.
@@ -622,6 +624,8 @@ struct DocumentData {
     OperationData *findOperation(int32_t key);
     GraphicData *findGraphic(int32_t key);
     LayerData *findLayer(int32_t key);
+    // The key of the layer of that name, without regard to case; 0 when there is none.
+    int32_t layerNamed(const std::string &name) const;
     WorkPlaneData *findWorkPlane(int32_t key);
     SelectionSetData *findSelectionSet(int32_t key);
     // The positions in graphics of the drawn objects of a KrvGraphicType, in order.

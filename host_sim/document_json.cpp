@@ -10,10 +10,12 @@
 #include "host_sim/technology.h"
 #include "host_sim/work_coordinates.h"
 #include "korven/constants.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 namespace hostsim {
 
@@ -718,6 +720,7 @@ DocumentData documentFromJson(const std::string &text, const std::string &folder
     // Keys first, so that solids built from primitives get handles above them.
     d.lastKey = highestKey(j);
     const Json &graphics = listField(j, "graphics", "document");
+    std::vector<std::string> layerNames; // of the drawn objects, in order
     for (std::size_t i = 0; i < graphics.size(); ++i) {
         const std::string at = "graphics[" + std::to_string(i) + "]";
         const Json &g = graphics[i];
@@ -727,7 +730,7 @@ DocumentData documentFromJson(const std::string &text, const std::string &folder
         o.type = intField(g, "type", 0, at);
         o.name = textField(g, "name", at);
         o.color = intField(g, "color", o.color, at);
-        o.layer = textField(g, "layer", at);
+        layerNames.push_back(textField(g, "layer", at));
         o.properties = propertiesFromJson(listField(g, "properties", at), at + ".properties");
         o.chain = chainFromJson(listField(g, "chain", at), at + ".chain");
         o.depth = realField(g, "depth", 0, at);
@@ -792,6 +795,20 @@ DocumentData documentFromJson(const std::string &text, const std::string &folder
              [](WorkPlaneData &w) -> int32_t & { return w.key; });
     renumber(d, d.selectionSets, "selection set", seen,
              [](SelectionSetData &s) -> int32_t & { return s.key; });
+    std::unordered_map<std::string, int32_t> layerKeys;
+    for (const auto &l : d.layers)
+        layerKeys.emplace(platform::lowerText(l.name), l.key);
+    for (std::size_t i = 0; i < layerNames.size(); ++i) {
+        if (layerNames[i].empty())
+            continue;
+        const auto it = layerKeys.find(platform::lowerText(layerNames[i]));
+        if (it != layerKeys.end())
+            d.graphics[i].layer = it->second;
+        else
+            d.warnings.push_back("graphics[" + std::to_string(i) + "] lies on the layer \"" +
+                                 layerNames[i] +
+                                 "\", which the document lacks (on the default layer instead)");
+    }
     // Property ids are the host's own and never saved.
     auto number = [&d](std::vector<PropertyData> &list, auto &self) -> void {
         for (auto &p : list) {
@@ -842,6 +859,9 @@ std::string documentToJson(const DocumentData &d) {
         ops.push_back(std::move(o));
     }
     j["operations"] = std::move(ops);
+    std::unordered_map<int32_t, std::string> layerNames;
+    for (const auto &l : d.layers)
+        layerNames.emplace(l.key, l.name);
     if (!d.layers.empty()) {
         Json layers = Json::array();
         int32_t next = 0; // the number loading gives a layer without one
@@ -875,8 +895,8 @@ std::string documentToJson(const DocumentData &d) {
             if (!g.name.empty())
                 o["name"] = g.name;
             o["color"] = g.color;
-            if (!g.layer.empty())
-                o["layer"] = g.layer;
+            if (const auto it = layerNames.find(g.layer); it != layerNames.end())
+                o["layer"] = it->second;
             if (!g.properties.empty())
                 o["properties"] = propertiesToJson(g.properties);
             if (!g.chain.empty())

@@ -24,7 +24,12 @@ void SimDocument::merge(const std::string &path) {
     }
     // Everything merged gets a key of this document.
     std::map<int32_t, int32_t> keys;
+    // The merged objects' layers by name, found among this document's once they are merged.
+    std::vector<std::pair<std::size_t, std::string>> layerOf;
     for (auto &g : other.graphics) {
+        if (const LayerData *l = other.findLayer(g.layer))
+            layerOf.emplace_back(data_.graphics.size(), l->name);
+        g.layer = 0;
         const int32_t old = g.key;
         g.key = data_.newKey();
         keys[old] = g.key;
@@ -56,6 +61,8 @@ void SimDocument::merge(const std::string &path) {
         if (!taken)
             data_.addLayer(l.name);
     }
+    for (const auto &[at, name] : layerOf)
+        data_.graphics[at].layer = data_.layerNamed(name);
     for (const auto &p : other.workPlanes) {
         bool taken = false;
         for (const auto &mine : data_.workPlanes)

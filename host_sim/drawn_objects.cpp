@@ -121,11 +121,31 @@ ChainElement &DrawnCurve::arcElement(const char *member) const {
 
 void DrawnCurve::GetExtremityPoints(korven::Ref<korven::IGeoPoint> &start,
                                     korven::Ref<korven::IGeoPoint> &end) {
+    if (auto e = hostEllipseOf(curveElement())) {
+        curveCore_->enter("ICurve.GetExtremityPoints");
+        start = newGeoPoint(curveCore_, ellipsePoint(*e, e->startAngle));
+        end = newGeoPoint(curveCore_, ellipsePoint(*e, e->endAngle));
+        return;
+    }
     makeCurve(curveCore_, piece())->GetExtremityPoints(start, end);
 }
 
 korven::Ref<korven::IGeoPoint> DrawnCurve::ExtremityPoint(int32_t which) {
-    return makeCurve(curveCore_, piece())->ExtremityPoint(which);
+    auto e = hostEllipseOf(curveElement());
+    if (!e)
+        return makeCurve(curveCore_, piece())->ExtremityPoint(which);
+    curveCore_->enter("ICurve.ExtremityPoint", std::to_string(which));
+    switch (which) {
+    case korven::krvCurveExtremityStart:
+        return newGeoPoint(curveCore_, ellipsePoint(*e, e->startAngle));
+    case korven::krvCurveExtremityEnd:
+        return newGeoPoint(curveCore_, ellipsePoint(*e, e->endAngle));
+    case korven::krvCurveExtremityMiddle:
+        return newGeoPoint(curveCore_, ellipsePoint(*e, (e->startAngle + e->endAngle) / 2));
+    default:
+        raiseHostError(kErrHostInvalidArg,
+                       "ICurve.ExtremityPoint: no extremity " + std::to_string(which));
+    }
 }
 
 void DrawnCurve::SetExtremityPoint(const korven::Ref<korven::IGeoPoint> &point, int32_t which) {
@@ -140,6 +160,10 @@ double DrawnCurve::ParameterAtPoint(const korven::Ref<korven::IGeoPoint> &point)
 }
 
 double DrawnCurve::Length() {
+    if (auto e = hostEllipseOf(curveElement())) {
+        curveCore_->enter("ICurve.Length");
+        return ellipseLength(*e);
+    }
     return makeCurve(curveCore_, piece())->Length();
 }
 
@@ -160,9 +184,9 @@ korven::Ref<korven::IPoint> DrawnCurve::Extremity(int32_t which) {
     const ChainElement &e = curveElement();
     curveCore_->enter(e.arc ? "IArc.Extremity" : "ISegment.Extremity", std::to_string(which));
     if (which == korven::krvExtremityStart)
-        return newPoint(curveCore_, e.start);
+        return newPoint(curveCore_, drawnEnds(e).first);
     if (which == korven::krvExtremityEnd)
-        return newPoint(curveCore_, e.end);
+        return newPoint(curveCore_, drawnEnds(e).second);
     raiseHostError(kErrHostInvalidArg, "Extremity: no extremity " + std::to_string(which));
 }
 
@@ -1018,7 +1042,9 @@ SimFeatureRecognition::CreateFeatureChains(const korven::Ref<korven::ISelectionS
             if (!g->chain.empty() &&
                 (g->type == korven::krvGraphicTypeSegment || g->type == korven::krvGraphicTypeArc ||
                  g->type == korven::krvGraphicTypeCircle))
-                pieces.push_back(hostPiece(g->chain.front()));
+                for (geo::Piece &piece :
+                     hostPieces(g->chain.front(), core_->approximationTolerance()))
+                    pieces.push_back(std::move(piece));
         } else if (auto at = findFace(d, key)) {
             if (auto boundary = planarFaceBoundary(at->solid->solid, at->index))
                 faces.push_back(std::move(*boundary));

@@ -186,6 +186,13 @@ public:
 
     PictureSettings &picture() { return picture_; }
 
+    // The tolerance within which the host follows a curve it has no piece for with arcs
+    // (IConfiguration.ApproximationTolerance once an application is made).
+    double approximationTolerance() const { return tolerance_ ? tolerance_() : 0.001; }
+    void setApproximationTolerance(std::function<double()> tolerance) {
+        tolerance_ = std::move(tolerance);
+    }
+
     // Who answers the host's picks; without one a pick fails (host_sim/picks.cpp).
     void setPicker(Picker picker) { picker_ = std::move(picker); }
     const Picker &picker() const { return picker_; }
@@ -230,6 +237,7 @@ private:
     PathResolver resolver_;
     Picker picker_;
     PictureSettings picture_;
+    std::function<double()> tolerance_;
     std::vector<std::string> writtenFiles_;
 };
 

@@ -6,6 +6,9 @@
 #include "host_sim/solid_faces.h"
 
 #include <algorithm>
+#include <optional>
+#include <set>
+#include <unordered_map>
 
 namespace hostsim {
 
@@ -101,27 +104,20 @@ public:
     Ref<korven::IModelFeatures>
     FeaturesOfFaces(std::vector<Ref<korven::ISolidFace>> &faces) override {
         core_->enter("IModelFeatures.FeaturesOfFaces", std::to_string(faces.size()) + " faces");
-        std::vector<int32_t> handles;
+        const Owners &owners = ownersOfFaces();
+        // The owners in the order of the walk, each once.
+        std::vector<std::size_t> visits;
         for (const auto &f : faces)
             if (int32_t h = keyOfSolidPart(f); h > 0)
-                handles.push_back(h);
+                if (auto it = owners.byFace.find(h); it != owners.byFace.end())
+                    visits.insert(visits.end(), it->second.begin(), it->second.end());
+        std::sort(visits.begin(), visits.end());
         std::vector<Path> found;
-        DocumentData &d = data();
-        for (const Path &start : features_) {
-            const ModelFeatureData *top = featureAt(d, start);
-            if (!top)
-                continue;
-            auto check = [&](const ModelFeatureData &f, const Path &p) {
-                const bool owns = std::any_of(f.faces.begin(), f.faces.end(), [&](int32_t h) {
-                    return std::find(handles.begin(), handles.end(), h) != handles.end();
-                });
-                if (owns && std::find(found.begin(), found.end(), p) == found.end())
-                    found.push_back(p);
-            };
-            Path at = start;
-            check(*top, at);
-            walk(top->sub, at, check);
-        }
+        std::set<Path> seen;
+        for (std::size_t v = 0; v < visits.size(); ++v)
+            if ((v == 0 || visits[v] != visits[v - 1]) &&
+                seen.insert(owners.order[visits[v]]).second)
+                found.push_back(owners.order[visits[v]]);
         return std::make_shared<SimModelFeatures>(core_, document_, std::move(found));
     }
     void AttachTree(const Ref<korven::IModelFeatures> &tree) override {
@@ -135,6 +131,7 @@ public:
         if (!attached_)
             raiseHostError(kErrHostFail, "IModelFeatures.Evaluate: no tree is attached");
         DocumentData &d = data();
+        owners_.reset();
         const std::vector<Path> owners = features_;
         auto add = [&](const Path &p) {
             if (std::find(features_.begin(), features_.end(), p) == features_.end())
@@ -158,8 +155,40 @@ public:
     }
 
 private:
+    // The features of the list and the levels below each, in the order of a walk, and for each
+    // face the visits of the features that own it: read once for all the questions asked of
+    // this list, so that asking for the owners of a few faces costs those faces alone.
+    struct Owners {
+        std::vector<Path> order;
+        std::unordered_map<int32_t, std::vector<std::size_t>> byFace;
+    };
+    const Owners &ownersOfFaces() {
+        if (owners_)
+            return *owners_;
+        owners_.emplace();
+        DocumentData &d = data();
+        auto note = [&](const ModelFeatureData &f, const Path &p) {
+            for (int32_t h : f.faces) {
+                auto &visits = owners_->byFace[h];
+                if (visits.empty() || visits.back() != owners_->order.size())
+                    visits.push_back(owners_->order.size());
+            }
+            owners_->order.push_back(p);
+        };
+        for (const Path &start : features_) {
+            const ModelFeatureData *top = featureAt(d, start);
+            if (!top)
+                continue;
+            Path at = start;
+            note(*top, at);
+            walk(top->sub, at, note);
+        }
+        return *owners_;
+    }
+
     std::vector<Path> features_;
     bool attached_ = false;
+    std::optional<Owners> owners_;
 };
 
 Ref<korven::IModelFeatures> SimModelFeature::SubFeatures() {

@@ -71,9 +71,9 @@ std::optional<Xyz> positionOf(const korven::Ref<korven::IUnknown> &object) {
 korven::Ref<korven::IPoint> SimTransientElement::Extremity(int32_t which) {
     core_->enter(element().arc ? "IArc.Extremity" : "ISegment.Extremity", std::to_string(which));
     if (which == korven::krvExtremityStart)
-        return std::make_shared<SimPoint>(core_, element().start);
+        return std::make_shared<SimPoint>(core_, drawnEnds(element()).first);
     if (which == korven::krvExtremityEnd)
-        return std::make_shared<SimPoint>(core_, element().end);
+        return std::make_shared<SimPoint>(core_, drawnEnds(element()).second);
     raiseHostError(kErrHostInvalidArg, "Extremity: no extremity " + std::to_string(which));
 }
 

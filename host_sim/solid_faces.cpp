@@ -42,22 +42,17 @@ Ref<korven::IVector> vector(const std::shared_ptr<HostCore> &core, Xyz v) {
     return std::make_shared<SimVector>(core, v);
 }
 
-// The face or edge by its handle, looked for first where it was last (solid key and position),
-// then in that solid, then everywhere; the hint follows what is found.
-template <class At, class List>
+// The face or edge by its handle, looked for first in the solid where it was last, then
+// everywhere; the hint follows what is found.
+template <class At>
 std::optional<At> findHinted(DocumentData &d, int32_t handle, int32_t &solidKey, std::size_t &index,
-                             List SolidData::*list,
+                             std::optional<std::size_t> (*position)(const SolidData &, int32_t),
                              std::optional<At> (*everywhere)(DocumentData &, int32_t)) {
-    if (GraphicData *g = d.findGraphic(solidKey)) {
-        const auto &items = g->solid.*list;
-        if (index < items.size() && items[index].handle == handle)
-            return At{g, index};
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i].handle == handle) {
-                index = i;
-                return At{g, i};
-            }
-    }
+    if (GraphicData *g = d.findGraphic(solidKey))
+        if (auto at = position(g->solid, handle)) {
+            index = *at;
+            return At{g, *at};
+        }
     auto found = everywhere(d, handle);
     if (found) {
         solidKey = found->solid->key;
@@ -197,8 +192,7 @@ public:
 
 private:
     EdgeAt at() const {
-        auto e =
-            findHinted<EdgeAt>(data(), handle_, solidKey_, index_, &SolidData::edges, &findEdge);
+        auto e = findHinted<EdgeAt>(data(), handle_, solidKey_, index_, &edgePosition, &findEdge);
         if (!e)
             gone("edge");
         return *e;
@@ -239,7 +233,7 @@ public:
           solidKey_(solidKey), index_(index) {}
     Ref<korven::ISolidLoopEdges> Edges() override {
         core_->enter("ISolidLoop.Edges");
-        auto f = findHinted<FaceAt>(data(), face_, solidKey_, index_, &SolidData::faces, &findFace);
+        auto f = findHinted<FaceAt>(data(), face_, solidKey_, index_, &facePosition, &findFace);
         if (!f || loop_ > static_cast<int32_t>(f->face().loops.size()))
             gone("loop");
         return std::make_shared<SimSolidLoopEdges>(
@@ -331,8 +325,7 @@ public:
 
 private:
     FaceAt at() const {
-        auto f =
-            findHinted<FaceAt>(data(), handle_, solidKey_, index_, &SolidData::faces, &findFace);
+        auto f = findHinted<FaceAt>(data(), handle_, solidKey_, index_, &facePosition, &findFace);
         if (!f)
             gone("face");
         return *f;
@@ -553,14 +546,36 @@ Ref<korven::ISolidFaces> SimSolidBody::Faces() {
     return faceList(core_, document_, faces_);
 }
 
+namespace {
+
+template <class T>
+std::optional<std::size_t> positionIn(const std::vector<T> &list, const HandleIndex *index,
+                                      int32_t handle) {
+    if (index)
+        return index->find(list, handle);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].handle == handle)
+            return i;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::size_t> facePosition(const SolidData &s, int32_t handle) {
+    return positionIn(s.faces, s.shape ? &s.shape->faceIndex : nullptr, handle);
+}
+
+std::optional<std::size_t> edgePosition(const SolidData &s, int32_t handle) {
+    return positionIn(s.edges, s.shape ? &s.shape->edgeIndex : nullptr, handle);
+}
+
 std::optional<FaceAt> findFace(DocumentData &d, int32_t handle) {
     if (handle <= 0)
         return std::nullopt;
     for (std::size_t position : d.graphicsOfType(korven::krvGraphicTypeSolid)) {
         GraphicData &g = d.graphics[position];
-        for (std::size_t i = 0; i < g.solid.faces.size(); ++i)
-            if (g.solid.faces[i].handle == handle)
-                return FaceAt{&g, i};
+        if (auto at = facePosition(g.solid, handle))
+            return FaceAt{&g, *at};
     }
     return std::nullopt;
 }
@@ -568,9 +583,8 @@ std::optional<FaceAt> findFace(DocumentData &d, int32_t handle) {
 std::optional<EdgeAt> findEdge(DocumentData &d, int32_t handle) {
     for (std::size_t position : d.graphicsOfType(korven::krvGraphicTypeSolid)) {
         GraphicData &g = d.graphics[position];
-        for (std::size_t i = 0; i < g.solid.edges.size(); ++i)
-            if (g.solid.edges[i].handle == handle)
-                return EdgeAt{&g, i};
+        if (auto at = edgePosition(g.solid, handle))
+            return EdgeAt{&g, *at};
     }
     return std::nullopt;
 }

@@ -14,20 +14,25 @@
 #include "korven/constants.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepTools.hxx>
+#include <Bnd_Box.hxx>
 #include <Standard_Failure.hxx>
-#include <TopExp.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
+#include <gp_Ax3.hxx>
 #include <gp_Cylinder.hxx>
+#include <gp_Trsf.hxx>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #undef Handle
 
@@ -91,16 +96,35 @@ std::optional<ChainElement> elementOf(DocumentData &d, const Ref<korven::IUnknow
     return std::nullopt;
 }
 
-// A name of the kind (prefix and a number) that no drawn object of the type has yet.
-std::string freeName(DocumentData &d, int32_t type, const std::string &prefix,
-                     std::set<std::string> &taken) {
-    if (taken.empty())
-        for (std::size_t position : d.graphicsOfType(type))
-            taken.insert(d.graphics[position].name);
-    for (int number = 1;; ++number)
-        if (std::string name = prefix + std::to_string(number); taken.insert(name).second)
-            return name;
-}
+// The names of a kind (prefix and a number) that no drawn object of the type has yet, the lowest
+// number first. The numbers in use are read once, from the names that are the prefix and a
+// number written plainly, so that each name costs no walk over the objects.
+class FreeNames {
+public:
+    FreeNames(DocumentData &d, int32_t type, std::string prefix) : prefix_(std::move(prefix)) {
+        for (std::size_t position : d.graphicsOfType(type)) {
+            const std::string &name = d.graphics[position].name;
+            if (name.size() <= prefix_.size() || name.size() > prefix_.size() + 9 ||
+                name.compare(0, prefix_.size(), prefix_) != 0 || name[prefix_.size()] == '0')
+                continue;
+            const std::string digits = name.substr(prefix_.size());
+            if (std::all_of(digits.begin(), digits.end(),
+                            [](char c) { return c >= '0' && c <= '9'; }))
+                used_.insert(std::stoi(digits));
+        }
+    }
+    std::string next() {
+        while (used_.count(next_))
+            ++next_;
+        used_.insert(next_);
+        return prefix_ + std::to_string(next_);
+    }
+
+private:
+    std::string prefix_;
+    std::unordered_set<int> used_;
+    int next_ = 1;
+};
 
 struct Hole {
     Xyz axisPoint, direction; // a point of the axis and its unit direction
@@ -135,12 +159,24 @@ std::optional<Hole> holeOf(const GraphicData &solid, const TopoDS_Face &face) {
                                       gp_Vec(axis.Location(), p).Dot(gp_Vec(axis.Direction()))));
     if (n.Dot(toAxis) <= 0)
         return std::nullopt;
+    // The parameter box of a wall cut off obliquely reaches past its ends (the curves of its
+    // edges in the surface's parameters are approximations): the extent along the axis is that of
+    // the edges themselves, measured in a frame along the axis.
+    gp_Trsf alongAxis;
+    alongAxis.SetTransformation(gp_Ax3(axis.Location(), axis.Direction()));
+    Bnd_Box along;
+    for (TopExp_Explorer x(face, TopAbs_EDGE); x.More(); x.Next())
+        BRepBndLib::AddOptimal(x.Current().Moved(TopLoc_Location(alongAxis)), along, false, false);
+    if (along.IsVoid())
+        return std::nullopt;
+    double x0, y0, z0, x1, y1, z1;
+    along.Get(x0, y0, z0, x1, y1, z1);
     Hole h;
     h.axisPoint = toXyz(axis.Location());
     h.direction = toXyz(gp_Vec(axis.Direction()));
     h.radius = c.Radius();
-    h.lo = std::min(v0, v1);
-    h.hi = std::max(v0, v1);
+    h.lo = z0;
+    h.hi = z1;
     h.rLo = h.rHi = h.radius;
     h.solidKey = solid.key;
     h.shape = solid.solid.shape;
@@ -154,55 +190,50 @@ bool sameAxis(const Hole &a, const Hole &b) {
     return length(cross(d, a.direction)) < 1e-6;
 }
 
-// Whether the point is out of the solid's material.
+// Whether the point is out of the solid's material. A classifier weighs every face of the
+// solid, so a point beyond the solid's box is told apart without one.
 bool inAir(const SolidShape &shape, Xyz point) {
-    for (const auto &[p, out] : shape.outside)
-        if (p == point)
-            return out;
+    if (!shape.bounds) {
+        shape.bounds.emplace();
+        BRepBndLib::Add(shape.shape, *shape.bounds, false);
+    }
+    if (shape.bounds->IsOut(toGp(point)))
+        return true;
+    const std::array<double, 3> at{point.x, point.y, point.z};
+    if (auto known = shape.outside.find(at); known != shape.outside.end())
+        return known->second;
     if (!shape.classifier)
         shape.classifier = std::make_shared<BRepClass3d_SolidClassifier>(shape.shape);
     shape.classifier->Perform(toGp(point), 1e-7);
     const bool out = shape.classifier->State() == TopAbs_OUT;
-    shape.outside.emplace_back(point, out);
+    shape.outside.emplace(at, out);
     return out;
 }
 
-// The hole each face of a solid is the wall of, each read from the kernel once, and where the
-// solid's faces and edges lie in it.
+// The hole each face of a solid is the wall of, each read from the kernel once in a call; the
+// faces and edges are found by the solid's own index, so a call costs what it reads.
 class HoleWalls {
 public:
     struct Solid {
         const GraphicData *graphic = nullptr;
-        TopTools_IndexedMapOfShape kernelFaces;
-        std::vector<std::optional<std::optional<Hole>>> walls; // by face position, once read
-        std::map<int32_t, std::size_t> faceIndex;
-        std::map<int32_t, const BrepEdge *> edges;
+        std::unordered_map<std::size_t, std::optional<Hole>> walls; // by face position, once read
     };
     Solid &of(const GraphicData &solid) {
         auto [it, added] = solids_.try_emplace(solid.key);
-        Solid &out = it->second;
-        if (!added)
-            return out;
-        const SolidData &s = solid.solid;
-        out.graphic = &solid;
-        out.walls.resize(s.faces.size());
-        for (std::size_t i = 0; i < s.faces.size(); ++i)
-            out.faceIndex.emplace(s.faces[i].handle, i);
-        for (const BrepEdge &e : s.edges)
-            out.edges.emplace(e.handle, &e);
-        if (s.shape && !s.primitive.is_null())
-            TopExp::MapShapes(s.shape->shape, TopAbs_FACE, out.kernelFaces);
-        return out;
+        it->second.graphic = &solid;
+        return it->second;
     }
     static const std::optional<Hole> &wall(Solid &solid, std::size_t index) {
-        auto &w = solid.walls[index];
-        if (!w) {
+        auto [it, added] = solid.walls.try_emplace(index);
+        if (added) {
+            // A solid written as its faces and edges has no kernel faces by position.
+            const SolidData &s = solid.graphic->solid;
             TopoDS_Face face;
-            if (index < static_cast<std::size_t>(solid.kernelFaces.Extent()))
-                face = TopoDS::Face(solid.kernelFaces(static_cast<int>(index) + 1));
-            w = holeOf(*solid.graphic, face);
+            if (s.shape && !s.primitive.is_null() && index < s.shape->faces.size())
+                face = s.shape->faces[index];
+            it->second = holeOf(*solid.graphic, face);
         }
-        return *w;
+        return it->second;
     }
     const std::optional<Hole> &of(const FaceAt &at) { return wall(of(*at.solid), at.index); }
 
@@ -228,14 +259,14 @@ std::vector<int32_t> wallsOpeningInto(const FaceAt &at, const std::vector<std::s
         if (n >= at.face().loops.size())
             continue;
         for (int32_t edge : at.face().loops[n]) {
-            auto e = solid.edges.find(edge);
-            if (e == solid.edges.end())
+            const auto e = edgePosition(s, edge);
+            if (!e)
                 continue;
-            for (int32_t face : e->second->faces) {
-                auto index = solid.faceIndex.find(face);
-                if (index == solid.faceIndex.end() || index->second == at.index)
+            for (int32_t face : s.edges[*e].faces) {
+                const auto index = facePosition(s, face);
+                if (!index || *index == at.index)
                     continue;
-                const std::optional<Hole> &wall = HoleWalls::wall(solid, index->second);
+                const std::optional<Hole> &wall = HoleWalls::wall(solid, *index);
                 if (!wall || !add(face))
                     continue;
                 for (std::size_t j = 0; j < s.faces.size(); ++j)
@@ -277,7 +308,8 @@ void SimFeatureRecognition::CreateFeaturesFromElements(
     std::vector<geo::Piece> pieces;
     for (const auto &object : elements)
         if (auto e = elementOf(d, object))
-            pieces.push_back(hostPiece(*e));
+            for (geo::Piece &piece : hostPieces(*e, core_->approximationTolerance()))
+                pieces.push_back(std::move(piece));
     features.clear();
     for (int32_t key : addJoinedChains(d, pieces))
         features.push_back(doc().graphic(key));
@@ -374,7 +406,7 @@ void SimFeatureRecognition::CreatePtopFeatures(std::vector<Ref<korven::IUnknown>
                        "IFeatureRecognition.CreatePtopFeatures: a face cannot be read");
     }
     features.clear();
-    std::set<std::string> taken;
+    std::optional<FreeNames> names;
     for (const Hole &h : holes) {
         const WorkPlaneData *plane = nullptr;
         for (const WorkPlaneData *p : given)
@@ -397,8 +429,9 @@ void SimFeatureRecognition::CreatePtopFeatures(std::vector<Ref<korven::IUnknown>
                 entryTop = dot(unit(plane->w), h.direction) > 0;
         }
         const Xyz entry = entryTop ? top : bottom;
-        const int32_t key = addPtopFeature(
-            d, freeName(d, korven::krvGraphicTypePtopFeature, "Hole", taken), {entry});
+        if (!names)
+            names.emplace(d, korven::krvGraphicTypePtopFeature, "Hole");
+        const int32_t key = addPtopFeature(d, names->next(), {entry});
         GraphicData &g = d.graphics.back();
         g.diameter = 2 * h.radius;
         g.depth = h.hi - h.lo;
@@ -458,10 +491,9 @@ Ref<korven::ISolidFace> SimFreeformFeatureItem::Face() {
 Ref<korven::IFreeformFeature> SimFreeformFeatureList::Add() {
     core_->enter("IFreeformFeatures.Add");
     DocumentData &d = data();
-    std::set<std::string> taken;
     const int32_t key =
         addFeature(d, korven::krvGraphicTypeFreeformFeature,
-                   freeName(d, korven::krvGraphicTypeFreeformFeature, "Freeform", taken),
+                   FreeNames(d, korven::krvGraphicTypeFreeformFeature, "Freeform").next(),
                    d.findWorkPlane(d.activeWorkPlane) ? d.activeWorkPlane : 0);
     return std::dynamic_pointer_cast<korven::IFreeformFeature>(doc().graphic(key));
 }

@@ -5,9 +5,17 @@
 // Before the kernel's headers, whose Handle macro would take ISolidEntity.Handle.
 #include "korven/solids.h"
 
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
+#include <unordered_map>
 
 #include <BRepClass3d_SolidClassifier.hxx>
+#include <Bnd_Box.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
@@ -15,6 +23,58 @@
 #include <gp_Vec.hxx>
 
 namespace hostsim {
+
+// Positions of a solid's faces or edges by their handles, built when first asked. A hit is
+// checked against the list; a miss scans again only when the list is no longer the one indexed
+// (a solid's lists are replaced whole, by new handles). A handle outside the range the list
+// holds is told apart without a look-up, so that asking every solid of a document costs little.
+class HandleIndex {
+public:
+    template <class T>
+    std::optional<std::size_t> find(const std::vector<T> &list, int32_t handle) const {
+        if (!builtFor(list))
+            build(list);
+        else if (handle < lo_ || handle > hi_)
+            return std::nullopt;
+        if (auto hit = lookup(list, handle))
+            return hit;
+        if (!positions_.count(handle))
+            return std::nullopt;
+        build(list);
+        return lookup(list, handle);
+    }
+
+private:
+    template <class T> void build(const std::vector<T> &list) const {
+        positions_.clear();
+        positions_.reserve(list.size());
+        lo_ = INT32_MAX;
+        hi_ = INT32_MIN;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            positions_.emplace(list[i].handle, i); // the first of a repeated handle
+            lo_ = std::min(lo_, list[i].handle);
+            hi_ = std::max(hi_, list[i].handle);
+        }
+        size_ = list.size();
+        front_ = list.empty() ? 0 : list.front().handle;
+        back_ = list.empty() ? 0 : list.back().handle;
+    }
+    template <class T>
+    std::optional<std::size_t> lookup(const std::vector<T> &list, int32_t handle) const {
+        auto it = positions_.find(handle);
+        if (it == positions_.end() || it->second >= list.size() ||
+            list[it->second].handle != handle)
+            return std::nullopt;
+        return it->second;
+    }
+    template <class T> bool builtFor(const std::vector<T> &list) const {
+        return size_ == list.size() &&
+               (list.empty() || (list.front().handle == front_ && list.back().handle == back_));
+    }
+    mutable std::unordered_map<int32_t, std::size_t> positions_;
+    mutable std::size_t size_ = SIZE_MAX;
+    mutable int32_t front_ = 0, back_ = 0, lo_ = 0, hi_ = -1;
+};
 
 struct SolidShape {
     TopoDS_Shape shape;
@@ -34,9 +94,19 @@ struct SolidShape {
     };
     mutable std::vector<Section> sections;
     mutable std::shared_ptr<BRepClass3d_SolidClassifier> classifier;
-    mutable std::vector<std::pair<Xyz, bool>> outside; // points classified, and if out
+    mutable std::map<std::array<double, 3>, bool> outside; // points classified, and if out
+    // A box around the shape (not the smallest): a point beyond it needs no classifier.
+    mutable std::optional<Bnd_Box> bounds;
     mutable std::vector<std::shared_ptr<const SolidShape>> faceShapes; // by position, measured
+    // The positions of the faces and edges of the solids that share this shape, which all have
+    // the same lists.
+    HandleIndex faceIndex, edgeIndex;
 };
+
+// The position of a face or an edge of the solid by its handle; none for a handle it does not
+// have.
+std::optional<std::size_t> facePosition(const SolidData &s, int32_t handle);
+std::optional<std::size_t> edgePosition(const SolidData &s, int32_t handle);
 
 // A shape ready to be measured.
 std::shared_ptr<const SolidShape> measuredShape(TopoDS_Shape shape);

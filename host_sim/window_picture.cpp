@@ -5,6 +5,7 @@
 #include "host_sim/doc_geometry.h"
 #include "host_sim/document.h"
 #include "host_sim/simulation_parts.h"
+#include "host_sim/solid_fill.h"
 #include "host_sim/solid_model.h"
 #include "korven/constants.h"
 #include "korven/simulation_parts.h"
@@ -13,6 +14,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -70,11 +72,11 @@ bool hasView(const DocumentData &d) {
     return it != d.otherSections.end() && it->is_object();
 }
 
-bool layerVisible(const DocumentData &d, const std::string &layer) {
-    if (layer.empty())
+bool layerVisible(const DocumentData &d, int32_t layer) {
+    if (layer == 0)
         return true;
     for (const auto &l : d.layers)
-        if (l.name == layer)
+        if (l.key == layer)
             return l.visible;
     return true;
 }
@@ -107,40 +109,58 @@ bool drawnType(int32_t type) {
     }
 }
 
-// The extent of what is drawn, seen from the top.
-geo::Box3 documentExtent(const DocumentData &d) {
+// The extent in the frame's coordinates of what is drawn, or of the objects of those keys.
+geo::Box3 documentExtent(const DocumentData &d, const geo::Frame &frame,
+                         const std::vector<int32_t> &keys = {}) {
     geo::Box3 box;
-    const geo::Frame world;
+    auto add = [&](Xyz p) { box.add(geo::toFrame(frame, toPoint(p))); };
     for (const auto &g : d.graphics) {
         if (!drawnType(g.type) || !layerVisible(d, g.layer))
             continue;
+        if (!keys.empty() && std::find(keys.begin(), keys.end(), g.key) == keys.end())
+            continue;
         for (const auto &e : g.chain)
-            addToBox(box, e, world);
+            addToBox(box, e, frame);
         if (g.type == korven::krvGraphicTypeSolid) {
-            if (auto b = solidBox(g.solid, world))
+            if (auto b = solidBox(g.solid, frame))
                 box.add(*b);
             for (const auto &edge : g.solid.edges)
-                addToBox(box, edge.curve, world);
+                addToBox(box, edge.curve, frame);
         }
         if (g.type == korven::krvGraphicTypePoint || g.type == korven::krvGraphicTypePtopFeature)
             for (const Xyz &p : g.points) {
                 const double r = g.type == korven::krvGraphicTypePtopFeature ? g.diameter / 2 : 0;
-                box.add(toPoint(p - Xyz{r, r, 0}));
-                box.add(toPoint(p + Xyz{r, r, 0}));
+                add(p - Xyz{r, r, 0});
+                add(p + Xyz{r, r, 0});
             }
     }
-    for (const SimulationPartData *p : shownStock(d)) {
-        const geo::Box3 b = partBox(d, *p);
-        if (!b.isEmpty())
-            box.add(b);
-    }
+    if (keys.empty())
+        for (const SimulationPartData *p : shownStock(d)) {
+            const geo::Box3 b = partBox(d, *p);
+            if (b.isEmpty())
+                continue;
+            for (int corner = 0; corner < 8; ++corner)
+                add({corner & 1 ? b.max.x : b.min.x, corner & 2 ? b.max.y : b.min.y,
+                     corner & 4 ? b.max.z : b.min.z});
+        }
     return box;
 }
 
-ViewMap viewMapOf(const DocumentData &d, int32_t width, int32_t height) {
+// The frame of a picture seen from the side `from` points to: its z towards the viewer, up the
+// world's Z (its Y when looking along Z).
+geo::Frame frameFrom(Xyz from) {
+    const Xyz z = unit(from);
+    const Xyz up = std::abs(z.z) > 0.9 ? Xyz{0, 1, 0} : Xyz{0, 0, 1};
+    const Xyz x = unit(cross(up, z));
+    return geo::frameFromAxes({}, toVec(x), toVec(cross(z, x)));
+}
+
+ViewMap viewMapOf(const DocumentData &d, int32_t width, int32_t height,
+                  const PictureView &picture = {}) {
     ViewMap m;
     m.width = width;
     m.height = height;
+    const bool own = picture.around.empty() && !picture.from;
     if (hasView(d)) {
         const ViewData v = viewOf(d);
         m.frame = geo::frameFromAxes(toPoint(v.center), toVec(v.xAxis), toVec(v.yAxis));
@@ -153,12 +173,20 @@ ViewMap viewMapOf(const DocumentData &d, int32_t width, int32_t height) {
         m.pixels = fit * v.scale / (millimetresPerPixel * unit);
         if (!(m.pixels > 0) || !std::isfinite(m.pixels))
             m.pixels = 1;
-        return m;
+        if (own)
+            return m;
     }
-    const geo::Box3 box = documentExtent(d);
+    if (picture.from)
+        m.frame = frameFrom(*picture.from);
+    const geo::Frame axes{{}, m.frame.x, m.frame.y, m.frame.z};
+    geo::Box3 box = documentExtent(d, axes, picture.around);
     if (box.isEmpty())
         return m;
-    m.frame.origin = {(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, 0};
+    const double margin = std::max(picture.margin, 0.0);
+    box.min = box.min - geo::Vec3{margin, margin, 0};
+    box.max = box.max + geo::Vec3{margin, margin, 0};
+    const double cx = (box.min.x + box.max.x) / 2, cy = (box.min.y + box.max.y) / 2;
+    m.frame.origin = geo::Point3{} + axes.x * cx + axes.y * cy;
     const double across = box.max.x - box.min.x, up = box.max.y - box.min.y;
     double pixels = 1e300;
     if (across > geo::kLengthEps)
@@ -171,6 +199,18 @@ ViewMap viewMapOf(const DocumentData &d, int32_t width, int32_t height) {
 
 // The points of an arc or circle close enough to draw it at pixels per model unit.
 std::vector<Xyz> arcPoints(const ChainElement &e, double pixels) {
+    if (auto ellipse = hostEllipseOf(e)) {
+        // Steps fine enough for the longer of the two axes.
+        const double rp =
+            ellipse->radius * pixels * std::max({length(ellipse->u), length(ellipse->v), 1e-9});
+        const double step = rp > kChordPixels ? 2 * std::acos(1 - kChordPixels / rp) : kPi / 2;
+        const double sweep = ellipse->endAngle - ellipse->startAngle;
+        const int n1 = std::clamp(static_cast<int>(std::ceil(sweep / step)), 2, 1 << 14);
+        std::vector<Xyz> out;
+        for (int i = 0; i <= n1; ++i)
+            out.push_back(ellipsePoint(*ellipse, ellipse->startAngle + sweep * i / n1));
+        return out;
+    }
     const Xyz a = e.start - e.center;
     const double r = length(a);
     const Xyz n = unit(e.normal);
@@ -262,28 +302,27 @@ private:
 
 class Painter {
 public:
-    Painter(cairo_t *cr, ViewMap view) : cr_(cr), view_(std::move(view)) {}
+    Painter(cairo_t *cr, ViewMap view, const PictureSettings &settings)
+        : cr_(cr), view_(std::move(view)), settings_(settings) {}
     const ViewMap &view() const { return view_; }
 
-    void background(const PictureSettings &p) {
-        const Rgb c = rgbOf(p.color);
-        if (p.gradient && view_.height > 1) {
-            // From the colour on the top line to black on the bottom one, pixel centre to centre.
-            cairo_pattern_t *fade = cairo_pattern_create_linear(0, 0.5, 0, view_.height - 0.5);
-            cairo_pattern_add_color_stop_rgb(fade, 0, c.r, c.g, c.b);
-            cairo_pattern_add_color_stop_rgb(fade, 1, 0, 0, 0);
-            cairo_set_source(cr_, fade);
-            cairo_paint(cr_);
-            cairo_pattern_destroy(fade);
-        } else {
-            cairo_set_source_rgb(cr_, c.r, c.g, c.b);
-            cairo_paint(cr_);
-        }
+    void background() {
+        setBackgroundSource();
+        cairo_paint(cr_);
+    }
+
+    // An object in the background's colour would not show: like a CAD host's screen, the
+    // picture draws it in black on a light background, in white on a dark one.
+    Rgb shown(int32_t color) const {
+        const Rgb c = rgbOf(color), b = rgbOf(settings_.color);
+        if (std::max({std::abs(c.r - b.r), std::abs(c.g - b.g), std::abs(c.b - b.b)}) > kNear)
+            return c;
+        return 0.3 * b.r + 0.59 * b.g + 0.11 * b.b > 0.5 ? Rgb{0, 0, 0} : Rgb{1, 1, 1};
     }
 
     // Line types: 0 continuous, 1 dashed, 2 dash-dot, 3 dotted, any other dashed.
     void style(int32_t color, int32_t lineType, int32_t weight) {
-        const Rgb c = rgbOf(color);
+        const Rgb c = shown(color);
         cairo_set_source_rgb(cr_, c.r, c.g, c.b);
         const double w = std::clamp(weight, 1, 20);
         cairo_set_line_width(cr_, w);
@@ -349,6 +388,89 @@ public:
         }
     }
 
+    // The faces of a solid that have colours of their own, filled where they are in sight: the
+    // solid's triangles from the farthest to the nearest, those of the other faces in the
+    // background so that they hide what lies behind them.
+    void faceColours(const SolidData &s) {
+        auto triangles = colouredFaceTriangles(s, 0.5 / view_.pixels);
+        if (triangles.empty())
+            return;
+        auto depth = [&](const FaceTriangle &t) {
+            const Xyz mid = (t.corners[0] + t.corners[1] + t.corners[2]) * (1.0 / 3);
+            return geo::toFrame(view_.frame, toPoint(mid)).z;
+        };
+        std::vector<std::pair<double, std::size_t>> order;
+        for (std::size_t i = 0; i < triangles.size(); ++i)
+            order.emplace_back(depth(triangles[i]), i);
+        std::sort(order.begin(), order.end());
+        // Without smoothing, neighbouring triangles of one face leave no seam between them.
+        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+        for (const auto &[z, i] : order) {
+            const FaceTriangle &t = triangles[i];
+            const auto a = view_.at(t.corners[0]), b = view_.at(t.corners[1]),
+                       c = view_.at(t.corners[2]);
+            cairo_move_to(cr_, a.first, a.second);
+            cairo_line_to(cr_, b.first, b.second);
+            cairo_line_to(cr_, c.first, c.second);
+            cairo_close_path(cr_);
+            if (t.color >= 0) {
+                const Rgb rgb = rgbOf(t.color);
+                cairo_set_source_rgb(cr_, rgb.r, rgb.g, rgb.b);
+            } else {
+                setBackgroundSource();
+            }
+            cairo_fill(cr_);
+        }
+        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+        last_.reset();
+    }
+
+    // A name beside the point, in the colour given, moved down past the names already written.
+    void label(const std::string &text, Xyz at, int32_t color) {
+        cairo_select_font_face(cr_, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                               CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr_, kLabelPixels);
+        cairo_text_extents_t size;
+        cairo_text_extents(cr_, text.c_str(), &size);
+        auto [x, y] = view_.at(at);
+        const double mark[2] = {x, y};
+        x += kMarkPixels;
+        y -= kMarkPixels;
+        // Kept inside the picture, and clear of the names before it.
+        x = std::clamp(x, 2.0, std::max(2.0, view_.width - size.x_advance - 2));
+        auto overlaps = [&](double top) {
+            return std::any_of(labels_.begin(), labels_.end(), [&](const auto &r) {
+                return x < r[0] + r[2] && r[0] < x + size.x_advance && top < r[1] + r[3] &&
+                       r[1] < top + kLabelPixels + 2;
+            });
+        };
+        double top = std::clamp(y - kLabelPixels, 2.0, view_.height - kLabelPixels - 2);
+        for (int tries = 0; tries < 40 && overlaps(top); ++tries)
+            top += kLabelPixels + 2;
+        labels_.push_back({x, top, size.x_advance, kLabelPixels + 2});
+        const Rgb c = shown(color);
+        cairo_set_source_rgb(cr_, c.r, c.g, c.b);
+        cairo_set_line_width(cr_, 1);
+        cairo_set_dash(cr_, nullptr, 0, 0);
+        // A dot on the point named, and a thin line to it from a name that had to move away.
+        cairo_arc(cr_, mark[0], mark[1], 2.5, 0, 2 * kPi);
+        cairo_fill(cr_);
+        if (std::abs(top + kLabelPixels - mark[1]) > 2 * kLabelPixels) {
+            cairo_move_to(cr_, mark[0], mark[1]);
+            cairo_line_to(cr_, x, top + kLabelPixels / 2);
+            cairo_stroke(cr_);
+        }
+        // Set off from the lines under it by a rim in the background's colour.
+        cairo_move_to(cr_, x, top + kLabelPixels - 2);
+        cairo_text_path(cr_, text.c_str());
+        setBackgroundSource();
+        cairo_set_line_width(cr_, 3);
+        cairo_stroke_preserve(cr_);
+        cairo_set_source_rgb(cr_, c.r, c.g, c.b);
+        cairo_fill(cr_);
+        last_.reset();
+    }
+
     // A solid's edges in its colour: those in sight in its line weight, those hidden dashed.
     void solid(const SolidData &s, int32_t color, int32_t weight) {
         if (!s.shape) {
@@ -397,6 +519,23 @@ public:
     }
 
 private:
+    static constexpr double kNear = 0.1; // of a colour channel's range
+    static constexpr double kLabelPixels = 13;
+
+    void setBackgroundSource() {
+        const Rgb c = rgbOf(settings_.color);
+        if (settings_.gradient && view_.height > 1) {
+            // From the colour on the top line to black on the bottom one, pixel centre to centre.
+            cairo_pattern_t *fade = cairo_pattern_create_linear(0, 0.5, 0, view_.height - 0.5);
+            cairo_pattern_add_color_stop_rgb(fade, 0, c.r, c.g, c.b);
+            cairo_pattern_add_color_stop_rgb(fade, 1, 0, 0, 0);
+            cairo_set_source(cr_, fade);
+            cairo_pattern_destroy(fade);
+        } else {
+            cairo_set_source_rgb(cr_, c.r, c.g, c.b);
+        }
+    }
+
     // The pieces of the line from a to b (picture positions) that no line in sight covers.
     void uncovered(Pixel a, Pixel b, const SightIndex &inSight) {
         if (!clipped(a, b))
@@ -461,7 +600,9 @@ private:
 
     cairo_t *cr_;
     ViewMap view_;
+    PictureSettings settings_;
     std::optional<std::pair<double, double>> last_;
+    std::vector<std::array<double, 4>> labels_; // left, top, width, height
 };
 
 SolidData stockShape(const DocumentData &d, const SimulationPartData &p) {
@@ -516,6 +657,7 @@ void drawStock(Painter &painter, const DocumentData &d) {
 void drawGraphic(Painter &painter, const GraphicData &g) {
     switch (g.type) {
     case korven::krvGraphicTypeSolid:
+        painter.faceColours(g.solid);
         painter.solid(g.solid, g.color, g.lineWeight);
         return;
     case korven::krvGraphicTypePoint:
@@ -547,9 +689,36 @@ void drawGraphic(Painter &painter, const GraphicData &g) {
     painter.stroke();
 }
 
-void draw(cairo_t *cr, const DocumentData &d, const PictureSettings &settings) {
-    Painter painter(cr, viewMapOf(d, settings.width, settings.height));
-    painter.background(settings);
+// Where a feature's name goes: the middle of its chain, or its first point.
+std::optional<Xyz> namePlace(const GraphicData &g) {
+    if (!g.chain.empty()) {
+        double total = 0;
+        for (const auto &e : g.chain)
+            total += geo::length(toPiece(e));
+        double along = total / 2;
+        for (const auto &e : g.chain) {
+            const geo::Piece piece = toPiece(e);
+            const double l = geo::length(piece);
+            if (along <= l || &e == &g.chain.back())
+                return toXyz(geo::pointAt(piece, l > 0 ? std::clamp(along / l, 0.0, 1.0) : 0));
+            along -= l;
+        }
+    }
+    if (!g.points.empty())
+        return g.points.front();
+    return std::nullopt;
+}
+
+bool isFeature(int32_t type) {
+    return type == korven::krvGraphicTypeFeatureChain ||
+           type == korven::krvGraphicTypePtopFeature || type == korven::krvGraphicType1001 ||
+           type == korven::krvGraphicType1002;
+}
+
+void draw(cairo_t *cr, const DocumentData &d, const PictureSettings &settings,
+          const PictureView &picture) {
+    Painter painter(cr, viewMapOf(d, settings.width, settings.height, picture), settings);
+    painter.background();
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     drawStock(painter, d);
@@ -560,6 +729,11 @@ void draw(cairo_t *cr, const DocumentData &d, const PictureSettings &settings) {
         for (const auto &plane : d.workPlanes)
             if (plane.key == d.activeWorkPlane && plane.visible)
                 painter.axes(plane);
+    if (picture.names)
+        for (const auto &g : d.graphics)
+            if (isFeature(g.type) && !g.name.empty() && layerVisible(d, g.layer))
+                if (auto at = namePlace(g))
+                    painter.label(g.name, *at, g.color);
 }
 
 struct SurfaceDone {
@@ -571,14 +745,15 @@ struct ContextDone {
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDone>;
 using Context = std::unique_ptr<cairo_t, ContextDone>;
 
-Surface drawnImage(const DocumentData &d, const PictureSettings &settings) {
+Surface drawnImage(const DocumentData &d, const PictureSettings &settings,
+                   const PictureView &picture = {}) {
     Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, settings.width, settings.height));
     if (settings.width < 1 || settings.height < 1 ||
         cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS)
         raiseHostError(kErrHostFail, "Cannot draw a picture of " + std::to_string(settings.width) +
                                          " by " + std::to_string(settings.height) + " pixels");
     Context cr(cairo_create(image.get()));
-    draw(cr.get(), d, settings);
+    draw(cr.get(), d, settings, picture);
     cairo_surface_flush(image.get());
     return image;
 }
@@ -630,16 +805,16 @@ std::string bitmapPicture(const DocumentData &d, const PictureSettings &settings
 }
 
 bool writePicture(const DocumentData &d, const PictureSettings &settings, PictureFormat format,
-                  const std::filesystem::path &file) {
+                  const std::filesystem::path &file, const PictureView &view) {
     if (format == PictureFormat::Png) {
-        const Surface image = drawnImage(d, settings);
+        const Surface image = drawnImage(d, settings, view);
         return cairo_surface_write_to_png(image.get(), file.c_str()) == CAIRO_STATUS_SUCCESS;
     }
     Surface svg(cairo_svg_surface_create(file.c_str(), settings.width, settings.height));
     cairo_svg_surface_set_document_unit(svg.get(), CAIRO_SVG_UNIT_PX);
     {
         Context cr(cairo_create(svg.get()));
-        draw(cr.get(), d, settings);
+        draw(cr.get(), d, settings, view);
     }
     cairo_surface_finish(svg.get());
     return cairo_surface_status(svg.get()) == CAIRO_STATUS_SUCCESS;

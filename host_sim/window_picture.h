@@ -8,7 +8,9 @@
 #include "host_sim/host_core.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace hostsim {
 
@@ -16,8 +18,18 @@ namespace hostsim {
 std::string bitmapPicture(const DocumentData &d, const PictureSettings &settings);
 
 enum class PictureFormat { Png, Svg };
+
+// What a picture shows instead of the window's view: the objects of these keys (all drawn ones
+// when none) fitted into it with margin model units on each side, seen from the side `from`
+// points to (the window's direction when unset); and each named feature's name beside it.
+struct PictureView {
+    std::vector<int32_t> around;
+    double margin = 0;
+    std::optional<Xyz> from;
+    bool names = false;
+};
 // Writes the picture; false when the file cannot be written.
 bool writePicture(const DocumentData &d, const PictureSettings &settings, PictureFormat format,
-                  const std::filesystem::path &file);
+                  const std::filesystem::path &file, const PictureView &view = {});
 
 } // namespace hostsim

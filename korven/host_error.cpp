@@ -2,6 +2,18 @@
 
 namespace korven {
 
+namespace {
+
+// File errors that only the description table names.
+constexpr int32_t kErrBadFileName = 52;
+constexpr int32_t kErrDeviceIO = 57;
+constexpr int32_t kErrDiskFull = 61;
+constexpr int32_t kErrDeviceUnavailable = 68;
+constexpr int32_t kErrDiskNotReady = 71;
+constexpr int32_t kErrPathFileAccess = 75;
+
+} // namespace
+
 std::string defaultErrorDescription(int32_t number) {
     switch (number) {
     case kErrInvalidProcedureCall:
@@ -14,10 +26,22 @@ std::string defaultErrorDescription(int32_t number) {
         return "Division by zero";
     case kErrTypeMismatch:
         return "Type mismatch";
+    case kErrBadFileName:
+        return "Bad file name or number";
     case kErrFileNotFound:
         return "File not found";
+    case kErrDeviceIO:
+        return "Device I/O error";
+    case kErrDiskFull:
+        return "Disk full";
+    case kErrDeviceUnavailable:
+        return "Device unavailable";
     case kErrPermissionDenied:
         return "Permission denied";
+    case kErrDiskNotReady:
+        return "Disk not ready";
+    case kErrPathFileAccess:
+        return "Path/File access error";
     case kErrPathNotFound:
         return "Path not found";
     case kErrObjectRequired:

@@ -11,8 +11,11 @@
 #include <iterator>
 #include <map>
 #include <system_error>
+#include <vector>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -461,10 +464,13 @@ bool copyFile(const std::string &from, const std::string &to, bool failIfExists)
         if (readOnly(*target))
             return fail(FileError::AccessDenied);
     }
-    std::error_code ec;
-    fs::copy_file(*source, *target, fs::copy_options::overwrite_existing, ec);
-    if (ec)
+    // Through a temporary file, as every write: a copy cut short leaves the old target whole.
+    std::ifstream in(*source, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof())
         return fail(FileError::AccessDenied);
+    if (FileError e = replaceRealFile(*target, bytes); e != FileError::None)
+        return fail(e);
     auto it = state().attributes.find(keyOf(*source));
     if (it != state().attributes.end())
         state().attributes[keyOf(*target)] = it->second;
@@ -606,12 +612,16 @@ void setFreeSpace(std::optional<std::uintmax_t> bytes) {
     state().freeSpace = bytes;
 }
 
+// The temporary file of a replacement: the target's name, ".~", the writer's process id, "-" and
+// a number.
+const char *const kTemporaryMark = ".~";
+
 FileError replaceRealFile(const fs::path &real, const std::string &bytes) {
     fs::path temp;
     int fd = -1;
     for (int n = 0; fd < 0 && n < 100; ++n) {
         temp = real;
-        temp += ".~" + std::to_string(::getpid()) + "-" + std::to_string(n);
+        temp += kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(n);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST)
             return errno == ENOSPC ? FileError::DiskFull : FileError::AccessDenied;
@@ -632,6 +642,29 @@ FileError replaceRealFile(const fs::path &real, const std::string &bytes) {
     if (e != FileError::None)
         fs::remove(temp, ec);
     return e;
+}
+
+void removeStaleTemporaries(const fs::path &real) {
+    const std::string prefix = real.filename().string() + kTemporaryMark;
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (const auto &entry : fs::directory_iterator(real.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string rest = name.substr(prefix.size());
+        char *end = nullptr;
+        const long pid = std::strtol(rest.c_str(), &end, 10);
+        if (end == rest.c_str() || *end != '-' || pid <= 0)
+            continue;
+        // This process writes nothing while it looks; another one that runs may be writing.
+        const bool running =
+            pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
+        if (!running)
+            stale.push_back(entry.path());
+    }
+    for (const auto &path : stale)
+        fs::remove(path, ec);
 }
 
 void resetFiles() {

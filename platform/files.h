@@ -135,6 +135,10 @@ void setFreeSpace(std::optional<std::uintmax_t> bytes);
 // stand-ins that keep their own stores beside the drives. None on success.
 FileError replaceRealFile(const std::filesystem::path &real, const std::string &bytes);
 
+// Removes the temporary files that replaceRealFile left beside real when its writer died before
+// putting them in place (a writer that still runs keeps its own).
+void removeStaleTemporaries(const std::filesystem::path &real);
+
 // Forgets attributes, locks, settings, the free space and the temporary-name counter.
 void resetFiles();
 

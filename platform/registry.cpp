@@ -58,12 +58,21 @@ struct Hive {
     HKEY root;
     const char *fileName;
     std::shared_ptr<Key> top;
+    uint64_t version = 0; // counts the changes made outside transactions
 };
 
 struct Handle {
     std::shared_ptr<Key> key;
     std::size_t hive;
     REGSAM access;
+    HANDLE transaction = 0; // 0: none
+};
+
+// A transaction works on its own copy of each hive it touches; the commit puts the copy in the
+// hive's place and saves it in one write.
+struct Transaction {
+    std::array<std::shared_ptr<Key>, 3> tops;
+    std::array<uint64_t, 3> versions{};
 };
 
 struct State {
@@ -73,7 +82,9 @@ struct State {
     std::map<HKEY, Handle> handles;
     HKEY nextHandle = 0x200;
     int failValueWritesAfter = -1; // see failValueWriteAfter
-    fs::path folder;               // empty: memory only
+    std::map<HANDLE, Transaction> transactions;
+    HANDLE nextTransaction = 0x7000;
+    fs::path folder; // empty: memory only
 };
 
 State &state() {
@@ -85,6 +96,8 @@ State &state() {
     }();
     return s;
 }
+
+constexpr std::size_t kLongestKeyName = 255; // characters of one key's name
 
 constexpr REGSAM kWriteRights =
     KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE | WRITE_DAC | WRITE_OWNER;
@@ -170,12 +183,55 @@ const Handle *resolve(HKEY hKey, Handle &scratch) {
     return it == s.handles.end() ? nullptr : &it->second;
 }
 
-HKEY newHandle(std::shared_ptr<Key> key, std::size_t hive, REGSAM access) {
+HKEY newHandle(std::shared_ptr<Key> key, std::size_t hive, REGSAM access, HANDLE transaction) {
     auto &s = state();
     HKEY h = s.nextHandle;
     s.nextHandle += 4;
-    s.handles[h] = Handle{std::move(key), hive, access};
+    s.handles[h] = Handle{std::move(key), hive, access, transaction};
     return h;
+}
+
+std::shared_ptr<Key> copyTree(const Key &key, Key *parent) {
+    auto copy = std::make_shared<Key>();
+    copy->name = key.name;
+    copy->parent = parent;
+    copy->readOnly = key.readOnly;
+    copy->values = key.values;
+    copy->valueAt = key.valueAt;
+    for (const auto &c : key.children)
+        copy->children.push_back(copyTree(*c, copy.get()));
+    return copy;
+}
+
+// The key a handle of a transaction starts from: its copy of a predefined root key, or a key
+// opened in the same transaction. Null for anything else.
+const Handle *resolveIn(HKEY hKey, HANDLE transaction, Handle &scratch) {
+    auto &s = state();
+    auto t = s.transactions.find(transaction);
+    if (t == s.transactions.end())
+        return nullptr;
+    for (std::size_t i = 0; i < s.hives.size(); ++i) {
+        if (s.hives[i].root != hKey)
+            continue;
+        auto &top = t->second.tops[i];
+        if (!top) {
+            top = copyTree(*s.hives[i].top, nullptr);
+            t->second.versions[i] = s.hives[i].version;
+        }
+        scratch = Handle{top, i, KEY_ALL_ACCESS, transaction};
+        return &scratch;
+    }
+    auto it = s.handles.find(hKey);
+    return it == s.handles.end() || it->second.transaction != transaction ? nullptr : &it->second;
+}
+
+// The names from the hive's top down to the key.
+std::vector<std::string> pathOf(const Key &key) {
+    std::vector<std::string> names;
+    for (const Key *k = &key; k->parent; k = k->parent)
+        names.push_back(k->name);
+    std::reverse(names.begin(), names.end());
+    return names;
 }
 
 // ---- persistence ----------------------------------------------------------------------------
@@ -295,13 +351,21 @@ bool saveHive(std::size_t index) {
     return replaceRealFile(dir / s.hives[index].fileName, out) == FileError::None;
 }
 
+// A change made in a transaction waits for its commit.
 bool saveHiveOf(const Handle &h) {
-    return saveHive(h.hive);
+    if (h.transaction)
+        return true;
+    if (!saveHive(h.hive))
+        return false;
+    ++state().hives[h.hive].version;
+    return true;
 }
 
 // Lines that cannot be read are skipped; the rest of the file still loads.
 void loadHive(std::size_t index) {
     auto &s = state();
+    // What a writer that died left of its file.
+    removeStaleTemporaries(s.folder / "Registry" / s.hives[index].fileName);
     std::ifstream in(s.folder / "Registry" / s.hives[index].fileName, std::ios::binary);
     if (!in)
         return;
@@ -414,38 +478,68 @@ LONG liveHandle(HKEY hKey, Handle &scratch, const Handle *&handle) {
     handle = resolve(hKey, scratch);
     if (!handle)
         return ERROR_INVALID_HANDLE;
+    // A handle of a transaction that has ended serves no more.
+    if (handle->transaction && !state().transactions.count(handle->transaction))
+        return ERROR_INVALID_HANDLE;
     if (handle->key->deleted)
         return ERROR_KEY_DELETED;
     return ERROR_SUCCESS;
 }
 
+// The key that opening or creating starts from, in the transaction when one is given.
+LONG startingKey(HKEY hKey, HANDLE transaction, const HKEY *result, Handle &scratch,
+                 const Handle *&base) {
+    if (transaction) {
+        if (!(base = resolveIn(hKey, transaction, scratch)))
+            return ERROR_INVALID_HANDLE;
+    } else if (LONG error = liveHandle(hKey, scratch, base)) {
+        return error;
+    }
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    return base->key->deleted ? ERROR_KEY_DELETED : ERROR_SUCCESS;
+}
+
 } // namespace
 
-LONG RegOpenKeyExA(HKEY hKey, const std::string &subKey, DWORD, REGSAM samDesired, HKEY *result) {
+LONG RegOpenKeyExA(HKEY hKey, const std::string &subKey, DWORD options, REGSAM samDesired,
+                   HKEY *result) {
+    return RegOpenKeyTransactedA(hKey, subKey, options, samDesired, result, 0);
+}
+
+LONG RegOpenKeyTransactedA(HKEY hKey, const std::string &subKey, DWORD, REGSAM samDesired,
+                           HKEY *result, HANDLE transaction) {
     Handle scratch;
-    const Handle *base = resolve(hKey, scratch);
-    if (!base || !result)
-        return base ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE;
-    if (base->key->deleted)
-        return ERROR_KEY_DELETED;
+    const Handle *base = nullptr;
+    if (LONG error = startingKey(hKey, transaction, result, scratch, base))
+        return error;
     auto key = descend(base->key, subKey);
     if (!key)
         return ERROR_FILE_NOT_FOUND;
     if ((samDesired & kWriteRights) && !writable(*key))
         return ERROR_ACCESS_DENIED;
-    *result = newHandle(std::move(key), base->hive, samDesired);
+    *result = newHandle(std::move(key), base->hive, samDesired, base->transaction);
     return ERROR_SUCCESS;
 }
 
-LONG RegCreateKeyExA(HKEY hKey, const std::string &subKey, DWORD, const std::string &, DWORD,
-                     REGSAM samDesired, const void *, HKEY *result, DWORD *disposition) {
+LONG RegCreateKeyExA(HKEY hKey, const std::string &subKey, DWORD reserved,
+                     const std::string &className, DWORD options, REGSAM samDesired,
+                     const void *securityAttributes, HKEY *result, DWORD *disposition) {
+    return RegCreateKeyTransactedA(hKey, subKey, reserved, className, options, samDesired,
+                                   securityAttributes, result, disposition, 0);
+}
+
+LONG RegCreateKeyTransactedA(HKEY hKey, const std::string &subKey, DWORD, const std::string &,
+                             DWORD, REGSAM samDesired, const void *, HKEY *result,
+                             DWORD *disposition, HANDLE transaction) {
     Handle scratch;
-    const Handle *base = resolve(hKey, scratch);
-    if (!base || !result)
-        return base ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE;
-    if (base->key->deleted)
-        return ERROR_KEY_DELETED;
+    const Handle *base = nullptr;
+    if (LONG error = startingKey(hKey, transaction, result, scratch, base))
+        return error;
     auto parts = splitPath(utf8ToAnsi(subKey));
+    for (const auto &part : parts)
+        if (part.size() > kLongestKeyName)
+            return ERROR_INVALID_PARAMETER;
     // Refuse before creating anything, so a denied call leaves no keys behind.
     std::shared_ptr<Key> k = base->key;
     std::size_t existing = 0;
@@ -471,8 +565,7 @@ LONG RegCreateKeyExA(HKEY hKey, const std::string &subKey, DWORD, const std::str
     }
     if (disposition)
         *disposition = creating ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    std::size_t hive = base->hive;
-    *result = newHandle(std::move(k), hive, samDesired);
+    *result = newHandle(std::move(k), base->hive, samDesired, base->transaction);
     return ERROR_SUCCESS;
 }
 
@@ -545,10 +638,9 @@ LONG RegDeleteKeyA(HKEY hKey, const std::string &subKey) {
         return ERROR_FILE_NOT_FOUND;
     if (!key->parent || !key->children.empty() || !writable(*key))
         return ERROR_ACCESS_DENIED;
-    std::size_t hive = base->hive;
     std::vector<Removed> removed;
     deleteTree(*key, removed);
-    if (!saveHive(hive)) {
+    if (!saveHiveOf(*base)) {
         restore(removed);
         return ERROR_REGISTRY_IO_FAILED;
     }
@@ -750,6 +842,60 @@ bool DeleteSetting(const std::string &application, const std::string &section,
     return r == ERROR_SUCCESS;
 }
 
+HANDLE CreateTransaction() {
+    auto &s = state();
+    HANDLE t = s.nextTransaction++;
+    s.transactions[t] = Transaction{};
+    return t;
+}
+
+bool CommitTransaction(HANDLE transaction) {
+    auto &s = state();
+    auto it = s.transactions.find(transaction);
+    if (it == s.transactions.end())
+        return false;
+    Transaction t = std::move(it->second);
+    s.transactions.erase(it);
+    // A hive changed outside the transaction since the transaction first touched it: putting
+    // the copy in its place would undo that change.
+    for (std::size_t i = 0; i < s.hives.size(); ++i)
+        if (t.tops[i] && t.versions[i] != s.hives[i].version)
+            return false;
+    for (std::size_t i = 0; i < s.hives.size(); ++i) {
+        if (!t.tops[i])
+            continue;
+        std::swap(s.hives[i].top, t.tops[i]);
+        if (!saveHive(i)) {
+            std::swap(s.hives[i].top, t.tops[i]);
+            return false;
+        }
+        ++s.hives[i].version;
+        // Handles opened outside the transaction follow their keys into the committed tree.
+        for (auto &[number, handle] : s.handles) {
+            if (handle.hive != i || handle.transaction || handle.key->deleted)
+                continue;
+            std::shared_ptr<Key> k = s.hives[i].top;
+            for (const auto &name : pathOf(*handle.key))
+                if (k)
+                    k = childShared(*k, name);
+            if (k)
+                handle.key = k;
+            else
+                handle.key->deleted = true;
+        }
+    }
+    return true;
+}
+
+bool RollbackTransaction(HANDLE transaction) {
+    return state().transactions.erase(transaction) > 0;
+}
+
+bool CloseHandle(HANDLE transaction) {
+    RollbackTransaction(transaction);
+    return true;
+}
+
 void failValueWriteAfter(int skip) {
     state().failValueWritesAfter = skip;
 }
@@ -758,6 +904,7 @@ void resetRegistry(const fs::path &dataFolder) {
     auto &s = state();
     s.failValueWritesAfter = -1;
     s.handles.clear();
+    s.transactions.clear();
     s.nextHandle = 0x200;
     s.folder = dataFolder;
     for (std::size_t i = 0; i < s.hives.size(); ++i) {

@@ -14,6 +14,16 @@
 // (<data folder>/Registry/HKEY_CURRENT_USER.txt, ...) at reset and saved after every change, so a
 // later session with the same folder finds them again. A change whose file cannot be written
 // (a full disk) is undone and the call fails with ERROR_REGISTRY_IO_FAILED; the file stays whole.
+// Opening the hives removes the temporary files that a writer which died left beside them.
+//
+// Transactions, as the Kernel Transaction Manager gives them to the registry: a key opened or
+// created with a transaction, and every key opened through such a key, works on the
+// transaction's own view of the hive; the changes made through them are seen outside only after
+// CommitTransaction, which makes them all at once (one write of the hive's file), and are dropped
+// by RollbackTransaction or by closing the transaction unfinished. A commit fails, changing
+// nothing, when the hive was changed outside the transaction since the transaction first used it.
+// A key's name has at most 255 characters; creating a longer one fails with
+// ERROR_INVALID_PARAMETER.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -24,6 +34,7 @@ using HKEY = int32_t;
 using LONG = int32_t;
 using DWORD = uint32_t;
 using REGSAM = uint32_t;
+using HANDLE = int32_t; // of a transaction
 
 // The predefined root keys, with their Windows handle values.
 inline constexpr HKEY HKEY_CLASSES_ROOT = static_cast<HKEY>(0x80000000u);
@@ -80,6 +91,19 @@ LONG RegCreateKeyExA(HKEY hKey, const std::string &subKey, DWORD reserved,
                      const std::string &className, DWORD options, REGSAM samDesired,
                      const void *securityAttributes, HKEY *result, DWORD *disposition);
 LONG RegCloseKey(HKEY hKey);
+
+HANDLE CreateTransaction();
+bool CommitTransaction(HANDLE transaction);
+bool RollbackTransaction(HANDLE transaction);
+// An unfinished transaction is rolled back.
+bool CloseHandle(HANDLE transaction);
+// hKey: a predefined root key, or a key opened in the same transaction.
+LONG RegOpenKeyTransactedA(HKEY hKey, const std::string &subKey, DWORD options, REGSAM samDesired,
+                           HKEY *result, HANDLE transaction);
+LONG RegCreateKeyTransactedA(HKEY hKey, const std::string &subKey, DWORD reserved,
+                             const std::string &className, DWORD options, REGSAM samDesired,
+                             const void *securityAttributes, HKEY *result, DWORD *disposition,
+                             HANDLE transaction);
 
 // data may be null to ask for type and size only. A buffer smaller than the value gives
 // ERROR_MORE_DATA with the size needed in *dataSize.

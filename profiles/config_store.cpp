@@ -1,15 +1,18 @@
 #include "profiles/config_store.h"
 
 #include "korven/application.h"
+#include "platform/codepage.h"
 #include "platform/number_format.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/ui/ui_driver.h"
+#include "profiles/profile_transaction.h"
 #include "shell/globals.h"
 #include "shell/public.h"
 #include "shell/public_document.h"
 #include "shell/texts.h"
 
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -25,7 +28,6 @@ constexpr int32_t kProductKeyText = 406;
 constexpr int32_t kProfilesText = 405;
 constexpr int32_t kTitleText = 1;
 constexpr int32_t kCheckLocationsText = 40;
-constexpr int32_t kSkippedValuesText = 1741;
 constexpr int32_t kFontSizeId = 2;
 
 std::string ProfilePath(const std::string &profileName) {
@@ -41,8 +43,54 @@ bool IsFontKind(ConfigKind kind) {
            kind == ConfigKind::FontName;
 }
 
+// Numbers are written without thousands separators, so digits with one point or one comma were
+// written where that mark was the decimal separator: they read so under any locale.
+std::optional<double> WrittenReal(const std::string &text) {
+    const std::size_t b = text.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return std::nullopt;
+    std::string t = text.substr(b, text.find_last_not_of(" \t") + 1 - b);
+    std::size_t at = t[0] == '+' || t[0] == '-' ? 1 : 0;
+    const bool negative = t[0] == '-';
+    std::size_t digits = 0;
+    bool mark = false;
+    for (; at < t.size(); ++at) {
+        const char c = t[at];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if ((c == '.' || c == ',') && !mark) {
+            mark = true;
+            t[at] = '.';
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (at < t.size() && (t[at] == 'E' || t[at] == 'e')) {
+        std::size_t e = at + 1;
+        if (e < t.size() && (t[e] == '+' || t[e] == '-'))
+            ++e;
+        if (e == t.size())
+            return std::nullopt;
+        for (; e < t.size(); ++e)
+            if (t[e] < '0' || t[e] > '9')
+                return std::nullopt;
+    } else if (at != t.size()) {
+        return std::nullopt;
+    }
+    const std::size_t start = t[0] == '+' || t[0] == '-' ? 1 : 0;
+    double value = 0;
+    const auto [end, error] = std::from_chars(t.data() + start, t.data() + t.size(), value);
+    if (error != std::errc() || end != t.data() + t.size())
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
 double UserNumber(const std::string &text) {
-    std::optional<double> number = platform::parseUserReal(text);
+    std::optional<double> number = WrittenReal(text);
+    if (!number)
+        number = platform::parseUserReal(text);
     if (!number)
         korven::raiseError(korven::kErrTypeMismatch);
     return *number;
@@ -172,17 +220,17 @@ Variant ConfigTextValue(ConfigKind kind, const std::string &text) {
 void WriteConfigValue(cRegistry &registry, const std::string &key, const std::string &valueName,
                       const std::string &text) {
     registry.setPlainText(true);
-    registry.setClassKey(platform::HKEY_CURRENT_USER);
+    registry.setClassKey(ProfileRoot());
     registry.setSectionKey(GetText(kProductKeyText) + key);
     registry.setValueKey(valueName);
     registry.setValueType(static_cast<int32_t>(platform::REG_SZ));
-    registry.setValue(text);
+    WriteProfileValue(registry, text);
 }
 
 std::string ReadConfigValue(cRegistry &registry, const std::string &key,
                             const std::string &valueName, const std::string &defaultText) {
     registry.setPlainText(true);
-    registry.setClassKey(platform::HKEY_CURRENT_USER);
+    registry.setClassKey(ProfileRoot());
     registry.setSectionKey(GetText(kProductKeyText) + key);
     registry.setValueKey(valueName);
     registry.setValueType(static_cast<int32_t>(platform::REG_SZ));
@@ -191,29 +239,56 @@ std::string ReadConfigValue(cRegistry &registry, const std::string &key,
     return text.empty() ? defaultText : text;
 }
 
+bool KeptByRegistry(const std::string &text) {
+    return platform::ansiToUtf8(platform::utf8ToAnsi(text)) == text;
+}
+
+void ShowNamedValues(int32_t textId, const std::vector<std::string> &names) {
+    if (names.empty())
+        return;
+    std::string list;
+    for (const std::string &name : names)
+        list += "\n" + name;
+    platform::MsgBox(GetText(textId) + list, platform::vbOKOnly, GetText(kTitleText));
+}
+
 void SaveConfiguration(const std::string &profileName) {
+    std::vector<std::string> unsaved;
+    SaveConfiguration(profileName, unsaved);
+    ShowNamedValues(kValuesNotSavedText, unsaved);
+}
+
+void SaveConfiguration(const std::string &profileName, std::vector<std::string> &unsaved) {
     const std::string path = ProfilePath(profileName);
     cRegistry registry;
     Ref<korven::IConfiguration> configuration = Obj(HostAppGlobal()).Configuration();
     GroupWalker walker(configuration);
     for (const ConfigValueRow &row : kConfigValues) {
-        const std::string key = path + row.groupKey;
+        std::string text;
         if (row.kind == ConfigKind::FileLocation) {
-            WriteConfigValue(registry, key, row.valueName, Obj(configuration).FileDir(row.id));
+            text = Obj(configuration).FileDir(row.id);
+        } else {
+            Ref<korven::IUnknown> object = walker.objectFor(row);
+            text = ConfigValueText(row.kind, row.id, row.get(Obj(object)));
+        }
+        // Not kept as it is: a load would set another value than the one saved.
+        if (!KeptByRegistry(text)) {
+            unsaved.push_back(ShownName(row));
             continue;
         }
-        Ref<korven::IUnknown> object = walker.objectFor(row);
-        const Variant value = row.get(Obj(object));
-        WriteConfigValue(registry, key, row.valueName, ConfigValueText(row.kind, row.id, value));
+        WriteConfigValue(registry, path + row.groupKey, row.valueName, text);
     }
 }
 
 void LoadConfiguration(const std::string &profileName) {
+    LoadConfiguration(profileName, {});
+}
+
+void LoadConfiguration(const std::string &profileName, std::vector<std::string> skipped) {
     const std::string path = ProfilePath(profileName);
     cRegistry registry;
     Ref<korven::IConfiguration> configuration = Obj(gHostApp).Configuration();
     GroupWalker walker(configuration);
-    std::vector<std::string> skipped;
     for (const ConfigValueRow *row : LoadOrder()) {
         const std::string key = path + row->groupKey;
         try {
@@ -234,13 +309,7 @@ void LoadConfiguration(const std::string &profileName) {
         }
     }
     CheckFileLocations();
-    if (!skipped.empty()) {
-        std::string list;
-        for (const std::string &name : skipped)
-            list += "\n" + name;
-        platform::MsgBox(GetText(kSkippedValuesText) + list, platform::vbOKOnly,
-                         GetText(kTitleText));
-    }
+    ShowNamedValues(kValuesNotLoadedText, skipped);
 }
 
 bool CheckFileLocations() {
@@ -248,13 +317,11 @@ bool CheckFileLocations() {
     bool allExist = true;
     for (const LocationCheck &check : kLocationChecks) {
         std::string location = Obj(configuration).FileDir(check.kind);
-        bool exists = false;
-        if (check.folder) {
+        if (check.folder)
             location = AddBackslash(location);
-            exists = FolderExists(location);
-        } else {
-            exists = FileExists(location);
-        }
+        // A location the file system rejects as a name cannot exist either.
+        const bool exists = korven::valueOr(
+            false, [&] { return check.folder ? FolderExists(location) : FileExists(location); });
         if (!exists) {
             platform::MsgBox(GetText(check.text) + location, platform::vbOKOnly,
                              GetText(kTitleText));

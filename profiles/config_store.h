@@ -6,6 +6,7 @@
 #include "shell/registry.h"
 
 #include <string>
+#include <vector>
 
 namespace olvek {
 
@@ -13,7 +14,8 @@ namespace olvek {
 // text has at most four decimals, from its Weight and Charset.
 std::string ConfigValueText(ConfigKind kind, int32_t dispId, const korven::Variant &value);
 // A stored text as the value the host member takes; raises type mismatch (13) for a text that is
-// not a number of the kind, overflow (6) for a Long out of range.
+// not a number of the kind, overflow (6) for a Long out of range. A number reads back whichever
+// decimal separator, point or comma, the locale of its writer had.
 korven::Variant ConfigTextValue(ConfigKind kind, const std::string &text);
 
 // key: relative to the product key ("Configurations\A\CArcs"). Texts are stored and read as they
@@ -24,12 +26,24 @@ void WriteConfigValue(cRegistry &registry, const std::string &key, const std::st
 std::string ReadConfigValue(cRegistry &registry, const std::string &key,
                             const std::string &valueName, const std::string &defaultText);
 
-// Writes every value of the host's configuration below the profile's key; deletes nothing.
+// Whether the registry keeps the text as it is: it passes through the ANSI code page.
+bool KeptByRegistry(const std::string &text);
+// One message: the text of textId, then each name on a line of its own; nothing for no names.
+void ShowNamedValues(int32_t textId, const std::vector<std::string> &names);
+inline constexpr int32_t kValuesNotLoadedText = 1741;
+inline constexpr int32_t kValuesNotSavedText = 1743;
+
+// Writes every value of the host's configuration below the profile's key; deletes nothing. A
+// value whose text the registry would change is not written; it is added to unsaved (the first
+// form names such values in a message of its own).
 void SaveConfiguration(const std::string &profileName);
+void SaveConfiguration(const std::string &profileName, std::vector<std::string> &unsaved);
 // Sets every value the profile holds; a missing value gives the host its own setting back. A value
 // whose text does not convert, or that the host refuses, is skipped and the load goes on; the
-// skipped values are named in one message after the check of the file locations.
+// skipped values, after those passed in (the layout's), are named in one message after the check
+// of the file locations.
 void LoadConfiguration(const std::string &profileName);
+void LoadConfiguration(const std::string &profileName, std::vector<std::string> skipped);
 // Reports each file location of the host that does not exist, then the hint to check them; true
 // when all exist.
 bool CheckFileLocations();

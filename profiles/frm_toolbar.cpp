@@ -2,13 +2,14 @@
 
 #include "korven/application.h"
 #include "korven/command_bars.h"
+#include "platform/codepage.h"
 #include "platform/number_format.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/ui/ui_driver.h"
 #include "profiles/config_store.h"
 #include "profiles/frm_toolbar_name.h"
-#include "profiles/profile_backup.h"
+#include "profiles/profile_transaction.h"
 #include "shell/globals.h"
 #include "shell/registry.h"
 #include "shell/texts.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <unordered_set>
 
 namespace olvek {
 
@@ -34,6 +36,9 @@ constexpr int32_t kOverwriteQuestionText = 407;
 constexpr int32_t kToolbarText = 408;
 constexpr int32_t kMissingToolbarText = 409;
 constexpr int32_t kNameWithBackslashText = 1740;
+constexpr int32_t kNameTooLongText = 1742;
+// The longest name of a registry key, in characters.
+constexpr std::size_t kLongestKeyName = 255;
 
 std::string ProfilesKey() {
     return GetText(kProductKeyText) + GetText(kProfilesText) + "\\";
@@ -41,6 +46,18 @@ std::string ProfilesKey() {
 
 std::string ProfileKey(const std::string &profileName) {
     return ProfilesKey() + profileName;
+}
+
+std::string ShownToolbar(const std::string &name) {
+    return "Toolbars\\" + name;
+}
+
+std::size_t CharacterCount(const std::string &text) {
+    std::size_t count = 0;
+    uint32_t cp = 0;
+    for (std::size_t at = 0; at < text.size(); ++count)
+        at += platform::nextCodePoint(text, at, cp);
+    return count;
 }
 
 std::string EntryName(int32_t i, const char *ending) {
@@ -60,7 +77,7 @@ int32_t StoredNumber(const std::string &text) {
 cRegistry LayoutRegistry(const std::string &profileName) {
     cRegistry registry;
     registry.setPlainText(true);
-    registry.setClassKey(platform::HKEY_CURRENT_USER);
+    registry.setClassKey(ProfileRoot());
     registry.setSectionKey(ProfileKey(profileName) + "\\Toolbars\\");
     registry.setValueType(static_cast<int32_t>(platform::REG_SZ));
     return registry;
@@ -74,7 +91,7 @@ std::string ReadText(cRegistry &registry, const std::string &valueName) {
 
 void WriteText(cRegistry &registry, const std::string &valueName, const std::string &text) {
     registry.setValueKey(valueName);
-    registry.setValue(text);
+    WriteProfileValue(registry, text);
 }
 
 Ref<korven::IBar> BarOf(const Ref<korven::ICommandBar> &bar) {
@@ -177,9 +194,12 @@ void frmToolbar::btn_Load_Click() {
     const std::string name = cmb_Profil.Text();
     if (name.empty())
         return;
-    Load_Profil(name);
+    std::vector<std::string> skipped;
+    LoadLayout(name, skipped);
     if (chk_Config.Value() == 1)
-        LoadConfiguration(name);
+        LoadConfiguration(name, std::move(skipped));
+    else
+        ShowNamedValues(kValuesNotLoadedText, skipped);
 }
 
 void frmToolbar::btn_Save_Click() {
@@ -209,6 +229,11 @@ void frmToolbar::btn_New_Click() {
     // A backslash would make nested keys: a profile that never was, whose load hides everything.
     if (name.find('\\') != std::string::npos) {
         platform::MsgBox(GetText(kNameWithBackslashText), platform::vbOKOnly);
+        return;
+    }
+    // The registry refuses a longer name.
+    if (CharacterCount(name) > kLongestKeyName) {
+        platform::MsgBox(GetText(kNameTooLongText), platform::vbOKOnly);
         return;
     }
     std::vector<std::string> existing;
@@ -248,20 +273,26 @@ void frmToolbar::btn_Cancel_Click() {
 }
 
 void frmToolbar::SaveProfile(const std::string &profileName) {
-    const RegistryKeyCopy before(platform::HKEY_CURRENT_USER, ProfileKey(profileName));
-    try {
-        Save_Profil(profileName);
+    std::vector<std::string> unsaved;
+    {
+        ProfileTransaction transaction;
+        SaveLayout(profileName, unsaved);
         if (chk_Config.Value() == 1)
-            SaveConfiguration(profileName);
-    } catch (const korven::HostError &) {
-        before.restore();
-        throw;
+            SaveConfiguration(profileName, unsaved);
+        transaction.commit();
     }
+    ShowNamedValues(kValuesNotSavedText, unsaved);
 }
 
 // --- the layout
 
 void frmToolbar::Save_Profil(const std::string &profileName) {
+    std::vector<std::string> unsaved;
+    SaveLayout(profileName, unsaved);
+    ShowNamedValues(kValuesNotSavedText, unsaved);
+}
+
+void frmToolbar::SaveLayout(const std::string &profileName, std::vector<std::string> &unsaved) {
     Ref<korven::ICommandBars> bars = Obj(gHostApp).CommandBars();
     const int32_t count = Obj(bars).Count();
     std::vector<ToolbarLayoutEntry> entries(static_cast<std::size_t>(count) + 1);
@@ -271,9 +302,14 @@ void frmToolbar::Save_Profil(const std::string &profileName) {
         Ref<korven::IBar> asBar = BarOf(bar);
         if (!asBar->Visible())
             continue;
+        std::string name = Obj(bar).Name();
+        if (!KeptByRegistry(name)) {
+            unsaved.push_back(ShownToolbar(name));
+            continue;
+        }
         ++n;
         ToolbarLayoutEntry &row = entries[static_cast<std::size_t>(n)];
-        row.Name = Obj(bar).Name();
+        row.Name = std::move(name);
         row.Position = std::to_string(asBar->Position());
         row.Top = std::to_string(asBar->Top());
         row.Left = std::to_string(asBar->Left());
@@ -281,7 +317,7 @@ void frmToolbar::Save_Profil(const std::string &profileName) {
     SortToolbarEntries(entries, 1, n);
 
     cRegistry profile;
-    profile.setClassKey(platform::HKEY_CURRENT_USER);
+    profile.setClassKey(ProfileRoot());
     profile.setSectionKey(ProfileKey(profileName));
     profile.DeleteKey();
     // The profile stays listed even without a visible toolbar.
@@ -357,10 +393,22 @@ bool frmToolbar::ToolbarEntryOutOfOrder(const std::vector<ToolbarLayoutEntry> &e
 }
 
 void frmToolbar::Load_Profil(const std::string &profileName) {
+    std::vector<std::string> skipped;
+    LoadLayout(profileName, skipped);
+    ShowNamedValues(kValuesNotLoadedText, skipped);
+}
+
+void frmToolbar::LoadLayout(const std::string &profileName, std::vector<std::string> &skipped) {
     Ref<korven::ICommandBars> bars = Obj(gHostApp).CommandBars();
     const int32_t count = Obj(bars).Count();
-    for (int32_t i = 1; i <= count; ++i)
-        BarOf(Obj(bars).Item(i))->setVisible(false);
+    // The host's names, read once: comparing each entry with every toolbar would grow with the
+    // square of the toolbars.
+    std::unordered_set<std::string> names;
+    for (int32_t i = 1; i <= count; ++i) {
+        Ref<korven::ICommandBar> bar = Obj(bars).Item(i);
+        BarOf(bar)->setVisible(false);
+        names.insert(Obj(bar).Name());
+    }
 
     cRegistry layout = LayoutRegistry(profileName);
     for (int32_t i = 1;; ++i) {
@@ -370,28 +418,33 @@ void frmToolbar::Load_Profil(const std::string &profileName) {
         const int32_t position = StoredNumber(ReadText(layout, EntryName(i, "-Position")));
         const int32_t top = StoredNumber(ReadText(layout, EntryName(i, "-top")));
         const int32_t left = StoredNumber(ReadText(layout, EntryName(i, "-left")));
-        bool exists = false;
-        const int32_t now = Obj(bars).Count();
-        for (int32_t k = 1; k <= now && !exists; ++k)
-            exists = Obj(Obj(bars).Item(k)).Name() == name;
-        if (!exists) {
+        if (!names.count(name)) {
             platform::MsgBox(GetText(kToolbarText) + name + GetText(kMissingToolbarText),
                              platform::vbOKOnly);
             continue;
         }
-        Ref<korven::IBar> bar = BarOf(Obj(bars).Item(korven::Variant(name)));
-        bar->setVisible(true);
-        bar->Prepare(1, 1);
-        if (position != 0)
-            bar->setPosition(position);
-        if (position == 1 || position == 4) {
-            Place(*bar, &korven::IBar::Left, &korven::IBar::setLeft, left);
-            Place(*bar, &korven::IBar::Top, &korven::IBar::setTop, top);
-        } else if (position == 2 || position == 3) {
-            Place(*bar, &korven::IBar::Top, &korven::IBar::setTop, top);
-            Place(*bar, &korven::IBar::Left, &korven::IBar::setLeft, left);
+        Ref<korven::IBar> bar;
+        try {
+            bar = BarOf(Obj(bars).Item(korven::Variant(name)));
+            bar->setVisible(true);
+            bar->Prepare(1, 1);
+            if (position != 0)
+                bar->setPosition(position);
+            if (position == 1 || position == 4) {
+                Place(*bar, &korven::IBar::Left, &korven::IBar::setLeft, left);
+                Place(*bar, &korven::IBar::Top, &korven::IBar::setTop, top);
+            } else if (position == 2 || position == 3) {
+                Place(*bar, &korven::IBar::Top, &korven::IBar::setTop, top);
+                Place(*bar, &korven::IBar::Left, &korven::IBar::setLeft, left);
+            }
+            bar->setVisible(true);
+        } catch (const korven::HostError &) {
+            // Not placed as saved (a dock position this host refuses): not loaded, like a
+            // toolbar the profile does not name.
+            if (bar)
+                korven::resumeNext([&] { bar->setVisible(false); });
+            skipped.push_back(ShownToolbar(name));
         }
-        bar->setVisible(true);
     }
 }
 

@@ -35,10 +35,11 @@ public:
 
     // Writes the visible toolbars of the host under the profile, in place of what the profile
     // held (its configuration values included); the profile's key stays, also when no toolbar
-    // is visible.
+    // is visible. A toolbar whose name the registry would change is not written, and named.
     void Save_Profil(const std::string &profileName);
     // Hides every toolbar, then shows and places the profile's toolbars in their saved order;
-    // names each one the host no longer has.
+    // names each one the host no longer has. A toolbar the host does not let be placed as saved
+    // stays hidden and is named after the others are loaded.
     void Load_Profil(const std::string &profileName);
 
     // Sorting of the saved rows (first to last, counted from 1 as the table is).
@@ -49,6 +50,10 @@ public:
                                        int32_t j);
 
 private:
+    // Save_Profil and Load_Profil without their messages: the names of the toolbars not saved
+    // or not loaded are added to the list.
+    void SaveLayout(const std::string &profileName, std::vector<std::string> &unsaved);
+    void LoadLayout(const std::string &profileName, std::vector<std::string> &skipped);
     void Form_Load();
     void RefreshProfileList();
     void btn_Load_Click();

@@ -5,6 +5,8 @@
 #include "korven/host_error.h"
 
 #include <cctype>
+#include <charconv>
+#include <stdexcept>
 
 namespace runner {
 
@@ -22,17 +24,63 @@ std::string extensionOf(const std::string &name) {
 
 } // namespace
 
+hostsim::PictureView pictureOptions(const std::vector<std::string> &words) {
+    hostsim::PictureView view;
+    auto bad = [] { throw std::invalid_argument(std::string("usage: ") + kPictureUsage); };
+    auto whole = [&](const std::string &w, int32_t &value) {
+        auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), value);
+        return ec == std::errc() && end == w.data() + w.size() && value > 0;
+    };
+    bool around = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string &w = words[i];
+        int32_t key = 0;
+        if (w == "around" && !around) {
+            around = true;
+            while (i + 1 < words.size() && whole(words[i + 1], key)) {
+                view.around.push_back(key);
+                ++i;
+            }
+            if (view.around.empty())
+                bad();
+        } else if (w == "margin" && around && i + 1 < words.size()) {
+            const std::string &m = words[++i];
+            auto [end, ec] = std::from_chars(m.data(), m.data() + m.size(), view.margin);
+            if (ec != std::errc() || end != m.data() + m.size() || !(view.margin >= 0))
+                bad();
+        } else if (w == "from" && !view.from && i + 1 < words.size()) {
+            static const std::pair<const char *, hostsim::Xyz> sides[] = {
+                {"x", {1, 0, 0}},   {"-x", {-1, 0, 0}}, {"y", {0, 1, 0}},
+                {"-y", {0, -1, 0}}, {"z", {0, 0, 1}},   {"-z", {0, 0, -1}}};
+            const std::string &side = words[++i];
+            for (const auto &[name, direction] : sides)
+                if (side == name)
+                    view.from = direction;
+            if (!view.from)
+                bad();
+        } else if (w == "names" && !view.names) {
+            view.names = true;
+        } else {
+            bad();
+        }
+    }
+    return view;
+}
+
 bool isPictureName(const std::string &name) {
     const std::string e = extensionOf(name);
     return e == ".png" || e == ".svg";
 }
 
 std::string playPicture(hostsim::SimApplication &host, const std::string &name,
-                        const std::filesystem::path &file,
+                        const std::filesystem::path &file, const hostsim::PictureView &view,
                         const std::function<void(const std::string &)> &line) {
     auto doc = host.document();
     if (!doc)
         return "no document is open";
+    for (int32_t key : view.around)
+        if (!doc->data().findGraphic(key))
+            return "the document has no drawn object " + std::to_string(key) + " to frame";
     std::error_code ec;
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
@@ -40,7 +88,7 @@ std::string playPicture(hostsim::SimApplication &host, const std::string &name,
     const auto format =
         extensionOf(name) == ".svg" ? hostsim::PictureFormat::Svg : hostsim::PictureFormat::Png;
     try {
-        if (!hostsim::writePicture(doc->data(), settings, format, file))
+        if (!hostsim::writePicture(doc->data(), settings, format, file, view))
             return "cannot write the picture " + name;
     } catch (const korven::HostError &e) {
         return e.what();

@@ -162,21 +162,26 @@ void check(const Statement &s) {
             throw ScriptError(s.line, std::string("usage: ") + usage);
     } else if (k == "print") {
         const char *usage = "print menu|toolbar|commands|output|document [SECTION]|files|forms|"
-                            "machine|bars|config [GROUP]|registry HIVE\\KEY";
+                            "machine|bars|config [GROUP]|faces [SOLID]|registry HIVE\\KEY";
         const bool secondWord =
-            !s.args.empty() &&
-            (s.args[0] == "document" || s.args[0] == "registry" || s.args[0] == "config");
+            !s.args.empty() && (s.args[0] == "document" || s.args[0] == "registry" ||
+                                s.args[0] == "config" || s.args[0] == "faces");
         needArgs(s, 1, secondWord ? 2 : 1, usage);
         needOneOf(s, s.args[0],
                   {"menu", "toolbar", "commands", "output", "document", "files", "forms", "machine",
-                   "bars", "config", "registry"},
+                   "bars", "config", "faces", "registry"},
                   usage);
         if (s.args[0] == "registry")
             needArgs(s, 2, 2, usage);
     } else if (k == "picture") {
-        needArgs(s, 1, 1, "picture FILE.png|FILE.svg");
+        needArgs(s, 1, 64, kPictureUsage);
         if (!isPictureName(s.args[0]))
-            throw ScriptError(s.line, "usage: picture FILE.png|FILE.svg");
+            throw ScriptError(s.line, std::string("usage: ") + kPictureUsage);
+        try {
+            pictureOptions({s.args.begin() + 1, s.args.end()});
+        } catch (const std::invalid_argument &e) {
+            throw ScriptError(s.line, e.what());
+        }
     } else if (k == "bar" || k == "config") {
         if (std::string problem = checkProfileStatement(s); !problem.empty())
             throw ScriptError(s.line, problem);
@@ -319,10 +324,16 @@ const char *const kStatementHelp =
     "                               object's getter, Configuration, Font or FileDir)\n"
     "print bars|config [GROUP]      the host's toolbars / the configuration values (of GROUP)\n"
     "print registry HKCU|HKLM\\KEY   a registry key with its values and sub-keys\n"
-    "picture FILE.png|FILE.svg      writes the open document's graphics window as a picture:\n"
-    "                               a path relative to the script's folder, or a Windows path\n"
-    "                               on C:; the size and background are the host's picture\n"
-    "                               settings (config BmpFile, config CBackground)\n";
+    "print faces [SOLID]            each face of the solid (of every solid): SOLID/FACE, its\n"
+    "                               surface, normal or axis, centre, size and colour\n"
+    "picture FILE.png|FILE.svg [OPTIONS]  writes the open document's graphics window as a\n"
+    "                               picture: a path relative to the script's folder, or a\n"
+    "                               Windows path on C:; the size and background are the host's\n"
+    "                               picture settings (config BmpFile, config CBackground).\n"
+    "                               Options: around KEY ... [margin MM] fits these objects into\n"
+    "                               it with MM mm to spare; from x|-x|y|-y|z|-z looks from that\n"
+    "                               side (up is Z, or Y from z); names writes each feature's "
+    "name\n";
 
 std::optional<int> languageCode(const std::string &name) {
     if (name == "de")

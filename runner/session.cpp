@@ -14,6 +14,7 @@
 #include "platform/spreadsheet.h"
 #include "platform/ui/form.h"
 #include "runner/document_view.h"
+#include "runner/face_list.h"
 #include "runner/picture_statement.h"
 #include "runner/profile_statements.h"
 #include "runner/technology_statement.h"
@@ -117,6 +118,10 @@ void Session::setUpMachine() {
     driver_ = std::make_shared<SessionUiDriver>(transcript_);
     watcher_.onEvent = [this] { report(false); };
     driver_->beforeQuestion = [this] { report(false); };
+    driver_->faceProblem = [this](int32_t solid, int32_t face) {
+        auto doc = host_->document();
+        return doc ? faceProblem(doc->data(), solid, face) : std::string("no document is open");
+    };
     driver_->errorShown = [this](const std::string &message) {
         pending_.push_back({currentLine_, message});
     };
@@ -187,8 +192,8 @@ int Session::play(const std::vector<Statement> &statements) {
         if (!failure_)
             settleErrors();
     }
-    for (int line : driver_->unusedAnswers())
-        transcript_.line("note: the answer of line " + std::to_string(line) + " was not used");
+    for (const std::string &answer : driver_->unusedAnswers())
+        transcript_.line("note: the answer " + answer + " was not used");
     if (failure_) {
         transcript_.line("FAILED at " + *failure_, 0);
         return kSessionFailed;
@@ -327,8 +332,9 @@ void Session::run(const Statement &s) {
             return;
         const fs::path file =
             isWindowsPath(a[0]) ? platform::hostPath(a[0]).value_or(fs::path()) : scriptPath(a[0]);
-        const std::string problem = playPicture(
-            *host_, a[0], file, [&](const std::string &text) { transcript_.line(text); });
+        const std::string problem =
+            playPicture(*host_, a[0], file, pictureOptions({a.begin() + 1, a.end()}),
+                        [&](const std::string &text) { transcript_.line(text); });
         if (!problem.empty())
             return fail(s.line, problem);
         files_ = scanFiles(); // the script's own doing is no news in the transcript
@@ -375,10 +381,10 @@ void Session::run(const Statement &s) {
             const auto member = parseGroupMember(key);
             int32_t value = member->key;
             if (member->face) {
+                if (auto problem = faceProblem(doc->data(), member->key, member->face);
+                    !problem.empty())
+                    return fail(s.line, problem);
                 auto face = hostsim::findFace(doc->data(), member->face);
-                if (!face || face->solid->key != member->key)
-                    return fail(s.line, "the solid " + std::to_string(member->key) +
-                                            " has no face " + std::to_string(member->face));
                 if (member->loop > static_cast<int32_t>(face->face().loops.size()))
                     return fail(s.line, "the face " + std::to_string(member->face) + " has " +
                                             std::to_string(face->face().loops.size()) + " loops");
@@ -417,6 +423,17 @@ void Session::run(const Statement &s) {
         if (a[0] == "registry") {
             const std::string problem =
                 printRegistry(a[1], [&](const std::string &text) { transcript_.line(text); });
+            if (!problem.empty())
+                return fail(s.line, problem);
+            return;
+        }
+        if (a[0] == "faces") {
+            auto doc = host_->document();
+            if (!doc)
+                return fail(s.line, "no document is open");
+            const std::string problem =
+                printFaces(doc->data(), a.size() > 1 ? a[1] : "",
+                           [&](const std::string &text) { transcript_.line(text); });
             if (!problem.empty())
                 return fail(s.line, problem);
             return;

@@ -28,6 +28,17 @@ int32_t answerCode(const std::string &word) {
     return platform::vbCancel;
 }
 
+// An answer as the script wrote it, with its line: "`answer pick 12` (line 7)".
+std::string answerText(const Statement &answer) {
+    std::string text = answer.source;
+    if (text.empty()) {
+        text = answer.keyword;
+        for (const auto &arg : answer.args)
+            text += " " + arg;
+    }
+    return "`" + text + "` (line " + std::to_string(answer.line) + ")";
+}
+
 std::string iconName(int32_t icon) {
     switch (icon) {
     case platform::vbCritical:
@@ -195,11 +206,11 @@ void SessionUiDriver::queue(const Statement &answer) {
     answers_.push_back(answer);
 }
 
-std::vector<int> SessionUiDriver::unusedAnswers() const {
-    std::vector<int> lines;
+std::vector<std::string> SessionUiDriver::unusedAnswers() const {
+    std::vector<std::string> unused;
     for (const auto &a : answers_)
-        lines.push_back(a.line);
-    return lines;
+        unused.push_back(answerText(a));
+    return unused;
 }
 
 void SessionUiDriver::sync() {
@@ -216,8 +227,19 @@ void SessionUiDriver::fail(const std::string &message) {
 
 std::optional<Statement> SessionUiDriver::take(const std::string &kind,
                                                const std::string &question) {
-    if (answers_.empty() || answers_.front().args[0] != kind) {
-        fail("no answer for the " + question);
+    if (answers_.empty()) {
+        fail("no answer for the " + question + ": none is left");
+        return std::nullopt;
+    }
+    if (answers_.front().args[0] != kind) {
+        static const std::map<std::string, std::string> kinds = {{"msgbox", "a message box answer"},
+                                                                 {"form", "a form answer"},
+                                                                 {"file", "a file answer"},
+                                                                 {"color", "a colour answer"},
+                                                                 {"pick", "a pick"}};
+        const auto it = kinds.find(kind);
+        fail("no answer for the " + question + ": the next answer is " +
+             answerText(answers_.front()) + ", not " + (it == kinds.end() ? kind : it->second));
         return std::nullopt;
     }
     Statement s = answers_.front();
@@ -386,7 +408,10 @@ std::optional<platform::PickAnswer> SessionUiDriver::pick(const platform::PickRe
     std::optional<platform::PickAnswer> result;
     if (answer && parsePickAnswer(answer->args[1], result) && result) {
         std::string refused;
-        if (request.either)
+        const auto member = parseGroupMember(answer->args[1]);
+        if (member && member->face && faceProblem)
+            refused = faceProblem(member->key, member->face);
+        else if (request.either)
             refused = request.refusal ? request.refusal(*result) : std::string();
         else if (request.element && (result->point || result->index == 0))
             refused = "an element pick takes KEY:N";

@@ -27,11 +27,13 @@ public:
     std::function<void()> beforeQuestion;
     // Hears each error of a form's code that a `form` statement's step ran into.
     std::function<void(const std::string &)> errorShown;
+    // Why a pick's SOLID/FACE names no face of the open document; empty when it does.
+    std::function<std::string(int32_t solid, int32_t face)> faceProblem;
 
     // The first failure ("line 12: ..."), if any.
     const std::optional<std::string> &failure() const { return failure_; }
-    // Lines of answers no question has used yet.
-    std::vector<int> unusedAnswers() const;
+    // The answers no question has used yet, each as written with its line.
+    std::vector<std::string> unusedAnswers() const;
 
     // The steps of a `form` statement (args: NAME, then the steps) on a form that is open
     // without being modal. An error of the form's code that escapes a step is printed and ends
@@ -51,7 +53,7 @@ public:
 
 private:
     // The next answer when it is of that kind ("msgbox", "form", "file", "pick"); otherwise records
-    // the failure "no answer for QUESTION".
+    // the failure "no answer for QUESTION", naming the answer that stands next.
     std::optional<Statement> take(const std::string &kind, const std::string &question);
     void fail(const std::string &message);
     void sync();

@@ -194,13 +194,7 @@ void Connect::document_OnDocumentMerge(const std::string &fileName) {
 
 void Connect::Document_OnLeftMouseClick(double x, double y, double z) {
     (void)x, (void)y, (void)z;
-    if (gDynMoveState == 0 || gDynMoveState == 1)
-        return;
-    gDynMoveState = 0;
-    auto form = DynMoveForm();
-    form->Endmove();
-    Obj(Obj(gHostApp).ActiveDocument()).EndTransaction(true);
-    form->Unload();
+    EndDynamicMove();
 }
 
 void Connect::MyOperations_BeforeClfileOutput(const Ref<IOperation> &operation) {

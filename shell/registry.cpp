@@ -295,13 +295,19 @@ bool cRegistry::EnumerateSections(std::vector<std::string> &sSect, int32_t &iSec
     iSectCount = 0;
     requireLocalRegistry();
     OpenKey key;
-    if (!key.opened(
-            reg::RegOpenKeyExA(classKey_, sectionKey_, 0, reg::KEY_ENUMERATE_SUB_KEYS, key.out())))
+    if (!key.opened(reg::RegOpenKeyExA(classKey_, sectionKey_, 0,
+                                       reg::KEY_ENUMERATE_SUB_KEYS | reg::KEY_QUERY_VALUE,
+                                       key.out())))
         return true;
+    // Room for the longest name the key holds, so that no name ends the listing early.
+    reg::DWORD longest = 0;
+    if (reg::RegQueryInfoKeyA(key.get(), nullptr, &longest, nullptr, nullptr, nullptr) !=
+        reg::ERROR_SUCCESS)
+        longest = 255;
     try {
         std::string name;
         for (reg::DWORD index = 0;
-             reg::RegEnumKeyA(key.get(), index, name, 255) == reg::ERROR_SUCCESS; ++index) {
+             reg::RegEnumKeyA(key.get(), index, name, longest + 1) == reg::ERROR_SUCCESS; ++index) {
             sSect.push_back(name.substr(0, name.find('\0')));
             ++iSectCount;
         }

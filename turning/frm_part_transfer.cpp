@@ -15,6 +15,7 @@
 #include "shell/public_document.h"
 #include "shell/texts.h"
 
+#include <optional>
 #include <vector>
 
 namespace olvek {
@@ -26,17 +27,30 @@ namespace {
 
 constexpr int32_t kDirectoryErrorText = 971;
 constexpr int32_t kProcessNotLoadedText = 1765;
-constexpr int32_t kErrBadFileName = 52;
+constexpr int32_t kFolderMissingText = 1766;
+constexpr int32_t kAllRefusedText = 1767;
 constexpr const char *kProcessFolder = "PartTransferPrc";
+constexpr int32_t kErrBadFileName = 52;
+constexpr int32_t kErrDeviceUnavailable = 68;
+// The host's refusal of an argument it cannot use (E_INVALIDARG), as opposed to a call that
+// fails.
+constexpr int32_t kErrRefusedArgument = -2147024809;
 
 // The listing of the folder as the file system gives it: 52 for a name it rejects, 68 for a
 // drive that is not there.
 std::vector<platform::DirEntry> listing(const std::string &pattern) {
     auto entries = platform::findFiles(pattern);
     if (!entries)
-        korven::raiseError(platform::lastFileError() == platform::FileError::InvalidDrive ? 68
-                                                                                          : 52);
+        korven::raiseError(platform::lastFileError() == platform::FileError::InvalidDrive
+                               ? kErrDeviceUnavailable
+                               : kErrBadFileName);
     return *entries;
+}
+
+// The message of an error the dialog does not expect.
+void ShowUnexpectedError(const korven::HostError &e) {
+    platform::MsgBox("Error in PartTransfer: " + std::to_string(e.number()) + " " + e.description(),
+                     platform::vbOKOnly);
 }
 
 bool isProcessFile(const platform::DirEntry &entry) {
@@ -98,20 +112,22 @@ void frmPartTransfer::DoFill() {
     lb_Setup.Clear();
     std::string pattern;
     try {
-        pattern = PartTransferFolder() + "\\*.prc";
+        const std::string folder = PartTransferFolder() + "\\";
+        pattern = folder + "*.prc";
         lbl_Path.setCaption(pattern);
         for (const auto &entry : listing(pattern))
             if (isProcessFile(entry))
                 lb_Setup.AddItem(entry.name);
         if (lb_Setup.ListCount() > 0 && lb_Setup.ListIndex() < 0)
             lb_Setup.setListIndex(0);
+        // An empty list would not tell a missing folder from one without process files.
+        if (lb_Setup.ListCount() == 0 && !FolderExists(folder))
+            lbl_Path.setCaption(GetText(kFolderMissingText) + folder);
     } catch (const korven::HostError &e) {
         if (e.number() == kErrBadFileName)
             platform::MsgBox(GetText(kDirectoryErrorText) + pattern, platform::vbOKOnly);
         else
-            platform::MsgBox("Error in PartTransfer: " + std::to_string(e.number()) + " " +
-                                 e.description(),
-                             platform::vbOKOnly);
+            ShowUnexpectedError(e);
     }
     updateOK();
 }
@@ -126,9 +142,32 @@ void frmPartTransfer::OKButton_Click() {
         return;
     }
     Ref<korven::IOperations> operations;
-    korven::resumeNext([&] { operations = Obj(Obj(gHostApp).ActiveDocument()).Operations(); });
-    for (const auto &technology : technologies)
-        korven::resumeNext([&] { Obj(operations).Add(technology, feature_); });
+    try {
+        operations = Obj(Obj(gHostApp).ActiveDocument()).Operations();
+        Obj(operations);
+    } catch (const korven::HostError &e) {
+        ShowUnexpectedError(e);
+        return;
+    }
+    // A technology the host refuses as an operation is left out on purpose; any other failure
+    // is told once, and the dialog stays open while nothing was added.
+    int32_t added = 0;
+    std::optional<korven::HostError> failure;
+    for (const auto &technology : technologies) {
+        try {
+            operations->Add(technology, feature_);
+            ++added;
+        } catch (const korven::HostError &e) {
+            if (e.number() != kErrRefusedArgument && !failure)
+                failure = e;
+        }
+    }
+    if (failure)
+        ShowUnexpectedError(*failure);
+    else if (added == 0)
+        platform::MsgBox(GetText(kAllRefusedText) + path, platform::vbOKOnly);
+    if (added == 0)
+        return;
     Hide();
     Unload();
 }

@@ -40,6 +40,11 @@ constexpr double kXTolerance = 0.00001;
 constexpr double kQuadrantTolerance = 0.00001;
 constexpr double kStockTolerance = 0.0001;
 
+// Numbers and indices are 16-bit: one out of range is an overflow (6), never a wrapped number.
+int16_t Int16(double value) {
+    return korven::roundToInteger(value);
+}
+
 Ref<korven::IChainUtility> ChainUtility() {
     return korven::createObject<korven::IChainUtility>(korven::kClassChainUtility);
 }
@@ -79,6 +84,11 @@ Ref<IGeoPoint> CurvePoint(const Ref<korven::ICurve> &curve, int32_t which) {
     return Held(Obj(curve).ExtremityPoint(which));
 }
 
+void RemoveFeatureChain(const Ref<korven::IFeatureChain> &chain) {
+    Obj(Obj(ActiveDocument()).FeatureChains())
+        .Remove(korven::Variant(Obj(query<korven::IGraphicObject>(chain)).Key()));
+}
+
 // BuildRecessChain into a given empty chain.
 Ref<IChainGeometry> RecessChainInto(const Ref<IChainGeometry> &recess,
                                     const Ref<IChainGeometry> &chain, int32_t first, int32_t last,
@@ -107,6 +117,10 @@ constexpr std::array<WalkKind, 6> kWalkKinds{{
 
 } // namespace
 
+int16_t PieceBase(int16_t count, int16_t index) {
+    return Int16((count - index) * 10.0);
+}
+
 void RecognizeTurningFeatures(const Ref<IChainGeometry> &profile,
                               const Ref<IChainGeometry> &stock) {
     auto split = OrientProfileClockwise(profile);
@@ -114,10 +128,10 @@ void RecognizeTurningFeatures(const Ref<IChainGeometry> &profile,
     const auto pieces = SplitOffStockPieces(split, stock);
     if (pieces.empty())
         korven::raiseError(korven::kErrSubscriptOutOfRange);
-    const auto n = static_cast<int16_t>(pieces.size());
+    const int16_t n = Int16(static_cast<double>(pieces.size()));
     for (int16_t i = 0; i < n; ++i)
         RecognizePiece(pieces[static_cast<std::size_t>(i)], PieceNearMaxX(pieces[i], split),
-                       static_cast<int16_t>((n - i) * 10));
+                       PieceBase(n, i));
 }
 
 Ref<IChainGeometry> OrientProfileClockwise(const Ref<IChainGeometry> &profile) {
@@ -261,9 +275,9 @@ bool RestartChainAt(const Ref<IChainGeometry> &chain, const Ref<IGeoPoint> &poin
         return true;
     }
     auto made = EmptyChainLike(chain);
-    AppendSegmentCopies(static_cast<int16_t>(first), static_cast<int16_t>(n), chain, made);
+    AppendSegmentCopies(Int16(first), Int16(n), chain, made);
     if (source.IsClosed())
-        AppendSegmentCopies(1, static_cast<int16_t>(first - 1), chain, made);
+        AppendSegmentCopies(1, Int16(first - 1), chain, made);
     restarted = made;
     return true;
 }
@@ -326,7 +340,7 @@ void RecognizePiece(const Ref<IChainGeometry> &piece, bool rightEndFirst, int16_
         const bool secondOfPair = k == 1 || k == 3;
         const bool stop = secondOfPair && end != nullptr;
         const Ref<IGeoPoint> stopPoint = stop ? end : nullptr;
-        WalkFeatureChain(static_cast<int16_t>(base + kind.offset), walk, direction, kind.turnFlag,
+        WalkFeatureChain(Int16(base + kind.offset), walk, direction, kind.turnFlag,
                          GetText(kind.sideText), GetText(kind.kindText), end, stop, stopPoint);
     }
 }
@@ -396,7 +410,7 @@ void WalkFeatureChain(int16_t number, const Ref<IChainGeometry> &walk,
         if (!FindRecessEnd(walk, i, direction, meeting, met))
             break;
         // The whole recess belongs to the main feature as well.
-        AppendSegmentCopies(static_cast<int16_t>(i), static_cast<int16_t>(met), walk, main);
+        AppendSegmentCopies(Int16(i), Int16(met), walk, main);
         recesses.push_back(RecessChainInto(CloneChain(blank), walk, i, met, meeting));
         i = met + 1;
     }
@@ -405,7 +419,7 @@ void WalkFeatureChain(int16_t number, const Ref<IChainGeometry> &walk,
         endPoint = Held(main->ExtremityPoint(korven::krvCurveExtremityEnd));
     for (std::size_t c = 0; c < recesses.size(); ++c)
         CreateTurningFeature(recesses[c], side, GetText(656), kind,
-                             static_cast<int16_t>(number + static_cast<int16_t>(c + 1)));
+                             Int16(number + static_cast<double>(c + 1)));
 }
 
 bool SegmentAdvances(const Ref<IChainGeometry> &chain, int32_t index,
@@ -483,7 +497,7 @@ namespace {
 Ref<IChainGeometry> RecessChainInto(const Ref<IChainGeometry> &recess,
                                     const Ref<IChainGeometry> &chain, int32_t first, int32_t last,
                                     const Ref<IGeoPoint> &end) {
-    AppendSegmentCopies(static_cast<int16_t>(first), static_cast<int16_t>(last), chain, recess);
+    AppendSegmentCopies(Int16(first), Int16(last), chain, recess);
     auto segment = Held(recess->Item(recess->Count()));
     auto curve = Held(segment->Curve());
     auto start = CurvePoint(curve, korven::krvCurveExtremityStart);
@@ -497,7 +511,7 @@ Ref<IChainGeometry> RecessChainInto(const Ref<IChainGeometry> &recess,
 
 void AppendSegmentCopies(int16_t first, int16_t last, const Ref<IChainGeometry> &source,
                          const Ref<IChainGeometry> &target) {
-    for (int16_t k = first; k <= last; ++k) {
+    for (int32_t k = first; k <= last; ++k) {
         auto copy = Obj(Obj(source).Item(k)).Copy();
         if (copy)
             Obj(target).Add(copy);
@@ -524,16 +538,24 @@ void CreateTurningFeature(const Ref<IChainGeometry> &chain, const std::string &s
     auto &document = Obj(ActiveDocument());
     auto feature = Held(
         Obj(document.FeatureChains()).Add(document.GetPoint(start->X(), start->Y(), start->Z())));
-    auto &geometry = Obj(query<IChainGeometry>(feature));
-    for (int32_t i = 1; i <= n; ++i)
-        geometry.Add(Obj(chain->Item(i)).Copy());
-    const std::string separator = GetText(653);
-    Obj(query<korven::IFeature>(feature))
-        .setName(std::to_string(number) + separator + kind + separator + side + separator + role);
-    auto configuration = Obj(HostAppGlobal()).Configuration();
-    Obj(query<korven::IGraphicObject>(feature))
-        .setColor(Obj(Obj(configuration).CFeatureChains()).Color());
-    AddCadFeatureProperties(feature, side, role, kind);
+    // A feature is made whole or not at all: one without its segments, name, colour or
+    // properties would pass for a recognised one.
+    try {
+        auto &geometry = Obj(query<IChainGeometry>(feature));
+        for (int32_t i = 1; i <= n; ++i)
+            geometry.Add(Obj(chain->Item(i)).Copy());
+        const std::string separator = GetText(653);
+        Obj(query<korven::IFeature>(feature))
+            .setName(std::to_string(number) + separator + kind + separator + side + separator +
+                     role);
+        auto configuration = Obj(HostAppGlobal()).Configuration();
+        Obj(query<korven::IGraphicObject>(feature))
+            .setColor(Obj(Obj(configuration).CFeatureChains()).Color());
+        AddCadFeatureProperties(feature, side, role, kind);
+    } catch (...) {
+        korven::resumeNext([&] { RemoveFeatureChain(feature); });
+        throw;
+    }
 }
 
 void AddCadFeatureProperties(const Ref<korven::IFeatureChain> &chain, const std::string &side,
@@ -553,11 +575,6 @@ namespace {
 
 constexpr int kVirtualKeyShift = 16;
 constexpr const char *kTempSet = "Temp";
-
-void RemoveFeatureChain(const Ref<korven::IFeatureChain> &chain) {
-    Obj(Obj(ActiveDocument()).FeatureChains())
-        .Remove(korven::Variant(Obj(query<korven::IGraphicObject>(chain)).Key()));
-}
 
 } // namespace
 

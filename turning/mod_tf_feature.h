@@ -26,6 +26,9 @@ void MirrorPartForSpindle();
 // when no piece is left.
 void RecognizeTurningFeatures(const korven::Ref<korven::IChainGeometry> &profile,
                               const korven::Ref<korven::IChainGeometry> &stock);
+// The base number of piece index (from 0) of count pieces: the first piece gets the highest.
+// Overflow (6) beyond a 16-bit number.
+int16_t PieceBase(int16_t count, int16_t index);
 // A clockwise copy of the profile.
 korven::Ref<korven::IChainGeometry>
 OrientProfileClockwise(const korven::Ref<korven::IChainGeometry> &profile);

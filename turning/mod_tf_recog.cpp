@@ -1,4 +1,5 @@
 #include "turning/mod_tf_recog.h"
+#include "turning/mod_tf_feature.h"
 
 #include "korven/constants.h"
 #include "korven/document.h"
@@ -72,12 +73,9 @@ void GetProfileExtents(const Ref<korven::IChainGeometry> &profile, double &Dmax,
     Zmax = Zmin;
     double largestY = 0;
     double smallestY = 99999;
-    const int32_t count = chain.Count();
-    for (int32_t i = 1; i <= count; ++i) {
-        auto curve = Obj(chain.Item(i)).Curve();
-        auto start = Obj(curve).ExtremityPoint(korven::krvCurveExtremityStart);
-        const double x = Obj(start).X();
-        const double y = start->Y();
+    auto take = [&](const Ref<korven::IGeoPoint> &point) {
+        const double x = Obj(point).X();
+        const double y = point->Y();
         if (x < Zmin)
             Zmin = x;
         if (x > Zmax)
@@ -86,6 +84,19 @@ void GetProfileExtents(const Ref<korven::IChainGeometry> &profile, double &Dmax,
             largestY = y;
         if (y < smallestY)
             smallestY = y;
+    };
+    const int32_t count = chain.Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        auto curve = Obj(chain.Item(i)).Curve();
+        take(Obj(curve).ExtremityPoint(korven::krvCurveExtremityStart));
+        // An arc bulges beyond its ends only at the quadrant points inside it: a ball end or a
+        // dome is longer or thicker than its vertices.
+        if (SegmentIsArc(profile, i)) {
+            int16_t inner = 0;
+            const auto points = ArcQuadrantPoints(korven::query<korven::IGeoArc>(curve), inner);
+            for (int16_t k = 1; k <= inner; ++k)
+                take(points.at(static_cast<std::size_t>(k)));
+        }
     }
     Dmax = 2 * largestY;
     Dmin = 2 * smallestY;

@@ -9,7 +9,7 @@
 namespace olvek {
 
 // Largest and smallest diameter (twice the radius) and the smallest and largest X of the
-// profile's vertices: the start points of its segments, not points inside an arc.
+// profile: its vertices and the quadrant points inside its arcs.
 void GetProfileExtents(const korven::Ref<korven::IChainGeometry> &profile, double &Dmax,
                        double &Dmin, double &Zmin, double &Zmax);
 // The multiple of step nearest to value (halves to the even multiple), plus one step. Overflow

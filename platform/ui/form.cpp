@@ -123,8 +123,20 @@ void Form::Load() {
         return;
     auto guard = keepAlive();
     setLoaded(true);
-    if (onLoad)
+    if (!onLoad)
+        return;
+    try {
         onLoad();
+    } catch (...) {
+        // A form whose load failed is of no use to anyone; left loaded it would keep its module
+        // (and whatever it holds) alive until the program ends. Its Unload event does not run:
+        // what the load code had not finished must not be written back.
+        visible_ = false;
+        active_ = nullptr;
+        if (loaded_)
+            setLoaded(false);
+        throw;
+    }
 }
 
 bool Form::Show(int16_t modal) {

@@ -68,7 +68,9 @@ public:
     // Placed into the topmost order by setWindowPos(HWND_TOPMOST); HWND_NOTOPMOST takes it out.
     bool Topmost() const { return topmost_; }
 
-    // Loads the form when it is not loaded (the Load event runs once per load).
+    // Loads the form when it is not loaded (the Load event runs once per load). When the Load
+    // event raises, the form is not loaded afterwards (without QueryUnload and Unload) and the
+    // error goes on to the caller.
     void Load();
     // Loads and shows the form. Modal: the current UiDriver lets the person work in it and the call
     // returns when the form has been hidden or unloaded. False when a visible modeless form is

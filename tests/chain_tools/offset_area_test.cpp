@@ -219,7 +219,7 @@ TEST_F(OffsetAreaTest, SplitsTheChainAroundTheArea) {
 TEST_F(OffsetAreaTest, HidesTheOriginalAndColoursTheWorkingChains) {
     b.data.addLayer("Contours");
     const int32_t key = placedChain("Contour", AreaChain(6, 6).elements());
-    b.data.findGraphic(key)->layer = "Contours";
+    b.data.findGraphic(key)->layer = b.data.layerNamed("Contours");
     open();
     pick(key, 2, 4);
     EXPECT_EQ(object(key)->Layer()->Name(), "HideFCMain");
@@ -277,7 +277,7 @@ TEST_F(OffsetAreaTest, TinyCurvesAreLeftOutOfRunRoundChains) {
 TEST_F(OffsetAreaTest, PicksThatMakeNoAreaBuildNothing) {
     b.data.addLayer("Contours");
     const int32_t key = placedChain("Contour", AreaChain(6, 6).elements());
-    b.data.findGraphic(key)->layer = "Contours";
+    b.data.findGraphic(key)->layer = b.data.layerNamed("Contours");
     const int32_t other = placedChain("Other", AreaChain(6, 6).elements());
     const int32_t holes =
         hostsim::addPtopFeature(b.data, "Holes", {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}});

@@ -53,7 +53,7 @@ protected:
                                   hostsim::segment({20, 10, 0}, {20, 20, 0})});
         auto *g = b.data.findGraphic(key);
         g->wcs.workPlane = plane;
-        g->layer = "Contours";
+        g->layer = b.data.layerNamed("Contours");
         open();
     }
     void selectArea(int32_t first, int32_t last) {

@@ -359,7 +359,7 @@ TEST_F(OffsetGeometryTest, HideTwiceThenRestoreReturnsToTheFirstLayer) {
         b = support::DocumentBuilder();
         b.data.addLayer("Contours");
         const int32_t key = b.chain("A", {segment({0, 0, 0}, {1, 0, 0})});
-        b.data.findGraphic(key)->layer = original;
+        b.data.findGraphic(key)->layer = b.data.layerNamed(original);
         open();
         auto chainObject = object(key);
         const std::string before = layerName(chainObject);
@@ -383,7 +383,7 @@ TEST_F(OffsetGeometryTest, HideTwiceThenRestoreReturnsToTheFirstLayer) {
 TEST_F(OffsetGeometryTest, RestoringAnObjectNeverHiddenLeavesItAlone) {
     b.data.addLayer("Contours");
     const int32_t key = b.chain("A", {segment({0, 0, 0}, {1, 0, 0})});
-    b.data.findGraphic(key)->layer = "Contours";
+    b.data.findGraphic(key)->layer = b.data.layerNamed("Contours");
     open();
     auto chainObject = object(key);
     const int32_t layers = doc->Layers()->Count();

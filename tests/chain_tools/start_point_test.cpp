@@ -309,7 +309,7 @@ TEST_F(StartPointTest, ACircleBecomesAnArcStartingAtThePoint) {
                                                hostsim::circle({5, 5, 0}, 10));
     auto *g = b.data.findGraphic(key);
     g->color = 3;
-    g->layer = "Marks";
+    g->layer = b.data.layerNamed("Marks");
     g->lineType = 2;
     b.property(key, "Tag", korven::krvPropertyTypeString, korven::Variant("hole"));
     open();
@@ -320,7 +320,7 @@ TEST_F(StartPointTest, ACircleBecomesAnArcStartingAtThePoint) {
     EXPECT_EQ(made.type, korven::krvGraphicTypeArc);
     EXPECT_EQ(describe(made), " 5,15 ~5,15");
     EXPECT_EQ(made.color, 3);
-    EXPECT_EQ(made.layer, "Marks");
+    EXPECT_EQ(made.layer, doc->data().layerNamed("Marks"));
     EXPECT_EQ(made.lineType, 2);
     ASSERT_EQ(made.properties.size(), 1u);
     EXPECT_EQ(made.properties[0].name, "Tag");

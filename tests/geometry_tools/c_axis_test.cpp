@@ -201,6 +201,78 @@ TEST_F(CAxis, FailuresRollBack) {
     }
 }
 
+// A person who picks the same object whenever asked, however often a failing run asks.
+class PickingDriver : public support::ScriptedUiDriver {
+public:
+    int32_t key = 0;
+    std::optional<platform::PickAnswer> pickObject(const platform::PickRequest &) override {
+        platform::PickAnswer answer;
+        answer.key = key;
+        return answer;
+    }
+};
+
+class CAxisSweep : public CAxis {
+protected:
+    void SetUp() override {
+        ui = picker = std::make_shared<PickingDriver>();
+        CAxis::SetUp();
+    }
+    std::shared_ptr<PickingDriver> picker;
+};
+
+// Each host call of a run failing in turn: whatever the run ends with, it leaves no selection set
+// behind, and the next run turns what is selected for it and nothing of the failed run's.
+TEST_F(CAxisSweep, NoSetOutlivesARunWhateverFails) {
+    // The member a logged call belongs to: "IGroup.Item(1)", "IApplication.Busy = True".
+    auto memberOf = [](const std::string &entry) {
+        return entry.substr(0, std::min(entry.find('('), entry.find(' ')));
+    };
+    // (1, 2, 0) selected, the point (5, 0, 3) picked: a quarter turn.
+    auto firstRun = [&] {
+        start({21});
+        picker->key = 12;
+        host->core().clearCalls();
+    };
+    firstRun();
+    olvek::OrientCAxis();
+    expectNear(at(21), {1, 0, -2}, "without a failure");
+    std::vector<std::string> members;
+    for (const auto &entry : host->core().calls())
+        if (entry.rfind("event ", 0) != 0)
+            members.push_back(memberOf(entry));
+    ASSERT_GT(members.size(), 20u);
+    TearDown();
+
+    for (std::size_t n = 0; n < members.size(); ++n) {
+        const std::string name = std::to_string(n + 1) + " " + members[n];
+        SetUp();
+        firstRun();
+        const int skip =
+            static_cast<int>(std::count(members.begin(), members.begin() + n, members[n]));
+        host->core().failOn(members[n], hostsim::kErrHostFail, "", skip, 1);
+        try {
+            olvek::OrientCAxis();
+        } catch (const korven::HostError &) {
+        }
+        host->core().clearFailures();
+        host->core().clearErrors();
+        EXPECT_TRUE(doc->data().selectionSets.empty()) << name;
+        EXPECT_EQ(doc->openTransactions(), 0) << name;
+        EXPECT_FALSE(host->busy()) << name;
+        const Xyz left = at(21);
+        // The next run: (5, 7, 0) turns half round to the picked (5, -7, 0), alone.
+        doc->clearSelection();
+        doc->select({10});
+        picker->key = 11;
+        olvek::OrientCAxis();
+        expectNear(at(10), {5, -7, 0}, name);
+        expectNear(at(21), left, name + ": not selected for the next run");
+        expectClean(name);
+        TearDown();
+    }
+}
+
 TEST_F(CAxis, EmptySelectionAndCancelledPick) {
     start({});
     ui->expectMsgBox(platform::vbOK, "Please select geometry to rotate first");

@@ -372,6 +372,53 @@ TEST_F(DynMove, DisconnectionTakesTheMoveBack) {
     }
 }
 
+// The click that keeps a transformation ends it whatever the host refuses in it: the timers
+// stop, the window goes and the block is closed in its document (rolled back when it cannot be
+// kept), and the host hears of the refusal. The next move opens one block of its own.
+TEST_F(DynMove, TheEndingClickEndsItWhateverFails) {
+    struct Row {
+        const char *failing;
+        int times; // 0: every call
+        bool kept; // whether the transformed geometry stays
+    };
+    const Row rows[] = {{"IApplication.ActiveDocument", 0, true},
+                        {"IDocument.EndTransaction", 1, false}};
+    for (int32_t userId : {7, 8, 12}) {
+        for (const Row &r : rows) {
+            const std::string name = std::to_string(userId) + " " + r.failing;
+            SetUp();
+            const int32_t p = point({10, 0, 0});
+            openConnected({p});
+            ui->expectPickPoint(0, 0, 0);
+            if (userId != 7)
+                ui->expectPickPoint(10, 0, 0);
+            ui->setCursorPos({kCx, kCy});
+            command(userId);
+            cursorAt(100, -100);
+            const Xyz moved = at(p);
+            ASSERT_GT(std::hypot(moved.x - 10, moved.y), 1.0) << name;
+            host->core().failOn(r.failing, hostsim::kErrHostFail, "", 0, r.times);
+            host->leftClick(0, 0, 0);
+            host->core().clearFailures();
+            expectIdle(name);
+            EXPECT_EQ(host->core().errors().size(), r.kept ? 0u : 1u) << name;
+            expectAt(p, r.kept ? moved : Xyz{10, 0, 0}, name);
+            EXPECT_EQ(doc->undoSteps(), r.kept ? 1u : 0u) << name;
+            // No timer is left to move anything, nor to ask the host.
+            const auto calls = host->core().callCount();
+            cursorAt(-200, 50);
+            expectAt(p, r.kept ? moved : Xyz{10, 0, 0}, name);
+            EXPECT_EQ(host->core().callCount(), calls) << name;
+            ui->expectPickPoint(0, 0, 0);
+            command(7);
+            EXPECT_EQ(doc->openTransactions(), 1) << name << ": the next move";
+            host->leftClick(0, 0, 0);
+            expectIdle(name + ", the next move");
+            TearDown();
+        }
+    }
+}
+
 // A window lying over the graphics (one of its child windows) is not the graphics: the cursor
 // over it moves nothing and takes no device context; back on the graphics, the whole change
 // since the last applied tick comes at once.

@@ -540,7 +540,7 @@ std::string exampleText(const std::string &name) {
 }
 
 // Command 15 on faces bounded by an ellipse and by a B-spline (cut_cylinders.json): the
-// slanted top's ellipse gives a lone circle of its major radius, the quarter round's top one
+// slanted top's ellipse gives a closed chain of arcs on it, the quarter round's top one
 // closed chain of its two sides and the B-spline's pieces on the rim.
 TEST_F(FaceConverters, CurvedEdgesBecomeBoundaryFeatures) {
     struct Selection {
@@ -563,12 +563,19 @@ TEST_F(FaceConverters, CurvedEdgesBecomeBoundaryFeatures) {
         for (std::size_t k = 0; k < chains.size(); ++k) {
             const auto &chain = doc->data().graphics[chains[k]].chain;
             if (c.chainSizes[k] == 1) {
-                ASSERT_EQ(chain.size(), 1u);
-                const hostsim::ChainElement &e = chain.front();
-                ASSERT_TRUE(e.arc);
-                expectNear(e.center, {0, 0, 10}, "centre");
-                EXPECT_NEAR(hostsim::arcRadius(e), 5 * kRoot2, 1e-9);
-                expectNear(hostsim::unit(e.normal), {-kHalfRoot2, 0, kHalfRoot2}, "normal");
+                // On the cylinder of radius 5 and in the cut's plane z = x + 10, within the
+                // host's approximation tolerance.
+                ASSERT_GT(chain.size(), 1u);
+                expectNear(chain.front().start, chain.back().end, "closed");
+                for (const auto &e : chain) {
+                    EXPECT_TRUE(e.arc);
+                    const auto piece = hostsim::toPiece(e);
+                    for (double t : {0.0, 0.25, 0.5, 0.75}) {
+                        const auto p = hostsim::geo::pointAt(piece, t);
+                        EXPECT_NEAR(std::hypot(p.x, p.y), 5, 1e-3);
+                        EXPECT_NEAR((p.z - p.x - 10) * kHalfRoot2, 0, 1e-3);
+                    }
+                }
                 continue;
             }
             ASSERT_GT(chain.size(), 4u);
@@ -589,27 +596,29 @@ TEST_F(FaceConverters, CurvedEdgesBecomeBoundaryFeatures) {
     }
 }
 
-// Edges whose curves cannot be read add nothing; the host is still asked, with what is left.
+// Edges whose curves cannot be read add nothing; the host is still asked, with what is left,
+// and what it made of part of the boundary is taken away again, the failure shown.
 TEST_F(FaceConverters, EdgesWhoseCurvesCannotBeReadAddNothing) {
     struct Failing {
         const char *name;
         int skip; // curves read before the failure
         const char *asked;
-        int features;
+        bool madeSome;
     };
     const Failing cases[] = {
-        {"every curve: the host gets an empty list", 0, "(0 elements)", 0},
-        {"all but the first side: the host gets that side", 1, "(1 elements)", 1},
+        {"every curve: the host gets an empty list", 0, "(0 elements)", false},
+        {"all but the first side: the host gets that side", 1, "(1 elements)", true},
     };
     for (const Failing &c : cases) {
         SCOPED_TRACE(c.name);
         openJson(exampleText("cut_cylinders.json"));
         doc->select({211});
-        host->core().failOn("ISolidEdge.Geometry", hostsim::kErrHostFail, "", c.skip);
+        host->core().failOn("ISolidEdge.Geometry", hostsim::kErrHostFail, "no curve", c.skip);
         host->core().setRecording(true);
         host->core().clearCalls();
-        if (c.features == 0)
+        if (!c.madeSome)
             ui->expectMsgBox(platform::vbOK, "Unable to create bounding features");
+        ui->expectMsgBox(platform::vbOK, "no curve");
         olvek::CreateFaceBoundaryFeatures();
         host->core().clearFailures();
         std::vector<std::string> asked;
@@ -618,8 +627,8 @@ TEST_F(FaceConverters, EdgesWhoseCurvesCannotBeReadAddNothing) {
                 asked.push_back(call);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_NE(asked[0].find(c.asked), std::string::npos) << asked[0];
-        EXPECT_EQ(doc->data().graphicsOfType(korven::krvGraphicTypeFeatureChain).size(),
-                  static_cast<std::size_t>(c.features));
+        EXPECT_EQ(countCalls("IGraphicObjects.RemoveById"), c.madeSome ? 1 : 0);
+        EXPECT_TRUE(doc->data().graphicsOfType(korven::krvGraphicTypeFeatureChain).empty());
         EXPECT_EQ(countCalls("IDocument.Refresh"), 2);
         EXPECT_TRUE(doc->selection().empty());
         EXPECT_TRUE(host->core().errors().empty());

@@ -11,6 +11,7 @@
 #include "tests/geometry_tools/geometry_tool_fixture.h"
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -29,6 +30,7 @@ const char *kPlate = R"({"machineType": 2, "graphics": [
 
 class FaceTools : public GeometryToolTest {
 public:
+    hostsim::SimDocument &document() { return *doc; }
     hostsim::GraphicData &plate() { return *doc->data().findGraphic(1); }
     // The handle of the plate's first face of that surface whose normal or axis is along z
     // with the sign given (0: any) and, for a cylinder, of that radius.
@@ -39,6 +41,15 @@ public:
                 (surface != "plane" || nz == 0 || std::abs(f.origin.z - (nz > 0 ? 20 : 0)) < 1e-9))
                 return f.handle;
         ADD_FAILURE() << "no such face";
+        return 0;
+    }
+    // The face looking up at height z.
+    int32_t floorAt(double z) {
+        for (const auto &f : plate().solid.faces)
+            if (f.surface == "plane" && std::abs(f.normal.z - 1) < 1e-9 &&
+                std::abs(f.origin.z - z) < 1e-9)
+                return f.handle;
+        ADD_FAILURE() << "no floor at " << z;
         return 0;
     }
     int32_t sideFace(double nx, double ny) {
@@ -138,9 +149,15 @@ TEST_F(FaceTools, FreeEdgesBecomeFeatures) {
          },
          {6, 1, 1},
          ""},
-        {"the through hole's wall holds its seam twice: both circles and the seam twice",
+        {"the through hole's wall: its two circles; the seam its loop holds twice bounds nothing",
          [](FaceTools &t) { return std::vector<int32_t>{t.face("cylinder", 0, 5)}; },
-         {3, 1},
+         {1, 1},
+         ""},
+        {"the blind hole's wall and bottom: the rim alone",
+         [](FaceTools &t) {
+             return std::vector<int32_t>{t.face("cylinder", 0, 4), t.floorAt(8)};
+         },
+         {1},
          ""},
         {"a face among other objects counts alone",
          [](FaceTools &t) {
@@ -196,7 +213,8 @@ TEST_F(FaceTools, AFreeformFeatureGivesItsRoleOneFaces) {
     const Case cases[] = {
         {"the top with role 1, the bottom with role 2", {1, 2}, false, {4, 1, 1}, ""},
         {"no item of role 1", {2, 2}, false, {}, "No faces are selected"},
-        {"with a face beside it the feature is passed over", {1, 1}, true, {3, 1}, ""},
+        // The blind hole's wall: its two circles, not the seam.
+        {"with a face beside it the feature is passed over", {1, 1}, true, {1, 1}, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,8 +239,10 @@ TEST_F(FaceTools, AFreeformFeatureGivesItsRoleOneFaces) {
 TEST_F(FaceTools, NothingMadeGivesItsMessage) {
     openJson(kPlate);
     doc->select({face("plane", 1)});
-    host->core().failOn("IFeatureRecognition.CreateFeaturesFromElements");
+    host->core().failOn("IFeatureRecognition.CreateFeaturesFromElements", hostsim::kErrHostFail,
+                        "no features today");
     ui->expectMsgBox(platform::vbOK, "Unable to create bounding features");
+    ui->expectMsgBox(platform::vbOK, "no features today");
     olvek::CreateFaceBoundaryFeatures();
     EXPECT_TRUE(doc->selection().empty());
     EXPECT_FALSE(host->busy());
@@ -370,6 +390,122 @@ TEST_F(HoleFeatures, FeaturesTakeTheFlaggedPlaneAlongTheirAxis) {
 TEST_F(HoleFeatures, NoDocumentDoesNothing) {
     olvek::AutoCreateHoleFX();
     EXPECT_TRUE(host->core().errors().empty());
+}
+
+// A person who answers every message box with OK and the colour dialog with red, noting what
+// the boxes said: which boxes a failing host call leads to differs from call to call.
+class NotingUi : public platform::UnattendedUiDriver {
+public:
+    int32_t messageBox(const platform::MessageBoxRequest &request) override {
+        prompts.push_back(request.prompt);
+        return platform::vbOK;
+    }
+    std::optional<uint32_t> colorDialog(const platform::ColorDialogRequest &) override {
+        return 255;
+    }
+    std::vector<std::string> prompts;
+};
+
+// The host calls of a run as failOn names them, each with the number of calls of its member
+// before it.
+std::vector<std::pair<std::string, int>> callPositions(const std::vector<std::string> &calls) {
+    std::vector<std::pair<std::string, int>> out;
+    std::map<std::string, int> seen;
+    for (const std::string &call : calls) {
+        if (call.rfind("event ", 0) == 0)
+            continue;
+        const std::string member = call.substr(0, std::min(call.find('('), call.find(" = ")));
+        out.emplace_back(member, seen[member]++);
+    }
+    return out;
+}
+
+// Every host call of commands 11, 14 and 15 made to fail in turn: the person is told the
+// failure's description once, whatever else the command says, and no feature stays that the
+// failing step had begun (a boundary made of part of its edges, point-to-point features without
+// the name of their hole). The rest of the command still runs: the busy flag is lowered and the
+// edit block closed, unless that very call is the one that fails.
+TEST_F(HoleFeatures, AFailingHostCallIsToldOnceAndLeavesNoHalfMadeFeature) {
+    struct Command {
+        const char *name;
+        const char *document;
+        std::function<void(HoleFeatures &)> prepare;
+        std::function<void()> run;
+        std::function<void(HoleFeatures &)> check;
+    };
+    auto sorted = [](std::vector<int32_t> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    const Command commands[] = {
+        {"15: the top of a plate with two holes", kPlate,
+         [](HoleFeatures &t) { t.document().select({t.face("plane", 1)}); },
+         [] { olvek::CreateFaceBoundaryFeatures(); },
+         [&](HoleFeatures &t) {
+             const auto made = sorted(t.chains());
+             EXPECT_TRUE(made.empty() || made == (std::vector<int32_t>{1, 1, 4}));
+         }},
+        {"11: three holes, one of them with a pattern", kFourHoles,
+         [](HoleFeatures &t) {
+             t.document().data().modelFeatures = {
+                 feature("CT_SimpleHole", "Hole1", {t.wall(20)}),
+                 feature("CT_LinearPattern", "P", {t.wall(80)},
+                         {feature("CT_SimpleHole", "Hole1", {t.wall(20)})}),
+                 feature("CT_Thread", "Hole2", {t.wall(40)}),
+                 feature("SW_HoleWzd", "Hole3", {t.wall(60)})};
+             for (auto &f : t.document().data().modelFeatures)
+                 f.displayName = "Drill " + f.name;
+         },
+         [] { olvek::AutoCreateHoleFX(); },
+         [](HoleFeatures &t) {
+             for (const std::string &name : t.made())
+                 EXPECT_EQ(name.rfind("Drill Hole", 0), 0u) << name;
+             EXPECT_LE(t.made().size(), 4u);
+         }},
+        {"14: two faces and a segment", kPlate,
+         [](HoleFeatures &t) {
+             t.document().select({t.face("plane", 1), t.face("cylinder", 0, 5), 2});
+         },
+         [] { olvek::ChangeFaceColor(); },
+         [](HoleFeatures &t) {
+             for (int32_t face : {t.face("plane", 1), t.face("cylinder", 0, 5)})
+                 EXPECT_TRUE(t.colorOf(face) == 255 || t.colorOf(face) == -1);
+             EXPECT_EQ(t.document().data().findGraphic(2)->color, 3);
+         }},
+    };
+    auto noting = std::make_shared<NotingUi>();
+    platform::setUiDriver(noting);
+    for (const Command &c : commands) {
+        SCOPED_TRACE(c.name);
+        openJson(c.document);
+        c.prepare(*this);
+        const hostsim::DocumentData job = doc->data();
+        host->core().setRecording(true);
+        host->core().clearCalls();
+        c.run();
+        const auto positions = callPositions(host->core().calls());
+        ASSERT_GT(positions.size(), 10u);
+        for (const auto &[member, skip] : positions) {
+            const std::string failure = "refused: " + member + " " + std::to_string(skip);
+            SCOPED_TRACE(failure);
+            doc = host->openDocumentData(job, "C:\\Korven\\Parts\\part.json");
+            c.prepare(*this);
+            noting->prompts.clear();
+            host->core().failOn(member, hostsim::kErrHostFail, failure, skip);
+            c.run();
+            host->core().clearFailures();
+            EXPECT_EQ(std::count(noting->prompts.begin(), noting->prompts.end(), failure), 1);
+            c.check(*this);
+            if (member != "IApplication.Busy") {
+                EXPECT_FALSE(host->busy());
+            }
+            if (member != "IDocument.EndTransaction") {
+                EXPECT_EQ(doc->openTransactions(), 0);
+            }
+            EXPECT_TRUE(host->core().errors().empty());
+        }
+    }
+    platform::setUiDriver(ui);
 }
 
 } // namespace

@@ -48,11 +48,22 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"H 7", 20, 0, -0.021}, FitCase{"h 6", 3150, 0, -0.135},
                       FitCase{"h 6", 3150.5, 0, 0},
                       // Deviation band 560-630, tolerance band 500-630.
-                      FitCase{"m 6", 600, 0.07, 0.026}, FitCase{"j 6", 600, 0.044, 0},
+                      FitCase{"m 6", 600, 0.07, 0.026}, FitCase{"k 6", 600, 0.044, 0},
                       FitCase{"h", 20, 0, 0}, FitCase{"w 6", 20, 0, 0}, FitCase{"h 19", 20, 0, 0},
                       FitCase{"h  7", 20, 0, 0}, FitCase{"", 20, 0, 0}));
 
 class BoreFit : public ShaftFit {};
+
+// Limit deviations as ISO 286-2 lists them, where the standard's footnotes and gaps part from
+// the general rules: j is defined up to 500 mm only; js from IT7 to IT11 is made whole
+// micrometres by an even tolerance.
+INSTANTIATE_TEST_SUITE_P(
+    Footnotes, ShaftFit,
+    ::testing::Values(FitCase{"j 6", 500, 0.020, -0.020}, FitCase{"j 6", 600, 0, 0},
+                      FitCase{"j 6", 3150, 0, 0}, FitCase{"k 6", 300, 0.036, 0.004},
+                      FitCase{"m 6", 300, 0.052, 0.020}, FitCase{"js 7", 20, 0.010, -0.010},
+                      FitCase{"js 8", 40, 0.019, -0.019}, FitCase{"js 9", 20, 0.026, -0.026},
+                      FitCase{"js 6", 20, 0.0065, -0.0065}));
 
 TEST_P(BoreFit, FollowsTheHoleRulesOfTheStandard) {
     const FitCase &c = GetParam();
@@ -79,6 +90,27 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"P 8", 20, -0.022, -0.055}, FitCase{"J 7", 100, 0.022, -0.013},
                       FitCase{"J 6", 600, 0, 0}, FitCase{"H 6", 3150.5, 0, 0},
                       FitCase{"0", 20, 0, 0}, FitCase{"W 6", 20, 0, 0}));
+
+// The hole rules to the footnote, at the sizes where they part from the general ones: M6 from
+// 250 to 315 mm has ES -9 rather than -11; the bands on each side, and beyond 500 mm where no
+// delta is added; J up to 500 mm only; JS from IT7 to IT11 in whole micrometres; N coarser than
+// IT8 not up to 1 mm.
+INSTANTIATE_TEST_SUITE_P(
+    Footnotes, BoreFit,
+    ::testing::Values(FitCase{"M 6", 300, -0.009, -0.041}, FitCase{"M 6", 250.001, -0.009, -0.041},
+                      FitCase{"M 6", 315, -0.009, -0.041}, FitCase{"M 6", 250, -0.008, -0.037},
+                      FitCase{"M 6", 315.001, -0.010, -0.046}, FitCase{"M 6", 450, -0.010, -0.050},
+                      FitCase{"M 6", 2, -0.002, -0.008}, FitCase{"M 6", 600, -0.026, -0.070},
+                      FitCase{"M 7", 300, 0, -0.052}, FitCase{"K 6", 300, 0.005, -0.027},
+                      FitCase{"K 6", 2, 0, -0.006}, FitCase{"K 6", 600, 0, -0.044},
+                      FitCase{"N 6", 300, -0.025, -0.057}, FitCase{"N 6", 5, -0.005, -0.013},
+                      FitCase{"N 6", 600, -0.044, -0.088}, FitCase{"J 6", 300, 0.025, -0.007},
+                      FitCase{"J 6", 500, 0.033, -0.007}, FitCase{"R 6", 300, -0.089, -0.121},
+                      FitCase{"R 6", 5, -0.012, -0.020}, FitCase{"S 6", 300, -0.161, -0.193},
+                      FitCase{"S 6", 5, -0.016, -0.024}, FitCase{"G 6", 300, 0.049, 0.017},
+                      FitCase{"F 7", 300, 0.108, 0.056}, FitCase{"H 11", 300, 0.32, 0},
+                      FitCase{"JS 7", 20, 0.010, -0.010}, FitCase{"JS 11", 5, 0.037, -0.037},
+                      FitCase{"N 9", 1, 0, 0}, FitCase{"N 9", 2, -0.004, -0.029}));
 
 // -- the transcribed tables --
 

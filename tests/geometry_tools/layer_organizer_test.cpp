@@ -5,6 +5,8 @@
 #include "platform/text.h"
 #include "tests/geometry_tools/geometry_tool_fixture.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -64,8 +66,9 @@ protected:
     }
     std::set<int> objectsOn(const std::string &name) const {
         std::set<int> out;
+        const int32_t layer = doc->data().layerNamed(name);
         for (const auto &g : doc->data().graphics)
-            if (platform::equalNoCase(g.layer, name))
+            if (layer != 0 && g.layer == layer)
                 out.insert(g.key);
         return out;
     }
@@ -169,7 +172,7 @@ TEST_F(LayerOrganizer, ApplyRenamesInPlaceAndObjectsAndVisibilityFollowTheNames)
     EXPECT_EQ(objectsOn("Zero"), onZero);
     EXPECT_FALSE(visible("A"));
     EXPECT_TRUE(visible("B"));
-    EXPECT_EQ(doc->data().findGraphic(99)->layer, "");
+    EXPECT_EQ(doc->data().findGraphic(99)->layer, 0);
     EXPECT_EQ(doc->undoSteps(), 1u);
 }
 
@@ -297,6 +300,87 @@ TEST_F(LayerOrganizer, AFailurePartWayBringsEverythingBackInEitherMode) {
         EXPECT_EQ(hostsim::documentToJson(doc->data()), before) << c.member;
         EXPECT_EQ(refilled, (std::vector<std::string>{"Zero", "A", "B", "C"})) << c.member;
         EXPECT_EQ(doc->undoSteps(), 0u) << c.member;
+    }
+}
+
+// Each host call of Apply made to fail in turn, in both modes. Up to the closing of the edit
+// block the document comes back exactly as it was, the error is shown and the list refilled;
+// after it the document stays as the successful Apply left it.
+TEST_F(LayerOrganizer, EveryHostCallOfApplyThatFailsLeavesTheDocumentAsBeforeOrAsApplied) {
+    const std::string json =
+        layerDocument({{"Zero", 1, true, 0}, {"A", 2, false, 1}, {"B", 3, true, 7}, {"C", 2}});
+    const std::vector<std::string> listed{"Zero", "A", "B", "C"};
+    auto member = [](const std::string &call) {
+        return call.substr(0, std::min(call.find('('), call.find(" = ")));
+    };
+    for (const bool renumber : {false, true}) {
+        // The successful Apply, and the host calls it makes in order.
+        openJson(json);
+        const std::string before = hostsim::documentToJson(doc->data());
+        std::vector<std::string> calls;
+        ui->expectForm("frmLayerOrganizerDialog")
+            .set("lstLayers", "A")
+            .click("cmdDown")
+            .set("chkRenumber", renumber ? "1" : "0")
+            .run([&](platform::Form &) { host->core().clearCalls(); })
+            .click("cmdApply")
+            .run([&](platform::Form &) { calls = host->core().calls(); })
+            .closeBox();
+        olvek::ShowLayerOrganizer();
+        const std::string applied = hostsim::documentToJson(doc->data());
+        ASSERT_NE(applied, before);
+        std::erase_if(calls, [](const std::string &c) { return c.rfind("event ", 0) == 0; });
+        auto position = [&](const std::string &wanted) {
+            const auto it = std::find_if(calls.begin(), calls.end(),
+                                         [&](const auto &c) { return member(c) == wanted; });
+            return static_cast<std::size_t>(it - calls.begin());
+        };
+        // Up to the closing of the edit block Apply comes back; up to Refresh it shows the error.
+        const std::size_t endAt = position("IDocument.EndTransaction");
+        const std::size_t refreshAt = position("IDocument.Refresh");
+        ASSERT_LT(endAt, refreshAt);
+        ASSERT_LT(refreshAt, calls.size());
+        // Members the refilling of the list asks: failing still, they leave it short.
+        std::set<std::string> refilling;
+        for (std::size_t i = refreshAt + 1; i < calls.size(); ++i)
+            refilling.insert(member(calls[i]));
+
+        std::map<std::string, int> seen;
+        for (std::size_t at = 0; at < calls.size(); ++at) {
+            const std::string failing = member(calls[at]);
+            const int skip = seen[failing]++;
+            const std::string which = std::string(renumber ? "renumbering, " : "renaming, ") +
+                                      "call " + std::to_string(at + 1) + ": " + calls[at];
+            openJson(json);
+            std::vector<std::string> refilled;
+            ui->expectForm("frmLayerOrganizerDialog")
+                .set("lstLayers", "A")
+                .click("cmdDown")
+                .set("chkRenumber", renumber ? "1" : "0")
+                .run([&](platform::Form &) {
+                    host->core().failOn(failing, 5, "the host says no", skip);
+                })
+                .click("cmdApply")
+                .run([&](platform::Form &f) {
+                    host->core().clearFailures();
+                    refilled = items(f);
+                })
+                .closeBox();
+            if (at <= refreshAt)
+                ui->expectMsgBox(platform::vbOK, "the host says no");
+            olvek::ShowLayerOrganizer();
+            const std::string now = hostsim::documentToJson(doc->data());
+            if (at < endAt) {
+                EXPECT_EQ(now, before) << which;
+                EXPECT_EQ(doc->undoSteps(), 0u) << which;
+                EXPECT_EQ(doc->openTransactions(), 0) << which;
+                if (!refilling.count(failing)) {
+                    EXPECT_EQ(refilled, listed) << which;
+                }
+            } else {
+                EXPECT_EQ(now, applied) << which;
+            }
+        }
     }
 }
 

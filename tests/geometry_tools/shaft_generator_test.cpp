@@ -103,7 +103,7 @@ TEST_F(ShaftGenerator, LastStepShowsWhatWasCreatedAndToXPlusGrowsTheOtherWay) {
     expectSeg(s[1], 0, 10.00425, 10, 10.00425);
 }
 
-TEST_F(ShaftGenerator, ARadiusTakesTheFitOfItsDiameterAndHalfItsMeanDeviation) {
+TEST_F(ShaftGenerator, ARadiusTakesTheFitOfItsDiameterAndHalfItsDeviations) {
     std::string max, min, mean;
     ui->expectForm("frmWellengenerator")
         .set("Option2", "1")
@@ -114,8 +114,9 @@ TEST_F(ShaftGenerator, ARadiusTakesTheFitOfItsDiameterAndHalfItsMeanDeviation) {
         .click("btn_left")
         .click("btn_Ok");
     olvek::ShowShaftGenerator();
-    // h7 at 80 mm: 0/-0.030.
-    EXPECT_EQ(min, "-.03");
+    // h7 at 80 mm: 0/-0.030 on the diameter, half of it on the radius.
+    EXPECT_EQ(max, " 0");
+    EXPECT_EQ(min, "-.015");
     EXPECT_EQ(mean, " 39.9925");
     const auto s = segments();
     ASSERT_EQ(s.size(), 2u);
@@ -244,17 +245,100 @@ TEST_F(ShaftGenerator, AFailingHostCallShowsItsDescriptionAndTheStepIsNotHalfDra
     expectBalancedBlocks();
 }
 
-TEST_F(ShaftGenerator, ABlendOfNoLengthIsPassedToTheHostWhichRefusesIt) {
-    ui->expectForm("frmWellengenerator")
-        .set("txt_DM_L", "40")
-        .set("txt_L_L", "30")
-        .click("btn_left")
-        .click("btn_left")
-        .click("btn_Ok");
-    ui->expectMsgBox(platform::vbOK, "no length");
-    olvek::ShowShaftGenerator();
-    EXPECT_EQ(segments().size(), 2u);
-    expectBalancedBlocks();
+// A step of the previous radius: without a blend it has no shoulder, so only its cylinder is
+// drawn; with a blend, the blend runs along the same radius.
+TEST_F(ShaftGenerator, AStepOfTheSameRadiusContinuesTheOutline) {
+    struct Case {
+        const char *blend;
+        std::vector<Seg> added; // after the first step's two segments
+    };
+    const Case cases[] = {{"0", {{-30, 20, -60, 20}}},
+                          {"2", {{-30, 20, -32, 20}, {-32, 20, -62, 20}}}};
+    for (const Case &c : cases) {
+        SetUp();
+        ui->expectForm("frmWellengenerator")
+            .set("txt_DM_L", "40")
+            .set("txt_L_L", "30")
+            .click("btn_left")
+            .set("txt_Dist_LR", c.blend)
+            .click("btn_left")
+            .click("btn_Ok");
+        olvek::ShowShaftGenerator();
+        const auto s = segments();
+        ASSERT_EQ(s.size(), 2 + c.added.size()) << c.blend;
+        for (std::size_t i = 0; i < c.added.size(); ++i)
+            expectSeg(s[2 + i], c.added[i].ax, c.added[i].ay, c.added[i].bx, c.added[i].by);
+        EXPECT_EQ(doc->undoSteps(), 1u);
+        expectBalancedBlocks();
+        TearDown();
+    }
+}
+
+// A dialog whose edit block the host refuses does not stay loaded: the error goes to the caller
+// and nothing is left to hold the add-in.
+TEST_F(ShaftGenerator, ALoadTheHostRefusesLeavesNoDialogLoaded) {
+    for (const char *failing : {"IDocument.BeginTransaction", "IApplication.ActiveDocument"}) {
+        SetUp();
+        host->core().failOn(failing);
+        EXPECT_THROW(olvek::ShowShaftGenerator(), korven::HostError) << failing;
+        host->core().clearFailures();
+        EXPECT_EQ(platform::findLoadedForm("frmWellengenerator"), nullptr) << failing;
+        EXPECT_EQ(doc->openTransactions(), 0) << failing;
+        // The next run works as ever.
+        ui->expectForm("frmWellengenerator")
+            .set("txt_DM_L", "40")
+            .set("txt_L_L", "30")
+            .click("btn_left")
+            .click("btn_Ok");
+        olvek::ShowShaftGenerator();
+        EXPECT_EQ(segments().size(), 2u) << failing;
+        EXPECT_EQ(doc->openTransactions(), 0) << failing;
+        EXPECT_EQ(doc->undoSteps(), 1u) << failing;
+        TearDown();
+    }
+}
+
+// The steps go to the document the dialog opened its block in: a host that no longer says which
+// document is active changes nothing of a step, and a step that fails is taken back whole
+// without asking it.
+TEST_F(ShaftGenerator, AStepNeedsNoActiveDocument) {
+    struct Case {
+        int skip;          // ActiveDocument calls let through after the first step
+        bool segmentFails; // the second step's cylinder is refused as well
+    };
+    const Case cases[] = {{0, false}, {1, false}, {2, false}, {3, false}, {0, true}, {2, true}};
+    for (const Case &c : cases) {
+        const std::string name = std::to_string(c.skip) + (c.segmentFails ? " refused" : "");
+        SetUp();
+        ui->expectForm("frmWellengenerator")
+            .set("txt_DM_L", "40")
+            .set("txt_L_L", "30")
+            .click("btn_left")
+            .set("txt_DM_L", "30")
+            .set("txt_Dist_LR", "2")
+            .run([&](platform::Form &) {
+                host->core().failOn("IApplication.ActiveDocument", hostsim::kErrHostFail, "",
+                                    c.skip);
+                if (c.segmentFails)
+                    host->core().failOn("ISegments.Add", 5, "no segment today", 1);
+            })
+            .click("btn_left")
+            .run([&](platform::Form &) { host->core().clearFailures(); })
+            .click("btn_Ok");
+        if (c.segmentFails)
+            ui->expectMsgBox(platform::vbOK, "no segment today");
+        olvek::ShowShaftGenerator();
+        const auto s = segments();
+        ASSERT_EQ(s.size(), c.segmentFails ? 2u : 4u) << name;
+        if (!c.segmentFails) {
+            expectSeg(s[2], -30, 20, -32, 15);
+            expectSeg(s[3], -32, 15, -62, 15);
+        }
+        EXPECT_EQ(doc->openTransactions(), 0) << name;
+        EXPECT_EQ(doc->undoSteps(), 1u) << name;
+        expectBalancedBlocks();
+        TearDown();
+    }
 }
 
 } // namespace

@@ -42,7 +42,7 @@ TEST_F(DocumentEditing, RemovingALayerMovesItsObjectsToTheDefaultLayer) {
 
     layers->Remove("HIDDEN");
     EXPECT_EQ(layers->Count(), 0);
-    EXPECT_EQ(doc->data().findGraphic(chain)->layer, "");
+    EXPECT_EQ(doc->data().findGraphic(chain)->layer, 0);
     EXPECT_THROW(layers->Remove("Hidden"), HostError);
 }
 

@@ -336,7 +336,7 @@ TEST_F(DrawnObjects, TheDefaultLayerIsNothing) {
     EXPECT_EQ(object->Layer()->Name(), "Contours");
     object->setLayer(nullptr);
     EXPECT_EQ(object->Layer(), nullptr);
-    EXPECT_EQ(doc->data().findGraphic(key)->layer, "");
+    EXPECT_EQ(doc->data().findGraphic(key)->layer, 0);
 }
 
 TEST_F(DrawnObjects, PointToPointFeaturesHoldTheirPointsInOrder) {

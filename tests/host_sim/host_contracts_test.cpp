@@ -231,7 +231,7 @@ TEST_F(HostContracts, TranslatedCopyTakesTheLayerAndPropertiesOfTheMoment) {
     d.addLayer("Contours");
     const int32_t chain =
         d.addFeatureChain("Contour", hostsim::polygon({{0, 0}, {10, 0}, {10, 5}}));
-    d.findGraphic(chain)->layer = "Hidden";
+    d.findGraphic(chain)->layer = d.layerNamed("Hidden");
     d.addProperty(d.findGraphic(chain)->properties, "Depth", 5, korven::Variant(4.5));
     open();
     auto set = doc->SelectionSets()->Add("work");

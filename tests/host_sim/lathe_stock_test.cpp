@@ -245,10 +245,18 @@ TEST_F(ProcessFiles, EachTechnologyOfTheFileBecomesAnOperationOnTheFeature) {
         EXPECT_EQ(ops[i].technology.type, 400 + static_cast<int32_t>(i));
         EXPECT_EQ(ops[i].feature, feature);
     }
-    // A tool's technology or an object that is no feature makes no operation.
+    // A tool's technology or an object that is no feature makes no operation: the host refuses
+    // the argument (E_INVALIDARG), which the add-in tells from a call that fails.
     auto tool = doc->TechnologyUtility()->DefaultTechnology(1001, 71);
-    EXPECT_THROW(operations->Add(tool, doc->objectByKey(feature)), HostError);
-    EXPECT_THROW(operations->Add(technologies[0], doc->objectByKey(point)), HostError);
+    for (auto [technology, object] : {std::pair{tool, doc->objectByKey(feature)},
+                                      std::pair{technologies[0], doc->objectByKey(point)}}) {
+        try {
+            operations->Add(technology, object);
+            ADD_FAILURE() << "added";
+        } catch (const HostError &e) {
+            EXPECT_EQ(e.number(), hostsim::kErrHostInvalidArg);
+        }
+    }
     EXPECT_EQ(operations->Count(), 3);
 }
 

@@ -7,6 +7,7 @@
 #include "korven/graphics.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace korven;
 
@@ -38,7 +39,53 @@ TEST_F(Layers, ARenamedLayerKeepsItsObjectsAndNamesStayUniqueWithoutCase) {
     EXPECT_THROW(parts->setName(""), HostError);
     EXPECT_EQ(parts->Name(), "Fixtures");
     parts->setName("FIXTURES");
-    EXPECT_EQ(doc->data().findGraphic(10)->layer, "FIXTURES");
+    EXPECT_EQ(query<IGraphicObject>(doc->objectByKey(10))->Layer()->Name(), "FIXTURES");
+}
+
+// An object belongs to its layer, not to a name: renames carry it (also when another layer takes
+// the old name), a removal puts it on the default layer for good, and saving writes the layer's
+// name as it stands, which loading finds again.
+TEST_F(Layers, ObjectsFollowTheirLayerThroughRenamesRemovalAndSaving) {
+    auto layerOf = [&](int32_t key) -> std::string {
+        auto layer = query<IGraphicObject>(doc->objectByKey(key))->Layer();
+        return layer ? layer->Name() : "default";
+    };
+    auto parts = layers->Item(2);
+    parts->setName("Fixtures");
+    layers->Item(3)->setName("Parts");
+    EXPECT_EQ(layerOf(10), "Fixtures");
+    query<IGraphicObject>(doc->objectByKey(11))->setLayer(layers->Item("parts"));
+
+    auto saved = nlohmann::json::parse(hostsim::documentToJson(doc->data()));
+    EXPECT_EQ(saved["graphics"][0]["layer"], "Fixtures"); // written "parts" in the document read
+    EXPECT_EQ(saved["graphics"][1]["layer"], "Parts");
+    auto again = hostsim::documentFromJson(saved.dump());
+    const hostsim::LayerData *fixtures = again.findLayer(again.findGraphic(10)->layer);
+    ASSERT_NE(fixtures, nullptr);
+    EXPECT_EQ(fixtures->name, "Fixtures");
+    EXPECT_FALSE(fixtures->visible);
+    EXPECT_EQ(again.findGraphic(11)->layer, again.layerNamed("Parts"));
+
+    layers->Remove("Fixtures");
+    layers->Add("Fixtures");
+    EXPECT_EQ(layerOf(10), "default");
+    EXPECT_EQ(
+        nlohmann::json::parse(hostsim::documentToJson(doc->data()))["graphics"][0].count("layer"),
+        0u);
+}
+
+// A drawn object on a layer the document does not list lies on the default layer, and loading
+// says so.
+TEST(LayerNames, AnObjectOnALayerTheDocumentLacksIsNoted) {
+    support::TempMachine machine;
+    const auto d = hostsim::documentFromJson(R"({"layers": [{"key": 1, "name": "A"}],
+        "graphics": [{"key": 2, "type": 1, "layer": "B", "points": [[0, 0, 0]]},
+                     {"key": 3, "type": 1, "layer": "a", "points": [[0, 0, 0]]}]})");
+    EXPECT_EQ(d.graphics[0].layer, 0);
+    EXPECT_EQ(d.graphics[1].layer, 1);
+    EXPECT_EQ(d.warnings,
+              (std::vector<std::string>{"graphics[0] lies on the layer \"B\", which the document "
+                                        "lacks (on the default layer instead)"}));
 }
 
 TEST_F(Layers, NumbersStartAtZeroAndANewLayerTakesTheHighestPlusOne) {

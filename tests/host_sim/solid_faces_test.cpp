@@ -137,7 +137,47 @@ INSTANTIATE_TEST_SUITE_P(
                  4,
                  40,
                  {20, 40, 10},
-                 0}),
+                 0},
+        // Ends oblique to the axis: the wall reaches along its axis from the lowest point of its
+        // lower rim to the highest of its upper one. Tilted by 30 degrees in xz, radius 3, a rim
+        // in a horizontal plane spans 2 r sin 30 = 3 across z, so along the axis the wall runs
+        // (height + 3) / cos 30 between two such rims, and the entry lies on the axis at the
+        // height of the upper rim's highest point.
+        HoleCase{"through, tilted by 30 degrees",
+                 R"({"cut": [{"box": {"min": [0, 0, 0], "max": [40, 40, 20]}},
+                     {"cylinder": {"base": [10, 20, -7.320508075688772],
+                                   "axis": [0.5, 0, 0.8660254037844386], "radius": 3,
+                                   "height": 40}}]})",
+                 {3},
+                 6,
+                 23 / 0.8660254037844386,
+                 {10 + 0.5 * 28.820508075688772 / 0.8660254037844386, 20, 21.5},
+                 0},
+        // From its flat bottom at z = 8 (square to the axis) up to the upper rim: (20 - 8 + 1.5)
+        // / cos 30 along the axis.
+        HoleCase{"blind, tilted by 30 degrees",
+                 R"({"cut": [{"box": {"min": [0, 0, 0], "max": [40, 40, 20]}},
+                     {"cylinder": {"base": [15, 20, 8], "axis": [0.5, 0, 0.8660254037844386],
+                                   "radius": 3, "height": 20}}]})",
+                 {3},
+                 6,
+                 13.5 / 0.8660254037844386,
+                 {15 + 0.5 * 13.5 / 0.8660254037844386, 20, 21.5},
+                 0},
+        // A wedge whose top rises by 1 in 2 along x (z = 10 + x / 2), drilled upright at x = 20
+        // from z = 5: the rim's highest point is r / 2 above the top at the axis, 20 + 1.5.
+        HoleCase{"upright into a slanted face",
+                 R"({"cut": [{"extrusion": {"profile": [{"line": [[0, 0, 0], [40, 0, 0]]},
+                                                       {"line": [[40, 0, 0], [40, 0, 30]]},
+                                                       {"line": [[40, 0, 30], [0, 0, 10]]},
+                                                       {"line": [[0, 0, 10], [0, 0, 0]]}],
+                                           "direction": [0, 40, 0]}},
+                     {"cylinder": {"base": [20, 20, 5], "radius": 3, "height": 30}}]})",
+                 {3},
+                 6,
+                 16.5,
+                 {20, 20, 21.5},
+                 81}),
     [](const auto &test) {
         std::string n = test.param.name;
         for (char &ch : n)

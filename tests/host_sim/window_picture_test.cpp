@@ -11,6 +11,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -221,6 +222,26 @@ TEST(WindowPicture, CirclePixelsLieAtItsRadius) {
     EXPECT_EQ(drawnNear(bigger, kWhite, width / 2.0 + radius, height / 2.0, 3), 0);
 }
 
+// A circle whose V axis was set shorter than U is drawn as the ellipse the axes describe: ink at
+// the ends of both axes, none where the circle of the major radius would cross the minor axis.
+TEST(WindowPicture, ACircleWithShortenedVIsDrawnAsItsEllipse) {
+    hostsim::DocumentData d;
+    hostsim::ChainElement e = hostsim::circle({0, 0, 0}, 12);
+    e.axisU = Xyz{1, 0, 0};
+    e.axisV = Xyz{0, 0.5, 0};
+    addDrawn(d, korven::krvGraphicTypeCircle, {e}, kRed, 3);
+    setView(d, {0, 0, 0}, 4);
+    const Pixels p = picture(d, plain(kWindowWidth, kWindowHeight));
+    const double major = 12 / unitsPerWindowPixel(d);
+    const double x0 = kWindowWidth / 2.0, y0 = kWindowHeight / 2.0;
+    EXPECT_GT(drawnNear(p, kWhite, x0 + major, y0), 0);
+    EXPECT_GT(drawnNear(p, kWhite, x0 - major, y0), 0);
+    EXPECT_GT(drawnNear(p, kWhite, x0, y0 - major / 2), 0);
+    EXPECT_GT(drawnNear(p, kWhite, x0, y0 + major / 2), 0);
+    EXPECT_EQ(drawnNear(p, kWhite, x0, y0 - major, 3), 0);
+    EXPECT_EQ(drawnNear(p, kWhite, x0, y0 + major, 3), 0);
+}
+
 TEST(WindowPicture, EachKindOfDrawnObjectShowsWhereItLies) {
     // Model points (z 0, top view about the origin) where each object leaves pixels, and where
     // it leaves none.
@@ -297,7 +318,7 @@ TEST(WindowPicture, WhatIsDrawnAndWhatIsLeftOut) {
     const int32_t hidden = d.addLayer("Hidden");
     addDrawn(d, korven::krvGraphicTypeSegment, {hostsim::segment({-50, 0, 0}, {50, 0, 0})});
     addDrawn(d, korven::krvGraphicTypeSegment, {hostsim::segment({0, -50, 0}, {0, 50, 0})});
-    d.graphics.back().layer = "Hidden";
+    d.graphics.back().layer = hidden;
     d.findLayer(hidden)->visible = false;
     // A feature chain, dashed: some pixels along it stay background.
     d.addFeatureChain("Dashed", {hostsim::segment({-50, 30, 0}, {50, 30, 0})});
@@ -389,6 +410,131 @@ TEST(WindowPicture, StockAndTheActivePlaneAxes) {
     for (int32_t c : picture(d, plain(width, height)).colors)
         ASSERT_EQ(c, kWhite)
             << "no stock while the simulation is off, no plane when none is active";
+}
+
+// The picture of the document as the runner asks for it: framed, from a side, with names.
+Pixels framed(const hostsim::DocumentData &d, const hostsim::PictureSettings &s,
+              const hostsim::PictureView &view) {
+    support::TempMachine machine;
+    const auto file = machine.root() / "framed.png";
+    EXPECT_TRUE(hostsim::writePicture(d, s, hostsim::PictureFormat::Png, file, view));
+    return Pixels::ofPng(file.string());
+}
+
+// The columns and rows that hold drawn pixels: left, right, top, bottom.
+std::array<int32_t, 4> inkedBox(const Pixels &p, int32_t background) {
+    std::array<int32_t, 4> box{p.width, -1, p.height, -1};
+    for (int32_t y = 0; y < p.height; ++y)
+        for (int32_t x = 0; x < p.width; ++x)
+            if (p.at(x, y) != background)
+                box = {std::min(box[0], x), std::max(box[1], x), std::min(box[2], y),
+                       std::max(box[3], y)};
+    return box;
+}
+
+// A groove-sized segment on a long contour fills the picture framed around it, the margin
+// left on each side; seen from +x, a segment along z stands upright.
+TEST(WindowPicture, APictureFramesTheObjectsAskedForFromTheSideAskedFor) {
+    hostsim::DocumentData d;
+    addDrawn(d, korven::krvGraphicTypeSegment, {hostsim::segment({0, 0, 0}, {150, 0, 0})});
+    const int32_t small =
+        addDrawn(d, korven::krvGraphicTypeSegment, {hostsim::segment({70, 0, 0}, {72.5, 0.3, 0})});
+    const int32_t width = 400, height = 300;
+    const Pixels whole = framed(d, plain(width, height), {});
+    hostsim::PictureView aroundSmall;
+    aroundSmall.around = {small};
+    aroundSmall.margin = 0.5;
+    const Pixels close = framed(d, plain(width, height), aroundSmall);
+    // 2.5 + 2 x 0.5 mm across nine tenths of 400 pixels, the small segment's middle in the
+    // picture's: its ends 1.25 mm left and right of it, 0.15 mm down and up.
+    const double pixels = 0.9 * width / 3.5;
+    const double ends[2][2] = {{width / 2.0 - 1.25 * pixels, height / 2.0 + 0.15 * pixels},
+                               {width / 2.0 + 1.25 * pixels, height / 2.0 - 0.15 * pixels}};
+    for (const auto &end : ends) {
+        EXPECT_GT(drawnNear(close, kWhite, end[0], end[1], 2), 0) << end[0] << "," << end[1];
+        EXPECT_EQ(drawnNear(whole, kWhite, end[0], end[1], 2), 0) << "a speck unframed";
+    }
+    const auto inWhole = inkedBox(whole, kWhite);
+    EXPECT_NEAR(inWhole[1] - inWhole[0], 0.9 * width, 2) << "unframed, the whole contour";
+
+    hostsim::PictureView fromX;
+    fromX.from = Xyz{1, 0, 0};
+    hostsim::DocumentData upright;
+    addDrawn(upright, korven::krvGraphicTypeSegment, {hostsim::segment({0, 0, 0}, {0, 0, 40})});
+    addDrawn(upright, korven::krvGraphicTypeSegment, {hostsim::segment({0, 0, 0}, {0, 10, 0})});
+    const auto side = inkedBox(framed(upright, plain(width, height), fromX), kWhite);
+    EXPECT_NEAR(side[3] - side[2], 0.9 * height, 2) << "z runs up the picture";
+    EXPECT_NEAR(side[1] - side[0], 0.9 * height / 4, 2) << "y across, a quarter of z";
+}
+
+// A segment in the background's colour shows in black on white, in white on black; another
+// colour stays as it is.
+TEST(WindowPicture, AnObjectInTheBackgroundsColourIsDrawnInAContrastingOne) {
+    struct Case {
+        int32_t background, object, shown;
+    } cases[] = {
+        {kWhite, kWhite, 0x000000},
+        {kWhite, 0xF8F8F8, 0x000000},
+        {0x000000, 0x000000, kWhite},
+        {kWhite, kRed, kRed},
+    };
+    for (const Case &c : cases) {
+        hostsim::DocumentData d;
+        addDrawn(d, korven::krvGraphicTypeSegment, {hostsim::segment({0, 0, 0}, {10, 0, 0})},
+                 c.object, 3);
+        const Pixels p = picture(d, plain(200, 100, c.background));
+        EXPECT_EQ(p.at(100, 50), c.shown) << std::hex << c.background << " " << c.object;
+    }
+}
+
+// Each feature's name is written beside it when asked for, and only then.
+TEST(WindowPicture, FeaturesNamesAreWrittenBesideThem) {
+    hostsim::DocumentData d;
+    const int32_t key = addDrawn(d, korven::krvGraphicTypeFeatureChain,
+                                 {hostsim::segment({0, 0, 0}, {100, 0, 0})}, kRed);
+    d.findGraphic(key)->name = "210 - OD - Right - Main";
+    addDrawn(d, korven::krvGraphicTypeSegment, {hostsim::segment({0, 50, 0}, {100, 50, 0})});
+    const Pixels plainPicture = framed(d, plain(400, 300), {});
+    hostsim::PictureView withNames;
+    withNames.names = true;
+    const Pixels named = framed(d, plain(400, 300), withNames);
+    // Just above the chain's middle, which lies at (200, 240): 100 x 50 mm fitted at 3.6 pixels
+    // a millimetre.
+    auto textPixels = [](const Pixels &p) {
+        int n = 0;
+        for (int32_t y = 215; y < 236; ++y)
+            for (int32_t x = 200; x < 380; ++x)
+                n += (p.at(x, y) & 0xFF) > 150 && ((p.at(x, y) >> 8) & 0xFF) < 100;
+        return n;
+    };
+    EXPECT_EQ(inkedBox(plainPicture, kWhite)[3], 240) << "the chain's row";
+    EXPECT_EQ(textPixels(plainPicture), 0);
+    EXPECT_GT(textPixels(named), 50);
+}
+
+// A face with a colour of its own is filled in it where it is in sight: the top of a block seen
+// from above, not its bottom, which the block hides.
+TEST(WindowPicture, AFaceShowsItsOwnColourWhereItIsInSight) {
+    support::DocumentBuilder builder;
+    builder.box("Block", {0, 0, 0}, {60, 30, 10});
+    auto host = support::makeHost({.document = builder.json()});
+    hostsim::DocumentData &d = host->document()->data();
+    auto &faces = d.graphics.back().solid.faces;
+    auto faceAlong = [&](double nz) -> hostsim::BrepFace & {
+        for (auto &f : faces)
+            if (f.surface == "plane" && std::abs(f.normal.z - nz) < 1e-9)
+                return f;
+        ADD_FAILURE() << "no face";
+        return faces.front();
+    };
+    const Pixels before = picture(d, plain(300, 200));
+    EXPECT_EQ(before.at(150, 100), kWhite);
+    faceAlong(-1).color = 0x00FF00;
+    EXPECT_EQ(picture(d, plain(300, 200)).at(150, 100), kWhite) << "the bottom is hidden";
+    faceAlong(1).color = kRed;
+    const Pixels after = picture(d, plain(300, 200));
+    EXPECT_EQ(after.at(150, 100), kRed) << "the top is in sight";
+    EXPECT_EQ(after.at(150, 5), kWhite) << "outside the block";
 }
 
 TEST(WindowPicture, TheSavedBitmapAndThePngShowTheSameDrawing) {

@@ -279,7 +279,9 @@ TEST_F(FilesTest, AWriteThatRunsOutOfSpaceLeavesTheOldFileWhole) {
     } cases[] = {
         {"text", [&] { return platform::writeTextFile(path, std::string(200, 'x')); }},
         {"bytes", [&] { return platform::writeBinaryFile(path, std::string(200, 'y')); }},
+        {"copy", [&] { return platform::copyFile("C:\\Source\\Settings.ini", path); }},
     };
+    machine_.write("C:\\Source\\Settings.ini", std::string(200, 'z'));
     for (const auto &c : cases) {
         machine_.write(path, old);
         platform::setFreeSpace(10);

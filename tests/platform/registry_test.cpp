@@ -6,12 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace platform;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -428,6 +434,125 @@ TEST_F(RegistryTest, AChangeThatCannotBeStoredFailsAndIsUndone) {
     RegCloseKey(key);
     platform::resetRegistry(machine_.root());
     EXPECT_EQ(stored(HKEY_CURRENT_USER, "Software\\Olvek", "Kept")->data, text("new"));
+}
+
+// A transaction's changes reach the hive together at its commit, or not at all.
+TEST_F(RegistryTest, ATransactionIsSeenOutsideOnlyWhenItCommits) {
+    HKEY key = create(HKEY_CURRENT_USER, "Software\\Olvek\\P");
+    ASSERT_EQ(set(key, "V", REG_SZ, text("old")), ERROR_SUCCESS);
+    RegCloseKey(key);
+    HKEY outside = create(HKEY_CURRENT_USER, "Software\\Olvek");
+    const std::string before = hiveFile(machine_);
+
+    // Rolled back, closed unfinished, or the hive changed meanwhile: nothing of it arrives.
+    struct Ending {
+        const char *what;
+        std::function<bool(HANDLE)> end;
+    };
+    const Ending endings[] = {
+        {"rolled back", [](HANDLE t) { return RollbackTransaction(t); }},
+        {"closed", [](HANDLE t) { return CloseHandle(t); }},
+        {"changed outside",
+         [&](HANDLE t) {
+             EXPECT_EQ(set(outside, "Outside", REG_SZ, text("x")), ERROR_SUCCESS);
+             return !CommitTransaction(t);
+         }},
+        {"disk full",
+         [](HANDLE t) {
+             setFreeSpace(16);
+             const bool failed = !CommitTransaction(t);
+             setFreeSpace(std::nullopt);
+             return failed;
+         }},
+    };
+    for (const Ending &e : endings) {
+        const std::string file = hiveFile(machine_);
+        HANDLE t = CreateTransaction();
+        HKEY root = 0, p = 0;
+        ASSERT_EQ(RegOpenKeyTransactedA(HKEY_CURRENT_USER, "Software\\Olvek", 0, KEY_ALL_ACCESS,
+                                        &root, t),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegDeleteKeyA(root, "P"), ERROR_SUCCESS);
+        ASSERT_EQ(RegCreateKeyExA(root, "P", 0, "", 0, KEY_ALL_ACCESS, nullptr, &p, nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(set(p, "V", REG_SZ, text("new")), ERROR_SUCCESS);
+        EXPECT_EQ(stored(HKEY_CURRENT_USER, "Software\\Olvek\\P", "V")->data, text("old"));
+        EXPECT_TRUE(e.end(t)) << e.what;
+        EXPECT_EQ(stored(HKEY_CURRENT_USER, "Software\\Olvek\\P", "V")->data, text("old"))
+            << e.what;
+        if (std::string(e.what) != "changed outside") {
+            EXPECT_EQ(hiveFile(machine_), file) << e.what;
+        }
+        EXPECT_EQ(set(p, "V", REG_SZ, text("late")), ERROR_INVALID_HANDLE) << e.what;
+        RegCloseKey(p);
+        RegCloseKey(root);
+    }
+
+    HANDLE t = CreateTransaction();
+    HKEY root = 0, p = 0;
+    ASSERT_EQ(
+        RegOpenKeyTransactedA(HKEY_CURRENT_USER, "Software\\Olvek", 0, KEY_ALL_ACCESS, &root, t),
+        ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteKeyA(root, "P"), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExA(root, "P\\Sub", 0, "", 0, KEY_ALL_ACCESS, nullptr, &p, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(set(p, "V", REG_SZ, text("new")), ERROR_SUCCESS);
+    EXPECT_TRUE(CommitTransaction(t));
+    EXPECT_FALSE(stored(HKEY_CURRENT_USER, "Software\\Olvek\\P", "V"));
+    EXPECT_EQ(stored(HKEY_CURRENT_USER, "Software\\Olvek\\P\\Sub", "V")->data, text("new"));
+    EXPECT_NE(hiveFile(machine_), before);
+    // A key opened outside follows into what was committed.
+    HKEY sub = 0;
+    EXPECT_EQ(RegOpenKeyExA(outside, "P\\Sub", 0, KEY_READ, &sub), ERROR_SUCCESS);
+    RegCloseKey(sub);
+    RegCloseKey(p);
+    RegCloseKey(root);
+    RegCloseKey(outside);
+    resetRegistry(machine_.root());
+    EXPECT_EQ(stored(HKEY_CURRENT_USER, "Software\\Olvek\\P\\Sub", "V")->data, text("new"));
+    EXPECT_EQ(stored(HKEY_CURRENT_USER, "Software\\Olvek", "Outside")->data, text("x"));
+}
+
+TEST_F(RegistryTest, AKeyNameHasAtMost255Characters) {
+    std::string umlauts; // 255 characters, 510 bytes of UTF-8
+    for (int i = 0; i < 255; ++i)
+        umlauts += "\xC3\xA4";
+    for (const std::string &name : {std::string(255, 'k'), umlauts}) {
+        HKEY key = create(HKEY_CURRENT_USER, "Software\\Long\\" + name);
+        RegCloseKey(key);
+    }
+    EXPECT_EQ(subKeys(HKEY_CURRENT_USER, "Software\\Long").size(), 2u);
+    HKEY key = 0;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Longer\\" + std::string(256, 'k'), 0,
+                              "", 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_TRUE(subKeys(HKEY_CURRENT_USER, "Software").size() == 1u);
+}
+
+// Temporary files of a hive whose writer died are removed when the hives are opened; a writer
+// that still runs keeps its own.
+TEST_F(RegistryTest, OpeningTheHivesRemovesWhatADeadWriterLeft) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    const fs::path folder = machine_.root() / "Registry";
+    fs::create_directories(folder);
+    auto temporary = [&](long pid) {
+        const std::string name = "HKEY_CURRENT_USER.txt.~" + std::to_string(pid) + "-0";
+        std::ofstream(folder / name) << "key\tSoftware\\Half";
+        return name;
+    };
+    const std::string dead = temporary(child), own = temporary(getpid()),
+                      running = temporary(getppid());
+    std::ofstream(folder / "notes.~1-0") << "not a hive's";
+    resetRegistry(machine_.root());
+    EXPECT_FALSE(fs::exists(folder / dead));
+    EXPECT_FALSE(fs::exists(folder / own));
+    EXPECT_TRUE(fs::exists(folder / running));
+    EXPECT_TRUE(fs::exists(folder / "notes.~1-0"));
+    EXPECT_TRUE(subKeys(HKEY_CURRENT_USER, "Software").empty());
 }
 
 } // namespace

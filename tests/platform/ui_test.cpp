@@ -311,6 +311,40 @@ TEST_F(UiTest, FormLifeCycle) {
     EXPECT_TRUE(terminated);
 }
 
+// A load that raises leaves no loaded form behind: nothing keeps it, its timers are still and
+// it terminates with its last reference; its Unload event, for a load never finished, does not
+// run. Shown modally, the error reaches the caller and no dialog comes up.
+TEST_F(UiTest, AFormWhoseLoadRaisesIsNotLeftLoaded) {
+    for (bool modal : {false, true}) {
+        support::ScriptedUiDriver ui; // any dialog shown would be a question nobody expects
+        bool terminated = false;
+        int ticks = 0;
+        std::weak_ptr<frmSample> watch;
+        {
+            auto f = makeForm<frmSample>();
+            watch = f;
+            f->onTerminate = [&] { terminated = true; };
+            f->tmr.onTimer = [&] { ++ticks; };
+            f->tmr.setInterval(200);
+            f->onLoad = [&f] {
+                ++f->loads;
+                throw std::runtime_error("refused");
+            };
+            EXPECT_THROW(modal ? (void)f->Show(vbModal) : f->Load(), std::runtime_error);
+            EXPECT_FALSE(f->Loaded());
+            EXPECT_FALSE(f->Visible());
+            EXPECT_EQ(findLoadedForm("frmSample"), nullptr);
+            EXPECT_EQ(f->unloads, 0);
+            advance(1000);
+            EXPECT_EQ(ticks, 0);
+            EXPECT_THROW(f->Load(), std::runtime_error);
+            EXPECT_EQ(f->loads, 2) << "a second Load runs the load code again";
+        }
+        EXPECT_TRUE(watch.expired()) << modal;
+        EXPECT_TRUE(terminated) << modal;
+    }
+}
+
 TEST_F(UiTest, AFormUnloadingItselfFromItsOwnHandlerStaysAliveUntilTheHandlerEnds) {
     support::ScriptedUiDriver ui;
     ui.expectForm("frmSample").set("txtValue", "3").click("cmdOK");

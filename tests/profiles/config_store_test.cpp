@@ -143,6 +143,63 @@ TEST(ConfigStoreTexts, StoredTextsReadBackAsTheirKind) {
         EXPECT_THROW(olvek::ConfigTextValue(kind, text), korven::HostError) << text;
 }
 
+struct SeparatorCase {
+    const char *writerDecimal, *writerThousands;
+    const char *readerDecimal, *readerThousands;
+};
+
+TEST(ConfigStoreTexts, NumbersReadBackWhicheverSeparatorWroteThem) {
+    const SeparatorCase locales[] = {
+        {".", ",", ",", "."}, // saved with a point, loaded where the comma is the separator
+        {",", ".", ".", ","}, // and the other way round
+        {",", ".", ",", "."}, // the same locale both times
+        {".", "'", ",", " "},
+    };
+    const double numbers[] = {0.01, 1234.5, -0.5, 1e-05, 123456789.125, 2.5e+20, 7};
+    for (const SeparatorCase &c : locales) {
+        for (double number : numbers) {
+            platform::setNumberFormat(c.writerDecimal, c.writerThousands);
+            const std::string text =
+                olvek::ConfigValueText(olvek::ConfigKind::Double, 0, korven::Variant(number));
+            platform::setNumberFormat(c.readerDecimal, c.readerThousands);
+            EXPECT_EQ(olvek::ConfigTextValue(olvek::ConfigKind::Double, text).cdbl(), number)
+                << text << " written with " << c.writerDecimal << " read with " << c.readerDecimal;
+        }
+        platform::setNumberFormat(c.writerDecimal, c.writerThousands);
+        const std::string size =
+            olvek::ConfigValueText(olvek::ConfigKind::FontNumber, 2, korven::Variant(10.5));
+        platform::setNumberFormat(c.readerDecimal, c.readerThousands);
+        EXPECT_EQ(olvek::ConfigTextValue(olvek::ConfigKind::FontNumber, size).cdbl(), 10.5);
+        EXPECT_EQ(olvek::ConfigTextValue(olvek::ConfigKind::Long,
+                                         "2" + std::string(c.writerDecimal) + "5")
+                      .clng(),
+                  2);
+    }
+    // Texts that are not a writer's plain number still follow the reader's format.
+    platform::setNumberFormat(",", ".");
+    EXPECT_EQ(olvek::ConfigTextValue(olvek::ConfigKind::Double, "1.234,5").cdbl(), 1234.5);
+    EXPECT_EQ(olvek::ConfigTextValue(olvek::ConfigKind::Long, "&H10").clng(), 16);
+    EXPECT_THROW(olvek::ConfigTextValue(olvek::ConfigKind::Double, "1,2,3"), korven::HostError);
+    EXPECT_THROW(olvek::ConfigTextValue(olvek::ConfigKind::Double, "1,5E"), korven::HostError);
+    platform::resetNumberFormat();
+}
+
+TEST(ConfigStoreRoundTrip, AProfileSavedUnderAPointLoadsUnderAComma) {
+    ProfileSession p;
+    p.config().putValueText("Configuration", "GridDx", "0.01");
+    p.config().putValueText("Configuration", "GapTolerance", "1234.5");
+    olvek::SaveConfiguration("A");
+    EXPECT_EQ(registryText(kProfiles + "A", "GridDx"), "0.01");
+    p.config().putValueText("Configuration", "GridDx", "3");
+    p.config().putValueText("Configuration", "GapTolerance", "3");
+    platform::setNumberFormat(",", ".");
+    olvek::LoadConfiguration("A");
+    platform::resetNumberFormat();
+    EXPECT_EQ(p.config().valueText("Configuration", "GridDx"), "0.01");
+    EXPECT_EQ(p.config().valueText("Configuration", "GapTolerance"), "1234.5");
+    EXPECT_TRUE(p.ui().messageBoxes().empty());
+}
+
 // Every value the host can be asked for, changed to a value of its own that is not its default.
 void changeEveryValue(hostsim::SimConfiguration &config, int salt) {
     int i = 0;
@@ -245,6 +302,45 @@ TEST(ConfigStoreLoad, ValuesThatCannotBeSetAreSkippedAndNamedOnceAfterTheCheck) 
     EXPECT_EQ(p.config().valueText("CArcs", "LineWeight"), "7"); // the load went on
 }
 
+TEST(ConfigStoreSave, TextsTheRegistryWouldChangeAreNotSavedAndNamed) {
+    ProfileSession p;
+    p.config().putValueText("FileDir", "0",
+                            "C:\\Korven\\\xC5\x81\xC3\xB3"
+                            "d\xC5\xBA\\");                                         // Łódź
+    p.config().putValueText("AcisFile", "LabelName", "\xCE\xA9-Label");             // Ω
+    p.config().putValueText("StepFile", "LabelName", "M\xC3\xBCller \xE2\x82\xAC"); // Müller €
+    p.ui().expectMsgBox(platform::vbOK, "were not saved");
+    olvek::SaveConfiguration("A");
+    ASSERT_EQ(p.ui().messageBoxes().size(), 1u);
+    EXPECT_EQ(p.ui().messageBoxes()[0].prompt,
+              "These values hold characters that the registry cannot store and were not "
+              "saved:\nAcisFile\\LabelName\nFileDir\\krvFileTypeKorvenDrawings");
+    EXPECT_FALSE(hasValue(kProfiles + "A\\FileDir", "krvFileTypeKorvenDrawings"));
+    EXPECT_TRUE(hasValue(kProfiles + "A\\FileDir", "krvFileTypeMachineSetup"));
+    // What Windows-1252 holds is kept exactly.
+    p.config().putValueText("StepFile", "LabelName", "x");
+    p.config().putValueText("AcisFile", "LabelName", "kept");
+    for (int n = 0; n < 2; ++n) // the location does not exist
+        p.ui().expectMsgBox(platform::vbOK);
+    olvek::LoadConfiguration("A");
+    EXPECT_EQ(p.config().valueText("StepFile", "LabelName"), "M\xC3\xBCller \xE2\x82\xAC");
+    EXPECT_EQ(p.config().valueText("AcisFile", "LabelName"), "kept");
+}
+
+TEST(ConfigStoreSave, AFailedWriteNamesTheValueBeingWritten) {
+    ProfileSession p;
+    olvek::cRegistry registry;
+    olvek::WriteConfigValue(registry, "Configurations\\A\\", "First", "one");
+    platform::failValueWriteAfter(0);
+    try {
+        olvek::WriteConfigValue(registry, "Configurations\\A\\", "Second", "two");
+        ADD_FAILURE() << "the write went through";
+    } catch (const korven::HostError &e) {
+        EXPECT_EQ(e.description(), "Failed to set registry value Key: '-2147483647',Section: '" +
+                                       kProfiles + "A\\',Key: 'Second' to value: 'two'");
+    }
+}
+
 TEST(ConfigStoreLoad, LocationsKeepTheirVariables) {
     ProfileSession p;
     p.config().putValueText("FileDir", "7", "%TOOLS%\\Lib\\");
@@ -285,6 +381,34 @@ TEST(CheckFileLocations, ReportsEachMissingLocationThenTheHintOnce) {
     for (const auto &box : boxes) {
         EXPECT_EQ(box.title, "Olvek-Tools");
         EXPECT_EQ(box.buttons, platform::vbOKOnly);
+    }
+}
+
+TEST(CheckFileLocations, ANameTheFileSystemRejectsIsNotFoundAndTheCheckGoesOn) {
+    const char *rejected[] = {"C:\\Korven\\a*b\\", "C:\\Korven\\what?\\", "C:\\Korven\\<in>\\",
+                              "C:\\Korven\\\xFF\\"};
+    for (const char *location : rejected) {
+        ProfileSession p;
+        olvek::SaveConfiguration("A");
+        writeRegistryText(kProfiles + "A\\CArcs", "Color", "red");
+        // Not in the profile: the load keeps the host's locations.
+        platform::HKEY dirs = 0;
+        platform::RegOpenKeyExA(platform::HKEY_CURRENT_USER, kProfiles + "A\\FileDir", 0,
+                                platform::KEY_ALL_ACCESS, &dirs);
+        platform::RegDeleteValueA(dirs, "krvFileTypeKorvenDrawings");
+        platform::RegDeleteValueA(dirs, "krvFileTypeUserDatabase");
+        platform::RegCloseKey(dirs);
+        p.config().putValueText("FileDir", "0", location);
+        p.config().putValueText("FileDir", "12", "C:\\Korven\\NoDatabase");
+        for (int n = 0; n < 4; ++n)
+            p.ui().expectMsgBox(platform::vbOK);
+        olvek::LoadConfiguration("A");
+        const auto &boxes = p.ui().messageBoxes();
+        ASSERT_EQ(boxes.size(), 4u) << location;
+        EXPECT_EQ(boxes[0].prompt, std::string("Location does not exist: KORVEN Files") + location);
+        EXPECT_NE(boxes[1].prompt.find("NoDatabase"), std::string::npos);
+        EXPECT_EQ(boxes[2].prompt, "Please check Tools/Options/File Locations");
+        EXPECT_NE(boxes[3].prompt.find("\nCArcs\\Color"), std::string::npos);
     }
 }
 

@@ -123,6 +123,102 @@ TEST(ProfileDialog, SaveAndDeleteAskFirst) {
         EXPECT_EQ(box.buttons & 7, platform::vbYesNo);
 }
 
+// n times "ä": two bytes in UTF-8, one character of a key's name.
+std::string umlauts(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += "\xC3\xA4";
+    return text;
+}
+
+TEST(ProfileDialog, ListsProfilesOfAnyLengthAndRefusesNamesLongerThanAKeyName) {
+    ProfileSession p;
+    const std::string longest(255, 'x');
+    writeRegistryText(kProfiles + "B\\Toolbars", "Toolbar1-Name", "Standard");
+    writeRegistryText(kProfiles + longest + "\\Toolbars", "Toolbar1-Name", "Standard");
+    const std::vector<std::string> stored = {"B", longest};
+    struct Refused {
+        std::string name;
+        const char *message;
+    };
+    const Refused refused[] = {
+        {std::string(256, 'y'), "A profile name may have at most 255 characters."},
+        {std::string(200, 'z') + umlauts(56), "at most 255 characters"},
+    };
+    withDialog(p, [&](olvek::frmToolbar &f) {
+        EXPECT_EQ(listed(f), stored);
+        EXPECT_TRUE(f.btn_Load.Enabled());
+        for (const Refused &r : refused) {
+            typeName(p, r.name);
+            p.ui().expectMsgBox(platform::vbOK, r.message);
+            platform::userClick(f, f.btn_New);
+            EXPECT_EQ(listed(f), stored);
+        }
+        // The longest name a key may have is saved and listed.
+        typeName(p, umlauts(255));
+        platform::userClick(f, f.btn_New);
+        EXPECT_EQ(listed(f), (std::vector<std::string>{"B", longest, umlauts(255)}));
+    });
+    EXPECT_EQ(registrySubKeys(kProfiles).size(), 3u);
+}
+
+TEST(ProfileDialog, ARefusedDockPositionSkipsItsToolbarAndTheRestLoads) {
+    ProfileSession p;
+    p.config().putValueText("CArcs", "Color", "255");
+    withDialog(p, [&](olvek::frmToolbar &f) {
+        f.chk_Config.setValue(1);
+        typeName(p, "A");
+        platform::userClick(f, f.btn_New);
+    });
+    const std::string layout = kProfiles + "A\\Toolbars";
+    const std::pair<const char *, const char *> entries[] = {
+        {"Machining", "5"}, {"Geometry", "-1"}, {"Standard", "1"}};
+    int i = 0;
+    for (const auto &[name, position] : entries) {
+        const std::string n = "Toolbar" + std::to_string(++i);
+        writeRegistryText(layout, n + "-Name", name);
+        writeRegistryText(layout, n + "-Position", position);
+    }
+    writeRegistryText(layout, "Toolbar4-Name", "");
+    p.config().putValueText("CArcs", "Color", "1");
+    for (const char *name : {"Machining", "Geometry", "Standard"})
+        p.bar(name)->setVisible(true);
+    withDialog(p, [&](olvek::frmToolbar &f) {
+        f.chk_Config.setValue(1);
+        p.ui().expectMsgBox(platform::vbOK, "not loaded");
+        platform::userClick(f, f.btn_Load);
+        ASSERT_EQ(p.ui().messageBoxes().size(), 1u);
+        EXPECT_EQ(p.ui().messageBoxes()[0].prompt,
+                  "These values of the profile were not loaded; the settings stay as they "
+                  "were:\nToolbars\\Machining\nToolbars\\Geometry");
+        // Without the configuration the toolbars are named all the same.
+        f.chk_Config.setValue(0);
+        p.ui().expectMsgBox(platform::vbOK, "Toolbars\\Machining\nToolbars\\Geometry");
+        platform::userClick(f, f.btn_Load);
+    });
+    EXPECT_FALSE(p.bar("Machining")->visible());
+    EXPECT_FALSE(p.bar("Geometry")->visible());
+    EXPECT_TRUE(p.bar("Standard")->visible());
+    EXPECT_EQ(p.bar("Standard")->position(), 1);
+    EXPECT_EQ(p.config().valueText("CArcs", "Color"), "255");
+}
+
+TEST(ProfileDialog, AToolbarNameTheRegistryCannotHoldIsNotSavedAndNamed) {
+    ProfileSession p;
+    p.s->host->commandBars()->Add("\xCE\xA9 bar");
+    p.bar("\xCE\xA9 bar")->place(1, 5, 5);
+    p.bar("Machining")->place(1, 0, 0);
+    withDialog(p, [&](olvek::frmToolbar &f) {
+        typeName(p, "A");
+        p.ui().expectMsgBox(platform::vbOK,
+                            "These values hold characters that the registry cannot store and "
+                            "were not saved:\nToolbars\\\xCE\xA9 bar");
+        platform::userClick(f, f.btn_New);
+    });
+    for (const auto &v : registryValues(kProfiles + "A\\Toolbars"))
+        EXPECT_EQ(v.text.find('?'), std::string::npos) << v.name;
+}
+
 struct FailedSave {
     const char *what;
     const char *message;

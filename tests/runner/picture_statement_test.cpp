@@ -29,12 +29,21 @@ TEST(PictureStatement, WritesTheWindowOfTheOpenDocument) {
 TEST(PictureStatement, WrongUseFails) {
     EXPECT_THROW(runner::parseScript("picture part.bmp\n"), runner::ScriptError);
     EXPECT_THROW(runner::parseScript("picture\n"), runner::ScriptError);
+    for (const char *options :
+         {"around", "around x", "margin 2", "around 3 margin", "around 3 margin -1", "from",
+          "from w", "from x from y", "names names", "around 3 around 4"})
+        EXPECT_THROW(runner::parseScript(std::string("picture a.png ") + options + "\n"),
+                     runner::ScriptError)
+            << options;
+    EXPECT_NO_THROW(runner::parseScript("picture a.png names from -z around 3 4 margin 0.5\n"));
     struct Case {
         const char *script;
         const char *failure;
     } cases[] = {
         {"picture C:\\Korven\\part.png\n", "FAILED at line 1: no document is open"},
         {"open bracket.json\npicture D:\\part.png\n", "FAILED at line 2: drive D:"},
+        {"open bracket.json\npicture C:\\part.png around 999\n",
+         "FAILED at line 2: the document has no drawn object 999 to frame"},
     };
     for (const auto &c : cases) {
         support::TempMachine machine;

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -337,6 +338,16 @@ TEST_F(RunnerSession, TranscriptShowsWhatTheUserSeesInOrder) {
     handler.form->Unload();
 }
 
+TEST_F(RunnerSession, AnswersLeftAtTheEndAreListedWithTheirLines) {
+    ASSERT_EQ(play("answer msgbox ok\nopen milled_plate.json\nanswer pick 3\n"), kSessionPassed)
+        << transcript();
+    const std::string t = transcript();
+    EXPECT_NE(t.find("  note: the answer `answer msgbox ok` (line 1) was not used\n"
+                     "  note: the answer `answer pick 3` (line 3) was not used\n"),
+              std::string::npos)
+        << t;
+}
+
 TEST_F(RunnerSession, DemonstrationPasses) {
     std::ifstream in(fs::path(OLVEK_EXAMPLES) / "demo.session");
     std::stringstream script;
@@ -389,6 +400,45 @@ TEST_F(SessionPerson, AQuestionWithoutFittingAnswerFailsAndGivesUp) {
         EXPECT_EQ(platform::MsgBox("Go on?", platform::vbOKCancel), c.expected) << c.name;
         ASSERT_TRUE(driver_->failure()) << c.name;
         EXPECT_EQ(driver_->failure()->rfind("line 7: ", 0), 0u) << *driver_->failure();
+    }
+}
+
+// The answer that stands in the way is named with its line, so the script's writer finds it.
+TEST_F(SessionPerson, AnAnswerOfAnotherKindIsNamedInTheFailure) {
+    struct Case {
+        const char *answers;
+        std::function<void()> ask;
+        const char *failure;
+    } cases[] = {
+        {"answer msgbox ok\n",
+         [] {
+             platform::PickRequest request;
+             request.prompt = "select point";
+             request.filter = {1};
+             platform::uiDriver().pickObject(request);
+         },
+         "line 7: no answer for the pick: the next answer is `answer msgbox ok` (line 1), not a "
+         "pick"},
+        {"\n\nanswer pick 12\n", [] { platform::MsgBox("Go on?", platform::vbOKCancel); },
+         "line 7: no answer for the message box: the next answer is `answer pick 12` (line 3), "
+         "not a message box answer"},
+        {"answer file cancel\n",
+         [] {
+             auto form = platform::makeForm<frmAsk>();
+             form->Show(platform::vbModal);
+             form->Unload();
+         },
+         "line 7: no answer for the form frmAsk: the next answer is `answer file cancel` (line "
+         "1), not a form answer"},
+        {"", [] { platform::MsgBox("Go on?", platform::vbOKCancel); },
+         "line 7: no answer for the message box: none is left"},
+    };
+    for (const auto &c : cases) {
+        freshDriver();
+        answer(c.answers);
+        c.ask();
+        ASSERT_TRUE(driver_->failure()) << c.failure;
+        EXPECT_EQ(*driver_->failure(), c.failure);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using namespace korven;
@@ -63,6 +64,26 @@ TEST(ErrorModes, ResumeNextSkipsAndHoldsOnErrorCountsAsTrue) {
     } catch (const HostError &e) {
         EXPECT_EQ(e.description(), "File not found");
         EXPECT_EQ(e.source(), kRuntimeSource);
+    }
+}
+
+// The run-time's own descriptions of the file errors the add-in raises by number.
+TEST(ErrorModes, FileErrorsRaisedByNumberCarryTheirDescriptions) {
+    const std::pair<int32_t, const char *> rows[] = {
+        {52, "Bad file name or number"}, {53, "File not found"},
+        {57, "Device I/O error"},        {61, "Disk full"},
+        {68, "Device unavailable"},      {70, "Permission denied"},
+        {71, "Disk not ready"},          {75, "Path/File access error"},
+        {76, "Path not found"},
+    };
+    for (const auto &[number, description] : rows) {
+        try {
+            raiseError(number);
+            ADD_FAILURE() << number;
+        } catch (const HostError &e) {
+            EXPECT_EQ(e.number(), number);
+            EXPECT_EQ(e.description(), description) << number;
+        }
     }
 }
 

@@ -130,9 +130,11 @@ TEST_F(PartTransfer, OnlyProcessFilesAreListed) {
     EXPECT_EQ(operationTypes(), std::vector<int32_t>{410});
 }
 
-// An empty or missing folder: nothing to choose, no message; only Cancel or the close box.
+// An empty or missing folder: nothing to choose, no message; only Cancel or the close box. The
+// dialog tells a missing folder from an empty one.
 TEST_F(PartTransfer, WithoutProcessFilesOKIsDisabled) {
-    for (bool folder : {true, false}) {
+    // The machine outlives SetUp: the folder is made after the case without it.
+    for (bool folder : {false, true}) {
         SetUp();
         if (folder)
             std::filesystem::create_directories(machine.real(kFolder));
@@ -142,6 +144,7 @@ TEST_F(PartTransfer, WithoutProcessFilesOKIsDisabled) {
         olvek::DoPartTransfer();
         EXPECT_TRUE(seen.items.empty());
         EXPECT_FALSE(seen.okEnabled);
+        EXPECT_EQ(seen.path, folder ? kFolder + "*.prc" : "This folder does not exist: " + kFolder);
         EXPECT_TRUE(doc->data().operations.empty());
         TearDown();
     }
@@ -200,6 +203,50 @@ TEST_F(PartTransfer, ARefusedTechnologyIsSkipped) {
     dialog().click("OKButton");
     olvek::DoPartTransfer();
     EXPECT_EQ(operationTypes(), (std::vector<int32_t>{400, 420}));
+}
+
+// When nothing could be added the person is told and the dialog stays open; a call that fails
+// part-way is told once, and the operations made stay.
+TEST_F(PartTransfer, AnAdditionThatFailsIsTold) {
+    struct Row {
+        const char *name;
+        std::vector<int32_t> types;
+        const char *failing; // a host member made to fail, after `skip` calls
+        int skip;
+        std::string message;
+        std::vector<int32_t> made;
+    };
+    const std::string failed = "Error in PartTransfer: " + std::to_string(hostsim::kErrHostFail);
+    const Row rows[] = {
+        {"EveryTechnologyRefused",
+         {1001, 1002},
+         nullptr,
+         0,
+         "The CAM system accepted no technology of the process file as an operation: " + kFolder +
+             "a.prc",
+         {}},
+        {"OperationsUnreadable", {400}, "IDocument.Operations", 0, failed, {}},
+        {"EveryAdditionFails", {400, 410}, "IOperations.Add", 0, failed, {}},
+        {"AnAdditionFailsPartWay", {400, 410, 420}, "IOperations.Add", 1, failed, {400}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        process("a.prc", r.types);
+        open();
+        select({part});
+        auto &answer = dialog().click("OKButton");
+        if (r.made.empty())
+            answer.click("CancelButton"); // still open
+        ui->expectMsgBox(platform::vbOK, r.message);
+        if (r.failing)
+            host->core().failOn(r.failing, hostsim::kErrHostFail, "", r.skip);
+        olvek::DoPartTransfer();
+        host->core().clearFailures();
+        EXPECT_EQ(operationTypes(), r.made);
+        EXPECT_EQ(platform::findLoadedForm("frmPartTransfer"), nullptr);
+        TearDown();
+    }
 }
 
 // The traces come only with the switch on, one line for the command and one for the listing.

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <tuple>
 
 using namespace korven;
 using hostsim::Xyz;
@@ -49,6 +52,93 @@ TEST(RoundUpOverflow, AMultipleBeyondA32BitIntegerIsAnOverflow) {
     }
     EXPECT_DOUBLE_EQ(olvek::RoundUpToStep(2147483646, 1), 2147483647.0);
 }
+
+// --- extents where an arc bulges beyond its ends
+
+// A profile clockwise as drawn, or the same outline drawn the other way round.
+std::vector<hostsim::ChainElement> drawn(std::vector<hostsim::ChainElement> clockwise, bool ccw) {
+    if (!ccw)
+        return clockwise;
+    std::reverse(clockwise.begin(), clockwise.end());
+    for (auto &e : clockwise) {
+        std::swap(e.start, e.end);
+        e.normal = {-e.normal.x, -e.normal.y, -e.normal.z};
+    }
+    return clockwise;
+}
+
+struct BulgeCase {
+    const char *name;
+    std::vector<hostsim::ChainElement> clockwise;
+    double Dmax, Zmin, Zmax;
+    double barDiameter; // the diameter rounded up to the allowance 1.25
+};
+
+const double kBallStart = -std::sqrt(15 * 15 - 7.5 * 7.5);
+const double kCapStart = -std::sqrt(10 * 10 - 2.5 * 2.5);
+const Xyz kClockwise{0, 0, -1};
+
+const BulgeCase kBulges[] = {
+    // A shaft of radius 7.5 from X -60 ending in a ball of radius 15 about the origin: the
+    // ball's top (0, 15) is the thickest place.
+    {"BallEnd",
+     {hostsim::segment({-60, 0, 0}, {-60, 7.5, 0}),
+      hostsim::segment({-60, 7.5, 0}, {kBallStart, 7.5, 0}),
+      hostsim::arc({0, 0, 0}, {kBallStart, 7.5, 0}, {15, 0, 0}, kClockwise),
+      hostsim::segment({15, 0, 0}, {-60, 0, 0})},
+     30,
+     -60,
+     15,
+     31.25},
+    // A cylinder of radius 20 from X -60 to 0 whose right face is a dome of radius 12.5 about
+    // (-7.5, 10), reaching X 5 at (5, 10).
+    {"Dome",
+     {hostsim::segment({-60, 0, 0}, {-60, 20, 0}), hostsim::segment({-60, 20, 0}, {0, 20, 0}),
+      hostsim::arc({-7.5, 10, 0}, {0, 20, 0}, {0, 0, 0}, kClockwise),
+      hostsim::segment({0, 0, 0}, {-60, 0, 0})},
+     40,
+     -60,
+     5,
+     41.25},
+    // A cap of radius 10 about (0, 5) on a shaft of radius 7.5: the arc passes its top (0, 15)
+    // and its right-hand point (10, 5) before it meets the axis.
+    {"ArcOverTwoQuadrants",
+     {hostsim::segment({-50, 0, 0}, {-50, 7.5, 0}),
+      hostsim::segment({-50, 7.5, 0}, {kCapStart, 7.5, 0}),
+      hostsim::arc({0, 5, 0}, {kCapStart, 7.5, 0}, {std::sqrt(75.0), 0, 0}, kClockwise),
+      hostsim::segment({std::sqrt(75.0), 0, 0}, {-50, 0, 0})},
+     30,
+     -50,
+     10,
+     31.25},
+};
+
+class Bulge : public turntest::TurningStockTest,
+              public ::testing::WithParamInterface<std::tuple<BulgeCase, bool>> {};
+
+TEST_P(Bulge, TheExtentsAndTheBarHoldThePart) {
+    const auto &[c, ccw] = GetParam();
+    const int32_t part = b.chain("Part", drawn(c.clockwise, ccw));
+    open();
+    double Dmax = 0, Dmin = 0, Zmin = 0, Zmax = 0;
+    olvek::GetProfileExtents(chainOf(part), Dmax, Dmin, Zmin, Zmax);
+    EXPECT_NEAR(Dmax, c.Dmax, 1e-9);
+    EXPECT_NEAR(Dmin, 0, 1e-9);
+    EXPECT_NEAR(Zmin, c.Zmin, 1e-9);
+    EXPECT_NEAR(Zmax, c.Zmax, 1e-9);
+    olvek::SetDefaultBarStock(chainOf(part));
+    const double length = c.Zmax - c.Zmin;
+    EXPECT_NEAR(stock().diameter, c.barDiameter, 1e-9);
+    EXPECT_NEAR(doc->data().latheSetup.wcs.partLength, length, 1e-9);
+    EXPECT_NEAR(stock().length, length + 50, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arcs, Bulge,
+                         ::testing::Combine(::testing::ValuesIn(kBulges), ::testing::Bool()),
+                         [](const auto &row) {
+                             return std::string(std::get<0>(row.param).name) +
+                                    (std::get<1>(row.param) ? "Counterclockwise" : "Clockwise");
+                         });
 
 // --- the bar
 
@@ -174,7 +264,7 @@ protected:
         for (const auto &e : elements) {
             b.data.addGraphic(krvGraphicTypeSegment);
             b.data.graphics.back().chain = {e};
-            b.data.graphics.back().layer = layer;
+            b.data.graphics.back().layer = b.data.layerNamed(layer);
         }
     }
     void SetUp() override {

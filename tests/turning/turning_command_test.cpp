@@ -11,6 +11,9 @@
 #include "tests/support/lathe_machine.h"
 #include "turning/turning.h"
 
+#include <cstdio>
+#include <cstring>
+
 using namespace korven;
 using hostsim::Xyz;
 
@@ -140,6 +143,40 @@ TEST_F(TurningCommand, AReversedSpindleMirrorsEveryChainAndSolid) {
     }
 }
 
+// The shaft turned on a reversed main spindle is mirrored after its recognition and put back at
+// X -100 to 0 by the origin at its new right end: each feature is the mirror image, x to
+// -100 - x, of the same feature on a spindle as drawn, so every turned surface lies in as many
+// features as there.
+// Still failing: the reversed layout's bar is exactly the part's largest diameter and its face
+// lies at -1.25, so the traced stock runs along the outside and stops short of the right end;
+// the outside is cut away as lying on the stock, the piece left ends at a groove wall the
+// recess search never tries, and the back face is reached by no walk.
+TEST_F(TurningCommand, DISABLED_AReversedSpindleLeavesNoSurfaceOut) {
+    auto featuresOn = [&](int16_t orientation) {
+        SetUp();
+        openLathe(orientation);
+        const int32_t before = featureChainCount();
+        ui->expectPick(profile);
+        olvek::TurningFeatureCommand();
+        auto made = featuresAfter(before);
+        TearDown();
+        return made;
+    };
+    const auto asDrawn = featuresOn(0);
+    const auto reversed = featuresOn(2);
+    ASSERT_FALSE(asDrawn.empty());
+    std::vector<turntest::Feature> mirrored;
+    for (const auto &f : asDrawn) {
+        std::string points;
+        double x = 0, y = 0;
+        for (const char *at = f.points.c_str(); std::sscanf(at, " (%lf,%lf)", &x, &y) == 2;
+             at = std::strchr(at, ')') + 1)
+            points += (points.empty() ? "(" : " (") + number(-100 - x) + "," + number(y) + ")";
+        mirrored.push_back({f.name, points});
+    }
+    EXPECT_EQ(reversed, mirrored);
+}
+
 TEST_F(TurningCommand, AFailureAfterTheStockTellsWhyAndLeavesNoStockChain) {
     struct Row {
         const char *name;
@@ -164,7 +201,7 @@ TEST_F(TurningCommand, AFailureAfterTheStockTellsWhyAndLeavesNoStockChain) {
             for (const auto &e : hostsim::polygon(kShaft)) {
                 b.data.addGraphic(krvGraphicTypeSegment);
                 b.data.graphics.back().chain = {e};
-                b.data.graphics.back().layer = "Stock";
+                b.data.graphics.back().layer = b.data.layerNamed("Stock");
             }
         }
         open();

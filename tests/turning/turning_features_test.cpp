@@ -192,6 +192,43 @@ TEST_F(TurningFeatures, TheSecondWalkOfAPairStopsOnlyWhereAnEarlierWalkEnded) {
                                     {"110 - Face - Right - Main", "(40,10) (40,0)"}}));
 }
 
+// A host call that fails while a feature is being made takes that feature out again; the
+// features made before it stay whole.
+TEST_F(TurningFeatures, AFeatureIsMadeWholeOrNotAtAll) {
+    struct Row {
+        const char *member;
+        int skip; // the calls of the second feature let through first
+    };
+    const Row rows[] = {
+        {"IChainSegment.Copy", 1},
+        {"IFeatureChain.Add", 1},
+        {"IFeature.Name", 0},
+        {"IApplication.Configuration", 0},
+        {"IConfiguration.CFeatureChains", 0},
+        {"IDisplayStyle.Color", 0},
+        {"IGraphicObject.Color", 0},
+        {"IGraphicObject.Properties", 0},
+        {"IProperties.Add", 0}, // the set
+        {"IProperties.Add", 1}, // "Type of Work"
+        {"IProperties.Add", 2}, // "Side"
+        {"IProperties.Add", 3}, // "Description"
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(std::string(r.member) + " after " + std::to_string(r.skip));
+        SetUp();
+        build(hostsim::polygon(kGroovedShaft), barStock());
+        auto outline = geometryOf(profileKey);
+        olvek::CreateTurningFeature(outline, "Right", "Main", "OD", 210);
+        host->core().failOn(r.member, hostsim::kErrHostFail, "", r.skip);
+        EXPECT_THROW(olvek::CreateTurningFeature(outline, "Left", "Main", "OD", 510), HostError);
+        host->core().clearFailures();
+        ASSERT_EQ(featureChainCount(), before + 1);
+        EXPECT_EQ(featuresAfter(before).front().name, "210 - OD - Right - Main");
+        EXPECT_EQ(cadFeature(before + 1), "OD|Right|Main");
+        TearDown();
+    }
+}
+
 // -- single routines --
 
 TEST_F(TurningFeatures, SegmentAdvancesAlongItsDirectionOrTurningTheAcceptedWay) {
@@ -452,6 +489,80 @@ TEST_F(TurningFeatures, AWalkEndsOnTheAxisAtItsStopOrAtAStepWithoutReturn) {
             EXPECT_NEAR(end->X(), r.end.x, 1e-12);
             EXPECT_NEAR(end->Y(), r.end.y, 1e-12);
         }
+    }
+}
+
+// The error number a call raises, 0 when it raises none.
+template <class F> int32_t errorOf(F &&call) {
+    try {
+        call();
+    } catch (const HostError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+// Feature numbers are 16-bit: past 32,767 the command fails with an overflow rather than make
+// a feature under a wrapped number.
+TEST_F(TurningFeatures, NumbersPastSixteenBitsAreAnOverflow) {
+    // The first of 3,276 pieces is numbered 32,760; of 3,277 pieces it would be 32,770.
+    EXPECT_EQ(olvek::PieceBase(3276, 0), 32760);
+    EXPECT_EQ(olvek::PieceBase(3277, 1), 32760);
+    EXPECT_EQ(errorOf([] { olvek::PieceBase(3277, 0); }), kErrOverflow);
+
+    // One recess after the main feature takes the next number.
+    const int32_t grooved = b.chain(
+        "Walk", hostsim::polyline(
+                    {{0, 5, 0}, {-10, 5, 0}, {-10, 3, 0}, {-20, 3, 0}, {-20, 5, 0}, {-30, 5, 0}}));
+    // The shaft without its axis segment, from the foot of its back face.
+    const int32_t piece = b.chain("Piece", hostsim::polyline(kGroovedShaft));
+    open();
+    auto direction = createObject<IVector>(kClassVector);
+    direction->SetXYZ(-1, 0, 0);
+    auto walk = [&](int16_t number) {
+        Ref<IGeoPoint> end;
+        olvek::WalkFeatureChain(number, geometryOf(grooved), direction, false, "Right", "OD", end,
+                                false, nullptr);
+    };
+    int32_t count = featureChainCount();
+    EXPECT_EQ(errorOf([&] { walk(32766); }), 0);
+    const auto made = featuresAfter(count);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[1].name, "32767 - OD - Right - Sub");
+    count = featureChainCount();
+    EXPECT_EQ(errorOf([&] { walk(32767); }), kErrOverflow);
+    for (const Feature &f : featuresAfter(count))
+        EXPECT_NE(f.name.front(), '-') << "a wrapped number: " << f.name;
+
+    // The left outside walk of a piece is numbered base + 500.
+    EXPECT_EQ(errorOf([&] { olvek::RecognizePiece(geometryOf(piece), true, 32267); }), 0);
+    EXPECT_EQ(errorOf([&] { olvek::RecognizePiece(geometryOf(piece), true, 32268); }),
+              kErrOverflow);
+}
+
+// A chain restarted past its 32,767th segment cannot be counted in 16 bits.
+TEST_F(TurningFeatures, ARestartPastSixteenBitsIsAnOverflow) {
+    for (int32_t segments : {32767, 32768}) {
+        SCOPED_TRACE(segments);
+        SetUp();
+        std::vector<Xyz> points;
+        for (int32_t i = 0; i <= segments; ++i)
+            points.push_back({-static_cast<double>(i), 5, 0});
+        const int32_t key = b.chain("Long", hostsim::polyline(points));
+        open();
+        auto at = createObject<IGeoPoint>(kClassGeoPoint);
+        at->SetXYZ(-1, 5, 0);
+        Ref<IChainGeometry> restarted;
+        const int32_t error =
+            errorOf([&] { olvek::RestartChainAt(geometryOf(key), at, restarted); });
+        if (segments == 32767) {
+            EXPECT_EQ(error, 0);
+            ASSERT_TRUE(restarted);
+            EXPECT_EQ(restarted->Count(), 32766);
+        } else {
+            EXPECT_EQ(error, kErrOverflow);
+        }
+        TearDown();
     }
 }
 

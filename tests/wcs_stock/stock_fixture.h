@@ -41,7 +41,7 @@ struct StockDoc {
     }
     int32_t box(Xyz lo, Xyz hi, const std::string &layer = "Default") {
         const int32_t key = d.addSolid("Part", hostsim::makeBox(lo, hi, d.lastKey));
-        d.findGraphic(key)->layer = layer;
+        d.findGraphic(key)->layer = d.layerNamed(layer);
         return key;
     }
     // An L-shaped plate: 100 by 60 with a 40 by 30 corner cut away, from z0 up by height.
@@ -50,7 +50,7 @@ struct StockDoc {
             {{0, 0, z0}, {100, 0, z0}, {100, 30, z0}, {60, 30, z0}, {60, 60, z0}, {0, 60, z0}});
         const int32_t key =
             d.addSolid("Plate", hostsim::makeExtrusion(profile, {0, 0, height}, d.lastKey));
-        d.findGraphic(key)->layer = layer;
+        d.findGraphic(key)->layer = d.layerNamed(layer);
         return key;
     }
 };
