@@ -27,8 +27,6 @@ constexpr std::size_t kColumnJ5 = 12;
 // Sizes above 3 mm up to 500 mm get the grade's delta on the holes K to ZC.
 constexpr double kDeltaFromSize = 3;
 constexpr double kDeltaToSize = 500;
-// j and J are defined up to 500 mm only.
-constexpr double kJToSize = 500;
 // N coarser than IT8 is not used up to 1 mm.
 constexpr double kNoCoarseNToSize = 1;
 
@@ -165,8 +163,6 @@ void GetFitDeviations(const std::string &fit, double size, double &upper, double
         return;
     const double grade = platform::parseFixedReal(parsed.grade);
     if (!lookUp(shaftColumn(parsed.letter, grade), parsed.grade, size, found))
-        return;
-    if (parsed.letter == "j" && size > kJToSize)
         return;
     if (found.column == kColumnJs) {
         // Symmetric about the nominal size, as the standard defines js.

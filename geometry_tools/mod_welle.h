@@ -26,7 +26,7 @@ void ResetFitTables();
 // The shaft's upper and lower deviation in mm of a fit such as "h 7" at a nominal size in mm. A
 // bore fit ("H 7") answers as the shaft of the same letter. Whatever cannot be resolved (no
 // tolerance "0", an unknown letter or grade, a size above 3150 mm, a class the standard does not
-// define at that size such as j above 500 mm) gives 0 and 0.
+// define at that size) gives 0 and 0.
 void GetFitDeviations(const std::string &fit, double size, double &upper, double &lower);
 
 // The bore's upper (ES) and lower (EI) deviation in mm of a fit such as "K 6", derived from the
