@@ -4,6 +4,8 @@
 #include "platform/text.h"
 #include "shell/public.h"
 
+#include <string_view>
+
 namespace olvek {
 
 namespace {
@@ -57,10 +59,22 @@ FixtureSolidEntry ParseSimulationSolidLine(const std::string &line) {
 }
 
 std::vector<FixtureSolidEntry> ParseSimulationSolidDefinition(const std::string &text) {
+    // Cut as SplitFirst with "\r\n" cuts (each line trimmed but the last), without copying the
+    // rest of a long text for every line.
+    constexpr std::string_view kBreak = "\r\n";
+    const std::string_view all = text;
     std::vector<FixtureSolidEntry> entries;
-    std::string rest = text;
-    while (!rest.empty())
-        entries.push_back(ParseSimulationSolidLine(SplitFirst(rest, "\r\n")));
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = all.find(kBreak, start);
+        if (end == std::string::npos) {
+            entries.push_back(ParseSimulationSolidLine(std::string(all.substr(start))));
+            break;
+        }
+        entries.push_back(
+            ParseSimulationSolidLine(platform::trimmed(all.substr(start, end - start))));
+        start = end + kBreak.size();
+    }
     return entries;
 }
 

@@ -11,9 +11,11 @@
 #include "nc_output/nc_output.h"
 #include "platform/number_format.h"
 #include "platform/text.h"
+#include "shell/attribute_index.h"
 #include "shell/public_document.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace olvek {
@@ -74,11 +76,21 @@ void RemoveOldEntries(const Ref<IOperation> &operation) {
     }
 }
 
-void WriteEntry(const Ref<IOperation> &target, int32_t n, const FixtureSolidEntry &entry) {
+// What the writing pass keeps for one target operation: the entries written so far and the
+// names of its list, read once (the list grows to six properties a line).
+struct EntryTarget {
+    int32_t written = 0;
+    std::optional<AttributeIndex> entries;
+};
+
+void WriteEntry(const Ref<IOperation> &target, EntryTarget &state, const FixtureSolidEntry &entry) {
     Ref<IProperties> list = query<IProperties>(
         GetOrCreateObjectAttribute(AsGraphic(target), kDefinitionMarker, krvPropertySetKind30));
+    if (!state.entries)
+        state.entries.emplace(list);
+    const int32_t n = ++state.written;
     auto set = [&](const char *field, int32_t type, const Variant &value) {
-        Obj(GetOrCreateAttribute(list, EntryName(n, field), type)).setValue(value);
+        Obj(state.entries->getOrCreate(EntryName(n, field), type)).setValue(value);
     };
     set("_Name", krvPropertyTypeString, Variant(entry.Name));
     set("_Enable", krvPropertyTypeLong, Variant(entry.Enable));
@@ -168,7 +180,7 @@ bool clsSimu_ChangeFixture::checkCFSimu() {
         return false;
     // Entries written so far per target: a later definition for the same target goes on after
     // them, so that both act and none is left over from an earlier run.
-    std::map<int32_t, int32_t> written;
+    std::map<int32_t, EntryTarget> targets;
     for (int32_t i = 1; i <= count - 1; ++i) {
         auto operation = operations->Item(Variant(i));
         if (!NamedAsDefinition(Obj(operation).Name()))
@@ -182,9 +194,9 @@ bool clsSimu_ChangeFixture::checkCFSimu() {
         if (target == 0 || target > count)
             continue;
         auto targetOperation = operations->Item(Variant(target));
-        int32_t &n = written[target];
+        auto &state = targets[target];
         for (const auto &entry : ParseSimulationSolidDefinition(text))
-            WriteEntry(targetOperation, ++n, entry);
+            WriteEntry(targetOperation, state, entry);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "korven/output_window.h"
 #include "platform/text.h"
 #include "platform/ui/ui_driver.h"
+#include "shell/attribute_index.h"
 #include "shell/feature_name_hi.h"
 #include "shell/file_lock.h"
 #include "shell/file_merge.h"
@@ -218,21 +219,50 @@ bool AttributeNames::has(const std::string &name) {
     return true;
 }
 
-Ref<korven::IProperty> GetOrCreateAttribute(const Ref<korven::IProperties> &list,
-                                            const std::string &name, int32_t type) {
+AttributeIndex::AttributeIndex(Ref<korven::IProperties> list) : list_(std::move(list)) {
+    try {
+        std::unordered_map<std::string, Ref<korven::IProperty>> byName;
+        // From the last to the first, so that the first of a name is the one kept.
+        for (int32_t n = Obj(list_).Count(); n >= 1; --n)
+            if (auto property = list_->Item(n))
+                byName[property->Name()] = property;
+        byName_ = std::move(byName);
+    } catch (const korven::HostError &) {
+    }
+}
+
+Ref<korven::IProperty> AttributeIndex::find(const std::string &name) {
     Ref<korven::IProperty> property;
-    korven::resumeNext([&] { property = Obj(list).Item(name); });
+    if (!byName_) {
+        korven::resumeNext([&] { property = Obj(list_).Item(name); });
+        return property;
+    }
+    const auto found = byName_->find(name);
+    return found == byName_->end() ? nullptr : found->second;
+}
+
+Ref<korven::IProperty> AttributeIndex::getOrCreate(const std::string &name, int32_t type) {
+    auto property = find(name);
     if (property && property->Type() != type) {
-        Obj(list).Remove(name);
+        Obj(list_).Remove(name);
+        if (byName_)
+            byName_->erase(name);
         property.reset();
     }
     if (!property) {
         const korven::Variant initial = type == korven::krvPropertyTypeString
                                             ? korven::Variant(std::string())
                                             : korven::Variant(int16_t{0});
-        property = Obj(list).Add(name, name, type, initial);
+        property = Obj(list_).Add(name, name, type, initial);
+        if (byName_)
+            (*byName_)[name] = property;
     }
     return property;
+}
+
+Ref<korven::IProperty> GetOrCreateAttribute(const Ref<korven::IProperties> &list,
+                                            const std::string &name, int32_t type) {
+    return AttributeIndex(list).getOrCreate(name, type);
 }
 
 Ref<korven::IProperty> GetOrCreateObjectAttribute(const Ref<korven::IGraphicObject> &object,

@@ -73,6 +73,27 @@ TEST_F(OperationProperties, AListOfKind30HoldsPropertiesOfItsOwn) {
     EXPECT_FALSE(query<IProperties>(plain));
 }
 
+// A look-up by name finds the first property of that name in the order Item by position gives
+// them; a property fetched earlier stays that property while others are added and removed.
+TEST_F(OperationProperties, ANameFindsTheFirstOfItsPropertiesInListOrder) {
+    hostsim::DocumentData d;
+    d.addOperation("Pocket", Tech(5));
+    auto &list = d.operations[0].properties;
+    d.addProperty(list, "Other", 8, Variant("a"));
+    d.addProperty(list, "Twice", 5, Variant(1.5));
+    d.addProperty(list, "Twice", 3, Variant(int32_t{7}));
+    open(d);
+    auto properties = operation(1)->Properties();
+    EXPECT_EQ(properties->Item(Variant("Twice"))->Type(), krvPropertyTypeDouble);
+    EXPECT_EQ(properties->Item(Variant(int32_t{2}))->Type(), krvPropertyTypeDouble);
+    EXPECT_EQ(properties->Item(Variant(int32_t{3}))->Type(), krvPropertyTypeLong);
+    auto kept = properties->Item(Variant(int32_t{3}));
+    properties->Add("New", "New", krvPropertyTypeString, Variant(""));
+    properties->Remove(Variant("Other"));
+    EXPECT_EQ(kept->Value(), Variant(int32_t{7}));
+    EXPECT_EQ(kept->Name(), "Twice");
+}
+
 // ItemOrNothing is Item for a caller that ignores a failure: the same property, the same call
 // in the log, and nothing (no error) wherever Item fails.
 TEST_F(OperationProperties, ItemOrNothingAnswersAsItemWithoutRaising) {

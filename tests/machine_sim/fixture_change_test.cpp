@@ -271,9 +271,29 @@ TEST_F(FixtureChange, ALaterDefinitionForTheSameTargetContinuesItsNumbering) {
     d.addOperation("Set-SimulationSolid B", CustomTech(krvTechTypeMillCustom, "Clamp = 1A X=2"));
     d.addOperation("Drilling", Tech(kPocket));
     open(d);
+    host->core().setRecording(true);
     create();
     auto entries = Entries(op(3));
     EXPECT_EQ(entries.size(), 24u);
+    // Each entry is added once and given its value; none of the names, all missing after the
+    // clean-up, is asked for by name (on the host each such look-up raises an error).
+    std::vector<std::string> adds;
+    int values = 0;
+    for (const std::string &call : host->core().calls()) {
+        EXPECT_FALSE(call.starts_with("IProperties.Item(\"SetSimuSolid")) << call;
+        EXPECT_FALSE(call.starts_with("IProperties.Remove")) << call;
+        if (call.starts_with("IProperties.Add"))
+            adds.push_back(call);
+        if (call.starts_with("IProperty.Value ="))
+            ++values;
+    }
+    ASSERT_EQ(adds.size(), 1u + 24u);
+    EXPECT_EQ(adds.front(),
+              R"(IProperties.Add("Set-SimulationSolid", "Set-SimulationSolid", 30, 0))");
+    EXPECT_EQ(adds[1], R"(IProperties.Add("SetSimuSolid1_Name", "SetSimuSolid1_Name", 8, ""))");
+    EXPECT_EQ(adds.back(), R"(IProperties.Add("SetSimuSolid4_Z", "SetSimuSolid4_Z", 5, 0))");
+    EXPECT_EQ(values, 24);
+    host->core().setRecording(false);
     EXPECT_EQ(entries["SetSimuSolid1_Name"], "Vice1");
     EXPECT_EQ(entries["SetSimuSolid3_Name"], "Vice3");
     EXPECT_EQ(entries["SetSimuSolid4_Name"], "Clamp");

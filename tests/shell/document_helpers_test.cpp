@@ -1,5 +1,6 @@
 // The shared document helpers on the simulated host: named things, attributes, casts, measures,
 // the machine setup and the caption prefixes.
+#include "shell/attribute_index.h"
 #include "shell/public_document.h"
 #include "shell/public_measure.h"
 
@@ -142,6 +143,66 @@ TEST_F(DocumentHelpers, AttributeOfAnotherTypeIsMadeAnew) {
     host->core().clearFailures();
     host->core().failOn("IProperties.Item");
     EXPECT_NE(errorOf([&] { GetOrCreateObjectAttribute(object, "Depth", 5); }), 0); // Add: taken
+}
+
+// Which calls change the list is fixed by the name, its case and the type found; a name that is
+// missing is never asked for by name (on the host that raises an error each time).
+TEST_F(DocumentHelpers, AttributeLookUpChangesOnlyWhatTheTypeAsks) {
+    struct Case {
+        const char *name;
+        int32_t type;
+        std::vector<std::string> changes;
+    };
+    const Case cases[] = {
+        {"Depth", krvPropertyTypeDouble, {}},
+        {"depth", krvPropertyTypeDouble, {R"(IProperties.Add("depth", "depth", 5, 0))"}},
+        {"Flag", krvPropertyTypeString, {R"(IProperties.Add("Flag", "Flag", 8, ""))"}},
+        {"Spindle",
+         krvPropertyTypeString,
+         {R"(IProperties.Remove("Spindle"))", R"(IProperties.Add("Spindle", "Spindle", 8, ""))"}},
+        // The first property of a name is the one the host finds by that name.
+        {"Twice", krvPropertyTypeDouble, {}},
+    };
+    int32_t object = 0;
+    for (const Case &c : cases) {
+        support::DocumentBuilder b;
+        object = b.rectangle("C", 0, 0, 1, 1);
+        b.property(object, "Spindle", krvPropertyTypeLong, Variant(int32_t{2}));
+        b.property(object, "Depth", krvPropertyTypeDouble, Variant(4.5));
+        b.property(object, "Twice", krvPropertyTypeDouble, Variant(1.5));
+        b.property(object, "Twice", krvPropertyTypeLong, Variant(int32_t{7}));
+        open(b);
+        host->core().setRecording(true);
+        auto property = GetOrCreateObjectAttribute(doc->graphic(object), c.name, c.type);
+        std::vector<std::string> changes;
+        for (const std::string &call : host->core().calls()) {
+            if (call.starts_with("IProperties.Add") || call.starts_with("IProperties.Remove"))
+                changes.push_back(call);
+            if (c.changes.size() == 1) { // added: the name was missing
+                EXPECT_NE(call, "IProperties.Item(\"" + std::string(c.name) + "\")");
+            }
+        }
+        EXPECT_EQ(changes, c.changes) << c.name;
+        EXPECT_EQ(property->Type(), c.type) << c.name;
+        EXPECT_EQ(property->Name(), c.name);
+    }
+    auto twice = doc->graphic(object)->Properties()->Item(Variant(std::string("Twice")));
+    EXPECT_EQ(twice->Value().asDouble(), 1.5);
+}
+
+// Names added through the index are found by it again, without a second Add.
+TEST_F(DocumentHelpers, AttributeIndexFindsWhatItAdded) {
+    support::DocumentBuilder b;
+    int32_t object = b.rectangle("C", 0, 0, 1, 1);
+    b.property(object, "Depth", krvPropertyTypeDouble, Variant(4.5));
+    open(b);
+    AttributeIndex index(doc->graphic(object)->Properties());
+    auto added = index.getOrCreate("Flag", krvPropertyTypeLong);
+    added->setValue(Variant(int32_t{3}));
+    EXPECT_EQ(index.getOrCreate("Flag", krvPropertyTypeLong)->Value().asLong(), 3);
+    EXPECT_EQ(index.getOrCreate("Depth", krvPropertyTypeString)->Value().asText(), "");
+    EXPECT_EQ(index.getOrCreate("Depth", krvPropertyTypeString)->Type(), krvPropertyTypeString);
+    EXPECT_EQ(doc->graphic(object)->Properties()->Count(), 2);
 }
 
 TEST_F(DocumentHelpers, AttributesHaveNameTracesEachMatch) {
