@@ -422,10 +422,9 @@ void SimLayer::setName(const std::string &value) {
     LayerData &renamed = layer();
     if (value.empty())
         raiseHostError(kErrHostInvalidArg, "ILayer.Name: a layer needs a name");
-    for (const auto &l : data().layers)
-        if (l.key != key_ && platform::equalNoCase(l.name, value))
-            raiseHostError(kErrHostInvalidArg, "ILayer.Name: a layer \"" + value + "\" exists");
-    renamed.name = value;
+    if (data().layerNameTaken(value, key_))
+        raiseHostError(kErrHostInvalidArg, "ILayer.Name: a layer \"" + value + "\" exists");
+    data().renameLayer(renamed, value);
 }
 
 int32_t SimLayer::Number() {
@@ -452,9 +451,8 @@ korven::Ref<korven::ILayer> SimLayers::Add(const std::string &name) {
     core_->enter("ILayers.Add", Quoted{name});
     if (name.empty())
         raiseHostError(kErrHostInvalidArg, "ILayers.Add: a layer needs a name");
-    for (const auto &l : data().layers)
-        if (platform::equalNoCase(l.name, name))
-            raiseHostError(kErrHostInvalidArg, "ILayers.Add: a layer \"" + name + "\" exists");
+    if (data().layerNameTaken(name))
+        raiseHostError(kErrHostInvalidArg, "ILayers.Add: a layer \"" + name + "\" exists");
     return doc().layer(data().addLayer(name));
 }
 

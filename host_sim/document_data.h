@@ -556,6 +556,88 @@ private:
     int32_t lastKey_ = 0;
 };
 
+// What an index derives from a document's lists, kept beside them: a copy starts empty (its
+// positions would belong to other lists), and any two compare equal, so that documents with the
+// same lists are the same whatever their indices hold.
+template <class State> class DerivedState {
+public:
+    DerivedState() = default;
+    DerivedState(const DerivedState &) {}
+    DerivedState(DerivedState &&) noexcept {}
+    DerivedState &operator=(const DerivedState &) {
+        state = State{};
+        return *this;
+    }
+    DerivedState &operator=(DerivedState &&) noexcept {
+        state = State{};
+        return *this;
+    }
+    ~DerivedState() = default;
+    friend bool operator==(const DerivedState &, const DerivedState &) { return true; }
+
+    State state;
+};
+
+// The positions of the layers by name without regard to case, as the host compares layer names
+// (each name folded to upper case). The list changes by additions (a new key), removals (its
+// size) and renames through DocumentData::renameLayer, which keep the index; anything else
+// builds it anew. A position found is checked against the list.
+class LayerNameIndex {
+public:
+    friend bool operator==(const LayerNameIndex &, const LayerNameIndex &) = default;
+
+    // The positions, in order, of the layers of that name.
+    const std::vector<std::size_t> &find(const std::vector<LayerData> &layers,
+                                         const std::string &name, int32_t lastKey) const;
+    // layers[position] was called before until now.
+    void renamed(const std::vector<LayerData> &layers, std::size_t position,
+                 const std::string &before, int32_t lastKey);
+    // layers has gained its last layer, and keyBefore was the last key before it.
+    void added(const std::vector<LayerData> &layers, int32_t keyBefore, int32_t lastKey);
+
+private:
+    struct State {
+        std::unordered_map<std::string, std::vector<std::size_t>> positions;
+        bool built = false;
+        std::size_t size = 0;
+        int32_t lastKey = 0;
+    };
+    bool current(const std::vector<LayerData> &layers, int32_t lastKey) const;
+    void build(const std::vector<LayerData> &layers, int32_t lastKey) const;
+    mutable DerivedState<State> index_;
+};
+
+// Where the faces and the edges of the document's solids are by their handles: the position of
+// the solid among the drawn objects and the position in its list, the first solid in order for
+// a handle that copies of a solid share. A solid takes new handles only from the document's keys,
+// and the drawn objects change by gaining one (a new key) or losing one, so the number of drawn
+// objects and the last key tell when the index must be built anew; a position found is checked
+// against the lists (a transform keeps the handles, not necessarily their order).
+class SolidPartIndex {
+public:
+    friend bool operator==(const SolidPartIndex &, const SolidPartIndex &) = default;
+
+    struct At {
+        std::size_t graphic = 0, index = 0;
+    };
+    std::optional<At> face(const std::vector<GraphicData> &graphics, int32_t handle,
+                           int32_t lastKey) const;
+    std::optional<At> edge(const std::vector<GraphicData> &graphics, int32_t handle,
+                           int32_t lastKey) const;
+
+private:
+    struct State {
+        std::unordered_map<int32_t, At> faces, edges;
+        bool built = false;
+        std::size_t size = 0;
+        int32_t lastKey = 0;
+    };
+    std::optional<At> find(const std::vector<GraphicData> &graphics, int32_t handle,
+                           int32_t lastKey, bool faces) const;
+    void build(const std::vector<GraphicData> &graphics, int32_t lastKey) const;
+    mutable DerivedState<State> index_;
+};
+
 // The key after lastKey, which it becomes; raises HostError when the highest key is taken, rather
 // than wrapping round to a negative one.
 int32_t nextKey(int32_t &lastKey);
@@ -608,6 +690,8 @@ struct DocumentData {
     // Look-ups by key of the lists above.
     KeyIndex graphicIndex, layerIndex, workPlaneIndex, workCoordinateIndex, selectionSetIndex;
     TypeIndex graphicTypeIndex;
+    LayerNameIndex layerNames;
+    SolidPartIndex solidParts;
     // Renames of work coordinate systems and work planes so far.
     int32_t renames = 0;
     NameIndex workPlaneNames, workCoordinateNames;
@@ -626,6 +710,9 @@ struct DocumentData {
     LayerData *findLayer(int32_t key);
     // The key of the layer of that name, without regard to case; 0 when there is none.
     int32_t layerNamed(const std::string &name) const;
+    // Whether a layer other than the one of key except has that name, without regard to case.
+    bool layerNameTaken(const std::string &name, std::optional<int32_t> except = {}) const;
+    void renameLayer(LayerData &layer, std::string name);
     WorkPlaneData *findWorkPlane(int32_t key);
     SelectionSetData *findSelectionSet(int32_t key);
     // The positions in graphics of the drawn objects of a KrvGraphicType, in order.

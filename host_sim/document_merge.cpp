@@ -1,6 +1,5 @@
 // Merging a document file into an open document.
 #include "host_sim/document.h"
-#include "platform/text.h"
 
 #include <fstream>
 #include <map>
@@ -54,13 +53,9 @@ void SimDocument::merge(const std::string &path) {
         auto it = keys.find(op.feature);
         data_.addOperation(op.name, op.technology, it == keys.end() ? 0 : it->second);
     }
-    for (const auto &l : other.layers) {
-        bool taken = false;
-        for (const auto &mine : data_.layers)
-            taken = taken || platform::equalNoCase(mine.name, l.name);
-        if (!taken)
+    for (const auto &l : other.layers)
+        if (!data_.layerNameTaken(l.name))
             data_.addLayer(l.name);
-    }
     for (const auto &[at, name] : layerOf)
         data_.graphics[at].layer = data_.layerNamed(name);
     for (const auto &p : other.workPlanes) {

@@ -569,24 +569,77 @@ std::optional<std::size_t> edgePosition(const SolidData &s, int32_t handle) {
     return positionIn(s.edges, s.shape ? &s.shape->edgeIndex : nullptr, handle);
 }
 
+std::optional<SolidPartIndex::At> SolidPartIndex::face(const std::vector<GraphicData> &graphics,
+                                                       int32_t handle, int32_t lastKey) const {
+    return find(graphics, handle, lastKey, true);
+}
+
+std::optional<SolidPartIndex::At> SolidPartIndex::edge(const std::vector<GraphicData> &graphics,
+                                                       int32_t handle, int32_t lastKey) const {
+    return find(graphics, handle, lastKey, false);
+}
+
+std::optional<SolidPartIndex::At> SolidPartIndex::find(const std::vector<GraphicData> &graphics,
+                                                       int32_t handle, int32_t lastKey,
+                                                       bool faces) const {
+    auto holds = [&](const At &at) {
+        if (at.graphic >= graphics.size())
+            return false;
+        const GraphicData &g = graphics[at.graphic];
+        if (g.type != korven::krvGraphicTypeSolid)
+            return false;
+        return faces ? at.index < g.solid.faces.size() && g.solid.faces[at.index].handle == handle
+                     : at.index < g.solid.edges.size() && g.solid.edges[at.index].handle == handle;
+    };
+    const State &s = index_.state;
+    if (!s.built || graphics.size() != s.size || lastKey != s.lastKey)
+        build(graphics, lastKey);
+    const auto &map = faces ? s.faces : s.edges;
+    auto it = map.find(handle);
+    if (it == map.end())
+        return std::nullopt;
+    if (holds(it->second))
+        return it->second;
+    build(graphics, lastKey);
+    it = map.find(handle);
+    if (it == map.end() || !holds(it->second))
+        return std::nullopt;
+    return it->second;
+}
+
+void SolidPartIndex::build(const std::vector<GraphicData> &graphics, int32_t lastKey) const {
+    State &s = index_.state;
+    s.faces.clear();
+    s.edges.clear();
+    for (std::size_t g = 0; g < graphics.size(); ++g) {
+        if (graphics[g].type != korven::krvGraphicTypeSolid)
+            continue;
+        const SolidData &solid = graphics[g].solid;
+        // The first of a repeated handle, as a walk over the solids finds.
+        for (std::size_t i = 0; i < solid.faces.size(); ++i)
+            s.faces.try_emplace(solid.faces[i].handle, At{g, i});
+        for (std::size_t i = 0; i < solid.edges.size(); ++i)
+            s.edges.try_emplace(solid.edges[i].handle, At{g, i});
+    }
+    s.built = true;
+    s.size = graphics.size();
+    s.lastKey = lastKey;
+}
+
 std::optional<FaceAt> findFace(DocumentData &d, int32_t handle) {
     if (handle <= 0)
         return std::nullopt;
-    for (std::size_t position : d.graphicsOfType(korven::krvGraphicTypeSolid)) {
-        GraphicData &g = d.graphics[position];
-        if (auto at = facePosition(g.solid, handle))
-            return FaceAt{&g, *at};
-    }
-    return std::nullopt;
+    auto at = d.solidParts.face(d.graphics, handle, d.lastKey);
+    if (!at)
+        return std::nullopt;
+    return FaceAt{&d.graphics[at->graphic], at->index};
 }
 
 std::optional<EdgeAt> findEdge(DocumentData &d, int32_t handle) {
-    for (std::size_t position : d.graphicsOfType(korven::krvGraphicTypeSolid)) {
-        GraphicData &g = d.graphics[position];
-        if (auto at = edgePosition(g.solid, handle))
-            return EdgeAt{&g, *at};
-    }
-    return std::nullopt;
+    auto at = d.solidParts.edge(d.graphics, handle, d.lastKey);
+    if (!at)
+        return std::nullopt;
+    return EdgeAt{&d.graphics[at->graphic], at->index};
 }
 
 int32_t loopKey(int32_t faceHandle, int32_t loop) {

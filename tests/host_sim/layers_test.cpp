@@ -42,6 +42,73 @@ TEST_F(Layers, ARenamedLayerKeepsItsObjectsAndNamesStayUniqueWithoutCase) {
     EXPECT_EQ(query<IGraphicObject>(doc->objectByKey(10))->Layer()->Name(), "FIXTURES");
 }
 
+// A name is taken by another layer's without regard to case as the host folds it (the letters
+// of the Windows code page, accented ones too); other letters, blanks and accents themselves
+// count. Adding and renaming refuse alike, and looking up by name finds what they refuse.
+TEST_F(Layers, ANameIsTakenWithoutRegardToCaseAsTheHostFoldsIt) {
+    layers->Add("Façade");
+    layers->Add("Деталь");
+    struct Case {
+        const char *name;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"Parts", true},   {"PARTS", true},   {"pArTs", true},  {"Parts ", false},
+        {" Parts", false}, {"Part", false},   {"Zero", true},   {"FAÇADE", true},
+        {"façade", true},  {"Facade", false}, {"Деталь", true}, {"ДЕТАЛЬ", false},
+    };
+    auto marks = layers->Item(3);
+    for (const auto &c : cases) {
+        auto refused = [](auto &&change) {
+            try {
+                change();
+                return false;
+            } catch (const HostError &) {
+                return true;
+            }
+        };
+        EXPECT_EQ(refused([&] { layers->Add(c.name); }), c.taken) << c.name;
+        if (!c.taken)
+            layers->Remove(c.name);
+        EXPECT_EQ(refused([&] { marks->setName(c.name); }), c.taken) << c.name;
+        marks->setName("Marks");
+        EXPECT_EQ(doc->data().layerNamed(c.name) != 0, c.taken) << c.name;
+    }
+    EXPECT_EQ(layers->Count(), 5);
+}
+
+// The names in use follow every change: a rename frees the old name, a removal its layer's, an
+// addition takes its own, and a rollback brings back the names before. A document may hold two
+// names equal but for case; then neither layer can be renamed to either.
+TEST_F(Layers, NamesInUseFollowRenamesRemovalsAdditionsAndRollbacks) {
+    auto parts = layers->Item(2);
+    parts->setName("Fixtures");
+    EXPECT_THROW(layers->Item(3)->setName("FIXTURES"), HostError);
+    auto partsAgain = layers->Add("parts");
+    EXPECT_THROW(layers->Add("Parts"), HostError);
+    layers->Remove(1);
+    EXPECT_THROW(layers->Add("MARKS"), HostError);
+    EXPECT_THROW(parts->setName("PARTS"), HostError);
+    auto zero = layers->Add("zero");
+    EXPECT_EQ(layers->Item("ZERO"), zero);
+    EXPECT_EQ(layers->Item("Parts"), partsAgain);
+
+    doc->BeginTransaction();
+    parts->setName("Other");
+    EXPECT_THROW(layers->Add("OTHER"), HostError);
+    layers->Add("Fixtures");
+    doc->EndTransaction(false);
+    EXPECT_THROW(layers->Add("fixtures"), HostError);
+    EXPECT_NO_THROW(layers->Add("other"));
+
+    auto twice = support::makeHost({.document = R"({"layers": [{"key": 1, "name": "A"},
+        {"key": 2, "name": "a"}]})"});
+    auto both = twice->document()->Layers();
+    EXPECT_THROW(both->Item(1)->setName("A"), HostError);
+    EXPECT_THROW(both->Item(2)->setName("a"), HostError);
+    EXPECT_EQ(twice->document()->data().layerNamed("a"), 1);
+}
+
 // An object belongs to its layer, not to a name: renames carry it (also when another layer takes
 // the old name), a removal puts it on the default layer for good, and saving writes the layer's
 // name as it stands, which loading finds again.

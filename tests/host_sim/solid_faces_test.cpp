@@ -6,7 +6,9 @@
 #include "host_sim/solid_shape.h"
 #include "korven/document.h"
 #include "korven/features.h"
+#include "korven/graphics.h"
 #include "korven/host_classes.h"
+#include "korven/selection.h"
 #include "korven/solids.h"
 #include "korven/work_planes.h"
 #include "tests/support/host_fixture.h"
@@ -298,6 +300,67 @@ TEST(SolidFaces, GroupsHoldFacesAndLoopsUntilTheyAreGone) {
     d.doc->data().graphics.clear();
     EXPECT_EQ(group->Count(), 0);
     EXPECT_THROW(korven::query<korven::ISolidEntity>(top)->Handle(), korven::HostError);
+}
+
+// A face or an edge is found by its handle among all the document's solids as they come and
+// go: a copy shares its original's handles and the first solid in order answers for them, a
+// handle that no solid has any longer is refused, and a rollback or an undo brings it back.
+TEST(SolidFaces, HandlesAreFoundAmongAllSolidsAsSolidsComeAndGo) {
+    auto host = support::makeHost();
+    auto doc = host->openDocumentText(R"({"machineType": 2, "graphics": [
+        {"key": 1, "type": 10, "name": "A", "color": 1,
+         "solid": {"box": {"min": [0, 0, 0], "max": [10, 10, 10]}}},
+        {"key": 2, "type": 10, "name": "B", "color": 2,
+         "solid": {"box": {"min": [20, 0, 0], "max": [30, 10, 10]}}}]})");
+    auto &d = doc->data();
+    const int32_t faceA = d.findGraphic(1)->solid.faces.back().handle;
+    const int32_t faceB = d.findGraphic(2)->solid.faces.back().handle;
+    // The colour of the solid that answers for a face's handle; 0 when the handle is refused.
+    auto solidOf = [&](int32_t handle) -> int32_t {
+        auto face = korven::query<korven::ISolidEntity>(doc->objectByKey(handle));
+        return face ? face->Color() : 0;
+    };
+    auto firstEdge = [&](int32_t face) {
+        auto f = korven::query<korven::ISolidFace>(doc->objectByKey(face));
+        auto edge = Obj(Obj(Obj(Obj(f).Loops()).Item(1)).Edges()).Item(1);
+        return korven::query<korven::ISolidEntity>(edge);
+    };
+    auto edgeA = firstEdge(faceA), edgeB = firstEdge(faceB);
+    const int32_t edgeHandleB = edgeB->Handle();
+    EXPECT_EQ(solidOf(faceA), 1);
+    EXPECT_EQ(solidOf(faceB), 2);
+
+    auto set = doc->SelectionSets()->Add("A");
+    set->Add(doc->objectByKey(1));
+    set->Translate(0, 20, 0, 1);
+    const int32_t copy = d.graphics.back().key;
+    korven::query<korven::IGraphicObject>(doc->objectByKey(copy))->setColor(3);
+    EXPECT_EQ(solidOf(faceA), 1) << "the original before its copy";
+
+    doc->BeginTransaction();
+    doc->GraphicObjects()->RemoveById(1);
+    EXPECT_EQ(solidOf(faceA), 3) << "the copy once the original is gone";
+    EXPECT_EQ(edgeA->Color(), 3);
+    EXPECT_EQ(solidOf(faceB), 2) << "a solid after the one removed";
+    doc->EndTransaction(false);
+    EXPECT_EQ(solidOf(faceA), 1);
+
+    doc->BeginTransaction();
+    doc->GraphicObjects()->RemoveById(2);
+    doc->EndTransaction(true);
+    EXPECT_EQ(solidOf(faceB), 0);
+    EXPECT_THROW(edgeB->Handle(), korven::HostError);
+    EXPECT_EQ(solidOf(faceA), 1);
+    // A solid of new handles in its place does not take up the old ones.
+    const int32_t c = d.addSolid("C", hostsim::makeBox({20, 0, 0}, {30, 10, 10}, d.lastKey));
+    d.findGraphic(c)->color = 4;
+    EXPECT_EQ(solidOf(d.findGraphic(c)->solid.faces.back().handle), 4);
+    EXPECT_EQ(solidOf(faceB), 0);
+    EXPECT_THROW(edgeB->Handle(), korven::HostError);
+
+    ASSERT_TRUE(doc->undo());
+    EXPECT_EQ(solidOf(faceB), 2);
+    EXPECT_EQ(edgeB->Handle(), edgeHandleB);
 }
 
 // --- free-form curves
