@@ -10,7 +10,9 @@
 #include "shell/globals.h"
 #include "shell/texts.h"
 
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace olvek {
 
@@ -38,6 +40,25 @@ struct LayerSnapshot {
         return it->second;
     }
 };
+
+// The first two names, in the order of a walk over every pair (i before j), that are the same
+// without regard to case. That pair starts at the earliest name repeated further on, so one pass
+// noting each name's first place finds it.
+std::optional<std::pair<std::size_t, std::size_t>>
+firstCasePair(const std::vector<std::string> &names) {
+    constexpr std::size_t kPaired = SIZE_MAX;
+    std::unordered_map<std::string, std::size_t> first;
+    std::optional<std::pair<std::size_t, std::size_t>> pair;
+    for (std::size_t j = 0; j < names.size(); ++j) {
+        auto [it, added] = first.try_emplace(platform::upperText(names[j]), j);
+        if (added || it->second == kPaired)
+            continue;
+        if (!pair || it->second < pair->first)
+            pair = std::pair{it->second, j};
+        it->second = kPaired;
+    }
+    return pair;
+}
 
 } // namespace
 
@@ -158,13 +179,12 @@ void frmLayerOrganizerDialog::cmdApply_Click() {
         std::vector<std::string> names;
         for (int32_t p = 1; p <= count; ++p)
             names.push_back(korven::Obj(korven::Obj(layers).Item(p)).Name());
-        for (std::size_t i = 0; i < names.size(); ++i)
-            for (std::size_t j = i + 1; j < names.size(); ++j)
-                if (platform::equalNoCase(names[i], names[j])) {
-                    platform::MsgBox(GetText(kCasePairText) + names[i] + " / " + names[j],
-                                     platform::vbOKOnly);
-                    return;
-                }
+        if (const auto pair = firstCasePair(names)) {
+            platform::MsgBox(GetText(kCasePairText) + names[pair->first] + " / " +
+                                 names[pair->second],
+                             platform::vbOKOnly);
+            return;
+        }
         // One edit block, so that a failure part-way brings back names, order, visibility and
         // every object's layer.
         doc->BeginTransaction();

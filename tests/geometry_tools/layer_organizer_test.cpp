@@ -266,6 +266,30 @@ TEST_F(LayerOrganizer, NamesThatDifferOnlyInCaseAreRefusedAndNothingChanges) {
     EXPECT_EQ(countCalls("IDocument.BeginTransaction"), 0);
 }
 
+// Of several such pairs the one named is the first a walk over every pair meets: the earliest
+// name that has a partner further on, with its nearest partner.
+TEST_F(LayerOrganizer, OfSeveralPairsThatDifferOnlyInCaseTheFirstIsNamed) {
+    struct Case {
+        std::vector<LayerSpec> layers;
+        const char *named;
+    };
+    const Case cases[] = {
+        {{{"Zero"}, {"A"}, {"B"}, {"b"}, {"a"}}, "A / a"}, // not the first repeat met, "B / b"
+        {{{"Zero"}, {"B"}, {"A"}, {"b"}, {"a"}}, "B / b"},
+        {{{"Zero"}, {"X"}, {"Y"}, {"x"}, {"X"}}, "X / x"},   // a third of the kind changes nothing
+        {{{"zero"}, {"A"}, {"ZERO"}, {"a"}}, "zero / ZERO"}, // the first layer takes part
+        {{{"Zero"}, {"Été"}, {"ÉTÉ"}}, "Été / ÉTÉ"},         // accents of the code page fold
+    };
+    for (const auto &c : cases) {
+        openJson(layerDocument(c.layers));
+        const std::string before = hostsim::documentToJson(doc->data());
+        ui->expectForm("frmLayerOrganizerDialog").click("cmdApply").closeBox();
+        ui->expectMsgBox(platform::vbOK, c.named);
+        olvek::ShowLayerOrganizer();
+        EXPECT_EQ(hostsim::documentToJson(doc->data()), before) << c.named;
+    }
+}
+
 TEST_F(LayerOrganizer, AFailurePartWayBringsEverythingBackInEitherMode) {
     struct Case {
         bool renumber;
