@@ -34,12 +34,12 @@ LayerData *DocumentData::findLayer(int32_t key) {
 }
 
 int32_t DocumentData::layerNamed(const std::string &name) const {
-    const auto &found = layerNames.find(layers, name, lastKey);
+    const auto &found = layerNames.find(layers, name);
     return found.empty() ? 0 : layers[found.front()].key;
 }
 
 bool DocumentData::layerNameTaken(const std::string &name, std::optional<int32_t> except) const {
-    for (std::size_t position : layerNames.find(layers, name, lastKey))
+    for (std::size_t position : layerNames.find(layers, name))
         if (layers[position].key != except)
             return true;
     return false;
@@ -47,68 +47,57 @@ bool DocumentData::layerNameTaken(const std::string &name, std::optional<int32_t
 
 void DocumentData::renameLayer(LayerData &layer, std::string name) {
     std::string before = std::exchange(layer.name, std::move(name));
-    layerNames.renamed(layers, static_cast<std::size_t>(&layer - layers.data()), before, lastKey);
+    layerNames.renamed(layers, static_cast<std::size_t>(&layer - layers.data()), before);
 }
 
 const std::vector<std::size_t> &LayerNameIndex::find(const std::vector<LayerData> &layers,
-                                                     const std::string &name,
-                                                     int32_t lastKey) const {
+                                                     const std::string &name) const {
     static const std::vector<std::size_t> none;
     auto &positions = index_.state.positions;
-    if (!current(layers, lastKey))
-        build(layers, lastKey);
-    auto it = positions.find(platform::upperText(name));
+    update(layers, false);
+    const std::string folded = platform::upperText(name);
+    auto it = positions.find(folded);
     if (it == positions.end())
         return none;
     for (std::size_t position : it->second)
         if (position >= layers.size() || !platform::equalNoCase(layers[position].name, name)) {
-            build(layers, lastKey);
-            it = positions.find(platform::upperText(name));
+            update(layers, true);
+            it = positions.find(folded);
             return it == positions.end() ? none : it->second;
         }
     return it->second;
 }
 
 void LayerNameIndex::renamed(const std::vector<LayerData> &layers, std::size_t position,
-                             const std::string &before, int32_t lastKey) {
-    if (!current(layers, lastKey))
+                             const std::string &before) {
+    State &s = index_.state;
+    if (s.mark.since(layers) != ListMark::kSame) {
+        s.mark.built = false;
         return;
-    auto &positions = index_.state.positions;
-    auto old = positions.find(platform::upperText(before));
-    if (old != positions.end()) {
+    }
+    auto old = s.positions.find(platform::upperText(before));
+    if (old != s.positions.end()) {
         std::erase(old->second, position);
         if (old->second.empty())
-            positions.erase(old);
+            s.positions.erase(old);
     }
-    auto &now = positions[platform::upperText(layers[position].name)];
+    auto &now = s.positions[platform::upperText(layers[position].name)];
     now.insert(std::lower_bound(now.begin(), now.end(), position), position);
 }
 
-void LayerNameIndex::added(const std::vector<LayerData> &layers, int32_t keyBefore,
-                           int32_t lastKey) {
+void LayerNameIndex::update(const std::vector<LayerData> &layers, bool anew) const {
     State &s = index_.state;
-    if (!s.built || layers.size() != s.size + 1 || keyBefore != s.lastKey) {
-        s.built = false;
+    const ListMark::Change change = anew ? ListMark::kOther : s.mark.since(layers);
+    if (change == ListMark::kSame)
         return;
+    std::size_t from = s.mark.size;
+    if (change == ListMark::kOther) {
+        s.positions.clear();
+        from = 0;
     }
-    s.positions[platform::upperText(layers.back().name)].push_back(layers.size() - 1);
-    s.size = layers.size();
-    s.lastKey = lastKey;
-}
-
-bool LayerNameIndex::current(const std::vector<LayerData> &layers, int32_t lastKey) const {
-    const State &s = index_.state;
-    return s.built && layers.size() == s.size && lastKey == s.lastKey;
-}
-
-void LayerNameIndex::build(const std::vector<LayerData> &layers, int32_t lastKey) const {
-    State &s = index_.state;
-    s.positions.clear();
-    for (std::size_t i = 0; i < layers.size(); ++i)
+    for (std::size_t i = from; i < layers.size(); ++i)
         s.positions[platform::upperText(layers[i].name)].push_back(i);
-    s.built = true;
-    s.size = layers.size();
-    s.lastKey = lastKey;
+    s.mark.mark(layers);
 }
 
 WorkPlaneData *DocumentData::findWorkPlane(int32_t key) {
@@ -136,9 +125,7 @@ int32_t DocumentData::addLayer(std::string name) {
     int32_t number = layers.empty() ? 0 : layers.front().number;
     for (const auto &l : layers)
         number = std::max(number, l.number + 1);
-    const int32_t keyBefore = lastKey;
     layers.push_back({newKey(), std::move(name), true, number});
-    layerNames.added(layers, keyBefore, lastKey);
     return layers.back().key;
 }
 

@@ -578,41 +578,55 @@ public:
     State state;
 };
 
+// How a list of keyed items has changed since an index of it was marked. Items join at the end
+// under new keys and leave (the size falls, or another key stands where the last item marked
+// was), so the size and the last key marked tell items that joined from any other change.
+struct ListMark {
+    enum Change { kSame, kGrown, kOther };
+    bool built = false;
+    std::size_t size = 0;
+    int32_t tail = 0;
+
+    template <class T> Change since(const std::vector<T> &list) const {
+        if (!built || list.size() < size || (size > 0 && list[size - 1].key != tail))
+            return kOther;
+        return list.size() == size ? kSame : kGrown;
+    }
+    template <class T> void mark(const std::vector<T> &list) {
+        built = true;
+        size = list.size();
+        tail = list.empty() ? 0 : list.back().key;
+    }
+};
+
 // The positions of the layers by name without regard to case, as the host compares layer names
-// (each name folded to upper case). The list changes by additions (a new key), removals (its
-// size) and renames through DocumentData::renameLayer, which keep the index; anything else
-// builds it anew. A position found is checked against the list.
+// (each name folded to upper case). Renames go through DocumentData::renameLayer, which keeps
+// the index; a position found is checked against the list.
 class LayerNameIndex {
 public:
     friend bool operator==(const LayerNameIndex &, const LayerNameIndex &) = default;
 
     // The positions, in order, of the layers of that name.
     const std::vector<std::size_t> &find(const std::vector<LayerData> &layers,
-                                         const std::string &name, int32_t lastKey) const;
+                                         const std::string &name) const;
     // layers[position] was called before until now.
     void renamed(const std::vector<LayerData> &layers, std::size_t position,
-                 const std::string &before, int32_t lastKey);
-    // layers has gained its last layer, and keyBefore was the last key before it.
-    void added(const std::vector<LayerData> &layers, int32_t keyBefore, int32_t lastKey);
+                 const std::string &before);
 
 private:
     struct State {
         std::unordered_map<std::string, std::vector<std::size_t>> positions;
-        bool built = false;
-        std::size_t size = 0;
-        int32_t lastKey = 0;
+        ListMark mark;
     };
-    bool current(const std::vector<LayerData> &layers, int32_t lastKey) const;
-    void build(const std::vector<LayerData> &layers, int32_t lastKey) const;
+    void update(const std::vector<LayerData> &layers, bool anew) const;
     mutable DerivedState<State> index_;
 };
 
 // Where the faces and the edges of the document's solids are by their handles: the position of
 // the solid among the drawn objects and the position in its list, the first solid in order for
-// a handle that copies of a solid share. A solid takes new handles only from the document's keys,
-// and the drawn objects change by gaining one (a new key) or losing one, so the number of drawn
-// objects and the last key tell when the index must be built anew; a position found is checked
-// against the lists (a transform keeps the handles, not necessarily their order).
+// a handle that copies of a solid share. A solid's handles come and go with the solid (a
+// transform keeps them, not necessarily in their order), so the index follows the drawn objects
+// (ListMark); a position found is checked against the lists.
 class SolidPartIndex {
 public:
     friend bool operator==(const SolidPartIndex &, const SolidPartIndex &) = default;
@@ -620,21 +634,17 @@ public:
     struct At {
         std::size_t graphic = 0, index = 0;
     };
-    std::optional<At> face(const std::vector<GraphicData> &graphics, int32_t handle,
-                           int32_t lastKey) const;
-    std::optional<At> edge(const std::vector<GraphicData> &graphics, int32_t handle,
-                           int32_t lastKey) const;
+    std::optional<At> face(const std::vector<GraphicData> &graphics, int32_t handle) const;
+    std::optional<At> edge(const std::vector<GraphicData> &graphics, int32_t handle) const;
 
 private:
     struct State {
         std::unordered_map<int32_t, At> faces, edges;
-        bool built = false;
-        std::size_t size = 0;
-        int32_t lastKey = 0;
+        ListMark mark;
     };
     std::optional<At> find(const std::vector<GraphicData> &graphics, int32_t handle,
-                           int32_t lastKey, bool faces) const;
-    void build(const std::vector<GraphicData> &graphics, int32_t lastKey) const;
+                           bool faces) const;
+    void update(const std::vector<GraphicData> &graphics, bool anew) const;
     mutable DerivedState<State> index_;
 };
 

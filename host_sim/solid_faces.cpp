@@ -570,18 +570,17 @@ std::optional<std::size_t> edgePosition(const SolidData &s, int32_t handle) {
 }
 
 std::optional<SolidPartIndex::At> SolidPartIndex::face(const std::vector<GraphicData> &graphics,
-                                                       int32_t handle, int32_t lastKey) const {
-    return find(graphics, handle, lastKey, true);
+                                                       int32_t handle) const {
+    return find(graphics, handle, true);
 }
 
 std::optional<SolidPartIndex::At> SolidPartIndex::edge(const std::vector<GraphicData> &graphics,
-                                                       int32_t handle, int32_t lastKey) const {
-    return find(graphics, handle, lastKey, false);
+                                                       int32_t handle) const {
+    return find(graphics, handle, false);
 }
 
 std::optional<SolidPartIndex::At> SolidPartIndex::find(const std::vector<GraphicData> &graphics,
-                                                       int32_t handle, int32_t lastKey,
-                                                       bool faces) const {
+                                                       int32_t handle, bool faces) const {
     auto holds = [&](const At &at) {
         if (at.graphic >= graphics.size())
             return false;
@@ -592,26 +591,32 @@ std::optional<SolidPartIndex::At> SolidPartIndex::find(const std::vector<Graphic
                      : at.index < g.solid.edges.size() && g.solid.edges[at.index].handle == handle;
     };
     const State &s = index_.state;
-    if (!s.built || graphics.size() != s.size || lastKey != s.lastKey)
-        build(graphics, lastKey);
     const auto &map = faces ? s.faces : s.edges;
+    update(graphics, false);
     auto it = map.find(handle);
     if (it == map.end())
         return std::nullopt;
     if (holds(it->second))
         return it->second;
-    build(graphics, lastKey);
+    update(graphics, true);
     it = map.find(handle);
     if (it == map.end() || !holds(it->second))
         return std::nullopt;
     return it->second;
 }
 
-void SolidPartIndex::build(const std::vector<GraphicData> &graphics, int32_t lastKey) const {
+void SolidPartIndex::update(const std::vector<GraphicData> &graphics, bool anew) const {
     State &s = index_.state;
-    s.faces.clear();
-    s.edges.clear();
-    for (std::size_t g = 0; g < graphics.size(); ++g) {
+    const ListMark::Change change = anew ? ListMark::kOther : s.mark.since(graphics);
+    if (change == ListMark::kSame)
+        return;
+    std::size_t from = s.mark.size;
+    if (change == ListMark::kOther) {
+        s.faces.clear();
+        s.edges.clear();
+        from = 0;
+    }
+    for (std::size_t g = from; g < graphics.size(); ++g) {
         if (graphics[g].type != korven::krvGraphicTypeSolid)
             continue;
         const SolidData &solid = graphics[g].solid;
@@ -621,22 +626,20 @@ void SolidPartIndex::build(const std::vector<GraphicData> &graphics, int32_t las
         for (std::size_t i = 0; i < solid.edges.size(); ++i)
             s.edges.try_emplace(solid.edges[i].handle, At{g, i});
     }
-    s.built = true;
-    s.size = graphics.size();
-    s.lastKey = lastKey;
+    s.mark.mark(graphics);
 }
 
 std::optional<FaceAt> findFace(DocumentData &d, int32_t handle) {
     if (handle <= 0)
         return std::nullopt;
-    auto at = d.solidParts.face(d.graphics, handle, d.lastKey);
+    auto at = d.solidParts.face(d.graphics, handle);
     if (!at)
         return std::nullopt;
     return FaceAt{&d.graphics[at->graphic], at->index};
 }
 
 std::optional<EdgeAt> findEdge(DocumentData &d, int32_t handle) {
-    auto at = d.solidParts.edge(d.graphics, handle, d.lastKey);
+    auto at = d.solidParts.edge(d.graphics, handle);
     if (!at)
         return std::nullopt;
     return EdgeAt{&d.graphics[at->graphic], at->index};
