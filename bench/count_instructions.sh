@@ -2,7 +2,7 @@
 # Instructions per timed iteration of benchmark families, counted by callgrind, and the exponent of
 # their growth over each family's sizes.
 #
-#   bench/count_instructions.sh [-B BUILD_DIR] [-j JOBS] [-o OUT_DIR] FAMILY... | all
+#   bench/count_instructions.sh [-B BUILD_DIR] [-j JOBS] [-o OUT_DIR] [-m] FAMILY... | all
 #
 # FAMILY is a family's name (BM_GrooveTableRows) or an extended regular expression matched against
 # the whole family name; `all` takes every family of `olvek_bench --benchmark_list_tests`. Each
@@ -12,6 +12,7 @@
 # Benchmark 1.7 has no `1x`), and the count is divided by the iterations in any case.
 # JOBS valgrinds run side by side (default 3). With -o the profiles are kept in OUT_DIR
 # (OUT_DIR/<instance>.out, for callgrind_annotate), and OUT_DIR/results.tsv holds the raw counts.
+# -m prints the table as the rows of a Markdown table (as in bench/README.md).
 #
 # A family is the instances that differ in their first argument only (BM_OffsetChain/100/0,
 # /1000/0 and /10000/0); the exponent is log(I_largest / I_smallest) / log(size_largest /
@@ -22,19 +23,21 @@ cd "$(dirname "$0")/.."
 build=build
 jobs=3
 out=
-while getopts "B:j:o:" opt; do
+markdown=0
+while getopts "B:j:o:m" opt; do
     case $opt in
     B) build=$OPTARG ;;
     j) jobs=$OPTARG ;;
     o) out=$OPTARG ;;
-    *) sed -n '2,18p' "$0" >&2; exit 2 ;;
+    m) markdown=1 ;;
+    *) sed -n '2,19p' "$0" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
-[ $# -gt 0 ] || { sed -n '2,18p' "$0" >&2; exit 2; }
+[ $# -gt 0 ] || { sed -n '2,19p' "$0" >&2; exit 2; }
 
 bench=$build/bench/olvek_bench
-preload=$PWD/$build/bench/libolvek_bench_timed_region.so
+preload=$(realpath -m "$build/bench/libolvek_bench_timed_region.so")
 [ -x "$bench" ] || { echo "no benchmarks at $bench: build first" >&2; exit 2; }
 [ -f "$preload" ] || { echo "no $preload: build the target olvek_bench_timed_region" >&2; exit 2; }
 command -v valgrind >/dev/null || { echo "valgrind is missing (apt-get install valgrind)" >&2; exit 2; }
@@ -78,7 +81,7 @@ while read -r instance; do
     cat "$out/$(printf '%s' "$instance" | tr '/:' '__').tsv"
 done <"$out/instances" >"$out/results.tsv"
 
-awk -F '\t' '
+awk -F '\t' -v markdown="$markdown" '
 function family(name,    part, n, i, key) {
     n = split(name, part, "/")
     key = part[1] "/" (part[2] ~ /:/ ? substr(part[2], 1, index(part[2], ":")) : "") "*"
@@ -91,8 +94,14 @@ function size(name,    part) {
     sub(/.*:/, "", part[2])
     return part[2] + 0
 }
+function grouped(n,    text) {
+    text = sprintf("%d", n)
+    while (text ~ /[0-9][0-9][0-9][0-9]/)
+        sub(/[0-9][0-9][0-9]($|,)/, ",&", text)
+    return text
+}
 function millions(x) {
-    return x <= 0 ? "failed" : x < 1e9 ? sprintf("%.3g M", x / 1e6) : sprintf("%.0f M", x / 1e6)
+    return x <= 0 ? "failed" : x < 1e9 ? sprintf("%.3g M", x / 1e6) : grouped(x / 1e6 + 0.5) " M"
 }
 function exponent(i1, i2, s1, s2) {
     return (i1 > 0 && i2 > 0) ? sprintf("%.2f", log(i2 / i1) / log(s2 / s1)) : "-"
@@ -106,17 +115,21 @@ function exponent(i1, i2, s1, s2) {
     per[key, n] = $2 > 0 ? $3 / $2 : 0
 }
 END {
-    printf "%-52s %-22s %-30s %s\n", "family", "sizes", "instructions per iteration", "exponent (steps)"
+    if (!markdown)
+        printf "%-52s %-22s %-30s %s\n", "family", "sizes", "instructions per iteration", "exponent (steps)"
     for (f = 1; f <= families; ++f) {
         key = order[f]
         n = count[key]
         s = i = steps = ""
         for (k = 1; k <= n; ++k) {
-            s = s (k > 1 ? ", " : "") sizes[key, k]
+            s = s (k > 1 ? ", " : "") grouped(sizes[key, k])
             i = i (k > 1 ? ", " : "") millions(per[key, k])
             if (k > 1)
                 steps = steps (k > 2 ? ", " : "") exponent(per[key, k - 1], per[key, k], sizes[key, k - 1], sizes[key, k])
         }
-        printf "%-52s %-22s %-30s %s (%s)\n", key, s, i, exponent(per[key, 1], per[key, n], sizes[key, 1], sizes[key, n]), steps
+        if (markdown)
+            printf "| `%s` | %s | %s | %s | %s |\n", key, s, i, exponent(per[key, 1], per[key, n], sizes[key, 1], sizes[key, n]), steps
+        else
+            printf "%-52s %-22s %-30s %s (%s)\n", key, s, i, exponent(per[key, 1], per[key, n], sizes[key, 1], sizes[key, n]), steps
     }
 }' "$out/results.tsv"
