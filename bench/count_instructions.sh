@@ -40,8 +40,10 @@ shift $((OPTIND - 1))
 [ $# -gt 0 ] || [ "$again" = 1 ] || { sed -n '2,20p' "$0" >&2; exit 2; }
 
 if [ "$again" = 1 ]; then
-    [ -n "$out" ] && [ -f "$out/results.tsv" ] ||
-        { echo "-r needs -o OUT_DIR of an earlier run" >&2; exit 2; }
+    if [ -z "$out" ] || [ ! -f "$out/results.tsv" ]; then
+        echo "-r needs -o OUT_DIR of an earlier run" >&2
+        exit 2
+    fi
 else
     bench=$build/bench/olvek_bench
     preload=$(realpath -m "$build/bench/libolvek_bench_timed_region.so")
@@ -85,6 +87,7 @@ else
     export -f count_one
     export out bench preload
 
+    # shellcheck disable=SC2016 # $1 is the argument of the inner shell
     xargs -d '\n' -P "$jobs" -I{} bash -c 'count_one "$1"' _ {} <"$out/instances"
     while read -r instance; do
         cat "$out/$(printf '%s' "$instance" | tr '/:' '__').tsv"
