@@ -2,7 +2,7 @@
 # Instructions of one connection and disconnection of the add-in in the runner: callgrind counts a
 # session that connects and disconnects and a session that does nothing, and this prints the
 # difference (the start of the runner itself cancels out).
-#   bench/connect_cost.sh [BUILD_DIR]     (default: build)
+#   [KEEP=DIR] bench/connect_cost.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -10,8 +10,14 @@ runner=$build/runner/korven-sim
 [ -x "$runner" ] || { echo "no runner at $runner: build first" >&2; exit 2; }
 command -v valgrind >/dev/null || { echo "valgrind is missing (apt-get install valgrind)" >&2; exit 2; }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# KEEP=DIR keeps callgrind's files in DIR, for callgrind_annotate.
+if [ -n "${KEEP:-}" ]; then
+    work=$KEEP
+    mkdir -p "$work"
+else
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+fi
 printf '# nothing\n' >"$work/empty.session"
 printf 'connect\ndisconnect\n' >"$work/connect.session"
 

@@ -65,17 +65,24 @@ std::vector<ChainElement> partOutline(const DocumentData &d, const SimulationPar
                      r);
 }
 
+bool turnedRound(int16_t orientation) {
+    return orientation == korven::krvSpindleOrientation2 ||
+           orientation == korven::krvSpindleOrientation3;
+}
+
 LatheStockData &stockOf(DocumentData &d) {
     return d.latheSetup.stock;
 }
 
 } // namespace
 
-std::vector<ChainElement> barStockOutline(const LatheStockData &stock) {
+std::vector<ChainElement> barStockOutline(const LatheStockData &stock, bool turnedRound) {
     if (stock.diameter <= 0 || stock.length <= 0 || stock.innerDiameter >= stock.diameter)
         return {};
-    return rectangle(stock.zOffset, stock.zOffset - stock.length, stock.innerDiameter / 2,
-                     stock.diameter / 2);
+    // The part is traced as drawn, before it is mirrored into a turned-round spindle, so that
+    // spindle's bar lies where an upright spindle's lies.
+    const double face = turnedRound ? -stock.zOffset : stock.zOffset;
+    return rectangle(face, face - stock.length, stock.innerDiameter / 2, stock.diameter / 2);
 }
 
 void latheStockFromJson(const Json &j, DocumentData &d) {
@@ -261,7 +268,7 @@ korven::Ref<korven::IFeatureChain> SimSpindle::StockProfile() {
         const LatheStockData &s = stockOf(d);
         outline = s.type == korven::krvLatheStockTypeProfile && !s.profile.empty()
                       ? s.profile
-                      : barStockOutline(s);
+                      : barStockOutline(s, turnedRound(d.latheSetup.wcs.spindles[0]));
     }
     if (outline.empty())
         raiseHostError(kErrHostFail, "ISpindle.StockProfile: the spindle holds no stock");

@@ -13,10 +13,12 @@ namespace hostsim {
 void latheStockFromJson(const Json &j, DocumentData &d);
 void latheStockToJson(const DocumentData &d, Json &j);
 
-// The chain tracing a bar of the setup's stock: the rectangle from the face at zOffset back to
-// zOffset - length, between half the inner and half the outer diameter, starting on the face
-// at the inner diameter and running up the face first. Nothing for a bar without size.
-std::vector<ChainElement> barStockOutline(const LatheStockData &stock);
+// The chain tracing a bar of the setup's stock: the rectangle from the face back by the length,
+// between half the inner and half the outer diameter, starting on the face at the inner diameter
+// and running up the face first. The face stands at zOffset, or at -zOffset for a spindle turned
+// round (orientation 2 or 3), whose offset runs along its own axis. Nothing for a bar without
+// size.
+std::vector<ChainElement> barStockOutline(const LatheStockData &stock, bool turnedRound);
 
 // A technology of the document format (host_sim/document_json.cpp).
 TechnologyData technologyOfJson(const Json &j, const std::string &where);

@@ -30,6 +30,14 @@ void appendUtf8(std::string &out, uint32_t cp) {
     }
 }
 
+// Plain ASCII reads the same in both encodings, and most texts are nothing else.
+bool plainAscii(const std::string &text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 } // namespace
 
 uint32_t unicodeOfAnsi(unsigned char c) {
@@ -88,6 +96,8 @@ void appendCodePoint(std::string &out, uint32_t cp) {
 }
 
 std::string ansiToUtf8(const std::string &ansi) {
+    if (plainAscii(ansi))
+        return ansi;
     std::string out;
     out.reserve(ansi.size());
     for (unsigned char c : ansi)
@@ -96,6 +106,8 @@ std::string ansiToUtf8(const std::string &ansi) {
 }
 
 std::string utf8ToAnsi(const std::string &utf8) {
+    if (plainAscii(utf8))
+        return utf8;
     std::string out;
     out.reserve(utf8.size());
     uint32_t cp = 0;

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -74,16 +75,19 @@ bool validName(const std::string &path, bool wildcardsInLast) {
         (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
             ? 2
             : 0;
-    std::size_t last = lastSeparator(path);
-    std::size_t lastStart = last == std::string::npos ? start : last + 1;
+    // A wildcard is allowed only when no separator follows it.
+    bool wildcard = false;
     for (std::size_t i = start; i < path.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(path[i]);
         if (c < 32 || c == '<' || c == '>' || c == '"' || c == '|' || c == ':')
             return false;
-        if ((c == '*' || c == '?') && !(wildcardsInLast && i >= lastStart))
-            return false;
+        if (c == '*' || c == '?')
+            wildcard = true;
+        else if (c == '\\' || c == '/')
+            if (wildcard)
+                return false;
     }
-    return true;
+    return !wildcard || wildcardsInLast;
 }
 
 // The real path of a Windows path that names a file or folder (no wildcards).
@@ -112,13 +116,33 @@ bool present(const fs::path &p) {
     return fs::exists(p, ec);
 }
 
-// Why a missing entry is missing: its file, or the folder that should hold it.
+// Why a missing entry is missing: its file, or the folder that should hold it (looked at by its
+// text: a missing file is asked about again and again).
 FileError missing(const fs::path &p) {
-    return isDir(p.parent_path()) ? FileError::FileNotFound : FileError::PathNotFound;
+    const std::string &text = p.native();
+    const std::size_t slash = text.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : text.substr(0, slash == 0 ? 1 : slash);
+    struct stat status;
+    const bool folderThere =
+        !folder.empty() && ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return folderThere ? FileError::FileNotFound : FileError::PathNotFound;
+}
+
+// The stored bits of a path. Stored bits and locks are few, usually none: a path is normalised
+// into its key only when there is something to look up.
+std::map<std::string, uint32_t>::iterator storedEntry(const fs::path &real) {
+    auto &attributes = state().attributes;
+    return attributes.empty() ? attributes.end() : attributes.find(keyOf(real));
+}
+
+std::map<std::string, LockHandle>::iterator lockEntry(const fs::path &real) {
+    auto &locks = state().locks;
+    return locks.empty() ? locks.end() : locks.find(keyOf(real));
 }
 
 uint32_t storedBits(const fs::path &real) {
-    auto it = state().attributes.find(keyOf(real));
+    auto it = storedEntry(real);
     return it == state().attributes.end() ? kAttrArchive : it->second;
 }
 
@@ -126,19 +150,21 @@ uint32_t attributesOf(const fs::path &real) {
     uint32_t bits = storedBits(real);
     if (isDir(real)) {
         // A folder has no entry by default and is not "archive".
-        auto it = state().attributes.find(keyOf(real));
+        auto it = storedEntry(real);
         bits = (it == state().attributes.end() ? 0 : it->second) | kAttrDirectory;
     }
     return bits == 0 ? kAttrNormal : bits;
 }
 
 bool lockedAgainst(const fs::path &real, LockHandle via) {
-    auto it = state().locks.find(keyOf(real));
+    auto it = lockEntry(real);
     return it != state().locks.end() && it->second != via;
 }
 
 // A lock on the path itself or on anything beneath it (for a folder).
 bool lockedWithin(const fs::path &real) {
+    if (state().locks.empty())
+        return false;
     std::string key = keyOf(real);
     for (auto &[path, holder] : state().locks) {
         (void)holder;
@@ -265,7 +291,7 @@ bool writeBytes(const std::string &path, const std::string &bytes, LockHandle vi
     if (FileError e = append ? appendReal(*real, bytes) : replaceRealFile(*real, bytes);
         e != FileError::None)
         return fail(e);
-    auto it = state().attributes.find(keyOf(*real));
+    auto it = storedEntry(*real);
     if (it != state().attributes.end())
         it->second |= kAttrArchive;
     return succeed();
@@ -427,9 +453,10 @@ bool deleteFile(const std::string &path, LockHandle via) {
     std::error_code ec;
     if (!fs::remove(*real, ec))
         return fail(FileError::AccessDenied);
-    state().attributes.erase(keyOf(*real));
+    if (auto it = storedEntry(*real); it != state().attributes.end())
+        state().attributes.erase(it);
     // A holder that deletes its own file gives up the lock with it.
-    auto lock = state().locks.find(keyOf(*real));
+    auto lock = lockEntry(*real);
     if (lock != state().locks.end()) {
         state().lockedPaths.erase(lock->second);
         state().locks.erase(lock);

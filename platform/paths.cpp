@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <map>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -36,53 +37,48 @@ char upper(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
-std::vector<std::string> splitComponents(const std::string &rest) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start < rest.size()) {
-        std::size_t end = rest.find_first_of("\\/", start);
-        if (end == std::string::npos)
-            end = rest.size();
-        if (end > start)
-            parts.emplace_back(rest, start, end - start);
-        start = end + 1;
-    }
-    return parts;
-}
-
 // Turns the path into drive letter and components, with "." and ".." resolved.
 bool normalise(const std::string &windowsPath, char &drive, std::vector<std::string> &components) {
-    std::string p = windowsPath;
-    if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) {
-        drive = upper(p[0]);
-        p = p.substr(2);
-        if (p.empty() || (p[0] != '\\' && p[0] != '/'))
-            p = platform::currentFolder(drive) + p;
-    } else if (!p.empty() && (p[0] == '\\')) {
+    std::string_view rest = windowsPath;
+    std::string relative; // a path not from the root, after its drive's current folder
+    if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+        drive = upper(rest[0]);
+        rest.remove_prefix(2);
+        if (rest.empty() || (rest[0] != '\\' && rest[0] != '/'))
+            relative = platform::currentFolder(drive) + std::string(rest);
+    } else if (!rest.empty() && rest[0] == '\\') {
         drive = state().currentDrive;
     } else {
         drive = state().currentDrive;
-        p = platform::currentFolder(drive) + p;
+        relative = platform::currentFolder(drive) + windowsPath;
     }
+    if (!relative.empty())
+        rest = relative;
     components.clear();
-    for (auto &part : splitComponents(p)) {
-        if (part == ".")
+    std::size_t start = 0;
+    while (start < rest.size()) {
+        std::size_t end = start;
+        while (end < rest.size() && rest[end] != '\\' && rest[end] != '/')
+            ++end;
+        const std::string_view part = rest.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".")
             continue;
         if (part == "..") {
             if (!components.empty())
                 components.pop_back();
             continue;
         }
-        components.push_back(std::move(part));
+        components.emplace_back(part);
     }
     return true;
 }
 
-// folder/name, without doubling a separator.
-std::string joined(const std::string &folder, const std::string &name) {
-    if (folder.empty() || folder.back() == '/')
-        return folder + name;
-    return folder + '/' + name;
+// Appends name to folder, without doubling a separator.
+void append(std::string &folder, const std::string &name) {
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    folder += name;
 }
 
 bool isAscii(const std::string &s) {
@@ -102,15 +98,8 @@ bool sameNameNoCase(const std::string &a, const std::string &b) {
     return platform::equalNoCase(a, b);
 }
 
-// Finds the existing entry of folder whose name equals name without regard to case; an exact
-// match wins over other spellings.
-std::optional<std::string> findEntry(const std::string &folder, const std::string &name) {
-    // The file system under the drives tells case apart, so an entry of the exact spelling is
-    // that entry: only another spelling needs the folder read. Plain system calls on texts:
-    // every file access resolves its path, component by component.
-    struct stat status;
-    if (::lstat(joined(folder, name).c_str(), &status) == 0)
-        return name;
+// The first entry of folder whose name equals name without regard to case.
+std::optional<std::string> entryNoCase(const std::string &folder, const std::string &name) {
     DIR *dir = ::opendir(folder.c_str());
     if (!dir)
         return std::nullopt;
@@ -126,6 +115,29 @@ std::optional<std::string> findEntry(const std::string &folder, const std::strin
     return found;
 }
 
+// Appends to folder its existing entry whose name equals name without regard to case (an exact
+// match wins over other spellings) and says true; appends name as given and says false when
+// there is none. The file system under the drives tells case apart, so an entry of the exact
+// spelling is that entry: only another spelling needs the folder read. Plain system calls on a
+// text built in place: every file access resolves its path, component by component.
+bool appendEntry(std::string &folder, const std::string &name) {
+    const std::size_t folderEnd = folder.size();
+    append(folder, name);
+    struct stat status;
+    if (::lstat(folder.c_str(), &status) == 0)
+        return true;
+    folder.resize(folderEnd);
+    const auto entry = entryNoCase(folder, name);
+    append(folder, entry ? *entry : name);
+    return entry.has_value();
+}
+
+// The folder a drive letter is mapped to, or null.
+const fs::path *mappedFolder(char letter) {
+    auto it = state().drives.find(upper(letter));
+    return it == state().drives.end() ? nullptr : &it->second;
+}
+
 } // namespace
 
 void mapDrive(char letter, const fs::path &folder) {
@@ -137,10 +149,9 @@ void clearDrives() {
 }
 
 std::optional<fs::path> driveFolder(char letter) {
-    auto it = state().drives.find(upper(letter));
-    if (it == state().drives.end())
-        return std::nullopt;
-    return it->second;
+    if (const fs::path *folder = mappedFolder(letter))
+        return *folder;
+    return std::nullopt;
 }
 
 void setDataFolder(const fs::path &folder) {
@@ -163,22 +174,18 @@ std::optional<fs::path> hostPath(const std::string &windowsPath) {
     std::vector<std::string> components;
     if (!normalise(windowsPath, drive, components))
         return std::nullopt;
-    auto root = driveFolder(drive);
+    const fs::path *root = mappedFolder(drive);
     if (!root)
         return std::nullopt;
-    std::string result = root->string();
+    std::string result = root->native();
     bool existing = true;
-    for (auto &c : components) {
-        if (existing) {
-            if (auto entry = findEntry(result, c)) {
-                result = joined(result, *entry);
-                continue;
-            }
-            existing = false;
-        }
-        result = joined(result, c);
+    for (const auto &c : components) {
+        if (existing)
+            existing = appendEntry(result, c);
+        else
+            append(result, c);
     }
-    return fs::path(result);
+    return fs::path(std::move(result));
 }
 
 std::string windowsPathOf(const fs::path &real) {
@@ -205,22 +212,23 @@ std::string exactPath(const std::string &windowsPath) {
     char drive;
     std::vector<std::string> components;
     normalise(windowsPath, drive, components);
-    auto root = driveFolder(drive);
+    const fs::path *root = mappedFolder(drive);
     std::string out(1, drive);
     out += ":";
-    std::string cur = root ? root->string() : std::string();
-    bool existing = static_cast<bool>(root);
-    for (auto &c : components) {
-        std::string name = c;
+    std::string cur = root ? root->native() : std::string();
+    bool existing = root != nullptr;
+    for (const auto &c : components) {
+        out += '\\';
         if (existing) {
-            if (auto entry = findEntry(cur, c)) {
-                name = *entry;
-                cur = joined(cur, *entry);
-            } else {
-                existing = false;
+            // The name as found starts after the folder and its separator.
+            const std::size_t nameStart = cur.size() + (!cur.empty() && cur.back() != '/' ? 1 : 0);
+            existing = appendEntry(cur, c);
+            if (existing) {
+                out.append(cur, nameStart);
+                continue;
             }
         }
-        out += "\\" + name;
+        out += c;
     }
     if (components.empty() || windowsPath.back() == '\\')
         out += "\\";

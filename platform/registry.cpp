@@ -236,21 +236,21 @@ std::vector<std::string> pathOf(const Key &key) {
 
 // ---- persistence ----------------------------------------------------------------------------
 
-std::string escape(const std::string &s) {
-    static const char *hex = "0123456789ABCDEF";
-    std::string r;
-    r.reserve(s.size());
-    for (char ch : s) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == '%' || c == 0x7F) {
-            r += '%';
-            r += hex[c >> 4];
-            r += hex[c & 15];
-        } else {
-            r += ch;
-        }
+constexpr const char *kHexDigits = "0123456789ABCDEF";
+
+// Plain characters are copied a run at a time.
+void appendEscaped(std::string &out, const std::string &s) {
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '%' && c != 0x7F)
+            continue;
+        out.append(s, plain, i - plain);
+        const char code[] = {'%', kHexDigits[c >> 4], kHexDigits[c & 15]};
+        out.append(code, sizeof code);
+        plain = i + 1;
     }
-    return r;
+    out.append(s, plain, std::string::npos);
 }
 
 int hexDigit(char c) {
@@ -281,14 +281,13 @@ bool unescape(const std::string &s, std::string &out) {
     return true;
 }
 
-std::string toHex(const std::vector<uint8_t> &data) {
-    static const char *hex = "0123456789ABCDEF";
-    std::string r(data.size() * 2, '0');
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        r[2 * i] = hex[data[i] >> 4];
-        r[2 * i + 1] = hex[data[i] & 15];
+void appendHex(std::string &out, const std::vector<uint8_t> &data) {
+    std::size_t at = out.size();
+    out.resize(at + 2 * data.size());
+    for (uint8_t byte : data) {
+        out[at++] = kHexDigits[byte >> 4];
+        out[at++] = kHexDigits[byte & 15];
     }
-    return r;
 }
 
 bool fromHex(const std::string &s, std::vector<uint8_t> &out) {
@@ -319,22 +318,29 @@ std::vector<std::string> splitTabs(const std::string &line) {
 // One line per key ("key", its path, optionally "read-only"), followed by one line per value
 // ("value", name, type, data in hex). Names are Windows-1252 with control characters and '%'
 // written as %XX.
-// Into a text rather than a stream: the hive is written again at every change.
-void writeKey(std::string &out, const Key &key, const std::string &path) {
+// Into a text rather than a stream, and the paths of the keys in one buffer: the hive is written
+// again at every change.
+void writeKey(std::string &out, const Key &key, std::string &path) {
     out += "key\t";
-    out += escape(path);
+    appendEscaped(out, path);
     out += key.readOnly ? "\tread-only\n" : "\n";
     for (const auto &v : key.values) {
         out += "value\t";
-        out += escape(v.name);
+        appendEscaped(out, v.name);
         out += '\t';
         out += std::to_string(v.type);
         out += '\t';
-        out += toHex(v.data);
+        appendHex(out, v.data);
         out += '\n';
     }
-    for (const auto &c : key.children)
-        writeKey(out, *c, path.empty() ? c->name : path + "\\" + c->name);
+    const std::size_t length = path.size();
+    for (const auto &c : key.children) {
+        if (length > 0)
+            path += '\\';
+        path += c->name;
+        writeKey(out, *c, path);
+        path.resize(length);
+    }
 }
 
 // The hive's file is replaced whole or not at all; false when it could not be written (the old
@@ -344,11 +350,13 @@ bool saveHive(std::size_t index) {
     if (s.folder.empty())
         return true;
     std::error_code ec;
-    fs::path dir = s.folder / "Registry";
-    fs::create_directories(dir, ec);
+    fs::path file = s.folder / "Registry";
+    fs::create_directories(file, ec);
+    file /= s.hives[index].fileName;
     std::string out;
-    writeKey(out, *s.hives[index].top, "");
-    return replaceRealFile(dir / s.hives[index].fileName, out) == FileError::None;
+    std::string path;
+    writeKey(out, *s.hives[index].top, path);
+    return replaceRealFile(file, out) == FileError::None;
 }
 
 // A change made in a transaction waits for its commit.

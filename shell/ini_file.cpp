@@ -310,13 +310,16 @@ std::string clsIniFile::GetSections() {
 }
 
 int16_t clsIniFile::GetSectionsEx(std::vector<std::string> &DataArry) {
-    std::string list = GetSections();
+    const std::string list = GetSections();
     int16_t count = 0;
-    while (!list.empty() && list[0] != '\0') {
-        auto end = list.find('\0');
+    // Read from a moving start: erasing each name from the front copied the rest every time.
+    for (std::size_t start = 0; start < list.size() && list[start] != '\0';) {
+        auto end = list.find('\0', start);
+        if (end == std::string::npos)
+            end = list.size();
         DataArry.resize(static_cast<std::size_t>(count) + 1);
-        DataArry[static_cast<std::size_t>(count)] = list.substr(0, end);
-        list.erase(0, end == std::string::npos ? list.size() : end + 1);
+        DataArry[static_cast<std::size_t>(count)] = list.substr(start, end - start);
+        start = end + 1;
         count = toInt16(count + 1);
     }
     return count;

@@ -141,7 +141,9 @@ void SetDefaultBarStock(const Ref<korven::IChainGeometry> &profile) {
     setup.setStockInnerDiameter(0);
     switch (mode) {
     case 1:
-        setup.setStockDiameter(Dmax);
+        // Rounded up as for an upright spindle: a bar of exactly the largest diameter would lie
+        // on the part's outside, which then would be cut away as stock and never turned.
+        setup.setStockDiameter(RoundUpToStep(Dmax, a));
         setup.setStockZOffset(-a);
         spindle.setPosition(L + 2);
         break;

@@ -109,21 +109,31 @@ TEST_F(LatheStock, TheStockValuesAreKeptAndSavedWithTheDocument) {
 }
 
 TEST_F(LatheStock, ABarIsTracedAsTheRectangleFromItsFaceBackByItsLength) {
-    setup->setStockDiameter(40);
-    setup->setStockInnerDiameter(10);
-    setup->setStockLength(130);
-    setup->setStockZOffset(1.25);
-    const int32_t before = doc->FeatureChains()->Count();
-    const auto chain = traced(spindle1);
-    EXPECT_EQ(doc->FeatureChains()->Count(), before + 1); // a new chain each time
-    ASSERT_EQ(chain.size(), 4u);
-    // It starts on the face at the bore and runs up the face first.
-    EXPECT_EQ(chain[0].start, (Xyz{1.25, 5, 0}));
-    EXPECT_EQ(chain[0].end, (Xyz{1.25, 20, 0}));
-    const Extent e = extentOf(chain);
-    EXPECT_DOUBLE_EQ(e.xmin, -128.75);
-    EXPECT_DOUBLE_EQ(e.ymin, 5);
-    EXPECT_DOUBLE_EQ(e.ymax, 20);
+    // A spindle turned round (2, 3) measures the offset along its own axis: its layout's -1.25
+    // puts the face where an upright spindle's 1.25 does.
+    struct Row {
+        int16_t orientation;
+        double zOffset;
+    };
+    for (const Row r : {Row{0, 1.25}, Row{1, 1.25}, Row{2, -1.25}, Row{3, -1.25}}) {
+        SCOPED_TRACE(r.orientation);
+        doc->data().latheSetup.wcs.spindles[0] = r.orientation;
+        setup->setStockDiameter(40);
+        setup->setStockInnerDiameter(10);
+        setup->setStockLength(130);
+        setup->setStockZOffset(r.zOffset);
+        const int32_t before = doc->FeatureChains()->Count();
+        const auto chain = traced(spindle1);
+        EXPECT_EQ(doc->FeatureChains()->Count(), before + 1); // a new chain each time
+        ASSERT_EQ(chain.size(), 4u);
+        // It starts on the face at the bore and runs up the face first.
+        EXPECT_EQ(chain[0].start, (Xyz{1.25, 5, 0}));
+        EXPECT_EQ(chain[0].end, (Xyz{1.25, 20, 0}));
+        const Extent e = extentOf(chain);
+        EXPECT_DOUBLE_EQ(e.xmin, -128.75);
+        EXPECT_DOUBLE_EQ(e.ymin, 5);
+        EXPECT_DOUBLE_EQ(e.ymax, 20);
+    }
     // The second spindle holds nothing; a bar of no size is no stock either.
     EXPECT_THROW(setup->Spindles()->Item(2)->StockProfile(), HostError);
     setup->setStockLength(0);

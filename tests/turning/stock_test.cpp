@@ -198,9 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
                 1.25,
                 {},
                 1.25 - 130 - 7},
-        // A reversed main spindle whatever the machine; 2 is 2.0 in an inch document too.
-        BarCase{"Reversed2", 71, 2, "Star SR-20R", 80, 20, 40, 130, -1.25, 82, {}},
-        BarCase{"Reversed3Inch", 70, 3, "Lathe", 3, 0.76, 1.52, 5, -0.05, 5, {}}),
+        // A reversed main spindle whatever the machine; 2 is 2.0 in an inch document too. Its
+        // bar is rounded up as the upright one's, so that the part's largest diameter is turned.
+        BarCase{"Reversed2", 71, 2, "Star SR-20R", 80, 20, 41.25, 130, -1.25, 82, {}},
+        BarCase{"Reversed3Inch", 70, 3, "Lathe", 3, 0.76, 1.55, 5, -0.05, 5, {}}),
     [](const auto &row) { return std::string(row.param.name); });
 
 class CentreHole : public turntest::TurningStockTest {};

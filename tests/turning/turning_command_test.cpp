@@ -147,11 +147,7 @@ TEST_F(TurningCommand, AReversedSpindleMirrorsEveryChainAndSolid) {
 // X -100 to 0 by the origin at its new right end: each feature is the mirror image, x to
 // -100 - x, of the same feature on a spindle as drawn, so every turned surface lies in as many
 // features as there.
-// Still failing: the reversed layout's bar is exactly the part's largest diameter and its face
-// lies at -1.25, so the traced stock runs along the outside and stops short of the right end;
-// the outside is cut away as lying on the stock, the piece left ends at a groove wall the
-// recess search never tries, and the back face is reached by no walk.
-TEST_F(TurningCommand, DISABLED_AReversedSpindleLeavesNoSurfaceOut) {
+TEST_F(TurningCommand, AReversedSpindleLeavesNoSurfaceOut) {
     auto featuresOn = [&](int16_t orientation) {
         SetUp();
         openLathe(orientation);
