@@ -30,15 +30,14 @@ void appendUtf8(std::string &out, uint32_t cp) {
     }
 }
 
-// Plain ASCII reads the same in both encodings, and most texts are nothing else.
+} // namespace
+
 bool plainAscii(const std::string &text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 0x80)
             return false;
     return true;
 }
-
-} // namespace
 
 uint32_t unicodeOfAnsi(unsigned char c) {
     return c >= 0x80 && c < 0xA0 && kHigh[c - 0x80] ? kHigh[c - 0x80] : c;

@@ -6,6 +6,9 @@
 
 namespace platform {
 
+// Plain ASCII reads the same in both encodings, and most texts are nothing else.
+bool plainAscii(const std::string &text);
+
 // A character that Windows-1252 lacks becomes '?', as the system's conversion does.
 std::string utf8ToAnsi(const std::string &utf8);
 std::string ansiToUtf8(const std::string &ansi);

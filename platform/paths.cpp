@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include "platform/codepage.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -81,15 +82,10 @@ void append(std::string &folder, const std::string &name) {
     folder += name;
 }
 
-bool isAscii(const std::string &s) {
-    return std::all_of(s.begin(), s.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // Names compared without regard to case; plain ASCII names, the usual ones, without converting
 // them.
 bool sameNameNoCase(const std::string &a, const std::string &b) {
-    if (isAscii(a) && isAscii(b))
+    if (platform::plainAscii(a) && platform::plainAscii(b))
         return a.size() == b.size() &&
                std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                    return std::toupper(static_cast<unsigned char>(x)) ==
