@@ -61,10 +61,10 @@ Xyz dirOf(const gp_Dir &d) {
 std::optional<EdgeCurve> splineOf(const TopoDS_Edge &edge) {
     try {
         double first = 0, last = 0;
-        Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+        // Already placed by the edge's location.
+        const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
         if (curve.IsNull())
             return std::nullopt;
-        curve = Handle(Geom_Curve)::DownCast(curve->Transformed(edge.Location().Transformation()));
         const Handle(Geom_BSplineCurve) b =
             GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(curve, first, last));
         if (b.IsNull())
