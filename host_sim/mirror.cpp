@@ -48,8 +48,10 @@ struct Reflection {
 
 // A reflected arc runs the other way round its reflected normal. Inside a chain the element
 // keeps its direction, so its normal is turned; a drawn arc keeps running counterclockwise about
-// the reflected normal, so its ends swap. The host chooses the axes anew.
+// the reflected normal, so its ends swap. The host chooses a circle's axes anew; an ellipse keeps
+// its reflected axes, V turned about for a drawn arc so that its angles count the other way.
 ChainElement mirrored(ChainElement e, const Reflection &r, bool keepDirection) {
+    const bool ellipse = hostEllipseOf(e).has_value();
     e.start = r.point(e.start);
     e.end = r.point(e.end);
     e.center = r.point(e.center);
@@ -59,9 +61,16 @@ ChainElement mirrored(ChainElement e, const Reflection &r, bool keepDirection) {
             e.normal = e.normal * -1;
         else
             std::swap(e.start, e.end);
-        e.axisU.reset();
-        e.axisV.reset();
-        e.angleZero.reset();
+        if (ellipse) {
+            e.axisU = r.vector(*e.axisU);
+            e.axisV = r.vector(*e.axisV) * (keepDirection ? 1 : -1);
+            if (e.angleZero)
+                e.angleZero = r.vector(*e.angleZero);
+        } else {
+            e.axisU.reset();
+            e.axisV.reset();
+            e.angleZero.reset();
+        }
     }
     return e;
 }

@@ -22,10 +22,13 @@ ChainElement transformed(ChainElement e, const Similarity &t) {
     e.end = t.point(e.end);
     e.center = t.point(e.center);
     e.normal = t.turned(e.normal);
+    // The axes turn and keep their proportion (an ellipse's among them): the radius, taken from
+    // the moved points, carries the scale once.
+    const double perSize = 1 / std::abs(t.factor);
     if (e.axisU)
-        e.axisU = t.vector(*e.axisU);
+        e.axisU = t.vector(*e.axisU) * perSize;
     if (e.axisV)
-        e.axisV = t.vector(*e.axisV);
+        e.axisV = t.vector(*e.axisV) * perSize;
     if (e.angleZero)
         e.angleZero = unit(t.vector(*e.angleZero));
     return e;

@@ -17,8 +17,12 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <Geom_Ellipse.hxx>
 #include <gp_Ax1.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
 
 #include <cmath>
@@ -199,6 +203,143 @@ TEST_F(Transformed, SolidsAgreeWithTheKernel) {
         const GProp_GProps back = props(again.findGraphic(box)->solid.shape->shape);
         EXPECT_NEAR(back.Mass(), w.Mass(), 1e-6) << c.name;
         EXPECT_NEAR(back.CentreOfMass().Distance(moved.CentreOfMass()), 0, 1e-9) << c.name;
+    }
+}
+
+// Arcs and circles the host made with their axes, from each source, scaled: the radius grows by
+// the factor once, the length and the ends are the scaled arc's.
+TEST_F(Transformed, ScaledArcsStayArcsWhereverTheirAxesCameFrom) {
+    const Xyz centre{3, -2, 0}, fixed{1, 2, 0};
+    const double r = 4, a = 0.5, b = 2.0;
+    auto on = [&](double t) { return centre + Xyz{std::cos(t), std::sin(t), 0} * r; };
+    auto scaled = [&](Xyz p, double f) { return fixed + (p - fixed) * f; };
+    auto xyz = [](const Ref<IGeoPoint> &p) { return Xyz{p->X(), p->Y(), p->Z()}; };
+    struct Case {
+        const char *name;
+        bool full;
+        // Makes the arc or circle, the document's last object; the curve to measure afterwards
+        // where the object is one.
+        std::function<Ref<ICurve>(Transformed &)> make;
+    };
+    const Case cases[] = {
+        {"IArcs.Add", false,
+         [&](Transformed &t) {
+             auto arc = t.doc->Arcs()->Add(t.doc->GetPoint(centre.x, centre.y, 0), r, a, b);
+             return query<ICurve>(arc);
+         }},
+        {"ICircles.Add", true,
+         [&](Transformed &t) {
+             return query<ICurve>(t.doc->Circles()->Add(t.doc->GetPoint(centre.x, centre.y, 0), r));
+         }},
+        {"IDocument.GetArc in a feature chain", false,
+         [&](Transformed &t) {
+             const Xyz s = on(a);
+             auto chain = t.doc->FeatureChains()->Add(t.doc->GetPoint(s.x, s.y, s.z));
+             chain->Add(t.doc->GetArc(t.doc->GetPoint(centre.x, centre.y, 0), r, a, b));
+             return query<ICurve>(chain->Item(1));
+         }},
+        {"read with its axes u and v", false,
+         [&](Transformed &t) {
+             auto chain = t.doc->FeatureChains()->Item(1);
+             return query<ICurve>(chain->Item(1));
+         }},
+    };
+    for (const Case &c : cases)
+        for (const double f : {2.0, 0.5}) {
+            SCOPED_TRACE(std::string(c.name) + " scaled by " + std::to_string(f));
+            built = support::DocumentBuilder();
+            hostsim::ChainElement saved = hostsim::arc(centre, on(a), on(b));
+            saved.axisU = Xyz{1, 0, 0};
+            saved.axisV = Xyz{0, 1, 0};
+            built.chain("Saved", {saved});
+            open();
+            const Ref<ICurve> curve = c.make(*this);
+            auto set = doc->SelectionSets()->Add("Scaled");
+            for (const auto &g : doc->data().graphics)
+                set->Add(doc->objectByKey(g.key));
+            set->Scale(doc->GetPoint(fixed.x, fixed.y, fixed.z), f, false);
+            const double sweep = c.full ? 2 * kPi : b - a;
+            const Xyz start = c.full ? on(0) : on(a), end = c.full ? on(0) : on(b);
+            // As the host draws it.
+            const hostsim::ChainElement &e = doc->data().graphics.back().chain.at(0);
+            double drawn = 0;
+            for (const auto &piece : hostsim::hostPieces(e, 1e-9))
+                drawn += hostsim::geo::length(piece);
+            EXPECT_NEAR(drawn, f * r * sweep, 1e-6);
+            expectNear(hostsim::drawnEnds(e).first, scaled(start, f), "drawn start");
+            expectNear(hostsim::drawnEnds(e).second, scaled(end, f), "drawn end");
+            // As it measures itself.
+            if (curve) {
+                EXPECT_NEAR(curve->Length(), f * r * sweep, 1e-6);
+                expectNear(xyz(curve->ExtremityPoint(krvCurveExtremityStart)), scaled(start, f),
+                           "start");
+                expectNear(xyz(curve->ExtremityPoint(krvCurveExtremityEnd)), scaled(end, f), "end");
+            }
+            // Read back from what is saved, it is still that arc.
+            const auto again = hostsim::documentFromJson(hostsim::documentToJson(doc->data()));
+            for (const auto &g : again.graphics)
+                for (const auto &element : g.chain)
+                    EXPECT_FALSE(hostsim::hostEllipseOf(element)) << "saved as an ellipse";
+        }
+}
+
+// A true ellipse, an arc whose axes carry the proportion 10 : 4, scaled stays that ellipse
+// scaled once; mirrored it is the mirror image of the same ellipse.
+TEST_F(Transformed, AnEllipseArcScaledOrMirroredStaysItsEllipse) {
+    const Xyz centre{3, -2, 0}, u{1, 0, 0}, v{0, 0.4, 0};
+    const double r = 10, a = 0.2, b = 1.9;
+    auto on = [&](double t) { return centre + u * (r * std::cos(t)) + v * (r * std::sin(t)); };
+    auto xyz = [](const Ref<IGeoPoint> &p) { return Xyz{p->X(), p->Y(), p->Z()}; };
+    // The length of the ellipse of radii 10 and 4 from a to b, by the kernel.
+    const opencascade::handle<Geom_Ellipse> oracle =
+        new Geom_Ellipse(gp_Ax2(gp_Pnt(3, -2, 0), gp_Dir(0, 0, 1)), 10, 4);
+    const double length = GCPnts_AbscissaPoint::Length(GeomAdaptor_Curve(oracle, a, b), 1e-12);
+    struct Case {
+        const char *name;
+        std::function<void(Transformed &, ISelectionSet &)> apply;
+        std::function<Xyz(Xyz)> point;
+        bool swapsEnds; // a drawn arc mirrored runs from the image of its end
+        double size;
+    };
+    const Xyz fixed{1, 2, 0};
+    const Case cases[] = {
+        {"scaled by 2",
+         [&](Transformed &t, ISelectionSet &s) { s.Scale(t.doc->GetPoint(1, 2, 0), 2, false); },
+         [&](Xyz p) { return fixed + (p - fixed) * 2; }, false, 2},
+        {"scaled by 0.5",
+         [&](Transformed &t, ISelectionSet &s) { s.Scale(t.doc->GetPoint(1, 2, 0), 0.5, false); },
+         [&](Xyz p) { return fixed + (p - fixed) * 0.5; }, false, 0.5},
+        {"scaled by -2 through the point",
+         [&](Transformed &t, ISelectionSet &s) { s.Scale(t.doc->GetPoint(1, 2, 0), -2, false); },
+         [&](Xyz p) { return fixed + (p - fixed) * -2; }, false, 2},
+        {"mirrored about x = 20",
+         [&](Transformed &t, ISelectionSet &s) {
+             s.Mirror(t.doc->GetLine(t.doc->GetPoint(20, 0, 0), 0, 1, 0), 0, false);
+         },
+         [&](Xyz p) {
+             return Xyz{40 - p.x, p.y, p.z};
+         },
+         true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        built = support::DocumentBuilder();
+        open();
+        auto arc = doc->Arcs()->Add(doc->GetPoint(centre.x, centre.y, centre.z), r, a, b);
+        arc->setVy(v.y);
+        arc->setStartAngle(a);
+        arc->setEndAngle(b);
+        auto curve = query<ICurve>(arc);
+        ASSERT_NEAR(curve->Length(), length, 1e-9) << "the ellipse as set";
+        auto set = all();
+        c.apply(*this, *set);
+        EXPECT_NEAR(curve->Length(), c.size * length, 1e-6);
+        const Xyz start = c.point(c.swapsEnds ? on(b) : on(a));
+        const Xyz end = c.point(c.swapsEnds ? on(a) : on(b));
+        expectNear(xyz(curve->ExtremityPoint(krvCurveExtremityStart)), start, "start");
+        expectNear(xyz(curve->ExtremityPoint(krvCurveExtremityEnd)), end, "end");
+        expectNear(xyz(curve->ExtremityPoint(krvCurveExtremityMiddle)), c.point(on((a + b) / 2)),
+                   "middle");
     }
 }
 
