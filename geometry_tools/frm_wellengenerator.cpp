@@ -128,8 +128,8 @@ frmWellengenerator::frmWellengenerator() : Form("frmWellengenerator") {
 
     onLoad = [this] { Form_Load(); };
     // The close box ends the dialog without OK or Cancel: its steps are kept.
-    onUnload = [this](bool &) { korven::resumeNext([&] { endBlock(true); }); };
-    onTerminate = [this] { korven::resumeNext([&] { endBlock(true); }); };
+    onUnload = [this](bool &) { korven::resumeNext([&] { endBlock(keepOnUnload_); }); };
+    onTerminate = [this] { korven::resumeNext([&] { endBlock(keepOnUnload_); }); };
     cmb_Tol_L.onClick = [this] { calculateParam(); };
     for (auto *box : {&txt_DM_L, &txt_DMplus, &txt_DMminus})
         box->onChange = [this] { calculateParam(); };
@@ -254,11 +254,22 @@ void frmWellengenerator::btn_left_Click() {
 void frmWellengenerator::endBlock(bool keepChanges) {
     if (!blockOpen_)
         return;
-    blockOpen_ = false;
-    korven::Obj(doc_).EndTransaction(keepChanges);
+    try {
+        korven::Obj(doc_).EndTransaction(keepChanges);
+        blockOpen_ = false;
+    } catch (const korven::HostError &) {
+        // A block the host will not close as asked is rolled back rather than left open for
+        // every later change.
+        korven::resumeNext([&] {
+            korven::Obj(doc_).EndTransaction(false);
+            blockOpen_ = false;
+        });
+        throw;
+    }
 }
 
 void frmWellengenerator::closeWith(bool keepChanges) {
+    keepOnUnload_ = keepChanges;
     try {
         endBlock(keepChanges);
     } catch (const korven::HostError &error) {

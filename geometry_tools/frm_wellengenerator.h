@@ -71,6 +71,8 @@ private:
     int16_t stepCount_ = 0;
     double Px_ = 0, Py_ = 0;
     bool blockOpen_ = false;
+    // How a block still open when the dialog goes is closed: kept, unless Cancel asked otherwise.
+    bool keepOnUnload_ = true;
     // The document the dialog's edit block was opened in.
     korven::Ref<korven::IDocument> doc_;
 };

@@ -253,13 +253,18 @@ void AutoCreateHoleFX() {
         return;
     }
     failures.run([&] { Obj(gHostApp).setBusy(true); });
-    failures.run([&] { Obj(doc).BeginTransaction(); });
-    auto planes = flaggedPlanes(doc, failures);
-    for (const auto &[key, group] : map.Groups())
-        if (!group.empty())
-            makeGroupFeatures(doc, tree, group, planes, failures);
+    // Features made outside a block would not be one step of the undo list: none are made.
+    const bool open = failures.run([&] { Obj(doc).BeginTransaction(); });
+    if (open) {
+        auto planes = flaggedPlanes(doc, failures);
+        for (const auto &[key, group] : map.Groups())
+            if (!group.empty())
+                makeGroupFeatures(doc, tree, group, planes, failures);
+    }
     failures.run([&] { Obj(gHostApp).setBusy(false); });
-    failures.run([&] { Obj(doc).EndTransaction(true); });
+    // A block the host will not keep is rolled back rather than left open.
+    if (open && !failures.run([&] { Obj(doc).EndTransaction(true); }))
+        failures.run([&] { Obj(doc).EndTransaction(false); });
     failures.tell();
 }
 

@@ -298,6 +298,49 @@ TEST_F(ShaftGenerator, ALoadTheHostRefusesLeavesNoDialogLoaded) {
     }
 }
 
+// The host refuses once to open or to close a block: a step's, or the dialog's on OK or Cancel.
+// The refusal is shown, no block stays open, and the document is as before or as the steps
+// that were kept left it; after Cancel always as before.
+TEST_F(ShaftGenerator, AnEditBlockTheHostRefusesOnceIsNotLeftOpen) {
+    struct Case {
+        const char *name;
+        const char *member;
+        int skip;
+        const char *close;
+        std::size_t segments;
+    };
+    const Case cases[] = {
+        // Counted from the second step on.
+        {"the step's block not opened", "IDocument.BeginTransaction", 0, "btn_Ok", 2},
+        {"the step's block not kept", "IDocument.EndTransaction", 0, "btn_Ok", 2},
+        {"the dialog's block not kept on OK", "IDocument.EndTransaction", 1, "btn_Ok", 0},
+        {"the step's block not kept, then Cancel", "IDocument.EndTransaction", 0, "btn_Cancel", 0},
+        {"the dialog's block not rolled back on Cancel", "IDocument.EndTransaction", 1,
+         "btn_Cancel", 0},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        ui->expectForm("frmWellengenerator")
+            .set("txt_DM_L", "40")
+            .set("txt_L_L", "30")
+            .click("btn_left")
+            .run([&](platform::Form &) {
+                host->core().failOn(c.member, 5, "the host says no", c.skip, 1);
+            })
+            .set("txt_DM_L", "30")
+            .set("txt_Dist_LR", "2")
+            .click("btn_left")
+            .click(c.close);
+        ui->expectMsgBox(platform::vbOK, "the host says no");
+        olvek::ShowShaftGenerator();
+        host->core().clearFailures();
+        EXPECT_EQ(doc->openTransactions(), 0) << c.name;
+        EXPECT_EQ(segments().size(), c.segments) << c.name;
+        EXPECT_EQ(doc->undoSteps(), c.segments ? 1u : 0u) << c.name;
+        TearDown();
+    }
+}
+
 // The steps go to the document the dialog opened its block in: a host that no longer says which
 // document is active changes nothing of a step, and a step that fails is taken back whole
 // without asking it.
