@@ -234,25 +234,27 @@ void frmFreistich::LoadGrooveTable() {
         suffix = std::string(FormType == 0 ? "509E_" : "509F_") +
                  (chk_ExtendedTable.Value() == 0 ? "N" : "E");
     gIniFile->setSectionName(kGrooveTableSectionPrefix + suffix);
-    const int16_t n = ReadInt("Count", 0);
-    if (n < 1) {
+    const int16_t count = ReadInt("Count", 0);
+    if (count < 1) {
         DoFillArrayN();
-        return;
-    }
-    GrooveTable.assign(static_cast<std::size_t>(n), GrooveRow{});
-    cmbTable.Clear();
-    const SectionEntries table(n);
-    for (int16_t i = 0; i < n; ++i) {
-        const std::string k = std::to_string(i + 1);
-        cmbTable.AddItem(table.GetString("Description_" + k, "empty ini file"));
-        std::string line = table.GetString("Parameter_" + k, "");
-        GrooveRow &row = GrooveTable[static_cast<std::size_t>(i)];
-        for (std::size_t column = 0; column < row.size(); ++column) {
-            const double value = platform::parseFixedReal(SplitFirst(line, ","));
-            row[column] = value == 0 ? kColumnDefaults[column] : value;
+    } else {
+        GrooveTable.assign(static_cast<std::size_t>(count), GrooveRow{});
+        cmbTable.Clear();
+        const SectionEntries table(count);
+        for (int16_t i = 0; i < count; ++i) {
+            const std::string k = std::to_string(i + 1);
+            cmbTable.AddItem(table.GetString("Description_" + k, "empty ini file"));
+            std::string line = table.GetString("Parameter_" + k, "");
+            GrooveRow &row = GrooveTable[static_cast<std::size_t>(i)];
+            for (std::size_t column = 0; column < row.size(); ++column) {
+                const double value = platform::parseFixedReal(SplitFirst(line, ","));
+                row[column] = value == 0 ? kColumnDefaults[column] : value;
+            }
         }
     }
-    // The lowest row whose limit lies above the corner's diameter, else the last one.
+    // The lowest row whose limit lies above the corner's diameter, else the last one; the
+    // built-in table's rows are chosen by the same rule.
+    const auto n = static_cast<int16_t>(GrooveTable.size());
     const double diameter = std::fabs(2 * korven::Obj(P).Y());
     int16_t selected = static_cast<int16_t>(n - 1);
     for (int16_t i = static_cast<int16_t>(n - 1); i >= 0; --i)

@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(GrooveDialog, WithoutSettingsItOffersFormFAndTheBuiltInTableWithoutARow) {
+TEST_F(GrooveDialog, WithoutSettingsItOffersFormFAndTheBuiltInTableAtTheCornersRow) {
     auto f = dialog();
     EXPECT_TRUE(f->optFormF.Value());
     EXPECT_EQ(f->FormType, 1);
@@ -40,15 +40,37 @@ TEST_F(GrooveDialog, WithoutSettingsItOffersFormFAndTheBuiltInTableWithoutARow) 
     ASSERT_EQ(f->cmbTable.ListCount(), 8);
     EXPECT_EQ(f->cmbTable.List(0), "bis 1.6 Reihe 2");
     EXPECT_EQ(f->cmbTable.List(7), "Benutzerdefiniert");
-    EXPECT_EQ(f->cmbTable.ListIndex(), -1);
-    EXPECT_EQ(boxes(*f), std::vector<std::string>(6, ""));
+    // The corner at Y = 5 lies on a diameter of 10: "über 3 bis 18 Reihe 1".
+    EXPECT_EQ(f->cmbTable.ListIndex(), 2);
+    EXPECT_EQ(boxes(*f), (std::vector<std::string>{" 15", " 2", " .2", " .4", " .1", " 8"}));
     EXPECT_EQ(f->Caption(), "Relief grooves");
     EXPECT_EQ(f->chk_ExtendedTable.Caption(), "increased resistance");
 
-    f->cmbTable.setListIndex(2); // "über 3 bis 18 Reihe 1"
-    EXPECT_EQ(boxes(*f), (std::vector<std::string>{" 15", " 2", " .2", " .4", " .1", " 8"}));
     f->cmbTable.setListIndex(7);
     EXPECT_EQ(boxes(*f), std::vector<std::string>(6, " 0"));
+}
+
+// The built-in table's row by the corner's diameter: the first whose limit lies above it.
+TEST_F(GrooveDialog, TheBuiltInTablePreselectsTheRowOfTheCornersDiameter) {
+    struct Case {
+        double y;
+        int32_t row;
+        const char *name;
+    };
+    const Case cases[] = {
+        {0.5, 0, "bis 1.6 Reihe 2"},
+        {1.5, 2, "über 3 bis 18 Reihe 1"}, // a diameter of 3 is not below the limit 3
+        {-4, 2, "über 3 bis 18 Reihe 1"},
+        {9, 4, "über 18 bis 80 Reihe 1"},
+        {45, 5, "über 80 Reihe 1"},
+    };
+    for (const Case &c : cases) {
+        auto f = dialog(c.y);
+        EXPECT_EQ(f->cmbTable.ListIndex(), c.row) << c.y;
+        EXPECT_EQ(f->cmbTable.Text(), c.name) << c.y;
+        EXPECT_FALSE(f->txt_Width.Text().empty()) << c.y;
+        f->Unload();
+    }
 }
 
 TEST_F(GrooveDialog, InitFormFollowsTheSavedFormAndTableSwitch) {
@@ -237,7 +259,7 @@ TEST_F(GrooveDialog, ACountBelowOneOrOutOfRangeGivesTheBuiltInTable) {
                  "\nDescription_1=A\nParameter_1=15,1,0.1,0.1,0.1,8,3\n");
         auto f = dialog();
         EXPECT_EQ(f->cmbTable.ListCount(), 8) << count;
-        EXPECT_EQ(f->cmbTable.ListIndex(), -1) << count;
+        EXPECT_EQ(f->cmbTable.ListIndex(), 2) << count;
         f->Unload();
     }
 }
