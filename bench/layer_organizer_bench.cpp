@@ -1,7 +1,7 @@
 // The layer organizer's Apply, renaming in place and renumbering, on documents whose points are
 // spread evenly over the layers; the list is sorted first, so that every layer after the first
 // changes its name. Objects: 2,000, 20,000 and 200,000 on 20 layers; layers: 20, 200 and 2,000
-// with 20,000 objects.
+// with 20,000 objects. And the Sort button alone on 20, 200 and 2,000 layers.
 #include "bench/bench_machine.h"
 #include "geometry_tools/frm_layer_organizer_dialog.h"
 
@@ -56,6 +56,28 @@ void Apply(benchmark::State &state, int64_t layers, int64_t objects, bool renumb
     olvek::ResetAllGlobals();
 }
 
+// The layers named backwards, so that the sort reverses them; no objects.
+void BM_LayerSort(benchmark::State &state) {
+    const hostsim::DocumentData job = Layered(state.range(0), 0);
+    bench::BenchMachine machine;
+    auto host = hostsim::SimApplication::create();
+    host->core().setRecording(false);
+    olvek::gHostApp = host;
+    host->openDocumentData(job, "C:\\Korven\\Parts\\bench.json");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = platform::makeForm<olvek::frmLayerOrganizerDialog>();
+        form->Load();
+        state.ResumeTiming();
+        form->btn_sort.setValue(true);
+        state.PauseTiming();
+        benchmark::DoNotOptimize(form->lstLayers.List(1));
+        form->Unload();
+        state.ResumeTiming();
+    }
+    olvek::ResetAllGlobals();
+}
+
 void BM_LayerApplyObjects(benchmark::State &state) {
     Apply(state, 20, state.range(0), state.range(1) != 0);
 }
@@ -66,6 +88,12 @@ void BM_LayerApplyLayers(benchmark::State &state) {
 
 } // namespace
 
+BENCHMARK(BM_LayerSort)
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(2000)
+    ->ArgName("layers")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayerApplyObjects)
     ->ArgsProduct({{2000, 20000, 200000}, {0, 1}})
     ->ArgNames({"objects", "renumber"})

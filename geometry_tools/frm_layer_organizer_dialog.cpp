@@ -10,9 +10,13 @@
 #include "shell/globals.h"
 #include "shell/texts.h"
 
+#include <algorithm>
+#include <numeric>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace olvek {
 
@@ -148,10 +152,36 @@ void frmLayerOrganizerDialog::moveSelected(int32_t by) {
 }
 
 void frmLayerOrganizerDialog::BubbleSort(std::vector<std::string> &names) {
-    for (std::size_t i = 0; i + 1 < names.size(); ++i)
-        for (std::size_t j = i + 1; j < names.size(); ++j)
-            if (platform::compareTextNoCase(names[i], names[j]) > 0)
-                std::swap(names[i], names[j]);
+    // Each name is folded once. Names that all differ have one ascending order, which any sort
+    // finds; only names equal but for case are placed by the exchange itself, which then runs on
+    // the names' ranks.
+    const std::size_t n = names.size();
+    std::vector<platform::TextKeyNoCase> keys;
+    keys.reserve(n);
+    for (const std::string &name : names)
+        keys.push_back(platform::textKeyNoCase(name));
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    bool ties = false;
+    for (std::size_t k = 1; k < n && !ties; ++k)
+        ties = keys[order[k - 1]] == keys[order[k]];
+    if (ties) {
+        std::vector<std::size_t> rank(n);
+        for (std::size_t k = 1; k < n; ++k)
+            rank[order[k]] = rank[order[k - 1]] + (keys[order[k - 1]] < keys[order[k]] ? 1 : 0);
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        for (std::size_t i = 0; i + 1 < n; ++i)
+            for (std::size_t j = i + 1; j < n; ++j)
+                if (rank[order[i]] > rank[order[j]])
+                    std::swap(order[i], order[j]);
+    }
+    std::vector<std::string> sorted;
+    sorted.reserve(n);
+    for (std::size_t k : order)
+        sorted.push_back(std::move(names[k]));
+    names = std::move(sorted);
 }
 
 void frmLayerOrganizerDialog::btn_sort_Click() {
@@ -190,8 +220,8 @@ void frmLayerOrganizerDialog::cmdApply_Click() {
         doc->BeginTransaction();
         open = true;
         applyOrder(*doc, chkRenumber.Value() != 0);
-        open = false;
         doc->EndTransaction(true);
+        open = false;
         doc->Refresh();
     } catch (const korven::HostError &error) {
         if (open)

@@ -15,8 +15,8 @@ public:
     frmLayerOrganizerDialog();
 
     void FillLayerList();
-    // Ascending, without regard to case, in the user's locale; names that compare equal are
-    // never exchanged with each other.
+    // Ascending, without regard to case, in the user's locale, in the order of an exchange sort
+    // (for each place, each later name that compares lower is exchanged into it).
     static void BubbleSort(std::vector<std::string> &names);
 
     platform::ListBox lstLayers{*this, "lstLayers"};

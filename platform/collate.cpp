@@ -37,11 +37,18 @@ std::string baseLetters(const std::string &lower) {
 
 } // namespace
 
+TextKeyNoCase textKeyNoCase(const std::string &text) {
+    TextKeyNoCase key;
+    key.lower = lowerText(text);
+    key.base = baseLetters(key.lower);
+    return key;
+}
+
 int compareTextNoCase(const std::string &a, const std::string &b) {
-    const std::string la = lowerText(a), lb = lowerText(b);
-    if (const int primary = baseLetters(la).compare(baseLetters(lb)); primary != 0)
+    const TextKeyNoCase ka = textKeyNoCase(a), kb = textKeyNoCase(b);
+    if (const int primary = ka.base.compare(kb.base); primary != 0)
         return primary;
-    return la.compare(lb);
+    return ka.lower.compare(kb.lower);
 }
 
 } // namespace platform

@@ -9,4 +9,13 @@ namespace platform {
 // compare equal; an accent only decides between texts that are otherwise equal.
 int compareTextNoCase(const std::string &a, const std::string &b);
 
+// A text folded once for many comparisons: two keys compare as compareTextNoCase compares their
+// texts.
+struct TextKeyNoCase {
+    std::string base, lower;
+    friend auto operator<=>(const TextKeyNoCase &, const TextKeyNoCase &) = default;
+    friend bool operator==(const TextKeyNoCase &, const TextKeyNoCase &) = default;
+};
+TextKeyNoCase textKeyNoCase(const std::string &text);
+
 } // namespace platform

@@ -2,12 +2,14 @@
 // visibility following the names, what it refuses and what a failure part-way leaves.
 #include "geometry_tools/frm_layer_organizer_dialog.h"
 #include "geometry_tools/geometry_tools.h"
+#include "platform/collate.h"
 #include "platform/text.h"
 #include "tests/geometry_tools/geometry_tool_fixture.h"
 
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 
 namespace {
@@ -147,6 +149,30 @@ TEST(LayerSort, AscendingWithoutRegardToCaseInTheUsersLocale) {
     for (auto [input, want] : cases) {
         frmLayerOrganizerDialog::BubbleSort(input);
         EXPECT_EQ(input, want);
+    }
+}
+
+// Any list, names equal but for case and accented ones among them, comes out in the order of
+// the exchange sort itself: for each place, each later name that compares lower is exchanged
+// into it.
+TEST(LayerSort, TheOrderOfTheExchangeSortWhateverTheNames) {
+    const std::vector<std::string> pool{"a",  "A",  "b",  "B",  "é", "É", "e",
+                                        "ab", "Ab", "aB", "AB", "ä", "Ä", "Layer 1"};
+    auto exchange = [](std::vector<std::string> v) {
+        for (std::size_t i = 0; i + 1 < v.size(); ++i)
+            for (std::size_t j = i + 1; j < v.size(); ++j)
+                if (platform::compareTextNoCase(v[i], v[j]) > 0)
+                    std::swap(v[i], v[j]);
+        return v;
+    };
+    std::mt19937 random(56);
+    for (int trial = 0; trial < 500; ++trial) {
+        std::vector<std::string> names(random() % 16);
+        for (auto &n : names)
+            n = pool[random() % pool.size()];
+        const std::vector<std::string> want = exchange(names);
+        frmLayerOrganizerDialog::BubbleSort(names);
+        EXPECT_EQ(names, want) << "trial " << trial;
     }
 }
 
@@ -325,6 +351,38 @@ TEST_F(LayerOrganizer, AFailurePartWayBringsEverythingBackInEitherMode) {
         EXPECT_EQ(refilled, (std::vector<std::string>{"Zero", "A", "B", "C"})) << c.member;
         EXPECT_EQ(doc->undoSteps(), 0u) << c.member;
     }
+}
+
+// The host refuses to open or to close Apply's edit block once: no block stays open, the
+// document is as before, the refusal is shown, and a later Apply is one step of the undo list.
+TEST_F(LayerOrganizer, AnEditBlockTheHostRefusesOnceIsNotLeftOpen) {
+    const std::string json =
+        layerDocument({{"Zero", 1, true, 0}, {"A", 2, false, 1}, {"B", 3, true, 7}, {"C", 2}});
+    for (const char *member : {"IDocument.BeginTransaction", "IDocument.EndTransaction"})
+        for (const bool renumber : {false, true}) {
+            const std::string name = std::string(member) + (renumber ? " renumbering" : "");
+            openJson(json);
+            const std::string before = hostsim::documentToJson(doc->data());
+            host->core().failOn(member, 5, "the host says no", 0, 1);
+            ui->expectForm("frmLayerOrganizerDialog")
+                .set("lstLayers", "A")
+                .click("cmdDown")
+                .set("chkRenumber", renumber ? "1" : "0")
+                .click("cmdApply")
+                .run([&](platform::Form &) {
+                    EXPECT_EQ(doc->openTransactions(), 0) << name;
+                    EXPECT_EQ(hostsim::documentToJson(doc->data()), before) << name;
+                })
+                .set("lstLayers", "A")
+                .click("cmdDown")
+                .click("cmdApply")
+                .closeBox();
+            ui->expectMsgBox(platform::vbOK, "the host says no");
+            olvek::ShowLayerOrganizer();
+            EXPECT_EQ(doc->openTransactions(), 0) << name;
+            EXPECT_EQ(doc->undoSteps(), 1u) << name;
+            EXPECT_EQ(names(), (std::vector<std::string>{"Zero", "B", "A", "C"})) << name;
+        }
 }
 
 // Each host call of Apply made to fail in turn, in both modes. Up to the closing of the edit
