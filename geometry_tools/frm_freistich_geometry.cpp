@@ -34,6 +34,21 @@ korven::IGraphicObject &Graphic(const Ref<korven::IUnknown> &object) {
     return Obj(korven::query<korven::IGraphicObject>(object));
 }
 
+// The document's plane with the world's axes, whatever its name; none when it has none.
+Ref<korven::IWorkPlane> WorldPlane(korven::IDocument &doc) {
+    auto planes = doc.WorkPlanes();
+    const int32_t count = Obj(planes).Count();
+    auto is = [](double value, double wanted) { return std::abs(value - wanted) < 1e-9; };
+    for (int32_t i = 1; i <= count; ++i) {
+        auto plane = Obj(planes).Item(i);
+        korven::IWorkPlane &p = Obj(plane);
+        if (is(p.Ux(), 1) && is(p.Uy(), 0) && is(p.Uz(), 0) && is(p.Vx(), 0) && is(p.Vy(), 1) &&
+            is(p.Vz(), 0) && is(p.Wx(), 0) && is(p.Wy(), 0) && is(p.Wz(), 1))
+            return plane;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void frmFreistich::btnOk_Click() {
@@ -156,9 +171,10 @@ void frmFreistich::DoInsert() {
         bracketOpen = true;
         // The arcs lie in the active plane and the mirrors turn about its normal: the groove is
         // drawn in XY, whichever plane the user works in.
+        // Without a plane of the world's axes none is active: the host then draws in the
+        // world's frame, and no plane of ours is left in the document.
         userPlane = doc->ActiveWorkPlane();
-        auto xy = GetOrCreateWorkPlane("XYZ");
-        doc->setActiveWorkPlane(xy);
+        doc->setActiveWorkPlane(WorldPlane(*doc));
         planeSwitched = true;
         PointList Punkt;
         auto point = [&](double x, double y) { return Obj(doc).GetPoint(x, y, 0); };
@@ -192,8 +208,8 @@ void frmFreistich::DoInsert() {
         }
         doc->setActiveWorkPlane(userPlane);
         planeSwitched = false;
-        bracketOpen = false;
         doc->EndTransaction(true);
+        bracketOpen = false;
         doc->Refresh();
     } catch (const korven::HostError &error) {
         // Nothing of a groove that failed half-way stays in the document, and the user's plane

@@ -443,6 +443,23 @@ TEST_F(GrooveGeometry, AFailingHostCallRollsTheGrooveBack) {
     }
 }
 
+// The host refuses to open or to close the groove's edit block once: no block stays open, the
+// document is as before, and the refusal is shown.
+TEST_F(GrooveGeometry, AnEditBlockTheHostRefusesOnceIsNotLeftOpen) {
+    for (const char *member : {"IDocument.BeginTransaction", "IDocument.EndTransaction"}) {
+        Options o;
+        o.feature = true;
+        o.message = "the host says no";
+        host->core().failOn(member, 5, "the host says no", 0, 1);
+        build(10, 5, o);
+        host->core().clearFailures();
+        EXPECT_EQ(doc->openTransactions(), 0) << member;
+        EXPECT_TRUE(pieces().empty()) << member;
+        EXPECT_TRUE(chains().empty()) << member;
+        EXPECT_EQ(doc->undoSteps(), 0u) << member;
+    }
+}
+
 TEST_F(GrooveGeometry, TheGrooveLiesInXYWhateverPlaneIsActive) {
     for (const Plane *plane : {&kYZX, &kTilted})
         for (const char *form : {"optFormE", "optFormF"})
@@ -463,6 +480,50 @@ TEST_F(GrooveGeometry, TheGrooveLiesInXYWhateverPlaneIsActive) {
                     EXPECT_EQ(doc->data().activeWorkPlane, userPlane) << name;
                     EXPECT_EQ(doc->openTransactions(), 0) << name;
                 }
+}
+
+// The groove is drawn in the document's plane with the world's axes, whatever its name; a
+// plane is added for it only where there is none, and is gone again afterwards.
+TEST_F(GrooveGeometry, TheGroovesPlaneIsFoundByItsAxes) {
+    struct Case {
+        const char *name;
+        std::vector<Plane> planes; // the first one active
+    };
+    const Plane top{"Top", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const Plane turnedXYZ{"XYZ", {0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
+    const Case cases[] = {
+        {"the world's axes under another name", {kYZX, top}},
+        {"a plane named XYZ with other axes", {kTilted, turnedXYZ}},
+        {"no plane at all", {}},
+    };
+    for (const Case &c : cases) {
+        b = support::DocumentBuilder(korven::krvMachiningModeLathe);
+        const int32_t corner = point(10, 5);
+        for (const Plane &p : c.planes) {
+            const int32_t key = b.data.addWorkPlane(p.name, p.u, p.v, p.w);
+            if (!b.data.activeWorkPlane)
+                b.data.activeWorkPlane = key;
+        }
+        open();
+        const auto planesBefore = doc->data().workPlanes;
+        const int32_t active = doc->data().activeWorkPlane;
+        ui->expectPick(corner);
+        ui->expectForm("frmFreistich")
+            .click("optFormE")
+            .set("chk_Feature", "1")
+            .set("txt_Width", "2")
+            .set("txt_Depth", "0.2")
+            .set("txt_Radius", "0.4")
+            .set("txt_Angle1", "15")
+            .click("btnOk");
+        olvek::ReliefGrooveCommand();
+        expectGroove(pieces(), 'E', kAsBuilt, c.name);
+        expectClosedPath(pieces(), c.name);
+        EXPECT_EQ(doc->data().workPlanes, planesBefore) << c.name;
+        EXPECT_EQ(doc->data().activeWorkPlane, active) << c.name;
+        EXPECT_EQ(doc->openTransactions(), 0) << c.name;
+        EXPECT_EQ(chains().size(), 1u) << c.name;
+    }
 }
 
 // However the dialog ends, the plane the user worked in is active afterwards.
