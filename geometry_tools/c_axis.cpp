@@ -145,10 +145,11 @@ void OrientCAxis() {
         Obj(Obj(doc).SelectionSets()).Remove(korven::Variant(kTurnSet));
         Obj(gHostApp).setBusy(false);
         Obj(doc).EndTransaction(true);
-    } catch (const korven::HostError &) {
+    } catch (const korven::HostError &error) {
         korven::resumeNext([&] { Obj(gHostApp).setBusy(false); });
         korven::resumeNext([&] { Obj(doc).EndTransaction(false); });
         RemoveTurnSet(*doc);
+        platform::MsgBox(error.description(), platform::vbOKOnly);
     }
 }
 

@@ -47,7 +47,9 @@ void ChangeFaceColor() {
     failures.run([&] { group = Obj(doc).Group(); });
     failures.run([&] { count = Obj(group).Count(); });
     if (count <= 0) {
-        platform::MsgBox(GetText(kSelectFaceFirstText), platform::vbOKOnly);
+        // A selection that could not be read is no empty one: only its failure is shown.
+        if (!failures.any())
+            platform::MsgBox(GetText(kSelectFaceFirstText), platform::vbOKOnly);
         failures.tell();
         return;
     }

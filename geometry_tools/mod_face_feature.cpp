@@ -521,7 +521,9 @@ void CreateFaceBoundaryFeatures() {
                 faces.push_back(face);
         }
     if (faces.empty()) {
-        platform::MsgBox(GetText(kNoFacesText), platform::vbOKOnly);
+        // A selection that could not be read is no empty one: only its failure is shown.
+        if (!failures.any())
+            platform::MsgBox(GetText(kNoFacesText), platform::vbOKOnly);
         failures.tell();
         return;
     }

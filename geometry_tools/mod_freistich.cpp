@@ -7,6 +7,7 @@
 #include "korven/features.h"
 #include "korven/graphics.h"
 #include "korven/host_classes.h"
+#include "korven/host_error.h"
 #include "platform/ui/form.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
@@ -14,6 +15,8 @@
 #include "shell/texts.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace olvek {
 
@@ -49,19 +52,33 @@ Ref<korven::IGraphicObject> PickFeatureElement(korven::IDocument &doc, int32_t p
     return Obj(castTo<korven::IFeatureChain>(picked)).Item(korven::Variant(index));
 }
 
+// The points where the two elements meet, as the host gives them; its failure goes to the
+// caller.
+std::vector<Ref<korven::IGeoPoint>> IntersectionOf(const Ref<korven::IGeometry> &first,
+                                                   const Ref<korven::IGeometry> &second) {
+    auto utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
+    return Obj(utility).Intersect(first, second);
+}
+
 // The corner where the two picked elements meet, and the groove's sides; nothing when they do
-// not meet.
+// not meet, or when a host call fails on the way: that failure is kept, so that the person
+// learns of it rather than of elements that do not meet.
 Ref<korven::IGeoPoint> CornerOf(const Ref<korven::IUnknown> &first,
-                                const Ref<korven::IUnknown> &second) {
-    std::vector<Ref<korven::IGeoPoint>> points;
-    if (!GetIntersection(castTo<korven::IGeometry>(first), castTo<korven::IGeometry>(second),
-                         points) ||
-        points.empty())
+                                const Ref<korven::IUnknown> &second,
+                                std::optional<korven::HostError> &failure) {
+    const auto a = castTo<korven::IGeometry>(first), b = castTo<korven::IGeometry>(second);
+    const auto curveA = castTo<korven::ICurve>(first), curveB = castTo<korven::ICurve>(second);
+    try {
+        const auto points = IntersectionOf(a, b);
+        if (points.empty())
+            return nullptr;
+        Ref<korven::IGeoPoint> corner = points[0];
+        GetCornerSides(corner, curveA, curveB, gGrooveOD, gGrooveHS);
+        return corner;
+    } catch (const korven::HostError &e) {
+        failure = e;
         return nullptr;
-    Ref<korven::IGeoPoint> corner = points[0];
-    GetCornerSides(corner, castTo<korven::ICurve>(first), castTo<korven::ICurve>(second), gGrooveOD,
-                   gGrooveHS);
-    return corner;
+    }
 }
 
 } // namespace
@@ -71,8 +88,9 @@ void ReliefGrooveCommand() {
     gGrooveHS = true;
     int16_t InputT = 0;
     Ref<korven::IGeoPoint> corner;
-    // Two elements were picked, but they do not meet.
+    // Two elements were picked, but they do not meet, or the host failed to tell where.
     bool noCorner = false;
+    std::optional<korven::HostError> failure;
     // Until the dialog opens, any failure (a cancelled pick included) just ends the command.
     try {
         auto doc = Obj(gHostApp).ActiveDocument();
@@ -89,27 +107,29 @@ void ReliefGrooveCommand() {
                 Ref<korven::IUnknown> second;
                 doc->Pick(GetText(kPickSecondGeometryText), {korven::krvGraphicTypeSegment},
                           second);
-                corner = CornerOf(picked, second);
+                corner = CornerOf(picked, second, failure);
                 InputT = corner ? 2 : 0;
                 noCorner = !corner;
             }
             if (object->GraphicObjectType() == korven::krvGraphicTypeFeatureChain) {
                 auto first = PickFeatureElement(*doc, kPickFirstElementText);
                 auto second = PickFeatureElement(*doc, kPickSecondElementText);
-                corner = CornerOf(first, second);
+                corner = CornerOf(first, second, failure);
                 InputT = corner ? 3 : 0;
                 noCorner = !corner;
             }
         } else {
             auto second = PickFeatureElement(*doc, kPickSecondElementText);
-            corner = CornerOf(element, second);
+            corner = CornerOf(element, second, failure);
             InputT = corner ? 3 : 0;
             noCorner = !corner;
         }
     } catch (const korven::HostError &) {
         return;
     }
-    if (noCorner)
+    if (failure)
+        platform::MsgBox(failure->description(), platform::vbOKOnly);
+    else if (noCorner)
         platform::MsgBox(GetText(kNoCornerText), platform::vbOKOnly);
     if (InputT == 0)
         return;
@@ -122,10 +142,7 @@ void ReliefGrooveCommand() {
 bool GetIntersection(const Ref<korven::IGeometry> &first, const Ref<korven::IGeometry> &second,
                      std::vector<Ref<korven::IGeoPoint>> &points) {
     try {
-        auto utility =
-            korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
-        auto found = utility->Intersect(first, second);
-        points = std::move(found);
+        points = IntersectionOf(first, second);
         return true;
     } catch (const korven::HostError &) {
         return false;

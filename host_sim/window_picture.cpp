@@ -109,6 +109,17 @@ bool drawnType(int32_t type) {
     }
 }
 
+// The circle a point-to-point feature's symbol draws at p: in the feature's plane (about its W),
+// in XY for a feature without a plane.
+ChainElement holeSymbol(const DocumentData &d, const GraphicData &g, Xyz p) {
+    Xyz normal{0, 0, 1};
+    if (g.wcs.workPlane != 0)
+        for (const auto &plane : d.workPlanes)
+            if (plane.key == g.wcs.workPlane)
+                normal = plane.w;
+    return circle(p, g.diameter / 2, normal);
+}
+
 // The extent in the frame's coordinates of what is drawn, or of the objects of those keys.
 geo::Box3 documentExtent(const DocumentData &d, const geo::Frame &frame,
                          const std::vector<int32_t> &keys = {}) {
@@ -129,9 +140,9 @@ geo::Box3 documentExtent(const DocumentData &d, const geo::Frame &frame,
         }
         if (g.type == korven::krvGraphicTypePoint || g.type == korven::krvGraphicTypePtopFeature)
             for (const Xyz &p : g.points) {
-                const double r = g.type == korven::krvGraphicTypePtopFeature ? g.diameter / 2 : 0;
-                add(p - Xyz{r, r, 0});
-                add(p + Xyz{r, r, 0});
+                add(p);
+                if (g.type == korven::krvGraphicTypePtopFeature && g.diameter > geo::kLengthEps)
+                    addToBox(box, holeSymbol(d, g, p), frame);
             }
     }
     if (keys.empty())
@@ -656,7 +667,7 @@ void drawStock(Painter &painter, const DocumentData &d) {
     }
 }
 
-void drawGraphic(Painter &painter, const GraphicData &g) {
+void drawGraphic(Painter &painter, const DocumentData &d, const GraphicData &g) {
     switch (g.type) {
     case korven::krvGraphicTypeSolid:
         painter.faceColours(g.solid);
@@ -678,7 +689,7 @@ void drawGraphic(Painter &painter, const GraphicData &g) {
             painter.cross(p);
             if (g.diameter > geo::kLengthEps) {
                 painter.stroke();
-                painter.element(circle(p, g.diameter / 2));
+                painter.element(holeSymbol(d, g, p));
             }
         }
         break;
@@ -726,7 +737,7 @@ void draw(cairo_t *cr, const DocumentData &d, const PictureSettings &settings,
     drawStock(painter, d);
     for (const auto &g : d.graphics)
         if (drawnType(g.type) && layerVisible(d, g.layer))
-            drawGraphic(painter, g);
+            drawGraphic(painter, d, g);
     if (d.activeWorkPlane)
         for (const auto &plane : d.workPlanes)
             if (plane.key == d.activeWorkPlane && plane.visible)

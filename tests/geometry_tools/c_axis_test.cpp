@@ -174,8 +174,8 @@ TEST_F(CAxis, HolesOfFacesAndLoops) {
     }
 }
 
-// Whatever fails once the block is open rolls everything back, the recognised holes included;
-// the point on the X axis has no angle and fails the same way.
+// Whatever fails once the block is open rolls everything back, the recognised holes included,
+// and the failure is shown; the point on the X axis has no angle and fails the same way.
 TEST_F(CAxis, FailuresRollBack) {
     struct Case {
         const char *failing; // empty: the pick on the X axis
@@ -189,10 +189,13 @@ TEST_F(CAxis, FailuresRollBack) {
         const std::string before = hostsim::documentToJson(doc->data());
         ui->expectPick(c.face ? face("cylinder", 1, 5) : c.failing[0] ? 11 : 13);
         if (c.failing[0])
-            host->core().failOn(c.failing);
+            host->core().failOn(c.failing, hostsim::kErrHostFail, "the host says no");
+        ui->expectMsgBox(platform::vbOK, c.failing[0] ? "the host says no" : "");
+        const std::size_t shown = ui->messageBoxes().size();
         olvek::OrientCAxis();
         host->core().clearFailures();
-        EXPECT_TRUE(ui->messageBoxes().empty()) << c.failing;
+        ASSERT_EQ(ui->messageBoxes().size(), shown + 1) << c.failing;
+        EXPECT_FALSE(ui->messageBoxes().back().prompt.empty()) << c.failing;
         EXPECT_EQ(hostsim::documentToJson(doc->data()), before) << c.failing;
         EXPECT_EQ(doc->openTransactions(), 0) << c.failing;
         EXPECT_FALSE(host->busy()) << c.failing;
@@ -201,10 +204,12 @@ TEST_F(CAxis, FailuresRollBack) {
     }
 }
 
-// A person who picks the same object whenever asked, however often a failing run asks.
+// A person who picks the same object whenever asked, however often a failing run asks, and
+// answers OK to the failure a run shows.
 class PickingDriver : public support::ScriptedUiDriver {
 public:
     int32_t key = 0;
+    int32_t messageBox(const platform::MessageBoxRequest &) override { return platform::vbOK; }
     std::optional<platform::PickAnswer> pickObject(const platform::PickRequest &) override {
         platform::PickAnswer answer;
         answer.key = key;

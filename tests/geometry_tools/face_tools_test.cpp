@@ -236,6 +236,37 @@ TEST_F(FaceTools, AFreeformFeatureGivesItsRoleOneFaces) {
     }
 }
 
+// A selection that cannot be read is no empty one: commands 14 and 15 show only the failure,
+// and change nothing.
+TEST_F(FaceTools, ASelectionThatCannotBeReadShowsOnlyTheFailure) {
+    struct Case {
+        const char *command;
+        std::function<void()> run;
+        const char *failing;
+    };
+    const Case cases[] = {
+        {"14", [] { olvek::ChangeFaceColor(); }, "IDocument.Group"},
+        {"14", [] { olvek::ChangeFaceColor(); }, "IGroup.Count"},
+        {"15", [] { olvek::CreateFaceBoundaryFeatures(); }, "IDocument.Group"},
+        {"15", [] { olvek::CreateFaceBoundaryFeatures(); }, "IGroup.Count"},
+        {"15", [] { olvek::CreateFaceBoundaryFeatures(); }, "IGroup.Item"},
+    };
+    for (const Case &c : cases) {
+        const std::string name = std::string(c.command) + ": " + c.failing;
+        openJson(kPlate);
+        doc->select({face("plane", 1)});
+        const std::string before = hostsim::documentToJson(doc->data());
+        host->core().failOn(c.failing, hostsim::kErrHostFail, "the host says no");
+        ui->expectMsgBox(platform::vbOK, "the host says no");
+        const std::size_t shown = ui->messageBoxes().size();
+        c.run();
+        host->core().clearFailures();
+        EXPECT_EQ(ui->messageBoxes().size(), shown + 1) << name;
+        EXPECT_EQ(lastMessage(), "the host says no") << name;
+        EXPECT_EQ(hostsim::documentToJson(doc->data()), before) << name;
+    }
+}
+
 TEST_F(FaceTools, NothingMadeGivesItsMessage) {
     openJson(kPlate);
     doc->select({face("plane", 1)});
@@ -384,6 +415,26 @@ TEST_F(HoleFeatures, FeaturesTakeTheFlaggedPlaneAlongTheirAxis) {
         const auto &ptops = doc->data().graphicsOfType(korven::krvGraphicTypePtopFeature);
         ASSERT_EQ(ptops.size(), 1u);
         EXPECT_EQ(doc->data().graphics[ptops[0]].wcs.workPlane, c.plane);
+    }
+}
+
+// The host refuses once to open or to keep the edit block: nothing is made (or what was made is
+// rolled back), no block stays open, and the refusal is shown.
+TEST_F(HoleFeatures, AnEditBlockTheHostRefusesOnceIsNotLeftOpen) {
+    for (const char *member : {"IDocument.BeginTransaction", "IDocument.EndTransaction"}) {
+        SCOPED_TRACE(member);
+        openJson(kFourHoles);
+        doc->data().modelFeatures = {feature("CT_SimpleHole", "Hole1", {wall(20)}),
+                                     feature("CT_Thread", "Hole2", {wall(40)})};
+        const std::string before = hostsim::documentToJson(doc->data());
+        host->core().failOn(member, hostsim::kErrHostFail, "the host says no", 0, 1);
+        ui->expectMsgBox(platform::vbOK, "the host says no");
+        olvek::AutoCreateHoleFX();
+        EXPECT_EQ(doc->openTransactions(), 0);
+        EXPECT_TRUE(made().empty());
+        EXPECT_EQ(hostsim::documentToJson(doc->data()), before);
+        EXPECT_EQ(doc->undoSteps(), 0u);
+        EXPECT_FALSE(host->busy());
     }
 }
 

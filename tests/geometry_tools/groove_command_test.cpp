@@ -233,5 +233,41 @@ TEST_F(GrooveCommand, PicksThatMakeNoCornerSaySo) {
     EXPECT_TRUE(host->core().errors().empty());
 }
 
+// A host call that fails while the corner is worked out is named to the user, not taken for
+// elements that do not meet; no dialog opens and nothing changes.
+TEST_F(GrooveCommand, AFailingHostCallIsNamedNotTakenForNoCorner) {
+    const int32_t cylinder = segment({10, 5}, {20, 5});
+    const int32_t shoulder = segment({10, 5}, {10, 10});
+    const int32_t chain = b.chain("Contour", hostsim::polygon({{20, 5}, {10, 5}, {10, 10}}));
+    open();
+    const std::string before = hostsim::documentToJson(doc->data());
+    struct Case {
+        const char *name;
+        const char *failing;
+        std::function<void()> picks;
+    };
+    const auto segments = [&] { ui->expectPick(cylinder), ui->expectPick(shoulder); };
+    const auto elements = [&] {
+        ui->expectPick(chain), ui->expectPickElement(chain, 1), ui->expectPickElement(chain, 2);
+    };
+    const Case cases[] = {
+        {"segments, the intersection", "IGeometryUtility.Intersect", segments},
+        {"segments, an end point", "ICurve.ExtremityPoint", segments},
+        {"chain elements, the intersection", "IGeometryUtility.Intersect", elements},
+        {"chain elements, an end point", "ICurve.ExtremityPoint", elements},
+    };
+    for (const Case &c : cases) {
+        c.picks();
+        host->core().failOn(c.failing, hostsim::kErrHostFail, "the host says no");
+        ui->expectMsgBox(platform::vbOK, "the host says no");
+        const std::size_t shown = ui->messageBoxes().size();
+        olvek::ReliefGrooveCommand();
+        host->core().clearFailures();
+        EXPECT_TRUE(ui->allAnswered()) << c.name;
+        EXPECT_EQ(ui->messageBoxes().size(), shown + 1) << c.name;
+        EXPECT_EQ(hostsim::documentToJson(doc->data()), before) << c.name;
+    }
+}
+
 } // namespace
 } // namespace groovetest

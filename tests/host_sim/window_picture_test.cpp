@@ -295,6 +295,16 @@ TEST(WindowPicture, EachKindOfDrawnObjectShowsWhereItLies) {
          },
          {{-20, 0, 0}, {20, 0, 0}, {-15, 0, 0}, {20, 5, 0}},
          {{0, 0, 0}, {20, 8, 0}}},
+        {"a side hole: its circle stands in its plane, seen from above a line across it",
+         [](hostsim::DocumentData &d) {
+             const int32_t side = d.addWorkPlane("Side", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+             d.addGraphic(korven::krvGraphicTypePtopFeature);
+             d.graphics.back().points = {{20, 0, 0}};
+             d.graphics.back().diameter = 10;
+             d.graphics.back().wcs.workPlane = side;
+         },
+         {{20, 5, 0}, {20, -5, 0}},
+         {{15, 0, 0}, {25, 0, 0}, {23.5355, 3.5355, 0}}},
     };
     for (const Case &c : cases) {
         hostsim::DocumentData d;
