@@ -127,6 +127,7 @@ struct Joint {
     Point3 endOfFirst;
     Point3 startOfSecond;
     std::vector<Piece> fill;
+    bool meets = true; // false: the two cannot be joined without inventing a piece
 };
 
 std::optional<Point3> nearestOf(const std::vector<Point3> &points, Point3 ref) {
@@ -209,11 +210,47 @@ std::vector<Piece> roundAcross(const Setting &s, const Work &a, const Work &b) {
     return out;
 }
 
+// b runs on where a ends, on one line or one circle and the same way.
+bool runsOn(const Piece &a, const Piece &b) {
+    if (a.index() != b.index())
+        return false;
+    if (const auto *sa = std::get_if<Segment>(&a)) {
+        const Vec3 d = normalise(sa->end - sa->start);
+        const Vec3 e = normalise(std::get<Segment>(b).end - std::get<Segment>(b).start);
+        return dot(d, e) > 0 && parallel(d, e) &&
+               length(cross(d, startPoint(b) - sa->end)) <= kJoinEps;
+    }
+    const Arc &aa = std::get<Arc>(a), &ab = std::get<Arc>(b);
+    return samePoint(aa.centre, ab.centre, kJoinEps) &&
+           std::abs(aa.radius - ab.radius) <= kJoinEps && dot(arcNormal(aa), arcNormal(ab)) > 0;
+}
+
+// Neighbours of a vanished piece with loops kept: they meet where their carriers do, or where
+// one runs on along the other's carrier; a gap they cannot close is no part of the offset.
+Joint keptAcross(const Work &a, const Work &b) {
+    const Point3 ea = endPoint(a.piece), sb = startPoint(b.piece);
+    const bool cusp = dot(endTangent(a.piece), startTangent(b.piece)) < 0 &&
+                      parallel(endTangent(a.piece), startTangent(b.piece));
+    if (samePoint(ea, sb) && !cusp) {
+        const Point3 m = midpoint(ea, sb);
+        return {m, m, {}};
+    }
+    if (const auto x = nearestOf(intersectCarriers(a.piece, b.piece), midpoint(ea, sb)))
+        return {*x, *x, {}};
+    if (runsOn(a.piece, b.piece)) {
+        const Point3 m = midpoint(ea, sb);
+        return {m, m, {}};
+    }
+    return {ea, sb, {}, false};
+}
+
 Joint joint(const Setting &s, const Work &a, const Work &b) {
     const Point3 ea = endPoint(a.piece), sb = startPoint(b.piece);
     const std::size_t count = s.original.pieces.size();
     const bool vanished = (a.source + 1) % count != b.source;
-    if (vanished && s.join == CornerJoin::Round && s.loops == Loops::Remove)
+    if (vanished && s.loops == Loops::Keep)
+        return keptAcross(a, b);
+    if (vanished && s.join == CornerJoin::Round)
         return {ea, sb, roundAcross(s, a, b)};
     if (samePoint(ea, sb)) {
         const Point3 m = midpoint(ea, sb);
@@ -402,6 +439,24 @@ std::optional<Chain> offsetChain(const Chain &given, double distance, Side side,
         std::vector<Joint> joints;
         for (std::size_t k = 0; k < jointCount; ++k)
             joints.push_back(joint(setting, work[k], work[(k + 1) % m]));
+        if (const auto gap =
+                std::find_if(joints.begin(), joints.end(), [](const Joint &j) { return !j.meets; });
+            gap != joints.end()) {
+            // Neighbours that cannot meet across what vanished have passed each other: the
+            // shorter is swallowed by the longer, equal ones by each other.
+            const std::size_t k = static_cast<std::size_t>(gap - joints.begin());
+            const std::size_t next = (k + 1) % m;
+            const double la = length(work[k].piece), lb = length(work[next].piece);
+            std::vector<std::size_t> drop;
+            if (la <= lb + kLengthEps)
+                drop.push_back(k);
+            if (lb <= la + kLengthEps)
+                drop.push_back(next);
+            std::sort(drop.rbegin(), drop.rend());
+            for (const std::size_t i : drop)
+                work.erase(work.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
 
         Chain result;
         std::optional<std::size_t> reversedPiece;

@@ -49,9 +49,13 @@ std::optional<Piece> offsetPiece(const Piece &piece, double distance, Side side,
 // smaller is dropped), started as near as possible to the offset of the chain's start; an open
 // chain gives its longest remaining run.
 // With Loops::Keep this last step is skipped: the result is the offset pieces joined at their
-// corners as above, crossings and loops included.
+// corners as above, crossings and loops included, and nothing bridges a removed piece: its
+// neighbours meet where their carriers do (or where one runs on along the other's line or
+// circle); two that do not meet have passed each other, and the shorter is removed too (both
+// when they are equally long), until the rest meets.
 // None when the chain is empty, not continuous (kJoinEps), not planar for n (kLengthEps), or
-// when nothing is left (a closed chain shrunk past its own size).
+// when nothing is left (a closed chain shrunk past its own size, or of which one piece alone
+// is left).
 enum class Loops { Remove, Keep };
 std::optional<Chain> offsetChain(const Chain &chain, double distance, Side side, Vec3 n,
                                  CornerJoin join = CornerJoin::Extend, Loops loops = Loops::Remove);
