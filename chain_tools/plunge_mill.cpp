@@ -31,6 +31,22 @@ namespace {
 
 constexpr int32_t kInputOffsetText = 503;
 constexpr int32_t kSelectOperationText = 504;
+constexpr int32_t kTooManyPointsText = 505;
+
+// A spacing that would give the run more points than kPlungeMaxPoints.
+struct TooManyPoints {};
+
+// How many whole spacings fit into length; beyond kPlungeMaxPoints only that it is more.
+int64_t SpacedPoints(double length, double spacing) {
+    if (!(length / spacing <= static_cast<double>(kPlungeMaxPoints)))
+        return kPlungeMaxPoints + 1;
+    auto n = static_cast<int64_t>(std::floor(length / spacing));
+    while (static_cast<double>(n + 1) * spacing <= length)
+        ++n;
+    while (n > 0 && static_cast<double>(n) * spacing > length)
+        --n;
+    return n;
+}
 
 void SetGrouped(const Ref<korven::IUnknown> &object) {
     Obj(query<korven::IGraphicObject>(object)).setGrouped(true);
@@ -48,19 +64,23 @@ double Distance(const Ref<korven::IPoint> &a, const Ref<korven::IPoint> &b) {
 }
 
 // One point-to-point feature along the chain: a point every spacing from its start, its end
-// when enough is left over, turned to start at the end nearer to start.
+// when enough is left over, turned to start at the end nearer to start. made counts the points
+// of the run.
 void PlaceFeature(korven::IDocument &document, const Ref<korven::IFeatureChain> &chain,
                   int32_t index, double spacing, const std::string &nameStem,
-                  const Ref<korven::IPoint> &start) {
+                  const Ref<korven::IPoint> &start, int64_t &made) {
     const double length = Obj(chain).Length();
+    // Counted by index: a sum of tiny spacings stops growing long before it reaches the length.
+    const int64_t spaced = SpacedPoints(length, spacing);
+    const bool withEnd = length - static_cast<double>(spaced) * spacing > kPlungeEndThreshold;
+    made += 1 + spaced + (withEnd ? 1 : 0);
+    if (made > kPlungeMaxPoints)
+        throw TooManyPoints{};
     auto feature = Obj(document.PtopFeatures()).Add(chain->PointAtDistance(0));
     Obj(query<korven::IFeature>(feature)).setName(nameStem + "_" + std::to_string(index));
-    double placed = 0;
-    for (double at = spacing; at <= length; at += spacing) {
-        Obj(feature).Add(chain->PointAtDistance(at));
-        placed = at;
-    }
-    if (length - placed > kPlungeEndThreshold)
+    for (int64_t k = 1; k <= spaced; ++k)
+        Obj(feature).Add(chain->PointAtDistance(static_cast<double>(k) * spacing));
+    if (withEnd)
         feature->Add(chain->PointAtDistance(length));
     SetGrouped(feature);
     if (Distance(start, chain->Extremity(korven::krvExtremityEnd)) <
@@ -84,8 +104,9 @@ void ConvertInsideEditBlock(korven::IDocument &document, const Ref<korven::IOper
         Obj(set).Add(group.Item(i));
     const auto chains = Obj(document.FeatureRecognition()).CreateFeatureChains(set);
     set->DeleteMembers();
+    int64_t made = 0;
     for (int32_t i = chains.lowerBound; i <= chains.upperBound(); ++i)
-        PlaceFeature(document, chains.at(i), i, spacing, nameStem, start);
+        PlaceFeature(document, chains.at(i), i, spacing, nameStem, start, made);
     // The set only carried the pieces; a second run within the same second needs its name.
     Obj(document.SelectionSets()).Remove(korven::Variant(set->Name()));
 }
@@ -113,6 +134,12 @@ void CreatePlungePoints(double spacing, const std::string &nameStem) {
         // Everything the run made is taken back; the run says nothing.
         korven::resumeNext([] { Obj(gHostApp).setBusy(false); });
         document->EndTransaction(false);
+        return;
+    } catch (const TooManyPoints &) {
+        korven::resumeNext([] { Obj(gHostApp).setBusy(false); });
+        document->EndTransaction(false);
+        platform::MsgBox(GetText(kTooManyPointsText) + std::to_string(kPlungeMaxPoints) + ".",
+                         platform::vbOKOnly);
         return;
     }
     Obj(gHostApp).setBusy(false);

@@ -5,6 +5,7 @@
 #include "korven/operations.h"
 #include "platform/ui/form.h"
 
+#include <cstdint>
 #include <string>
 
 namespace korven {
@@ -15,6 +16,9 @@ namespace olvek {
 
 // The rest of a chain beyond its last spaced point that earns the chain's end a point of its own.
 inline constexpr double kPlungeEndThreshold = 0.01;
+
+// The most points one run makes; a spacing that would give more is refused with a message.
+inline constexpr int64_t kPlungeMaxPoints = 100000;
 
 // Command 6.
 void PlungeMillCommand();

@@ -83,12 +83,6 @@ private:
     mutable uint64_t round_ = 0;
 };
 
-Box3 boxAround(Point3 p) {
-    Box3 b;
-    b.add(p);
-    return b;
-}
-
 } // namespace
 
 std::optional<Piece> offsetPiece(const Piece &piece, double distance, Side side, Vec3 n) {
@@ -127,6 +121,7 @@ struct Joint {
     Point3 endOfFirst;
     Point3 startOfSecond;
     std::vector<Piece> fill;
+    bool meets = true; // false: the two cannot be joined without inventing a piece
 };
 
 std::optional<Point3> nearestOf(const std::vector<Point3> &points, Point3 ref) {
@@ -209,11 +204,47 @@ std::vector<Piece> roundAcross(const Setting &s, const Work &a, const Work &b) {
     return out;
 }
 
+// b runs on where a ends, on one line or one circle and the same way.
+bool runsOn(const Piece &a, const Piece &b) {
+    if (a.index() != b.index())
+        return false;
+    if (const auto *sa = std::get_if<Segment>(&a)) {
+        const Vec3 d = normalise(sa->end - sa->start);
+        const Vec3 e = normalise(std::get<Segment>(b).end - std::get<Segment>(b).start);
+        return dot(d, e) > 0 && parallel(d, e) &&
+               length(cross(d, startPoint(b) - sa->end)) <= kJoinEps;
+    }
+    const Arc &aa = std::get<Arc>(a), &ab = std::get<Arc>(b);
+    return samePoint(aa.centre, ab.centre, kJoinEps) &&
+           std::abs(aa.radius - ab.radius) <= kJoinEps && dot(arcNormal(aa), arcNormal(ab)) > 0;
+}
+
+// Neighbours of a vanished piece with loops kept: they meet where their carriers do, or where
+// one runs on along the other's carrier; a gap they cannot close is no part of the offset.
+Joint keptAcross(const Work &a, const Work &b) {
+    const Point3 ea = endPoint(a.piece), sb = startPoint(b.piece);
+    const bool cusp = dot(endTangent(a.piece), startTangent(b.piece)) < 0 &&
+                      parallel(endTangent(a.piece), startTangent(b.piece));
+    if (samePoint(ea, sb) && !cusp) {
+        const Point3 m = midpoint(ea, sb);
+        return {m, m, {}};
+    }
+    if (const auto x = nearestOf(intersectCarriers(a.piece, b.piece), midpoint(ea, sb)))
+        return {*x, *x, {}};
+    if (runsOn(a.piece, b.piece)) {
+        const Point3 m = midpoint(ea, sb);
+        return {m, m, {}};
+    }
+    return {ea, sb, {}, false};
+}
+
 Joint joint(const Setting &s, const Work &a, const Work &b) {
     const Point3 ea = endPoint(a.piece), sb = startPoint(b.piece);
     const std::size_t count = s.original.pieces.size();
     const bool vanished = (a.source + 1) % count != b.source;
-    if (vanished && s.join == CornerJoin::Round && s.loops == Loops::Remove)
+    if (vanished && s.loops == Loops::Keep)
+        return keptAcross(a, b);
+    if (vanished && s.join == CornerJoin::Round)
         return {ea, sb, roundAcross(s, a, b)};
     if (samePoint(ea, sb)) {
         const Point3 m = midpoint(ea, sb);
@@ -296,6 +327,61 @@ std::vector<Piece> cutAtCrossings(const std::vector<Piece> &pieces) {
     return out;
 }
 
+// The stretches of the pieces that lie no nearer to the chain than the distance (less
+// kJoinEps). A piece enters or leaves the distance of a piece of the chain only where it crosses
+// that piece's offsets to either side or the circles of the distance around its ends; between
+// two such crossings its middle tells for all of it.
+std::vector<Piece> stretchesAtDistance(const std::vector<Piece> &pieces, const Chain &original,
+                                       double offset, Vec3 n) {
+    n = normalise(n);
+    const BoxGrid nearOriginal(original.pieces, offset);
+    std::vector<std::vector<Piece>> bounds;
+    for (const Piece &p : original.pieces) {
+        std::vector<Piece> &b = bounds.emplace_back();
+        for (const Side side : {Side::Left, Side::Right})
+            if (const auto o = offsetPiece(p, offset, side, n))
+                b.push_back(*o);
+        b.push_back(circle(startPoint(p), offset, n));
+        b.push_back(circle(endPoint(p), offset, n));
+    }
+    std::vector<Piece> out;
+    for (const Piece &piece : pieces) {
+        const std::vector<std::size_t> close = nearOriginal.near(boxOf(piece));
+        std::vector<double> cuts{0.0, 1.0};
+        for (const std::size_t i : close)
+            for (const Piece &bound : bounds[i])
+                for (const Crossing &c : intersect(piece, bound))
+                    cuts.push_back(c.t1);
+        std::sort(cuts.begin(), cuts.end());
+        auto tooNear = [&](double t) {
+            const Point3 at = pointAt(piece, t);
+            return std::any_of(close.begin(), close.end(), [&](std::size_t i) {
+                return project(original.pieces[i], at).distance < offset - kJoinEps;
+            });
+        };
+        // Runs of far stretches go out whole: a cut where nothing changes splits nothing.
+        double from = -1.0; // where the current run of far stretches began; none below 0
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+            if (cuts[k + 1] <= cuts[k])
+                continue;
+            const bool inside = tooNear((cuts[k] + cuts[k + 1]) / 2);
+            if (!inside && from < 0)
+                from = cuts[k];
+            if (inside && from >= 0) {
+                if (const auto kept = trimmed(piece, from, cuts[k]))
+                    out.push_back(*kept);
+                from = -1.0;
+            }
+        }
+        if (from == 0.0)
+            out.push_back(piece);
+        else if (from > 0)
+            if (const auto kept = trimmed(piece, from, 1.0))
+                out.push_back(*kept);
+    }
+    return out;
+}
+
 bool samePiece(const Piece &a, const Piece &b) {
     if (a.index() != b.index() || !samePoint(pointAt(a, 0.5), pointAt(b, 0.5), kJoinEps))
         return false;
@@ -305,11 +391,11 @@ bool samePiece(const Piece &a, const Piece &b) {
 }
 
 // Cuts away what trimming at the corners could not: stretches of the raw offset nearer to the
-// chain than the distance (where distant parts of the chain come close) and doubled stretches.
+// chain than the distance (where distant parts of the chain come close, and around an open
+// chain's ends where an end piece vanished) and doubled stretches.
 // Of what is left, a closed chain keeps its largest loop running the original way round, an
 // open chain its longest run.
 std::optional<Chain> clip(const Chain &raw, const Chain &original, double offset, Vec3 n) {
-    const BoxGrid nearOriginal(original.pieces, std::abs(offset));
     std::vector<Piece> kept;
     // The kept pieces by the cell of their middle, to find a doubled one among its neighbours.
     const double cell = 4 * kJoinEps;
@@ -322,13 +408,8 @@ std::optional<Chain> clip(const Chain &raw, const Chain &original, double offset
                static_cast<uint64_t>(static_cast<int64_t>(std::floor(p.z / cell)) + dz) *
                    83492791ULL;
     };
-    for (const Piece &p : cutAtCrossings(raw.pieces)) {
+    for (const Piece &p : stretchesAtDistance(cutAtCrossings(raw.pieces), original, offset, n)) {
         const Point3 middle = pointAt(p, 0.5);
-        const std::vector<std::size_t> close = nearOriginal.near(boxAround(middle));
-        if (std::any_of(close.begin(), close.end(), [&](std::size_t i) {
-                return project(original.pieces[i], middle).distance < offset - kJoinEps;
-            }))
-            continue;
         bool doubled = false;
         for (int dx = -1; dx <= 1 && !doubled; ++dx)
             for (int dy = -1; dy <= 1 && !doubled; ++dy)
@@ -402,6 +483,24 @@ std::optional<Chain> offsetChain(const Chain &given, double distance, Side side,
         std::vector<Joint> joints;
         for (std::size_t k = 0; k < jointCount; ++k)
             joints.push_back(joint(setting, work[k], work[(k + 1) % m]));
+        if (const auto gap =
+                std::find_if(joints.begin(), joints.end(), [](const Joint &j) { return !j.meets; });
+            gap != joints.end()) {
+            // Neighbours that cannot meet across what vanished have passed each other: the
+            // shorter is swallowed by the longer, equal ones by each other.
+            const std::size_t k = static_cast<std::size_t>(gap - joints.begin());
+            const std::size_t next = (k + 1) % m;
+            const double la = length(work[k].piece), lb = length(work[next].piece);
+            std::vector<std::size_t> drop;
+            if (la <= lb + kLengthEps)
+                drop.push_back(k);
+            if (lb <= la + kLengthEps)
+                drop.push_back(next);
+            std::sort(drop.rbegin(), drop.rend());
+            for (const std::size_t i : drop)
+                work.erase(work.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
 
         Chain result;
         std::optional<std::size_t> reversedPiece;

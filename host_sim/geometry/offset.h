@@ -43,15 +43,21 @@ std::optional<Piece> offsetPiece(const Piece &piece, double distance, Side side,
 // chain. A piece of no length (kLengthEps) is left out first.
 // An open chain keeps the offsets of its first start and its last end.
 // Last, where distant parts of the chain come closer than twice the distance (a narrow notch,
-// a neck), the result crosses itself: it is cut at its crossings and every stretch nearer to
-// the chain than the distance (less kJoinEps) is dropped. A closed chain then gives its largest
-// remaining loop that runs the same way round as the chain (a neck cut through leaves two; the
-// smaller is dropped), started as near as possible to the offset of the chain's start; an open
-// chain gives its longest remaining run.
+// a neck), the result crosses itself, and where an open chain's first or last piece vanished
+// the result begins or ends within the distance of the chain's end: it is cut at its crossings
+// and where it enters or leaves the distance of any piece of the chain (its ends included),
+// and every stretch nearer to the chain than the distance (less kJoinEps) is dropped. A closed
+// chain then gives its largest remaining loop that runs the same way round as the chain (a neck
+// cut through leaves two; the smaller is dropped), started as near as possible to the offset of
+// the chain's start; an open chain gives its longest remaining run.
 // With Loops::Keep this last step is skipped: the result is the offset pieces joined at their
-// corners as above, crossings and loops included.
+// corners as above, crossings and loops included, and nothing bridges a removed piece: its
+// neighbours meet where their carriers do (or where one runs on along the other's line or
+// circle); two that do not meet have passed each other, and the shorter is removed too (both
+// when they are equally long), until the rest meets.
 // None when the chain is empty, not continuous (kJoinEps), not planar for n (kLengthEps), or
-// when nothing is left (a closed chain shrunk past its own size).
+// when nothing is left (a closed chain shrunk past its own size, or of which one piece alone
+// is left).
 enum class Loops { Remove, Keep };
 std::optional<Chain> offsetChain(const Chain &chain, double distance, Side side, Vec3 n,
                                  CornerJoin join = CornerJoin::Extend, Loops loops = Loops::Remove);

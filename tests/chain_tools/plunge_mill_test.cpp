@@ -149,6 +149,41 @@ TEST_F(PlungeMillTest, AToolpathWithoutStartLeavesNothing) {
     EXPECT_TRUE(host->core().errors().empty());
 }
 
+// A spacing far below the toolpath's length would never end (a sum of tiny spacings stops
+// growing) or make millions of points: the run is refused with the limit named, and taken back.
+TEST_F(PlungeMillTest, ASpacingGivingTooManyPointsIsRefused) {
+    const std::string message = "Too many points for this spacing. The most one run makes is " +
+                                std::to_string(olvek::kPlungeMaxPoints) + ".";
+    for (const double spacing :
+         {1e-20, 1e-6, 20.0 / static_cast<double>(olvek::kPlungeMaxPoints + 10)}) {
+        SetUp();
+        b = support::DocumentBuilder();
+        toolpath(Xyz{0, 0, 0}, {{{0, 0, 0}, {20, 0, 0}}});
+        ui->expectPick(operation);
+        ui->expectMsgBox(platform::vbOK, message);
+        olvek::CreatePlungePoints(spacing, "PlungeMill");
+        EXPECT_TRUE(ui->allAnswered()) << spacing;
+        EXPECT_TRUE(features().empty()) << spacing;
+        EXPECT_EQ(doc->Segments()->Count(), 0);
+        EXPECT_EQ(doc->FeatureChains()->Count(), 1);
+        EXPECT_EQ(doc->SelectionSets()->Count(), 0);
+        EXPECT_FALSE(host->Busy());
+    }
+}
+
+// The points of all stretches count together.
+TEST_F(PlungeMillTest, ThePointsOfEveryStretchCountTowardsTheLimit) {
+    // Each stretch alone stays below the limit.
+    const double spacing = 10.0 / static_cast<double>(olvek::kPlungeMaxPoints / 2 + 10);
+    toolpath(Xyz{0, 0, 0}, {{{0, 0, 0}, {10, 0, 0}}, {{0, 20, 0}, {10, 20, 0}}});
+    ui->expectPick(operation);
+    ui->expectMsgBox(platform::vbOK,
+                     "Too many points for this spacing. The most one run makes is " +
+                         std::to_string(olvek::kPlungeMaxPoints) + ".");
+    olvek::CreatePlungePoints(spacing, "PlungeMill");
+    EXPECT_TRUE(features().empty());
+}
+
 TEST_F(PlungeMillTest, ACancelledPickChangesNothing) {
     toolpath(Xyz{0, 0, 0}, {{{0, 0, 0}, {12, 0, 0}}});
     ui->expectPickCancel();

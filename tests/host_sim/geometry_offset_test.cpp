@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -116,6 +117,90 @@ TEST(GeometryOffset, RefusesWhatIsNotOnePlanarRun) {
                              Side::Left, kZ));
     EXPECT_EQ(offsetChain(kL, 0, Side::Left, kZ), kL);
 }
+
+// Distance from p to the line or full circle a piece lies on.
+double distanceToCarrier(const Piece &piece, Point3 p) {
+    if (const auto *s = std::get_if<Segment>(&piece)) {
+        const Vec3 d = normalise(s->end - s->start);
+        return length(cross(d, p - s->start));
+    }
+    const Arc &a = std::get<Arc>(piece);
+    return std::abs(distance(p, a.centre) - a.radius);
+}
+
+//  +------+
+//  |      |         an L pocket: a leg 30 wide and 40 high, and a foot 10 high reaching x = 40
+//  |      +---+
+//  +----------+
+const Chain kLPocket =
+    polyline({xy(0, 0), xy(40, 0), xy(40, 10), xy(30, 10), xy(30, 40), xy(0, 40), xy(0, 0)});
+
+//      .-.
+//      | |     rise, a half-round top of radius 5 and fall: the bump of the example contour
+//  ----' '---
+const Chain kBump = Chain{{Segment{xy(10, 0), xy(10, 10)}, reversed(arcXY(xy(15, 10), 5, 0, 180)),
+                           Segment{xy(20, 10), xy(20, 0)}}};
+const Chain kBumpedLine = Chain{{Segment{xy(-10, 0), xy(10, 0)}, Segment{xy(10, 0), xy(10, 10)},
+                                 reversed(arcXY(xy(15, 10), 5, 0, 180)),
+                                 Segment{xy(20, 10), xy(20, 0)}, Segment{xy(20, 0), xy(40, 0)}}};
+
+struct KeptCase {
+    const char *name;
+    Chain chain;
+    double distance;
+    Side side;
+    std::optional<double> area;   // of a closed result
+    std::optional<double> length; // of an open result; neither: no offset
+};
+
+const KeptCase kKeptCases[] = {
+    //  the pocket's sides pass each other (6) or meet in a line (5): nothing is left
+    {"PocketNarrowerThanTwiceTheDistance", rectangle(20, 10), 6, Side::Left, {}, {}},
+    {"PocketJustTwiceTheDistance", rectangle(20, 10), 5, Side::Left, {}, {}},
+    {"SlotNarrowerThanTwiceTheDistance", roundedRectangle(30, 10, 5), 6, Side::Left, {}, {}},
+    //  the short leg vanishes, the long one keeps an 18 x 28 pocket
+    {"LPocketLosesItsShortLeg", kLPocket, 6, Side::Left, 18 * 28, {}},
+    //  into the bump: its walls pass each other
+    {"IntoTheBump", kBump, 7, Side::Right, {}, {}},
+    //  below the line the bump is out of reach: the straight line 7 below it is left
+    {"UnderTheBump", kBumpedLine, 7, Side::Right, {}, 50},
+};
+
+class GeometryOffsetKeepingLoops : public ::testing::TestWithParam<KeptCase> {};
+
+// Keeping loops adds nothing of its own: every piece of the result lies at the distance from the
+// line or circle of a piece of the chain (or, rounding a corner, from the corner), and a chain
+// that the offset swallows has no offset.
+TEST_P(GeometryOffsetKeepingLoops, InventsNoPiece) {
+    const KeptCase &c = GetParam();
+    for (const CornerJoin join : {CornerJoin::Extend, CornerJoin::Round}) {
+        SCOPED_TRACE(join == CornerJoin::Round ? "round" : "extended");
+        const auto r = offsetChain(c.chain, c.distance, c.side, kZ, join, Loops::Keep);
+        ASSERT_EQ(r.has_value(), c.area || c.length);
+        if (!r)
+            continue;
+        EXPECT_TRUE(isContinuous(*r, 1e-9));
+        if (c.area) {
+            ASSERT_TRUE(isClosed(*r));
+            EXPECT_NEAR(signedArea(*r, kZ), *c.area, 1e-9);
+        } else {
+            EXPECT_NEAR(length(*r), *c.length, 1e-9);
+        }
+        for (const Piece &p : r->pieces) {
+            const Point3 m = pointAt(p, 0.5);
+            EXPECT_TRUE(
+                std::any_of(c.chain.pieces.begin(), c.chain.pieces.end(),
+                            [&](const Piece &q) {
+                                return std::abs(distanceToCarrier(q, m) - c.distance) < 1e-9 ||
+                                       std::abs(distance(m, startPoint(q)) - c.distance) < 1e-9;
+                            }))
+                << "no piece of the chain lies at the distance from (" << m.x << ", " << m.y << ")";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GeometryOffsetKeepingLoops, ::testing::ValuesIn(kKeptCases),
+                         testing::CaseName{});
 
 TEST(GeometryOffsetPiece, ArcRadiusFollowsTheSideAndVanishes) {
     //  counter-clockwise arc r = 2: left is towards the centre

@@ -35,6 +35,10 @@ protected:
                                                          {10, 0, 0},
                                                          {10, 5, 0},
                                                          {0, 5, 0}}));
+    //  +--------------------+
+    //  |                    |   20 x 10, counter-clockwise: left is inside
+    //  +--------------------+
+    int32_t pocket = built.rectangle("Pocket", 20, 0, 40, 10);
     std::shared_ptr<hostsim::SimApplication> host = support::makeHost({.document = built.json()});
     std::shared_ptr<hostsim::SimDocument> doc = host->document();
 
@@ -102,6 +106,28 @@ TEST_F(SelectionOffset, SidesAreThoseOfTheFeaturesPlane) {
         doc->data().findGraphic(box)->wcs.workPlane = r.plane;
         const geo::Chain c = offset(box, r.side, 1, false, krvOffsetCollisionOn);
         EXPECT_NEAR(geo::area(c, {0, 0, 1}), r.area, 1e-9) << r.plane << " " << r.side;
+    }
+}
+
+// Offset 6 inwards the pocket's long sides pass each other: with loops kept as with them cut
+// away there is nothing to add, and nothing is made up to bridge the short sides.
+TEST_F(SelectionOffset, AChainTheOffsetSwallowsCannotBeOffsetEvenKeepingLoops) {
+    for (const int32_t collision : {krvOffsetCollisionOn, krvOffsetCollisionOff}) {
+        auto set = doc->SelectionSets()->Add("Swallowed" + std::to_string(collision));
+        set->Add(doc->objectByKey(pocket));
+        set->setAddResults(true);
+        const std::size_t before = doc->data().graphics.size();
+        for (const double distance : {5.0, 6.0}) {
+            try {
+                set->Offset(distance, krvOffsetSideLeft, false, collision, true);
+                ADD_FAILURE() << "offset " << distance << " collision " << collision;
+            } catch (const HostError &e) {
+                EXPECT_NE(e.description().find("the chain cannot be offset"), std::string::npos)
+                    << e.description();
+            }
+        }
+        EXPECT_EQ(doc->data().graphics.size(), before);
+        EXPECT_EQ(set->Count(), 1);
     }
 }
 
