@@ -121,17 +121,22 @@ int16_t PieceBase(int16_t count, int16_t index) {
     return Int16((count - index) * 10.0);
 }
 
-void RecognizeTurningFeatures(const Ref<IChainGeometry> &profile,
+bool RecognizeTurningFeatures(const Ref<IChainGeometry> &profile,
                               const Ref<IChainGeometry> &stock) {
     auto split = OrientProfileClockwise(profile);
     SplitArcsAtQuadrants(split);
     const auto pieces = SplitOffStockPieces(split, stock);
     if (pieces.empty())
         korven::raiseError(korven::kErrSubscriptOutOfRange);
+    const PartEnds ends{ChainMinX(split), ChainMaxX(split), stock};
     const int16_t n = Int16(static_cast<double>(pieces.size()));
-    for (int16_t i = 0; i < n; ++i)
-        RecognizePiece(pieces[static_cast<std::size_t>(i)], PieceNearMaxX(pieces[i], split),
-                       PieceBase(n, i));
+    bool made = false;
+    for (int16_t i = 0; i < n; ++i) {
+        const auto &piece = pieces[static_cast<std::size_t>(i)];
+        if (RecognizePiece(piece, PieceNearMaxX(piece, split), PieceBase(n, i), ends))
+            made = true;
+    }
+    return made;
 }
 
 Ref<IChainGeometry> OrientProfileClockwise(const Ref<IChainGeometry> &profile) {
@@ -317,7 +322,18 @@ bool PieceNearMaxX(const Ref<IChainGeometry> &piece, const Ref<IChainGeometry> &
            std::abs(ChainMaxX(profile) - ChainMaxX(piece));
 }
 
-void RecognizePiece(const Ref<IChainGeometry> &piece, bool rightEndFirst, int16_t base) {
+namespace {
+
+bool OnEndFace(double x, double endX) {
+    return std::abs(x - endX) <= kXTolerance;
+}
+
+constexpr int32_t kInsideText = 660;
+
+} // namespace
+
+bool RecognizePiece(const Ref<IChainGeometry> &piece, bool rightEndFirst, int16_t base,
+                    const PartEnds &ends) {
     auto copy = CloneChain(piece);
     // Shared by the six kinds: the start point carries over as the one to beat, and the end of
     // the first walk of an outside or inside pair is where the second one stops.
@@ -329,6 +345,11 @@ void RecognizePiece(const Ref<IChainGeometry> &piece, bool rightEndFirst, int16_
     for (std::size_t k = 0; k < order.size(); ++k) {
         const WalkKind &kind = kWalkKinds[static_cast<std::size_t>(order[k])];
         if (!FindStartPoint(piece, kind.largestX, kind.plusX, start))
+            continue;
+        // A bore is machined from the side it opens to: from an end only where it reaches that
+        // end's face.
+        if (kind.kindText == kInsideText &&
+            !OnEndFace(start->X(), kind.largestX ? ends.right : ends.left))
             continue;
         Ref<IChainGeometry> walk;
         if (!PrepareWalkChain(copy, start, kind.reversed, walk))
@@ -343,6 +364,7 @@ void RecognizePiece(const Ref<IChainGeometry> &piece, bool rightEndFirst, int16_
         WalkFeatureChain(Int16(base + kind.offset), walk, direction, kind.turnFlag,
                          GetText(kind.sideText), GetText(kind.kindText), end, stop, stopPoint);
     }
+    return end != nullptr;
 }
 
 bool FindStartPoint(const Ref<IChainGeometry> &piece, bool wantLargestX, bool plusX,

@@ -51,6 +51,22 @@ protected:
         const std::string all = pointsOf(geometryOf(key));
         return all.substr(0, all.find(' '));
     }
+    // The features of a part from X -100 to 0 as a reversed main spindle leaves them: mirrored
+    // after the recognition and put back at X -100 to 0 by the origin at the new right end, each
+    // point x goes to -100 - x.
+    static std::vector<turntest::Feature>
+    mirroredPart(const std::vector<turntest::Feature> &features) {
+        std::vector<turntest::Feature> out;
+        for (const auto &f : features) {
+            std::string points;
+            double x = 0, y = 0;
+            for (const char *at = f.points.c_str(); std::sscanf(at, " (%lf,%lf)", &x, &y) == 2;
+                 at = std::strchr(at, ')') + 1)
+                points += (points.empty() ? "(" : " (") + number(-100 - x) + "," + number(y) + ")";
+            out.push_back({f.name, points});
+        }
+        return out;
+    }
 };
 
 TEST_F(TurningCommand, AMillingDocumentOnlyAsksForTheLatheMode) {
@@ -143,10 +159,70 @@ TEST_F(TurningCommand, AReversedSpindleMirrorsEveryChainAndSolid) {
     }
 }
 
-// The shaft turned on a reversed main spindle is mirrored after its recognition and put back at
-// X -100 to 0 by the origin at its new right end: each feature is the mirror image, x to
-// -100 - x, of the same feature on a spindle as drawn, so every turned surface lies in as many
-// features as there.
+// A bore is named by the end it opens to, and only an end it opens to gets an inside feature:
+// a blind bore is machined from that side, down to its bottom.
+TEST_F(TurningCommand, ABoreIsNamedByTheSideItOpensTo) {
+    struct Row {
+        const char *name;
+        std::vector<Xyz> corners; // clockwise, the outside at radius 20 from X -100 to 0
+        std::vector<turntest::Feature> made;
+    };
+    const Row rows[] = {
+        {"BlindFromTheLeft",
+         {{-100, 20, 0}, {0, 20, 0}, {0, 0, 0}, {-60, 0, 0}, {-60, 10, 0}, {-100, 10, 0}},
+         {{"210 - OD - Right - Main", "(0,20) (-100,20)"},
+          {"610 - ID - Left - Main", "(-100,10) (-60,10) (-60,0)"},
+          {"110 - Face - Right - Main", "(0,20) (0,0)"},
+          {"410 - Face - Left - Main", "(-100,20) (-100,10)"}}},
+        {"BlindFromTheRight",
+         {{-100, 0, 0}, {-100, 20, 0}, {0, 20, 0}, {0, 10, 0}, {-40, 10, 0}, {-40, 0, 0}},
+         {{"210 - OD - Right - Main", "(0,20) (-100,20)"},
+          {"310 - ID - Right - Main", "(0,10) (-40,10) (-40,0)"},
+          {"110 - Face - Right - Main", "(0,20) (0,10)"},
+          {"410 - Face - Left - Main", "(-100,20) (-100,0)"}}},
+        {"FromBothEndsWithAWallBetween",
+         {{-100, 20, 0},
+          {0, 20, 0},
+          {0, 8, 0},
+          {-30, 8, 0},
+          {-30, 0, 0},
+          {-60, 0, 0},
+          {-60, 10, 0},
+          {-100, 10, 0}},
+         {{"210 - OD - Right - Main", "(0,20) (-100,20)"},
+          {"310 - ID - Right - Main", "(0,8) (-30,8) (-30,0)"},
+          {"610 - ID - Left - Main", "(-100,10) (-60,10) (-60,0)"},
+          {"110 - Face - Right - Main", "(0,20) (0,8)"},
+          {"410 - Face - Left - Main", "(-100,20) (-100,10)"}}},
+        {"Through",
+         {{-100, 10, 0}, {-100, 20, 0}, {0, 20, 0}, {0, 10, 0}},
+         {{"210 - OD - Right - Main", "(0,20) (-100,20)"},
+          {"310 - ID - Right - Main", "(0,10) (-100,10)"},
+          {"110 - Face - Right - Main", "(0,20) (0,10)"},
+          {"410 - Face - Left - Main", "(-100,20) (-100,10)"}}},
+    };
+    for (const Row &r : rows) {
+        for (int16_t orientation : {0, 2}) {
+            SCOPED_TRACE(std::string(r.name) + " orientation " + std::to_string(orientation));
+            SetUp();
+            b.data = support::TwoSpindleLathe();
+            b.data.latheSetup.wcs.spindles = {orientation, 2};
+            // The planes of a centre hole, for the bores that leave the axis.
+            b.data.addWorkPlane("YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+            b.data.addWorkPlane("Front Face", {0, -1, 0}, {0, 0, 1}, {-1, 0, 0});
+            profile = b.chain("Part", hostsim::polygon(r.corners));
+            open();
+            const int32_t before = featureChainCount();
+            ui->expectPick(profile);
+            olvek::TurningFeatureCommand();
+            EXPECT_EQ(featuresAfter(before), orientation == 0 ? r.made : mirroredPart(r.made));
+            TearDown();
+        }
+    }
+}
+
+// The shaft turned on a reversed main spindle: each feature is the mirror image of the same
+// feature on a spindle as drawn, so every turned surface lies in as many features as there.
 TEST_F(TurningCommand, AReversedSpindleLeavesNoSurfaceOut) {
     auto featuresOn = [&](int16_t orientation) {
         SetUp();
@@ -161,16 +237,7 @@ TEST_F(TurningCommand, AReversedSpindleLeavesNoSurfaceOut) {
     const auto asDrawn = featuresOn(0);
     const auto reversed = featuresOn(2);
     ASSERT_FALSE(asDrawn.empty());
-    std::vector<turntest::Feature> mirrored;
-    for (const auto &f : asDrawn) {
-        std::string points;
-        double x = 0, y = 0;
-        for (const char *at = f.points.c_str(); std::sscanf(at, " (%lf,%lf)", &x, &y) == 2;
-             at = std::strchr(at, ')') + 1)
-            points += (points.empty() ? "(" : " (") + number(-100 - x) + "," + number(y) + ")";
-        mirrored.push_back({f.name, points});
-    }
-    EXPECT_EQ(reversed, mirrored);
+    EXPECT_EQ(reversed, mirroredPart(asDrawn));
 }
 
 TEST_F(TurningCommand, AFailureAfterTheStockTellsWhyAndLeavesNoStockChain) {
