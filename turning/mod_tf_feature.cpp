@@ -328,7 +328,21 @@ bool OnEndFace(double x, double endX) {
     return std::abs(x - endX) <= kXTolerance;
 }
 
+// Where a face at the part's end begins when the outside next to it is stock that needs no
+// turning (a bar of the part's own diameter): the piece starts at the right face's outer end and
+// ends at the left face's. Nothing otherwise.
+Ref<IGeoPoint> FaceEndOnStock(const Ref<IChainGeometry> &piece, bool right, const PartEnds &ends) {
+    if (!ends.stock)
+        return nullptr;
+    auto point = Held(Obj(piece).ExtremityPoint(right ? korven::krvCurveExtremityStart
+                                                      : korven::krvCurveExtremityEnd));
+    if (!OnEndFace(point->X(), right ? ends.right : ends.left) || !PointOnStock(point, ends.stock))
+        return nullptr;
+    return point;
+}
+
 constexpr int32_t kInsideText = 660;
+constexpr int32_t kFaceText = 661;
 
 } // namespace
 
@@ -344,16 +358,24 @@ bool RecognizePiece(const Ref<IChainGeometry> &piece, bool rightEndFirst, int16_
     const auto &order = rightEndFirst ? rightFirst : leftFirst;
     for (std::size_t k = 0; k < order.size(); ++k) {
         const WalkKind &kind = kWalkKinds[static_cast<std::size_t>(order[k])];
-        if (!FindStartPoint(piece, kind.largestX, kind.plusX, start))
-            continue;
-        // A bore is machined from the side it opens to: from an end only where it reaches that
-        // end's face.
-        if (kind.kindText == kInsideText &&
-            !OnEndFace(start->X(), kind.largestX ? ends.right : ends.left))
-            continue;
         Ref<IChainGeometry> walk;
-        if (!PrepareWalkChain(copy, start, kind.reversed, walk))
-            continue;
+        Ref<IGeoPoint> faceEnd;
+        if (kind.kindText == kFaceText)
+            faceEnd = FaceEndOnStock(piece, kind.largestX, ends);
+        if (faceEnd) {
+            if (!PrepareWalkChain(copy, faceEnd, kind.reversed, walk))
+                continue;
+        } else {
+            if (!FindStartPoint(piece, kind.largestX, kind.plusX, start))
+                continue;
+            // A bore is machined from the side it opens to: from an end only where it reaches
+            // that end's face.
+            if (kind.kindText == kInsideText &&
+                !OnEndFace(start->X(), kind.largestX ? ends.right : ends.left))
+                continue;
+            if (!PrepareWalkChain(copy, start, kind.reversed, walk))
+                continue;
+        }
         auto direction = korven::createObject<korven::IVector>(korven::kClassVector);
         direction->SetXYZ(kind.dx, kind.dy, 0);
         // The second walk of a pair stops where an earlier walk of the piece ended; before any
@@ -596,6 +618,7 @@ void AddCadFeatureProperties(const Ref<korven::IFeatureChain> &chain, const std:
 namespace {
 
 constexpr int kVirtualKeyShift = 16;
+constexpr int32_t kNoFeatureText = 1761;
 constexpr const char *kTempSet = "Temp";
 
 } // namespace
@@ -647,10 +670,15 @@ void RecognizeTurningPart() {
         auto spindle = Held(Obj(lathe->Spindles()).Item(1));
         stockChain = Held(spindle->StockProfile());
         document.Update();
-        RecognizeTurningFeatures(
+        const bool made = RecognizeTurningFeatures(
             profile, Held(Obj(query<korven::IGraphicObject>(stockChain)).ChainGeometry()));
         RemoveFeatureChain(stockChain);
         stockChain = nullptr;
+        // Ends as a profile without pieces does, but a run that makes nothing must say so.
+        if (!made) {
+            platform::MsgBox(GetText(kNoFeatureText), platform::vbOKOnly);
+            return;
+        }
         if (const int32_t orientation = spindle->Orientation();
             orientation == korven::krvSpindleOrientation2 ||
             orientation == korven::krvSpindleOrientation3)

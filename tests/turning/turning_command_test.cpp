@@ -11,8 +11,11 @@
 #include "tests/support/lathe_machine.h"
 #include "turning/turning.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 using namespace korven;
 using hostsim::Xyz;
@@ -33,6 +36,14 @@ protected:
         b.data.latheSetup.wcs.spindles = {orientation, 2};
         profile = b.chain("Shaft", hostsim::polygon(kShaft));
         open();
+    }
+    // The lathe with spindle 1 in the orientation and the planes a centre hole goes on.
+    static hostsim::DocumentData latheWithPlanes(int16_t orientation) {
+        hostsim::DocumentData data = support::TwoSpindleLathe();
+        data.latheSetup.wcs.spindles = {orientation, 2};
+        data.addWorkPlane("YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+        data.addWorkPlane("Front Face", {0, -1, 0}, {0, 0, 1}, {-1, 0, 0});
+        return data;
     }
     std::vector<std::string> names() {
         std::vector<std::string> out;
@@ -205,11 +216,7 @@ TEST_F(TurningCommand, ABoreIsNamedByTheSideItOpensTo) {
         for (int16_t orientation : {0, 2}) {
             SCOPED_TRACE(std::string(r.name) + " orientation " + std::to_string(orientation));
             SetUp();
-            b.data = support::TwoSpindleLathe();
-            b.data.latheSetup.wcs.spindles = {orientation, 2};
-            // The planes of a centre hole, for the bores that leave the axis.
-            b.data.addWorkPlane("YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
-            b.data.addWorkPlane("Front Face", {0, -1, 0}, {0, 0, 1}, {-1, 0, 0});
+            b.data = latheWithPlanes(orientation);
             profile = b.chain("Part", hostsim::polygon(r.corners));
             open();
             const int32_t before = featureChainCount();
@@ -276,6 +283,120 @@ TEST_F(TurningCommand, AFailureAfterTheStockTellsWhyAndLeavesNoStockChain) {
         EXPECT_FALSE(hasChainNamed("Stock"));
         // What was done before stays: the forging or the bar as the stock.
         EXPECT_EQ(host->ActiveDocument()->LatheMachineSetup()->StockType(), r.forging ? 2 : 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+class TurningLayouts : public TurningCommand {
+protected:
+    struct Layout {
+        const char *name;
+        int16_t orientation;
+        const char *machine;
+    };
+    static constexpr Layout kLayouts[] = {
+        {"Lathe", 0, "Lathe 200"}, {"SlidingHead", 0, "Star SR-20R"}, {"Reversed", 2, "Lathe 200"}};
+
+    // The features the command makes on the document, on the layout.
+    std::vector<turntest::Feature> run(hostsim::DocumentData data, int32_t part,
+                                       const Layout &layout) {
+        SetUp();
+        b.data = std::move(data);
+        b.data.latheSetup.wcs.spindles[0] = layout.orientation;
+        b.data.latheSetup.stock.machineName = layout.machine;
+        open();
+        const int32_t before = featureChainCount();
+        ui->expectPick(part);
+        olvek::TurningFeatureCommand();
+        auto made = featuresAfter(before);
+        TearDown();
+        return made;
+    }
+};
+
+// Every layout makes the features of the part's end faces. On the sliding-head lathe the bar is
+// the part's largest diameter: that outside is stock that needs no turning and makes no feature,
+// but the faces still do. A plain cylinder's faces are then pieces of their own, numbered as
+// such.
+TEST_F(TurningLayouts, EveryLayoutMakesTheFaceFeatures) {
+    struct Part {
+        const char *name;
+        std::vector<Xyz> corners; // clockwise, from X -100 to 0
+        std::vector<turntest::Feature> onABar;
+        std::vector<turntest::Feature> onTheSlidingHead;
+    };
+    const Part parts[] = {
+        {"Tube",
+         {{-100, 10, 0}, {-100, 20, 0}, {0, 20, 0}, {0, 10, 0}},
+         {{"210 - OD - Right - Main", "(0,20) (-100,20)"},
+          {"310 - ID - Right - Main", "(0,10) (-100,10)"},
+          {"110 - Face - Right - Main", "(0,20) (0,10)"},
+          {"410 - Face - Left - Main", "(-100,20) (-100,10)"}},
+         {{"310 - ID - Right - Main", "(0,10) (-100,10)"},
+          {"110 - Face - Right - Main", "(0,20) (0,10)"},
+          {"410 - Face - Left - Main", "(-100,20) (-100,10)"}}},
+        {"PlainCylinder",
+         {{-100, 0, 0}, {-100, 20, 0}, {0, 20, 0}, {0, 0, 0}},
+         {{"210 - OD - Right - Main", "(0,20) (-100,20)"},
+          {"110 - Face - Right - Main", "(0,20) (0,0)"},
+          {"410 - Face - Left - Main", "(-100,20) (-100,0)"}},
+         {{"420 - Face - Left - Main", "(-100,20) (-100,0)"},
+          {"110 - Face - Right - Main", "(0,20) (0,0)"}}},
+    };
+    for (const Part &p : parts) {
+        for (const Layout &layout : kLayouts) {
+            SCOPED_TRACE(std::string(p.name) + " on " + layout.name);
+            hostsim::DocumentData data = latheWithPlanes(layout.orientation);
+            const int32_t part = data.addFeatureChain("Part", hostsim::polygon(p.corners));
+            const auto made = run(std::move(data), part, layout);
+            if (layout.orientation == 2)
+                EXPECT_EQ(made, mirroredPart(p.onABar));
+            else
+                EXPECT_EQ(made, layout.machine == std::string("Star SR-20R") ? p.onTheSlidingHead
+                                                                             : p.onABar);
+        }
+    }
+}
+
+// The shaft of the examples, bored through: each layout makes its front face from the small
+// outside down to the bore and its back face from the large outside down to the bore.
+TEST_F(TurningLayouts, TheExampleShaftGetsBothFacesOnEveryLayout) {
+    std::ifstream in(std::string(OLVEK_EXAMPLES_DIR) + "/turning_shaft.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const hostsim::DocumentData shaft = hostsim::documentFromJson(text.str());
+    const std::vector<turntest::Feature> faces = {
+        {"110 - Face - Right - Main", "(0,12) (0,5)"},
+        {"410 - Face - Left - Main", "(-100,20) (-100,5)"}};
+    for (const Layout &layout : kLayouts) {
+        SCOPED_TRACE(layout.name);
+        const auto made = run(shaft, 10, layout);
+        for (const auto &face : layout.orientation == 2 ? mirroredPart(faces) : faces)
+            EXPECT_NE(std::find(made.begin(), made.end(), face), made.end()) << face;
+    }
+}
+
+// A profile whose pieces fit no kind (a ring drawn as one full circle, which is not cut at its
+// quadrants) makes no feature, and the run says so; the traced stock goes, nothing is mirrored
+// and the origin stays.
+TEST_F(TurningCommand, AProfileThatYieldsNoFeatureSaysSo) {
+    for (int16_t orientation : {0, 2}) {
+        SCOPED_TRACE(orientation);
+        SetUp();
+        b.data = latheWithPlanes(orientation);
+        profile = b.chain("Ring", {hostsim::circle({-10, 30, 0}, 10)});
+        open();
+        const int32_t before = featureChainCount();
+        ui->expectPick(profile);
+        ui->expectMsgBox(platform::vbOK, "No turning feature was found in the profile.");
+        olvek::TurningFeatureCommand();
+        EXPECT_EQ(featureChainCount(), before);
+        EXPECT_FALSE(hasChainNamed("Stock"));
+        EXPECT_EQ(firstPoint(profile), "(0,30)");
+        TearDown();
     }
 }
 
