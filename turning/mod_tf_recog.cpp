@@ -176,8 +176,9 @@ void SetDefaultBarStock(const Ref<korven::IChainGeometry> &profile) {
 }
 
 bool SetForgingStock(const Ref<korven::IChainGeometry> &profile) {
-    Ref<korven::ILayer> layer;
-    korven::resumeNext([&] { layer = GetOrCreateLayer(GetText(kStockLayerText)); });
+    // A lookup that fails goes to the caller: a bar in its place would silently drop a forging
+    // drawn on the layer.
+    const auto layer = GetOrCreateLayer(GetText(kStockLayerText));
     if (!layer)
         return false;
     const std::string stockLayer = GetText(kStockLayerText);

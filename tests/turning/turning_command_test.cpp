@@ -400,4 +400,33 @@ TEST_F(TurningCommand, AProfileThatYieldsNoFeatureSaysSo) {
     }
 }
 
+// A stock layer that cannot be looked up is told, and nothing is made: a bar in the place of the
+// forging drawn there would be turned from the wrong stock.
+TEST_F(TurningCommand, AFailingStockLayerLookupIsToldAndMakesNothing) {
+    for (const char *failing : {"IDocument.Layers", "ILayers.Item"}) {
+        SCOPED_TRACE(failing);
+        SetUp();
+        b.data = support::TwoSpindleLathe();
+        profile = b.chain("Shaft", hostsim::polygon(kShaft));
+        b.data.addLayer("Stock");
+        for (const auto &e :
+             hostsim::polygon({{1, 0, 0}, {1, 22, 0}, {-102, 22, 0}, {-102, 0, 0}})) {
+            b.data.addGraphic(krvGraphicTypeSegment);
+            b.data.graphics.back().chain = {e};
+            b.data.graphics.back().layer = b.data.layerNamed("Stock");
+        }
+        open();
+        const auto stockBefore = doc->data().latheSetup.stock;
+        const int32_t before = featureChainCount();
+        host->core().failOn(failing);
+        ui->expectPick(profile);
+        ui->expectMsgBox(platform::vbOK, "Turning feature recognition failed: ");
+        olvek::TurningFeatureCommand();
+        host->core().clearFailures();
+        EXPECT_EQ(doc->data().latheSetup.stock, stockBefore);
+        EXPECT_EQ(featureChainCount(), before);
+        TearDown();
+    }
+}
+
 } // namespace
