@@ -14,6 +14,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace olvek {
@@ -29,6 +30,7 @@ constexpr int32_t kProfilesText = 405;
 constexpr int32_t kTitleText = 1;
 constexpr int32_t kCheckLocationsText = 40;
 constexpr int32_t kFontSizeId = 2;
+constexpr int32_t kLocationsNotReadText = 1745;
 
 std::string ProfilePath(const std::string &profileName) {
     return GetText(kProfilesText) + "\\" + profileName + "\\";
@@ -166,6 +168,31 @@ std::string ShownName(const ConfigValueRow &row) {
     return group.empty() ? name : group + "\\" + name;
 }
 
+// One message of several lists, each a text and its names on lines of their own, a blank line
+// between them; a list without names is left out, and nothing is shown when all are empty.
+void ShowNamedLists(const std::vector<std::pair<int32_t, std::vector<std::string>>> &lists) {
+    std::string message;
+    for (const auto &[textId, names] : lists) {
+        if (names.empty())
+            continue;
+        if (!message.empty())
+            message += "\n\n";
+        message += GetText(textId);
+        for (const std::string &name : names)
+            message += "\n" + name;
+    }
+    if (!message.empty())
+        platform::MsgBox(message, platform::vbOKOnly, GetText(kTitleText));
+}
+
+// A file location by the name its value has in a profile.
+std::string LocationName(int32_t kind) {
+    for (const ConfigValueRow &row : kConfigValues)
+        if (row.kind == ConfigKind::FileLocation && row.id == kind)
+            return ShownName(row);
+    return std::to_string(kind);
+}
+
 struct LocationCheck {
     int32_t kind;
     bool folder;
@@ -244,12 +271,12 @@ bool KeptByRegistry(const std::string &text) {
 }
 
 void ShowNamedValues(int32_t textId, const std::vector<std::string> &names) {
-    if (names.empty())
-        return;
-    std::string list;
-    for (const std::string &name : names)
-        list += "\n" + name;
-    platform::MsgBox(GetText(textId) + list, platform::vbOKOnly, GetText(kTitleText));
+    ShowNamedLists({{textId, names}});
+}
+
+void ShowNotLoaded(const std::vector<std::string> &hiddenToolbars,
+                   const std::vector<std::string> &values) {
+    ShowNamedLists({{kToolbarsHiddenText, hiddenToolbars}, {kValuesNotLoadedText, values}});
 }
 
 void SaveConfiguration(const std::string &profileName) {
@@ -284,7 +311,9 @@ void LoadConfiguration(const std::string &profileName) {
     LoadConfiguration(profileName, {});
 }
 
-void LoadConfiguration(const std::string &profileName, std::vector<std::string> skipped) {
+void LoadConfiguration(const std::string &profileName,
+                       const std::vector<std::string> &hiddenToolbars) {
+    std::vector<std::string> skipped;
     const std::string path = ProfilePath(profileName);
     cRegistry registry;
     Ref<korven::IConfiguration> configuration = Obj(gHostApp).Configuration();
@@ -309,14 +338,24 @@ void LoadConfiguration(const std::string &profileName, std::vector<std::string> 
         }
     }
     CheckFileLocations();
-    ShowNamedValues(kValuesNotLoadedText, skipped);
+    ShowNotLoaded(hiddenToolbars, skipped);
 }
 
 bool CheckFileLocations() {
-    Ref<korven::IConfiguration> configuration = Obj(gHostApp).Configuration();
+    Ref<korven::IConfiguration> configuration;
+    korven::resumeNext([&] { configuration = Obj(gHostApp).Configuration(); });
     bool allExist = true;
+    // A location the host does not give is named and the others are still checked.
+    std::vector<std::string> unread;
     for (const LocationCheck &check : kLocationChecks) {
-        std::string location = Obj(configuration).FileDir(check.kind);
+        std::string location;
+        try {
+            location = Obj(configuration).FileDir(check.kind);
+        } catch (const korven::HostError &) {
+            unread.push_back(LocationName(check.kind));
+            allExist = false;
+            continue;
+        }
         if (check.folder)
             location = AddBackslash(location);
         // A location the file system rejects as a name cannot exist either.
@@ -328,6 +367,7 @@ bool CheckFileLocations() {
             allExist = false;
         }
     }
+    ShowNamedValues(kLocationsNotReadText, unread);
     if (!allExist)
         platform::MsgBox(GetText(kCheckLocationsText), platform::vbOKOnly, GetText(kTitleText));
     return allExist;

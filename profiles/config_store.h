@@ -30,8 +30,13 @@ std::string ReadConfigValue(cRegistry &registry, const std::string &key,
 bool KeptByRegistry(const std::string &text);
 // One message: the text of textId, then each name on a line of its own; nothing for no names.
 void ShowNamedValues(int32_t textId, const std::vector<std::string> &names);
+// What a load did not load: the toolbars it hid because they could not be placed as saved, and
+// the values that kept the host's setting.
+void ShowNotLoaded(const std::vector<std::string> &hiddenToolbars,
+                   const std::vector<std::string> &values);
 inline constexpr int32_t kValuesNotLoadedText = 1741;
 inline constexpr int32_t kValuesNotSavedText = 1743;
+inline constexpr int32_t kToolbarsHiddenText = 1744;
 
 // Writes every value of the host's configuration below the profile's key; deletes nothing. A
 // value whose text the registry would change is not written; it is added to unsaved (the first
@@ -40,12 +45,13 @@ void SaveConfiguration(const std::string &profileName);
 void SaveConfiguration(const std::string &profileName, std::vector<std::string> &unsaved);
 // Sets every value the profile holds; a missing value gives the host its own setting back. A value
 // whose text does not convert, or that the host refuses, is skipped and the load goes on; the
-// skipped values, after those passed in (the layout's), are named in one message after the check
-// of the file locations.
+// skipped values are named, after the toolbars the layout's load hid (passed in), in one message
+// after the check of the file locations.
 void LoadConfiguration(const std::string &profileName);
-void LoadConfiguration(const std::string &profileName, std::vector<std::string> skipped);
-// Reports each file location of the host that does not exist, then the hint to check them; true
-// when all exist.
+void LoadConfiguration(const std::string &profileName,
+                       const std::vector<std::string> &hiddenToolbars);
+// Reports each file location of the host that does not exist, then those the host would not give,
+// then the hint to check them; true when all exist.
 bool CheckFileLocations();
 
 } // namespace olvek

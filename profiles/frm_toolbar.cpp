@@ -37,6 +37,7 @@ constexpr int32_t kToolbarText = 408;
 constexpr int32_t kMissingToolbarText = 409;
 constexpr int32_t kNameWithBackslashText = 1740;
 constexpr int32_t kNameTooLongText = 1742;
+constexpr int32_t kNotDeletedText = 1746;
 // The longest name of a registry key, in characters.
 constexpr std::size_t kLongestKeyName = 255;
 
@@ -194,12 +195,12 @@ void frmToolbar::btn_Load_Click() {
     const std::string name = cmb_Profil.Text();
     if (name.empty())
         return;
-    std::vector<std::string> skipped;
-    LoadLayout(name, skipped);
+    std::vector<std::string> hidden;
+    LoadLayout(name, hidden);
     if (chk_Config.Value() == 1)
-        LoadConfiguration(name, std::move(skipped));
+        LoadConfiguration(name, hidden);
     else
-        ShowNamedValues(kValuesNotLoadedText, skipped);
+        ShowNotLoaded(hidden, {});
 }
 
 void frmToolbar::btn_Save_Click() {
@@ -265,6 +266,12 @@ void frmToolbar::btn_delete_Click() {
     registry.setSectionKey(ProfileKey(name) + "\\");
     registry.DeleteKey();
     RefreshProfileList();
+    // The registry reports no refusal: a profile still listed was not deleted.
+    for (int32_t i = 0; i < cmb_Profil.ListCount(); ++i)
+        if (cmb_Profil.List(i) == name) {
+            platform::MsgBox(GetText(kNotDeletedText) + name, platform::vbOKOnly);
+            break;
+        }
 }
 
 void frmToolbar::btn_Cancel_Click() {
@@ -393,12 +400,12 @@ bool frmToolbar::ToolbarEntryOutOfOrder(const std::vector<ToolbarLayoutEntry> &e
 }
 
 void frmToolbar::Load_Profil(const std::string &profileName) {
-    std::vector<std::string> skipped;
-    LoadLayout(profileName, skipped);
-    ShowNamedValues(kValuesNotLoadedText, skipped);
+    std::vector<std::string> hidden;
+    LoadLayout(profileName, hidden);
+    ShowNotLoaded(hidden, {});
 }
 
-void frmToolbar::LoadLayout(const std::string &profileName, std::vector<std::string> &skipped) {
+void frmToolbar::LoadLayout(const std::string &profileName, std::vector<std::string> &hidden) {
     Ref<korven::ICommandBars> bars = Obj(gHostApp).CommandBars();
     const int32_t count = Obj(bars).Count();
     // The host's names, read once: comparing each entry with every toolbar would grow with the
@@ -439,11 +446,11 @@ void frmToolbar::LoadLayout(const std::string &profileName, std::vector<std::str
             }
             bar->setVisible(true);
         } catch (const korven::HostError &) {
-            // Not placed as saved (a dock position this host refuses): not loaded, like a
-            // toolbar the profile does not name.
+            // Not placed as saved (a dock position this host refuses): hidden, like a toolbar
+            // the profile does not name.
             if (bar)
                 korven::resumeNext([&] { bar->setVisible(false); });
-            skipped.push_back(ShownToolbar(name));
+            hidden.push_back(ShownToolbar(name));
         }
     }
 }

@@ -50,10 +50,10 @@ public:
                                        int32_t j);
 
 private:
-    // Save_Profil and Load_Profil without their messages: the names of the toolbars not saved
-    // or not loaded are added to the list.
+    // Save_Profil and Load_Profil without their messages: the names of the toolbars not saved,
+    // or hidden because they could not be placed as saved, are added to the list.
     void SaveLayout(const std::string &profileName, std::vector<std::string> &unsaved);
-    void LoadLayout(const std::string &profileName, std::vector<std::string> &skipped);
+    void LoadLayout(const std::string &profileName, std::vector<std::string> &hidden);
     void Form_Load();
     void RefreshProfileList();
     void btn_Load_Click();

@@ -133,7 +133,13 @@ void frmPartTransfer::DoFill() {
 }
 
 void frmPartTransfer::OKButton_Click() {
-    const std::string path = PartTransferFolder() + "\\" + lb_Setup.List(lb_Setup.ListIndex());
+    std::string path;
+    try {
+        path = PartTransferFolder() + "\\" + lb_Setup.List(lb_Setup.ListIndex());
+    } catch (const korven::HostError &e) {
+        ShowUnexpectedError(e);
+        return;
+    }
     std::vector<Ref<korven::ITechnology>> technologies;
     korven::resumeNext([&] { Obj(GetTechUtility()).LoadProcess(path, technologies); });
     // Closing as if it had worked would hide that nothing was made.

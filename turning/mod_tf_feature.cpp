@@ -121,17 +121,22 @@ int16_t PieceBase(int16_t count, int16_t index) {
     return Int16((count - index) * 10.0);
 }
 
-void RecognizeTurningFeatures(const Ref<IChainGeometry> &profile,
+bool RecognizeTurningFeatures(const Ref<IChainGeometry> &profile,
                               const Ref<IChainGeometry> &stock) {
     auto split = OrientProfileClockwise(profile);
     SplitArcsAtQuadrants(split);
     const auto pieces = SplitOffStockPieces(split, stock);
     if (pieces.empty())
         korven::raiseError(korven::kErrSubscriptOutOfRange);
+    const PartEnds ends{ChainMinX(split), ChainMaxX(split), stock};
     const int16_t n = Int16(static_cast<double>(pieces.size()));
-    for (int16_t i = 0; i < n; ++i)
-        RecognizePiece(pieces[static_cast<std::size_t>(i)], PieceNearMaxX(pieces[i], split),
-                       PieceBase(n, i));
+    bool made = false;
+    for (int16_t i = 0; i < n; ++i) {
+        const auto &piece = pieces[static_cast<std::size_t>(i)];
+        if (RecognizePiece(piece, PieceNearMaxX(piece, split), PieceBase(n, i), ends))
+            made = true;
+    }
+    return made;
 }
 
 Ref<IChainGeometry> OrientProfileClockwise(const Ref<IChainGeometry> &profile) {
@@ -317,7 +322,32 @@ bool PieceNearMaxX(const Ref<IChainGeometry> &piece, const Ref<IChainGeometry> &
            std::abs(ChainMaxX(profile) - ChainMaxX(piece));
 }
 
-void RecognizePiece(const Ref<IChainGeometry> &piece, bool rightEndFirst, int16_t base) {
+namespace {
+
+bool OnEndFace(double x, double endX) {
+    return std::abs(x - endX) <= kXTolerance;
+}
+
+// Where a face at the part's end begins when the outside next to it is stock that needs no
+// turning (a bar of the part's own diameter): the piece starts at the right face's outer end and
+// ends at the left face's. Nothing otherwise.
+Ref<IGeoPoint> FaceEndOnStock(const Ref<IChainGeometry> &piece, bool right, const PartEnds &ends) {
+    if (!ends.stock)
+        return nullptr;
+    auto point = Held(Obj(piece).ExtremityPoint(right ? korven::krvCurveExtremityStart
+                                                      : korven::krvCurveExtremityEnd));
+    if (!OnEndFace(point->X(), right ? ends.right : ends.left) || !PointOnStock(point, ends.stock))
+        return nullptr;
+    return point;
+}
+
+constexpr int32_t kInsideText = 660;
+constexpr int32_t kFaceText = 661;
+
+} // namespace
+
+bool RecognizePiece(const Ref<IChainGeometry> &piece, bool rightEndFirst, int16_t base,
+                    const PartEnds &ends) {
     auto copy = CloneChain(piece);
     // Shared by the six kinds: the start point carries over as the one to beat, and the end of
     // the first walk of an outside or inside pair is where the second one stops.
@@ -328,11 +358,24 @@ void RecognizePiece(const Ref<IChainGeometry> &piece, bool rightEndFirst, int16_
     const auto &order = rightEndFirst ? rightFirst : leftFirst;
     for (std::size_t k = 0; k < order.size(); ++k) {
         const WalkKind &kind = kWalkKinds[static_cast<std::size_t>(order[k])];
-        if (!FindStartPoint(piece, kind.largestX, kind.plusX, start))
-            continue;
         Ref<IChainGeometry> walk;
-        if (!PrepareWalkChain(copy, start, kind.reversed, walk))
-            continue;
+        Ref<IGeoPoint> faceEnd;
+        if (kind.kindText == kFaceText)
+            faceEnd = FaceEndOnStock(piece, kind.largestX, ends);
+        if (faceEnd) {
+            if (!PrepareWalkChain(copy, faceEnd, kind.reversed, walk))
+                continue;
+        } else {
+            if (!FindStartPoint(piece, kind.largestX, kind.plusX, start))
+                continue;
+            // A bore is machined from the side it opens to: from an end only where it reaches
+            // that end's face.
+            if (kind.kindText == kInsideText &&
+                !OnEndFace(start->X(), kind.largestX ? ends.right : ends.left))
+                continue;
+            if (!PrepareWalkChain(copy, start, kind.reversed, walk))
+                continue;
+        }
         auto direction = korven::createObject<korven::IVector>(korven::kClassVector);
         direction->SetXYZ(kind.dx, kind.dy, 0);
         // The second walk of a pair stops where an earlier walk of the piece ended; before any
@@ -343,6 +386,7 @@ void RecognizePiece(const Ref<IChainGeometry> &piece, bool rightEndFirst, int16_
         WalkFeatureChain(Int16(base + kind.offset), walk, direction, kind.turnFlag,
                          GetText(kind.sideText), GetText(kind.kindText), end, stop, stopPoint);
     }
+    return end != nullptr;
 }
 
 bool FindStartPoint(const Ref<IChainGeometry> &piece, bool wantLargestX, bool plusX,
@@ -574,6 +618,7 @@ void AddCadFeatureProperties(const Ref<korven::IFeatureChain> &chain, const std:
 namespace {
 
 constexpr int kVirtualKeyShift = 16;
+constexpr int32_t kNoFeatureText = 1761;
 constexpr const char *kTempSet = "Temp";
 
 } // namespace
@@ -625,10 +670,15 @@ void RecognizeTurningPart() {
         auto spindle = Held(Obj(lathe->Spindles()).Item(1));
         stockChain = Held(spindle->StockProfile());
         document.Update();
-        RecognizeTurningFeatures(
+        const bool made = RecognizeTurningFeatures(
             profile, Held(Obj(query<korven::IGraphicObject>(stockChain)).ChainGeometry()));
         RemoveFeatureChain(stockChain);
         stockChain = nullptr;
+        // Ends as a profile without pieces does, but a run that makes nothing must say so.
+        if (!made) {
+            platform::MsgBox(GetText(kNoFeatureText), platform::vbOKOnly);
+            return;
+        }
         if (const int32_t orientation = spindle->Orientation();
             orientation == korven::krvSpindleOrientation2 ||
             orientation == korven::krvSpindleOrientation3)

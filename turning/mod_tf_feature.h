@@ -23,9 +23,16 @@ void MirrorPartForSpindle();
 // -- splitting and classification --
 
 // Creates the features of every piece of the profile that does not lie on the stock. Raises
-// when no piece is left.
-void RecognizeTurningFeatures(const korven::Ref<korven::IChainGeometry> &profile,
+// when no piece is left; false when the pieces yield no feature.
+bool RecognizeTurningFeatures(const korven::Ref<korven::IChainGeometry> &profile,
                               const korven::Ref<korven::IChainGeometry> &stock);
+// What a piece is recognised against: the part's end faces (the smallest and the largest X of
+// its profile) and the stock.
+struct PartEnds {
+    double left = 0;
+    double right = 0;
+    korven::Ref<korven::IChainGeometry> stock;
+};
 // The base number of piece index (from 0) of count pieces: the first piece gets the highest.
 // Overflow (6) beyond a 16-bit number.
 int16_t PieceBase(int16_t count, int16_t index);
@@ -63,8 +70,10 @@ double ChainMinX(const korven::Ref<korven::IChainGeometry> &chain);
 // The piece reaches at least as near the profile's right end as its left end.
 bool PieceNearMaxX(const korven::Ref<korven::IChainGeometry> &piece,
                    const korven::Ref<korven::IChainGeometry> &profile);
-void RecognizePiece(const korven::Ref<korven::IChainGeometry> &piece, bool rightEndFirst,
-                    int16_t base);
+// The six walks of a piece; true when they made a feature. An inside walk is made only from an
+// end face that the bore reaches.
+bool RecognizePiece(const korven::Ref<korven::IChainGeometry> &piece, bool rightEndFirst,
+                    int16_t base, const PartEnds &ends);
 // start: the extreme end of the segments that run in +X (plusX) or -X; it keeps the point the
 // variable holds unless a candidate beats it.
 bool FindStartPoint(const korven::Ref<korven::IChainGeometry> &piece, bool wantLargestX, bool plusX,

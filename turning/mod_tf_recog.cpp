@@ -73,9 +73,7 @@ void GetProfileExtents(const Ref<korven::IChainGeometry> &profile, double &Dmax,
     Zmax = Zmin;
     double largestY = 0;
     double smallestY = 99999;
-    auto take = [&](const Ref<korven::IGeoPoint> &point) {
-        const double x = Obj(point).X();
-        const double y = point->Y();
+    auto take = [&](double x, double y) {
         if (x < Zmin)
             Zmin = x;
         if (x > Zmax)
@@ -85,17 +83,28 @@ void GetProfileExtents(const Ref<korven::IChainGeometry> &profile, double &Dmax,
         if (y < smallestY)
             smallestY = y;
     };
+    auto takePoint = [&](const Ref<korven::IGeoPoint> &point) { take(Obj(point).X(), point->Y()); };
     const int32_t count = chain.Count();
     for (int32_t i = 1; i <= count; ++i) {
         auto curve = Obj(chain.Item(i)).Curve();
-        take(Obj(curve).ExtremityPoint(korven::krvCurveExtremityStart));
+        takePoint(Obj(curve).ExtremityPoint(korven::krvCurveExtremityStart));
         // An arc bulges beyond its ends only at the quadrant points inside it: a ball end or a
-        // dome is longer or thicker than its vertices.
-        if (SegmentIsArc(profile, i)) {
+        // dome is longer or thicker than its vertices. A full circle (a ring drawn as one curve)
+        // passes all four.
+        const int32_t type = Obj(korven::query<korven::IGeometry>(curve)).GeometryType();
+        if (type == korven::krvGeometryTypeArc) {
             int16_t inner = 0;
             const auto points = ArcQuadrantPoints(korven::query<korven::IGeoArc>(curve), inner);
             for (int16_t k = 1; k <= inner; ++k)
-                take(points.at(static_cast<std::size_t>(k)));
+                takePoint(points.at(static_cast<std::size_t>(k)));
+        } else if (type == korven::krvGeometryTypeCircle) {
+            auto &circle = Obj(korven::query<korven::IGeoArc>(curve));
+            auto centre = circle.CenterPoint();
+            const double cx = Obj(centre).X(), cy = centre->Y(), r = circle.Radius();
+            take(cx + r, cy);
+            take(cx - r, cy);
+            take(cx, cy + r);
+            take(cx, cy - r);
         }
     }
     Dmax = 2 * largestY;
@@ -167,8 +176,9 @@ void SetDefaultBarStock(const Ref<korven::IChainGeometry> &profile) {
 }
 
 bool SetForgingStock(const Ref<korven::IChainGeometry> &profile) {
-    Ref<korven::ILayer> layer;
-    korven::resumeNext([&] { layer = GetOrCreateLayer(GetText(kStockLayerText)); });
+    // A lookup that fails goes to the caller: a bar in its place would silently drop a forging
+    // drawn on the layer.
+    const auto layer = GetOrCreateLayer(GetText(kStockLayerText));
     if (!layer)
         return false;
     const std::string stockLayer = GetText(kStockLayerText);

@@ -20,7 +20,8 @@ double RoundUpToStep(double value, double step);
 // host raises; a missing plane for the centre hole adds no feature.
 void SetDefaultBarStock(const korven::Ref<korven::IChainGeometry> &profile);
 // True when a closed outline on the stock layer became the stock (as " Forging"); the other
-// chains made from that layer are removed. Without a closed one: message 667 and False.
+// chains made from that layer are removed. Without a closed one: message 667 and False. Raises
+// what the host raises, the lookup of the stock layer included.
 bool SetForgingStock(const korven::Ref<korven::IChainGeometry> &profile);
 // The active document's selection set of that name, made when missing.
 korven::Ref<korven::ISelectionSet> FindOrAddSelectionSet(const std::string &name);

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -530,7 +532,8 @@ TEST_F(RegistryTest, AKeyNameHasAtMost255Characters) {
 }
 
 // Temporary files of a hive whose writer died are removed when the hives are opened; a writer
-// that still runs keeps its own.
+// that still runs keeps its own. A writer's number that now belongs to a process started after
+// the file was last written is a dead writer's too.
 TEST_F(RegistryTest, OpeningTheHivesRemovesWhatADeadWriterLeft) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -539,18 +542,23 @@ TEST_F(RegistryTest, OpeningTheHivesRemovesWhatADeadWriterLeft) {
     waitpid(child, nullptr, 0);
     const fs::path folder = machine_.root() / "Registry";
     fs::create_directories(folder);
-    auto temporary = [&](long pid) {
-        const std::string name = "HKEY_CURRENT_USER.txt.~" + std::to_string(pid) + "-0";
+    auto temporary = [&](long pid, int count = 0) {
+        const std::string name =
+            "HKEY_CURRENT_USER.txt.~" + std::to_string(pid) + "-" + std::to_string(count);
         std::ofstream(folder / name) << "key\tSoftware\\Half";
         return name;
     };
     const std::string dead = temporary(child), own = temporary(getpid()),
-                      running = temporary(getppid());
+                      running = temporary(getppid()), reused = temporary(getppid(), 1);
+    // Written on 1 January 2000, long before the running parent started.
+    const timespec longAgo[2] = {{946684800, 0}, {946684800, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (folder / reused).c_str(), longAgo, 0), 0);
     std::ofstream(folder / "notes.~1-0") << "not a hive's";
     resetRegistry(machine_.root());
     EXPECT_FALSE(fs::exists(folder / dead));
     EXPECT_FALSE(fs::exists(folder / own));
     EXPECT_TRUE(fs::exists(folder / running));
+    EXPECT_FALSE(fs::exists(folder / reused));
     EXPECT_TRUE(fs::exists(folder / "notes.~1-0"));
     EXPECT_TRUE(subKeys(HKEY_CURRENT_USER, "Software").empty());
 }

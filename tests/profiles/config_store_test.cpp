@@ -384,6 +384,37 @@ TEST(CheckFileLocations, ReportsEachMissingLocationThenTheHintOnce) {
     }
 }
 
+// A location the host will not give is named as not read, and the other locations are still
+// checked.
+TEST(CheckFileLocations, ALocationThatCannotBeReadIsNamedAndTheRestChecked) {
+    ProfileSession p;
+    p.config().putValueText("FileDir", "8", "C:\\Korven\\NoPages\\");
+    // The third location asked for, the NC code's, cannot be read.
+    p.s->host->core().failOn("IConfiguration.FileDir", hostsim::kErrHostFail, "", 2, 1);
+    p.ui().expectMsgBox(platform::vbOK, "Tool Page Files");
+    p.ui().expectMsgBox(platform::vbOK, "These file locations could not be read and were not "
+                                        "checked:\nFileDir\\krvFileTypeNCcode");
+    p.ui().expectMsgBox(platform::vbOK, "Please check Tools/Options/File Locations");
+    EXPECT_FALSE(olvek::CheckFileLocations());
+    EXPECT_EQ(p.ui().messageBoxes().size(), 3u);
+}
+
+// Locations that cannot be read during the check after a load do not lose the values the load
+// skipped: they are still named.
+TEST(ConfigStoreLoad, ALocationCheckThatCannotReadStillNamesTheSkippedValues) {
+    ProfileSession p;
+    olvek::SaveConfiguration("A");
+    writeRegistryText(kProfiles + "A\\CArcs", "Color", "red");
+    p.s->host->core().failOn("IConfiguration.FileDir");
+    p.ui().expectMsgBox(platform::vbOK, "could not be read");
+    p.ui().expectMsgBox(platform::vbOK, "Please check");
+    p.ui().expectMsgBox(platform::vbOK, "not loaded");
+    olvek::LoadConfiguration("A");
+    const auto &boxes = p.ui().messageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_NE(boxes[2].prompt.find("\nCArcs\\Color"), std::string::npos) << boxes[2].prompt;
+}
+
 TEST(CheckFileLocations, ANameTheFileSystemRejectsIsNotFoundAndTheCheckGoesOn) {
     const char *rejected[] = {"C:\\Korven\\a*b\\", "C:\\Korven\\what?\\", "C:\\Korven\\<in>\\",
                               "C:\\Korven\\\xFF\\"};

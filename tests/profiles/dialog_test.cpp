@@ -123,6 +123,29 @@ TEST(ProfileDialog, SaveAndDeleteAskFirst) {
         EXPECT_EQ(box.buttons & 7, platform::vbYesNo);
 }
 
+// A profile the registry will not delete (a key below it the user may not write) is named as
+// not deleted and stays listed.
+TEST(ProfileDialog, ADeleteTheRegistryRefusesIsTold) {
+    ProfileSession p;
+    writeRegistryText(kProfiles + "A\\CArcs", "Color", "255");
+    writeRegistryText(kProfiles + "B\\CArcs", "Color", "255");
+    ASSERT_TRUE(
+        platform::setKeyReadOnly(platform::HKEY_CURRENT_USER, kProfiles + "A\\CArcs", true));
+    withDialog(p, [&](olvek::frmToolbar &f) {
+        ASSERT_EQ(listed(f), (std::vector<std::string>{"A", "B"}));
+        p.ui().expectMsgBox(platform::vbYes, "Profil: Adelete?");
+        p.ui().expectMsgBox(platform::vbOK, "This profile could not be deleted: A");
+        platform::userClick(f, f.btn_delete);
+        EXPECT_EQ(listed(f), (std::vector<std::string>{"A", "B"}));
+        f.cmb_Profil.setListIndex(1);
+        p.ui().expectMsgBox(platform::vbYes, "Profil: Bdelete?");
+        platform::userClick(f, f.btn_delete);
+        EXPECT_EQ(listed(f), std::vector<std::string>{"A"});
+    });
+    EXPECT_EQ(p.ui().messageBoxes().size(), 3u);
+    EXPECT_TRUE(registryKeyExists(kProfiles + "A\\CArcs"));
+}
+
 // n times "ä": two bytes in UTF-8, one character of a key's name.
 std::string umlauts(int n) {
     std::string text;
@@ -180,6 +203,7 @@ TEST(ProfileDialog, ARefusedDockPositionSkipsItsToolbarAndTheRestLoads) {
         writeRegistryText(layout, n + "-Position", position);
     }
     writeRegistryText(layout, "Toolbar4-Name", "");
+    writeRegistryText(kProfiles + "A\\CArcs", "LineWeight", "heavy");
     p.config().putValueText("CArcs", "Color", "1");
     for (const char *name : {"Machining", "Geometry", "Standard"})
         p.bar(name)->setVisible(true);
@@ -188,13 +212,19 @@ TEST(ProfileDialog, ARefusedDockPositionSkipsItsToolbarAndTheRestLoads) {
         p.ui().expectMsgBox(platform::vbOK, "not loaded");
         platform::userClick(f, f.btn_Load);
         ASSERT_EQ(p.ui().messageBoxes().size(), 1u);
+        // The load has hidden the toolbars it could not place: the message says so of them, and
+        // that the values kept their settings.
         EXPECT_EQ(p.ui().messageBoxes()[0].prompt,
+                  "These toolbars of the profile could not be placed as saved and stay hidden:"
+                  "\nToolbars\\Machining\nToolbars\\Geometry\n\n"
                   "These values of the profile were not loaded; the settings stay as they "
-                  "were:\nToolbars\\Machining\nToolbars\\Geometry");
+                  "were:\nCArcs\\LineWeight");
         // Without the configuration the toolbars are named all the same.
         f.chk_Config.setValue(0);
-        p.ui().expectMsgBox(platform::vbOK, "Toolbars\\Machining\nToolbars\\Geometry");
+        p.ui().expectMsgBox(platform::vbOK,
+                            "stay hidden:\nToolbars\\Machining\nToolbars\\Geometry");
         platform::userClick(f, f.btn_Load);
+        EXPECT_EQ(p.ui().messageBoxes()[1].prompt.find("not loaded"), std::string::npos);
     });
     EXPECT_FALSE(p.bar("Machining")->visible());
     EXPECT_FALSE(p.bar("Geometry")->visible());

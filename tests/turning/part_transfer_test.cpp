@@ -206,7 +206,8 @@ TEST_F(PartTransfer, ARefusedTechnologyIsSkipped) {
 }
 
 // When nothing could be added the person is told and the dialog stays open; a call that fails
-// part-way is told once, and the operations made stay.
+// part-way is told once, and the operations made stay. A process folder that cannot be looked up
+// when OK is clicked is told the same way.
 TEST_F(PartTransfer, AnAdditionThatFailsIsTold) {
     struct Row {
         const char *name;
@@ -226,6 +227,9 @@ TEST_F(PartTransfer, AnAdditionThatFailsIsTold) {
              "a.prc",
          {}},
         {"OperationsUnreadable", {400}, "IDocument.Operations", 0, failed, {}},
+        // The listing read the process folder once; OK reads it again.
+        {"ConfigurationUnreadable", {400}, "IApplication.Configuration", 1, failed, {}},
+        {"OperationPageFolderUnreadable", {400}, "IConfiguration.FileDir", 1, failed, {}},
         {"EveryAdditionFails", {400, 410}, "IOperations.Add", 0, failed, {}},
         {"AnAdditionFailsPartWay", {400, 410, 420}, "IOperations.Add", 1, failed, {400}},
     };

@@ -140,6 +140,40 @@ INSTANTIATE_TEST_SUITE_P(Arcs, Bulge,
                                     (std::get<1>(row.param) ? "Counterclockwise" : "Clockwise");
                          });
 
+// A ring of diameters 80 and 40 from X -20 to 0 is as big drawn as one circle as drawn as two
+// half circles: the bar holds its outside, the part is 20 long and the centre hole is its bore.
+class RingProfile : public turntest::TurningStockTest {};
+
+TEST_F(RingProfile, IsSizedByItsCurveDrawnEitherWay) {
+    const Xyz centre{-10, 30, 0};
+    const std::vector<hostsim::ChainElement> drawings[] = {
+        {hostsim::circle(centre, 10)},
+        {hostsim::arc(centre, {0, 30, 0}, {-20, 30, 0}),
+         hostsim::arc(centre, {-20, 30, 0}, {0, 30, 0})},
+    };
+    for (const auto &ring : drawings) {
+        SCOPED_TRACE(ring.size() == 1 ? "one circle" : "two half circles");
+        SetUp();
+        const int32_t part = b.chain("Ring", ring);
+        open();
+        double Dmax = 0, Dmin = 0, Zmin = 0, Zmax = 0;
+        olvek::GetProfileExtents(chainOf(part), Dmax, Dmin, Zmin, Zmax);
+        EXPECT_NEAR(Dmax, 80, 1e-9);
+        EXPECT_NEAR(Dmin, 40, 1e-9);
+        EXPECT_NEAR(Zmin, -20, 1e-9);
+        EXPECT_NEAR(Zmax, 0, 1e-9);
+        olvek::SetDefaultBarStock(chainOf(part));
+        EXPECT_DOUBLE_EQ(stock().diameter, 81.25);
+        EXPECT_NEAR(doc->data().latheSetup.wcs.partLength, 20, 1e-9);
+        EXPECT_NEAR(stock().length, 70, 1e-9);
+        const auto holes = ofType(krvGraphicTypePtopFeature);
+        ASSERT_EQ(holes.size(), 1u);
+        EXPECT_NEAR(holes[0]->diameter, 40, 1e-9);
+        EXPECT_NEAR(holes[0]->depth, 20, 1e-9);
+        TearDown();
+    }
+}
+
 // --- the bar
 
 struct BarCase {

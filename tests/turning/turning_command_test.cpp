@@ -11,8 +11,11 @@
 #include "tests/support/lathe_machine.h"
 #include "turning/turning.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 using namespace korven;
 using hostsim::Xyz;
@@ -34,6 +37,14 @@ protected:
         profile = b.chain("Shaft", hostsim::polygon(kShaft));
         open();
     }
+    // The lathe with spindle 1 in the orientation and the planes a centre hole goes on.
+    static hostsim::DocumentData latheWithPlanes(int16_t orientation) {
+        hostsim::DocumentData data = support::TwoSpindleLathe();
+        data.latheSetup.wcs.spindles = {orientation, 2};
+        data.addWorkPlane("YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+        data.addWorkPlane("Front Face", {0, -1, 0}, {0, 0, 1}, {-1, 0, 0});
+        return data;
+    }
     std::vector<std::string> names() {
         std::vector<std::string> out;
         auto chains = host->ActiveDocument()->FeatureChains();
@@ -50,6 +61,22 @@ protected:
     std::string firstPoint(int32_t key) {
         const std::string all = pointsOf(geometryOf(key));
         return all.substr(0, all.find(' '));
+    }
+    // The features of a part from X -100 to 0 as a reversed main spindle leaves them: mirrored
+    // after the recognition and put back at X -100 to 0 by the origin at the new right end, each
+    // point x goes to -100 - x.
+    static std::vector<turntest::Feature>
+    mirroredPart(const std::vector<turntest::Feature> &features) {
+        std::vector<turntest::Feature> out;
+        for (const auto &f : features) {
+            std::string points;
+            double x = 0, y = 0;
+            for (const char *at = f.points.c_str(); std::sscanf(at, " (%lf,%lf)", &x, &y) == 2;
+                 at = std::strchr(at, ')') + 1)
+                points += (points.empty() ? "(" : " (") + number(-100 - x) + "," + number(y) + ")";
+            out.push_back({f.name, points});
+        }
+        return out;
     }
 };
 
@@ -143,10 +170,66 @@ TEST_F(TurningCommand, AReversedSpindleMirrorsEveryChainAndSolid) {
     }
 }
 
-// The shaft turned on a reversed main spindle is mirrored after its recognition and put back at
-// X -100 to 0 by the origin at its new right end: each feature is the mirror image, x to
-// -100 - x, of the same feature on a spindle as drawn, so every turned surface lies in as many
-// features as there.
+// A bore is named by the end it opens to, and only an end it opens to gets an inside feature:
+// a blind bore is machined from that side, down to its bottom.
+TEST_F(TurningCommand, ABoreIsNamedByTheSideItOpensTo) {
+    struct Row {
+        const char *name;
+        std::vector<Xyz> corners; // clockwise, the outside at radius 20 from X -100 to 0
+        std::vector<turntest::Feature> made;
+    };
+    const Row rows[] = {
+        {"BlindFromTheLeft",
+         {{-100, 20, 0}, {0, 20, 0}, {0, 0, 0}, {-60, 0, 0}, {-60, 10, 0}, {-100, 10, 0}},
+         {{"210 - OD - Right - Main", "(0,20) (-100,20)"},
+          {"610 - ID - Left - Main", "(-100,10) (-60,10) (-60,0)"},
+          {"110 - Face - Right - Main", "(0,20) (0,0)"},
+          {"410 - Face - Left - Main", "(-100,20) (-100,10)"}}},
+        {"BlindFromTheRight",
+         {{-100, 0, 0}, {-100, 20, 0}, {0, 20, 0}, {0, 10, 0}, {-40, 10, 0}, {-40, 0, 0}},
+         {{"210 - OD - Right - Main", "(0,20) (-100,20)"},
+          {"310 - ID - Right - Main", "(0,10) (-40,10) (-40,0)"},
+          {"110 - Face - Right - Main", "(0,20) (0,10)"},
+          {"410 - Face - Left - Main", "(-100,20) (-100,0)"}}},
+        {"FromBothEndsWithAWallBetween",
+         {{-100, 20, 0},
+          {0, 20, 0},
+          {0, 8, 0},
+          {-30, 8, 0},
+          {-30, 0, 0},
+          {-60, 0, 0},
+          {-60, 10, 0},
+          {-100, 10, 0}},
+         {{"210 - OD - Right - Main", "(0,20) (-100,20)"},
+          {"310 - ID - Right - Main", "(0,8) (-30,8) (-30,0)"},
+          {"610 - ID - Left - Main", "(-100,10) (-60,10) (-60,0)"},
+          {"110 - Face - Right - Main", "(0,20) (0,8)"},
+          {"410 - Face - Left - Main", "(-100,20) (-100,10)"}}},
+        {"Through",
+         {{-100, 10, 0}, {-100, 20, 0}, {0, 20, 0}, {0, 10, 0}},
+         {{"210 - OD - Right - Main", "(0,20) (-100,20)"},
+          {"310 - ID - Right - Main", "(0,10) (-100,10)"},
+          {"110 - Face - Right - Main", "(0,20) (0,10)"},
+          {"410 - Face - Left - Main", "(-100,20) (-100,10)"}}},
+    };
+    for (const Row &r : rows) {
+        for (int16_t orientation : {0, 2}) {
+            SCOPED_TRACE(std::string(r.name) + " orientation " + std::to_string(orientation));
+            SetUp();
+            b.data = latheWithPlanes(orientation);
+            profile = b.chain("Part", hostsim::polygon(r.corners));
+            open();
+            const int32_t before = featureChainCount();
+            ui->expectPick(profile);
+            olvek::TurningFeatureCommand();
+            EXPECT_EQ(featuresAfter(before), orientation == 0 ? r.made : mirroredPart(r.made));
+            TearDown();
+        }
+    }
+}
+
+// The shaft turned on a reversed main spindle: each feature is the mirror image of the same
+// feature on a spindle as drawn, so every turned surface lies in as many features as there.
 TEST_F(TurningCommand, AReversedSpindleLeavesNoSurfaceOut) {
     auto featuresOn = [&](int16_t orientation) {
         SetUp();
@@ -161,16 +244,7 @@ TEST_F(TurningCommand, AReversedSpindleLeavesNoSurfaceOut) {
     const auto asDrawn = featuresOn(0);
     const auto reversed = featuresOn(2);
     ASSERT_FALSE(asDrawn.empty());
-    std::vector<turntest::Feature> mirrored;
-    for (const auto &f : asDrawn) {
-        std::string points;
-        double x = 0, y = 0;
-        for (const char *at = f.points.c_str(); std::sscanf(at, " (%lf,%lf)", &x, &y) == 2;
-             at = std::strchr(at, ')') + 1)
-            points += (points.empty() ? "(" : " (") + number(-100 - x) + "," + number(y) + ")";
-        mirrored.push_back({f.name, points});
-    }
-    EXPECT_EQ(reversed, mirrored);
+    EXPECT_EQ(reversed, mirroredPart(asDrawn));
 }
 
 TEST_F(TurningCommand, AFailureAfterTheStockTellsWhyAndLeavesNoStockChain) {
@@ -209,6 +283,149 @@ TEST_F(TurningCommand, AFailureAfterTheStockTellsWhyAndLeavesNoStockChain) {
         EXPECT_FALSE(hasChainNamed("Stock"));
         // What was done before stays: the forging or the bar as the stock.
         EXPECT_EQ(host->ActiveDocument()->LatheMachineSetup()->StockType(), r.forging ? 2 : 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+class TurningLayouts : public TurningCommand {
+protected:
+    struct Layout {
+        const char *name;
+        int16_t orientation;
+        const char *machine;
+    };
+    static constexpr Layout kLayouts[] = {
+        {"Lathe", 0, "Lathe 200"}, {"SlidingHead", 0, "Star SR-20R"}, {"Reversed", 2, "Lathe 200"}};
+
+    // The features the command makes on the document, on the layout.
+    std::vector<turntest::Feature> run(hostsim::DocumentData data, int32_t part,
+                                       const Layout &layout) {
+        SetUp();
+        b.data = std::move(data);
+        b.data.latheSetup.wcs.spindles[0] = layout.orientation;
+        b.data.latheSetup.stock.machineName = layout.machine;
+        open();
+        const int32_t before = featureChainCount();
+        ui->expectPick(part);
+        olvek::TurningFeatureCommand();
+        auto made = featuresAfter(before);
+        TearDown();
+        return made;
+    }
+};
+
+// Every layout makes the features of the part's end faces. On the sliding-head lathe the bar is
+// the part's largest diameter: that outside is stock that needs no turning and makes no feature,
+// but the faces still do. A plain cylinder's faces are then pieces of their own, numbered as
+// such.
+TEST_F(TurningLayouts, EveryLayoutMakesTheFaceFeatures) {
+    struct Part {
+        const char *name;
+        std::vector<Xyz> corners; // clockwise, from X -100 to 0
+        std::vector<turntest::Feature> onABar;
+        std::vector<turntest::Feature> onTheSlidingHead;
+    };
+    const Part parts[] = {
+        {"Tube",
+         {{-100, 10, 0}, {-100, 20, 0}, {0, 20, 0}, {0, 10, 0}},
+         {{"210 - OD - Right - Main", "(0,20) (-100,20)"},
+          {"310 - ID - Right - Main", "(0,10) (-100,10)"},
+          {"110 - Face - Right - Main", "(0,20) (0,10)"},
+          {"410 - Face - Left - Main", "(-100,20) (-100,10)"}},
+         {{"310 - ID - Right - Main", "(0,10) (-100,10)"},
+          {"110 - Face - Right - Main", "(0,20) (0,10)"},
+          {"410 - Face - Left - Main", "(-100,20) (-100,10)"}}},
+        {"PlainCylinder",
+         {{-100, 0, 0}, {-100, 20, 0}, {0, 20, 0}, {0, 0, 0}},
+         {{"210 - OD - Right - Main", "(0,20) (-100,20)"},
+          {"110 - Face - Right - Main", "(0,20) (0,0)"},
+          {"410 - Face - Left - Main", "(-100,20) (-100,0)"}},
+         {{"420 - Face - Left - Main", "(-100,20) (-100,0)"},
+          {"110 - Face - Right - Main", "(0,20) (0,0)"}}},
+    };
+    for (const Part &p : parts) {
+        for (const Layout &layout : kLayouts) {
+            SCOPED_TRACE(std::string(p.name) + " on " + layout.name);
+            hostsim::DocumentData data = latheWithPlanes(layout.orientation);
+            const int32_t part = data.addFeatureChain("Part", hostsim::polygon(p.corners));
+            const auto made = run(std::move(data), part, layout);
+            if (layout.orientation == 2)
+                EXPECT_EQ(made, mirroredPart(p.onABar));
+            else
+                EXPECT_EQ(made, layout.machine == std::string("Star SR-20R") ? p.onTheSlidingHead
+                                                                             : p.onABar);
+        }
+    }
+}
+
+// The shaft of the examples, bored through: each layout makes its front face from the small
+// outside down to the bore and its back face from the large outside down to the bore.
+TEST_F(TurningLayouts, TheExampleShaftGetsBothFacesOnEveryLayout) {
+    std::ifstream in(std::string(OLVEK_EXAMPLES_DIR) + "/turning_shaft.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const hostsim::DocumentData shaft = hostsim::documentFromJson(text.str());
+    const std::vector<turntest::Feature> faces = {
+        {"110 - Face - Right - Main", "(0,12) (0,5)"},
+        {"410 - Face - Left - Main", "(-100,20) (-100,5)"}};
+    for (const Layout &layout : kLayouts) {
+        SCOPED_TRACE(layout.name);
+        const auto made = run(shaft, 10, layout);
+        for (const auto &face : layout.orientation == 2 ? mirroredPart(faces) : faces)
+            EXPECT_NE(std::find(made.begin(), made.end(), face), made.end()) << face;
+    }
+}
+
+// A profile whose pieces fit no kind (a ring drawn as one full circle, which is not cut at its
+// quadrants) makes no feature, and the run says so; the traced stock goes, nothing is mirrored
+// and the origin stays.
+TEST_F(TurningCommand, AProfileThatYieldsNoFeatureSaysSo) {
+    for (int16_t orientation : {0, 2}) {
+        SCOPED_TRACE(orientation);
+        SetUp();
+        b.data = latheWithPlanes(orientation);
+        profile = b.chain("Ring", {hostsim::circle({-10, 30, 0}, 10)});
+        open();
+        const int32_t before = featureChainCount();
+        ui->expectPick(profile);
+        ui->expectMsgBox(platform::vbOK, "No turning feature was found in the profile.");
+        olvek::TurningFeatureCommand();
+        EXPECT_EQ(featureChainCount(), before);
+        EXPECT_FALSE(hasChainNamed("Stock"));
+        EXPECT_EQ(firstPoint(profile), "(0,30)");
+        TearDown();
+    }
+}
+
+// A stock layer that cannot be looked up is told, and nothing is made: a bar in the place of the
+// forging drawn there would be turned from the wrong stock.
+TEST_F(TurningCommand, AFailingStockLayerLookupIsToldAndMakesNothing) {
+    for (const char *failing : {"IDocument.Layers", "ILayers.Item"}) {
+        SCOPED_TRACE(failing);
+        SetUp();
+        b.data = support::TwoSpindleLathe();
+        profile = b.chain("Shaft", hostsim::polygon(kShaft));
+        b.data.addLayer("Stock");
+        for (const auto &e :
+             hostsim::polygon({{1, 0, 0}, {1, 22, 0}, {-102, 22, 0}, {-102, 0, 0}})) {
+            b.data.addGraphic(krvGraphicTypeSegment);
+            b.data.graphics.back().chain = {e};
+            b.data.graphics.back().layer = b.data.layerNamed("Stock");
+        }
+        open();
+        const auto stockBefore = doc->data().latheSetup.stock;
+        const int32_t before = featureChainCount();
+        host->core().failOn(failing);
+        ui->expectPick(profile);
+        ui->expectMsgBox(platform::vbOK, "Turning feature recognition failed: ");
+        olvek::TurningFeatureCommand();
+        host->core().clearFailures();
+        EXPECT_EQ(doc->data().latheSetup.stock, stockBefore);
+        EXPECT_EQ(featureChainCount(), before);
+        TearDown();
     }
 }
 

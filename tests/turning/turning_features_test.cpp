@@ -535,8 +535,13 @@ TEST_F(TurningFeatures, NumbersPastSixteenBitsAreAnOverflow) {
         EXPECT_NE(f.name.front(), '-') << "a wrapped number: " << f.name;
 
     // The left outside walk of a piece is numbered base + 500.
-    EXPECT_EQ(errorOf([&] { olvek::RecognizePiece(geometryOf(piece), true, 32267); }), 0);
-    EXPECT_EQ(errorOf([&] { olvek::RecognizePiece(geometryOf(piece), true, 32268); }),
+    EXPECT_EQ(errorOf([&] {
+                  olvek::RecognizePiece(geometryOf(piece), true, 32267, {-100, 0, nullptr});
+              }),
+              0);
+    EXPECT_EQ(errorOf([&] {
+                  olvek::RecognizePiece(geometryOf(piece), true, 32268, {-100, 0, nullptr});
+              }),
               kErrOverflow);
 }
 
