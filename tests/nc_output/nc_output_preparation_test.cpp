@@ -27,7 +27,7 @@ std::string ReadText(const std::filesystem::path &path) {
 support::HostSetup IndexLathe() {
     auto d = hostsim::documentFromJson(
         ReadText(std::filesystem::path(OLVEK_EXAMPLES_DIR) / "index_lathe.json"));
-    d.latheSetup.ncSettings.push_back({{"lathe.pst"}, true, "<NCCodeDirectory>", "", "nc"});
+    d.latheSetup.ncSettings = {{{"lathe.pst"}, true, "<NCCodeDirectory>", "", "nc"}};
     support::HostSetup setup;
     setup.document = hostsim::documentToJson(d);
     return setup;
@@ -139,7 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailedPreparationCase{"Command24AxisRead", 0, "IOperation.AxisValue", 2},
         // Parameter 4949 of "Mill flat" cannot be added.
         FailedPreparationCase{"HostOutput4949", korven::krvCommandNcOutput1, "ITechnology.Add", 2},
-        FailedPreparationCase{"Command24ParameterAdd", 0, "ITechnology.Add", 2}),
+        FailedPreparationCase{"Command24ParameterAdd", 0, "ITechnology.Add", 2},
+        // Whether "Mill flat" machines an ordinary feature cannot be told.
+        FailedPreparationCase{"HostOutputFeature", korven::krvCommandNcOutput1,
+                              "IOperation.Feature", 1},
+        FailedPreparationCase{"Command24Feature", 0, "IOperation.Feature", 1}),
     [](const auto &p) { return std::string(p.param.name); });
 
 } // namespace
