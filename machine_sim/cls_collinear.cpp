@@ -18,11 +18,15 @@ namespace {
 constexpr const char *kKeyword = "COLLASUBP";
 constexpr int16_t kSubSpindle = 2;
 
-// A value fixed anew, written to the trace.
+// A value fixed anew, written to the trace; the trace never stops the shift.
 void TraceShift(const Ref<IOperation> &operation, double from, double to) {
-    DebugPrint("Coll Simu offset Op" + Obj(operation).Name() +
-               " key: " + std::to_string(operation->Key()) +
-               " value: " + platform::realToUserText(from) + " -> " + platform::realToUserText(to));
+    if (!gDebugMode)
+        return;
+    resumeNext([&] {
+        DebugPrint("Coll Simu offset Op" + Obj(operation).Name() + " key: " +
+                   std::to_string(operation->Key()) + " value: " + platform::realToUserText(from) +
+                   " -> " + platform::realToUserText(to));
+    });
 }
 
 } // namespace
@@ -34,7 +38,7 @@ bool clsCollinear::checkUseCollinear() {
     auto setup = document->LatheMachineSetup();
     if (platform::upperText(Obj(setup).MST1()).find(kKeyword) == std::string::npos)
         return false;
-    DebugPrint(" Check Spindle 2 = Subspindle with Z Sub axis");
+    TraceLine(" Check Spindle 2 = Subspindle with Z Sub axis");
     CollAxisName.clear();
     CollAxisIndex = 0;
     auto spindles = setup->Spindles();
@@ -43,7 +47,7 @@ bool clsCollinear::checkUseCollinear() {
     auto spindle = spindles->Item(Variant(int32_t{2}));
     if (Obj(spindle).SpindleType() != krvSpindleTypeSub)
         return false;
-    DebugPrint("SPindle 2 is subspindle) ");
+    TraceLine("SPindle 2 is subspindle) ");
     auto assembly = spindle->Assembly();
     auto axes = Obj(assembly).Axes();
     const int32_t count = Obj(axes).Count();
@@ -57,8 +61,8 @@ bool clsCollinear::checkUseCollinear() {
         CollAxisName = axis->Name();
         CollOffset = spindle->Position() - assembly->Position();
         found = true;
-        DebugPrint(" Spindle2 CollAxis= " + CollAxisName +
-                   " Offset : " + platform::realToUserText(CollOffset));
+        TraceLine(" Spindle2 CollAxis= " + CollAxisName +
+                  " Offset : " + platform::realToUserText(CollOffset));
     }
     return found;
 }
@@ -70,73 +74,73 @@ void clsCollinear::doCollAxisSimu(bool &enable) {
     }
     if (!checkUseCollinear())
         return;
-    DebugPrint("doCollAxisSimu");
+    TraceLine("doCollAxisSimu");
     ForEachActiveOperation([&](const Ref<IOperation> &operation, const std::string &) {
         auto technology = operation->Technology();
         if (Obj(Obj(technology).Item(Variant("SpindleID"))).Value().cint() != kSubSpindle)
             return;
-        DebugPrint("   on Spindle 2");
+        TraceLine("   on Spindle 2");
         if (!HasOrdinaryFeature(operation))
             return;
         for (const auto &axis : FixedAxesNamed(operation, CollAxisName)) {
             const double value = operation->RemoveFixedAxis(axis);
             const double shiftedValue = value + CollOffset;
+            // Recorded before it is fixed anew, so that the end pass gives the axis its value
+            // back even when fixing it anew fails.
+            shifted_.push_back({operation, axis, value, shiftedValue});
             operation->AddFixedAxis(axis, Variant(int32_t{0}), shiftedValue);
-            shifted_.push_back({operation, axis, CollOffset});
             TraceShift(operation, value, shiftedValue);
         }
     });
 }
 
-// Takes back each shift by the amount it was made with, whatever the machine says now: the
+// Gives each axis this object shifted its value from before, whatever the machine says now: the
 // operations a failed begin pass never reached, or that a changed machine would now match, keep
-// their values. The trace follows the operations as the begin pass wrote it.
+// their values. One call puts a value back: the host gives an axis that is still fixed the new
+// value where it is, and fixes one that a failure left free again. The trace follows the
+// operations as the begin pass wrote it.
 void clsCollinear::ShiftBack() {
     if (shifted_.empty())
         return;
     if (gDebugMode)
         resumeNext([&] { checkUseCollinear(); });
-    DebugPrint("doCollAxisSimu");
+    TraceLine("doCollAxisSimu");
     std::vector<bool> done(shifted_.size(), false);
+    std::vector<bool> tried(shifted_.size(), false);
     const auto takeBack = [&](std::size_t i) {
+        tried[i] = true;
         const AxisChange &s = shifted_[i];
-        const double value = Obj(s.operation).RemoveFixedAxis(s.axis);
-        const double restored = value - s.value;
-        s.operation->AddFixedAxis(s.axis, Variant(int32_t{0}), restored);
+        Obj(s.operation).AddFixedAxis(s.axis, Variant(int32_t{0}), s.value);
         done[i] = true;
-        TraceShift(s.operation, value, restored);
+        TraceShift(s.operation, s.changedTo, s.value);
     };
-    const auto keepWhatIsLeft = [&] {
-        // What is left can still be taken back by a later call.
-        std::vector<AxisChange> left;
-        for (std::size_t i = 0; i < shifted_.size(); ++i)
-            if (!done[i])
-                left.push_back(shifted_[i]);
-        shifted_ = std::move(left);
-    };
-    try {
+    // The walk only orders the trace: what it cannot take back is tried once more after it.
+    resumeNext([&] {
         const RecordedChanges recorded(shifted_);
-        resumeNext([&] {
-            ForEachActiveOperation([&](const Ref<IOperation> &operation, const std::string &) {
-                bool traced = false;
-                for (std::size_t i : recorded.Of(operation)) {
-                    if (done[i])
-                        continue;
-                    if (!traced)
-                        DebugPrint("   on Spindle 2");
-                    traced = true;
-                    takeBack(i);
-                }
-            });
+        ForEachActiveOperation([&](const Ref<IOperation> &operation, const std::string &) {
+            bool traced = false;
+            for (std::size_t i : recorded.Of(operation)) {
+                if (tried[i])
+                    continue;
+                if (!traced)
+                    TraceLine("   on Spindle 2");
+                traced = true;
+                resumeNext([&] { takeBack(i); });
+            }
         });
-        for (std::size_t i = 0; i < shifted_.size(); ++i)
-            if (!done[i])
-                takeBack(i);
-    } catch (const HostError &) {
-        keepWhatIsLeft();
-        throw;
-    }
-    shifted_.clear();
+    });
+    // Each value on its own; the first that cannot be taken back is reported once all were
+    // tried, and what is left can still be taken back by a later call.
+    EveryStep steps;
+    for (std::size_t i = 0; i < shifted_.size(); ++i)
+        if (!done[i])
+            steps.run([&] { takeBack(i); });
+    std::vector<AxisChange> left;
+    for (std::size_t i = 0; i < shifted_.size(); ++i)
+        if (!done[i])
+            left.push_back(shifted_[i]);
+    shifted_ = std::move(left);
+    steps.rethrowFirst();
 }
 
 } // namespace olvek

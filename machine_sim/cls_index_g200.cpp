@@ -26,7 +26,7 @@ void clsIndexG200::doNCInit() {
     if (!checkIndexG200())
         return;
     prepared_ = true;
-    DebugPrint(" NC convert");
+    TraceLine(" NC convert");
     ForEachActiveOperation([&](const Ref<IOperation> &operation, const std::string &name) {
         auto technology = operation->Technology();
         const int16_t turretId = GetTurretId(technology);
@@ -35,7 +35,7 @@ void clsIndexG200::doNCInit() {
             return;
         if (IsTurningTechnology(technology))
             return;
-        DebugPrint("   is milling");
+        TraceLine("   is milling");
         if (!HasOrdinaryFeature(operation))
             return;
         const double value = operation->AxisValue(ToolAxis);
@@ -45,8 +45,8 @@ void clsIndexG200::doNCInit() {
         if (value != 0) {
             operation->setAxisValue(ToolAxis, 0);
             turned_.push_back({operation, ToolAxis, value});
-            DebugPrint("   Set " + name + " : " + ToolAxisName + " : " +
-                       platform::realToUserText(value) + " to 0");
+            TraceLine("   Set " + name + " : " + ToolAxisName + " : " +
+                      platform::realToUserText(value) + " to 0");
         }
         Give4949(technology, DegreesText(value));
     });
@@ -63,7 +63,7 @@ void clsIndexG200::UndoNCInit() {
     UndoTurned(true, [&](const Ref<IOperation> &operation) {
         auto technology = Obj(operation).Technology();
         if (OnTurret1(GetTurretId(technology), "   ") && !IsTurningTechnology(technology))
-            DebugPrint("   is milling");
+            TraceLine("   is milling");
     });
 }
 

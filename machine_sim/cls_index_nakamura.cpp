@@ -27,7 +27,7 @@ void clsIndexNakamura::doNCInit() {
     if (!checkIndexNakamura())
         return;
     prepared_ = true;
-    DebugPrint(" ++ NC convert ++");
+    TraceLine(" ++ NC convert ++");
     ForEachActiveOperation([&](const Ref<IOperation> &operation, const std::string &name) {
         auto technology = operation->Technology();
         const int16_t spindle = Obj(Obj(technology).Item(Variant("SpindleID"))).Value().cint();
@@ -37,10 +37,10 @@ void clsIndexNakamura::doNCInit() {
             return;
         if (spindle != kSubSpindle)
             return;
-        DebugPrint("       on Subspindle");
+        TraceLine("       on Subspindle");
         if (IsTurningTechnology(technology))
             return;
-        DebugPrint("       is milling");
+        TraceLine("       is milling");
         const double value = operation->AxisValue(ToolAxis);
         if (value == 0) {
             auto attribute = GetOrCreateObjectAttribute(query<IGraphicObject>(operation),
@@ -48,8 +48,8 @@ void clsIndexNakamura::doNCInit() {
             Obj(attribute).setValue(Variant(platform::realToPointText(value)));
             operation->setAxisValue(ToolAxis, DegToRad(180));
             turned_.push_back({operation, ToolAxis, value});
-            DebugPrint("       Set " + name + " : " + ToolAxisName + " : " +
-                       platform::realToUserText(value) + " to 180");
+            TraceLine("       Set " + name + " : " + ToolAxisName + " : " +
+                      platform::realToUserText(value) + " to 180");
         }
         Give4949(technology, DegreesText(value));
     });
@@ -69,9 +69,9 @@ void clsIndexNakamura::UndoNCInit() {
         const int16_t spindle = Obj(Obj(technology).Item(Variant("SpindleID"))).Value().cint();
         if (!OnTurret1(GetTurretId(technology), "   ") || spindle != kSubSpindle)
             return;
-        DebugPrint("       on Subspindle");
+        TraceLine("       on Subspindle");
         if (!IsTurningTechnology(technology))
-            DebugPrint("   is milling");
+            TraceLine("   is milling");
     });
 }
 

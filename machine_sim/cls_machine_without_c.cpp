@@ -24,7 +24,7 @@ bool clsMachineWithoutC::checkMachineWithoutC() {
 void clsMachineWithoutC::doNCInit() {
     if (!checkMachineWithoutC())
         return;
-    DebugPrint(" NC convert");
+    TraceLine(" NC convert");
     auto document = ActiveDocument();
     auto spindles = Obj(Obj(document).LatheMachineSetup()).Spindles();
     // Without a main spindle no operation uses its rotary axis.
@@ -34,7 +34,7 @@ void clsMachineWithoutC::doNCInit() {
     ForEachActiveOperation([&](const Ref<IOperation> &operation, const std::string &name) {
         if (IsTurningTechnology(operation->Technology()))
             return;
-        DebugPrint("   is milling");
+        TraceLine("   is milling");
         if (!HasOrdinaryFeature(operation))
             return;
         Ref<IMachineAxis> axis;
@@ -44,8 +44,8 @@ void clsMachineWithoutC::doNCInit() {
         if (value == 0)
             return;
         operation->setAxisValue(axis, 0);
-        DebugPrint("   Set " + name + " : " + rotaryAxis + " : " + platform::realToUserText(value) +
-                   " to 0");
+        TraceLine("   Set " + name + " : " + rotaryAxis + " : " + platform::realToUserText(value) +
+                  " to 0");
     });
 }
 

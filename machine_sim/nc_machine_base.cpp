@@ -75,11 +75,15 @@ std::vector<std::size_t> RecordedChanges::Of(const Ref<IOperation> &operation) c
     return found;
 }
 
+void TraceLine(const std::string &text) {
+    resumeNext([&] { DebugPrint(text); });
+}
+
 bool LatheMst1Contains(const std::string &keyword, const std::string &latheTrace) {
     auto document = ActiveDocument();
     if (Obj(document).MachineType() != krvMachiningModeLathe)
         return false;
-    DebugPrint(latheTrace);
+    TraceLine(latheTrace);
     const std::string mst1 = Obj(document->LatheMachineSetup()).MST1();
     return platform::upperText(mst1).find(platform::upperText(keyword)) != std::string::npos;
 }
@@ -91,7 +95,7 @@ void ForEachActiveOperation(
     for (int32_t i = 1; i <= count; ++i) {
         auto operation = operations->Item(Variant(i));
         const std::string name = Obj(operation).Name();
-        DebugPrint(" Operation to check: " + name);
+        TraceLine(" Operation to check: " + name);
         if (!operation->Suppressed())
             visit(operation, name);
     }
@@ -131,14 +135,14 @@ bool clsNcMachineBase::HasRotaryAxis(const Ref<IOperation> &Operation, const std
 bool clsTurret1Machine::CheckTurret1Machine(const std::string &keyword) {
     if (!LatheMst1Contains(keyword, " Check " + keyword))
         return false;
-    DebugPrint(" Check Turret1 = upper turret with B Axis and Toolaxis");
+    TraceLine(" Check Turret1 = upper turret with B Axis and Toolaxis");
     ToolAxisName.clear();
     BAxisIndex = 0;
     auto turrets = Obj(Obj(ActiveDocument()).LatheMachineSetup()).Turrets();
     const int32_t count = Obj(turrets).Count();
     for (int32_t i = 1; i <= count; ++i) {
         const int32_t number = Obj(turrets->Item(Variant(i))).Number();
-        DebugPrint("Turret definition ( 1-2) :" + std::to_string(number));
+        TraceLine("Turret definition ( 1-2) :" + std::to_string(number));
         if (number == kTurretNumber1)
             Turret1Index = roundToInteger(i);
         else if (number == kTurretNumber2)
@@ -180,7 +184,7 @@ std::string clsTurret1Machine::DegreesText(double radians) {
 bool clsTurret1Machine::OnTurret1(int16_t turretId, const char *indent) const {
     if (turretId == Turret2Index || turretId != Turret1Index)
         return false;
-    DebugPrint(std::string(indent) + "on Turret1");
+    TraceLine(std::string(indent) + "on Turret1");
     return true;
 }
 
@@ -191,20 +195,26 @@ void clsTurret1Machine::Give4949(const Ref<ITechnology> &technology, const std::
 }
 
 void clsTurret1Machine::UndoTurned(bool turnedToZero, const OperationTrace &traceTests) {
-    DebugPrint("Undo NC convert");
+    TraceLine("Undo NC convert");
     // Each value goes back on its own: one that cannot be read or written leaves the others to
-    // be put back, and the first failure is raised once all were tried.
+    // be put back and is tried once more after the walk; the first failure is raised once all
+    // were tried.
     EveryStep steps;
     std::vector<bool> done(turned_.size(), false);
+    std::vector<bool> tried(turned_.size(), false);
     const auto putBack = [&](std::size_t i) {
-        done[i] = true;
+        tried[i] = true;
         const AxisChange &t = turned_[i];
         steps.run([&] {
-            if ((Obj(t.operation).AxisValue(t.axis) == 0) != turnedToZero)
-                return;
-            t.operation->setAxisValue(t.axis, t.value);
-            DebugPrint("   Set " + t.operation->Name() + " : " + Obj(t.axis).Name() + " : " +
-                       platform::realToUserText(t.value));
+            if ((Obj(t.operation).AxisValue(t.axis) == 0) == turnedToZero) {
+                t.operation->setAxisValue(t.axis, t.value);
+                if (gDebugMode)
+                    resumeNext([&] {
+                        DebugPrint("   Set " + t.operation->Name() + " : " + Obj(t.axis).Name() +
+                                   " : " + platform::realToUserText(t.value));
+                    });
+            }
+            done[i] = true;
         });
     };
     // Whether every operation the preparation gave parameter 4949 has lost it again.
@@ -224,7 +234,7 @@ void clsTurret1Machine::UndoTurned(bool turnedToZero, const OperationTrace &trac
             if (gDebugMode)
                 resumeNext([&] { traceTests(operation); });
             for (std::size_t i : recorded.Of(operation))
-                if (!done[i])
+                if (!tried[i])
                     putBack(i);
         });
         allRemoved = !missed;

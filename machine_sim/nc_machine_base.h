@@ -23,13 +23,17 @@ bool LatheMst1Contains(const std::string &keyword, const std::string &latheTrace
 void ForEachActiveOperation(
     const std::function<void(const korven::Ref<korven::IOperation> &, const std::string &)> &visit);
 
-// An axis value this object changed for an operation: the value before a change, or the amount
-// of a shift.
+// An axis value this object changed for an operation: the value before the change, and the
+// value the change gave it.
 struct AxisChange {
     korven::Ref<korven::IOperation> operation;
     korven::Ref<korven::IMachineAxis> axis;
     double value = 0;
+    double changedTo = 0;
 };
+
+// A trace line (DebugPrint) that never stops what it traces.
+void TraceLine(const std::string &text);
 
 // Finds the recorded changes of each operation a later walk meets: by the object itself, or by
 // the operation's key, since the host may hand out a new object for the same operation. Each key

@@ -211,7 +211,8 @@ int32_t clsSimu_ChangeFixture::FindTargetOperation(int32_t index) {
     const int32_t channel = lathe ? GetOperationChannel(Obj(operations).Item(Variant(index))) : 0;
     for (int32_t i = index + 1; i <= Obj(operations).Count(); ++i) {
         auto operation = operations->Item(Variant(i));
-        if (!HasOrdinaryFeature(operation))
+        // An operation whose feature cannot be examined is passed over, as one of kind 9.
+        if (!valueOr(false, [&] { return HasOrdinaryFeature(operation); }))
             continue;
         if (IsCustomTechnology(Obj(Obj(operation).Technology()).TechnologyType()))
             continue;

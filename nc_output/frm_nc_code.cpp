@@ -5,10 +5,12 @@
 #include "korven/constants.h"
 #include "korven/document.h"
 #include "korven/graphics.h"
+#include "korven/host_error.h"
 #include "korven/machine_setup.h"
 #include "korven/technology.h"
 #include "nc_output/nc_output.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
 #include "shell/ini_file.h"
@@ -50,6 +52,26 @@ bool AnyGrouped() {
         if (Obj(AsObject(operation)).Grouped())
             return true;
     return false;
+}
+
+// The operations of the current group, each in quotes.
+std::string GroupedNames() {
+    std::string names;
+    for (const auto &operation : Operations())
+        if (Obj(AsObject(operation)).Grouped())
+            names += (names.empty() ? "\"" : ", \"") + operation->Name() + "\"";
+    return names;
+}
+
+// Windows opens a device for these names, whatever follows their first dot.
+bool IsDeviceName(const std::string &body) {
+    std::string name = platform::upperText(body.substr(0, body.find('.')));
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL")
+        return true;
+    return name.size() == 4 && (name.rfind("COM", 0) == 0 || name.rfind("LPT", 0) == 0) &&
+           name[3] >= '1' && name[3] <= '9';
 }
 
 std::string PostFolder() {
@@ -161,13 +183,20 @@ void frmNcCode::Output(bool usename, bool onlyNumber, int16_t mode) {
         platform::MsgBox(GetText(1206) + " : " + folder);
         return;
     }
-    DoPostOut_CommandRun(0);
-    if (mode == 1)
-        DoPostbyTool(usename, onlyNumber, entry);
-    else if (mode == 2)
-        DoPostbyOperation(usename, onlyNumber, entry);
-    else
-        DoPostbyNormal(usename, entry);
+    if (!PrepareNcOutput())
+        return;
+    // The document is put back whatever happens to the files.
+    korven::EveryStep steps;
+    steps.run([&] {
+        if (mode == 1)
+            DoPostbyTool(usename, onlyNumber, entry);
+        else if (mode == 2)
+            DoPostbyOperation(usename, onlyNumber, entry);
+        else
+            DoPostbyNormal(usename, entry);
+    });
+    steps.run([] { UndoNcOutputPreparation(); });
+    steps.rethrowFirst();
 }
 
 void frmNcCode::CancelButton_Click() {
@@ -182,7 +211,24 @@ std::string frmNcCode::Prefix(bool usename, const Ref<korven::INcSettings> &NCOu
 
 void frmNcCode::WriteGroupFile(const std::string &body, const Ref<korven::INcSettings> &NCOut) {
     const std::string folder = ExpandNCDir(Obj(NCOut).OutputDirectory());
-    const std::string path = GetUniqueFileName(folder, body, "." + NCOut->FileExtension());
+    const std::string extension = "." + NCOut->FileExtension();
+    std::string path;
+    bool usable = !IsDeviceName(body);
+    if (usable) {
+        try {
+            path = GetUniqueFileName(folder, body, extension);
+        } catch (const korven::HostError &) {
+            usable = false;
+        }
+    }
+    // Only this file is lost: its operations leave the group, and the next file follows.
+    if (!usable) {
+        platform::MsgBox("No NC file for " + GroupedNames() + ": \"" + body + extension +
+                             "\" cannot be used as a file name",
+                         platform::vbOKOnly);
+        EmptyGroup();
+        return;
+    }
     if (path.empty()) {
         platform::MsgBox("No free NC file name: " + folder + body);
         EmptyGroup();
@@ -322,7 +368,7 @@ std::string checkSyntaxOfName(const std::string &fname) {
     std::string result = fname;
     for (char &c : result)
         if (c == '\\' || c == '?' || c == '/' || c == ':' || c == '*' || c == '>' || c == '<' ||
-            c == '|')
+            c == '|' || c == '"' || static_cast<unsigned char>(c) < 32)
             c = '_';
     return result;
 }

@@ -37,12 +37,14 @@ public:
 private:
     void Form_Load();
     void OKButton_Click();
-    // The output OK starts: the checks of the NC settings, then the files of the mode.
+    // The output OK starts: the checks of the NC settings, the document prepared as for the
+    // host's NC output, the files of the mode, and the document put back.
     void Output(bool usename, bool onlyNumber, int16_t mode);
     void CancelButton_Click();
     // The prefix from the entry's file name (cleaned), or empty without the name switch.
     std::string Prefix(bool usename, const korven::Ref<korven::INcSettings> &NCOut);
-    // One file for the operations of the current group.
+    // One file for the operations of the current group. A name Windows cannot use loses this
+    // file alone, with a message naming its operations.
     void WriteGroupFile(const std::string &body, const korven::Ref<korven::INcSettings> &NCOut);
 
     int32_t counter_ = 0;
@@ -62,7 +64,8 @@ std::string ExpandNCDir(const std::string &Dirname);
 // The name prefix: the document's name without its extension for "<DocumentName>", "_" alone
 // for another placeholder, else the value; each followed by "_".
 std::string ExpandNCName(const std::string &Ncname);
-// Every \ ? / : * > < | replaced by _.
+// Every character Windows refuses in a file name (\ ? / : * > < | " and the control
+// characters) replaced by _.
 std::string checkSyntaxOfName(const std::string &fname);
 
 } // namespace olvek

@@ -110,20 +110,13 @@ void SetProgramNameFromDocument() {
 }
 
 bool HasOrdinaryFeature(const Ref<korven::IOperation> &operation) {
-    Ref<korven::IFeature> feature;
-    const bool hasFeature = korven::holdsOnError([&] {
-        feature = Obj(operation).Feature();
-        return feature != nullptr;
-    });
-    if (!hasFeature)
+    auto feature = Obj(operation).Feature();
+    if (!feature)
         return true;
-    if (!korven::holdsOnError([&] {
-            return Obj(korven::query<korven::IGraphicObject>(feature)).GraphicObjectType() ==
-                   korven::krvGraphicTypeFeatureSet;
-        }))
+    if (Obj(korven::query<korven::IGraphicObject>(feature)).GraphicObjectType() !=
+        korven::krvGraphicTypeFeatureSet)
         return true;
-    return !korven::holdsOnError(
-        [&] { return Obj(feature).FeatureType() == korven::krvFeatureSetType9; });
+    return Obj(feature).FeatureType() != korven::krvFeatureSetType9;
 }
 
 bool GetChainMeasures(const Ref<korven::IOperation> &operation, double &measure2,

@@ -30,8 +30,9 @@ constexpr int32_t kTechTypeMillPocketRadius = 275;
 constexpr int32_t kPocketRadiusParameter = 221;
 
 // Creates the parameter when the technology lacks the number, then sets the value on the
-// parameter found by the caption (unless value is empty: created only). A question the host
-// cannot answer is not taken for a yes: the value is left out.
+// parameter of that number (unless value is empty: created only). Its caption may be the post's
+// or in the host's language, so the caption given is only for a parameter created here. A
+// question the host cannot answer is not taken for a yes: the value is left out.
 void PutPostValue(const Ref<korven::ITechnology> &technology, int32_t number, int32_t type,
                   const std::string &caption, const std::optional<Variant> &value) {
     std::optional<bool> exists;
@@ -42,7 +43,8 @@ void PutPostValue(const Ref<korven::ITechnology> &technology, int32_t number, in
     if (!*exists)
         korven::resumeNext([&] { technology->Add(number, type, caption); });
     if (value)
-        korven::resumeNext([&] { Obj(technology->Item(Variant(caption))).setValue(*value); });
+        korven::resumeNext(
+            [&] { Obj(technology->Item(Variant(std::to_string(number)))).setValue(*value); });
 }
 
 void PutPostValue(const Ref<korven::ITechnology> &technology, int32_t number, int32_t type,

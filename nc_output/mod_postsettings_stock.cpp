@@ -92,14 +92,31 @@ korven::Variant SourceKey(const Ref<korven::IGraphicObject> &source) {
     return korven::Variant(std::to_string(Obj(source).Key()));
 }
 
-// The box of the chain an extruded stock was made from, offset as the stock was.
-StockBox ChainBox(korven::ISimulationSolid &stock) {
-    auto doc = ActiveDocument();
-    auto chain = Obj(doc->FeatureChains()).Item(SourceKey(stock.SourceObject()));
+StockBox ChainExtents(const Ref<korven::IGraphicObject> &chain, double offset, int32_t side) {
     Ref<korven::IGeoPoint> minimum, maximum;
-    GetChainExtents(korven::query<korven::IGraphicObject>(chain), minimum, maximum, stock.Offset(),
-                    stock.OffsetSide());
+    GetChainExtents(chain, minimum, maximum, offset, side);
     return CornerBox(minimum, maximum);
+}
+
+// The box of an extruded stock: its source chain, offset as the stock's was, swept along the
+// extrusion. A flat chain alone would give the stock no height. The host's own box of the stock
+// is the drawn chain swept from ExtrusionStart to ExtrusionEnd along the chain's normal; how far
+// it reaches beyond the drawn chain's box is how far the sweep reaches beyond any chain in that
+// plane, the offset one too.
+StockBox ExtrusionBox(korven::ISimulationSolid &stock) {
+    auto doc = ActiveDocument();
+    auto chain = korven::query<korven::IGraphicObject>(
+        Obj(doc->FeatureChains()).Item(SourceKey(stock.SourceObject())));
+    const double offset = stock.Offset();
+    const int32_t side = stock.OffsetSide();
+    const StockBox drawn = ChainExtents(chain, 0, side);
+    const StockBox offsetChain = offset > 0 ? ChainExtents(chain, offset, side) : drawn;
+    const auto low = Coordinates(stock.Point1()), high = Coordinates(stock.Point2());
+    const StockBox swept{low[0], low[1], low[2], high[0], high[1], high[2]};
+    StockBox box{};
+    for (std::size_t i = 0; i < 6; ++i)
+        box[i] = offsetChain[i] + (swept[i] - drawn[i]);
+    return box;
 }
 
 // The box of the solid a stock was made from, in the frame of the plane "XYZ"; nothing when the
@@ -155,7 +172,7 @@ void MeasureStock(korven::ISimulationSolid &stock, const std::string &shape,
             break;
         case Step::Chain:
             if (stockType == korven::krvSimStockTypeExtrusion)
-                write(ChainBox(stock));
+                write(ExtrusionBox(stock));
             break;
         case Step::Solid:
             if (stockType == korven::krvSimStockTypeSolid)

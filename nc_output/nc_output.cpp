@@ -9,12 +9,17 @@
 #include "korven/output_window.h"
 #include "platform/clock.h"
 #include "platform/number_format.h"
+#include "platform/ui/ui_driver.h"
 #include "shell/commands.h"
+#include "shell/connect.h"
 #include "shell/globals.h"
 #include "shell/public_document.h"
 #include "shell/registry_setting.h"
 #include "shell/texts.h"
 #include "wcs_stock/wcs_stock.h"
+
+#include <memory>
+#include <optional>
 
 namespace olvek {
 
@@ -45,6 +50,47 @@ void RemoveWorkSheetMenuItem() {
     korven::Ref<korven::IMenu> menu;
     korven::resumeNext([&] { menu = Obj(Obj(gHostApp).Menus()).Item(kFileMenu); });
     korven::resumeNext([&] { Obj(menu).Remove(GetText(kWorkSheetCaptionText)); });
+}
+
+bool PrepareNcOutput() {
+    try {
+        gIndexG200 = std::make_shared<clsIndexG200>();
+        gIndexG200->doNCInit();
+        gIndexNakamura = std::make_shared<clsIndexNakamura>();
+        gIndexNakamura->doNCInit();
+        gMachineWithoutC = std::make_shared<clsMachineWithoutC>();
+        gMachineWithoutC->doNCInit();
+        DoPostOut_CommandRun(0);
+        if (gTechCaptionsPP)
+            gTechCaptionsPP->AddNotExistingCL();
+        return true;
+    } catch (const korven::HostError &failed) {
+        // NC code from a half-prepared document would not be what the machine needs.
+        std::optional<korven::HostError> undoFailed;
+        try {
+            UndoNcOutputPreparation();
+        } catch (const korven::HostError &e) {
+            undoFailed = e;
+        }
+        platform::MsgBox(failed.description(), platform::vbOKOnly);
+        if (undoFailed)
+            platform::MsgBox(undoFailed->description(), platform::vbOKOnly);
+        return false;
+    }
+}
+
+void UndoNcOutputPreparation() {
+    korven::EveryStep undos;
+    if (gIndexG200)
+        undos.run([] { gIndexG200->UndoNCInit(); });
+    gIndexG200.reset();
+    if (gIndexNakamura)
+        undos.run([] { gIndexNakamura->UndoNCInit(); });
+    gIndexNakamura.reset();
+    if (gMachineWithoutC)
+        undos.run([] { gMachineWithoutC->UndoNCInit(); });
+    gMachineWithoutC.reset();
+    undos.rethrowFirst();
 }
 
 void ResetNcOutputGlobals() {

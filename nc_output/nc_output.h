@@ -19,6 +19,14 @@ void ShowNcCodeDialog(); // command 24
 
 // Before NC output; a non-zero argument skips the automatic work coordinates.
 void DoPostOut_CommandRun(int16_t skipAutoWcs);
+// The document made ready for an NC output, the same for the host's NC output commands and for
+// command 24: the machine preparations of the lathes that ask for them, the post values, and the
+// post's parameters of every operation. When a step fails, what the machine preparations changed
+// is put back and the error is shown; the answer is then False and the output must not run.
+bool PrepareNcOutput();
+// After the output: puts back what the machine preparations changed. Every preparation is put
+// back, whatever fails on the way; the first failure is raised at the end.
+void UndoNcOutputPreparation();
 // At the first operation output after the connection.
 void DoPostOut_CommandRun2(const korven::Ref<korven::IOperation> &operation);
 
@@ -34,8 +42,8 @@ void WriteStockToClSettings(const korven::Ref<korven::ISimulationSolid> &stock);
 void WriteStockToMssSettings(const korven::Ref<korven::ISimulationSolid> &stock);
 
 // False only for an operation whose feature is a feature set of kind 9; the post values, the
-// per-tool output and the machine-specific simulation skip such operations. A test that cannot be
-// made counts as met, so an operation whose feature cannot be examined gives False.
+// per-tool output and the machine-specific simulation skip such operations. A read that fails
+// raises: an operation whose feature cannot be examined is neither kind.
 bool HasOrdinaryFeature(const korven::Ref<korven::IOperation> &operation);
 
 // The set-up sheet entry of the host's File menu.

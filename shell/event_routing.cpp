@@ -31,10 +31,6 @@ bool isNcOutput(int32_t commandId) {
     return commandId == krvCommandNcOutput1 || commandId == krvCommandNcOutput2;
 }
 
-bool isNcOutputOrSimulation(int32_t commandId) {
-    return isNcOutput(commandId) || commandId == krvCommandSimulate;
-}
-
 int32_t ActiveMachiningMode() {
     return Obj(Obj(gHostApp).ActiveDocument()).MachineType();
 }
@@ -42,7 +38,7 @@ int32_t ActiveMachiningMode() {
 } // namespace
 
 void Connect::KrvApp_BeforeCommandRun(int32_t commandId, int32_t auxiliaryId, bool &override) {
-    (void)auxiliaryId, (void) override;
+    (void)auxiliaryId;
     // Without a document there is nothing to prepare, and no reason to trouble the user.
     if (!Obj(gHostApp).ActiveDocument())
         return;
@@ -61,26 +57,19 @@ void Connect::KrvApp_BeforeCommandRun(int32_t commandId, int32_t auxiliaryId, bo
     }
 
     if (isNcOutput(commandId)) {
-        gIndexG200 = std::make_shared<clsIndexG200>();
-        gIndexG200->doNCInit();
-        gIndexNakamura = std::make_shared<clsIndexNakamura>();
-        gIndexNakamura->doNCInit();
-    }
-    if (isNcOutputOrSimulation(commandId)) {
-        gMachineWithoutC = std::make_shared<clsMachineWithoutC>();
-        gMachineWithoutC->doNCInit();
+        // A preparation that failed has been put back and shown: no NC code from it.
+        if (!PrepareNcOutput())
+            override = true;
+        return;
     }
     if (commandId == krvCommandSimulate) {
+        gMachineWithoutC = std::make_shared<clsMachineWithoutC>();
+        gMachineWithoutC->doNCInit();
         if (gAutoStock)
             AutoStockBeforeSimulation();
         const double autoRun = GetWCAutoRun(kWCAutoRunRunDefault);
         if ((autoRun == 2 || autoRun == 3) && ActiveMachiningMode() == krvMachiningModeMill)
             CreateWorkCoordinates();
-    }
-    if (isNcOutput(commandId)) {
-        DoPostOut_CommandRun(0);
-        if (gTechCaptionsPP)
-            gTechCaptionsPP->AddNotExistingCL();
     }
     if (commandId == krvCommandSimulate && gRechuck)
         ResyncBarFeedOperations();
@@ -106,21 +95,13 @@ void Connect::KrvApp_AfterCommandRun(int32_t commandId, int32_t auxiliaryId) {
     }
     // One preparation's failing undo does not keep another's values in the document; the host
     // hears of the first failure.
-    EveryStep undos;
-    if (isNcOutput(commandId)) {
-        if (gIndexG200)
-            undos.run([] { gIndexG200->UndoNCInit(); });
-        gIndexG200.reset();
-        if (gIndexNakamura)
-            undos.run([] { gIndexNakamura->UndoNCInit(); });
-        gIndexNakamura.reset();
+    if (isNcOutput(commandId))
+        UndoNcOutputPreparation();
+    if (commandId == krvCommandSimulate) {
+        auto withoutC = std::move(gMachineWithoutC);
+        if (withoutC)
+            withoutC->UndoNCInit();
     }
-    if (isNcOutputOrSimulation(commandId)) {
-        if (gMachineWithoutC)
-            undos.run([] { gMachineWithoutC->UndoNCInit(); });
-        gMachineWithoutC.reset();
-    }
-    undos.rethrowFirst();
 }
 
 void Connect::DocumentArrived(bool opened, bool fromTemplate) {

@@ -172,6 +172,8 @@ TEST_F(Collinear, TheEndPassTakesBackExactlyWhatWasShifted) {
     }
 }
 
+// A value that cannot be taken back, in the walk or when it is tried once more, is reported, and
+// stays to be taken back by a later call.
 TEST_F(Collinear, AFailedEndPassCanBeRepeatedForWhatIsLeft) {
     auto d = CollinearLathe();
     const int32_t first = AddOp(d, {.name = "A"});
@@ -179,11 +181,72 @@ TEST_F(Collinear, AFailedEndPassCanBeRepeatedForWhatIsLeft) {
     open(d);
     olvek::clsCollinear collinear;
     pass(collinear, true);
-    host->core().failOn("IOperation.RemoveFixedAxis", 91, "second", 1);
+    host->core().failOn("IOperation.AddFixedAxis", 91, "second", 1, 2);
     EXPECT_THROW(pass(collinear, false), korven::HostError);
     host->core().clearFailures();
     EXPECT_EQ(fixedValue(first), 10);
     EXPECT_EQ(fixedValue(second), 60);
+    pass(collinear, false);
+    EXPECT_EQ(fixedValue(first), 10);
+    EXPECT_EQ(fixedValue(second), 10);
+}
+
+// One call failing during the end pass, wherever it falls, gives every shifted axis its value
+// back in one step: the axis is never left free, and a trace line that cannot be written stops
+// nothing. Operation "Main" on spindle 1 is never touched.
+struct EndPassFailureCase {
+    const char *name;
+    const char *member;
+    int skip;
+};
+
+class EndPassFailure : public Collinear,
+                       public ::testing::WithParamInterface<EndPassFailureCase> {};
+
+TEST_P(EndPassFailure, EveryAxisGetsItsValueBack) {
+    const EndPassFailureCase &c = GetParam();
+    olvek::gDebugMode = true;
+    auto d = CollinearLathe();
+    const int32_t first = AddOp(d, {.name = "A", .fixed = {{"Z2", 10}, {"X2", 3}}});
+    const int32_t main = AddOp(d, {.name = "Main", .spindle = 1});
+    const int32_t second = AddOp(d, {.name = "B", .fixed = {{"Z2", -20}}});
+    open(d);
+    olvek::clsCollinear collinear;
+    pass(collinear, true);
+    ASSERT_EQ(fixedValue(first), 60);
+    host->core().failOn(c.member, 91, "end", c.skip, 1);
+    EXPECT_NO_THROW(pass(collinear, false));
+    host->core().clearFailures();
+    using Fixed = std::vector<std::pair<std::string, double>>;
+    EXPECT_EQ(data().findOperation(first)->fixedAxes, (Fixed{{"X2", 3}, {"Z2", 10}}));
+    EXPECT_EQ(data().findOperation(main)->fixedAxes, (Fixed{{"Z2", 10}}));
+    EXPECT_EQ(data().findOperation(second)->fixedAxes, (Fixed{{"Z2", -20}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndPassFailure,
+    ::testing::Values(EndPassFailureCase{"TheCheckForTheTrace", "IApplication.ActiveDocument", 0},
+                      EndPassFailureCase{"TheWalk", "IApplication.ActiveDocument", 1},
+                      EndPassFailureCase{"TheWalkToAnOperation", "IOperations.Item", 1},
+                      EndPassFailureCase{"TheOutputWindow", "IApplication.OutputWindow", 3},
+                      // " Check ...", "SPindle 2 ...", " Spindle2 CollAxis ...", "doCollAxisSimu",
+                      // " Operation to check: A", "   on Spindle 2", then the line of A's value.
+                      EndPassFailureCase{"TheLineOfAValue", "IOutputWindow.AddText", 6},
+                      EndPassFailureCase{"TakingBackTheFirstValue", "IOperation.AddFixedAxis", 0},
+                      EndPassFailureCase{"TakingBackTheSecondValue", "IOperation.AddFixedAxis", 1}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+// A begin pass that fails after freeing an axis and before fixing it anew: the end pass fixes
+// the axis again at its value from before.
+TEST_F(Collinear, AnAxisLeftFreeByTheBeginPassIsFixedAgain) {
+    auto d = CollinearLathe();
+    const int32_t first = AddOp(d, {.name = "A"});
+    const int32_t second = AddOp(d, {.name = "B"});
+    open(d);
+    olvek::clsCollinear collinear;
+    host->core().failOn("IOperation.AddFixedAxis", 91, "begin", 0, 1);
+    EXPECT_THROW(pass(collinear, true), korven::HostError);
+    ASSERT_TRUE(data().findOperation(first)->fixedAxes.empty());
     pass(collinear, false);
     EXPECT_EQ(fixedValue(first), 10);
     EXPECT_EQ(fixedValue(second), 10);

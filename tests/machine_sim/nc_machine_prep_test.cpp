@@ -401,6 +401,63 @@ TEST_F(NcPrep, TheUndoNeedsNoSecondLookAtTheMachine) {
         }
 }
 
+// One call failing during the undo, wherever it falls, leaves every operation with its own values
+// again: the tool axis where it was, no parameter 4949. A trace line that cannot be written stops
+// nothing and is no error; any other failure is raised once every value was tried.
+struct UndoFailureCase {
+    const char *name;
+    const char *member;
+    int skip;
+    bool raises;
+};
+
+class UndoFailure : public NcPrep, public ::testing::WithParamInterface<UndoFailureCase> {};
+
+TEST_P(UndoFailure, EveryOperationGetsItsOwnValuesBack) {
+    const UndoFailureCase &c = GetParam();
+    for (const bool nakamura : {false, true}) {
+        SCOPED_TRACE(nakamura ? "Nakamura-T1" : "Index-T1");
+        olvek::gDebugMode = true;
+        auto d = IndexLathe(nakamura ? "Nakamura-T1" : "Index-T1");
+        const int32_t spindle = nakamura ? 2 : 1;
+        const double a = nakamura ? 0 : 0.5, b = nakamura ? 0 : 0.25;
+        const int32_t first = AddOp(d, {.name = "A", .spindle = spindle, .toolAxis = a});
+        const int32_t turn =
+            AddOp(d, {.name = "Turn", .type = kTurning, .turret = Variant(int32_t{2})});
+        const int32_t second = AddOp(d, {.name = "B", .spindle = spindle, .toolAxis = b});
+        open(d);
+        olvek::clsIndexG200 g200;
+        olvek::clsIndexNakamura nakamuraPrep;
+        const auto undo = [&] { nakamura ? nakamuraPrep.UndoNCInit() : g200.UndoNCInit(); };
+        nakamura ? nakamuraPrep.doNCInit() : g200.doNCInit();
+        ASSERT_NE(state(first).axis, a);
+        host->core().failOn(c.member, 91, "undo", c.skip, 1);
+        if (c.raises)
+            EXPECT_THROW(undo(), korven::HostError);
+        else
+            EXPECT_NO_THROW(undo());
+        host->core().clearFailures();
+        EXPECT_DOUBLE_EQ(state(first).axis, a);
+        EXPECT_DOUBLE_EQ(state(second).axis, b);
+        for (int32_t key : {first, turn, second})
+            EXPECT_FALSE(state(key).p4949) << key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UndoFailure,
+    ::testing::Values(
+        // "Undo NC convert", the undo's first line.
+        UndoFailureCase{"TheOutputWindow", "IApplication.OutputWindow", 0, false},
+        UndoFailureCase{"TheFirstLine", "IOutputWindow.AddText", 0, false},
+        UndoFailureCase{"ALaterLine", "IOutputWindow.AddText", 4, false},
+        UndoFailureCase{"TheWalkToAnOperation", "IOperations.Item", 1, true},
+        UndoFailureCase{"AnOperationsName", "IOperation.Name", 0, true},
+        UndoFailureCase{"RemovingParameter4949", "ITechnology.Remove", 0, true},
+        UndoFailureCase{"ReadingTheToolAxis", "IOperation.AxisValue", 0, true},
+        UndoFailureCase{"WritingTheToolAxis", "IOperation.AxisValue", 1, true}),
+    [](const auto &p) { return std::string(p.param.name); });
+
 // --- "MachineWithoutC"
 
 TEST_F(NcPrep, MachineWithoutCZeroesMillingOnTheMainSpindleForGood) {

@@ -45,25 +45,28 @@ TEST_F(HasOrdinaryFeatureTest, OnlyAFeatureSetOfKindNineIsLeftOut) {
         EXPECT_EQ(olvek::HasOrdinaryFeature(operation(c.position)), c.ordinary) << c.position;
 }
 
-// A test that cannot be made counts as met: a feature nobody could look at is not written with
-// values, and a failing graphic type still leaves the kind to decide.
-TEST_F(HasOrdinaryFeatureTest, ATestThatCannotBeMadeCountsAsMet) {
+// A read that fails is no answer: the caller hears of it, rather than taking the feature for one
+// of kind 9 and leaving its operation unprepared. A read that is not needed does not count.
+TEST_F(HasOrdinaryFeatureTest, AFailedReadIsAnErrorNotAKind) {
     const struct {
         const char *failing;
         int32_t position;
-        bool ordinary;
+        bool raises;
     } cases[] = {
-        {"IOperation.Feature", 1, false},
-        {"IOperation.Feature", 2, false},
-        {"IGraphicObject.GraphicObjectType", 2, true}, // a chain's kind is not 9
-        {"IGraphicObject.GraphicObjectType", 3, false},
-        {"IFeature.FeatureType", 4, false},
-        {"IFeature.FeatureType", 5, true}, // not a set: the kind is never asked
+        {"IOperation.Feature", 1, true},
+        {"IOperation.Feature", 2, true},
+        {"IGraphicObject.GraphicObjectType", 2, true},
+        {"IGraphicObject.GraphicObjectType", 3, true},
+        {"IFeature.FeatureType", 4, true},
+        {"IFeature.FeatureType", 5, false}, // not a set: the kind is never asked
     };
     for (const auto &c : cases) {
-        host->core().failOn(c.failing);
-        EXPECT_EQ(olvek::HasOrdinaryFeature(operation(c.position)), c.ordinary)
-            << c.failing << " " << c.position;
+        host->core().failOn(c.failing, hostsim::kErrHostFail, "unreadable");
+        if (c.raises)
+            EXPECT_THROW(olvek::HasOrdinaryFeature(operation(c.position)), korven::HostError)
+                << c.failing << " " << c.position;
+        else
+            EXPECT_TRUE(olvek::HasOrdinaryFeature(operation(c.position))) << c.failing;
         host->core().clearFailures();
     }
 }

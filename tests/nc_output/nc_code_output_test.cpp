@@ -130,7 +130,8 @@ TEST_F(NcCodeOutput, NamingRules) {
     EXPECT_EQ(olvek::ExpandNCName("Job"), "Job_");
     EXPECT_EQ(olvek::ExpandNCName("<DocumentName>"), "Part1_");
     EXPECT_EQ(olvek::ExpandNCName("x<Other>"), "_");
-    EXPECT_EQ(olvek::checkSyntaxOfName("A/B:C\\d?e*f>g<h|i"), "A_B_C_d_e_f_g_h_i");
+    EXPECT_EQ(olvek::checkSyntaxOfName("A/B:C\\d?e*f>g<h|i\"j\x1fk\x7f\xc3\xa9"),
+              "A_B_C_d_e_f_g_h_i_j_k\x7f\xc3\xa9");
     EXPECT_EQ(olvek::ExpandNCDir("<NCCodeDirectory>\\sub"), "C:\\Korven\\NC\\\\");
     EXPECT_EQ(olvek::ExpandNCDir("<DocumentDirectory>"), "C:\\Korven\\Parts\\");
     EXPECT_EQ(olvek::ExpandNCDir("D:\\out"), "D:\\out\\");
@@ -147,6 +148,33 @@ TEST_F(NcCodeOutput, NamingRules) {
         doc = host->openDocumentData(d, "C:\\Korven\\Parts\\" + name);
         EXPECT_EQ(olvek::ExpandNCName("<DocumentName>"), prefix) << name;
     }
+}
+
+// Whatever an operation or a tool is called, its file is written under a name Windows takes; a
+// name that is a device's loses its file alone, and the message names the operation.
+TEST_F(NcCodeOutput, EveryOperationIsWrittenWhateverItsName) {
+    operation("Face", "T1");
+    operation("Tap 1/4\"-20 UNC", "T\"2");
+    operation("Rough\tpass\x01", "T3");
+    operation("Con", "T4");
+    operation("Drill \xc3\x98 8", "T5");
+    open();
+    answer(2, false, false);
+    ui->expectMsgBox(platform::vbOK, "No NC file for \"Con\": \"Con.nc\" cannot be used");
+    olvek::ShowNcCodeDialog();
+    EXPECT_EQ(files(), (Files{{"Face.nc", {"Face"}},
+                              {"Tap 1_4_-20 UNC.nc", {"Tap 1/4\"-20 UNC"}},
+                              {"Rough_pass_.nc", {"Rough\tpass\x01"}},
+                              {"Drill \xc3\x98 8.nc", {"Drill \xc3\x98 8"}}}));
+    host->core().clearCalls();
+    data().operations[3].technology.parameters[0].value = Variant("aux");
+    answer(1, false, false);
+    ui->expectMsgBox(platform::vbOK, "No NC file for \"Con\": \"aux.nc\"");
+    olvek::ShowNcCodeDialog();
+    EXPECT_EQ(files().back().first, "T5.nc");
+    EXPECT_EQ(files()[5].first, "T_2.nc");
+    EXPECT_EQ(files().size(), 8u);
+    EXPECT_TRUE(ui->allAnswered());
 }
 
 // The NC settings' file name cannot steer the files out of the output folder.

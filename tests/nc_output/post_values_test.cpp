@@ -113,6 +113,34 @@ TEST_F(PostValues, GeneralAndFeatureValuesOfEachOperation) {
     EXPECT_EQ(text(3, 221), "0");
 }
 
+// The pocket radius reaches parameter 221 whatever the page captions it: the host in another
+// language, or a post's own caption. A parameter added here is captioned "Pocket Radius".
+TEST_F(PostValues, ThePocketRadiusIsSetOnParameter221WhateverItsCaption) {
+    const int32_t chain = d.addFeatureChain(
+        "Pocket", hostsim::polygon({{0, 0, 0}, {40, 0, 0}, {40, 30, 0}, {0, 30, 0}}));
+    d.findGraphic(chain)->radius = 4;
+    const char *const captions[] = {"Pocket Radius", "Taschenradius", "Corner radius (post)"};
+    for (const char *caption : captions) {
+        hostsim::TechnologyData pocket;
+        pocket.type = 275;
+        pocket.parameters.push_back({221, "PocketRadius", Variant(9.0)});
+        pocket.parameters.back().caption = caption;
+        pocket.parameters.back().type = korven::krvTechnologyCodeReal;
+        d.addOperation(caption, pocket, chain);
+    }
+    hostsim::TechnologyData without;
+    without.type = 275;
+    d.addOperation("Without 221", without, chain);
+    open();
+    for (int32_t i = 1; i <= 4; ++i)
+        olvek::WritePocketRadius(op(i));
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(data().operations[i].name);
+        EXPECT_EQ(text(i, 221), "4");
+        EXPECT_EQ(param(i, 221)->caption, i < 3 ? captions[i] : "Pocket Radius");
+    }
+}
+
 TEST_F(PostValues, SwitchesOffTouchNothing) {
     d.addOperation("A");
     open();
@@ -143,7 +171,13 @@ TEST_F(PostValues, AFailingTestLeavesItsValueOut) {
     olvek::WriteGeneralPostValues(op(1));
     EXPECT_TRUE(data().operations[0].technology.parameters.empty());
     host->core().clearFailures();
+    // Whether the feature is an ordinary one cannot be told: an error, and nothing is written.
     host->core().failOn("IGraphicObject.GraphicObjectType", hostsim::kErrHostFail);
+    EXPECT_THROW(olvek::WriteFeaturePostValues(op(1)), korven::HostError);
+    host->core().clearFailures();
+    EXPECT_FALSE(param(0, 4901));
+    // Only the writer's own look at the kind fails.
+    host->core().failOn("IGraphicObject.GraphicObjectType", hostsim::kErrHostFail, "", 1);
     olvek::WriteFeaturePostValues(op(1));
     host->core().clearFailures();
     EXPECT_EQ(text(0, 4901), "Holes");

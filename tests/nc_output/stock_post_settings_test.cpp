@@ -1,5 +1,9 @@
 // The stock box of the simulation for post processors that write a block form.
 #include "tests/nc_output/nc_fixture.h"
+#include "wcs_stock/auto_stock.h"
+#include "wcs_stock/wcs_stock.h"
+
+#include <cmath>
 
 namespace nctest {
 namespace {
@@ -91,29 +95,42 @@ TEST_F(StockPostSettings, EachShapeGivesItsBoxAndACylinderItsAxis) {
     }
 }
 
-// An extruded stock is measured on its source chain, offset as the stock was; a stock made from
-// a solid on the solid, in the plane "XYZ".
-TEST_F(StockPostSettings, SourceStepsMeasureTheChainOrTheSolid) {
+// An extruded stock spans its source chain, offset as the stock was, and its extrusion along the
+// chain's normal; a stock made from a solid is measured on the solid, in the plane "XYZ".
+TEST_F(StockPostSettings, SourceStepsMeasureTheExtrusionOrTheSolid) {
     const int32_t chain = d.addFeatureChain(
         "Outline", hostsim::polygon({{0, 0, 5}, {40, 0, 5}, {40, 30, 5}, {0, 30, 5}}));
+    // A 40 x 14.14 plate tilted 45 degrees about X: its normal is (0, -1, 1) / sqrt 2.
+    const int32_t tilted = d.addFeatureChain(
+        "Tilted", hostsim::polygon({{0, 0, 0}, {40, 0, 0}, {40, 10, 10}, {0, 10, 10}}));
     const int32_t solid = d.addSolid("Part", hostsim::makeBox({1, 2, 3}, {11, 12, 13}, d.lastKey));
+    const auto extrusion = [](int32_t source, double length, double bottom, double offset = 0) {
+        return [=](DocumentData &x) {
+            hostsim::addExtrudedPart(x, "E", 1, x.findGraphic(source)->chain, length, bottom,
+                                     source);
+            x.simulation.parts.back().offset = offset;
+            x.simulation.parts.back().offsetSide = korven::krvOffsetSideRight;
+        };
+    };
     const struct {
         const char *name;
         std::function<void(DocumentData &)> make;
         Values expected;
     } cases[] = {
-        {"extrusion without offset",
-         [&](DocumentData &x) {
-             hostsim::addExtrudedPart(x, "E", 1, x.findGraphic(chain)->chain, 10, 0, chain);
-         },
-         {"0", "0", "5", "40", "30", "5"}},
-        {"extrusion offset by 2 outwards: the box reaches the rounded corners",
-         [&](DocumentData &x) {
-             hostsim::addExtrudedPart(x, "E", 1, x.findGraphic(chain)->chain, 10, 0, chain);
-             x.simulation.parts.back().offset = 2;
-             x.simulation.parts.back().offsetSide = korven::krvOffsetSideRight;
-         },
-         {"-2", "-2", "5", "42", "32", "5"}},
+        {"extruded up by 10", extrusion(chain, 10, 0), {"0", "0", "5", "40", "30", "15"}},
+        {"extruded down by 10", extrusion(chain, 0, 10), {"0", "0", "-5", "40", "30", "5"}},
+        {"extruded up by 10 and down by 2",
+         extrusion(chain, 10, 2),
+         {"0", "0", "3", "40", "30", "15"}},
+        {"offset by 2 outwards: the box reaches the rounded corners",
+         extrusion(chain, 10, 0, 2),
+         {"-2", "-2", "5", "42", "32", "15"}},
+        {"tilted chain extruded by 14.14 along its normal",
+         extrusion(tilted, std::sqrt(200.0), 0),
+         {"0", "-10", "0", "40", "10", "20"}},
+        {"tilted chain offset by 1 outwards",
+         extrusion(tilted, std::sqrt(200.0), 0, 1),
+         {"-1", "-10.7071", "-0.7071", "41", "10.7071", "20.7071"}},
         {"from a solid",
          [&](DocumentData &x) { hostsim::addSolidPart(x, "S", 1, solid); },
          {"1", "2", "3", "11", "12", "13"}},
@@ -129,6 +146,34 @@ TEST_F(StockPostSettings, SourceStepsMeasureTheChainOrTheSolid) {
         WriteStockToPostSettings(2);
         EXPECT_EQ(values(boxKeys), c.expected);
     }
+}
+
+// The add-in's own automatic stock: the part with 3 all round, 2 below and 2 above, extruded
+// from an outline at the part's bottom. Each target gets its height.
+TEST_F(StockPostSettings, TheAutomaticStockHasItsHeightInEveryMode) {
+    d.activeWorkPlane = d.addWorkPlane("XYZ");
+    d.addLayer("Default");
+    const int32_t part = d.addSolid("Part", hostsim::makeBox({0, 0, 0}, {100, 50, 24}, d.lastKey));
+    d.findGraphic(part)->layer = d.layerNamed("Default");
+    open();
+    olvek::gAutoStockType = 2;
+    olvek::gAutoStockOffsetXY = 3;
+    olvek::gAutoStockOffsetZ = 2;
+    olvek::gAutoStockOffsetZminus = 2;
+    olvek::AutoStockBeforeSimulation();
+    ASSERT_EQ(data().simulation.parts.size(), 1u);
+    ASSERT_EQ(data().simulation.parts[0].stockType, korven::krvSimStockTypeExtrusion);
+    olvek::NewCustomSettingCollections();
+    clSettings();
+    const Values mssKeys = {"MSS1", "MSS2", "MSS3", "MSS4", "MSS5", "MSS6"};
+    for (const auto &k : mssKeys)
+        setting(k);
+    WriteStockToPostSettings(1);
+    EXPECT_EQ(mss(), (std::vector<double>{-3, -3, -2, 103, 53, 26}));
+    WriteStockToPostSettings(2);
+    EXPECT_EQ(values({"CL4446", "CL4449"}), (Values{"-2", "26"}));
+    WriteStockToPostSettings(3);
+    EXPECT_EQ(values(mssKeys), (Values{"-3", "-3", "-2", "103", "53", "26"}));
 }
 
 TEST_F(StockPostSettings, ModesChooseTheirTargetsAndDocumentKinds) {

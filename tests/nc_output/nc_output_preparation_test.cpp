@@ -1,0 +1,149 @@
+// Command 24 and the host's own NC output prepare the document alike and put it back afterwards;
+// a preparation that fails writes no NC code.
+#include "host_sim/document_data.h"
+#include "korven/constants.h"
+#include "tests/shell/addin_session.h"
+#include "tests/support/scripted_ui_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+constexpr int32_t kNcCodeCommand = 24;
+
+std::string ReadText(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The "Index-T1" lathe of the examples ("Turn outer" on turret 2, "Drill cross" on turret 1 with
+// its tool axis Q1 at 0.5, "Mill flat" on turret 1 at 0), with NC settings for command 24 whose
+// post adds parameter 4460 to every operation.
+support::HostSetup IndexLathe() {
+    auto d = hostsim::documentFromJson(
+        ReadText(std::filesystem::path(OLVEK_EXAMPLES_DIR) / "index_lathe.json"));
+    d.latheSetup.ncSettings = {{{"lathe.pst"}, true, "<NCCodeDirectory>", "", "nc"}};
+    support::HostSetup setup;
+    setup.document = hostsim::documentToJson(d);
+    return setup;
+}
+
+const char *const kOpsetPost = "++Lang43|Warm-up|Warm-up|Warm-up|Warm-up|Warm-up++\n"
+                               "++OPSET|AddCust4460|ALL|43|O|1++\n";
+
+class NcOutputPreparation : public ::testing::Test {
+protected:
+    shelltest::AddinSession s{IndexLathe()};
+    support::ScriptedUiDriver ui;
+
+    void SetUp() override {
+        s.machine.write("C:\\Korven\\Post\\lathe.pst", kOpsetPost);
+        s.machine.write("C:\\Korven\\NC\\readme.txt", "");
+        s.connect();
+    }
+    // Command 24 is answered: one file per operation, named after it.
+    void answerPerOperation() {
+        ui.expectForm("frmNcCode")
+            .set("OptOp", "1")
+            .set("CheckUseName", "0")
+            .set("opt_Name", "1")
+            .click("OKButton");
+    }
+    void command24() { s.host->addInServices()->click(kNcCodeCommand); }
+    std::string document() const { return hostsim::documentToJson(s.host->document()->data()); }
+    std::string file(const std::string &name) const {
+        return s.machine.read("C:\\Korven\\NC\\" + name);
+    }
+    // What an NC file says of its operation, from its key to the end of its values.
+    static std::string operationText(const std::string &text) {
+        const auto from = text.find("(KEY ");
+        return from == std::string::npos ? text : text.substr(from, text.find("M30") - from);
+    }
+};
+
+// The host's files are named by position, command 24's by operation: the same operation carries
+// the same values in both, and both leave the document alike.
+TEST_F(NcOutputPreparation, Command24WritesWhatTheHostsOutputWrites) {
+    answerPerOperation();
+    command24();
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_TRUE(s.host->core().errors().empty());
+    const std::string afterCommand24 = document();
+    const std::string drill = file("Drill cross.nc");
+    EXPECT_NE(drill.find("(4949 4949 = 29)\n"), std::string::npos) << drill;
+    EXPECT_NE(drill.find("(AXIS Q1 = 0)\n"), std::string::npos) << drill;
+    EXPECT_NE(drill.find("(4460 Warm-up = True)\n"), std::string::npos) << drill;
+
+    s.host->runCommand(korven::krvCommandNcOutput1);
+    EXPECT_TRUE(s.host->core().errors().empty());
+    const char *const names[3] = {"Turn outer", "Drill cross", "Mill flat"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(operationText(file(std::string(names[i]) + ".nc")),
+                  operationText(file("part_" + std::to_string(i + 1) + ".nc")))
+            << names[i];
+    EXPECT_EQ(document(), afterCommand24);
+    // Put back: the tool axis where it was, no parameter 4949 left.
+    const auto &ops = s.host->document()->data().operations;
+    EXPECT_EQ(ops[1].wcs.axes,
+              (std::vector<std::pair<std::string, double>>{{"X1", 30}, {"B1", 0}, {"Q1", 0.5}}));
+    for (const auto &op : ops)
+        EXPECT_FALSE(op.technology.find(4949)) << op.name;
+}
+
+// Where the machine preparation fails half way ("Drill cross" already turned to 0), what it
+// changed is put back, the error is shown and no NC file is written, by either route.
+struct FailedPreparationCase {
+    const char *name;
+    int32_t command; // a host command, or 0 for command 24
+    const char *member;
+    int skip;
+};
+
+class FailedPreparation : public NcOutputPreparation,
+                          public ::testing::WithParamInterface<FailedPreparationCase> {};
+
+TEST_P(FailedPreparation, CancelsTheOutputAfterItsUndo) {
+    const FailedPreparationCase &c = GetParam();
+    // A first output leaves its lasting marks ("TypeOfIndex", parameter 4460) behind.
+    s.host->runCommand(korven::krvCommandNcOutput1);
+    const std::string before = document();
+    const auto filesBefore = s.host->writtenFiles().size();
+
+    s.host->core().failOn(c.member, hostsim::kErrHostFail, "the host is busy", c.skip, 1);
+    if (c.command == 0)
+        answerPerOperation();
+    ui.expectMsgBox(platform::vbOK, "the host is busy");
+    if (c.command != 0)
+        s.host->runCommand(c.command);
+    else
+        command24();
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_EQ(s.host->writtenFiles().size(), filesBefore);
+    EXPECT_EQ(document(), before);
+    EXPECT_TRUE(s.host->core().errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedPreparation,
+    ::testing::Values(
+        // "Drill cross" is turned (the read and the write of Q1), "Mill flat"'s read fails.
+        FailedPreparationCase{"HostOutputAxisRead", korven::krvCommandNcOutput1,
+                              "IOperation.AxisValue", 2},
+        FailedPreparationCase{"SecondHostOutputAxisRead", korven::krvCommandNcOutput2,
+                              "IOperation.AxisValue", 2},
+        FailedPreparationCase{"Command24AxisRead", 0, "IOperation.AxisValue", 2},
+        // Parameter 4949 of "Mill flat" cannot be added.
+        FailedPreparationCase{"HostOutput4949", korven::krvCommandNcOutput1, "ITechnology.Add", 2},
+        FailedPreparationCase{"Command24ParameterAdd", 0, "ITechnology.Add", 2},
+        // Whether "Mill flat" machines an ordinary feature cannot be told.
+        FailedPreparationCase{"HostOutputFeature", korven::krvCommandNcOutput1,
+                              "IOperation.Feature", 1},
+        FailedPreparationCase{"Command24Feature", 0, "IOperation.Feature", 1}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+} // namespace
