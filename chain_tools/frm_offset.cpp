@@ -29,6 +29,8 @@ constexpr int32_t kCopySuffixText = 314;
 constexpr int32_t kErrorTitleText = 308;
 constexpr int32_t kCornerFailedText = 1700;
 constexpr int32_t kConnectCrossesText = 1701;
+constexpr int32_t kStartBeyondElementText = 1710;
+constexpr int32_t kEndBeyondElementText = 1711;
 constexpr const char *kWizardPlane = "XYZ";
 
 // A typed decimal: a comma or a point, and what cannot be read counts as 0.
@@ -414,6 +416,9 @@ bool frmOffset::ExecuteCorner(CornerPanel panel, bool startSide) {
         if (panel.connect.Value()) {
             platform::MsgBox(GetText(kConnectCrossesText), platform::vbOKOnly,
                              GetText(kErrorTitleText));
+        } else if (CornerBeyondElement()) {
+            platform::MsgBox(GetText(startSide ? kStartBeyondElementText : kEndBeyondElementText),
+                             platform::vbOKOnly, GetText(kErrorTitleText));
         } else {
             std::string text = GetText(kCornerFailedText);
             if (!CornerFailure().empty())

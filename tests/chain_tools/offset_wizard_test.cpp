@@ -398,6 +398,36 @@ TEST_F(OffsetWizard, ACornerThatCannotBeMadeIsSaid) {
     EXPECT_TRUE(ui->allAnswered());
 }
 
+// Offset by 21 the stretch stands on x = -11 and x = 41: beyond the far ends of the
+// segments next to it and of the ones beyond those, so the start corner is refused with a word on
+// what to do. Offset by 11 it stands on x = -1 and x = 31, beyond the neighbours' far ends (0,0)
+// and (30,0) but on the segments beyond them: both trims take those, and the contour never runs
+// back over itself.
+TEST_F(OffsetWizard, CornersBeyondTheNeighbours) {
+    open();
+    show();
+    pickArea(3, 5);
+    offsetBy("21");
+    click(form->btn_Start);
+    ui->expectMsgBox(platform::vbOK,
+                     "The corner lies beyond the far end of the chosen element, and the element "
+                     "before it cannot take it either. Please choose another element with "
+                     "\"change startelement\".");
+    click(form->btn_DoStart);
+    EXPECT_EQ(ui->messageBoxes().back().title, "Error");
+    EXPECT_EQ(enabledSteps(), "Offset Start");
+    pickArea(3, 5);
+    offsetBy("11");
+    corner(form->btn_Start, form->opt_TrimS, form->btn_DoStart);
+    corner(form->btn_End, form->opt_TrimE, form->btn_DoEnd);
+    EXPECT_EQ(enabledSteps(), "Offset Start End Finish");
+    click(form->btn_Finish);
+    click(form->btn_DoFinish);
+    EXPECT_EQ(describe(chain(contour)), "(-10,0)>(-1,0) (-1,0)>(-1,10) (-1,10)>(31,10)r16 "
+                                        "(31,10)>(31,0) (31,0)>(40,0)");
+    EXPECT_TRUE(ui->allAnswered());
+}
+
 // Closing the wizard midway: the picked chain is back as it was, every working chain and the
 // hidden layer are gone, and the edit block is committed, never rolled back.
 TEST_F(OffsetWizard, ClosingMidway) {
