@@ -29,6 +29,8 @@ constexpr int32_t kCopySuffixText = 314;
 constexpr int32_t kErrorTitleText = 308;
 constexpr int32_t kCornerFailedText = 1700;
 constexpr int32_t kConnectCrossesText = 1701;
+constexpr int32_t kStartBeyondElementText = 1710;
+constexpr int32_t kEndBeyondElementText = 1711;
 constexpr const char *kWizardPlane = "XYZ";
 
 // A typed decimal: a comma or a point, and what cannot be read counts as 0.
@@ -63,6 +65,8 @@ void ShowOffsetTool() {
     modOffset.gOffsetHideLayer = "HideFCMain";
     // The loaded-forms list keeps the one wizard alive while it is open.
     frmOffset *form = LoadedOffsetForm();
+    if (form && form->LeftItsDocument())
+        form = nullptr;
     if (!form) {
         auto made = platform::makeForm<frmOffset>();
         made->Load();
@@ -79,17 +83,24 @@ frmOffset::frmOffset() : Form("frmOffset") {
     layout();
     onLoad = [this] { Form_Load(); };
     onUnload = [this](bool &) { Form_Unload(); };
-    btn_Offset.onClick = [this] { btn_Offset_Click(); };
-    btn_Start.onClick = [this] { btn_Start_Click(); };
-    btn_End.onClick = [this] { btn_End_Click(); };
-    btn_Finish.onClick = [this] { btn_Finish_Click(); };
-    btn_DoOffset.onClick = [this] { btn_DoOffset_Click(); };
-    btn_DoStart.onClick = [this] { btn_DoStart_Click(); };
-    btn_DoEnd.onClick = [this] { btn_DoEnd_Click(); };
-    btn_DoFinish.onClick = [this] { btn_DoFinish_Click(); };
-    btn_ChangeStart.onClick = [this] { btn_ChangeStart_Click(); };
-    btn_ChangeEnd.onClick = [this] { btn_ChangeEnd_Click(); };
-    Opt_Copy.onClick = [this] { Opt_Copy_Click(); };
+    // Every step first makes sure that the active document is still the wizard's own.
+    const auto step = [this](void (frmOffset::*handler)()) {
+        return [this, handler] {
+            if (!LeftItsDocument())
+                (this->*handler)();
+        };
+    };
+    btn_Offset.onClick = step(&frmOffset::btn_Offset_Click);
+    btn_Start.onClick = step(&frmOffset::btn_Start_Click);
+    btn_End.onClick = step(&frmOffset::btn_End_Click);
+    btn_Finish.onClick = step(&frmOffset::btn_Finish_Click);
+    btn_DoOffset.onClick = step(&frmOffset::btn_DoOffset_Click);
+    btn_DoStart.onClick = step(&frmOffset::btn_DoStart_Click);
+    btn_DoEnd.onClick = step(&frmOffset::btn_DoEnd_Click);
+    btn_DoFinish.onClick = step(&frmOffset::btn_DoFinish_Click);
+    btn_ChangeStart.onClick = step(&frmOffset::btn_ChangeStart_Click);
+    btn_ChangeEnd.onClick = step(&frmOffset::btn_ChangeEnd_Click);
+    Opt_Copy.onClick = step(&frmOffset::Opt_Copy_Click);
     Opt_Original.onClick = [this] { Opt_Original_Click(); };
     for (CornerPanel panel : {startPanel(), endPanel()})
         for (platform::OptionButton *option : {&panel.trim, &panel.connect, &panel.fillet,
@@ -245,20 +256,51 @@ void frmOffset::layout() {
 
 void frmOffset::Form_Load() {
     EditBracketOpen = false;
+    korven::resumeNext([&] { OwnDocument.bind(ActiveDocument()); });
     TranslateForm(*this);
     korven::resumeNext([&] { ResetWizard(); });
 }
 
 void frmOffset::Form_Unload() {
-    if (EditBracketOpen) {
-        korven::resumeNext([] { Obj(ActiveDocument()).EndTransaction(true); });
+    if (AtItsDocument()) {
+        if (EditBracketOpen) {
+            korven::resumeNext([] { Obj(ActiveDocument()).EndTransaction(true); });
+            EditBracketOpen = false;
+        }
+        try {
+            CleanupOffset();
+        } catch (const korven::HostError &error) {
+            ShowStepError(error);
+        }
+    } else {
+        // What the wizard made lies in its own document, which is not the one in front: only
+        // its edit block is closed there.
+        if (EditBracketOpen && OwnDocument)
+            korven::resumeNext([&] { OwnDocument->EndTransaction(true); });
         EditBracketOpen = false;
+        modOffset.forgetObjects();
     }
-    try {
-        CleanupOffset();
-    } catch (const korven::HostError &error) {
-        ShowStepError(error);
-    }
+    OwnDocument.reset();
+}
+
+bool frmOffset::AtItsDocument() const {
+    auto active =
+        korven::valueOr(korven::Ref<korven::IDocument>(), [] { return ActiveDocument(); });
+    return OwnDocument && active && OwnDocument.get().get() == active.get();
+}
+
+void frmOffset::LeaveDocument() {
+    // The form may go with its unloading while the document's event is still being delivered.
+    auto alive = keepAlive();
+    Unload();
+}
+
+bool frmOffset::LeftItsDocument() {
+    if (AtItsDocument())
+        return false;
+    auto alive = keepAlive();
+    Unload();
+    return true;
 }
 
 void frmOffset::ResetWizard() {
@@ -414,6 +456,9 @@ bool frmOffset::ExecuteCorner(CornerPanel panel, bool startSide) {
         if (panel.connect.Value()) {
             platform::MsgBox(GetText(kConnectCrossesText), platform::vbOKOnly,
                              GetText(kErrorTitleText));
+        } else if (CornerBeyondElement()) {
+            platform::MsgBox(GetText(startSide ? kStartBeyondElementText : kEndBeyondElementText),
+                             platform::vbOKOnly, GetText(kErrorTitleText));
         } else {
             std::string text = GetText(kCornerFailedText);
             if (!CornerFailure().empty())

@@ -2,7 +2,10 @@
 // The offset wizard: a small window that stays on top of the host while the user picks the
 // stretch of a feature chain, offsets it, builds the corners at its two ends and accepts the
 // result. It holds one edit block on the document from the first offset to the finish or its
-// closing.
+// closing. It belongs to the document that was active when it opened: before that document is
+// saved or closed, the wizard cleans up and closes, and it never acts on another document.
+#include "korven/document.h"
+#include "korven/events.h"
 #include "platform/ui/form.h"
 
 #include <exception>
@@ -25,6 +28,12 @@ public:
 
     // True while the wizard holds its edit block on the active document.
     bool EditBracketOpen = false;
+
+    // Whether the wizard's own document is the active one.
+    bool AtItsDocument() const;
+    // Another document is active: the wizard lets go of its work without touching any document
+    // and closes. True when it did.
+    bool LeftItsDocument();
 
     platform::CommandButton btn_Offset{*this, "btn_Offset"};
     platform::CommandButton btn_Start{*this, "btn_Start"};
@@ -81,6 +90,19 @@ public:
     platform::CommandButton btn_DoFinish{Frame4, "btn_DoFinish"};
 
 private:
+    // The wizard's own document tells it when it is about to be saved or closed.
+    struct DocumentWatch : korven::IDocumentEvents {
+        explicit DocumentWatch(frmOffset &owner) : form(owner) {}
+        void BeforeDocumentSave() override { form.LeaveDocument(); }
+        void BeforeDocumentClose() override { form.LeaveDocument(); }
+        frmOffset &form;
+    };
+    DocumentWatch watch_{*this};
+    korven::EventBinding<korven::IDocument, korven::IDocumentEvents> OwnDocument{&watch_};
+
+    // Cleans up on the wizard's own document, still the active one, and closes the wizard.
+    void LeaveDocument();
+
     // The controls of one corner panel, so that both corners share their handlers.
     struct CornerPanel {
         platform::OptionButton &trim, &connect, &fillet, &chamferAngle, &chamferDistance;

@@ -14,6 +14,8 @@
 #include "shell/public_document.h"
 #include "shell/texts.h"
 
+#include <optional>
+
 namespace olvek {
 
 using korven::Obj;
@@ -110,26 +112,29 @@ Ref<korven::ISegment> TransientSegment(const Ref<korven::IPoint> &from,
 }
 
 // The two elements of a corner, F first along the chain and S after it, each with the point
-// that says which part of it to keep and its far point (its end away from the corner).
+// that says which part of it to keep and its far point (its end away from the corner), and the
+// index in the side's part of the one of them that belongs to it (the neighbour).
 struct CornerElements {
     Ref<korven::IGeometry> f, s;
     Ref<korven::IGeoPoint> onF, onS;
     Ref<korven::IPoint> farF, farS;
+    int32_t index = 0;
 };
 
-CornerElements TakeCornerElements(const Side &side) {
+CornerElements TakeCornerElements(const Side &side, int32_t index) {
     CornerElements e;
+    e.index = index;
     Ref<korven::IGraphicObject> drawnF, drawnS;
     if (side.start()) {
-        drawnF = ElementOf(modOffset.gOffsetBefore, modOffset.gOffsetStartIndex);
-        e.f = Obj(modOffset.gOffsetBefore).ElementGeometry(modOffset.gOffsetStartIndex);
+        drawnF = ElementOf(modOffset.gOffsetBefore, index);
+        e.f = Obj(modOffset.gOffsetBefore).ElementGeometry(index);
         drawnS = ElementOf(modOffset.gOffsetResult, 1);
         e.s = Obj(modOffset.gOffsetResult).ElementGeometry(1);
     } else {
         const int32_t last = CountOf(modOffset.gOffsetStartSnapshot);
         drawnF = ElementOf(modOffset.gOffsetStartSnapshot, last);
         e.f = Obj(modOffset.gOffsetStartSnapshot).ElementGeometry(last);
-        drawnS = ElementOf(modOffset.gOffsetAfter, modOffset.gOffsetEndIndex);
+        drawnS = ElementOf(modOffset.gOffsetAfter, index);
         e.s = query<korven::IGeometry>(drawnS);
     }
     // The point given with each element tells the host which part of it stays: its far end,
@@ -180,31 +185,65 @@ Pieces CornerPieces(const Side &side, CornerElements &e, int16_t mode, double va
     }
 }
 
-// A corner piece takes the place of its element when it is of the same kind and one of its
-// ends lies on the element's far point.
-bool Replaces(const Ref<korven::IGeometry> &piece, const Ref<korven::IGeometry> &element,
-              const Ref<korven::IPoint> &farPoint) {
+// A corner piece takes the place of its element when it is of the same kind and leaves from
+// the element's far point: piece 0 starts there, piece 1 ends there. A piece that only arrives
+// at the far point has run back over the whole element.
+bool Replaces(const Ref<korven::IGeometry> &piece, int32_t farExtremity,
+              const Ref<korven::IGeometry> &element, const Ref<korven::IPoint> &farPoint) {
     if (Obj(piece).GeometryType() != Obj(element).GeometryType())
         return false;
-    for (int32_t end : {korven::krvCurveExtremityStart, korven::krvCurveExtremityEnd})
-        if (DistanceToPoint(GetGeoExtremity(piece, end), farPoint) < kOffsetMinSize)
-            return true;
-    return false;
+    return DistanceToPoint(GetGeoExtremity(piece, farExtremity), farPoint) < kOffsetMinSize;
+}
+
+// Whether the trim of the two elements cuts the neighbour back, or extends it, from its far
+// end. When the corner lies at or beyond that end, the trim keeps the neighbour from its other
+// end and runs back over all of it. Where not even the trim can be made, the corner itself says
+// why.
+bool NeighbourReachesCorner(const Side &side, const CornerElements &e) {
+    auto utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
+    Pieces trim;
+    try {
+        trim = Obj(utility).Fillet(e.f, e.onF, e.s, e.onS, 0);
+    } catch (const korven::HostError &) {
+        return true;
+    }
+    if (trim.size() < 3)
+        return true;
+    if (side.start())
+        return Replaces(trim[0], korven::krvCurveExtremityStart, e.f, e.farF);
+    return Replaces(trim[1], korven::krvCurveExtremityEnd, e.s, e.farS);
+}
+
+bool gCornerBeyondElement = false;
+
+// The elements of the corner: the chosen neighbour, or, when the corner lies at or beyond its
+// far end, the element beyond it. None when that one cannot take the corner either.
+std::optional<CornerElements> ChooseCornerElements(const Side &side) {
+    CornerElements e = TakeCornerElements(side, side.index);
+    if (NeighbourReachesCorner(side, e))
+        return e;
+    const int32_t beyond = side.start() ? side.index - 1 : side.index + 1;
+    if (beyond < 1 || beyond > CountOf(side.part))
+        return std::nullopt;
+    e = TakeCornerElements(side, beyond);
+    if (!NeighbourReachesCorner(side, e))
+        return std::nullopt;
+    return e;
 }
 
 void ApplyCorner(const Side &side, CornerElements &e, int16_t mode, double value1, double value2) {
     const Pieces pieces = CornerPieces(side, e, mode, value1, value2);
     if (pieces.size() < 3)
         korven::raiseError(korven::kErrSubscriptOutOfRange);
-    const bool replacesF = Replaces(pieces[0], e.f, e.farF);
-    const bool replacesS = Replaces(pieces[1], e.s, e.farS);
+    const bool replacesF = Replaces(pieces[0], korven::krvCurveExtremityStart, e.f, e.farF);
+    const bool replacesS = Replaces(pieces[1], korven::krvCurveExtremityEnd, e.s, e.farS);
 
     DeleteWorkingChain(side.kept);
     DeleteWorkingChain(modOffset.gOffsetChain);
     Ref<korven::IPoint> startPoint;
     if (side.start()) {
         AppendElements(modOffset.gOffsetBeforeKept, modOffset.gOffsetBefore, 1,
-                       modOffset.gOffsetStartIndex - replacesF);
+                       e.index - replacesF);
         startPoint = modOffset.gOffsetBeforeKept
                          ? GetObjectExtremity(ElementOf(modOffset.gOffsetBeforeKept,
                                                         CountOf(modOffset.gOffsetBeforeKept)),
@@ -212,8 +251,8 @@ void ApplyCorner(const Side &side, CornerElements &e, int16_t mode, double value
                          : GetObjectExtremity(ElementOf(modOffset.gOffsetBefore, 1),
                                               korven::krvExtremityStart);
     } else {
-        AppendElements(modOffset.gOffsetAfterKept, modOffset.gOffsetAfter,
-                       modOffset.gOffsetEndIndex + replacesS, CountOf(modOffset.gOffsetAfter));
+        AppendElements(modOffset.gOffsetAfterKept, modOffset.gOffsetAfter, e.index + replacesS,
+                       CountOf(modOffset.gOffsetAfter));
         AppendElements(modOffset.gOffsetChain, modOffset.gOffsetStartSnapshot, 1,
                        CountOf(modOffset.gOffsetStartSnapshot) - replacesF);
         startPoint = modOffset.gOffsetChain
@@ -258,13 +297,22 @@ const std::string &CornerFailure() {
     return gCornerFailure;
 }
 
+bool CornerBeyondElement() {
+    return gCornerBeyondElement;
+}
+
 bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
     const Side side = SideOf(which);
     gCornerFailure.clear();
+    gCornerBeyondElement = false;
     ResetCorner(which);
     try {
-        CornerElements e = TakeCornerElements(side);
-        ApplyCorner(side, e, mode, value1, value2);
+        auto e = ChooseCornerElements(side);
+        if (!e) {
+            gCornerBeyondElement = true;
+            return false;
+        }
+        ApplyCorner(side, *e, mode, value1, value2);
     } catch (const korven::HostError &error) {
         gCornerFailure = error.description();
         ResetCorner(which);

@@ -81,6 +81,9 @@ void FinishIntoCopy(korven::IDocument &document, const std::string &name) {
         if (!copy)
             korven::raiseError(korven::kErrInvalidProcedureCall, korven::kRuntimeSource,
                                kCopyFailedMessage);
+        // The copy was made of the hidden original: it goes to the original's layer without
+        // the original's note, so a later run on it hides it afresh.
+        RestoreOriginalLayer(query<korven::IGraphicObject>(copy));
         if (!name.empty())
             Obj(query<korven::IFeature>(copy)).setName(name);
         JoinInto(copy);

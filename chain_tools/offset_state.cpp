@@ -6,6 +6,15 @@ namespace olvek {
 
 OffsetToolState modOffset;
 
+void OffsetToolState::forgetObjects() {
+    for (auto *chain :
+         {&gOffsetOriginal, &gOffsetBefore, &gOffsetArea, &gOffsetAfter, &gOffsetResult,
+          &gOffsetStartSnapshot, &gOffsetBeforeKept, &gOffsetChain, &gOffsetAfterKept})
+        chain->reset();
+    gOffsetMarkerIn.reset();
+    gOffsetMarkerOut.reset();
+}
+
 void ResetChainToolsGlobals() {
     modOffset = OffsetToolState();
 }

@@ -41,6 +41,9 @@ struct OffsetToolState {
     int32_t gOffsetColorMarker = 0;
     int32_t gOffsetMarkerWeight = 0;
     std::string gOffsetHideLayer;
+
+    // Lets go of every chain and marker without touching the document they belong to.
+    void forgetObjects();
 };
 
 // The state of modOffset, as long as the add-in is loaded.

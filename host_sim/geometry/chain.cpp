@@ -18,6 +18,12 @@ bool isContinuous(const Chain &c, double tol) {
 }
 
 bool isClosed(const Chain &c, double tol) {
+    // One piece closes only as a full circle: a segment or an arc shorter than tol is a short
+    // open piece, not a loop.
+    if (c.pieces.size() == 1) {
+        const auto *arc = std::get_if<Arc>(&c.pieces.front());
+        return arc && isFullCircle(*arc);
+    }
     return !c.pieces.empty() && isContinuous(c, tol) &&
            samePoint(endPoint(c.pieces.back()), startPoint(c.pieces.front()), tol);
 }

@@ -18,7 +18,8 @@ struct Chain {
 // Each piece's end meets the next piece's start within tol. An empty chain is continuous.
 bool isContinuous(const Chain &c, double tol = kJoinEps);
 
-// Continuous, not empty, and the last end meets the first start within tol.
+// Continuous, not empty, and the last end meets the first start within tol. A chain of one
+// piece is closed only when the piece is a full circle.
 bool isClosed(const Chain &c, double tol = kJoinEps);
 
 double length(const Chain &c);

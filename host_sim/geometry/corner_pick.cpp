@@ -58,8 +58,12 @@ std::optional<MeetingPieces> meetAtCorner(const Piece &f, Point3 pickF, const Pi
         return std::nullopt;
     const double cf = parameterAt(f, *c), pf = parameterAt(f, pickF);
     const double cs = parameterAt(s, *c), ps = parameterAt(s, pickS);
-    auto first = stretch(f, pf < cf ? 0.0 : 1.0, cf);
-    auto second = stretch(s, cs, ps > cs ? 1.0 : 0.0);
+    // A pick counts as lying on one side of C only when it lies more than kLengthEps from C, so a
+    // pick at F's start with C there (or beyond it) keeps F from its end, as one beyond C would.
+    const bool keepFStart = (cf - pf) * length(f) > kLengthEps;
+    const bool keepSEnd = (ps - cs) * length(s) > kLengthEps;
+    auto first = stretch(f, keepFStart ? 0.0 : 1.0, cf);
+    auto second = stretch(s, cs, keepSEnd ? 1.0 : 0.0);
     if (!first || !second)
         return std::nullopt;
     // The pieces end exactly at C, not at C's rounded image on each carrier.

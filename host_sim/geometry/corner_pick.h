@@ -25,8 +25,11 @@ struct CornerPieces {
 // carrier beyond its ends), and between equally good ones the one with the least summed
 // distance to F's end and S's start. F' runs along F's carrier
 // from the end of F that lies on pickF's side of C to C; S' runs from C to the end of S on
-// pickS's side (so either may come out reversed). None when the carriers do not meet (parallel
-// lines, circles apart) or F' or S' would be shorter than kLengthEps.
+// pickS's side (so either may come out reversed). A pick within kLengthEps of C lies on neither
+// side: F then keeps its end and S its start. So with the pick at F's start and C at or beyond
+// it, F' runs from F's end back over all of F to C (and S' likewise over all of S). None when
+// the carriers do not meet (parallel lines, circles apart) or F' or S' would be shorter than
+// kLengthEps.
 struct MeetingPieces {
     Piece first;
     Piece second;

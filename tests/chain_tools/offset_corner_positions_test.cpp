@@ -13,6 +13,8 @@
 // cut back (or extended) from its far end, and its part beyond the corner drops out.
 #include "chain_tools/offset_corners.h"
 #include "chain_tools/offset_state.h"
+#include "host_sim/geometry/curve.h"
+#include "host_sim/geometry/intersect.h"
 #include "korven/geometry.h"
 #include "tests/chain_tools/chain_text.h"
 #include "tests/chain_tools/offset_fixture.h"
@@ -68,7 +70,23 @@ const Kind kKinds[] = {
      }},
 };
 
-class CornerPositions : public OffsetFixture {
+// Opens the document that b holds with the state the offset step leaves, the offset chain and
+// the picked chain's part on that side as given, and opens that side's corner step.
+class CornerStep : public OffsetFixture {
+protected:
+    void openCornerStep(bool endSide, int32_t result, int32_t working, int32_t part) {
+        open();
+        modOffset.gOffsetResult = chain(result);
+        modOffset.gOffsetChain = chain(working);
+        (endSide ? modOffset.gOffsetAfter : modOffset.gOffsetBefore) = chain(part);
+        if (endSide)
+            olvek::ShowEndCorner();
+        else
+            olvek::ShowStartCorner();
+    }
+};
+
+class CornerPositions : public CornerStep {
 protected:
     // The offset stretch through the corner, and the picked chain's part on that side.
     void lay(bool endSide, const Position &p) {
@@ -82,11 +100,7 @@ protected:
             const auto n = p.arc ? hostsim::arc({14, 10, 0}, {10, 10, 0}, {18, 10, 0})
                                  : hostsim::segment({10, 10, 0}, {18, 10, 0});
             const int32_t after = b.chain("After", {n, hostsim::segment({18, 10, 0}, {26, 10, 0})});
-            open();
-            modOffset.gOffsetResult = chain(s);
-            modOffset.gOffsetChain = chain(s);
-            modOffset.gOffsetAfter = chain(after);
-            olvek::ShowEndCorner();
+            openCornerStep(true, s, s, after);
         } else {
             const double bottom = p.arc ? c.y - 1 : 2;
             const int32_t s =
@@ -96,11 +110,7 @@ protected:
             const auto n = p.arc ? hostsim::arc({4, 0, 0}, {0, 0, 0}, {8, 0, 0})
                                  : hostsim::segment({0, 0, 0}, {8, 0, 0});
             const int32_t before = b.chain("Before", {hostsim::segment({-8, 0, 0}, {0, 0, 0}), n});
-            open();
-            modOffset.gOffsetResult = chain(s);
-            modOffset.gOffsetChain = chain(working);
-            modOffset.gOffsetBefore = chain(before);
-            olvek::ShowStartCorner();
+            openCornerStep(false, s, working, before);
         }
     }
 };
@@ -176,6 +186,138 @@ TEST_F(CornerPositions, TheChainNeverTurnsBackOnItself) {
                         EXPECT_TRUE(near(path.back().end, {CornerOn(false, p).x, 10, 0}, 1e-6));
                     }
                 }
+}
+
+// Corners at and beyond the ends of the neighbour N. Its far end is shared with the element B
+// beyond it, which rises (start side) or climbs on (end side) at a slope of one half:
+//
+//   end side:   S (c,0)^(c,8)             start side:  S (c,2)^(c,10)
+//                      |  .(26,14)                       |
+//   (10,10)-----N-----(18,10)  B            B  (-8,-4)   |
+//                                             '-.(0,0)-----N-----(8,0)
+//
+// A corner at or beyond N's far end takes B instead of N; one beyond B's far end too is refused.
+// Whatever the corner, the joined chain is one run: each element starts where the one before it
+// ends, none turns back on the one before it and no two cross.
+struct Reach {
+    const char *name;
+    double startC, endC;             // where the stretch stands: x of the corner
+    const char *startKept, *endKept; // the picked chain's part beside the corner; "" refused
+};
+
+const Reach kReaches[] = {
+    {"before the near end", 10, 8, "(-8,-4)>(0,0)", "(18,10)>(26,14)"},
+    {"at the near end", 8, 10, "(-8,-4)>(0,0)", "(18,10)>(26,14)"},
+    {"at the far end", 0, 18, "none", "none"},
+    {"beyond the far end", -2, 20, "none", "none"},
+    {"beyond the element beyond", -10, 28, "", ""},
+};
+
+// The elements of the chains as the kernel's pieces, in the order the finish joins them.
+std::vector<hostsim::geo::Piece> Pieces(const std::vector<Ref<korven::IFeatureChain>> &chains) {
+    namespace geo = hostsim::geo;
+    std::vector<geo::Piece> out;
+    for (const auto &c : chains) {
+        for (int32_t i = 1; c && i <= c->Count(); ++i) {
+            auto curve = query<korven::ICurve>(c->ElementGeometry(i));
+            const auto at = [&](int32_t which) {
+                const Xyz p = xyz(curve->ExtremityPoint(which));
+                return geo::Point3{p.x, p.y, p.z};
+            };
+            const geo::Point3 a = at(korven::krvCurveExtremityStart);
+            const geo::Point3 e = at(korven::krvCurveExtremityEnd);
+            if (query<korven::IGeoArc>(c->ElementGeometry(i))) {
+                const auto arc = geo::arcThrough(a, at(korven::krvCurveExtremityMiddle), e);
+                EXPECT_TRUE(arc);
+                if (arc)
+                    out.push_back(*arc);
+            } else {
+                out.push_back(geo::Segment{a, e});
+            }
+        }
+    }
+    return out;
+}
+
+// Joined end to start, never turning back, and no two elements meeting but neighbours at their
+// joint.
+void ExpectOneRun(const std::vector<hostsim::geo::Piece> &run) {
+    namespace geo = hostsim::geo;
+    for (std::size_t i = 1; i < run.size(); ++i) {
+        EXPECT_LT(geo::distance(geo::endPoint(run[i - 1]), geo::startPoint(run[i])), 1e-6)
+            << "joined at " << i;
+        EXPECT_GT(geo::dot(geo::endTangent(run[i - 1]), geo::startTangent(run[i])), -0.999)
+            << "turns back at " << i;
+    }
+    for (std::size_t i = 0; i < run.size(); ++i)
+        for (std::size_t j = i + 1; j < run.size(); ++j)
+            for (const auto &x : geo::intersect(run[i], run[j])) {
+                const bool joint =
+                    j == i + 1 && geo::distance(x.point, geo::endPoint(run[i])) < 1e-6;
+                EXPECT_TRUE(joint) << "elements " << i + 1 << " and " << j + 1 << " cross at ("
+                                   << x.point.x << "," << x.point.y << ")";
+            }
+}
+
+class CornersBeyondTheNeighbour : public CornerStep {
+protected:
+    void lay(bool endSide, double c) {
+        TearDown();
+        SetUp();
+        if (endSide) {
+            const int32_t s = b.chain("Result", hostsim::polyline({{c, 0, 0}, {c, 8, 0}}));
+            const int32_t after =
+                b.chain("After", hostsim::polyline({{10, 10, 0}, {18, 10, 0}, {26, 14, 0}}));
+            openCornerStep(true, s, s, after);
+        } else {
+            const int32_t s = b.chain("Result", hostsim::polyline({{c, 2, 0}, {c, 10, 0}}));
+            const int32_t working = b.chain("Offset", hostsim::polyline({{c, 2, 0}, {c, 10, 0}}));
+            const int32_t before =
+                b.chain("Before", hostsim::polyline({{-8, -4, 0}, {0, 0, 0}, {8, 0, 0}}));
+            openCornerStep(false, s, working, before);
+        }
+    }
+};
+
+TEST_F(CornersBeyondTheNeighbour, TakeTheElementBeyondOrAreRefused) {
+    for (const bool endSide : {false, true})
+        for (const Reach &r : kReaches)
+            for (const Kind &k : kKinds) {
+                const double c = endSide ? r.endC : r.startC;
+                const std::string kept = endSide ? r.endKept : r.startKept;
+                SCOPED_TRACE(std::string(endSide ? "end, " : "start, ") + r.name + ", " + k.name);
+                lay(endSide, c);
+                const std::string source = describe(modOffset.gOffsetChain);
+                const int32_t index =
+                    endSide ? modOffset.gOffsetEndIndex : modOffset.gOffsetStartIndex;
+                if (kept.empty()) {
+                    EXPECT_FALSE(k.build(endSide));
+                    EXPECT_TRUE(olvek::CornerBeyondElement());
+                    EXPECT_EQ(describe(modOffset.gOffsetChain), source);
+                    EXPECT_EQ(describe(endSide ? modOffset.gOffsetAfterKept
+                                               : modOffset.gOffsetBeforeKept),
+                              "none");
+                    continue;
+                }
+                ASSERT_TRUE(k.build(endSide));
+                EXPECT_FALSE(olvek::CornerBeyondElement());
+                EXPECT_EQ(
+                    describe(endSide ? modOffset.gOffsetAfterKept : modOffset.gOffsetBeforeKept),
+                    kept);
+                // The chosen element stays chosen for the next try.
+                EXPECT_EQ(endSide ? modOffset.gOffsetEndIndex : modOffset.gOffsetStartIndex, index);
+                const auto run = Pieces({modOffset.gOffsetBeforeKept, modOffset.gOffsetChain,
+                                         modOffset.gOffsetAfterKept});
+                ASSERT_GE(run.size(), 2u);
+                ExpectOneRun(run);
+                // The run goes from the far end of the picked chain's part to the stretch's far
+                // end.
+                namespace geo = hostsim::geo;
+                const geo::Point3 from = endSide ? geo::Point3{c, 0, 0} : geo::Point3{-8, -4, 0};
+                const geo::Point3 to = endSide ? geo::Point3{26, 14, 0} : geo::Point3{c, 10, 0};
+                EXPECT_LT(geo::distance(geo::startPoint(run.front()), from), 1e-6);
+                EXPECT_LT(geo::distance(geo::endPoint(run.back()), to), 1e-6);
+            }
 }
 
 } // namespace

@@ -261,6 +261,28 @@ TEST_F(OffsetFinishTest, FinishAsCopyLeavesThePickedChainAlone) {
     expectAllReferencesNothing();
 }
 
+// The copy starts clean: on the picked chain's layer without the note of the layer the picked
+// chain came from, so a later run on the copy puts it back where the user has put it since.
+TEST_F(OffsetFinishTest, TheCopyStartsClean) {
+    selectArea(2, 2);
+    ASSERT_TRUE(olvek::OffsetSelectedArea(2, true, false, 0));
+    keepPartsAroundTheOffset();
+    olvek::FinishOffset("Contour_copy", true);
+    auto copy = query<korven::IGraphicObject>(doc->FeatureChains()->Item(korven::Variant(2)));
+    EXPECT_FALSE(olvek::HasAttribute(copy, "OriginalLayer"));
+    ASSERT_TRUE(copy->Layer());
+    EXPECT_EQ(copy->Layer()->Name(), "Contours");
+    copy->setLayer(olvek::GetOrCreateLayer("Copies"));
+    ui->expectPickElement(copy->Key(), 1);
+    ui->expectPickElement(copy->Key(), 1);
+    olvek::SelectOffsetArea();
+    ASSERT_TRUE(olvek::modOffset.gOffsetOriginal);
+    olvek::CleanupOffset();
+    ASSERT_TRUE(copy->Layer());
+    EXPECT_EQ(copy->Layer()->Name(), "Copies");
+    EXPECT_EQ(object(key)->Layer()->Name(), "Contours");
+}
+
 // The area was the whole chain: the result is the offset chain alone.
 TEST_F(OffsetFinishTest, AWholeChainAreaFinishesAsTheOffsetAlone) {
     selectArea(1, 3);

@@ -21,6 +21,7 @@
 #include "tests/chain_tools/offset_fixture.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -398,6 +399,36 @@ TEST_F(OffsetWizard, ACornerThatCannotBeMadeIsSaid) {
     EXPECT_TRUE(ui->allAnswered());
 }
 
+// Offset by 21 the stretch stands on x = -11 and x = 41: beyond the far ends of the
+// segments next to it and of the ones beyond those, so the start corner is refused with a word on
+// what to do. Offset by 11 it stands on x = -1 and x = 31, beyond the neighbours' far ends (0,0)
+// and (30,0) but on the segments beyond them: both trims take those, and the contour never runs
+// back over itself.
+TEST_F(OffsetWizard, CornersBeyondTheNeighbours) {
+    open();
+    show();
+    pickArea(3, 5);
+    offsetBy("21");
+    click(form->btn_Start);
+    ui->expectMsgBox(platform::vbOK,
+                     "The corner lies beyond the far end of the chosen element, and the element "
+                     "before it cannot take it either. Please choose another element with "
+                     "\"change startelement\".");
+    click(form->btn_DoStart);
+    EXPECT_EQ(ui->messageBoxes().back().title, "Error");
+    EXPECT_EQ(enabledSteps(), "Offset Start");
+    pickArea(3, 5);
+    offsetBy("11");
+    corner(form->btn_Start, form->opt_TrimS, form->btn_DoStart);
+    corner(form->btn_End, form->opt_TrimE, form->btn_DoEnd);
+    EXPECT_EQ(enabledSteps(), "Offset Start End Finish");
+    click(form->btn_Finish);
+    click(form->btn_DoFinish);
+    EXPECT_EQ(describe(chain(contour)), "(-10,0)>(-1,0) (-1,0)>(-1,10) (-1,10)>(31,10)r16 "
+                                        "(31,10)>(31,0) (31,0)>(40,0)");
+    EXPECT_TRUE(ui->allAnswered());
+}
+
 // Closing the wizard midway: the picked chain is back as it was, every working chain and the
 // hidden layer are gone, and the edit block is committed, never rolled back.
 TEST_F(OffsetWizard, ClosingMidway) {
@@ -417,6 +448,87 @@ TEST_F(OffsetWizard, ClosingMidway) {
     EXPECT_EQ(count("IDocument.BeginTransaction"), 1);
     EXPECT_EQ(count("IDocument.EndTransaction(True)"), 1);
     EXPECT_EQ(count("IDocument.EndTransaction(False)"), 0);
+}
+
+// The wizard belongs to the document it opened on. With a start corner made, that document is
+// saved, closed and opened again, or replaced by a new one: before it goes, the wizard puts the
+// contour back on its layer, removes its working chains and closes. So the document, the file it
+// was saved to and the next document hold the contour alone on its layer, and the wizard has no
+// work left that it could later take to another document.
+TEST_F(OffsetWizard, BelongsToItsDocument) {
+    const std::string path = "C:\\Korven\\Parts\\part.json";
+    struct Case {
+        const char *name;
+        std::function<void(hostsim::SimApplication &)> leave;
+    };
+    const Case cases[] = {
+        {"saved", [&](hostsim::SimApplication &h) { h.saveDocument(); }},
+        {"closed and opened again",
+         [&](hostsim::SimApplication &h) {
+             h.closeDocument();
+             h.openDocument(path);
+         }},
+        {"opened again while open", [&](hostsim::SimApplication &h) { h.openDocument(path); }},
+        {"replaced by a new document", [&](hostsim::SimApplication &h) { h.newDocument(); }},
+    };
+    b.data.findGraphic(contour)->layer = b.data.addLayer("Contours");
+    // The contour alone on its layer, no hidden layer and no note on the contour.
+    const auto expectAsBefore = [&](hostsim::DocumentData &data) {
+        int32_t chains = 0;
+        for (const auto &g : data.graphics)
+            chains += g.type == korven::krvGraphicTypeFeatureChain;
+        EXPECT_EQ(chains, 1);
+        ASSERT_TRUE(data.findGraphic(contour));
+        EXPECT_EQ(data.findGraphic(contour)->layer, data.layerNamed("Contours"));
+        EXPECT_TRUE(data.findGraphic(contour)->properties.empty());
+        EXPECT_EQ(data.layerNamed("HideFCMain"), 0);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        host->saveDocument(path);
+        show();
+        const std::string before = describe(chain(contour));
+        pickArea(3, 5);
+        offsetBy("2");
+        corner(form->btn_Start, form->opt_TrimS, form->btn_DoStart);
+        auto own = doc;
+        c.leave(*host);
+        EXPECT_EQ(olvek::LoadedOffsetForm(), nullptr);
+        EXPECT_FALSE(modOffset.gOffsetOriginal || modOffset.gOffsetChain ||
+                     modOffset.gOffsetResult || modOffset.gOffsetBefore);
+        expectAsBefore(own->data());
+        EXPECT_EQ(count("IDocument.EndTransaction(True)"), 1);
+        EXPECT_EQ(count("IDocument.EndTransaction(False)"), 0);
+        // The document now in front, and the file, as the wizard found them.
+        auto active = host->document();
+        if (active && active != own) {
+            EXPECT_EQ(active->data().layerNamed("HideFCMain"), 0);
+            for (const auto &g : active->data().graphics)
+                EXPECT_TRUE(g.key == contour || g.type != korven::krvGraphicTypeFeatureChain);
+        }
+        doc = host->openDocument(path);
+        expectAsBefore(doc->data());
+        EXPECT_EQ(describe(chain(contour)), before);
+        EXPECT_TRUE(ui->allAnswered()) << "no message";
+        host->core().clearCalls();
+    }
+}
+
+// A wizard opened without a document belongs to none: when the user acts in it after a document
+// was opened, it closes without asking for a pick or touching that document.
+TEST_F(OffsetWizard, NeverActsOnAnotherDocument) {
+    show();
+    open();
+    const std::string before = describe(chain(contour));
+    click(form->btn_Offset);
+    EXPECT_EQ(olvek::LoadedOffsetForm(), nullptr);
+    EXPECT_EQ(describe(chain(contour)), before);
+    EXPECT_EQ(doc->FeatureChains()->Count(), 1);
+    EXPECT_FALSE(layerExists("HideFCMain"));
+    EXPECT_FALSE(modOffset.gOffsetOriginal);
+    // No pick was asked: the scripted user expects none.
+    EXPECT_TRUE(ui->allAnswered());
 }
 
 // A finish that fails takes back only what it did: the picked chain stands whole, the error is

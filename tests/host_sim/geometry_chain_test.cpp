@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host_sim/geometry/chain.h"
+#include "host_sim/geometry/offset.h"
 #include "tests/host_sim/geometry_testing.h"
 
 namespace hostsim::geo {
@@ -93,6 +94,28 @@ TEST(GeometryChain, ClosedAndContinuousWithinJoinTolerance) {
     EXPECT_FALSE(isClosed(Chain{}));
     EXPECT_FALSE(direction(polyline({xy(0, 0), xy(1, 0), xy(1, 1)}), kZ));
     EXPECT_FALSE(startAtPoint(polyline({xy(0, 0), xy(1, 0)}), xy(0, 0)));
+}
+
+// A piece shorter than the join tolerance has its ends within it, but it is no loop: only a
+// full circle closes by itself. Offset with either corner join, such a piece stays one short
+// piece beside it, not a circle round it.
+TEST(GeometryChain, OnePieceClosesOnlyAsAFullCircle) {
+    const Chain shortSegment{{Segment{xy(0, 0), xy(5e-7, 0)}}};
+    const Chain shortArc{{arcXY(xy(0, 0), 1e-5, 0, 3)}};
+    EXPECT_FALSE(isClosed(shortSegment));
+    EXPECT_FALSE(isClosed(shortArc));
+    EXPECT_TRUE(isClosed(Chain{{circle(xy(0, 0), 1e-7, kZ)}}));
+    EXPECT_TRUE(isClosed(Chain{{circle(xy(0, 0), 2, kZ)}}));
+    for (const CornerJoin join : {CornerJoin::Extend, CornerJoin::Round}) {
+        SCOPED_TRACE(join == CornerJoin::Extend ? "extend" : "round");
+        const auto moved = offsetChain(shortSegment, 2, Side::Left, kZ, join);
+        ASSERT_TRUE(moved);
+        ASSERT_EQ(moved->pieces.size(), 1u);
+        ASSERT_TRUE(std::holds_alternative<Segment>(moved->pieces[0]));
+        EXPECT_NEAR(distance(startPoint(*moved), xy(0, 2)), 0, 1e-12);
+        EXPECT_NEAR(distance(endPoint(*moved), xy(5e-7, 2)), 0, 1e-12);
+        EXPECT_FALSE(isClosed(*moved));
+    }
 }
 
 TEST(GeometryChain, StartAtACornerOnlyRotates) {

@@ -101,6 +101,28 @@ TEST_P(GeometryMeetAtCorner, BringsThePiecesToTheCornerAlongTheirCarriers) {
 INSTANTIATE_TEST_SUITE_P(Cases, GeometryMeetAtCorner, ::testing::ValuesIn(kMeets),
                          testing::CaseName{});
 
+// The add-in gives F's start and S's end. Where the corner lies at or beyond that end, all of the
+// piece lies on the point's side: F' runs from F's end back over F to C, and S' from C back over
+// S to its start, also where C lies a rounding error before that end.
+TEST(GeometryMeetAtCornerBeyond, APointAtTheEndWithTheCornerThereKeepsTheOtherEnd) {
+    for (const double past : {0.0, 1e-12, -1e-12, 1.0}) {
+        SCOPED_TRACE(past);
+        // F rises from (0,0) to (1,1); S stands upright at x = -past.
+        const Piece f = Segment{xy(0, 0), xy(1, 1)};
+        const Piece s = Segment{xy(-past, 2), xy(-past, 5)};
+        const auto m = meetAtCorner(f, xy(0, 0), s, xy(-past, 5));
+        ASSERT_TRUE(m);
+        EXPECT_NEAR(distance(startPoint(m->first), xy(1, 1)), 0, 1e-9);
+        EXPECT_NEAR(distance(endPoint(m->first), xy(-past, -past)), 0, 1e-9);
+        // F comes down on x = 1 + past onto S, which rises from (0,0) to (1,1).
+        const Piece f2 = Segment{xy(1 + past, 5), xy(1 + past, 2)};
+        const auto m2 = meetAtCorner(f2, xy(1 + past, 5), f, xy(1, 1));
+        ASSERT_TRUE(m2);
+        EXPECT_NEAR(distance(startPoint(m2->second), xy(1 + past, 1 + past)), 0, 1e-9);
+        EXPECT_NEAR(distance(endPoint(m2->second), xy(0, 0)), 0, 1e-9);
+    }
+}
+
 class GeometryFilletCorner : public ::testing::TestWithParam<MeetCase> {};
 
 TEST_P(GeometryFilletCorner, RoundsTheCornerTangentially) {
