@@ -234,16 +234,8 @@ void frm_CustMachineSetup::CreateFallbackSettings() {
 }
 
 void frm_CustMachineSetup::RestoreDefaults() {
-    for (auto &item : *gCustomSettings) {
-        clsCustomSetting &s = *item;
-        const int16_t position = DefaultPosition(s);
-        if (s.ValueType() == eList && s.CLType() == korven::krvTechnologyCodeString)
-            s.setCSValue(s.ListItemStr(position));
-        else if (s.ValueType() == eListnv || s.ValueType() == eListms)
-            s.setCSValue(s.ListNVItemStr(position));
-        else
-            s.setCSValue(s.Default());
-    }
+    for (auto &item : *gCustomSettings)
+        item->setCSValue(item->DefaultValue());
     ApplyBlockform();
     ShowGroupPage();
 }

@@ -63,7 +63,7 @@ TEST_F(SetupDialog, LoadShowsThePostAndTheStoredValues) {
         EXPECT_EQ(d.BlockformMode, 2) << "the later word wins";
         EXPECT_TRUE(d.btn_Blockform.Visible());
         EXPECT_TRUE(d.btn_EMSsetting.Visible());
-        EXPECT_EQ(page(d), (Texts{"Mode: []", "Depth: 4.25", "Description: " + value("CL4948")}));
+        EXPECT_EQ(page(d), (Texts{"Mode: [C]", "Depth: 4.25", "Description: " + value("CL4948")}));
     }).click("btn_cancel");
     olvek::ShowCustMachineSetup();
     EXPECT_TRUE(ui.allAnswered());
@@ -198,7 +198,8 @@ TEST_F(SetupDialog, DefaultRestoresTheDefinitionsUntilSave) {
     post(demoPost({"CL4451|LNV|R|1|11|1|21,22|10,20", "CL4452|I|I|1:2|12|5:7"}));
     dialog([](frm_CustMachineSetup &d) {
         EXPECT_EQ(page(d),
-                  (Texts{"Mode: []", "Depth: 9", "Description: ", "Mode: []", "Depth: 5"}));
+                  (Texts{"Mode: [C]", "Depth: 9", "Description: ", "Mode: [B]", "Depth: 5"}));
+        EXPECT_EQ(value("CL4451"), "20") << "an untouched list holds its default entry's value";
     })
         .click("btn_Default")
         .run([](platform::Form &f) {
