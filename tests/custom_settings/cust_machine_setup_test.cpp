@@ -282,6 +282,29 @@ TEST_F(SetupDialog, HostErrorsAreReported) {
     EXPECT_FALSE(platform::findLoadedForm("frm_CustMachineSetup"));
 }
 
+// The preparation fails (the stock's source chain is gone): the user is told, and the dialog
+// still opens with the definitions and the stored values.
+TEST_F(SetupDialog, AFailingPreparationIsReportedAndTheDialogStillOpens) {
+    int32_t chain = 0;
+    builder = [&](support::DocumentBuilder &b) {
+        chain = b.rectangle("Outline", 0, 0, 40, 30);
+        hostsim::addExtrudedPart(b.data, "Lost", 1, b.data.findGraphic(chain)->chain, 10, 0, chain);
+        b.data.millSetup.wcs.mst10 = "B=2";
+        b.data.millSetup.mss[0] = 4.25;
+        b.property(0, "AdditionalCustomSetting_CL4450", korven::krvPropertyTypeString,
+                   korven::Variant("B"));
+    };
+    post(demoPost({"PostVersion1|BLOCKC"}));
+    host->document()->FeatureChains()->Remove(korven::Variant(chain));
+    ui.expectMsgBox(platform::vbOK, "\"Lost\"");
+    dialog([](frm_CustMachineSetup &d) {
+        EXPECT_TRUE(d.lbl_Post.Enabled());
+        EXPECT_EQ(page(d), (Texts{"Mode: [B]", "Depth: 4.25", "Description: "}));
+    }).click("btn_cancel");
+    olvek::ShowCustMachineSetup();
+    EXPECT_TRUE(ui.allAnswered());
+}
+
 TEST_F(SetupDialog, ExtendedSettingsFromTheButton) {
     post(demoPost());
     dialog([](frm_CustMachineSetup &) {}).click("btn_EMSsetting").click("btn_cancel");
