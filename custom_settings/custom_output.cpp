@@ -114,12 +114,20 @@ bool isOutputOnly(int32_t code) {
     return false;
 }
 
+bool given(int32_t code) {
+    const auto &numbers = gOutputNotes.given;
+    return std::find(numbers.begin(), numbers.end(), code) != numbers.end();
+}
+
+bool noted(const std::vector<NotedParameter> &parameters, int32_t code) {
+    return std::any_of(parameters.begin(), parameters.end(),
+                       [&](const NotedParameter &n) { return n.number == code; });
+}
+
+// A number the output has given already holds the output's parameter, not the operation's.
 void note(korven::ITechnology &technology, int32_t code) {
-    if (isOutputOnly(code))
+    if (isOutputOnly(code) || given(code) || noted(gOutputNotes.parameters, code))
         return;
-    for (const auto &n : gOutputNotes.parameters)
-        if (n.number == code)
-            return;
     auto p = parameterOf(technology, code);
     NotedParameter n;
     n.number = code;
@@ -243,9 +251,8 @@ void AddCustomClParams(const korven::Ref<korven::IOperation> &operation) {
         } else {
             parameter = technology->Add(code, type, name);
         }
-        auto &given = gOutputNotes.given;
-        if (std::find(given.begin(), given.end(), code) == given.end())
-            given.push_back(code);
+        if (!given(code))
+            gOutputNotes.given.push_back(code);
         Obj(parameter).setValue(property.Value());
     });
 }

@@ -239,6 +239,28 @@ TEST_F(CustomOutput, AFailingCallDuringTheOutputLeavesTheOperationsAsBefore) {
     }
 }
 
+// Two stored settings with one code: the second meets the parameter the output gave for the
+// first, which is not the operation's and goes after the output.
+TEST_F(CustomOutput, TwoStoredSettingsWithOneCodeLeaveNothingBehind) {
+    property("CL4450", 5, korven::Variant(1.5));
+    property("XCL4450", 3, korven::Variant(int32_t{2}));
+    property("CL4451", 5, korven::Variant(0.5));
+    property("ZCL4451", 5, korven::Variant(0.7));
+    d.addOperation("Face",
+                   {0, 0, {parameter(4451, "Finish allowance", korven::Variant(0.2), 2)}, ""});
+    open();
+    session->host->runCommand(3320);
+    EXPECT_TRUE(session->host->core().errors().empty());
+    const std::string nc = ncFile(1);
+    EXPECT_NE(nc.find("(4450 AdditionalCustomSetting_XCL4450 = 2)"), std::string::npos) << nc;
+    EXPECT_NE(nc.find("= 0.7)"), std::string::npos) << "the later setting is written\n" << nc;
+    EXPECT_FALSE(find(0, 4450));
+    const TechParameter *own = find(0, 4451);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->value, korven::Variant(0.2));
+    EXPECT_EQ(own->caption, "Finish allowance");
+}
+
 TEST_F(CustomOutput, PlainAndFullReset) {
     property("CL4450", 5, korven::Variant(2.0));
     d.addProperty(d.millSetup.properties, "Post", 8, korven::Variant("kept by a plain reset"));
