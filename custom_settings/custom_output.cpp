@@ -195,21 +195,23 @@ template <class F> void forEachStoredSetting(korven::IProperties &list, F &&f) {
 // One attempt to give the operation its own parameter back from whatever the number holds now:
 // a parameter of the operation's own type keeps its place and takes its value, hidden flag and
 // caption again; one of another type (the output's) makes way for it. valueWritten tells
-// whether the own value is in.
+// whether the number holds the own value.
 void restoreOnce(korven::ITechnology &technology, const NotedParameter &n, int32_t type,
                  bool &valueWritten) {
-    valueWritten = false;
     korven::Ref<korven::ITechnologyParameter> p;
     if (technology.Exists(korven::Variant(n.number))) {
         p = parameterOf(technology, n.number);
         if (Obj(p).ParameterType() != type) {
+            valueWritten = false;
             technology.Remove(n.number);
             p = nullptr;
         }
     }
     const bool added = !p;
-    if (added)
+    if (added) {
+        valueWritten = false;
         p = technology.Add(n.number, type, n.caption);
+    }
     Obj(p).setValue(n.value);
     valueWritten = true;
     p->setHidden(n.hidden);
