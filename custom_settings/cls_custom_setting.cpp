@@ -2,6 +2,7 @@
 
 #include "custom_settings/custom_settings.h"
 #include "custom_settings/definition_fields.h"
+#include "korven/constants.h"
 #include "korven/variant.h"
 #include "platform/codepage.h"
 #include "platform/number_format.h"
@@ -109,7 +110,9 @@ bool clsCustomSetting::parse(std::string &S) {
         return false;
     if ((valueType_ == eListnv || valueType_ == eListms) && !parseListValues(S))
         return false;
-    value_ = Default();
+    // A list's value is its entry's from the start, so that an untouched list shows its
+    // default entry and stores what that entry writes.
+    value_ = DefaultValue();
     return true;
 }
 
@@ -300,6 +303,19 @@ std::string clsCustomSetting::Default() const {
     if (emsMode_)
         return value_;
     return DefaultByUnit(metricDefault_, inchDefault_);
+}
+
+std::string clsCustomSetting::DefaultValue() const {
+    if (valueType_ == eList && clType_ == korven::krvTechnologyCodeString)
+        return ListItemStr(DefaultPosition(*this));
+    if (valueType_ == eListnv || valueType_ == eListms)
+        return ListNVItemStr(DefaultPosition(*this));
+    return Default();
+}
+
+int16_t DefaultPosition(const clsCustomSetting &s) {
+    const int32_t position = DefinitionValueInteger(s.Default()) + 1;
+    return static_cast<int16_t>(std::clamp<int32_t>(position, -32768, 32767));
 }
 
 std::string clsCustomSetting::TooltipStr() const {

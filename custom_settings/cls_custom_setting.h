@@ -38,6 +38,10 @@ public:
     void SetCSValueFromList(const std::string &sList);
     // By the active document's unit (metric, inch, else empty); its own value in EMS mode.
     std::string Default() const;
+    // The value the default stands for: of a list, the entry at the default's position (its
+    // text for a String list, its own value for a list with entry values; a plain list's value
+    // is the position itself); of any other setting, Default.
+    std::string DefaultValue() const;
     int16_t Tooltip() const { return tooltip_; }
     std::string TooltipStr() const;
     std::string Group() const { return std::to_string(group_); }
@@ -75,5 +79,8 @@ private:
     bool fixed_ = false;
     bool emsMode_ = false;
 };
+
+// The list position (from 1) that a list setting's default names.
+int16_t DefaultPosition(const clsCustomSetting &s);
 
 } // namespace olvek

@@ -13,6 +13,7 @@
 #include "shell/public_document.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace olvek {
@@ -114,12 +115,20 @@ bool isOutputOnly(int32_t code) {
     return false;
 }
 
+bool given(int32_t code) {
+    const auto &numbers = gOutputNotes.given;
+    return std::find(numbers.begin(), numbers.end(), code) != numbers.end();
+}
+
+bool noted(const std::vector<NotedParameter> &parameters, int32_t code) {
+    return std::any_of(parameters.begin(), parameters.end(),
+                       [&](const NotedParameter &n) { return n.number == code; });
+}
+
+// A number the output has given already holds the output's parameter, not the operation's.
 void note(korven::ITechnology &technology, int32_t code) {
-    if (isOutputOnly(code))
+    if (isOutputOnly(code) || given(code) || noted(gOutputNotes.parameters, code))
         return;
-    for (const auto &n : gOutputNotes.parameters)
-        if (n.number == code)
-            return;
     auto p = parameterOf(technology, code);
     NotedParameter n;
     n.number = code;
@@ -183,30 +192,52 @@ template <class F> void forEachStoredSetting(korven::IProperties &list, F &&f) {
     }
 }
 
-// Gives the operation its own parameter back; one that is still there (its removal failed)
-// takes its own type, caption and value again. Each value is written on its own.
+// One attempt to give the operation its own parameter back from whatever the number holds now:
+// a parameter of the operation's own type keeps its place and takes its value, hidden flag and
+// caption again; one of another type (the output's) makes way for it. valueWritten tells
+// whether the number holds the own value.
+void restoreOnce(korven::ITechnology &technology, const NotedParameter &n, int32_t type,
+                 bool &valueWritten) {
+    korven::Ref<korven::ITechnologyParameter> p;
+    if (technology.Exists(korven::Variant(n.number))) {
+        p = parameterOf(technology, n.number);
+        if (Obj(p).ParameterType() != type) {
+            valueWritten = false;
+            technology.Remove(n.number);
+            p = nullptr;
+        }
+    }
+    const bool added = !p;
+    if (added) {
+        valueWritten = false;
+        p = technology.Add(n.number, type, n.caption);
+    }
+    Obj(p).setValue(n.value);
+    valueWritten = true;
+    p->setHidden(n.hidden);
+    if (!added)
+        p->setCaption(n.caption);
+}
+
+// Each parameter is put back on its own, and a refused attempt is made once more, from what
+// the refusal left. Should the own value still not go in, the number is cleared rather than
+// left holding the output's value as if it were the operation's; the refusal is reported.
 void putBack(korven::EveryStep &steps, korven::ITechnology &technology, const NotedParameter &n) {
     const int32_t type = n.type != 0 ? n.type : typeOfValue(n.value);
-    korven::Ref<korven::ITechnologyParameter> p;
-    bool added = false;
-    steps.run([&] {
-        if (technology.Exists(korven::Variant(n.number))) {
-            if (Obj(parameterOf(technology, n.number)).ParameterType() != type)
-                technology.Remove(n.number);
+    constexpr int kAttempts = 2;
+    bool valueWritten = false;
+    std::exception_ptr refused;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        try {
+            restoreOnce(technology, n, type, valueWritten);
+            return;
+        } catch (const korven::HostError &) {
+            refused = std::current_exception();
         }
-        if (technology.Exists(korven::Variant(n.number))) {
-            p = parameterOf(technology, n.number);
-        } else {
-            p = technology.Add(n.number, type, n.caption);
-            added = true;
-        }
-    });
-    if (!p)
-        return;
-    steps.run([&] { p->setValue(n.value); });
-    steps.run([&] { p->setHidden(n.hidden); });
-    if (!added)
-        steps.run([&] { p->setCaption(n.caption); });
+    }
+    steps.run([&] { std::rethrow_exception(refused); });
+    if (!valueWritten)
+        korven::resumeNext([&] { technology.Remove(n.number); });
 }
 
 } // namespace
@@ -243,9 +274,8 @@ void AddCustomClParams(const korven::Ref<korven::IOperation> &operation) {
         } else {
             parameter = technology->Add(code, type, name);
         }
-        auto &given = gOutputNotes.given;
-        if (std::find(given.begin(), given.end(), code) == given.end())
-            given.push_back(code);
+        if (!given(code))
+            gOutputNotes.given.push_back(code);
         Obj(parameter).setValue(property.Value());
     });
 }
@@ -261,17 +291,20 @@ void RemoveCustomClParams(const korven::Ref<korven::IOperation> &operation) {
     korven::Ref<korven::ITechnology> technology = ours ? notes.technology : nullptr;
     if (!technology)
         steps.run([&] { technology = Obj(operation).Technology(); });
+    // A number the operation had a parameter of is left to the put-back, which keeps the
+    // parameter where it can: nothing of the operation's is removed that might not come back.
     if (ours)
         for (int32_t code : notes.given)
-            steps.run([&] { Obj(technology).Remove(code); });
+            if (!noted(notes.parameters, code))
+                steps.run([&] { Obj(technology).Remove(code); });
     for (int32_t code : kOutputOnlyCodes)
         steps.run([&] {
             if (Obj(technology).Exists(korven::Variant(code)))
                 technology->Remove(code);
         });
-    if (ours)
+    if (ours && technology)
         for (const auto &n : notes.parameters)
-            steps.run([&] { putBack(steps, Obj(technology), n); });
+            putBack(steps, *technology, n);
     steps.rethrowFirst();
 }
 

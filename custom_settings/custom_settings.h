@@ -71,10 +71,11 @@ void GetCustomSettingsFromMachine();
 // "MST3_2" ...), and the other way round.
 std::string JoinCustomTextParts(const std::string &name);
 void SplitCustomTextParts(const std::string &name, const std::string &text);
-// Replace the list's custom-setting properties by the collection's CL settings; read them back
-// (creating settings for keys the collection lacks; with onlyKeys, only the settings of those
-// keys). Without a list nothing happens. A value that cannot be stored refuses the whole store
-// with a message.
+// Replace the list's custom-setting properties by the collection's CL settings (a stored one
+// whose key the collection lacks, never loaded into it, stays); read them back (creating
+// settings for keys the collection lacks; with onlyKeys, only the settings of those keys).
+// Without a list nothing happens. A value that cannot be stored refuses the whole store with a
+// message.
 void SetCustomSettingsToProperties(const korven::Ref<korven::IProperties> &list);
 void GetCustomSettingsFromProperties(const korven::Ref<korven::IProperties> &list,
                                      const std::vector<std::string> &onlyKeys = {});

@@ -18,6 +18,7 @@
 #include "shell/texts.h"
 
 #include <optional>
+#include <string_view>
 
 namespace olvek {
 
@@ -33,6 +34,9 @@ namespace {
 constexpr std::size_t kMaxBlockLength = 298;
 constexpr const char *kCaptionDefExt = "CaptionDefExt.ini";
 
+// A file saved as UTF-8 with this mark at its start is read as UTF-8; any other file is ANSI.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
 // Post files of these machine families carry no definitions.
 constexpr const char *kNoDefinitionFamilies[] = {"K11MSP", "K12MSP", "K13MSP",
                                                  "K14MSP", "K15MSP", "K16MSP"};
@@ -40,6 +44,25 @@ constexpr const char *kNoDefinitionFamilies[] = {"K11MSP", "K12MSP", "K13MSP",
 template <class C> void ensure(std::shared_ptr<C> &collection) {
     if (!collection)
         collection = std::make_shared<C>();
+}
+
+// A block's bytes as text: UTF-8 taken as it stands, a byte that is no valid UTF-8 shown as '?'.
+std::string utf8Text(const std::string &bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+        uint32_t cp = 0;
+        at += platform::nextCodePoint(bytes, at, cp);
+        if (cp == platform::kNoCodePoint)
+            text += '?';
+        else
+            platform::appendCodePoint(text, cp);
+    }
+    return text;
+}
+
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 bool usableDefinitions() {
@@ -205,6 +228,9 @@ bool ScanDefinitionFile(const std::string &path) {
         korven::raiseError(korven::kErrFileNotFound, korven::kRuntimeSource,
                            "File not found: " + path);
     std::string bytes = std::move(*read);
+    const bool utf8 = bytes.starts_with(kUtf8Mark);
+    if (utf8)
+        bytes.erase(0, kUtf8Mark.size());
     ensure(gCustomSettings);
     ensure(gCustomLanguages);
     ensure(gCustomGroups);
@@ -234,26 +260,31 @@ bool ScanDefinitionFile(const std::string &path) {
 
     bool collecting = false;
     std::string text;
+    // The block's length in characters: in a UTF-8 file a character may take several bytes.
+    std::size_t characters = 0;
     // Up to L - 1, so that a closing pair made by the file's last two bytes is seen.
     for (std::size_t j = 2; j + 1 <= L; ++j) {
         if (plus(j - 1) && plus(j)) {
             text.clear();
+            characters = 0;
             collecting = true;
             ++j;
         }
         if (collecting && plus(j) && plus(j + 1)) {
             collecting = false;
-            std::string block = platform::ansiToUtf8(text);
+            std::string block = utf8 ? utf8Text(text) : platform::ansiToUtf8(text);
             // A refused block leaves its closing pair to open the next one.
             if (ParseDefinitionBlock(block))
                 ++j;
         }
         if (collecting) {
-            if (text.size() == kMaxBlockLength) {
+            const bool continuation = utf8 && isContinuationByte(at(j));
+            if (!continuation && characters == kMaxBlockLength) {
                 collecting = false;
                 text.clear();
             } else {
                 text += at(j);
+                characters += continuation ? 0 : 1;
             }
         }
     }

@@ -161,6 +161,8 @@ frm_CustMachineSetup::frm_CustMachineSetup() : Form("frm_CustMachineSetup") {
 
 // The preparation of every NC output runs first, so that the dialog shows what the output would
 // derive; it skips the automatic work coordinates, which merely opening the dialog must not make.
+// Should the preparation fail, the user is told and still reaches the settings, which may be
+// what mends it.
 void frm_CustMachineSetup::Form_Load() {
     NewCustomSettingCollections();
     CenterForm(*this);
@@ -168,7 +170,7 @@ void frm_CustMachineSetup::Form_Load() {
     TranslateForm(*this);
     std::string postName;
     const bool found = LoadCustomSettingDefinitions(postName);
-    DoPostOut_CommandRun(1);
+    Reported([] { DoPostOut_CommandRun(1); });
     checkBlockformSettings();
     if (!found)
         CreateFallbackSettings();
@@ -234,16 +236,8 @@ void frm_CustMachineSetup::CreateFallbackSettings() {
 }
 
 void frm_CustMachineSetup::RestoreDefaults() {
-    for (auto &item : *gCustomSettings) {
-        clsCustomSetting &s = *item;
-        const int16_t position = DefaultPosition(s);
-        if (s.ValueType() == eList && s.CLType() == korven::krvTechnologyCodeString)
-            s.setCSValue(s.ListItemStr(position));
-        else if (s.ValueType() == eListnv || s.ValueType() == eListms)
-            s.setCSValue(s.ListNVItemStr(position));
-        else
-            s.setCSValue(s.Default());
-    }
+    for (auto &item : *gCustomSettings)
+        item->setCSValue(item->DefaultValue());
     ApplyBlockform();
     ShowGroupPage();
 }

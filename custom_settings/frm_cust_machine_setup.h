@@ -82,7 +82,5 @@ std::shared_ptr<clsCustomSetting> GetMaster(int16_t subgroup);
 // The position from 0 of the master's value among its list entries; 0 when it matches none. A
 // fixed master first takes its default.
 int16_t GetIndexOfMaster(clsCustomSetting &m);
-// The list position (from 1) that a list setting's default names.
-int16_t DefaultPosition(const clsCustomSetting &s);
 
 } // namespace olvek

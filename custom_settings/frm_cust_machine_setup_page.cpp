@@ -37,14 +37,8 @@ bool isStringCode(const clsCustomSetting &s) {
 
 // A fixed list setting always shows its default entry.
 void TakeFixedDefault(clsCustomSetting &s) {
-    if (!s.isFixed())
-        return;
-    if (s.ValueType() == eList && isStringCode(s))
-        s.setCSValue(s.ListItemStr(DefaultPosition(s)));
-    else if (s.ValueType() == eList)
-        s.setCSValue(s.Default());
-    else if (isNvList(s.ValueType()))
-        s.setCSValue(s.ListNVItemStr(DefaultPosition(s)));
+    if (s.isFixed())
+        s.setCSValue(s.DefaultValue());
 }
 
 // Sub-group number -> the last setting in collection order whose master groups hold it.
@@ -77,11 +71,6 @@ bool IsShown(clsCustomSetting &s, const MasterIndex &masters,
 }
 
 } // namespace
-
-int16_t DefaultPosition(const clsCustomSetting &s) {
-    const int32_t position = DefinitionValueInteger(s.Default()) + 1;
-    return static_cast<int16_t>(std::clamp<int32_t>(position, -32768, 32767));
-}
 
 std::shared_ptr<clsCustomSetting> GetMaster(int16_t subgroup) {
     std::shared_ptr<clsCustomSetting> master;

@@ -120,6 +120,12 @@ korven::Ref<korven::IProperties> setupProperties() {
     return list;
 }
 
+// The setting a stored property carries: its name less the prefix's length.
+std::string storedKey(const std::string &name) {
+    const std::size_t prefixLength = std::string(kCustomSettingPropertyPrefix).size();
+    return name.size() > prefixLength ? name.substr(prefixLength) : "";
+}
+
 } // namespace
 
 // The lathe setup is chosen by the setup kind in both directions, so that what is loaded from
@@ -139,18 +145,22 @@ void SetCustomSettingsToMachine() {
     }
 }
 
+// A property list that cannot be read is an error here, not an empty list: a caller that went
+// on would take the stored settings for absent and store its defaults over them.
 void GetCustomSettingsFromMachine() {
     auto doc = ActiveDocument();
     const int32_t kind = Obj(doc).MachineSetupType();
     if (kind == korven::krvMachineSetupTypeOther)
-        GetCustomSettingsFromProperties(setupProperties());
+        GetCustomSettingsFromProperties(Obj(Obj(doc).OtherMachineSetup()).Properties());
     if (kind == korven::krvMachineSetupTypeMill) {
-        GetCustomSettingsFromProperties(setupProperties());
-        loadFields(Obj(Obj(doc).MillMachineSetup()), kMillNumbers);
+        auto setup = Obj(doc).MillMachineSetup();
+        GetCustomSettingsFromProperties(Obj(setup).Properties());
+        loadFields(*setup, kMillNumbers);
     }
     if (kind == korven::krvMachineSetupTypeLathe) {
-        GetCustomSettingsFromProperties(setupProperties());
-        loadFields(Obj(Obj(doc).LatheMachineSetup()), kLatheNumbers);
+        auto setup = Obj(doc).LatheMachineSetup();
+        GetCustomSettingsFromProperties(Obj(setup).Properties());
+        loadFields(*setup, kLatheNumbers);
     }
 }
 
@@ -253,10 +263,12 @@ void SetCustomSettingsToProperties(const korven::Ref<korven::IProperties> &list)
         throw;
     }
     // The new settings are all in: what is left over of the old ones goes, from the back so the
-    // positions ahead stay valid.
+    // positions ahead stay valid. A stored setting whose key the collection does not hold was
+    // never loaded into it (a load that failed, or none), so it is not the store's to remove.
     for (int32_t i = oldCount; i >= 1; --i) {
         const std::string name = Obj(list->Item(korven::Variant(i))).Name();
-        if (name.find(kCustomSettingPropertyPrefix) == std::string::npos)
+        if (name.find(kCustomSettingPropertyPrefix) == std::string::npos ||
+            !CollectionHasKey(gCustomSettings, storedKey(name)))
             continue;
         const auto found = byName.find(name);
         if (found != byName.end() && stored[found->second].kept &&
@@ -288,13 +300,12 @@ void GetCustomSettingsFromProperties(const korven::Ref<korven::IProperties> &lis
                std::any_of(onlyKeys.begin(), onlyKeys.end(),
                            [&](const std::string &k) { return UpperText(k) == UpperText(key); });
     };
-    const std::size_t prefixLength = std::string(kCustomSettingPropertyPrefix).size();
     for (int32_t i = list->Count(); i >= 1; --i) {
         auto property = list->Item(korven::Variant(i));
         const std::string name = Obj(property).Name();
         if (name.find(kCustomSettingPropertyPrefix) == std::string::npos)
             continue;
-        const std::string key = name.size() > prefixLength ? name.substr(prefixLength) : "";
+        const std::string key = storedKey(name);
         if (key.empty() || !wanted(key))
             continue;
         const std::string text = propertyText(property->Value());

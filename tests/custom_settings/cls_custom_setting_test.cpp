@@ -48,7 +48,7 @@ TEST_F(CustomSetting, TheExampleLineDefinesAListWithEntryValues) {
     EXPECT_EQ(s.TooltipStr(), "Text 21");
     EXPECT_EQ(s.MetricDefault(), "1");
     EXPECT_EQ(s.InchDefault(), "1");
-    EXPECT_EQ(s.CSValue(), "1");
+    EXPECT_EQ(s.CSValue(), "MIST") << "the value of the default's entry";
     EXPECT_EQ(s.ListCount(), 3);
     EXPECT_EQ(s.ListItem(3), 32);
     EXPECT_EQ(s.ListItemStr(1), "Text 30");
@@ -355,7 +355,7 @@ TEST_F(CustomSetting, ValueFromAListText) {
         {"1,10", " 10", "10"}, // 10 stands as a word of its own, 1 only inside it
         {"10,1", " 10", "10"},
         {"1,10", "1 G10", "1"},
-        {"1,10", "X", "0"}, // nothing occurs: the value stays
+        {"1,10", "X", "1"}, // nothing occurs: the value (the default entry's) stays
         {"FLOOD,MIST,OFF", "coolant mist", "MIST"},
         {"FLOOD,MIST,OFF", "MIST OFF", "OFF"},
     };

@@ -5,10 +5,14 @@
 #include "host_sim/simulation_parts.h"
 #include "korven/constants.h"
 #include "korven/features.h"
+#include "platform/ui/user_actions.h"
 #include "platform/ui/windows.h"
 #include "shell/registry_setting.h"
+#include "tests/fuzz/fuzz_person.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace cstest {
 namespace {
@@ -63,7 +67,7 @@ TEST_F(SetupDialog, LoadShowsThePostAndTheStoredValues) {
         EXPECT_EQ(d.BlockformMode, 2) << "the later word wins";
         EXPECT_TRUE(d.btn_Blockform.Visible());
         EXPECT_TRUE(d.btn_EMSsetting.Visible());
-        EXPECT_EQ(page(d), (Texts{"Mode: []", "Depth: 4.25", "Description: " + value("CL4948")}));
+        EXPECT_EQ(page(d), (Texts{"Mode: [C]", "Depth: 4.25", "Description: " + value("CL4948")}));
     }).click("btn_cancel");
     olvek::ShowCustMachineSetup();
     EXPECT_TRUE(ui.allAnswered());
@@ -198,7 +202,8 @@ TEST_F(SetupDialog, DefaultRestoresTheDefinitionsUntilSave) {
     post(demoPost({"CL4451|LNV|R|1|11|1|21,22|10,20", "CL4452|I|I|1:2|12|5:7"}));
     dialog([](frm_CustMachineSetup &d) {
         EXPECT_EQ(page(d),
-                  (Texts{"Mode: []", "Depth: 9", "Description: ", "Mode: []", "Depth: 5"}));
+                  (Texts{"Mode: [C]", "Depth: 9", "Description: ", "Mode: [B]", "Depth: 5"}));
+        EXPECT_EQ(value("CL4451"), "20") << "an untouched list holds its default entry's value";
     })
         .click("btn_Default")
         .run([](platform::Form &f) {
@@ -279,6 +284,135 @@ TEST_F(SetupDialog, HostErrorsAreReported) {
     olvek::ShowCustMachineSetup();
     EXPECT_TRUE(ui.allAnswered());
     EXPECT_FALSE(platform::findLoadedForm("frm_CustMachineSetup"));
+}
+
+// The preparation fails (the stock's source chain is gone): the user is told, and the dialog
+// still opens with the definitions and the stored values.
+TEST_F(SetupDialog, AFailingPreparationIsReportedAndTheDialogStillOpens) {
+    int32_t chain = 0;
+    builder = [&](support::DocumentBuilder &b) {
+        chain = b.rectangle("Outline", 0, 0, 40, 30);
+        hostsim::addExtrudedPart(b.data, "Lost", 1, b.data.findGraphic(chain)->chain, 10, 0, chain);
+        b.data.millSetup.wcs.mst10 = "B=2";
+        b.data.millSetup.mss[0] = 4.25;
+        b.property(0, "AdditionalCustomSetting_CL4450", korven::krvPropertyTypeString,
+                   korven::Variant("B"));
+    };
+    post(demoPost({"PostVersion1|BLOCKC"}));
+    host->document()->FeatureChains()->Remove(korven::Variant(chain));
+    ui.expectMsgBox(platform::vbOK, "\"Lost\"");
+    dialog([](frm_CustMachineSetup &d) {
+        EXPECT_TRUE(d.lbl_Post.Enabled());
+        EXPECT_EQ(page(d), (Texts{"Mode: [B]", "Depth: 4.25", "Description: "}));
+    }).click("btn_cancel");
+    olvek::ShowCustMachineSetup();
+    EXPECT_TRUE(ui.allAnswered());
+}
+
+// Whichever host call of the dialog's load is refused once, no stored setting is lost: a load
+// that cannot read the stored settings does not open the dialog, and a dialog that opens saves
+// them as they were. The user saves whenever the dialog opens.
+TEST_F(SetupDialog, EachCallOfTheLoadRefusedOnceLosesNoStoredSetting) {
+    builder = [](support::DocumentBuilder &b) {
+        b.data.millSetup.mss[0] = 4.25;
+        b.property(0, "AdditionalCustomSetting_CL4450", korven::krvPropertyTypeString,
+                   korven::Variant("B"));
+        b.property(0, "AdditionalCustomSetting_CL4451", korven::krvPropertyTypeDouble,
+                   korven::Variant(3.0));
+        b.property(0, "PostOption", korven::krvPropertyTypeString, korven::Variant("x"));
+        b.property(0, "AdditionalCustomSetting_CL4905", korven::krvPropertyTypeString,
+                   korven::Variant("Fanuc"));
+        b.property(0, "AdditionalCustomSetting_CL4948", korven::krvPropertyTypeString,
+                   korven::Variant("Mill | V1"));
+    };
+    const auto stored = [this] {
+        std::string text = "MSS1=" + std::to_string(data().millSetup.mss[0]);
+        for (const auto &p : data().millSetup.properties)
+            text += " " + p.name + "/" + std::to_string(p.type) + "=" + p.value.asText();
+        return text;
+    };
+    post(demoPost());
+    const std::string before = stored();
+    dialog([](frm_CustMachineSetup &) {}).click("btn_Ok");
+    olvek::ShowCustMachineSetup();
+    ASSERT_EQ(stored(), before) << "saved unchanged, the settings stay as they were";
+    // The load's calls, each with the number of calls of its member before it.
+    auto &core = host->core();
+    core.setRecording(true);
+    core.clearCalls();
+    dialog([](frm_CustMachineSetup &) {}).click("btn_cancel");
+    olvek::ShowCustMachineSetup();
+    core.setRecording(false);
+    std::vector<std::pair<std::string, int>> calls;
+    std::map<std::string, int> seen;
+    for (const auto &call : core.calls()) {
+        if (call.starts_with("event "))
+            continue;
+        const std::string member = call.substr(0, std::min(call.find('('), call.find(" = ")));
+        calls.emplace_back(member, seen[member]++);
+    }
+    ASSERT_GT(calls.size(), 20u);
+
+    // Answers every message with OK and saves the dialog whenever it opens.
+    struct SavingUser : fuzz::ClosingPerson {
+        int opened = 0;
+        Texts messages;
+        void showModal(platform::Form &form) override {
+            ++opened;
+            auto &d = dynamic_cast<frm_CustMachineSetup &>(form);
+            platform::userClick(d, d.btn_Ok);
+            if (d.Visible())
+                platform::userClick(d, d.btn_cancel);
+        }
+        int32_t messageBox(const platform::MessageBoxRequest &request) override {
+            messages.push_back(request.prompt);
+            return platform::vbOK;
+        }
+    };
+    // Where the dialog reads its stored settings: the last reading of the property list, the
+    // document and setup asked for just before it, the first property read after it.
+    std::set<std::size_t> readingStored;
+    std::size_t list = calls.size();
+    for (std::size_t k = 0; k < calls.size(); ++k)
+        if (calls[k].first == "IMillSetup.Properties")
+            list = k;
+    ASSERT_LT(list, calls.size());
+    readingStored.insert(list);
+    for (const char *member : {"IApplication.ActiveDocument", "IDocument.MillMachineSetup"})
+        for (std::size_t k = list; k-- > 0;)
+            if (calls[k].first == member) {
+                readingStored.insert(k);
+                break;
+            }
+    for (std::size_t k = list; k < calls.size(); ++k)
+        if (calls[k].first == "IProperties.Item") {
+            readingStored.insert(k);
+            break;
+        }
+    ASSERT_EQ(readingStored.size(), 4u);
+    for (std::size_t k = 0; k < calls.size(); ++k) {
+        const auto &[member, skip] = calls[k];
+        SCOPED_TRACE(member + " #" + std::to_string(skip));
+        post(demoPost());
+        auto user = std::make_shared<SavingUser>();
+        platform::setUiDriver(user);
+        core.failOn(member, hostsim::kErrHostFail, "refused", skip, 1);
+        bool told = false;
+        try {
+            olvek::ShowCustMachineSetup();
+        } catch (const korven::HostError &) {
+            told = true;
+        }
+        core.clearFailures();
+        platform::setUiDriver(
+            std::shared_ptr<platform::UiDriver>(&ui, [](platform::UiDriver *) {}));
+        EXPECT_EQ(stored(), before);
+        EXPECT_TRUE(told || !user->messages.empty() || user->opened == 1);
+        if (readingStored.count(k)) {
+            EXPECT_EQ(user->opened, 0) << "the stored settings were not read";
+            EXPECT_EQ(user->messages, Texts{"refused"});
+        }
+    }
 }
 
 TEST_F(SetupDialog, ExtendedSettingsFromTheButton) {

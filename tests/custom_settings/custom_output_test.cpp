@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace cstest {
 namespace {
@@ -236,6 +237,142 @@ TEST_F(CustomOutput, AFailingCallDuringTheOutputLeavesTheOperationsAsBefore) {
         const bool told = std::any_of(errors.begin(), errors.end(),
                                       [&](const auto &e) { return e.where == cleanUp; });
         EXPECT_TRUE(same || (calls[k].inCleanUp && told)) << difference;
+    }
+}
+
+// Two stored settings with one code: the second meets the parameter the output gave for the
+// first, which is not the operation's and goes after the output.
+TEST_F(CustomOutput, TwoStoredSettingsWithOneCodeLeaveNothingBehind) {
+    property("CL4450", 5, korven::Variant(1.5));
+    property("XCL4450", 3, korven::Variant(int32_t{2}));
+    property("CL4451", 5, korven::Variant(0.5));
+    property("ZCL4451", 5, korven::Variant(0.7));
+    d.addOperation("Face",
+                   {0, 0, {parameter(4451, "Finish allowance", korven::Variant(0.2), 2)}, ""});
+    open();
+    session->host->runCommand(3320);
+    EXPECT_TRUE(session->host->core().errors().empty());
+    const std::string nc = ncFile(1);
+    EXPECT_NE(nc.find("(4450 AdditionalCustomSetting_XCL4450 = 2)"), std::string::npos) << nc;
+    EXPECT_NE(nc.find("= 0.7)"), std::string::npos) << "the later setting is written\n" << nc;
+    EXPECT_FALSE(find(0, 4450));
+    const TechParameter *own = find(0, 4451);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->value, korven::Variant(0.2));
+    EXPECT_EQ(own->caption, "Finish allowance");
+}
+
+// After the output the operation's own parameters come back whichever call of the put-back is
+// refused once: the own parameter of another type (4450, which the output replaced) and the one
+// of the same type (4451, which the output only gave its value). What the output gave alone
+// goes, or the refusal is reported.
+class PutBack : public CustomOutput {
+protected:
+    PutBack() {
+        property("CL4450", 5, korven::Variant(2.5));
+        property("CL4451", 5, korven::Variant(0.5));
+        property("CL4905", 8, korven::Variant("Fanuc"));
+        d.addOperation("Contour", {0,
+                                   0,
+                                   {parameter(4450, "Mine", korven::Variant(int32_t{9}), 1, true),
+                                    parameter(4451, "Finish allowance", korven::Variant(0.2), 2)},
+                                   ""});
+    }
+    // A fresh document whose operation the output has just written; the host hands the same
+    // operation to the clean-up.
+    korven::Ref<korven::IOperation> written() {
+        open();
+        auto op = session->host->document()->Operations()->Item(korven::Variant(1));
+        olvek::AddCustomClParams(op);
+        return op;
+    }
+    // The operation's parameters by number and the stored settings, as text.
+    std::string state() {
+        hostsim::TechnologyData byNumber = data().operations[0].technology;
+        std::sort(
+            byNumber.parameters.begin(), byNumber.parameters.end(),
+            [](const TechParameter &a, const TechParameter &b) { return a.number < b.number; });
+        return Parameters(byNumber) + "| " + storedSettings();
+    }
+    std::string storedSettings() {
+        std::string text;
+        for (const auto &p : data().millSetup.properties)
+            text += p.name + "=" + p.value.asText() + " ";
+        return text;
+    }
+    // The members the put-back calls, each with the number of its calls before.
+    std::vector<std::pair<std::string, int>> putBackCalls() {
+        auto op = written();
+        auto &core = session->host->core();
+        core.setRecording(true);
+        core.clearCalls();
+        olvek::RemoveCustomClParams(op);
+        core.setRecording(false);
+        std::vector<std::pair<std::string, int>> calls;
+        std::map<std::string, int> seen;
+        for (const auto &call : core.calls()) {
+            const std::string member = call.substr(0, std::min(call.find('('), call.find(" = ")));
+            calls.emplace_back(member, seen[member]++);
+        }
+        return calls;
+    }
+};
+
+TEST_F(PutBack, EachCallRefusedOnceLeavesTheOwnValues) {
+    open();
+    const std::string before = state();
+    const auto calls = putBackCalls();
+    ASSERT_GT(calls.size(), 10u);
+    for (const auto &[member, skip] : calls) {
+        SCOPED_TRACE(member + " #" + std::to_string(skip));
+        auto op = written();
+        session->host->core().failOn(member, hostsim::kErrHostFail, "refused", skip, 1);
+        bool reported = false;
+        try {
+            olvek::RemoveCustomClParams(op);
+        } catch (const korven::HostError &) {
+            reported = true;
+        }
+        session->host->core().clearFailures();
+        const TechParameter *mine = find(0, 4450);
+        const TechParameter *allowance = find(0, 4451);
+        ASSERT_TRUE(mine && allowance) << state();
+        EXPECT_EQ(Parameters({0, 0, {*mine, *allowance}, ""}),
+                  "4450/1/Mine/9/hidden 4451/2/Finish allowance/0.2 ");
+        EXPECT_EQ(storedSettings(), before.substr(before.find("| ") + 2));
+        EXPECT_TRUE(state() == before || reported) << state();
+    }
+}
+
+// A put-back the host keeps refusing is reported; the operation's number then holds its own
+// value or nothing, never the output's.
+TEST_F(PutBack, ARefusalThatLastsIsReportedAndLeavesNoOutputValue) {
+    struct Case {
+        const char *member;
+        const char *mine;      // what 4450 holds afterwards ("" for nothing)
+        const char *allowance; // what 4451 holds afterwards
+    };
+    const Case cases[] = {
+        {"ITechnology.Exists", "", ""},
+        {"ITechnology.Item", "", ""},
+        {"ITechnologyParameter.ParameterType", "", ""},
+        {"ITechnology.Add", "", "0.2"},
+        {"ITechnologyParameter.Value", "", ""},
+        {"ITechnologyParameter.Hidden", "9", "0.2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.member);
+        auto op = written();
+        session->host->core().failOn(c.member, hostsim::kErrHostFail, "refused");
+        EXPECT_THROW(olvek::RemoveCustomClParams(op), korven::HostError);
+        session->host->core().clearFailures();
+        const auto value = [&](int32_t number) {
+            const TechParameter *p = find(0, number);
+            return p ? p->value.asText() : std::string();
+        };
+        EXPECT_EQ(value(4450), c.mine);
+        EXPECT_EQ(value(4451), c.allowance);
+        EXPECT_FALSE(find(0, 4905));
     }
 }
 

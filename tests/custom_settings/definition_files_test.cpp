@@ -149,9 +149,47 @@ TEST_F(DefinitionFiles, UsableDefinitions) {
     }
 }
 
-TEST_F(DefinitionFiles, WindowsBytesBecomeText) {
-    scan("++Lang1|K\xFChlung|Arrosage++ ");
-    EXPECT_EQ(english("L1"), "K\xC3\xBChlung");
+// A file is ANSI unless it starts with UTF-8's byte-order mark; then it is read as UTF-8, its
+// blocks counted in characters, and a byte that is no UTF-8 shows as '?'.
+TEST_F(DefinitionFiles, AnsiFilesAndFilesMarkedAsUtf8) {
+    const std::string mark = "\xEF\xBB\xBF";
+    std::string u298, u299;
+    for (int i = 0; i < 292; ++i)
+        u298 += "\xC3\xBC";
+    u299 = u298 + "\xC3\xBC";
+    struct Case {
+        const char *name;
+        std::string bytes;
+        Texts defined; // of L1, L2
+        std::string english;
+    };
+    const Case cases[] = {
+        {"ANSI", "++Lang1|K\xFChlung|Arrosage++ ", {"L1"}, "K\xC3\xBChlung"},
+        {"UTF-8 without the mark stays ANSI",
+         "++Lang1|K\xC3\xBChlung++ ",
+         {"L1"},
+         "K\xC3\x83\xC2\xBChlung"},
+        {"UTF-8 with the mark",
+         mark + "++Lang1|K\xC3\xBChlung|Arrosage++ ",
+         {"L1"},
+         "K\xC3\xBChlung"},
+        {"beyond Windows-1252",
+         mark + "++Lang1|\xE2\x89\xA4 70 bar++",
+         {"L1"},
+         "\xE2\x89\xA4 70 bar"},
+        {"a byte that is no UTF-8", mark + "++Lang1|K\xFChlung++ ", {"L1"}, "K?hlung"},
+        {"298 characters of two bytes each", mark + "++Lang1|" + u298 + "++", {"L1"}, u298},
+        {"299 characters are dropped", mark + "++Lang1|" + u299 + "++Lang2|C++", {"L2"}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        olvek::NewCustomSettingCollections();
+        scan(c.bytes);
+        EXPECT_EQ(languages({"L1", "L2"}), c.defined);
+        if (!c.english.empty()) {
+            EXPECT_EQ(english("L1"), c.english);
+        }
+    }
 }
 
 TEST_F(DefinitionFiles, AFileThatCannotBeReadGoesToTheCaller) {

@@ -101,6 +101,39 @@ TEST_F(SetupPage, AChoiceIsStoredByKeyCodeTypeAndValueType) {
     }
 }
 
+// An untouched list shows the entry at its default's position and saves what that entry
+// writes, whether or not the entries' values start at 0.
+TEST_F(SetupPage, AnUntouchedListShowsItsDefaultEntryAndSavesItsValue) {
+    struct Case {
+        const char *line;
+        const char *shown;
+        korven::Variant saved;
+    };
+    const Case cases[] = {
+        {"CL4460|LNV|I|1|15|0|21,22,23|9,8,88", "Mode: [A]", korven::Variant(int32_t{9})},
+        {"CL4460|LNV|I|1|15|2|21,22,23|9,8,88", "Mode: [C]", korven::Variant(int32_t{88})},
+        {"CL4460|LNV|I|1|15|1|21,22,23|0,1,2", "Mode: [B]", korven::Variant(int32_t{1})},
+        {"CL4460|LNV|R|1|15|1|21,22,23|2.5,5,7.5", "Mode: [B]", korven::Variant(5.0)},
+        {"CL4460|LMS|S|1|15|2|21,22,23|x,y,z", "Mode: [C]", korven::Variant("z")},
+        {"CL4460|L|S|1|15|1|21,22,23", "Mode: [B]", korven::Variant("B")},
+        {"CL4460|L|I|1|15|2|21,22,23", "Mode: [C]", korven::Variant(int32_t{2})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        open({c.line});
+        dialog([&](frm_CustMachineSetup &d) {
+            EXPECT_EQ(page(d), Texts{c.shown});
+        }).click("btn_Ok");
+        olvek::ShowCustMachineSetup();
+        const hostsim::PropertyData *saved = nullptr;
+        for (const auto &p : host->document()->data().millSetup.properties)
+            if (p.name == "AdditionalCustomSetting_CL4460")
+                saved = &p;
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->value, c.saved);
+    }
+}
+
 TEST_F(SetupPage, ShowingAValueListOfTextsKeepsItsValue) {
     storedText("CL4450", "y");
     open({"CL4450|LNV|S|1|15|0|21,22|x,y"});

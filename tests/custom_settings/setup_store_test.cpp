@@ -112,6 +112,7 @@ TEST_F(SetupStore, PropertiesByClTypeAndBack) {
     data().addProperty(data().otherSetup.properties, "Machine", 8, korven::Variant("keep"));
     data().addProperty(data().otherSetup.properties, "OldAdditionalCustomSetting_CL9", 8,
                        korven::Variant("gone"));
+    olvek::GetCustomSettingsFromMachine();
     set("CL4450", "2.5");
     set("CL4451", "3.5");
     set("CL4452", "12,5");
@@ -168,6 +169,23 @@ TEST_F(SetupStore, PropertiesOfUnknownKeysBecomeSettings) {
     olvek::SetCustomSettingsToMachine();
     EXPECT_EQ(property(1, "AdditionalCustomSetting_CL4460")->type, 5);
     EXPECT_EQ(property(1, "AdditionalCustomSetting_CL4460")->value, korven::Variant(7.0));
+}
+
+// A stored setting the collection never loaded (its load failed, or there was none) is not the
+// store's to remove; one it loaded is replaced.
+TEST_F(SetupStore, AStoreKeepsStoredSettingsItNeverLoaded) {
+    ASSERT_TRUE(define("CL4450|R|R|1|5|0"));
+    setup(1);
+    auto &list = data().millSetup.properties;
+    data().addProperty(list, "AdditionalCustomSetting_CL4451", 3, korven::Variant(int32_t{3}));
+    data().addProperty(list, "AdditionalCustomSetting_CL4450", 5, korven::Variant(1.0));
+    data().addProperty(list, "AdditionalCustomSetting_CL4905", 8, korven::Variant("Fanuc"));
+    set("CL4450", "2");
+    olvek::SetCustomSettingsToMachine();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(property(1, "AdditionalCustomSetting_CL4451")->value, korven::Variant(int32_t{3}));
+    EXPECT_EQ(property(1, "AdditionalCustomSetting_CL4450")->value, korven::Variant(2.0));
+    EXPECT_EQ(property(1, "AdditionalCustomSetting_CL4905")->value, korven::Variant("Fanuc"));
 }
 
 TEST_F(SetupStore, AValueBeyondALongRefusesTheStoreAndKeepsEveryProperty) {
