@@ -32,6 +32,13 @@ int16_t WcsMode() {
     return gIniFile->GetInt("WCS_Mode", 0);
 }
 
+// The mode that applies to a feature: the original system's values need a feature that had one,
+// so a feature without a system takes the default values.
+int16_t WcsModeFor(const Ref<korven::IWorkCoordinate> &previous) {
+    const int16_t mode = WcsMode();
+    return mode == 2 && !previous ? 0 : mode;
+}
+
 // The clearance of the document's machine setup: the lathe setup's in a lathe document, the
 // mill setup's otherwise.
 double SetupRotaryClearance() {
@@ -114,15 +121,16 @@ bool IsYzxOrientation(const WcsFrame &frame) {
 
 namespace {
 
-// The visible planes named planeName (with case) and their frames, in the document's order. A
-// document may hold several planes of one name, so every one is a candidate; the walk ends at a
-// plane that cannot be read, as the search by frame does.
+// The planes named planeName (with case) and their frames, in the document's order. A document
+// may hold several planes of one name, so every one is a candidate; a hidden plane is one too,
+// or its features would get a new system on every run. The walk ends at a plane that cannot be
+// read, as the search by frame does.
 struct PlaneCandidate {
     Ref<korven::IWorkPlane> plane;
     WcsFrame frame;
 };
 
-std::vector<PlaneCandidate> VisiblePlanesNamed(const std::string &planeName) {
+std::vector<PlaneCandidate> PlanesNamed(const std::string &planeName) {
     std::vector<PlaneCandidate> found;
     try {
         auto planes = ActiveDoc().WorkPlanes();
@@ -130,7 +138,7 @@ std::vector<PlaneCandidate> VisiblePlanesNamed(const std::string &planeName) {
         for (int32_t i = 1; i <= count; ++i) {
             auto plane = planes->Item(i);
             auto &p = Obj(plane);
-            if (p.Name() != planeName || !p.Visible())
+            if (p.Name() != planeName)
                 continue;
             found.push_back({plane, WcsFrame{p.X(), p.Y(), p.Z(), p.Ux(), p.Uy(), p.Uz(), p.Vx(),
                                              p.Vy(), p.Vz(), p.Wx(), p.Wy(), p.Wz()}});
@@ -154,7 +162,7 @@ bool SameFrame(const WcsFrame &a, const WcsFrame &b) {
 } // namespace
 
 Ref<korven::IWorkPlane> FindPlaneByFrame(const WcsFrame &frame, const std::string &planeName) {
-    for (const auto &candidate : VisiblePlanesNamed(planeName))
+    for (const auto &candidate : PlanesNamed(planeName))
         if (SameFrame(candidate.frame, frame))
             return candidate.plane;
     return nullptr;
@@ -185,7 +193,7 @@ std::string UniqueWcsName(const std::string &name) {
 
 bool WcsSettingsMatch(const Ref<korven::IWorkCoordinate> &wcs,
                       const Ref<korven::IWorkCoordinate> &previous, bool simultaneous) {
-    const int16_t mode = WcsMode();
+    const int16_t mode = WcsModeFor(previous);
     auto &w = Obj(wcs);
     if (simultaneous) {
         const bool lathe = IsLatheDocument();
@@ -224,7 +232,7 @@ bool WcsSettingsMatch(const Ref<korven::IWorkCoordinate> &wcs,
 
 void ApplyWcsSettings(const Ref<korven::IWorkCoordinate> &wcs,
                       const Ref<korven::IWorkCoordinate> &previous, bool simultaneous) {
-    const int16_t mode = WcsMode();
+    const int16_t mode = WcsModeFor(previous);
     auto &w = Obj(wcs);
     if (simultaneous) {
         w.setRotaryClearance(SetupRotaryClearance());
@@ -312,7 +320,7 @@ Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
     const std::string wanted = (gRotationName.empty() || gUsePlaneName) ? planeName : gRotationName;
     auto wcsList = ActiveDoc().WorkCoordinates();
     // The planes are read once; each system is then compared with them (FindPlaneByFrame's test).
-    const auto candidates = VisiblePlanesNamed(planeName);
+    const auto candidates = PlanesNamed(planeName);
     auto onPlane = [&](korven::IWorkCoordinate &w) {
         if (candidates.empty())
             return false;
@@ -363,9 +371,20 @@ Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
         if (Obj(candidate).Name() == planeName)
             plane = candidate;
     }
-    auto wcs = CreateWcsFromPlane(plane);
-    DebugPrint("SetWc Orientation Set to " + Obj(wcs).Name());
-    ApplyWcsSettings(wcs, previous, simultaneous);
+    // A system whose settings fail would be left in the document with no feature on it: it is
+    // made in an edit block of its own that is rolled back then.
+    auto &doc = ActiveDoc();
+    doc.BeginTransaction();
+    Ref<korven::IWorkCoordinate> wcs;
+    try {
+        wcs = CreateWcsFromPlane(plane);
+        DebugPrint("SetWc Orientation Set to " + Obj(wcs).Name());
+        ApplyWcsSettings(wcs, previous, simultaneous);
+    } catch (const korven::HostError &) {
+        korven::resumeNext([&] { doc.EndTransaction(false); });
+        throw;
+    }
+    doc.EndTransaction(true);
     return wcs;
 }
 
