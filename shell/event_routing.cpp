@@ -163,6 +163,7 @@ void Connect::KrvApp_AfterDocumentClose() {
 void Connect::KrvApp_BeforeQuit() {}
 
 void Connect::document_BeforeDocumentSave() {
+    RemoveFeatureNameMarkers();
     if (gFileLock)
         UnlockFile();
 }
@@ -174,6 +175,7 @@ void Connect::document_BeforeDocumentClose() {
 }
 
 void Connect::document_AfterDocumentSave() {
+    RestoreFeatureNameMarkers();
     if (gFileLock)
         LockFile();
     gFromTemplate = false;
