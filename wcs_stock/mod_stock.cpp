@@ -109,6 +109,8 @@ void CylinderChain(const Ref<korven::IDocument> &doc, korven::ISimulationSolid &
 } // namespace
 
 void CreateStockFeatures() {
+    if (!HasActiveDocument())
+        return;
     auto doc = ActiveDocument();
     auto simulation = Obj(doc).Simulation();
     const int32_t count = Obj(simulation).Count();
