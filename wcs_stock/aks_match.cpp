@@ -15,6 +15,7 @@
 #include "shell/public_document.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace olvek {
@@ -76,13 +77,6 @@ WcsValues MachineValues() {
 bool SameNumbers(korven::IWorkCoordinate &wcs, const WcsValues &v) {
     return wcs.RotateType() == v.rotateType && wcs.StandardNumber() == v.standard &&
            wcs.AdditionalNumber() == v.additional;
-}
-
-void SetValues(korven::IWorkCoordinate &wcs, const WcsValues &v) {
-    wcs.setRotaryClearance(v.clearance);
-    wcs.setRotateType(v.rotateType);
-    wcs.setStandardNumber(v.standard);
-    wcs.setAdditionalNumber(v.additional);
 }
 
 // The frame of the plane a system was made on: its placement without its shifts.
@@ -230,43 +224,79 @@ bool WcsSettingsMatch(const Ref<korven::IWorkCoordinate> &wcs,
     }
 }
 
-void ApplyWcsSettings(const Ref<korven::IWorkCoordinate> &wcs,
-                      const Ref<korven::IWorkCoordinate> &previous, bool simultaneous) {
+namespace {
+
+// What the mode gives a system, read before it is given; a value left unset is not changed.
+struct WcsSettingsToApply {
+    std::optional<double> clearance;
+    std::optional<int32_t> rotateType, standard, additional;
+    const char *trace = nullptr;
+};
+
+WcsSettingsToApply SettingsToApply(const Ref<korven::IWorkCoordinate> &previous,
+                                   bool simultaneous) {
     const int16_t mode = WcsModeFor(previous);
-    auto &w = Obj(wcs);
+    WcsSettingsToApply s;
+    auto all = [&s](const WcsValues &v) {
+        s.clearance = v.clearance;
+        s.rotateType = v.rotateType;
+        s.standard = v.standard;
+        s.additional = v.additional;
+    };
     if (simultaneous) {
-        w.setRotaryClearance(SetupRotaryClearance());
-        w.setRotateType(korven::krvWcsRotateNone);
-        DebugPrint("SetWc Orientation Set WCS Mode 0 Simultan ");
-        return;
+        s.clearance = SetupRotaryClearance();
+        s.rotateType = korven::krvWcsRotateNone;
+        s.trace = "SetWc Orientation Set WCS Mode 0 Simultan ";
+        return s;
     }
     switch (mode) {
     case 0: {
         const int32_t machining = ActiveDoc().MachineType();
         if (machining == korven::krvMachiningModeLathe || machining == korven::krvMachiningModeMill)
-            w.setRotaryClearance(SetupRotaryClearance());
-        w.setRotateType(korven::krvWcsRotatePointAndOrientation);
-        DebugPrint("SetWc Orientation Set WCS Mode 0");
+            s.clearance = SetupRotaryClearance();
+        s.rotateType = korven::krvWcsRotatePointAndOrientation;
+        s.trace = "SetWc Orientation Set WCS Mode 0";
         break;
     }
     case 1:
-        SetValues(w, PlainValues());
-        DebugPrint("SetWc Orientation Set WCS Mode 1");
+        all(PlainValues());
+        s.trace = "SetWc Orientation Set WCS Mode 1";
         break;
     case 2: {
         auto &p = Obj(previous);
-        SetValues(w,
-                  {p.RotaryClearance(), p.RotateType(), p.StandardNumber(), p.AdditionalNumber()});
-        DebugPrint("SetWc Orientation Set WCS Mode 2");
+        all({p.RotaryClearance(), p.RotateType(), p.StandardNumber(), p.AdditionalNumber()});
+        s.trace = "SetWc Orientation Set WCS Mode 2";
         break;
     }
     case 3:
-        SetValues(w, MachineValues());
-        DebugPrint("SetWc Orientation Set WCS Mode 3");
+        all(MachineValues());
+        s.trace = "SetWc Orientation Set WCS Mode 3";
         break;
     default:
         break;
     }
+    return s;
+}
+
+void SetSettings(korven::IWorkCoordinate &w, const WcsSettingsToApply &s) {
+    if (s.clearance)
+        w.setRotaryClearance(*s.clearance);
+    if (s.rotateType)
+        w.setRotateType(*s.rotateType);
+    if (s.standard)
+        w.setStandardNumber(*s.standard);
+    if (s.additional)
+        w.setAdditionalNumber(*s.additional);
+    if (s.trace)
+        DebugPrint(s.trace);
+}
+
+} // namespace
+
+void ApplyWcsSettings(const Ref<korven::IWorkCoordinate> &wcs,
+                      const Ref<korven::IWorkCoordinate> &previous, bool simultaneous) {
+    auto &w = Obj(wcs);
+    SetSettings(w, SettingsToApply(previous, simultaneous));
 }
 
 Ref<korven::IWorkCoordinate> CreateWcsFromPlane(const Ref<korven::IWorkPlane> &plane) {
@@ -371,20 +401,12 @@ Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
         if (Obj(candidate).Name() == planeName)
             plane = candidate;
     }
-    // A system whose settings fail would be left in the document with no feature on it: it is
-    // made in an edit block of its own that is rolled back then.
-    auto &doc = ActiveDoc();
-    doc.BeginTransaction();
-    Ref<korven::IWorkCoordinate> wcs;
-    try {
-        wcs = CreateWcsFromPlane(plane);
-        DebugPrint("SetWc Orientation Set to " + Obj(wcs).Name());
-        ApplyWcsSettings(wcs, previous, simultaneous);
-    } catch (const korven::HostError &) {
-        korven::resumeNext([&] { doc.EndTransaction(false); });
-        throw;
-    }
-    doc.EndTransaction(true);
+    // The settings are read before the system is made: a system whose settings cannot be had
+    // would stay in the document with no feature on it.
+    const WcsSettingsToApply settings = SettingsToApply(previous, simultaneous);
+    auto wcs = CreateWcsFromPlane(plane);
+    DebugPrint("SetWc Orientation Set to " + Obj(wcs).Name());
+    SetSettings(*wcs, settings);
     return wcs;
 }
 

@@ -204,25 +204,35 @@ TEST_F(WcsRunTest, OriginalModeGivesAFeatureWithoutASystemTheDefaultValues) {
     EXPECT_EQ(wcsNames(), (std::vector<std::string>{"G57", "Top", "Front", slotWcs}));
 }
 
-// A system made for a feature whose settings cannot be given to it is taken away again: the
-// feature keeps what it had and the document holds no system that no feature uses.
-TEST_F(WcsRunTest, ANewSystemWhoseSettingsFailIsRemovedAgain) {
-    for (const char *failing : {"IMillSetup.RotaryClearance", "IWorkCoordinate.RotateType"}) {
-        SCOPED_TRACE(failing);
+// A feature whose settings cannot be had gets no new system: the feature keeps what it had and
+// the document holds no system that no feature uses.
+TEST_F(WcsRunTest, NoSystemIsLeftOverWhenTheSettingsFail) {
+    const struct {
+        const char *mode;
+        const char *failing;
+    } cases[] = {
+        {"0", "IMillSetup.RotaryClearance"},     // the default mode's clearance
+        {"2", "IWorkCoordinate.StandardNumber"}, // the original system's numbers
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failing);
         DocBuilder b;
         const int32_t top = b.top();
-        const int32_t pocket = b.feature(kChain, "Pocket", top);
+        const int32_t front = b.front();
+        const int32_t g57 = b.wcs("G57", front, 2, 57, 3);
+        const int32_t pocket = b.feature(kChain, "Pocket", top, g57);
         b.op("Pocket op", pocket);
         open(b);
+        setting("WCS_Mode", c.mode);
         host->core().clearFailures();
-        host->core().failOn(failing);
+        host->core().failOn(c.failing);
         ui->expectMsgBox(platform::vbOK, "Error! Please check plane of feature: Pocket");
 
         olvek::CreateWorkCoordinates();
 
         EXPECT_TRUE(ui->allAnswered());
-        EXPECT_EQ(wcsNames(), std::vector<std::string>{});
-        EXPECT_EQ(wcsOfFeature(pocket), "");
+        EXPECT_EQ(wcsNames(), std::vector<std::string>{"G57"});
+        EXPECT_EQ(wcsOfFeature(pocket), "G57");
         EXPECT_EQ(doc->openTransactions(), 0);
     }
 }
