@@ -41,14 +41,17 @@ void FillList(platform::ComboBox &combo, std::initializer_list<const char *> ite
 
 // A whole number typed in the user's format, rounded half to even; nothing when the text is no
 // number or the number does not fit 16 bits.
+// Whether a number rounded half to even is a 16-bit integer, as the dialog's numbers are stored.
+bool FitsSixteenBits(double value) {
+    const double rounded = std::nearbyint(value);
+    return rounded >= -32768 && rounded <= 32767;
+}
+
 std::optional<int16_t> SmallInteger(const std::string &text) {
     const auto value = platform::parseUserReal(text);
-    if (!value)
+    if (!value || !FitsSixteenBits(*value))
         return std::nullopt;
-    const double rounded = std::nearbyint(*value);
-    if (rounded < -32768 || rounded > 32767)
-        return std::nullopt;
-    return static_cast<int16_t>(rounded);
+    return static_cast<int16_t>(std::nearbyint(*value));
 }
 
 int16_t IntegerOf(const std::string &text) {
@@ -63,8 +66,7 @@ int16_t IntegerOf(const std::string &text) {
 // The number of a template field as the engine reads it (its leading number), when that fits
 // the 16 bits of a work offset number.
 bool FitsWorkOffsetNumber(const std::string &text) {
-    const double rounded = std::nearbyint(platform::parseFixedReal(text));
-    return rounded >= -32768 && rounded <= 32767;
+    return FitsSixteenBits(platform::parseFixedReal(text));
 }
 
 // A clearance as the field holds it: a point as the decimal separator (a typed comma becomes
@@ -411,7 +413,7 @@ bool frmWCS::FieldsValid() {
                 return Refuse(*box, spindle + WCNumbers_label(i).Caption() + kWholeNumber);
         // The file keeps the offset as a whole 16-bit number.
         const auto offset = platform::parseUserReal(ZOffset(i).Text());
-        if (!offset || !(std::nearbyint(*offset) >= -32768 && std::nearbyint(*offset) <= 32767))
+        if (!offset || !FitsSixteenBits(*offset))
             return Refuse(ZOffset(i), spindle + ZOffset_label(i).Caption() +
                                           ": a number from -32768 to 32767, please.");
     }
