@@ -76,7 +76,7 @@ Ref<korven::IDocument> ActiveDocument() {
 }
 
 bool HasActiveDocument() {
-    return korven::valueOr(false, [] { return gHostApp && gHostApp->ActiveDocument() != nullptr; });
+    return Obj(gHostApp).ActiveDocument() != nullptr;
 }
 
 // --- named things
