@@ -148,6 +148,8 @@ void SortInsideEditBlock(const Ref<korven::IDocument> &document, const clsSortPa
 } // namespace
 
 void SortOpCommand() {
+    if (!HasActiveDocument())
+        return;
     if (Obj(CurrentGroup()).Count() == 0) {
         platform::MsgBox(GetText(kGroupOperationsText), platform::vbOKOnly);
         return;

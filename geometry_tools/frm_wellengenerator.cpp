@@ -9,6 +9,7 @@
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
 #include "shell/public.h"
+#include "shell/public_document.h"
 #include "shell/public_forms.h"
 #include "shell/texts.h"
 
@@ -288,6 +289,8 @@ void frmWellengenerator::btn_Cancel_Click() {
 }
 
 void ShowShaftGenerator() {
+    if (!HasActiveDocument())
+        return;
     platform::makeForm<frmWellengenerator>()->Show(platform::vbModal);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/number_format.h"
 #include "platform/registry.h"
 #include "platform/ui/form.h"
+#include "shell/feature_name_hi.h"
 #include "shell/file_lock.h"
 #include "shell/globals.h"
 #include "shell/ini_file.h"
@@ -182,6 +183,8 @@ void Connect::OnDisconnection(korven::ext_DisconnectMode removeMode,
     // A move still following the cursor is taken back while the host and its document are there;
     // unloading its window alone would leave the edit block open.
     steps.run([] { CancelDynamicMove(); });
+    // The marks of selected features would stay in the document for good once nothing watches.
+    steps.run([] { StopFeatureNameHighlight(); });
     if (HostCompatible) {
         steps.run([&] {
             auto bar = korven::query<korven::IBar>(AddInToolbar);

@@ -144,6 +144,7 @@ void Connect::KrvApp_AfterDocumentClose() {
 void Connect::KrvApp_BeforeQuit() {}
 
 void Connect::document_BeforeDocumentSave() {
+    RemoveFeatureNameMarkers();
     if (gFileLock)
         UnlockFile();
 }
@@ -155,6 +156,7 @@ void Connect::document_BeforeDocumentClose() {
 }
 
 void Connect::document_AfterDocumentSave() {
+    RestoreFeatureNameMarkers();
     if (gFileLock)
         LockFile();
     gFromTemplate = false;

@@ -35,6 +35,16 @@ void StopFeatureNameHighlight() {
     EndWatcher();
 }
 
+void RemoveFeatureNameMarkers() {
+    if (gFeatureNameWatcher)
+        gFeatureNameWatcher->RemoveAllMarkers();
+}
+
+void RestoreFeatureNameMarkers() {
+    if (gFeatureNameWatcher)
+        gFeatureNameWatcher->RestoreMarkers();
+}
+
 void ReleaseFeatureNameHighlight() {
     gFeatureNameWatcher.reset();
     gFeatureNameHI = false;

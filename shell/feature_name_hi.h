@@ -19,6 +19,11 @@ void StartFeatureNameHighlight();
 // Ends the watcher, taking its marks off the names of the features it holds.
 void StopFeatureNameHighlight();
 
+// A saved document keeps the names as the user gave them: the marks come off before the host
+// writes the file and go back on the features still selected afterwards.
+void RemoveFeatureNameMarkers();
+void RestoreFeatureNameMarkers();
+
 // Drops the watcher without touching the document, and clears the switches: for a fresh state
 // of the add-in, when the document may be gone.
 void ReleaseFeatureNameHighlight();

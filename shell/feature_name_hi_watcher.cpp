@@ -110,22 +110,35 @@ void clsFeatureNameHI::RemoveMarker(const korven::Ref<korven::IFeature> &feature
     });
 }
 
-void clsFeatureNameHI::RemoveAllMarkers() {
+template <class F> void clsFeatureNameHI::ForEachHeldFeature(bool onlySelected, F &&action) {
     int32_t count = 0;
     korven::resumeNext([&] { count = HighlightSet ? HighlightSet->Count() : 0; });
     for (int32_t n = 1; n <= count; ++n) {
         korven::Ref<korven::IUnknown> item;
         korven::resumeNext([&] { item = Obj(HighlightSet).Item(n); });
+        if (!item)
+            continue;
+        if (onlySelected &&
+            !korven::valueOr(false, [&] { return Obj(Group.get()).Contains(item); }))
+            continue;
         korven::Ref<korven::IFeature> feature;
         korven::Ref<korven::IOperation> operation;
         if (TryGetNamedObject(item, feature)) {
-            RemoveMarker(feature);
+            action(feature);
         } else if (TryGetOperation(item, operation)) {
             korven::Ref<korven::IFeature> machined;
             korven::resumeNext([&] { machined = Obj(operation).Feature(); });
-            RemoveMarker(machined);
+            action(machined);
         }
     }
+}
+
+void clsFeatureNameHI::RemoveAllMarkers() {
+    ForEachHeldFeature(false, [this](const korven::Ref<korven::IFeature> &f) { RemoveMarker(f); });
+}
+
+void clsFeatureNameHI::RestoreMarkers() {
+    ForEachHeldFeature(true, [this](const korven::Ref<korven::IFeature> &f) { AppendMarker(f); });
 }
 
 } // namespace olvek

@@ -22,6 +22,9 @@ public:
     // Takes the marker off every feature the watcher holds, itself or through an operation,
     // with errors ignored.
     void RemoveAllMarkers();
+    // Marks again the features of what the watcher holds that are still selected, with errors
+    // ignored.
+    void RestoreMarkers();
 
     const korven::Ref<korven::ISelectionSet> &highlightSet() const { return HighlightSet; }
     const std::string &marker() const { return Marker; }
@@ -36,6 +39,8 @@ private:
     void Group_OnChanged();
     void AppendMarker(const korven::Ref<korven::IFeature> &feature);
     void RemoveMarker(const korven::Ref<korven::IFeature> &feature);
+    // The features of what the watcher holds: held as themselves or through an operation.
+    template <class F> void ForEachHeldFeature(bool onlySelected, F &&action);
 
     korven::EventBinding<korven::IGroup, korven::IGroupEvents> Group{this};
     korven::Ref<korven::ISelectionSet> HighlightSet;

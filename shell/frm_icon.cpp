@@ -18,6 +18,7 @@
 #include "shell/palette_toolbox.h"
 #include "shell/partrebuild.h"
 #include "shell/public.h"
+#include "shell/public_document.h"
 #include "shell/public_forms.h"
 #include "shell/set_custom_shank.h"
 #include "shell/texts.h"
@@ -227,6 +228,8 @@ void frmIcon::CheckIcon_Click(int16_t Index) {
 }
 
 void frmIcon::CommandButtonMASK_Click() {
+    if (!HasActiveDocument())
+        return;
     auto window = Obj(Obj(Obj(gHostApp).ActiveDocument()).Windows()).ActiveWindow();
     FocusWindow(Obj(window).hWnd());
     platform::sendKeys("^m", false);

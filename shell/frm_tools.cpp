@@ -159,6 +159,11 @@ frmTools::frmTools() : Form("frmTools") {
     offset(txtAutoStockOffsetZ, gAutoStockOffsetZ);
     offset(txtAutoStockOffsetZminus, gAutoStockOffsetZminus);
 
+    Autorun.onClick = [this] {
+        if (!showingStoredAutorun_)
+            autorunToWrite_ = true;
+    };
+
     btn_help.onClick = [this] { btn_help_Click(); };
     btn_CaptionManagerOpen.onClick = [this] { btn_CaptionManagerOpen_Click(); };
 }
@@ -201,9 +206,8 @@ void frmTools::Form_Load() {
 void frmTools::Init_Form() {
     gIniFile->setSectionName(kGeneralSection);
 
-    // An index the list cannot show leaves it without a selection.
-    if (const auto autorun = GetWCAutoRunIndex())
-        Autorun.setListIndex(*autorun);
+    ShowStoredWCAutoRun();
+    autorunToWrite_ = RegSettingUnusable(kWCAutoRunSetting);
 
     setBox(chk_FileMerge, gIniFile->GetInt("FileMerge", 0));
     setBox(checkBoxMSBlockform, gIniFile->GetInt("MSBlockform", 0));
@@ -306,11 +310,28 @@ void frmTools::btn_CaptionManagerOpen_Click() {
     Unload();
 }
 
+void frmTools::ShowStoredWCAutoRun() {
+    showingStoredAutorun_ = true;
+    // An index the list cannot show leaves it without a selection.
+    if (const auto autorun = GetWCAutoRunIndex())
+        Autorun.setListIndex(*autorun);
+    showingStoredAutorun_ = false;
+    autorunToWrite_ = false;
+}
+
 void frmTools::WriteSettings() {
-    SaveWCAutoRun(Autorun.ListIndex());
+    // A setting that could not be stored would be lost without a word: the user hears of it,
+    // once, after everything else was written.
+    std::string failures;
+    if (autorunToWrite_) {
+        try {
+            SaveWCAutoRun(Autorun.ListIndex());
+        } catch (const korven::HostError &e) {
+            failures = "The autorun mode could not be stored in the registry: " + e.description();
+        }
+    }
 
     gIniFile->setSectionName(kGeneralSection);
-    // A switch that could not be stored would be lost without a word: the user hears of it once.
     bool allWritten = true;
     auto put = [&](int16_t written) { allWritten = allWritten && written != 0; };
     put(gIniFile->PutInt("FileMerge", chk_FileMerge.Value()));
@@ -335,8 +356,10 @@ void frmTools::WriteSettings() {
     put(gIniFile->PutInt("CheckNCFileSF", CheckNCFileSF.Value()));
     put(gIniFile->PutInt("CheckMoveP0", CheckMoveP0.Value()));
     if (!allWritten)
-        platform::MsgBox("The settings could not be written to " + gIniFile->FullPath(),
-                         platform::vbOKOnly);
+        failures += std::string(failures.empty() ? "" : "\r\n") +
+                    "The settings could not be written to " + gIniFile->FullPath();
+    if (!failures.empty())
+        platform::MsgBox(failures, platform::vbOKOnly);
 }
 
 void frmTools::Form_Unload(bool &Cancel) {

@@ -9,6 +9,8 @@ namespace olvek {
 
 void RebuildAllOperations() {
     using korven::Obj;
+    if (!HasActiveDocument())
+        return;
     auto operations = Obj(ActiveDocument()).Operations();
     // Counted in 32 bits: a document may hold more operations than a 16-bit integer.
     const int32_t count = Obj(operations).Count();

@@ -75,6 +75,10 @@ Ref<korven::IDocument> ActiveDocument() {
     return documentOf(gHostApp);
 }
 
+bool HasActiveDocument() {
+    return Obj(gHostApp).ActiveDocument() != nullptr;
+}
+
 // --- named things
 
 bool SelectionSetExists(const std::string &name) {

@@ -28,6 +28,9 @@ korven::Ref<korven::IApplication> HostAppGlobal();
 
 // The active document of gHostApp; raises 91 when there is none.
 korven::Ref<korven::IDocument> ActiveDocument();
+// Whether gHostApp has an active document; a host that cannot tell raises. The entry routines
+// of the tools return quietly without one, as the host disables its menu entries then.
+bool HasActiveDocument();
 
 // -- named things of the document --
 

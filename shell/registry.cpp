@@ -75,11 +75,11 @@ std::string quoted(const std::string &path) {
     return p;
 }
 
-// The text of a stored text value: the bytes less the terminating NUL.
+// The text of a stored text value: the bytes less the terminating NUL, when it has one.
 std::string storedText(const std::vector<uint8_t> &data) {
     if (data.empty())
         return std::string();
-    return std::string(data.begin(), data.end() - 1);
+    return std::string(data.begin(), data.back() == 0 ? data.end() - 1 : data.end());
 }
 
 } // namespace
@@ -137,8 +137,9 @@ void cRegistry::DeleteKey() {
     std::string path = sectionKey_;
     if (!path.empty() && path.back() == '\\')
         path.pop_back();
-    // An empty path names the root key itself: deleting "its sub-tree" would empty the hive.
-    if (path.empty())
+    // A path of nothing but separators names the root key itself: deleting "its sub-tree" would
+    // empty the hive.
+    if (path.find_first_not_of('\\') == std::string::npos)
         return;
     DeleteSubKeys(path);
     auto slash = path.rfind('\\');

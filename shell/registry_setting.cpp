@@ -3,6 +3,7 @@
 #include "korven/variant.h"
 #include "platform/number_format.h"
 #include "platform/registry.h"
+#include "shell/palette_toolbox.h"
 #include "shell/registry.h"
 
 namespace olvek {
@@ -28,7 +29,13 @@ void SaveRegSetting(const std::string &name, const std::string &value) {
 std::string GetRegSetting(const std::string &name, const std::string &defaultValue) {
     cRegistry reg = addressed(name);
     reg.setDefault(korven::Variant(defaultValue));
-    return reg.Value().cstr();
+    const korven::Variant value = reg.Value();
+    return value.isBytes() ? defaultValue : value.cstr();
+}
+
+bool RegSettingUnusable(const std::string &name) {
+    cRegistry reg = addressed(name);
+    return reg.Value().isBytes();
 }
 
 double GetWCAutoRun(const char *defaultValue) {
@@ -44,6 +51,8 @@ std::optional<int16_t> GetWCAutoRunIndex() {
 
 void SaveWCAutoRun(int32_t listIndex) {
     SaveRegSetting(kWCAutoRunSetting, std::to_string(listIndex));
+    if (gFrmTools)
+        gFrmTools->ShowStoredWCAutoRun();
 }
 
 } // namespace olvek

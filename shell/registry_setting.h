@@ -13,8 +13,11 @@ inline constexpr const char *ToolboxSettingsKey = "Software\\Halvren\\korven\\"
 
 // Creates the key when it is missing.
 void SaveRegSetting(const std::string &name, const std::string &value);
-// A missing key or value gives defaultValue.
+// A missing key or value, or one stored in a form that is no text (binary, none, link),
+// gives defaultValue.
 std::string GetRegSetting(const std::string &name, const std::string &defaultValue);
+// Whether the value exists in a form that a read cannot use as text.
+bool RegSettingUnusable(const std::string &name);
 
 // The automatic work coordinate run: 0 none, 1 before NC output, 2 before simulation, 3 both;
 // stored as the list index of the autorun box of the toolbox and the work coordinate dialog.
@@ -27,6 +30,7 @@ inline constexpr const char *kWCAutoRunBoxDefault = "1";
 double GetWCAutoRun(const char *defaultValue);
 // The list index an autorun box shows: rounded half to even; nothing when it is no 16-bit index.
 std::optional<int16_t> GetWCAutoRunIndex();
+// Also shows the value stored in an open settings toolbox.
 void SaveWCAutoRun(int32_t listIndex);
 
 } // namespace olvek

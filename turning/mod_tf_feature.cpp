@@ -624,6 +624,8 @@ constexpr const char *kTempSet = "Temp";
 } // namespace
 
 void TurningFeatureCommand() {
+    if (!HasActiveDocument())
+        return;
     auto &document = Obj(ActiveDocument());
     if (document.MachineType() != korven::krvMachiningModeLathe) {
         platform::MsgBox(GetText(664), platform::vbExclamation | platform::vbOKOnly);

@@ -10,6 +10,7 @@
 #include "shell/commands.h"
 #include "shell/globals.h"
 #include "shell/public.h"
+#include "shell/public_document.h"
 #include "shell/texts.h"
 #include "wcs_stock/aks_scope.h"
 #include "wcs_stock/aks_turn.h"
@@ -147,6 +148,8 @@ void ShowReport() {
 } // namespace
 
 void ShowWcsDialog() {
+    if (!HasActiveDocument())
+        return;
     ReadTurningWcSettings();
     auto form = platform::makeForm<frmWCS>();
     form->Load();

@@ -72,7 +72,7 @@ CreateWcsFromPlane(const korven::Ref<korven::IWorkPlane> &plane);
 // empty when counters 1 to 65000 are all taken.
 std::string UniqueWcsName(const std::string &name);
 bool WcsNameExists(const std::string &name);
-// The first visible plane named planeName (with case) lying exactly (1e-12) on frame.
+// The first plane, shown or hidden, named planeName (with case) lying exactly (1e-12) on frame.
 korven::Ref<korven::IWorkPlane> FindPlaneByFrame(const WcsFrame &frame,
                                                  const std::string &planeName);
 // Axes exactly those of "XYZ" / "YZX"; the origin does not count.

@@ -15,6 +15,7 @@
 #include "shell/public_document.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace olvek {
@@ -30,6 +31,13 @@ std::string BoolText(bool value) {
 int16_t WcsMode() {
     gIniFile->setSectionName(kWcsSection);
     return gIniFile->GetInt("WCS_Mode", 0);
+}
+
+// The mode that applies to a feature: the original system's values need a feature that had one,
+// so a feature without a system takes the default values.
+int16_t WcsModeFor(const Ref<korven::IWorkCoordinate> &previous) {
+    const int16_t mode = WcsMode();
+    return mode == 2 && !previous ? 0 : mode;
 }
 
 // The clearance of the document's machine setup: the lathe setup's in a lathe document, the
@@ -71,13 +79,6 @@ bool SameNumbers(korven::IWorkCoordinate &wcs, const WcsValues &v) {
            wcs.AdditionalNumber() == v.additional;
 }
 
-void SetValues(korven::IWorkCoordinate &wcs, const WcsValues &v) {
-    wcs.setRotaryClearance(v.clearance);
-    wcs.setRotateType(v.rotateType);
-    wcs.setStandardNumber(v.standard);
-    wcs.setAdditionalNumber(v.additional);
-}
-
 // The frame of the plane a system was made on: its placement without its shifts.
 WcsFrame PlaneFrameOf(korven::IWorkCoordinate &wcs) {
     WcsFrame frame = wcs.Placement();
@@ -114,15 +115,16 @@ bool IsYzxOrientation(const WcsFrame &frame) {
 
 namespace {
 
-// The visible planes named planeName (with case) and their frames, in the document's order. A
-// document may hold several planes of one name, so every one is a candidate; the walk ends at a
-// plane that cannot be read, as the search by frame does.
+// The planes named planeName (with case) and their frames, in the document's order. A document
+// may hold several planes of one name, so every one is a candidate; a hidden plane is one too,
+// or its features would get a new system on every run. The walk ends at a plane that cannot be
+// read, as the search by frame does.
 struct PlaneCandidate {
     Ref<korven::IWorkPlane> plane;
     WcsFrame frame;
 };
 
-std::vector<PlaneCandidate> VisiblePlanesNamed(const std::string &planeName) {
+std::vector<PlaneCandidate> PlanesNamed(const std::string &planeName) {
     std::vector<PlaneCandidate> found;
     try {
         auto planes = ActiveDoc().WorkPlanes();
@@ -130,7 +132,7 @@ std::vector<PlaneCandidate> VisiblePlanesNamed(const std::string &planeName) {
         for (int32_t i = 1; i <= count; ++i) {
             auto plane = planes->Item(i);
             auto &p = Obj(plane);
-            if (p.Name() != planeName || !p.Visible())
+            if (p.Name() != planeName)
                 continue;
             found.push_back({plane, WcsFrame{p.X(), p.Y(), p.Z(), p.Ux(), p.Uy(), p.Uz(), p.Vx(),
                                              p.Vy(), p.Vz(), p.Wx(), p.Wy(), p.Wz()}});
@@ -154,7 +156,7 @@ bool SameFrame(const WcsFrame &a, const WcsFrame &b) {
 } // namespace
 
 Ref<korven::IWorkPlane> FindPlaneByFrame(const WcsFrame &frame, const std::string &planeName) {
-    for (const auto &candidate : VisiblePlanesNamed(planeName))
+    for (const auto &candidate : PlanesNamed(planeName))
         if (SameFrame(candidate.frame, frame))
             return candidate.plane;
     return nullptr;
@@ -185,7 +187,7 @@ std::string UniqueWcsName(const std::string &name) {
 
 bool WcsSettingsMatch(const Ref<korven::IWorkCoordinate> &wcs,
                       const Ref<korven::IWorkCoordinate> &previous, bool simultaneous) {
-    const int16_t mode = WcsMode();
+    const int16_t mode = WcsModeFor(previous);
     auto &w = Obj(wcs);
     if (simultaneous) {
         const bool lathe = IsLatheDocument();
@@ -222,43 +224,79 @@ bool WcsSettingsMatch(const Ref<korven::IWorkCoordinate> &wcs,
     }
 }
 
-void ApplyWcsSettings(const Ref<korven::IWorkCoordinate> &wcs,
-                      const Ref<korven::IWorkCoordinate> &previous, bool simultaneous) {
-    const int16_t mode = WcsMode();
-    auto &w = Obj(wcs);
+namespace {
+
+// What the mode gives a system, read before it is given; a value left unset is not changed.
+struct WcsSettingsToApply {
+    std::optional<double> clearance;
+    std::optional<int32_t> rotateType, standard, additional;
+    const char *trace = nullptr;
+};
+
+WcsSettingsToApply SettingsToApply(const Ref<korven::IWorkCoordinate> &previous,
+                                   bool simultaneous) {
+    const int16_t mode = WcsModeFor(previous);
+    WcsSettingsToApply s;
+    auto all = [&s](const WcsValues &v) {
+        s.clearance = v.clearance;
+        s.rotateType = v.rotateType;
+        s.standard = v.standard;
+        s.additional = v.additional;
+    };
     if (simultaneous) {
-        w.setRotaryClearance(SetupRotaryClearance());
-        w.setRotateType(korven::krvWcsRotateNone);
-        DebugPrint("SetWc Orientation Set WCS Mode 0 Simultan ");
-        return;
+        s.clearance = SetupRotaryClearance();
+        s.rotateType = korven::krvWcsRotateNone;
+        s.trace = "SetWc Orientation Set WCS Mode 0 Simultan ";
+        return s;
     }
     switch (mode) {
     case 0: {
         const int32_t machining = ActiveDoc().MachineType();
         if (machining == korven::krvMachiningModeLathe || machining == korven::krvMachiningModeMill)
-            w.setRotaryClearance(SetupRotaryClearance());
-        w.setRotateType(korven::krvWcsRotatePointAndOrientation);
-        DebugPrint("SetWc Orientation Set WCS Mode 0");
+            s.clearance = SetupRotaryClearance();
+        s.rotateType = korven::krvWcsRotatePointAndOrientation;
+        s.trace = "SetWc Orientation Set WCS Mode 0";
         break;
     }
     case 1:
-        SetValues(w, PlainValues());
-        DebugPrint("SetWc Orientation Set WCS Mode 1");
+        all(PlainValues());
+        s.trace = "SetWc Orientation Set WCS Mode 1";
         break;
     case 2: {
         auto &p = Obj(previous);
-        SetValues(w,
-                  {p.RotaryClearance(), p.RotateType(), p.StandardNumber(), p.AdditionalNumber()});
-        DebugPrint("SetWc Orientation Set WCS Mode 2");
+        all({p.RotaryClearance(), p.RotateType(), p.StandardNumber(), p.AdditionalNumber()});
+        s.trace = "SetWc Orientation Set WCS Mode 2";
         break;
     }
     case 3:
-        SetValues(w, MachineValues());
-        DebugPrint("SetWc Orientation Set WCS Mode 3");
+        all(MachineValues());
+        s.trace = "SetWc Orientation Set WCS Mode 3";
         break;
     default:
         break;
     }
+    return s;
+}
+
+void SetSettings(korven::IWorkCoordinate &w, const WcsSettingsToApply &s) {
+    if (s.clearance)
+        w.setRotaryClearance(*s.clearance);
+    if (s.rotateType)
+        w.setRotateType(*s.rotateType);
+    if (s.standard)
+        w.setStandardNumber(*s.standard);
+    if (s.additional)
+        w.setAdditionalNumber(*s.additional);
+    if (s.trace)
+        DebugPrint(s.trace);
+}
+
+} // namespace
+
+void ApplyWcsSettings(const Ref<korven::IWorkCoordinate> &wcs,
+                      const Ref<korven::IWorkCoordinate> &previous, bool simultaneous) {
+    auto &w = Obj(wcs);
+    SetSettings(w, SettingsToApply(previous, simultaneous));
 }
 
 Ref<korven::IWorkCoordinate> CreateWcsFromPlane(const Ref<korven::IWorkPlane> &plane) {
@@ -312,7 +350,7 @@ Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
     const std::string wanted = (gRotationName.empty() || gUsePlaneName) ? planeName : gRotationName;
     auto wcsList = ActiveDoc().WorkCoordinates();
     // The planes are read once; each system is then compared with them (FindPlaneByFrame's test).
-    const auto candidates = VisiblePlanesNamed(planeName);
+    const auto candidates = PlanesNamed(planeName);
     auto onPlane = [&](korven::IWorkCoordinate &w) {
         if (candidates.empty())
             return false;
@@ -363,9 +401,12 @@ Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
         if (Obj(candidate).Name() == planeName)
             plane = candidate;
     }
+    // The settings are read before the system is made: a system whose settings cannot be had
+    // would stay in the document with no feature on it.
+    const WcsSettingsToApply settings = SettingsToApply(previous, simultaneous);
     auto wcs = CreateWcsFromPlane(plane);
     DebugPrint("SetWc Orientation Set to " + Obj(wcs).Name());
-    ApplyWcsSettings(wcs, previous, simultaneous);
+    SetSettings(*wcs, settings);
     return wcs;
 }
 

@@ -5,6 +5,7 @@
 #include "korven/host_error.h"
 #include "korven/machine_setup.h"
 #include "platform/number_format.h"
+#include "platform/text.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/commands.h"
 #include "shell/ini_file.h"
@@ -17,6 +18,7 @@
 #include "wcs_stock/frm_wcs_set.h"
 #include "wcs_stock/wcs_shared.h"
 
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -39,14 +41,17 @@ void FillList(platform::ComboBox &combo, std::initializer_list<const char *> ite
 
 // A whole number typed in the user's format, rounded half to even; nothing when the text is no
 // number or the number does not fit 16 bits.
+// Whether a number rounded half to even is a 16-bit integer, as the dialog's numbers are stored.
+bool FitsSixteenBits(double value) {
+    const double rounded = std::nearbyint(value);
+    return rounded >= -32768 && rounded <= 32767;
+}
+
 std::optional<int16_t> SmallInteger(const std::string &text) {
     const auto value = platform::parseUserReal(text);
-    if (!value)
+    if (!value || !FitsSixteenBits(*value))
         return std::nullopt;
-    const double rounded = std::nearbyint(*value);
-    if (rounded < -32768 || rounded > 32767)
-        return std::nullopt;
-    return static_cast<int16_t>(rounded);
+    return static_cast<int16_t>(std::nearbyint(*value));
 }
 
 int16_t IntegerOf(const std::string &text) {
@@ -57,6 +62,27 @@ int16_t IntegerOf(const std::string &text) {
         korven::raiseError(korven::kErrOverflow);
     return *value;
 }
+
+// The number of a template field as the engine reads it (its leading number), when that fits
+// the 16 bits of a work offset number.
+bool FitsWorkOffsetNumber(const std::string &text) {
+    return FitsSixteenBits(platform::parseFixedReal(text));
+}
+
+// A clearance as the field holds it: a point as the decimal separator (a typed comma becomes
+// one), blanks around it.
+bool IsPointNumber(const std::string &text) {
+    const std::string t = platform::trimmed(text);
+    const char *first = t.data();
+    const char *last = first + t.size();
+    if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
+        ++first;
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    return error == std::errc() && end == last && std::isfinite(value);
+}
+
+constexpr const char *kWholeNumber = ": a whole number from -32768 to 32767, please.";
 
 double RealOf(const std::string &text) {
     const auto value = platform::parseUserReal(text);
@@ -362,7 +388,49 @@ void frmWCS::StoreSettings() {
     }
 }
 
+bool frmWCS::Refuse(platform::TextBox &box, const std::string &message) {
+    platform::MsgBox(message, platform::vbOKOnly);
+    box.SetFocus();
+    return false;
+}
+
+bool frmWCS::FieldsValid() {
+    // Two spindles on one name would share one plane and system: the second spindle's run
+    // would overwrite the first's origin and offset.
+    if (lathe_ && gSpindleCount >= 2) {
+        const std::string &first = WCName(0).Text();
+        const std::string &second = WCName(1).Text();
+        if (!first.empty() && platform::equalNoCase(first, second))
+            return Refuse(WCName(1), SpindleFrame(1).Caption() + ", " + WCName_label(1).Caption() +
+                                         ": \"" + second + "\" is the " +
+                                         SpindleFrame(0).Caption() +
+                                         "'s already. Each spindle needs a name of its own.");
+    }
+    for (int16_t i = 0; i <= 1; ++i) {
+        const std::string spindle = SpindleFrame(i).Caption() + ", ";
+        for (auto *box : {&PrimaryWCNumber(i), &SecondaryWCNumber(i)})
+            if (!SmallInteger(box->Text()))
+                return Refuse(*box, spindle + WCNumbers_label(i).Caption() + kWholeNumber);
+        // The file keeps the offset as a whole 16-bit number.
+        const auto offset = platform::parseUserReal(ZOffset(i).Text());
+        if (!offset || !FitsSixteenBits(*offset))
+            return Refuse(ZOffset(i), spindle + ZOffset_label(i).Caption() +
+                                          ": a number from -32768 to 32767, please.");
+    }
+    if (opt_file.Value()) {
+        if (!IsPointNumber(txt_clearance.Text()))
+            return Refuse(txt_clearance, Label3.Caption() + ": a number, please.");
+        if (!FitsWorkOffsetNumber(txt_Standard.Text()))
+            return Refuse(txt_Standard, Label2.Caption() + kWholeNumber);
+        if (!FitsWorkOffsetNumber(txt_Additional.Text()))
+            return Refuse(txt_Additional, Label4.Caption() + kWholeNumber);
+    }
+    return true;
+}
+
 void frmWCS::OK_Cmd_Click() {
+    if (!FieldsValid())
+        return;
     try {
         StoreSettings();
         ApplyTurningValues();

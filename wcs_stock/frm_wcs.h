@@ -86,6 +86,10 @@ private:
     void ShowTurningValues();
     void ApplyTurningValues();
     void StoreSettings();
+    // Whether every field can be stored as it stands; otherwise the user is told which field
+    // and the focus goes to it, before anything is written.
+    bool FieldsValid();
+    bool Refuse(platform::TextBox &box, const std::string &message);
     void TurningNumberValidate(platform::TextBox &box, int16_t spindle, bool &Cancel);
     static void DecimalKeyPress(int16_t &KeyAscii);
 

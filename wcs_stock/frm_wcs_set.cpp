@@ -226,6 +226,7 @@ bool frm_WCSSet::Init_Form() {
     Obj(app).setScreenUpdating(false);
     using korven::resumeNext;
     bool result = false;
+    bool solidSelected = false;
     Ref<korven::IGeoPoint> lower, upper;
     resumeNext([&] {
         const int32_t count = group->Count();
@@ -234,11 +235,18 @@ bool frm_WCSSet::Init_Form() {
                 auto member = korven::query<korven::IGraphicObject>(group->Item(i));
                 if (Obj(member).GraphicObjectType() != korven::krvGraphicTypeSolid)
                     return;
+                solidSelected = true;
                 SelectedSolid = korven::query<korven::ISolid>(member);
                 GetSolidExtents(SelectedSolid, lower, upper);
                 result = true;
             });
     });
+    // A selection of other things is the user's and stays; it holds nothing to work on.
+    if (!solidSelected) {
+        resumeNext([&] { app->setScreenUpdating(true); });
+        platform::MsgBox(GetText(1490), platform::vbOKOnly);
+        return false;
+    }
     resumeNext([&] {
         const std::string key =
             std::to_string(Obj(korven::query<korven::IGraphicObject>(SelectedSolid)).Key());
@@ -438,6 +446,8 @@ void frm_WCSSet::ApplyOriginAndStock() {
 }
 
 void ShowFastStockDialog() {
+    if (!HasActiveDocument())
+        return;
     auto form = platform::makeForm<frm_WCSSet>();
     if (form->Init_Form())
         form->Show(platform::vbModal);

@@ -44,26 +44,45 @@ void StartChain(const Ref<korven::IDocument> &doc, Ref<korven::IFeatureChain> &c
     chain->Add(start);
 }
 
+// Runs build with the document's "XYZ" plane active (made when missing), so that an outline
+// drawn at world coordinates gets the world plane and its depth runs along world Z; the user's
+// plane is active again on every exit.
+template <class F> void InWorldPlane(const Ref<korven::IDocument> &doc, F &&build) {
+    auto previous = doc->ActiveWorkPlane();
+    auto plane = GetOrCreateWorkPlane("XYZ");
+    if (plane)
+        doc->setActiveWorkPlane(plane);
+    try {
+        build();
+    } catch (const korven::HostError &) {
+        korven::resumeNext([&] { doc->setActiveWorkPlane(previous); });
+        throw;
+    }
+    doc->setActiveWorkPlane(previous);
+}
+
 void BlockChain(const Ref<korven::IDocument> &doc, korven::ISimulationSolid &stock, double length,
                 Ref<korven::IFeatureChain> &chain) {
     const double height = stock.Height();
     auto p1 = stock.Point1();
-    auto base = height > 0 ? doc->GetPoint(Obj(p1).X(), p1->Y(), p1->Z() + height)
-                           : doc->GetPoint(Obj(p1).X(), p1->Y(), p1->Z());
-    const double x = Obj(base).X(), y = base->Y(), z = base->Z();
     const double width = stock.Width();
-    auto s1 = doc->GetSegment(base, doc->GetPoint(x, y + width, z));
-    auto s2 =
-        doc->GetSegment(doc->GetPoint(x, y + width, z), doc->GetPoint(x + length, y + width, z));
-    auto s3 =
-        doc->GetSegment(doc->GetPoint(x + length, y + width, z), doc->GetPoint(x + length, y, z));
-    auto s4 = doc->GetSegment(doc->GetPoint(x + length, y, z), base);
     const std::string name = stock.Name() + kFeatureSuffix;
-    RemoveFeatureChainsNamed(doc, name);
-    StartChain(doc, chain, base);
-    for (const auto &s : {s1, s2, s3, s4})
-        chain->Add(s);
-    FinishStockChain(chain, height, name);
+    InWorldPlane(doc, [&] {
+        auto base = height > 0 ? doc->GetPoint(Obj(p1).X(), p1->Y(), p1->Z() + height)
+                               : doc->GetPoint(Obj(p1).X(), p1->Y(), p1->Z());
+        const double x = Obj(base).X(), y = base->Y(), z = base->Z();
+        auto s1 = doc->GetSegment(base, doc->GetPoint(x, y + width, z));
+        auto s2 = doc->GetSegment(doc->GetPoint(x, y + width, z),
+                                  doc->GetPoint(x + length, y + width, z));
+        auto s3 = doc->GetSegment(doc->GetPoint(x + length, y + width, z),
+                                  doc->GetPoint(x + length, y, z));
+        auto s4 = doc->GetSegment(doc->GetPoint(x + length, y, z), base);
+        RemoveFeatureChainsNamed(doc, name);
+        StartChain(doc, chain, base);
+        for (const auto &s : {s1, s2, s3, s4})
+            chain->Add(s);
+        FinishStockChain(chain, height, name);
+    });
     doc->Refresh();
 }
 
@@ -76,29 +95,22 @@ void CylinderChain(const Ref<korven::IDocument> &doc, korven::ISimulationSolid &
         return;
     auto top = z1 > z2 ? p1 : p2;
     auto centre = doc->GetPoint(top->X(), top->Y(), top->Z());
-    auto previous = doc->ActiveWorkPlane();
-    auto plane = GetOrCreateWorkPlane("XYZ");
-    if (plane)
-        doc->setActiveWorkPlane(plane);
-    try {
+    InWorldPlane(doc, [&] {
         auto arc = doc->GetArc(centre, radius, 0, 2 * kPi);
         const std::string name = stock.Name() + kFeatureSuffix;
         RemoveFeatureChainsNamed(doc, name);
         StartChain(doc, chain, Obj(arc).Extremity(korven::krvExtremityStart));
         chain->Add(arc);
         FinishStockChain(chain, std::abs(z1 - z2), name);
-    } catch (const korven::HostError &) {
-        // The user's plane comes back also when the chain could not be finished.
-        korven::resumeNext([&] { doc->setActiveWorkPlane(previous); });
-        throw;
-    }
-    doc->setActiveWorkPlane(previous);
+    });
     doc->Refresh();
 }
 
 } // namespace
 
 void CreateStockFeatures() {
+    if (!HasActiveDocument())
+        return;
     auto doc = ActiveDocument();
     auto simulation = Obj(doc).Simulation();
     const int32_t count = Obj(simulation).Count();

@@ -48,20 +48,14 @@ TEST(FormStatement, ActsOnlyOnAnOpenForm) {
     EXPECT_EQ(p.rc, runner::kSessionFailed);
     EXPECT_NE(p.transcript.find("FAILED at line 2: no form frmIcon is open"), std::string::npos)
         << p.transcript;
-    // An error of the form's code is shown; the session goes on when the script expects it: the
-    // mask button needs a document.
+    // A tool of the palette that works on the document does nothing once the document is
+    // closed, as the host's menu offers it only with one: nothing reaches the host.
     const std::string script =
         "connect\nnew\ncommand 17\nclose\nform frmIcon click CommandButtonMASK\n";
-    p = play(machine, script + "expect error \"Object variable or With block variable not "
-                               "set\"\nform frmIcon close\n");
+    p = play(machine, script + "expect not \"error\"\nform frmIcon close\n");
     EXPECT_EQ(p.rc, runner::kSessionPassed) << p.transcript;
-    EXPECT_NE(p.transcript.find("error in the code of form frmIcon"), std::string::npos)
+    EXPECT_EQ(p.transcript.find("error in the code of form frmIcon"), std::string::npos)
         << p.transcript;
-    p = play(machine, script + "form frmIcon close\n");
-    EXPECT_EQ(p.rc, runner::kSessionFailed) << p.transcript;
-    EXPECT_NE(p.transcript.find("FAILED at line 5: an error reached the host"), std::string::npos)
-        << p.transcript;
-    EXPECT_EQ(p.transcript.find("[6] form frmIcon close"), std::string::npos) << p.transcript;
 }
 
 TEST(FormStatement, BadStepsAreRejectedWhenTheScriptIsRead) {

@@ -220,7 +220,8 @@ TEST_F(DocumentOptions, RebuildFlagsEveryOperation) {
     host->newDocument();
     EXPECT_NO_THROW(RebuildAllOperations());
     host->closeDocument();
-    EXPECT_THROW(RebuildAllOperations(), HostError);
+    // No document: nothing to flag, as the host's menu offers the command only with one.
+    EXPECT_NO_THROW(RebuildAllOperations());
 }
 
 TEST_F(DocumentOptions, RebuildFlagsMoreOperationsThanASixteenBitCount) {

@@ -263,18 +263,29 @@ TEST(Palette, EveryButtonReachesItsTool) {
                 p.s.host->addInServices()->click(17);
             p.palette = olvek::gFrmIcon.get();
             p.s.host->core().clearCalls();
-            if (c.userId == 19 && !document) {
-                // Without a document the lathe check's own host call fails, and the error goes
-                // back to whoever clicked.
-                EXPECT_THROW(p.click(*p.palette->buttonOf(c.userId)), korven::HostError);
-                continue;
-            }
             ASSERT_TRUE(p.click(*p.palette->buttonOf(c.userId)).ok()) << c.userId;
             EXPECT_FALSE(hasCall(p.s.calls(), "IApplication.ScreenUpdating = False") && !c.closes)
                 << c.userId;
             EXPECT_EQ(static_cast<bool>(olvek::gFrmIcon), !c.closes) << c.userId;
         }
     }
+}
+
+// With the palette open and the document closed, the buttons whose tools work on the document
+// do nothing, as the host's menu offers none of them then.
+TEST(Palette, ButtonsOfDocumentToolsDoNothingWithoutADocument) {
+    OpenPalette p("", false);
+    support::ScriptedUiDriver ui; // any question fails the test
+    for (int16_t userId : {1, 2, 5, 16, 19, 23, 25, 28}) {
+        SCOPED_TRACE(userId);
+        if (!olvek::gFrmIcon)
+            p.s.host->addInServices()->click(17);
+        p.palette = olvek::gFrmIcon.get();
+        ASSERT_TRUE(p.click(*p.palette->buttonOf(userId)).ok());
+        EXPECT_TRUE(p.s.host->core().errors().empty());
+    }
+    EXPECT_TRUE(ui.log().empty());
+    EXPECT_TRUE(ui.keystrokes().empty());
 }
 
 TEST(Palette, CustomMachineSetupButtonShowsTheDialogAndCloses) {

@@ -3,6 +3,7 @@
 
 #include "machine_sim/machine_sim.h"
 #include "nc_output/nc_output.h"
+#include "platform/registry.h"
 #include "platform/ui/tooltip_window.h"
 #include "platform/ui/user_actions.h"
 #include "shell/feature_name_hi.h"
@@ -153,7 +154,8 @@ TEST(Toolbox, NothingStoredGivesTheDefaultsAndWritesEveryKey) {
     };
     for (const auto &[key, value] : written)
         EXPECT_EQ(OpenToolbox::stored(key), value) << key;
-    EXPECT_EQ(olvek::GetRegSetting("WCAutoRun", "(missing)"), "1");
+    // The autorun mode is shared with command 5's dialog: a box the user left alone writes none.
+    EXPECT_EQ(olvek::GetRegSetting("WCAutoRun", "(missing)"), "(missing)");
 }
 
 TEST(Toolbox, StoredSwitchesAreInForceFromTheConnectionAndChangeAtOnce) {
@@ -269,6 +271,82 @@ TEST(Toolbox, AutorunIndexComesFromTheRegistryAndGoesBack) {
     olvek::SaveRegSetting("WCAutoRun", "2.5");
     t.open();
     EXPECT_EQ(t.tools->Autorun.ListIndex(), 2);
+}
+
+// The toolbox is often left open while command 5's dialog changes the autorun mode: it shows
+// the new mode at once, and neither its closing nor the disconnection puts the old one back.
+TEST(Toolbox, AnOpenToolboxNeverWritesBackAStaleAutorunMode) {
+    for (bool byDisconnection : {false, true}) {
+        SCOPED_TRACE(byDisconnection);
+        OpenToolbox t("");
+        ASSERT_TRUE(t.close().ok());
+        olvek::SaveRegSetting("WCAutoRun", "1");
+        t.open();
+        ASSERT_EQ(t.tools->Autorun.Text(), "Before Posting");
+        support::ScriptedUiDriver ui;
+        ui.expectForm("frmWCS").set("Autorun", "Before Posting & Simulation").click("Cancel_Cmd");
+        olvek::ShowWcsDialog();
+        EXPECT_EQ(t.tools->Autorun.Text(), "Before Posting & Simulation");
+        if (byDisconnection)
+            t.s.disconnect();
+        else
+            ASSERT_TRUE(t.close().ok());
+        EXPECT_EQ(olvek::GetRegSetting("WCAutoRun", ""), "3");
+        EXPECT_EQ(OpenToolbox::stored("FileMerge"), "0"); // the toolbox's own keys are written
+        EXPECT_TRUE(ui.allAnswered());
+    }
+}
+
+// "WCAutoRun" written by another program as binary, none or link data: the toolbox opens on
+// the default and writes a text value back.
+TEST(Toolbox, AnAutorunValueThatIsNoTextIsReplacedByText) {
+    const std::pair<platform::DWORD, std::vector<uint8_t>> stored[] = {
+        {platform::REG_BINARY, {'3', 0}}, {platform::REG_NONE, {}}, {6 /* link */, {'x', 0}}};
+    for (const auto &[type, data] : stored) {
+        SCOPED_TRACE(type);
+        OpenToolbox t("");
+        ASSERT_TRUE(t.close().ok());
+        platform::HKEY key;
+        ASSERT_EQ(platform::RegCreateKeyExA(platform::HKEY_CURRENT_USER, olvek::ToolboxSettingsKey,
+                                            0, "", 0, platform::KEY_ALL_ACCESS, nullptr, &key,
+                                            nullptr),
+                  0);
+        ASSERT_EQ(platform::RegSetValueExA(key, "WCAutoRun", 0, type, data.data(),
+                                           static_cast<platform::DWORD>(data.size())),
+                  0);
+        platform::RegCloseKey(key);
+        t.open();
+        ASSERT_TRUE(olvek::gFrmTools);
+        EXPECT_EQ(t.tools->Autorun.Text(), "Before Posting");
+        ASSERT_TRUE(t.close().ok());
+        EXPECT_FALSE(olvek::RegSettingUnusable("WCAutoRun"));
+        EXPECT_EQ(olvek::GetRegSetting("WCAutoRun", ""), "1");
+    }
+}
+
+// A settings key locked by policy: the refusal is told once, and the toolbox still closes with
+// its switches in the settings file; the disconnection ends as well.
+TEST(Toolbox, ALockedSettingsKeyIsReportedOnceAndTheRestIsWritten) {
+    for (bool byDisconnection : {false, true}) {
+        SCOPED_TRACE(byDisconnection);
+        OpenToolbox t("");
+        olvek::SaveRegSetting("WCAutoRun", "2");
+        ASSERT_TRUE(
+            platform::setKeyReadOnly(platform::HKEY_CURRENT_USER, olvek::ToolboxSettingsKey, true));
+        ASSERT_TRUE(t.set(t.tools->Autorun, "NONE").ok());
+        ASSERT_TRUE(t.click(t.tools->chk_FileMerge).ok());
+        support::ScriptedUiDriver ui;
+        ui.expectMsgBox(platform::vbOK, "could not be stored in the registry");
+        if (byDisconnection)
+            EXPECT_NO_THROW(t.s.disconnect());
+        else
+            ASSERT_TRUE(t.close().ok());
+        EXPECT_TRUE(ui.allAnswered());
+        EXPECT_EQ(ui.messageBoxes().size(), 1u);
+        EXPECT_FALSE(olvek::gFrmTools);
+        EXPECT_EQ(OpenToolbox::stored("FileMerge"), "1");
+        EXPECT_EQ(olvek::GetRegSetting("WCAutoRun", ""), "2");
+    }
 }
 
 // A settings file that cannot be written loses the switches: closing says so once, with its path.

@@ -134,6 +134,7 @@ TEST_F(RegistryClassTest, ReadsGiveTextNumbersOrBytesByStoredType) {
     const std::vector<Case> cases = {
         {"text", platform::REG_SZ, text("C:\\Korven\\"), Variant("C:\\Korven\\")},
         {"no bytes at all", platform::REG_SZ, {}, Variant("")},
+        {"text without its NUL", platform::REG_SZ, {'3'}, Variant("3")},
         {"expanded", platform::REG_EXPAND_SZ, text("%SystemRoot%\\Fonts;%Nope%"),
          Variant("C:\\Windows\\Fonts;%Nope%")},
         {"multi", platform::REG_MULTI_SZ, {'a', 0, 'b', 0, 0}, Variant(std::string("a\0b\0", 4))},
@@ -354,10 +355,12 @@ TEST_F(RegistryClassTest, DeleteKeyRemovesTheWholeSubTree) {
     reg_.DeleteKey();
     EXPECT_FALSE(keyExists(platform::HKEY_CURRENT_USER, "Top"));
 
-    // An empty path would name the whole hive.
-    reg_.setSectionKey("\\");
-    reg_.DeleteKey();
-    EXPECT_TRUE(keyExists(platform::HKEY_CURRENT_USER, "Software\\Olvek\\Sibling"));
+    // An empty path, or one of separators only, would name the whole hive.
+    for (const char *root : {"\\", "\\\\", "\\\\\\"}) {
+        reg_.setSectionKey(root);
+        reg_.DeleteKey();
+        EXPECT_TRUE(keyExists(platform::HKEY_CURRENT_USER, "Software\\Olvek\\Sibling")) << root;
+    }
 }
 
 TEST_F(RegistryClassTest, DeleteKeyLeavesWhatTheUserMayNotDelete) {
@@ -480,6 +483,31 @@ TEST_F(RegSettingTest, MissingSettingGivesDefaultAndSavingCreatesTheKey) {
     EXPECT_EQ(s->data, text("3"));
     EXPECT_EQ(olvek::GetRegSetting("wcautorun", "1"), "3");
     EXPECT_EQ(olvek::GetRegSetting("Other", "0"), "0");
+}
+
+// Another program's write or a restored backup may leave the value in a form that is no text:
+// a read gives the default rather than failing every reader.
+TEST_F(RegSettingTest, AValueThatIsNoTextGivesTheDefault) {
+    const std::string key = "Software\\Halvren\\korven\\OlvekToolbox\\Settings";
+    const struct {
+        const char *name;
+        platform::DWORD type;
+        Bytes data;
+        const char *read;
+        bool unusable;
+    } cases[] = {
+        {"binary", platform::REG_BINARY, {'3', 0}, "1", true},
+        {"none", platform::REG_NONE, {}, "1", true},
+        {"link", 6, text("x"), "1", true},
+        {"number", platform::REG_DWORD, {3, 0, 0, 0}, "3", false},
+        {"text", platform::REG_SZ, text("2"), "2", false},
+    };
+    for (const auto &c : cases) {
+        store(platform::HKEY_CURRENT_USER, key, "WCAutoRun", c.type, c.data);
+        EXPECT_EQ(olvek::GetRegSetting("WCAutoRun", "1"), c.read) << c.name;
+        EXPECT_EQ(olvek::RegSettingUnusable("WCAutoRun"), c.unusable) << c.name;
+    }
+    EXPECT_FALSE(olvek::RegSettingUnusable("Missing"));
 }
 
 } // namespace

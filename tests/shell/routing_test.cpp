@@ -311,6 +311,42 @@ TEST(Simulation, RunningFlagByEvents) {
     EXPECT_TRUE(s.host->addInServices()->queryState(0).enabled);
 }
 
+// The marks of selected features are the add-in's display, not the user's names: a saved file
+// and a document the add-in has left hold every name as the user gave it.
+TEST(Documents, SelectionMarkersNeverReachTheFileNorOutlastTheConnection) {
+    support::DocumentBuilder built;
+    const int32_t contour = built.rectangle("C1", 0, 0, 1, 1);
+    const int32_t pocket = built.rectangle("Pocket", 0, 0, 2, 2);
+    const int32_t rough = built.operation("Rough", pocket);
+    AddinSession s;
+    s.machine.write("C:\\Korven\\part.json", built.json());
+    s.writeIni("[Allgemein]\nFeatureNameHI=1\n");
+    s.connect();
+    auto doc = s.host->openDocument("C:\\Korven\\part.json");
+    auto name = [&](int32_t key) { return s.host->document()->data().findGraphic(key)->name; };
+    doc->select({contour, rough});
+    ASSERT_EQ(name(contour), "C1(*****)");
+    ASSERT_EQ(name(pocket), "Pocket(*****)");
+
+    s.host->saveDocument("C:\\Korven\\saved.json");
+    const std::string file = s.machine.read("C:\\Korven\\saved.json");
+    EXPECT_EQ(file.find("*****"), std::string::npos);
+    // The features still selected are marked again.
+    EXPECT_EQ(name(contour), "C1(*****)");
+    EXPECT_EQ(name(pocket), "Pocket(*****)");
+
+    s.host->openDocument("C:\\Korven\\saved.json");
+    EXPECT_EQ(name(contour), "C1");
+    EXPECT_EQ(name(pocket), "Pocket");
+
+    s.host->document()->select({contour, rough});
+    ASSERT_EQ(name(contour), "C1(*****)");
+    s.disconnect();
+    EXPECT_EQ(name(contour), "C1");
+    EXPECT_EQ(name(pocket), "Pocket");
+    EXPECT_TRUE(s.host->core().errors().empty());
+}
+
 TEST(Documents, OpenNewTemplateCloseAndSave) {
     AddinSession s;
     s.machine.write("C:\\Korven\\part.json", documentOfMode(2, {"A"}));

@@ -43,14 +43,17 @@ TEST_F(OriginStockDialog, SelectionRules) {
         ShowFastStockDialog();
     }
     {
-        SCOPED_TRACE("a selection without a solid");
+        SCOPED_TRACE("a selection without a solid: told as when nothing is selected");
         StockDoc b;
         b.box({0, 0, 0}, {1, 1, 1});
         const int32_t chain = b.d.addFeatureChain("C", hostsim::polygon({{0, 0}, {1, 0}, {1, 1}}));
         open(b);
         doc->select({chain});
+        ui->expectMsgBox(platform::vbOK, "Please select solid(s) first.");
         ShowFastStockDialog();
-        EXPECT_TRUE(doc->selection().empty());
+        EXPECT_TRUE(ui->allAnswered());
+        EXPECT_EQ(doc->selection().size(), 1u);
+        EXPECT_TRUE(host->screenUpdating());
     }
     {
         SCOPED_TRACE("one solid, nothing selected: the dialog opens on it");

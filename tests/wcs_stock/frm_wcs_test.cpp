@@ -228,4 +228,90 @@ TEST_F(FrmWcsTest, AnErrorOnOkIsShownAndTheDialogStaysOpen) {
     EXPECT_TRUE(ui->allAnswered());
 }
 
+// Two spindles on names equal but for case would share one plane and system, the sub-spindle's
+// values overwriting the main spindle's: OK refuses them before anything is stored.
+TEST_F(FrmWcsTest, TwoSpindlesNeedNamesOfTheirOwn) {
+    const std::pair<const char *, const char *> cases[] = {{"G54", "Before Simulation"},
+                                                           {"g54", "NONE"}};
+    for (const auto &[second, autorun] : cases) {
+        SCOPED_TRACE(second);
+        std::filesystem::remove(machine.real(kWcsIni));
+        const std::string modeBefore = ini("WCS_Mode");
+        const std::string autorunBefore = olvek::GetRegSetting("WCAutoRun", "?");
+        openLathe({0, 2});
+        ui->expectForm("frmWCS")
+            .set("Autorun", autorun)
+            .click("opt_Origin")
+            .set("WCName(1)", second)
+            .click("OK_Cmd")
+            .run([](platform::Form &f) {
+                EXPECT_TRUE(f.Visible());
+                EXPECT_EQ(f.ActiveControl(), f.findControl("WCName(1)"));
+            })
+            .run([&](platform::Form &) {
+                EXPECT_FALSE(std::filesystem::exists(machine.real(kWcsIni)));
+                EXPECT_EQ(ini("WCS_Mode"), modeBefore);
+                EXPECT_EQ(olvek::GetRegSetting("WCAutoRun", "?"), autorunBefore);
+                EXPECT_EQ(wcsNames(), std::vector<std::string>{});
+            })
+            .set("WCName(1)", "G55")
+            .click("OK_Cmd");
+        ui->expectMsgBox(platform::vbOK, "Each spindle needs a name of its own");
+        olvek::ShowWcsDialog();
+        EXPECT_TRUE(ui->allAnswered());
+        EXPECT_EQ(wcsNames(), (std::vector<std::string>{"G54", "G55"}));
+        EXPECT_DOUBLE_EQ(wcsNamed("G54").matrix.originX, 0);
+        EXPECT_DOUBLE_EQ(wcsNamed("G55").matrix.originX, -100);
+    }
+}
+
+// A field OK cannot store as it stands is named, keeps the focus, and nothing is written: no
+// part of [WCS_SETTINGS], no autorun value, no turning file.
+TEST_F(FrmWcsTest, EveryFieldIsCheckedBeforeAnythingIsWritten) {
+    const struct {
+        bool lathe;
+        const char *field;
+        const char *typed;
+        const char *message;
+    } cases[] = {
+        {false, "txt_Standard", "70000", "Standard: a whole number from -32768 to 32767"},
+        {false, "txt_Additional", "-32768.6", "Additional: a whole number"},
+        {false, "txt_clearance", "abc", "Clearance: a number"},
+        {false, "txt_clearance", "12.5mm", "Clearance: a number"},
+        {true, "ZOffset(0)", "40000", "Main Spindle, Z Offset: a number from -32768 to 32767"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        std::filesystem::remove(machine.real(kWcsIni));
+        if (c.lathe)
+            openLathe({0});
+        else
+            openMill();
+        auto &form = ui->expectForm("frmWCS");
+        if (!c.lathe)
+            form.click("opt_file");
+        form.set("Autorun", "NONE")
+            .set(c.field, c.typed)
+            .click("OK_Cmd")
+            .run([&](platform::Form &f) {
+                EXPECT_TRUE(f.Visible());
+                EXPECT_EQ(f.ActiveControl(), f.findControl(c.field));
+                for (const char *key : {"WCS_Mode", "IgnoreSimultan", "NumberStandard",
+                                        "RotaryClearance", "UseNameofPlane"})
+                    EXPECT_EQ(ini(key), "<absent>") << key;
+                EXPECT_EQ(olvek::GetRegSetting("WCAutoRun", "?"), "?");
+                EXPECT_FALSE(std::filesystem::exists(machine.real(kWcsIni)));
+            })
+            .closeBox();
+        ui->expectMsgBox(platform::vbOK, c.message);
+        olvek::ShowWcsDialog();
+        EXPECT_TRUE(ui->allAnswered());
+    }
+    // A clearance written with a sign is a number.
+    openMill();
+    ui->expectForm("frmWCS").click("opt_file").set("txt_clearance", "+12.5").click("OK_Cmd");
+    olvek::ShowWcsDialog();
+    EXPECT_EQ(ini("RotaryClearance"), "+12.5");
+}
+
 } // namespace

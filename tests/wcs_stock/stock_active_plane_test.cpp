@@ -146,8 +146,11 @@ TEST_P(StockOnActivePlane, StockOutlinesLieOnTheStock) {
     const Xyz expected[] = {{0, 0, 0}, {0, 50, 0}, {100, 50, 0}, {100, 0, 0}, {0, 0, 0}};
     for (std::size_t i = 0; i < 5; ++i)
         expectNear(corners[i], expected[i]);
-    // The rectangle keeps the plane that was active.
-    EXPECT_EQ(block.front()->wcs.workPlane, active);
+    // Both outlines are drawn in the world plane, whatever plane the user had active, so that
+    // their depth runs down world Z.
+    const auto *world = data().findWorkPlaneNamed("XYZ");
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(block.front()->wcs.workPlane, world->key);
 
     auto bar = chainsNamed("Bar_Feature");
     ASSERT_EQ(bar.size(), 1u);
@@ -157,7 +160,29 @@ TEST_P(StockOnActivePlane, StockOutlinesLieOnTheStock) {
     expectNear(circle.center, {0, 0, 10});
     EXPECT_NEAR(std::abs(circle.normal.z), 1, 1e-12);
     EXPECT_NEAR(hostsim::length(circle.start - circle.center), 25, 1e-9);
+    EXPECT_EQ(bar.front()->wcs.workPlane, world->key);
     EXPECT_EQ(data().activeWorkPlane, active);
+}
+
+// An outline that cannot be finished ends the command, with the user's plane active again.
+TEST_P(StockOnActivePlane, AFailingOutlineGivesTheUsersPlaneBack) {
+    for (const bool block : {true, false}) {
+        SCOPED_TRACE(block ? "block" : "cylinder");
+        StockDoc b;
+        if (block)
+            hostsim::addBlockPart(b.d, "Block", 1, {0, 0, -20}, {100, 50, 0});
+        else
+            hostsim::addCylinderPart(b.d, "Bar", 1, {0, 0, 10}, {0, 0, -90}, 25);
+        activate(b);
+        const int32_t active = b.d.activeWorkPlane;
+        open(b);
+        host->core().clearFailures();
+        host->core().failOn("IFeatureChain.Add");
+
+        olvek::CreateStockFeatures();
+
+        EXPECT_EQ(data().activeWorkPlane, active);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Planes, StockOnActivePlane, ::testing::ValuesIn(kPlanes),

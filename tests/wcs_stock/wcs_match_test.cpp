@@ -231,19 +231,13 @@ TEST_F(WcsMatchTest, RenamingAvoidsATakenNameAndUseNameofPlane3KeepsNames) {
     EXPECT_EQ(olvek::SetWc(nullptr, "Top", false)->Name(), "G54");
 }
 
-TEST_F(WcsMatchTest, AFrameOffByANanometreOrAHiddenPlaneIsNotReused) {
-    for (const char *variant : {"shifted", "hidden"}) {
-        SCOPED_TRACE(variant);
-        DocBuilder b;
-        const int32_t top = b.top();
-        b.wcs("Top", top);
-        if (std::string(variant) == "shifted")
-            b.d.workCoordinates.back().matrix.originZ += 1e-9;
-        else
-            b.d.findWorkPlane(top)->visible = false;
-        open(b);
-        EXPECT_EQ(olvek::SetWc(nullptr, "Top", false)->Name(), "Top (1)");
-    }
+TEST_F(WcsMatchTest, AFrameOffByANanometreIsNotReused) {
+    DocBuilder b;
+    const int32_t top = b.top();
+    b.wcs("Top", top);
+    b.d.workCoordinates.back().matrix.originZ += 1e-9;
+    open(b);
+    EXPECT_EQ(olvek::SetWc(nullptr, "Top", false)->Name(), "Top (1)");
 }
 
 TEST_F(WcsMatchTest, EveryPlaneOfTheNameIsSearchedForTheSystemsFrame) {

@@ -171,6 +171,89 @@ TEST_F(WcsRunTest, AScanThatFailsShowsTheFeatureAndAFreeformOneEndsThePass) {
     EXPECT_EQ(doc->refreshCount(), 2);
 }
 
+// "Original WCS" copies the feature's earlier system; a feature that had none is no error and
+// gets what the default mode gives it, and the run leaves no system unused.
+TEST_F(WcsRunTest, OriginalModeGivesAFeatureWithoutASystemTheDefaultValues) {
+    DocBuilder b;
+    b.d.millSetup.wcs.rotaryClearance = 300;
+    const int32_t top = b.top();
+    const int32_t front = b.front();
+    const int32_t g57 = b.wcs("G57", top, 2, 57, 3);
+    const int32_t pocket = b.feature(kChain, "Pocket", top);
+    const int32_t holes = b.feature(kPtop, "Holes", front);
+    const int32_t slot = b.feature(kChain, "Slot", front, g57);
+    b.op("Pocket op", pocket);
+    b.op("Drill", holes);
+    b.op("Slot op", slot);
+    open(b);
+    setting("WCS_Mode", "2");
+
+    olvek::CreateWorkCoordinates();
+
+    EXPECT_TRUE(ui->allAnswered()); // no message
+    EXPECT_EQ(wcsOfFeature(pocket), "Top");
+    EXPECT_EQ(wcsNamed("Top").rotateType, 1);
+    EXPECT_DOUBLE_EQ(wcsNamed("Top").rotaryClearance, 300);
+    EXPECT_EQ(wcsOfFeature(holes), "Front");
+    EXPECT_EQ(wcsNamed("Front").rotateType, 1);
+    // The slot's earlier system gives its values to the system of the slot's plane.
+    const std::string slotWcs = wcsOfFeature(slot);
+    EXPECT_EQ(wcsNamed(slotWcs).rotateType, 2);
+    EXPECT_EQ(wcsNamed(slotWcs).standardNumber, 57);
+    EXPECT_EQ(wcsNamed(slotWcs).additionalNumber, 3);
+    EXPECT_EQ(wcsNames(), (std::vector<std::string>{"G57", "Top", "Front", slotWcs}));
+}
+
+// A feature whose settings cannot be had gets no new system: the feature keeps what it had and
+// the document holds no system that no feature uses.
+TEST_F(WcsRunTest, NoSystemIsLeftOverWhenTheSettingsFail) {
+    const struct {
+        const char *mode;
+        const char *failing;
+    } cases[] = {
+        {"0", "IMillSetup.RotaryClearance"},     // the default mode's clearance
+        {"2", "IWorkCoordinate.StandardNumber"}, // the original system's numbers
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failing);
+        DocBuilder b;
+        const int32_t top = b.top();
+        const int32_t front = b.front();
+        const int32_t g57 = b.wcs("G57", front, 2, 57, 3);
+        const int32_t pocket = b.feature(kChain, "Pocket", top, g57);
+        b.op("Pocket op", pocket);
+        open(b);
+        setting("WCS_Mode", c.mode);
+        host->core().clearFailures();
+        host->core().failOn(c.failing);
+        ui->expectMsgBox(platform::vbOK, "Error! Please check plane of feature: Pocket");
+
+        olvek::CreateWorkCoordinates();
+
+        EXPECT_TRUE(ui->allAnswered());
+        EXPECT_EQ(wcsNames(), std::vector<std::string>{"G57"});
+        EXPECT_EQ(wcsOfFeature(pocket), "G57");
+        EXPECT_EQ(doc->openTransactions(), 0);
+    }
+}
+
+// A plane the user hid still carries its features: their system is found again on the next run
+// instead of a new one on every simulation.
+TEST_F(WcsRunTest, AHiddenPlanesSystemIsFoundAgainOnTheNextRun) {
+    DocBuilder b;
+    const int32_t hidden = b.plane("Hidden", {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {10, 0, 0});
+    b.d.findWorkPlane(hidden)->visible = false;
+    const int32_t chain = b.feature(kChain, "Side slot", hidden);
+    b.op("Slot", chain);
+    open(b);
+
+    for (int run = 1; run <= 3; ++run)
+        olvek::CreateWorkCoordinates();
+
+    EXPECT_EQ(wcsNames(), std::vector<std::string>{"Hidden"});
+    EXPECT_EQ(wcsOfFeature(chain), "Hidden");
+}
+
 TEST_F(WcsRunTest, SimultaneousOperationsAndTheirReport) {
     DocBuilder b;
     const int32_t tilted = b.plane("Tilted", {1, 0, 0}, {0, 0.6, 0.8}, {0, -0.8, 0.6});
