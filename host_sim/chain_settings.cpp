@@ -67,7 +67,7 @@ double SimFeatureChainObject::RealSetting() {
 }
 
 void SimFeatureChainObject::setRealSetting(double value) {
-    core_->enterPut("IFeatureChain.RealSetting", korven::realToText(value));
+    core_->enterPut("IFeatureChain.RealSetting", value);
     graphic().realSetting = value;
 }
 
@@ -141,7 +141,7 @@ Xyz turnedAbout(Xyz v, Xyz axis, double angle) {
 } // namespace
 
 void SimWorkPlane::RotateAboutLine(const korven::Ref<korven::IUnknown> &line, double angle) {
-    core_->enter("IWorkPlane.RotateAboutLine", "<line>, " + korven::realToText(angle));
+    core_->enter("IWorkPlane.RotateAboutLine", "<line>", angle);
     auto axis = korven::query<korven::ILine>(line);
     if (!axis)
         raiseHostError(kErrHostInvalidArg, "IWorkPlane.RotateAboutLine: no line given");

@@ -283,8 +283,7 @@ double SimChainUtility::ParameterAtPoint(const korven::Ref<korven::IChainGeometr
 korven::Ref<korven::IChainGeometry>
 SimChainUtility::TrimAtParameter(const korven::Ref<korven::IChainGeometry> &chain, double parameter,
                                  int32_t end) {
-    core_->enter("IChainUtility.TrimAtParameter",
-                 korven::realToText(parameter) + ", " + std::to_string(end));
+    core_->enter("IChainUtility.TrimAtParameter", parameter, end);
     const geo::Chain c = toChain(chainElementsOf(chain, "IChainUtility.TrimAtParameter"));
     if (end != korven::krvCurveExtremityStart && end != korven::krvCurveExtremityEnd)
         raiseHostError(kErrHostInvalidArg,
@@ -428,7 +427,7 @@ SimGeometryUtility::Fillet(const korven::Ref<korven::IGeometry> &first,
                            const korven::Ref<korven::IGeometry> &second,
                            const korven::Ref<korven::IGeoPoint> &pointOnSecond, double radius) {
     const std::string member = "IGeometryUtility.Fillet";
-    core_->enter(member, korven::realToText(radius));
+    core_->enter(member, radius);
     if (radius < 0)
         raiseHostError(kErrHostInvalidArg, member + ": the radius is negative");
     return piecesOut(
@@ -443,7 +442,7 @@ std::vector<korven::Ref<korven::IGeometry>> SimGeometryUtility::ChamferAngle(
     double distance, double angle, const korven::Ref<korven::IGeometry> &second,
     const korven::Ref<korven::IGeoPoint> &pointOnSecond) {
     const std::string member = "IGeometryUtility.ChamferAngle";
-    core_->enter(member, korven::realToText(distance) + ", " + korven::realToText(angle));
+    core_->enter(member, distance, angle);
     return piecesOut(
         core_,
         geo::chamferAngleCorner(pieceOf(first, member), toPoint(pointOf(pointOnFirst, member)),
@@ -457,7 +456,7 @@ std::vector<korven::Ref<korven::IGeometry>> SimGeometryUtility::ChamferDistances
     double distance1, const korven::Ref<korven::IGeometry> &second,
     const korven::Ref<korven::IGeoPoint> &pointOnSecond, double distance2) {
     const std::string member = "IGeometryUtility.ChamferDistances";
-    core_->enter(member, korven::realToText(distance1) + ", " + korven::realToText(distance2));
+    core_->enter(member, distance1, distance2);
     return piecesOut(
         core_,
         geo::chamferCorner(pieceOf(first, member), toPoint(pointOf(pointOnFirst, member)),
@@ -470,7 +469,7 @@ korven::Ref<korven::IGeometry>
 SimGeometryUtility::LineAtAngle(const korven::Ref<korven::IGeometry> &reference, double angle,
                                 double length, const korven::Ref<korven::IGeoPoint> &start) {
     const std::string member = "IGeometryUtility.LineAtAngle";
-    core_->enter(member, korven::realToText(angle) + ", " + korven::realToText(length));
+    core_->enter(member, angle, length);
     if (!reference)
         raiseHostError(kErrHostInvalidArg, member + ": no reference given");
     const auto line = geo::lineAtAngle(toPoint(pointOf(start, member)), angle, length,

@@ -70,7 +70,7 @@ void SimCurve::GetExtremityPoints(korven::Ref<korven::IGeoPoint> &start,
 }
 
 korven::Ref<korven::IGeoPoint> SimCurve::ExtremityPoint(int32_t which) {
-    core_->enter("ICurve.ExtremityPoint", std::to_string(which));
+    core_->enter("ICurve.ExtremityPoint", which);
     switch (which) {
     case korven::krvCurveExtremityStart:
         return newPoint(core_, geo::startPoint(piece_));
@@ -85,7 +85,7 @@ korven::Ref<korven::IGeoPoint> SimCurve::ExtremityPoint(int32_t which) {
 }
 
 void SimCurve::SetExtremityPoint(const korven::Ref<korven::IGeoPoint> &point, int32_t which) {
-    core_->enter("ICurve.SetExtremityPoint", std::to_string(which));
+    core_->enter("ICurve.SetExtremityPoint", which);
     const geo::Point3 p = toPoint(pointOf(point, "ICurve.SetExtremityPoint"));
     if (which != korven::krvCurveExtremityStart && which != korven::krvCurveExtremityEnd)
         raiseHostError(kErrHostInvalidArg,
@@ -104,7 +104,7 @@ double SimCurve::ParameterAtPoint(const korven::Ref<korven::IGeoPoint> &point) {
 }
 
 korven::Ref<korven::IGeoPoint> SimCurve::PointAtParameter(double parameter) {
-    core_->enter("ICurve.PointAtParameter", korven::realToText(parameter));
+    core_->enter("ICurve.PointAtParameter", parameter);
     const double len = geo::length(piece_);
     return newPoint(core_,
                     len > 0 ? geo::pointAt(piece_, parameter / len) : geo::startPoint(piece_));
@@ -117,8 +117,7 @@ double SimCurve::Length() {
 
 bool SimCurve::ProjectPoint(const korven::Ref<korven::IGeoPoint> &point, double tolerance1,
                             double tolerance2, korven::Ref<korven::IGeoPoint> &projection) {
-    core_->enter("ICurve.ProjectPoint",
-                 korven::realToText(tolerance1) + ", " + korven::realToText(tolerance2));
+    core_->enter("ICurve.ProjectPoint", tolerance1, tolerance2);
     const geo::Point3 p = toPoint(pointOf(point, "ICurve.ProjectPoint"));
     const double len = geo::length(piece_);
     const double t = geo::parameterAt(piece_, p);
@@ -200,7 +199,7 @@ void SimArcCurve::setCenterPoint(const korven::Ref<korven::IGeoPoint> &value) {
 }
 
 void SimArcCurve::setRadius(double value) {
-    core_->enterPut("IGeoArc.Radius", korven::realToText(value));
+    core_->enterPut("IGeoArc.Radius", value);
     if (!(value > geo::kLengthEps))
         raiseHostError(kErrHostInvalidArg, "IGeoArc.Radius: the radius must be positive");
     arc().radius = value;
@@ -240,7 +239,7 @@ double SimArcCurve::StartAngle() {
 }
 
 void SimArcCurve::setStartAngle(double value) {
-    core_->enterPut("IGeoArc.StartAngle", korven::realToText(value));
+    core_->enterPut("IGeoArc.StartAngle", value);
     arc().startAngle = value;
     arc().endAngle = value + counterclockwiseSweep(value, arc().endAngle);
 }
@@ -251,7 +250,7 @@ double SimArcCurve::EndAngle() {
 }
 
 void SimArcCurve::setEndAngle(double value) {
-    core_->enterPut("IGeoArc.EndAngle", korven::realToText(value));
+    core_->enterPut("IGeoArc.EndAngle", value);
     arc().endAngle = arc().startAngle + counterclockwiseSweep(arc().startAngle, value);
 }
 

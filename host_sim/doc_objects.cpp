@@ -86,7 +86,7 @@ int32_t SimGraphicObject::Color() {
 }
 
 void SimGraphicObject::setColor(int32_t value) {
-    core_->enterPut("IGraphicObject.Color", std::to_string(value));
+    core_->enterPut("IGraphicObject.Color", value);
     graphic().color = value;
 }
 
@@ -397,7 +397,7 @@ void SimProperty::setValue(const korven::Variant &value) {
 }
 
 void SimGraphicObjects::RemoveById(int32_t id) {
-    core_->enter("IGraphicObjects.RemoveById", std::to_string(id));
+    core_->enter("IGraphicObjects.RemoveById", id);
     auto &graphics = data().graphics;
     const auto it = std::find_if(graphics.begin(), graphics.end(),
                                  [id](const GraphicData &g) { return g.key == id; });
@@ -499,7 +499,7 @@ double SimWorkPlane::get(const char *member, double Xyz::*axis, Xyz WorkPlaneDat
 
 void SimWorkPlane::put(const char *member, double Xyz::*axis, Xyz WorkPlaneData::*vector,
                        double value) {
-    core_->enterPut(member, korven::realToText(value));
+    core_->enterPut(member, value);
     WorkPlaneData *p = data().findWorkPlane(key_);
     if (!p)
         raiseHostError(kErrHostFail, "The work plane no longer exists");
@@ -515,9 +515,7 @@ void SimWorkPlane::setVisible(bool value) {
 }
 
 void SimWorkPlane::Rotate(double aboutU, double aboutV, double aboutW) {
-    core_->enter("IWorkPlane.Rotate", korven::realToText(aboutU) + ", " +
-                                          korven::realToText(aboutV) + ", " +
-                                          korven::realToText(aboutW));
+    core_->enter("IWorkPlane.Rotate", aboutU, aboutV, aboutW);
     WorkPlaneData *p = data().findWorkPlane(key_);
     if (!p)
         raiseHostError(kErrHostFail, "The work plane no longer exists");

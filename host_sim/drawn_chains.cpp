@@ -34,7 +34,7 @@ int32_t SimChainElementObject::Color() {
 }
 
 void SimChainElementObject::setColor(int32_t value) {
-    core_->enterPut("IGraphicObject.Color", std::to_string(value));
+    core_->enterPut("IGraphicObject.Color", value);
     raiseHostError(kErrHostFail, "An element has the colour of its chain");
 }
 
@@ -209,7 +209,7 @@ double SimFeatureChainObject::Length() {
 }
 
 korven::Ref<korven::IPoint> SimFeatureChainObject::PointAtDistance(double distance) {
-    core_->enterKeepingChains("IFeatureChain.PointAtDistance", number(distance));
+    core_->enterKeepingChains("IFeatureChain.PointAtDistance", distance);
     const Measured &m = measured();
     const auto &pieces = m.chain.pieces;
     if (pieces.empty())

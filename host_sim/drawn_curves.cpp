@@ -56,7 +56,7 @@ korven::Ref<korven::IGeoPoint> DrawnCurve::ExtremityPoint(int32_t which) {
     auto e = hostEllipseOf(curveElement());
     if (!e)
         return makeCurve(curveCore_, piece())->ExtremityPoint(which);
-    curveCore_->enter("ICurve.ExtremityPoint", std::to_string(which));
+    curveCore_->enter("ICurve.ExtremityPoint", which);
     switch (which) {
     case korven::krvCurveExtremityStart:
         return newGeoPoint(curveCore_, ellipsePoint(*e, e->startAngle));
@@ -104,7 +104,7 @@ korven::Ref<korven::IGeometry> DrawnCurve::Clone() {
 
 korven::Ref<korven::IPoint> DrawnCurve::Extremity(int32_t which) {
     const ChainElement &e = curveElement();
-    curveCore_->enter(e.arc ? "IArc.Extremity" : "ISegment.Extremity", std::to_string(which));
+    curveCore_->enter(e.arc ? "IArc.Extremity" : "ISegment.Extremity", which);
     if (which == korven::krvExtremityStart)
         return newPoint(curveCore_, drawnEnds(e).first);
     if (which == korven::krvExtremityEnd)
@@ -169,7 +169,7 @@ void DrawnCurve::setRadius(double value) {
     }                                                                                              \
     void DrawnCurve::set##Name(double value) {                                                     \
         ChainElement &e = arcElement("IArc." #Name);                                               \
-        curveCore_->enterPut("IArc." #Name, number(value));                                        \
+        curveCore_->enterPut("IArc." #Name, value);                                                \
         setArcAxisComponent(e, axis, &Xyz::component, value);                                      \
     }
 DRAWN_AXIS(Ux, 0, x)
@@ -223,7 +223,7 @@ void DrawnCurve::setEndAngle(double value) {
 // --- the arcs and segments a document hands out
 
 void SimArc::setAxis(const char *member, int axis, double Xyz::*component, double value) {
-    arcCore_->enterPut(member, number(value));
+    arcCore_->enterPut(member, value);
     if (!arcElement_.arc)
         korven::raiseError(kErrNoSuchMember);
     setArcAxisComponent(arcElement_, axis, component, value);
@@ -308,7 +308,7 @@ double SimDrawnPoint::Z() {
 }
 
 void SimDrawnPoint::put(const char *member, double Xyz::*component, double value) {
-    core_->enterPut(member, number(value));
+    core_->enterPut(member, value);
     GraphicData &g = graphic();
     if (g.points.empty())
         raiseHostError(kErrHostFail, "The point has no position");
@@ -366,7 +366,7 @@ double SimDrawnCircle::axis(const char *member, int which, double Xyz::*componen
 }
 
 void SimDrawnCircle::setAxis(const char *member, int which, double Xyz::*component, double value) {
-    core_->enterPut(member, number(value));
+    core_->enterPut(member, value);
     setArcAxisComponent(onlyElement(graphic()), which, component, value);
 }
 

@@ -28,7 +28,7 @@ korven::Ref<korven::IPoint> SimPointList::Item(const korven::Variant &index) {
 }
 
 korven::Ref<korven::IPoint> SimPointList::Add(double x, double y, double z) {
-    core_->enter("IPoints.Add", number(x) + ", " + number(y) + ", " + number(z));
+    core_->enter("IPoints.Add", x, y, z);
     return std::dynamic_pointer_cast<korven::IPoint>(
         doc().graphic(addDrawnPoint(data(), Xyz{x, y, z})));
 }
@@ -76,8 +76,7 @@ korven::Ref<korven::IArc> SimArcList::Item(const korven::Variant &index) {
 
 korven::Ref<korven::IArc> SimArcList::Add(const korven::Ref<korven::IUnknown> &centre,
                                           double radius, double startAngle, double endAngle) {
-    core_->enter("IArcs.Add", "<point>, " + number(radius) + ", " + number(startAngle) + ", " +
-                                  number(endAngle));
+    core_->enter("IArcs.Add", "<point>", radius, startAngle, endAngle);
     const Xyz c = pointOf(centre, "IArcs.Add");
     if (!(radius > geo::kLengthEps))
         raiseHostError(kErrHostInvalidArg, "IArcs.Add: the radius must be above 0");
@@ -108,7 +107,7 @@ korven::Ref<korven::ICircle> SimCircleList::Item(const korven::Variant &index) {
 
 korven::Ref<korven::ICircle> SimCircleList::Add(const korven::Ref<korven::IUnknown> &centre,
                                                 double radius) {
-    core_->enter("ICircles.Add", "<point>, " + number(radius));
+    core_->enter("ICircles.Add", "<point>", radius);
     const Xyz c = pointOf(centre, "ICircles.Add");
     if (!(radius > geo::kLengthEps))
         raiseHostError(kErrHostInvalidArg, "ICircles.Add: the radius must be above 0");
@@ -135,7 +134,7 @@ korven::Ref<korven::ILine> SimLineList::Item(const korven::Variant &index) {
 
 korven::Ref<korven::ILine> SimLineList::Add(const korven::Ref<korven::IUnknown> &point, double dx,
                                             double dy, double dz) {
-    core_->enter("ILines.Add", "<point>, " + number(dx) + ", " + number(dy) + ", " + number(dz));
+    core_->enter("ILines.Add", "<point>", dx, dy, dz);
     const Xyz p = pointOf(point, "ILines.Add");
     const Xyz direction{dx, dy, dz};
     if (length(direction) < geo::kLengthEps)
@@ -230,7 +229,7 @@ int32_t SimGraphicObject::LineType() {
 }
 
 void SimGraphicObject::setLineType(int32_t value) {
-    core_->enterPut("IGraphicObject.LineType", std::to_string(value));
+    core_->enterPut("IGraphicObject.LineType", value);
     graphic().lineType = value;
 }
 
@@ -240,7 +239,7 @@ int32_t SimGraphicObject::LineWeight() {
 }
 
 void SimGraphicObject::setLineWeight(int32_t value) {
-    core_->enterPut("IGraphicObject.LineWeight", std::to_string(value));
+    core_->enterPut("IGraphicObject.LineWeight", value);
     graphic().lineWeight = value;
 }
 

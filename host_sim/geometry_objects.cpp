@@ -13,10 +13,6 @@ namespace hostsim {
 
 namespace {
 
-std::string coordinate(double v) {
-    return korven::realToText(v);
-}
-
 korven::Ref<korven::IGeoPoint> newPoint(const std::shared_ptr<HostCore> &core, Xyz p) {
     return std::make_shared<SimGeoPoint>(core, p);
 }
@@ -30,7 +26,7 @@ double SimGeoPoint::X() {
     return p_.x;
 }
 void SimGeoPoint::setX(double value) {
-    core_->enterPut("IGeoPoint.X", coordinate(value));
+    core_->enterPut("IGeoPoint.X", value);
     p_.x = value;
 }
 double SimGeoPoint::Y() {
@@ -38,7 +34,7 @@ double SimGeoPoint::Y() {
     return p_.y;
 }
 void SimGeoPoint::setY(double value) {
-    core_->enterPut("IGeoPoint.Y", coordinate(value));
+    core_->enterPut("IGeoPoint.Y", value);
     p_.y = value;
 }
 double SimGeoPoint::Z() {
@@ -46,7 +42,7 @@ double SimGeoPoint::Z() {
     return p_.z;
 }
 void SimGeoPoint::setZ(double value) {
-    core_->enterPut("IGeoPoint.Z", coordinate(value));
+    core_->enterPut("IGeoPoint.Z", value);
     p_.z = value;
 }
 int32_t SimGeoPoint::GeometryType() {
@@ -58,7 +54,7 @@ korven::Ref<korven::IGeometry> SimGeoPoint::Clone() {
     return std::make_shared<SimGeoPoint>(core_, p_);
 }
 void SimGeoPoint::SetXYZ(double x, double y, double z) {
-    core_->enter("IGeoPoint.SetXYZ", coordinate(x) + ", " + coordinate(y) + ", " + coordinate(z));
+    core_->enter("IGeoPoint.SetXYZ", x, y, z);
     p_ = {x, y, z};
 }
 bool SimGeoPoint::IsCoincident(const korven::Ref<korven::IGeoPoint> &other) {
@@ -71,7 +67,7 @@ double SimVector::X() {
     return v_.x;
 }
 void SimVector::setX(double value) {
-    core_->enterPut("IVector.X", coordinate(value));
+    core_->enterPut("IVector.X", value);
     v_.x = value;
 }
 double SimVector::Y() {
@@ -79,7 +75,7 @@ double SimVector::Y() {
     return v_.y;
 }
 void SimVector::setY(double value) {
-    core_->enterPut("IVector.Y", coordinate(value));
+    core_->enterPut("IVector.Y", value);
     v_.y = value;
 }
 double SimVector::Z() {
@@ -87,17 +83,17 @@ double SimVector::Z() {
     return v_.z;
 }
 void SimVector::setZ(double value) {
-    core_->enterPut("IVector.Z", coordinate(value));
+    core_->enterPut("IVector.Z", value);
     v_.z = value;
 }
 
 void SimVector::SetXYZ(double x, double y, double z) {
-    core_->enter("IVector.SetXYZ", coordinate(x) + ", " + coordinate(y) + ", " + coordinate(z));
+    core_->enter("IVector.SetXYZ", x, y, z);
     v_ = {x, y, z};
 }
 
 bool SimVector::IsParallel(const korven::Ref<korven::IVector> &other, double tolerance) {
-    core_->enter("IVector.IsParallel", coordinate(tolerance));
+    core_->enter("IVector.IsParallel", tolerance);
     auto o = std::dynamic_pointer_cast<SimVector>(other);
     if (!o)
         raiseHostError(kErrHostInvalidArg, "IVector.IsParallel: no vector given");
@@ -243,9 +239,7 @@ korven::Ref<korven::IGeoPoint> chainExtremityPoint(const std::shared_ptr<HostCor
 korven::Ref<korven::IChainGeometry>
 SimChainUtility::Offset(const korven::Ref<korven::IChainGeometry> &chain, double distance,
                         int32_t side, int32_t option1, int32_t option2) {
-    core_->enter("IChainUtility.Offset", "<chain>, " + coordinate(distance) + ", " +
-                                             std::to_string(side) + ", " + std::to_string(option1) +
-                                             ", " + std::to_string(option2));
+    core_->enter("IChainUtility.Offset", "<chain>", distance, side, option1, option2);
     const std::vector<ChainElement> elements = chainElementsOf(chain, "IChainUtility.Offset");
     if (side != korven::krvOffsetSideLeft && side != korven::krvOffsetSideRight)
         raiseHostError(kErrHostInvalidArg,

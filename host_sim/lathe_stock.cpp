@@ -161,7 +161,7 @@ int32_t SimLatheSetup::StockType() {
 }
 
 void SimLatheSetup::setStockType(int32_t value) {
-    core_->enterPut("ILatheSetup.StockType", std::to_string(value));
+    core_->enterPut("ILatheSetup.StockType", value);
     if (value != korven::krvLatheStockTypeBar && value != korven::krvLatheStockTypeProfile)
         raiseHostError(kErrHostInvalidArg,
                        "ILatheSetup.StockType: no stock type " + std::to_string(value));

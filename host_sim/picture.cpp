@@ -2,8 +2,7 @@
 #include "host_sim/addin_services.h"
 #include "host_sim/document.h"
 #include "host_sim/window_picture.h"
-
-#include <fstream>
+#include "platform/files.h"
 
 namespace hostsim {
 
@@ -80,10 +79,9 @@ void SimDocument::SaveBitmap(const std::string &path) {
     core_->enter("IDocument.SaveBitmap", Quoted{path});
     checkOpen();
     const auto real = core_->resolve(path);
-    std::ofstream out(real, std::ios::binary | std::ios::trunc);
-    out << bitmapPicture(data(), core_->picture());
-    out.close();
-    if (!out)
+    // Through a temporary file: a process killed while it writes leaves the old picture whole.
+    if (platform::replaceRealFile(real, bitmapPicture(data(), core_->picture())) !=
+        platform::FileError::None)
         raiseHostError(kErrHostFail, "Cannot save the picture " + path);
 }
 

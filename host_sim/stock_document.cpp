@@ -18,10 +18,6 @@ namespace hostsim {
 
 namespace {
 
-std::string number(double v) {
-    return korven::realToText(v);
-}
-
 // 1-based position of a numeric index in a list of size n; raises otherwise.
 std::size_t positionIn(const korven::Variant &index, std::size_t n, const std::string &member) {
     const double i = index.isNumeric() ? index.asDouble() : 0;
@@ -95,7 +91,7 @@ public:
         return it->second;
     }
     void setValue(const korven::Variant &value) override {
-        core_->enterPut("IProperty.Value", logText(value));
+        core_->enterPut("IProperty.Value", value);
         element_->element().codes[code_] = value;
     }
 
@@ -136,7 +132,7 @@ geo::Frame activeFrame(DocumentData &d) {
 } // namespace
 
 korven::Ref<korven::IPoint> SimDocument::GetPoint(double x, double y, double z) {
-    core_->enter("IDocument.GetPoint", number(x) + ", " + number(y) + ", " + number(z));
+    core_->enter("IDocument.GetPoint", x, y, z);
     checkOpen();
     return std::make_shared<SimPoint>(core_, Xyz{x, y, z});
 }
@@ -155,8 +151,7 @@ korven::Ref<korven::ISegment> SimDocument::GetSegment(const korven::Ref<korven::
 
 korven::Ref<korven::IArc> SimDocument::GetArc(const korven::Ref<korven::IPoint> &centre,
                                               double radius, double startAngle, double endAngle) {
-    core_->enter("IDocument.GetArc", "<point>, " + number(radius) + ", " + number(startAngle) +
-                                         ", " + number(endAngle));
+    core_->enter("IDocument.GetArc", "<point>", radius, startAngle, endAngle);
     checkOpen();
     auto c = positionOf(centre);
     if (!c)
@@ -182,8 +177,10 @@ korven::Ref<korven::IDisplaySettings> SimDocument::DisplaySettings() {
 
 void SimDocument::SetOrigin(const korven::Ref<korven::IPoint> &point) {
     auto p = positionOf(point);
-    core_->enter("IDocument.SetOrigin",
-                 p ? number(p->x) + ", " + number(p->y) + ", " + number(p->z) : "Nothing");
+    if (p)
+        core_->enter("IDocument.SetOrigin", p->x, p->y, p->z);
+    else
+        core_->enter("IDocument.SetOrigin", "Nothing");
     checkOpen();
     if (!p)
         raiseHostError(kErrHostInvalidArg, "IDocument.SetOrigin: no point given");
@@ -216,7 +213,7 @@ bool SimGraphicObject::Grouped() {
 }
 
 void SimGraphicObject::setGrouped(bool value) {
-    core_->enterPut("IGraphicObject.Grouped", logText(value));
+    core_->enterPut("IGraphicObject.Grouped", value);
     graphic();
     if (value)
         doc().select({key_});
@@ -233,16 +230,14 @@ bool SimSelectionSet::AddResults() {
 }
 
 void SimSelectionSet::setAddResults(bool value) {
-    core_->enterPut("ISelectionSet.AddResults", logText(value));
+    core_->enterPut("ISelectionSet.AddResults", value);
     storage();
     addResults_ = value;
 }
 
 void SimSelectionSet::Offset(double distance, int32_t side, bool blend, int32_t collision,
                              bool flag) {
-    core_->enter("ISelectionSet.Offset", number(distance) + ", " + std::to_string(side) + ", " +
-                                             logText(blend) + ", " + std::to_string(collision) +
-                                             ", " + logText(flag));
+    core_->enter("ISelectionSet.Offset", distance, side, blend, collision, flag);
     if (side != korven::krvOffsetSideLeft && side != korven::krvOffsetSideRight)
         raiseHostError(kErrHostInvalidArg,
                        "ISelectionSet.Offset: unknown side " + std::to_string(side));
@@ -297,8 +292,7 @@ void renumberProperties(std::vector<PropertyData> &list, DocumentData &d) {
 } // namespace
 
 void SimSelectionSet::Translate(double dx, double dy, double dz, int32_t copies) {
-    core_->enter("ISelectionSet.Translate", number(dx) + ", " + number(dy) + ", " + number(dz) +
-                                                ", " + std::to_string(copies));
+    core_->enter("ISelectionSet.Translate", dx, dy, dz, copies);
     auto &d = data();
     const Xyz step{dx, dy, dz};
     const std::vector<int32_t> keys = members();
@@ -407,7 +401,7 @@ double SimFeatureChainObject::Depth() {
 }
 
 void SimFeatureChainObject::setDepth(double value) {
-    core_->enterPut("IFeatureChain.Depth", number(value));
+    core_->enterPut("IFeatureChain.Depth", value);
     graphic().depth = value;
 }
 
@@ -518,7 +512,7 @@ korven::Ref<korven::IUnknown> SimElementProperties::Owner() {
 
 korven::Ref<korven::IProperty> SimElementProperties::AddByCode(int32_t code,
                                                                const korven::Variant &value) {
-    core_->enter("IProperties.AddByCode", std::to_string(code) + ", " + logText(value));
+    core_->enter("IProperties.AddByCode", code, value);
     element_->element().codes[code] = value;
     return std::make_shared<SimElementProperty>(core_, element_, code);
 }

@@ -722,6 +722,32 @@ std::optional<Xyz> namePlace(const GraphicData &g) {
     return std::nullopt;
 }
 
+// Each operation's moves, and dashed the rapid move from where one operation ends to where the
+// next one starts, so that the operations' order shows.
+void drawToolpaths(Painter &painter, const DocumentData &d) {
+    std::optional<Xyz> last;
+    for (const auto &operation : d.operations) {
+        for (const auto &t : operation.toolpath) {
+            const std::optional<Xyz> at = t.move ? std::optional<Xyz>(t.move->start) : t.point;
+            if (!at)
+                continue;
+            if (last && !t.move && length(*at - *last) > geo::kLengthEps) {
+                painter.style(kToolpathColor, 1, 1);
+                painter.element(segment(*last, *at));
+                painter.stroke();
+            }
+            if (t.move) {
+                painter.style(kToolpathColor, 0, 2);
+                painter.element(*t.move);
+                painter.stroke();
+                last = t.move->end;
+            } else {
+                last = at;
+            }
+        }
+    }
+}
+
 bool isFeature(int32_t type) {
     return type == korven::krvGraphicTypeFeatureChain ||
            type == korven::krvGraphicTypePtopFeature || type == korven::krvGraphicType1001 ||
@@ -742,6 +768,17 @@ void draw(cairo_t *cr, const DocumentData &d, const PictureSettings &settings,
         for (const auto &plane : d.workPlanes)
             if (plane.key == d.activeWorkPlane && plane.visible)
                 painter.axes(plane);
+    if (picture.toolpaths)
+        drawToolpaths(painter, d);
+    for (const auto &g : d.graphics)
+        if (std::find(picture.highlight.begin(), picture.highlight.end(), g.key) !=
+            picture.highlight.end()) {
+            GraphicData picked = g;
+            picked.color = kHighlightColor;
+            picked.lineType = 0;
+            picked.lineWeight = std::max(picked.lineWeight, 3);
+            drawGraphic(painter, picked);
+        }
     if (picture.names)
         for (const auto &g : d.graphics)
             if (isFeature(g.type) && !g.name.empty() && layerVisible(d, g.layer))

@@ -21,13 +21,20 @@ enum class PictureFormat { Png, Svg };
 
 // What a picture shows instead of the window's view: the objects of these keys (all drawn ones
 // when none) fitted into it with margin model units on each side, seen from the side `from`
-// points to (the window's direction when unset); and each named feature's name beside it.
+// points to (the window's direction when unset); each named feature's name beside it; the
+// objects of the `highlight` keys drawn over everything in the highlight colour, as the host
+// shows what is picked; and the operations' toolpaths in their order, the rapid moves from one
+// operation to the next dashed.
 struct PictureView {
     std::vector<int32_t> around;
     double margin = 0;
     std::optional<Xyz> from;
     bool names = false;
+    std::vector<int32_t> highlight;
+    bool toolpaths = false;
 };
+inline constexpr int32_t kHighlightColor = 0xFF00FF; // magenta
+inline constexpr int32_t kToolpathColor = 0xC06000;  // blue
 // Writes the picture; false when the file cannot be written.
 bool writePicture(const DocumentData &d, const PictureSettings &settings, PictureFormat format,
                   const std::filesystem::path &file, const PictureView &view = {});

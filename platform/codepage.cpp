@@ -87,6 +87,14 @@ std::size_t nextCodePoint(const std::string &utf8, std::size_t at, uint32_t &cp)
         }
         cp = (cp << 6) | (cc & 0x3F);
     }
+    // A longer form than the character needs (C0 80 for NUL) would let a NUL or a backslash
+    // through a check made on the bytes; surrogates and what lies beyond U+10FFFF are no
+    // characters.
+    constexpr uint32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+        cp = kNoCodePoint;
+        return 1;
+    }
     return len;
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct FileState {
     std::string windowsFolder = "C:\\Windows\\";
     uint32_t tempCounter = 0;
     std::optional<std::uintmax_t> freeSpace; // nothing: the disk never fills
+    std::set<std::string> swept;             // folders already rid of dead writers' temporaries
     FileError last = FileError::None;
 };
 
@@ -643,7 +645,29 @@ void setFreeSpace(std::optional<std::uintmax_t> bytes) {
 // a number.
 const char *const kTemporaryMark = ".~";
 
+namespace {
+
+// Once a run per folder, so that writing many files into one folder stays linear; what another
+// process killed meanwhile leaves there waits for the next run.
+void sweepFolder(const fs::path &folder) {
+    if (!state().swept.insert(keyOf(folder)).second)
+        return;
+    std::set<fs::path> targets;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::size_t mark = name.rfind(kTemporaryMark);
+        if (mark != std::string::npos && mark > 0)
+            targets.insert(folder / name.substr(0, mark));
+    }
+    for (const auto &target : targets)
+        removeStaleTemporaries(target);
+}
+
+} // namespace
+
 FileError replaceRealFile(const fs::path &real, const std::string &bytes) {
+    sweepFolder(real.parent_path());
     fs::path temp;
     int fd = -1;
     for (int n = 0; fd < 0 && n < 100; ++n) {

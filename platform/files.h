@@ -132,14 +132,16 @@ void setWindowsFolder(const std::string &windowsFolder);
 void setFreeSpace(std::optional<std::uintmax_t> bytes);
 
 // Replaces a real file as writeBinaryFile does (temporary file, flush, check, rename), for the
-// stand-ins that keep their own stores beside the drives. None on success.
+// stand-ins that keep their own stores beside the drives. None on success. The first write of a
+// run into a folder removes there what writers that died left (removeStaleTemporaries).
 FileError replaceRealFile(const std::filesystem::path &real, const std::string &bytes);
 
 // Removes the temporary files that replaceRealFile left beside real when its writer died before
 // putting them in place (a writer that still runs keeps its own).
 void removeStaleTemporaries(const std::filesystem::path &real);
 
-// Forgets attributes, locks, settings, the free space and the temporary-name counter.
+// Forgets attributes, locks, settings, the free space, the temporary-name counter and the folders
+// already swept of dead writers' temporaries.
 void resetFiles();
 
 } // namespace platform

@@ -362,8 +362,11 @@ bool CheckFileLocations() {
         const bool exists = korven::valueOr(
             false, [&] { return check.folder ? FolderExists(location) : FileExists(location); });
         if (!exists) {
-            platform::MsgBox(GetText(check.text) + location, platform::vbOKOnly,
-                             GetText(kTitleText));
+            // Some languages' labels end in their own separator ("existiert nicht: ").
+            std::string message = GetText(check.text);
+            if (!location.empty() && !message.empty() && message.back() != ' ')
+                message += ": ";
+            platform::MsgBox(message + location, platform::vbOKOnly, GetText(kTitleText));
             allExist = false;
         }
     }

@@ -60,6 +60,15 @@ hostsim::PictureView pictureOptions(const std::vector<std::string> &words) {
                 bad();
         } else if (w == "names" && !view.names) {
             view.names = true;
+        } else if (w == "highlight" && view.highlight.empty()) {
+            while (i + 1 < words.size() && whole(words[i + 1], key)) {
+                view.highlight.push_back(key);
+                ++i;
+            }
+            if (view.highlight.empty())
+                bad();
+        } else if (w == "toolpaths" && !view.toolpaths) {
+            view.toolpaths = true;
         } else {
             bad();
         }
@@ -81,6 +90,9 @@ std::string playPicture(hostsim::SimApplication &host, const std::string &name,
     for (int32_t key : view.around)
         if (!doc->data().findGraphic(key))
             return "the document has no drawn object " + std::to_string(key) + " to frame";
+    for (int32_t key : view.highlight)
+        if (!doc->data().findGraphic(key))
+            return "the document has no drawn object " + std::to_string(key) + " to highlight";
     std::error_code ec;
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);

@@ -15,7 +15,8 @@ namespace runner {
 bool isPictureName(const std::string &name);
 
 inline constexpr const char *kPictureUsage =
-    "picture FILE.png|FILE.svg [around KEY ... [margin MM]] [from x|-x|y|-y|z|-z] [names]";
+    "picture FILE.png|FILE.svg [around KEY ... [margin MM]] [from x|-x|y|-y|z|-z] [names] "
+    "[highlight KEY ...] [toolpaths]";
 
 // The options that follow the file name; raises std::invalid_argument with the usage when they
 // are not those of kPictureUsage.

@@ -333,7 +333,10 @@ const char *const kStatementHelp =
     "                               Options: around KEY ... [margin MM] fits these objects into\n"
     "                               it with MM mm to spare; from x|-x|y|-y|z|-z looks from that\n"
     "                               side (up is Z, or Y from z); names writes each feature's "
-    "name\n";
+    "name;\n"
+    "                               highlight KEY ... draws these objects over the rest in\n"
+    "                               magenta; toolpaths draws the operations' toolpaths in blue,\n"
+    "                               dashed from one operation to the next\n";
 
 std::optional<int> languageCode(const std::string &name) {
     if (name == "de")

@@ -9,8 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,6 +84,74 @@ TEST_F(HostWrites, AWriteThatFailsLeavesTheOldFileWhole) {
     }
     // The saved document loads again.
     EXPECT_NO_THROW(host->openDocument("C:\\Korven\\Parts\\Part1.prj"));
+}
+
+// The temporary files beside path.
+std::vector<std::string> leftovers(const std::filesystem::path &real) {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(real.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(real.filename().string() + ".~"))
+            names.push_back(name);
+    }
+    return names;
+}
+
+// The host killed while it writes: whatever step the write reached, the file keeps its old
+// content, and the next run's first write there replaces it and removes what the dead one left.
+TEST_F(HostWrites, AWriteKilledAtAnyStepLeavesTheOldFileForTheNextRunToReplace) {
+    struct Row {
+        const char *what;
+        std::string path;
+        std::function<void(HostWrites &, const std::string &)> write;
+    };
+    const Row rows[] = {
+        {"document", "C:\\Korven\\Parts\\Part1.prj",
+         [](HostWrites &t, const std::string &p) { t.host->saveDocument(p); }},
+        {"NC file", "C:\\Korven\\NC\\Part1.nc",
+         [](HostWrites &t, const std::string &p) { t.runNc(p); }},
+        {"picture", "C:\\Korven\\USER\\setup.bmp",
+         [](HostWrites &t, const std::string &p) { t.doc->SaveBitmap(p); }},
+    };
+    // Where the write stops: the file size the killed process may reach (SIGXFSZ beyond it), or
+    // none for a process killed after writing all of its temporary file, before the rename.
+    const std::optional<rlim_t> cuts[] = {0, 16, std::nullopt};
+    for (const auto &r : rows) {
+        for (const auto &cut : cuts) {
+            const std::string label =
+                std::string(r.what) + (cut ? ", cut at " + std::to_string(*cut) : ", not renamed");
+            const std::string old = std::string(r.what) + ": the file as it was, long enough\n";
+            machine.write(r.path, old);
+            const auto real = machine.real(r.path);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                const rlimit none{0, 0};
+                setrlimit(RLIMIT_CORE, &none);
+                if (cut) {
+                    const rlimit size{*cut, *cut};
+                    setrlimit(RLIMIT_FSIZE, &size);
+                    r.write(*this, r.path);
+                } else {
+                    std::ofstream(real.string() + ".~" + std::to_string(getpid()) + "-0")
+                        << std::string(200, 'n');
+                }
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            if (cut) {
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << label;
+            }
+            EXPECT_EQ(machine.read(r.path), old) << label;
+            EXPECT_EQ(leftovers(real).size(), 1u) << label;
+
+            platform::resetFiles(); // the host starts again
+            r.write(*this, r.path);
+            EXPECT_NE(machine.read(r.path), old) << label;
+            EXPECT_TRUE(leftovers(real).empty()) << label;
+        }
+    }
 }
 
 } // namespace

@@ -522,6 +522,52 @@ TEST(WindowPicture, FeaturesNamesAreWrittenBesideThem) {
     EXPECT_GT(textPixels(named), 50);
 }
 
+// A chain that lies on another object's lines shows when highlighted, drawn over them in the
+// highlight colour; the toolpaths show the operations' order, one operation's end linked to the
+// next one's start and none back to the first.
+TEST(WindowPicture, AHighlightShowsAChainOnOtherLinesAndToolpathsTheOperationsOrder) {
+    hostsim::DocumentData d;
+    addDrawn(d, korven::krvGraphicTypeSegment, {hostsim::segment({0, 0, 0}, {100, 0, 0})});
+    const int32_t chain =
+        addDrawn(d, korven::krvGraphicTypeFeatureChain, {hostsim::segment({0, 0, 0}, {100, 0, 0})});
+    addDrawn(d, korven::krvGraphicTypeSegment, {hostsim::segment({100, 60, 0}, {100.1, 60, 0})});
+    for (Xyz start : {Xyz{0, 30, 0}, Xyz{100, 30, 0}, Xyz{50, 60, 0}}) {
+        const int32_t key = d.addOperation("Spot");
+        d.findOperation(key)->toolpath = {{902, std::nullopt, start},
+                                          {903, std::nullopt, start + Xyz{0, 0, 5}}};
+    }
+    // 100.1 x 60 mm at 0.9 x 400 / 100.1 pixels a millimetre, centred on (200, 150).
+    const double mm = 0.9 * 400 / 100.1;
+    auto at = [&](double x, double y) {
+        return std::pair{200 + (x - 50.05) * mm, 150 - (y - 30) * mm};
+    };
+    auto inked = [](const Pixels &p, std::pair<double, double> xy, auto colour) {
+        int n = 0;
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx) {
+                const int32_t c =
+                    p.at(static_cast<int32_t>(xy.first) + dx, static_cast<int32_t>(xy.second) + dy);
+                n += colour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+            }
+        return n;
+    };
+    auto magenta = [](int r, int g, int b) { return r > 150 && b > 150 && g < 100; };
+    auto blue = [](int r, int g, int b) { return b - r > 50 && b > g; };
+
+    const Pixels plainPicture = framed(d, plain(400, 300), {});
+    hostsim::PictureView shown;
+    shown.highlight = {chain};
+    shown.toolpaths = true;
+    const Pixels marked = framed(d, plain(400, 300), shown);
+    EXPECT_EQ(inked(plainPicture, at(50, 0), magenta), 0);
+    EXPECT_GT(inked(marked, at(50, 0), magenta), 0) << "the chain over the segment";
+    for (auto xy : {at(50, 30), at(75, 45)}) {
+        EXPECT_EQ(inked(plainPicture, xy, blue), 0);
+        EXPECT_GT(inked(marked, xy, blue), 0) << "from one operation to the next";
+    }
+    EXPECT_EQ(inked(marked, at(25, 45), blue), 0) << "the last one links back to none";
+}
+
 // A face with a colour of its own is filled in it where it is in sight: the top of a block seen
 // from above, not its bottom, which the block hides.
 TEST(WindowPicture, AFaceShowsItsOwnColourWhereItIsInSight) {

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -296,6 +300,34 @@ TEST_F(FilesTest, AWriteThatRunsOutOfSpaceLeavesTheOldFileWhole) {
     // With room again the same write goes through.
     EXPECT_TRUE(platform::writeTextFile(path, "new"));
     EXPECT_EQ(machine_.read(path), "new");
+}
+
+// What writers that died before their rename left is removed by the run's first write into the
+// folder, whichever file it writes; a writer that still runs keeps its own.
+TEST_F(FilesTest, TheFirstWriteIntoAFolderRemovesWhatDeadWritersLeft) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    const fs::path folder = machine_.real("C:\\Data");
+    fs::create_directories(folder);
+    auto temporary = [&](const std::string &of, long pid) {
+        const std::string name = of + ".~" + std::to_string(pid) + "-0";
+        std::ofstream(folder / name) << "half";
+        return name;
+    };
+    temporary("Settings.ini", child);
+    temporary("Part1.nc", child);
+    const std::string running = temporary("a.ini", getppid());
+    machine_.write("C:\\Data\\notes.~txt", "a user's own");
+
+    ASSERT_TRUE(platform::writeTextFile("C:\\Data\\Other.ini", "[Main]"));
+    auto listing = platform::findFiles("C:\\Data\\*");
+    ASSERT_TRUE(listing);
+    auto found = names(*listing);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"Other.ini", running, "notes.~txt"}));
 }
 
 } // namespace

@@ -85,4 +85,44 @@ TEST(CodePage, ALeadByteWithoutItsTailSpendsOnlyItself) {
         EXPECT_EQ(platform::utf8ToAnsi(c.utf8), c.ansi) << c.utf8;
 }
 
+// Only the shortest form of a character is UTF-8: a longer one (C0 80 for NUL, C1 9C for a
+// backslash) would carry into a name what a check of its bytes let pass. Surrogates and numbers
+// beyond U+10FFFF are no characters either. Each is one unknown lead byte, its tail stray bytes.
+TEST(CodePage, OnlyTheShortestFormOfACharacterDecodes) {
+    const struct {
+        const char *bytes;
+        uint32_t cp; // kNoCodePoint: not a character
+    } cases[] = {
+        {"\xC2\x80", 0x80},                   // the least of two bytes
+        {"\xC0\x80", platform::kNoCodePoint}, // NUL in two bytes
+        {"\xC1\x9C", platform::kNoCodePoint}, // backslash in two bytes
+        {"\xE0\xA0\x80", 0x800},              // the least of three bytes
+        {"\xE0\x9F\xBF", platform::kNoCodePoint},
+        {"\xE0\x80\xAF", platform::kNoCodePoint}, // slash in three bytes
+        {"\xED\x9F\xBF", 0xD7FF},
+        {"\xED\xA0\x80", platform::kNoCodePoint}, // the first surrogate
+        {"\xED\xBF\xBF", platform::kNoCodePoint}, // the last surrogate
+        {"\xEE\x80\x80", 0xE000},
+        {"\xF0\x90\x80\x80", 0x10000}, // the least of four bytes
+        {"\xF0\x8F\xBF\xBF", platform::kNoCodePoint},
+        {"\xF4\x8F\xBF\xBF", 0x10FFFF}, // the last character
+        {"\xF4\x90\x80\x80", platform::kNoCodePoint},
+        {"\xF7\xBF\xBF\xBF", platform::kNoCodePoint},
+    };
+    for (const auto &c : cases) {
+        const std::string bytes = c.bytes;
+        uint32_t cp = 0;
+        const std::size_t used = platform::nextCodePoint(bytes, 0, cp);
+        EXPECT_EQ(cp, c.cp) << bytes;
+        EXPECT_EQ(used, c.cp == platform::kNoCodePoint ? 1u : bytes.size()) << bytes;
+        if (c.cp == platform::kNoCodePoint) {
+            EXPECT_EQ(platform::utf8ToAnsi(bytes), std::string(bytes.size(), '?')) << bytes;
+        }
+    }
+    EXPECT_EQ(platform::utf8ToAnsi("Xyz\xC0\x80"), "Xyz??");
+    EXPECT_EQ(platform::utf8ToAnsi("Tool\xC1\x9C"
+                                   "bar"),
+              "Tool??bar");
+}
+
 } // namespace

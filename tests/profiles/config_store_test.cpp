@@ -2,6 +2,7 @@
 // of loading, the round trip of all of them and the check of the file locations.
 #include "profiles/config_store.h"
 
+#include "korven/constants.h"
 #include "platform/number_format.h"
 #include "tests/profiles/profile_fixture.h"
 
@@ -374,8 +375,8 @@ TEST(CheckFileLocations, ReportsEachMissingLocationThenTheHintOnce) {
     const auto &boxes = p.ui().messageBoxes();
     ASSERT_EQ(boxes.size(), 4u);
     EXPECT_EQ(boxes[0].prompt,
-              "Location does not exist: Machine Setup FilesC:\\Korven\\NoMachines\\");
-    EXPECT_EQ(boxes[1].prompt, "Location does not exist: Tool Page FilesC:\\Korven\\NoPages\\");
+              "Location does not exist: Machine Setup Files: C:\\Korven\\NoMachines\\");
+    EXPECT_EQ(boxes[1].prompt, "Location does not exist: Tool Page Files: C:\\Korven\\NoPages\\");
     EXPECT_EQ(boxes[2].prompt, "Location does not exist: NC Code Editor");
     EXPECT_EQ(boxes[3].prompt, "Please check Tools/Options/File Locations");
     for (const auto &box : boxes) {
@@ -415,6 +416,19 @@ TEST(ConfigStoreLoad, ALocationCheckThatCannotReadStillNamesTheSkippedValues) {
     EXPECT_NE(boxes[2].prompt.find("\nCArcs\\Color"), std::string::npos) << boxes[2].prompt;
 }
 
+// A label that ends in its own separator is not given a second one.
+TEST(CheckFileLocations, AGermanLabelKeepsItsOwnSeparator) {
+    ProfileSession p(korven::krvLanguageGerman);
+    p.config().putValueText("FileDir", "1", "C:\\Korven\\NoMachines");
+    p.ui().expectMsgBox(platform::vbOK);
+    p.ui().expectMsgBox(platform::vbOK);
+    EXPECT_FALSE(olvek::CheckFileLocations());
+    const auto &boxes = p.ui().messageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].prompt,
+              "Pfad f\xC3\xBCr Maschineneinstellungen existiert nicht: C:\\Korven\\NoMachines\\");
+}
+
 TEST(CheckFileLocations, ANameTheFileSystemRejectsIsNotFoundAndTheCheckGoesOn) {
     const char *rejected[] = {"C:\\Korven\\a*b\\", "C:\\Korven\\what?\\", "C:\\Korven\\<in>\\",
                               "C:\\Korven\\\xFF\\"};
@@ -436,7 +450,8 @@ TEST(CheckFileLocations, ANameTheFileSystemRejectsIsNotFoundAndTheCheckGoesOn) {
         olvek::LoadConfiguration("A");
         const auto &boxes = p.ui().messageBoxes();
         ASSERT_EQ(boxes.size(), 4u) << location;
-        EXPECT_EQ(boxes[0].prompt, std::string("Location does not exist: KORVEN Files") + location);
+        EXPECT_EQ(boxes[0].prompt,
+                  std::string("Location does not exist: KORVEN Files: ") + location);
         EXPECT_NE(boxes[1].prompt.find("NoDatabase"), std::string::npos);
         EXPECT_EQ(boxes[2].prompt, "Please check Tools/Options/File Locations");
         EXPECT_NE(boxes[3].prompt.find("\nCArcs\\Color"), std::string::npos);

@@ -31,11 +31,13 @@ TEST(PictureStatement, WrongUseFails) {
     EXPECT_THROW(runner::parseScript("picture\n"), runner::ScriptError);
     for (const char *options :
          {"around", "around x", "margin 2", "around 3 margin", "around 3 margin -1", "from",
-          "from w", "from x from y", "names names", "around 3 around 4"})
+          "from w", "from x from y", "names names", "around 3 around 4", "highlight", "highlight x",
+          "highlight 3 highlight 4", "toolpaths toolpaths"})
         EXPECT_THROW(runner::parseScript(std::string("picture a.png ") + options + "\n"),
                      runner::ScriptError)
             << options;
     EXPECT_NO_THROW(runner::parseScript("picture a.png names from -z around 3 4 margin 0.5\n"));
+    EXPECT_NO_THROW(runner::parseScript("picture a.png highlight 3 4 toolpaths around 3\n"));
     struct Case {
         const char *script;
         const char *failure;
@@ -44,6 +46,8 @@ TEST(PictureStatement, WrongUseFails) {
         {"open bracket.json\npicture D:\\part.png\n", "FAILED at line 2: drive D:"},
         {"open bracket.json\npicture C:\\part.png around 999\n",
          "FAILED at line 2: the document has no drawn object 999 to frame"},
+        {"open bracket.json\npicture C:\\part.png highlight 999\n",
+         "FAILED at line 2: the document has no drawn object 999 to highlight"},
     };
     for (const auto &c : cases) {
         support::TempMachine machine;
