@@ -777,7 +777,7 @@ void draw(cairo_t *cr, const DocumentData &d, const PictureSettings &settings,
             picked.color = kHighlightColor;
             picked.lineType = 0;
             picked.lineWeight = std::max(picked.lineWeight, 3);
-            drawGraphic(painter, picked);
+            drawGraphic(painter, d, picked);
         }
     if (picture.names)
         for (const auto &g : d.graphics)
