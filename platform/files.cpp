@@ -10,13 +10,16 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -695,6 +698,59 @@ FileError replaceRealFile(const fs::path &real, const std::string &bytes) {
     return e;
 }
 
+namespace {
+
+// When the process of that number started, in seconds of the real-time clock; nothing when it
+// cannot be told (no such process, or no /proc to ask).
+std::optional<double> processStart(long pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat))
+        return std::nullopt;
+    // The command's name, in parentheses, may hold blanks; the fields after it do not. The 22nd
+    // field is the start in clock ticks after the boot.
+    const auto name = stat.rfind(')');
+    if (name == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(stat.substr(name + 1));
+    std::string field;
+    for (int i = 3; i <= 22; ++i)
+        if (!(fields >> field))
+            return std::nullopt;
+    char *end = nullptr;
+    const double ticks = std::strtod(field.c_str(), &end);
+    const long perSecond = ::sysconf(_SC_CLK_TCK);
+    timespec sinceBoot{}, now{};
+    if (*end != '\0' || perSecond <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &sinceBoot) != 0 ||
+        ::clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return std::nullopt;
+    const double booted = static_cast<double>(now.tv_sec - sinceBoot.tv_sec) +
+                          static_cast<double>(now.tv_nsec - sinceBoot.tv_nsec) * 1e-9;
+    return booted + ticks / static_cast<double>(perSecond);
+}
+
+// Whether a temporary file may still be written by its writer, the process whose number its
+// name carries (the real file's name, ".~", the number, "-" and a count). A number alone
+// may by now belong to another process: a file last written before that process started is a
+// dead writer's.
+bool writerMayRun(const fs::path &temporary, long pid) {
+    // This process writes nothing while it looks.
+    if (pid == ::getpid())
+        return false;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return false;
+    struct stat written {};
+    const auto started = processStart(pid);
+    if (!started || ::stat(temporary.c_str(), &written) != 0)
+        return true;
+    const double writtenAt = static_cast<double>(written.st_mtim.tv_sec) +
+                             static_cast<double>(written.st_mtim.tv_nsec) * 1e-9;
+    // The clocks behind the two times differ by their rounding, well within a second.
+    return writtenAt >= *started - 1;
+}
+
+} // namespace
+
 void removeStaleTemporaries(const fs::path &real) {
     const std::string prefix = real.filename().string() + kTemporaryMark;
     std::error_code ec;
@@ -708,10 +764,7 @@ void removeStaleTemporaries(const fs::path &real) {
         const long pid = std::strtol(rest.c_str(), &end, 10);
         if (end == rest.c_str() || *end != '-' || pid <= 0)
             continue;
-        // This process writes nothing while it looks; another one that runs may be writing.
-        const bool running =
-            pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
-        if (!running)
+        if (!writerMayRun(entry.path(), pid))
             stale.push_back(entry.path());
     }
     for (const auto &path : stale)
