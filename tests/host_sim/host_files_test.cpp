@@ -51,15 +51,17 @@ public:
     }
 };
 
+// One kind of file the host writes, and how a test has it written.
+struct WriteRow {
+    const char *what;
+    std::string path;
+    std::function<void(HostWrites &, const std::string &)> write;
+};
+
 // A disk that fills during a write leaves the file that was there whole and no half-written
 // file beside it; with room again the same write replaces it.
 TEST_F(HostWrites, AWriteThatFailsLeavesTheOldFileWhole) {
-    struct Row {
-        const char *what;
-        std::string path;
-        std::function<void(HostWrites &, const std::string &)> write;
-    };
-    const Row rows[] = {
+    const WriteRow rows[] = {
         {"document", "C:\\Korven\\Parts\\Part1.prj",
          [](HostWrites &t, const std::string &p) { t.host->saveDocument(p); }},
         {"NC file", "C:\\Korven\\NC\\Part1.nc",
@@ -100,12 +102,7 @@ std::vector<std::string> leftovers(const std::filesystem::path &real) {
 // The host killed while it writes: whatever step the write reached, the file keeps its old
 // content, and the next run's first write there replaces it and removes what the dead one left.
 TEST_F(HostWrites, AWriteKilledAtAnyStepLeavesTheOldFileForTheNextRunToReplace) {
-    struct Row {
-        const char *what;
-        std::string path;
-        std::function<void(HostWrites &, const std::string &)> write;
-    };
-    const Row rows[] = {
+    const WriteRow rows[] = {
         {"document", "C:\\Korven\\Parts\\Part1.prj",
          [](HostWrites &t, const std::string &p) { t.host->saveDocument(p); }},
         {"NC file", "C:\\Korven\\NC\\Part1.nc",
