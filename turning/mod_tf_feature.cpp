@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
+#include <utility>
 
 namespace olvek {
 
@@ -121,8 +123,7 @@ int16_t PieceBase(int16_t count, int16_t index) {
     return Int16((count - index) * 10.0);
 }
 
-bool RecognizeTurningFeatures(const Ref<IChainGeometry> &profile,
-                              const Ref<IChainGeometry> &stock) {
+bool RecognizeTurningFeatures(const Ref<IChainGeometry> &profile, const StockTrace &stock) {
     auto split = OrientProfileClockwise(profile);
     SplitArcsAtQuadrants(split);
     const auto pieces = SplitOffStockPieces(split, stock);
@@ -215,7 +216,7 @@ void ReplaceArcByPieces(const Ref<IChainGeometry> &chain, int32_t index, int16_t
 }
 
 std::vector<Ref<IChainGeometry>> SplitOffStockPieces(const Ref<IChainGeometry> &profile,
-                                                     const Ref<IChainGeometry> &stock) {
+                                                     const StockTrace &stock) {
     Ref<IChainGeometry> chain;
     if (!StartProfileOnStock(profile, stock, chain))
         chain = profile;
@@ -243,17 +244,21 @@ std::vector<Ref<IChainGeometry>> SplitOffStockPieces(const Ref<IChainGeometry> &
     return pieces;
 }
 
-bool PointOnStock(const Ref<IGeoPoint> &point, const Ref<IChainGeometry> &stock) {
-    const int32_t n = Obj(stock).Count();
+bool PointOnStock(const Ref<IGeoPoint> &point, const StockTrace &stock) {
+    const int32_t n = Obj(stock.chain).Count();
+    // Where the point lies against the stock as it was traced.
+    const auto traced =
+        stock.shift == 0 ? point : NewPoint(Obj(point).X() - stock.shift, point->Y(), point->Z());
     for (int32_t i = 1; i <= n; ++i) {
         Ref<IGeoPoint> projected;
-        if (CurveOf(stock, i)->ProjectPoint(point, kStockTolerance, kStockTolerance, projected))
+        if (CurveOf(stock.chain, i)
+                ->ProjectPoint(traced, kStockTolerance, kStockTolerance, projected))
             return true;
     }
     return false;
 }
 
-bool StartProfileOnStock(const Ref<IChainGeometry> &profile, const Ref<IChainGeometry> &stock,
+bool StartProfileOnStock(const Ref<IChainGeometry> &profile, const StockTrace &stock,
                          Ref<IChainGeometry> &started) {
     const int32_t n = Obj(profile).Count();
     for (int32_t i = 1; i <= n; ++i) {
@@ -341,14 +346,108 @@ Ref<IGeoPoint> FaceEndOnStock(const Ref<IChainGeometry> &piece, bool right, cons
     return point;
 }
 
+// A piece that leaves the stock's surface away from the part's ends and comes back to it at the
+// same radius: a groove in a bar of the part's own diameter.
+bool GrooveInStock(const Ref<IChainGeometry> &piece, const PartEnds &ends) {
+    if (!ends.stock)
+        return false;
+    auto first = Held(Obj(piece).ExtremityPoint(korven::krvCurveExtremityStart));
+    auto last = Held(piece->ExtremityPoint(korven::krvCurveExtremityEnd));
+    const double y = first->Y();
+    if (y <= kXTolerance || std::abs(last->Y() - y) > kXTolerance || first->IsCoincident(last))
+        return false;
+    for (const double x : {first->X(), last->X()})
+        if (OnEndFace(x, ends.left) || OnEndFace(x, ends.right))
+            return false;
+    return PointOnStock(first, ends.stock) && PointOnStock(last, ends.stock);
+}
+
+// Marks the segments that lie in a groove of an end face: a run that leaves the face inwards and
+// comes back to it without reaching the axis or the other end (a bore does one or the other).
+std::vector<bool> InFaceGroove(const Ref<IChainGeometry> &piece, const PartEnds &ends) {
+    const int32_t n = Obj(piece).Count();
+    const auto count = static_cast<std::size_t>(n);
+    std::vector<double> x0(count), y0(count), x1(count), y1(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto curve = CurveOf(piece, static_cast<int32_t>(i) + 1);
+        auto from = CurvePoint(curve, korven::krvCurveExtremityStart);
+        auto to = CurvePoint(curve, korven::krvCurveExtremityEnd);
+        x0[i] = from->X(), y0[i] = from->Y(), x1[i] = to->X(), y1[i] = to->Y();
+    }
+    std::vector<bool> grooved(count, false);
+    if (count == 0)
+        return grooved;
+    // A piece that goes all the way round may hold a groove across its start.
+    const bool round = std::abs(x1[count - 1] - x0[0]) <= kXTolerance &&
+                       std::abs(y1[count - 1] - y0[0]) <= kXTolerance;
+    const std::array<std::pair<double, double>, 2> faces{
+        {{ends.right, ends.left}, {ends.left, ends.right}}};
+    for (const auto &[face, other] : faces) {
+        const double inwards = face == ends.right ? -1 : 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!OnEndFace(x0[i], face) || y0[i] <= kXTolerance ||
+                (x1[i] - face) * inwards <= kXTolerance)
+                continue;
+            const std::size_t reach = round ? count : count - i;
+            for (std::size_t k = 0; k < reach; ++k) {
+                const std::size_t j = (i + k) % count;
+                if (y1[j] <= kXTolerance || OnEndFace(x1[j], other))
+                    break;
+                if (OnEndFace(x1[j], face)) {
+                    for (std::size_t m = 0; m <= k; ++m)
+                        grooved[(i + m) % count] = true;
+                    break;
+                }
+            }
+        }
+    }
+    return grooved;
+}
+
+constexpr int32_t kRightText = 657;
+constexpr int32_t kOutsideText = 659;
 constexpr int32_t kInsideText = 660;
 constexpr int32_t kFaceText = 661;
+constexpr int32_t kSubText = 656;
 
 } // namespace
 
+// A segment is known by its ends, either way round, and its middle, on a grid finer than any
+// drawing's tolerance; the walks copy and turn segments but never move them.
+class HeldSegments {
+public:
+    bool holds(const Ref<korven::ICurve> &curve) const { return held_.count(keyOf(curve)) > 0; }
+    void take(const Ref<korven::ICurve> &curve) { held_.insert(keyOf(curve)); }
+
+private:
+    using Key = std::array<long long, 6>;
+    static Key keyOf(const Ref<korven::ICurve> &curve) {
+        auto grid = [](double v) { return std::llround(v * 1e6); };
+        auto at = [&](int32_t which) {
+            auto p = CurvePoint(curve, which);
+            return std::pair{grid(p->X()), grid(p->Y())};
+        };
+        auto a = at(korven::krvCurveExtremityStart), b = at(korven::krvCurveExtremityEnd);
+        const auto m = at(korven::krvCurveExtremityMiddle);
+        if (b < a)
+            std::swap(a, b);
+        return {a.first, a.second, b.first, b.second, m.first, m.second};
+    }
+    std::set<Key> held_;
+};
+
 bool RecognizePiece(const Ref<IChainGeometry> &piece, bool rightEndFirst, int16_t base,
                     const PartEnds &ends) {
+    if (GrooveInStock(piece, ends)) {
+        // Walked from the right, as the outside's recesses are.
+        CreateTurningFeature(Held(ChainUtility()->Reverse(piece)), GetText(kRightText),
+                             GetText(kSubText), GetText(kOutsideText), Int16(base + 201.0));
+        return true;
+    }
     auto copy = CloneChain(piece);
+    // Outside and inside walks do not start in a groove of an end face.
+    const auto grooved = InFaceGroove(piece, ends);
+    HeldSegments held;
     // Shared by the six kinds: the start point carries over as the one to beat, and the end of
     // the first walk of an outside or inside pair is where the second one stops.
     Ref<IGeoPoint> start;
@@ -359,14 +458,16 @@ bool RecognizePiece(const Ref<IChainGeometry> &piece, bool rightEndFirst, int16_
     for (std::size_t k = 0; k < order.size(); ++k) {
         const WalkKind &kind = kWalkKinds[static_cast<std::size_t>(order[k])];
         Ref<IChainGeometry> walk;
-        Ref<IGeoPoint> faceEnd;
-        if (kind.kindText == kFaceText)
-            faceEnd = FaceEndOnStock(piece, kind.largestX, ends);
-        if (faceEnd) {
-            if (!PrepareWalkChain(copy, faceEnd, kind.reversed, walk))
-                continue;
-        } else {
-            if (!FindStartPoint(piece, kind.largestX, kind.plusX, start))
+        // A face runs down to the axis; a walk that began along the axis would take the whole
+        // piece.
+        bool ready = false;
+        if (kind.kindText == kFaceText) {
+            if (auto faceEnd = FaceEndOnStock(piece, kind.largestX, ends))
+                ready =
+                    PrepareWalkChain(copy, faceEnd, kind.reversed, walk) && !SegmentOnAxis(walk, 1);
+        }
+        if (!ready) {
+            if (!FindStartPoint(piece, kind.largestX, kind.plusX, start, &grooved))
                 continue;
             // A bore is machined from the side it opens to: from an end only where it reaches
             // that end's face.
@@ -374,6 +475,8 @@ bool RecognizePiece(const Ref<IChainGeometry> &piece, bool rightEndFirst, int16_
                 !OnEndFace(start->X(), kind.largestX ? ends.right : ends.left))
                 continue;
             if (!PrepareWalkChain(copy, start, kind.reversed, walk))
+                continue;
+            if (kind.kindText == kFaceText && SegmentOnAxis(walk, 1))
                 continue;
         }
         auto direction = korven::createObject<korven::IVector>(korven::kClassVector);
@@ -384,17 +487,20 @@ bool RecognizePiece(const Ref<IChainGeometry> &piece, bool rightEndFirst, int16_
         const bool stop = secondOfPair && end != nullptr;
         const Ref<IGeoPoint> stopPoint = stop ? end : nullptr;
         WalkFeatureChain(Int16(base + kind.offset), walk, direction, kind.turnFlag,
-                         GetText(kind.sideText), GetText(kind.kindText), end, stop, stopPoint);
+                         GetText(kind.sideText), GetText(kind.kindText), end, stop, stopPoint,
+                         &held);
     }
     return end != nullptr;
 }
 
 bool FindStartPoint(const Ref<IChainGeometry> &piece, bool wantLargestX, bool plusX,
-                    Ref<IGeoPoint> &start) {
+                    Ref<IGeoPoint> &start, const std::vector<bool> *skipped) {
     const int32_t n = Obj(piece).Count();
     bool haveReference = false;
     double reference = 0;
     for (int32_t i = 1; i <= n; ++i) {
+        if (skipped && skipped->at(static_cast<std::size_t>(i) - 1))
+            continue;
         auto curve = CurveOf(piece, i);
         auto from = CurvePoint(curve, korven::krvCurveExtremityStart);
         auto to = CurvePoint(curve, korven::krvCurveExtremityEnd);
@@ -429,16 +535,25 @@ bool PrepareWalkChain(const Ref<IChainGeometry> &copy, const Ref<IGeoPoint> &sta
 
 // --- walks
 
-void WalkFeatureChain(int16_t number, const Ref<IChainGeometry> &walk,
-                      const Ref<korven::IVector> &direction, bool turnFlag, const std::string &side,
-                      const std::string &kind, Ref<IGeoPoint> &endPoint, bool stop,
-                      const Ref<IGeoPoint> &stopPoint) {
+int32_t WalkFeatureChain(int16_t number, const Ref<IChainGeometry> &walk,
+                         const Ref<korven::IVector> &direction, bool turnFlag,
+                         const std::string &side, const std::string &kind, Ref<IGeoPoint> &endPoint,
+                         bool stop, const Ref<IGeoPoint> &stopPoint, HeldSegments *held) {
     const auto blank = EmptyChainLike(walk);
     auto main = CloneChain(blank);
     std::vector<Ref<IChainGeometry>> recesses;
     const int32_t n = Obj(walk).Count();
+    // A surface lies in one main feature: the walk ends where an earlier one has been.
+    auto heldFrom = [&](int32_t first, int32_t last) {
+        for (int32_t k = first; held && k <= last; ++k)
+            if (held->holds(CurveOf(walk, k)))
+                return true;
+        return false;
+    };
     int32_t i = 1;
     while (i <= n) {
+        if (heldFrom(i, i))
+            break;
         if (SegmentAdvances(walk, i, direction, turnFlag)) {
             if (SegmentOnAxis(walk, i))
                 break;
@@ -451,7 +566,7 @@ void WalkFeatureChain(int16_t number, const Ref<IChainGeometry> &walk,
         }
         Ref<IGeoPoint> meeting;
         int32_t met = 0;
-        if (!FindRecessEnd(walk, i, direction, meeting, met))
+        if (!FindRecessEnd(walk, i, direction, meeting, met) || heldFrom(i + 1, met))
             break;
         // The whole recess belongs to the main feature as well.
         AppendSegmentCopies(Int16(i), Int16(met), walk, main);
@@ -459,11 +574,15 @@ void WalkFeatureChain(int16_t number, const Ref<IChainGeometry> &walk,
         i = met + 1;
     }
     CreateTurningFeature(main, side, GetText(655), kind, number);
-    if (main->Count() > 0)
+    const int32_t taken = main->Count();
+    if (taken > 0)
         endPoint = Held(main->ExtremityPoint(korven::krvCurveExtremityEnd));
+    for (int32_t k = 1; held && k <= taken; ++k)
+        held->take(CurveOf(main, k));
     for (std::size_t c = 0; c < recesses.size(); ++c)
         CreateTurningFeature(recesses[c], side, GetText(656), kind,
                              Int16(number + static_cast<double>(c + 1)));
+    return taken;
 }
 
 bool SegmentAdvances(const Ref<IChainGeometry> &chain, int32_t index,
@@ -665,15 +784,21 @@ void RecognizeTurningPart() {
             profileChain = Held(ProfileFromSolid(Held(query<korven::ISolid>(picked))));
         }
         auto profile = Held(Obj(query<korven::IGraphicObject>(profileChain)).ChainGeometry());
-        if (!SetForgingStock(profile))
+        const bool forging = SetForgingStock(profile);
+        if (!forging)
             SetDefaultBarStock(profile);
         document.Update();
         auto lathe = Held(document.LatheMachineSetup());
         auto spindle = Held(Obj(lathe->Spindles()).Item(1));
         stockChain = Held(spindle->StockProfile());
         document.Update();
+        // The bar is laid out from the origin, which goes to the part's right end only below; a
+        // forging is drawn around the part where it lies.
+        double dmax = 0, dmin = 0, zmin = 0, zmax = 0;
+        GetProfileExtents(profile, dmax, dmin, zmin, zmax);
         const bool made = RecognizeTurningFeatures(
-            profile, Held(Obj(query<korven::IGraphicObject>(stockChain)).ChainGeometry()));
+            profile, {Held(Obj(query<korven::IGraphicObject>(stockChain)).ChainGeometry()),
+                      forging ? 0 : zmax});
         RemoveFeatureChain(stockChain);
         stockChain = nullptr;
         // Ends as a profile without pieces does, but a run that makes nothing must say so.
@@ -685,7 +810,6 @@ void RecognizeTurningPart() {
             orientation == korven::krvSpindleOrientation2 ||
             orientation == korven::krvSpindleOrientation3)
             MirrorPartForSpindle();
-        double dmax = 0, dmin = 0, zmin = 0, zmax = 0;
         GetProfileExtents(profile, dmax, dmin, zmin, zmax);
         if (shift) {
             DebugPrint("Turn Recog Zmin:  " + platform::realToUserText(zmin));

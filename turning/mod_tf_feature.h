@@ -7,8 +7,10 @@
 #include "korven/features.h"
 #include "korven/geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace olvek {
@@ -22,16 +24,26 @@ void MirrorPartForSpindle();
 
 // -- splitting and classification --
 
+// The stock as the spindle traced it, standing shift further along the axis: a bar is traced
+// from the document's origin, where the part's right end goes only after the recognition.
+struct StockTrace {
+    StockTrace(std::nullptr_t = nullptr) {}
+    StockTrace(korven::Ref<korven::IChainGeometry> traced, double along = 0)
+        : chain(std::move(traced)), shift(along) {}
+    explicit operator bool() const { return chain != nullptr; }
+    korven::Ref<korven::IChainGeometry> chain;
+    double shift = 0;
+};
 // Creates the features of every piece of the profile that does not lie on the stock. Raises
 // when no piece is left; false when the pieces yield no feature.
 bool RecognizeTurningFeatures(const korven::Ref<korven::IChainGeometry> &profile,
-                              const korven::Ref<korven::IChainGeometry> &stock);
+                              const StockTrace &stock);
 // What a piece is recognised against: the part's end faces (the smallest and the largest X of
 // its profile) and the stock.
 struct PartEnds {
     double left = 0;
     double right = 0;
-    korven::Ref<korven::IChainGeometry> stock;
+    StockTrace stock;
 };
 // The base number of piece index (from 0) of count pieces: the first piece gets the highest.
 // Overflow (6) beyond a 16-bit number.
@@ -50,15 +62,12 @@ void ReplaceArcByPieces(const korven::Ref<korven::IChainGeometry> &chain, int32_
                         int16_t count, const std::vector<korven::Ref<korven::IGeoPoint>> &points);
 // The runs of segments that do not lie on the stock, as new chains in profile order.
 std::vector<korven::Ref<korven::IChainGeometry>>
-SplitOffStockPieces(const korven::Ref<korven::IChainGeometry> &profile,
-                    const korven::Ref<korven::IChainGeometry> &stock);
+SplitOffStockPieces(const korven::Ref<korven::IChainGeometry> &profile, const StockTrace &stock);
 // The point lies within 0.0001 of a segment of the stock.
-bool PointOnStock(const korven::Ref<korven::IGeoPoint> &point,
-                  const korven::Ref<korven::IChainGeometry> &stock);
+bool PointOnStock(const korven::Ref<korven::IGeoPoint> &point, const StockTrace &stock);
 // started: the profile restarted at its first segment that starts on the stock.
 bool StartProfileOnStock(const korven::Ref<korven::IChainGeometry> &profile,
-                         const korven::Ref<korven::IChainGeometry> &stock,
-                         korven::Ref<korven::IChainGeometry> &started);
+                         const StockTrace &stock, korven::Ref<korven::IChainGeometry> &started);
 // restarted: a new chain from the first segment that starts at point (a closed chain goes on
 // round to the segment before it, an open one loses the segments before it).
 bool RestartChainAt(const korven::Ref<korven::IChainGeometry> &chain,
@@ -71,26 +80,34 @@ double ChainMinX(const korven::Ref<korven::IChainGeometry> &chain);
 bool PieceNearMaxX(const korven::Ref<korven::IChainGeometry> &piece,
                    const korven::Ref<korven::IChainGeometry> &profile);
 // The six walks of a piece; true when they made a feature. An inside walk is made only from an
-// end face that the bore reaches.
+// end face that the bore reaches, and no walk starts in a groove of an end face (the face's
+// recess) or makes a second feature over a surface an earlier one holds. A piece that leaves
+// the stock's surface and comes back to it at the same radius is a groove in it: one recess.
 bool RecognizePiece(const korven::Ref<korven::IChainGeometry> &piece, bool rightEndFirst,
                     int16_t base, const PartEnds &ends);
-// start: the extreme end of the segments that run in +X (plusX) or -X; it keeps the point the
-// variable holds unless a candidate beats it.
+// start: the extreme end of the segments that run in +X (plusX) or -X, those marked skipped (by
+// their place, from 0) left out; it keeps the point the variable holds unless a candidate beats
+// it.
 bool FindStartPoint(const korven::Ref<korven::IChainGeometry> &piece, bool wantLargestX, bool plusX,
-                    korven::Ref<korven::IGeoPoint> &start);
+                    korven::Ref<korven::IGeoPoint> &start,
+                    const std::vector<bool> *skipped = nullptr);
 bool PrepareWalkChain(const korven::Ref<korven::IChainGeometry> &copy,
                       const korven::Ref<korven::IGeoPoint> &start, bool reverse,
                       korven::Ref<korven::IChainGeometry> &walk);
 
 // -- walks, recesses and names --
 
+// The segments the main features of a piece hold so far.
+class HeldSegments;
 // endPoint receives the end of the main feature when the walk makes one. With stop set the walk
-// ends before a segment that starts at stopPoint.
-void WalkFeatureChain(int16_t number, const korven::Ref<korven::IChainGeometry> &walk,
-                      const korven::Ref<korven::IVector> &direction, bool turnFlag,
-                      const std::string &side, const std::string &kind,
-                      korven::Ref<korven::IGeoPoint> &endPoint, bool stop,
-                      const korven::Ref<korven::IGeoPoint> &stopPoint);
+// ends before a segment that starts at stopPoint; with held, before a segment held already, and
+// what it takes is held from then on. The number of segments the main feature took.
+int32_t WalkFeatureChain(int16_t number, const korven::Ref<korven::IChainGeometry> &walk,
+                         const korven::Ref<korven::IVector> &direction, bool turnFlag,
+                         const std::string &side, const std::string &kind,
+                         korven::Ref<korven::IGeoPoint> &endPoint, bool stop,
+                         const korven::Ref<korven::IGeoPoint> &stopPoint,
+                         HeldSegments *held = nullptr);
 // The segment's chord runs along the direction or turns the way the flag accepts
 // (counter-clockwise when True).
 bool SegmentAdvances(const korven::Ref<korven::IChainGeometry> &chain, int32_t index,

@@ -315,6 +315,28 @@ protected:
         TearDown();
         return made;
     }
+
+    // A part drawn clockwise from X -100 to 0 and the features it gets on a bar larger than it
+    // (the reversed spindle's mirrored) and on the sliding head.
+    struct PartOnEveryLayout {
+        const char *name;
+        std::vector<Xyz> corners;
+        std::vector<turntest::Feature> onABar;
+        std::vector<turntest::Feature> onTheSlidingHead;
+    };
+    void expectOnEveryLayout(const PartOnEveryLayout &p) {
+        for (const Layout &layout : kLayouts) {
+            SCOPED_TRACE(std::string(p.name) + " on " + layout.name);
+            hostsim::DocumentData data = latheWithPlanes(layout.orientation);
+            const int32_t part = data.addFeatureChain("Part", hostsim::polygon(p.corners));
+            const auto made = run(std::move(data), part, layout);
+            if (layout.orientation == 2)
+                EXPECT_EQ(made, mirroredPart(p.onABar));
+            else
+                EXPECT_EQ(made, layout.machine == std::string("Star SR-20R") ? p.onTheSlidingHead
+                                                                             : p.onABar);
+        }
+    }
 };
 
 // Every layout makes the features of the part's end faces. On the sliding-head lathe the bar is
@@ -322,13 +344,7 @@ protected:
 // but the faces still do. A plain cylinder's faces are then pieces of their own, numbered as
 // such.
 TEST_F(TurningLayouts, EveryLayoutMakesTheFaceFeatures) {
-    struct Part {
-        const char *name;
-        std::vector<Xyz> corners; // clockwise, from X -100 to 0
-        std::vector<turntest::Feature> onABar;
-        std::vector<turntest::Feature> onTheSlidingHead;
-    };
-    const Part parts[] = {
+    const PartOnEveryLayout parts[] = {
         {"Tube",
          {{-100, 10, 0}, {-100, 20, 0}, {0, 20, 0}, {0, 10, 0}},
          {{"210 - OD - Right - Main", "(0,20) (-100,20)"},
@@ -346,18 +362,169 @@ TEST_F(TurningLayouts, EveryLayoutMakesTheFaceFeatures) {
          {{"420 - Face - Left - Main", "(-100,20) (-100,0)"},
           {"110 - Face - Right - Main", "(0,20) (0,0)"}}},
     };
+    for (const PartOnEveryLayout &p : parts)
+        expectOnEveryLayout(p);
+}
+
+// The features after the origin move are those of the part drawn with its right end at X 0,
+// wherever along the axis it is drawn: the bar stands at the part, not at the document's
+// origin. No feature holds a segment on the axis.
+TEST_F(TurningLayouts, TheFeaturesDoNotDependOnWhereThePartIsDrawn) {
+    struct Part {
+        const char *name;
+        std::vector<hostsim::ChainElement> outline; // its right end at X 0
+    };
+    std::vector<hostsim::ChainElement> ball =
+        hostsim::polyline({{-75, 0, 0}, {-75, 7.5, 0}, {-27.990381056767, 7.5, 0}});
+    ball.push_back(hostsim::arc({-15, 0, 0}, {-27.990381056767, 7.5, 0}, {0, 0, 0}, {0, 0, -1}));
+    ball.push_back(hostsim::polyline({{0, 0, 0}, {-75, 0, 0}}).front());
+    const Part parts[] = {
+        {"Cylinder", hostsim::polygon({{-100, 0, 0}, {-100, 20, 0}, {0, 20, 0}, {0, 0, 0}})},
+        {"GroovedShaft", hostsim::polygon(kShaft)},
+        {"BlindBoreFromTheLeft",
+         hostsim::polygon(
+             {{-100, 20, 0}, {0, 20, 0}, {0, 0, 0}, {-60, 0, 0}, {-60, 10, 0}, {-100, 10, 0}})},
+        {"Ball", ball},
+    };
+    auto movedBy = [](std::vector<hostsim::ChainElement> outline, double dx) {
+        for (auto &e : outline)
+            for (Xyz *p : {&e.start, &e.end, &e.center})
+                p->x += dx;
+        return outline;
+    };
+    auto holdsAxisSegment = [](const turntest::Feature &f) {
+        double x = 0, y = 0;
+        bool lastOnAxis = false;
+        for (const char *at = f.points.c_str(); std::sscanf(at, " (%lf,%lf)", &x, &y) == 2;
+             at = std::strchr(at, ')') + 1) {
+            if (y == 0 && lastOnAxis)
+                return true;
+            lastOnAxis = y == 0;
+        }
+        return false;
+    };
     for (const Part &p : parts) {
         for (const Layout &layout : kLayouts) {
+            auto featuresAt = [&](double dx) {
+                hostsim::DocumentData data = latheWithPlanes(layout.orientation);
+                const int32_t part = data.addFeatureChain("Part", movedBy(p.outline, dx));
+                return run(std::move(data), part, layout);
+            };
             SCOPED_TRACE(std::string(p.name) + " on " + layout.name);
-            hostsim::DocumentData data = latheWithPlanes(layout.orientation);
-            const int32_t part = data.addFeatureChain("Part", hostsim::polygon(p.corners));
-            const auto made = run(std::move(data), part, layout);
-            if (layout.orientation == 2)
-                EXPECT_EQ(made, mirroredPart(p.onABar));
-            else
-                EXPECT_EQ(made, layout.machine == std::string("Star SR-20R") ? p.onTheSlidingHead
-                                                                             : p.onABar);
+            const auto atZero = featuresAt(0);
+            ASSERT_FALSE(atZero.empty());
+            for (const auto &f : atZero)
+                EXPECT_FALSE(holdsAxisSegment(f)) << f;
+            for (double dx : {100.0, -100.0, 37.5, -250.0}) {
+                SCOPED_TRACE("drawn " + number(dx) + " along X");
+                EXPECT_EQ(featuresAt(dx), atZero);
+            }
         }
+    }
+}
+
+// A groove in an end face is that face's recess, on every layout: no outside or inside feature
+// starts in it, beside a bore or without one.
+TEST_F(TurningLayouts, AGrooveInAnEndFaceIsTheFacesRecess) {
+    // A shaft of radius 20 from X -100 to 0, clockwise, with a groove 5 deep from radius 10 to 15
+    // in its right or left face, and a bore of that radius (0: none).
+    auto faceGrooved = [](bool right, double bore) {
+        std::vector<Xyz> corners = {{-100, bore, 0}, {-100, 20, 0}, {0, 20, 0}, {0, 15, 0},
+                                    {-5, 15, 0},     {-5, 10, 0},   {0, 10, 0}, {0, bore, 0}};
+        if (right)
+            return corners;
+        // The same groove in the left face: mirrored about X -50, and clockwise again.
+        for (Xyz &c : corners)
+            c.x = -100 - c.x;
+        std::reverse(corners.begin(), corners.end());
+        return corners;
+    };
+    const PartOnEveryLayout parts[] = {
+        {"InTheRightFace",
+         faceGrooved(true, 0),
+         {{"210 - OD - Right - Main", "(0,20) (-100,20)"},
+          {"110 - Face - Right - Main", "(0,20) (0,15) (-5,15) (-5,10) (0,10) (0,0)"},
+          {"111 - Face - Right - Sub", "(0,15) (-5,15) (-5,10) (0,10)"},
+          {"410 - Face - Left - Main", "(-100,20) (-100,0)"}},
+         {{"420 - Face - Left - Main", "(-100,20) (-100,0)"},
+          {"110 - Face - Right - Main", "(0,20) (0,15) (-5,15) (-5,10) (0,10) (0,0)"},
+          {"111 - Face - Right - Sub", "(0,15) (-5,15) (-5,10) (0,10)"}}},
+        {"InTheLeftFace",
+         faceGrooved(false, 0),
+         {{"210 - OD - Right - Main", "(0,20) (-100,20)"},
+          {"110 - Face - Right - Main", "(0,20) (0,0)"},
+          {"410 - Face - Left - Main", "(-100,20) (-100,15) (-95,15) (-95,10) (-100,10) (-100,0)"},
+          {"411 - Face - Left - Sub", "(-100,15) (-95,15) (-95,10) (-100,10)"}},
+         {{"420 - Face - Left - Main", "(-100,20) (-100,15) (-95,15) (-95,10) (-100,10) (-100,0)"},
+          {"421 - Face - Left - Sub", "(-100,15) (-95,15) (-95,10) (-100,10)"},
+          {"110 - Face - Right - Main", "(0,20) (0,0)"}}},
+        {"InTheRightFaceBesideABore",
+         faceGrooved(true, 5),
+         {{"210 - OD - Right - Main", "(0,20) (-100,20)"},
+          {"310 - ID - Right - Main", "(0,5) (-100,5)"},
+          {"110 - Face - Right - Main", "(0,20) (0,15) (-5,15) (-5,10) (0,10) (0,5)"},
+          {"111 - Face - Right - Sub", "(0,15) (-5,15) (-5,10) (0,10)"},
+          {"410 - Face - Left - Main", "(-100,20) (-100,5)"}},
+         {{"310 - ID - Right - Main", "(0,5) (-100,5)"},
+          {"110 - Face - Right - Main", "(0,20) (0,15) (-5,15) (-5,10) (0,10) (0,5)"},
+          {"111 - Face - Right - Sub", "(0,15) (-5,15) (-5,10) (0,10)"},
+          {"410 - Face - Left - Main", "(-100,20) (-100,5)"}}},
+        {"InTheLeftFaceBesideABore",
+         faceGrooved(false, 5),
+         {{"210 - OD - Right - Main", "(0,20) (-100,20)"},
+          {"310 - ID - Right - Main", "(0,5) (-100,5)"},
+          {"110 - Face - Right - Main", "(0,20) (0,5)"},
+          {"410 - Face - Left - Main", "(-100,20) (-100,15) (-95,15) (-95,10) (-100,10) (-100,5)"},
+          {"411 - Face - Left - Sub", "(-100,15) (-95,15) (-95,10) (-100,10)"}},
+         {{"310 - ID - Right - Main", "(0,5) (-100,5)"},
+          {"110 - Face - Right - Main", "(0,20) (0,5)"},
+          {"410 - Face - Left - Main", "(-100,20) (-100,15) (-95,15) (-95,10) (-100,10) (-100,5)"},
+          {"411 - Face - Left - Sub", "(-100,15) (-95,15) (-95,10) (-100,10)"}}},
+    };
+    for (const PartOnEveryLayout &p : parts)
+        expectOnEveryLayout(p);
+}
+
+// On the sliding-head lathe the bar is the part's largest diameter. Each turned surface lies in
+// one feature, named by the side it faces: a shoulder facing left is taken by the outside walked
+// from the left, a groove in the bar's diameter is one recess of the outside, and no outside
+// feature runs over a length another one holds.
+TEST_F(TurningLayouts, OnTheSlidingHeadEachSurfaceLiesInOneFeature) {
+    struct Part {
+        const char *name;
+        std::vector<Xyz> corners; // clockwise, from X -100 to 0
+        std::vector<turntest::Feature> made;
+    };
+    const Part parts[] = {
+        {"StepUp",
+         {{-100, 0, 0}, {-100, 12, 0}, {-40, 12, 0}, {-40, 20, 0}, {0, 20, 0}, {0, 0, 0}},
+         {{"520 - OD - Left - Main", "(-100,12) (-40,12) (-40,20)"},
+          {"420 - Face - Left - Main", "(-100,12) (-100,0)"},
+          {"110 - Face - Right - Main", "(0,20) (0,0)"}}},
+        {"Groove",
+         {{-100, 0, 0},
+          {-100, 20, 0},
+          {-40, 20, 0},
+          {-40, 15, 0},
+          {-30, 15, 0},
+          {-30, 20, 0},
+          {0, 20, 0},
+          {0, 0, 0}},
+         {{"430 - Face - Left - Main", "(-100,20) (-100,0)"},
+          {"221 - OD - Right - Sub", "(-30,20) (-30,15) (-40,15) (-40,20)"},
+          {"110 - Face - Right - Main", "(0,20) (0,0)"}}},
+        {"StepDown",
+         {{-100, 0, 0}, {-100, 20, 0}, {-40, 20, 0}, {-40, 12, 0}, {0, 12, 0}, {0, 0, 0}},
+         {{"420 - Face - Left - Main", "(-100,20) (-100,0)"},
+          {"210 - OD - Right - Main", "(0,12) (-40,12) (-40,20)"},
+          {"110 - Face - Right - Main", "(0,12) (0,0)"}}},
+    };
+    const Layout slidingHead = kLayouts[1];
+    for (const Part &p : parts) {
+        SCOPED_TRACE(p.name);
+        hostsim::DocumentData data = latheWithPlanes(slidingHead.orientation);
+        const int32_t part = data.addFeatureChain("Part", hostsim::polygon(p.corners));
+        EXPECT_EQ(run(std::move(data), part, slidingHead), p.made);
     }
 }
 

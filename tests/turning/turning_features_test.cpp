@@ -131,7 +131,8 @@ TEST_F(TurningFeatures, TwoRecessesAreNumberedInWalkingOrder) {
 }
 
 TEST_F(TurningFeatures, PiecesOffTheStockAreNumberedFromTheFirst) {
-    // Three grooves in a shaft that is its own stock: each groove is a piece.
+    // Three grooves in a shaft that is its own stock: each groove is a piece, and a groove in
+    // the stock's surface is one recess of the outside, walked from the right.
     const std::vector<Xyz> grooves = {{-100, 0, 0}, {-100, 20, 0}, {-80, 20, 0}, {-80, 15, 0},
                                       {-75, 15, 0}, {-75, 20, 0},  {-55, 20, 0}, {-55, 15, 0},
                                       {-50, 15, 0}, {-50, 20, 0},  {-25, 20, 0}, {-25, 15, 0},
@@ -139,30 +140,11 @@ TEST_F(TurningFeatures, PiecesOffTheStockAreNumberedFromTheFirst) {
     build(hostsim::polygon(grooves),
           hostsim::polygon({{0, 0, 0}, {0, 20, 0}, {-100, 20, 0}, {-100, 0, 0}}));
     recognize();
-    const auto made = featuresAfter(before);
-    ASSERT_FALSE(made.empty());
-    // Each feature lies in one groove and carries that groove's base.
-    struct Groove {
-        double left, right;
-        int base;
-    };
-    const Groove bases[] = {{-80, -75, 30}, {-55, -50, 20}, {-25, -20, 10}};
-    bool rightOutside[3] = {false, false, false};
-    for (const Feature &f : made) {
-        SCOPED_TRACE(f.name);
-        const int value = std::stoi(f.name);
-        const auto inGroove =
-            std::find_if(std::begin(bases), std::end(bases), [&](const Groove &g) {
-                return f.points.find("(" + number(g.left)) != std::string::npos ||
-                       f.points.find("(" + number(g.right)) != std::string::npos;
-            });
-        ASSERT_NE(inGroove, std::end(bases));
-        EXPECT_EQ(value % 100, inGroove->base);
-        if (value / 100 == 2)
-            rightOutside[inGroove - std::begin(bases)] = true;
-    }
-    EXPECT_TRUE(rightOutside[0] && rightOutside[1] && rightOutside[2])
-        << "230, 220 and 210 are the grooves' right outside features";
+    EXPECT_EQ(
+        featuresAfter(before),
+        (std::vector<Feature>{{"231 - OD - Right - Sub", "(-75,20) (-75,15) (-80,15) (-80,20)"},
+                              {"221 - OD - Right - Sub", "(-50,20) (-50,15) (-55,15) (-55,20)"},
+                              {"211 - OD - Right - Sub", "(-20,20) (-20,15) (-25,15) (-25,20)"}}));
 }
 
 TEST_F(TurningFeatures, AProfileWhollyOnTheStockGivesNoPieceAndFails) {
@@ -178,6 +160,23 @@ TEST_F(TurningFeatures, AProfileWithNothingOnTheStockIsOnePieceWithBaseTen) {
           hostsim::polygon({{0, 30, 0}, {0, 40, 0}, {-100, 40, 0}, {-100, 30, 0}}));
     recognize();
     EXPECT_EQ(featuresAfter(before), kShaftFeatures);
+}
+
+// A face walk never starts along the axis, where the face meets it: the grooved shaft drawn from
+// X 0 to 100 against a bar whose face stands at its left end, so that the foot of that end lies
+// on the stock and the left face walk from there would run along the axis first.
+TEST_F(TurningFeatures, AFaceWalkNeverStartsOnTheAxis) {
+    std::vector<Xyz> shaft = kGroovedShaft;
+    for (Xyz &corner : shaft)
+        corner.x += 100;
+    build(hostsim::polygon(shaft), barStock());
+    recognize();
+    EXPECT_EQ(featuresAfter(before),
+              (std::vector<Feature>{
+                  {"210 - OD - Right - Main", "(100,20) (70,20) (70,15) (60,15) (60,20) (0,20)"},
+                  {"211 - OD - Right - Sub", "(70,20) (70,15) (60,15) (60,20)"},
+                  {"110 - Face - Right - Main", "(100,20) (100,0)"},
+                  {"410 - Face - Left - Main", "(0,20) (0,0)"}}));
 }
 
 // A cone from its tip on the axis at the origin to (40,10), then the front face down to the
