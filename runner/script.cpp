@@ -161,12 +161,19 @@ void check(const Statement &s) {
                  s.source.find('"') == std::string::npos)
             throw ScriptError(s.line, std::string("usage: ") + usage);
     } else if (k == "print") {
-        const char *usage = "print menu|toolbar|commands|output|document [SECTION]|files|forms|"
-                            "machine|bars|config [GROUP]|faces [SOLID]|registry HIVE\\KEY";
+        const char *usage =
+            "print menu|toolbar|commands|output|document [SECTION|graphics KEY ...]|"
+            "files|forms|machine|bars|config [GROUP]|faces [SOLID]|registry "
+            "HIVE\\KEY";
         const bool secondWord =
             !s.args.empty() && (s.args[0] == "document" || s.args[0] == "registry" ||
                                 s.args[0] == "config" || s.args[0] == "faces");
-        needArgs(s, 1, secondWord ? 2 : 1, usage);
+        const bool graphicsKeys =
+            s.args.size() > 2 && s.args[0] == "document" && s.args[1] == "graphics";
+        needArgs(s, 1, graphicsKeys ? 64 : secondWord ? 2 : 1, usage);
+        for (std::size_t i = 2; graphicsKeys && i < s.args.size(); ++i)
+            if (!isInteger(s.args[i]))
+                throw ScriptError(s.line, std::string("usage: ") + usage);
         needOneOf(s, s.args[0],
                   {"menu", "toolbar", "commands", "output", "document", "files", "forms", "machine",
                    "bars", "config", "faces", "registry"},
@@ -319,6 +326,7 @@ const char *const kStatementHelp =
     "print menu|toolbar|commands|output|document [SECTION]|files|forms|machine\n"
     "                               prints that part of the host's state; machine: the\n"
     "                               machine model as the last simulation run left it\n"
+    "print document graphics KEY ...  only the document's objects of these keys\n"
     "bar NAME [visible=0|1] [position=N] [left=N] [top=N]  changes a host toolbar\n"
     "config GROUP NAME=VALUE ...    changes host configuration values (GROUP: a settings\n"
     "                               object's getter, Configuration, Font or FileDir)\n"

@@ -438,6 +438,8 @@ void Session::run(const Statement &s) {
                 return fail(s.line, problem);
             return;
         }
+        if (a.size() > 2)
+            return printGraphics(s);
         print(a[0], a.size() > 1 ? a[1] : "");
     }
 }
@@ -618,6 +620,30 @@ void Session::clickCommand(const Statement &s) {
         return;
     }
     services->click(userId);
+}
+
+void Session::printGraphics(const Statement &s) {
+    auto doc = host_->document();
+    if (!doc)
+        return fail(s.line, "no document is open");
+    const hostsim::Json content = hostsim::Json::parse(hostsim::documentToJson(doc->data()));
+    hostsim::Json chosen = hostsim::Json::array();
+    for (std::size_t i = 2; i < s.args.size(); ++i) {
+        const int key = std::stoi(s.args[i]);
+        const hostsim::Json *found = nullptr;
+        if (content.contains("graphics"))
+            for (const auto &g : content.at("graphics"))
+                if (g.contains("key") && g.at("key") == key)
+                    found = &g;
+        if (!found)
+            return fail(s.line, "the document has no object of key " + s.args[i]);
+        chosen.push_back(*found);
+    }
+    std::string keys;
+    for (std::size_t i = 2; i < s.args.size(); ++i)
+        keys += " " + s.args[i];
+    transcript_.line("document " + inQuotes(doc->fullName()) + " graphics" + keys);
+    transcript_.lines(readableJson(chosen), "| ");
 }
 
 void Session::print(const std::string &what, const std::string &section) {

@@ -111,6 +111,8 @@ private:
     // Starts a spreadsheet instance with workbooks open, or makes the program unavailable.
     void setSpreadsheet(const Statement &s);
     void print(const std::string &what, const std::string &section);
+    // `print document graphics KEY ...`: only those objects, in the order asked for.
+    void printGraphics(const Statement &s);
     void printMenu();
     void printToolbar();
     void printCommands();

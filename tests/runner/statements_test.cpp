@@ -152,6 +152,21 @@ TEST_F(Statements, PrintDocumentSectionShowsOneSectionWithVectorsOnOneLine) {
         << p.transcript;
 }
 
+TEST_F(Statements, PrintDocumentGraphicsWithKeysShowsOnlyThoseObjects) {
+    Played p = play("open groove_lathe.json\nprint document graphics 20 11\n");
+    EXPECT_EQ(p.rc, runner::kSessionPassed) << p.transcript;
+    const std::string shown = p.transcript.substr(p.transcript.find(" graphics 20 11\n"));
+    const auto first = shown.find("\"key\": 20,"), second = shown.find("\"key\": 11,");
+    EXPECT_NE(second, std::string::npos) << shown;
+    EXPECT_LT(first, second) << "in the order asked for";
+    for (const char *other : {"\"key\": 10,", "\"key\": 12,", "\"key\": 13,"})
+        EXPECT_EQ(shown.find(other), std::string::npos) << other;
+    p = play("open groove_lathe.json\nprint document graphics 10 999\n");
+    EXPECT_EQ(p.rc, runner::kSessionFailed) << p.transcript;
+    EXPECT_NE(p.transcript.find("the document has no object of key 999"), std::string::npos)
+        << p.transcript;
+}
+
 TEST_F(Statements, PathsAndStatementsThatCannotBePlayedFailClearly) {
     machine_.write("C:\\Korven\\Parts\\mine.json", R"({"operations": [{"name": "Mine"}]})");
     machine_.write("C:\\Korven\\Parts\\odd.json", R"({"operations": [{"name": "A", "speed": 1}]})");
@@ -208,8 +223,9 @@ TEST(SessionScript, AByteOrderMarkAndTheNewExpectationsAreRead) {
     ASSERT_EQ(statements.size(), 4u);
     EXPECT_EQ(statements[0].keyword, "new");
     EXPECT_EQ(statements[1].args, (std::vector<std::string>{"not", "x"}));
-    for (const char *bad : {"expect maybe \"x\"\n", "expect error\"x\" \"y\" z\n",
-                            "print toolbar workPlanes\n", "print document a b\n"})
+    for (const char *bad :
+         {"expect maybe \"x\"\n", "expect error\"x\" \"y\" z\n", "print toolbar workPlanes\n",
+          "print document a b\n", "print document graphics 10 x\n"})
         EXPECT_THROW(runner::parseScript(bad), runner::ScriptError) << bad;
 }
 
