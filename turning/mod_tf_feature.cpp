@@ -806,15 +806,19 @@ void RecognizeTurningPart() {
             platform::MsgBox(GetText(kNoFeatureText), platform::vbOKOnly);
             return;
         }
-        if (const int32_t orientation = spindle->Orientation();
-            orientation == korven::krvSpindleOrientation2 ||
-            orientation == korven::krvSpindleOrientation3)
+        const int32_t orientation = spindle->Orientation();
+        const bool mirrored = orientation == korven::krvSpindleOrientation2 ||
+                              orientation == korven::krvSpindleOrientation3;
+        if (mirrored)
             MirrorPartForSpindle();
+        const double drawnRightEnd = zmax;
         GetProfileExtents(profile, dmax, dmin, zmin, zmax);
         if (shift) {
             DebugPrint("Turn Recog Zmin:  " + platform::realToUserText(zmin));
             document.SetOrigin(document.GetPoint(zmin, 0, 0));
-            lathe->setStockZOffset(-zmin);
+            // Measured from where the part's right end as drawn now lies (a mirror turned it to
+            // the left), as for a part drawn with that end at X 0.
+            lathe->setStockZOffset((mirrored ? -drawnRightEnd : drawnRightEnd) - zmin);
         } else {
             DebugPrint("Turn Recog Zmax:  " + platform::realToUserText(zmax));
             document.SetOrigin(document.GetPoint(zmax, 0, 0));

@@ -38,19 +38,20 @@ Ref<korven::ISpindle> mainSpindle(korven::ILatheSetup &setup) {
     return Obj(setup.Spindles()).Item(Variant(static_cast<int16_t>(1)));
 }
 
-// The centre hole: a point-to-point feature at the origin on the plane of the layout, as deep
-// as the part is long. The plane is found first, so that a missing one adds nothing; a feature
-// that cannot be completed is taken out again.
-void AddCenterHole(korven::IDocument &doc, int16_t mode, double Dmin, double Zmin) {
+// The centre hole: a point-to-point feature on the plane of the layout, as deep as the part is
+// long, at the part's right end where the origin goes, wherever the part is drawn (a reversed
+// spindle's mirror turns the part round, not the hole). The plane is found first, so that a
+// missing one adds nothing; a feature that cannot be completed is taken out again.
+void AddCenterHole(korven::IDocument &doc, int16_t mode, double Dmin, double Zmin, double Zmax) {
     auto plane = Obj(doc.WorkPlanes()).Item(Variant(mode == 1 ? "Front Face" : "YZX"));
     if (!plane)
         korven::raiseError(korven::kErrObjectNotSet);
-    auto hole = Obj(doc.PtopFeatures()).Add(doc.GetPoint(0, 0, 0));
+    auto hole = Obj(doc.PtopFeatures()).Add(doc.GetPoint(mode == 1 ? 0 - Zmax : Zmax, 0, 0));
     auto object = korven::query<korven::IGraphicObject>(hole);
     try {
         Obj(hole).setWorkPlane(plane);
         hole->setDiameter(Dmin);
-        hole->setDepth(-Zmin);
+        hole->setDepth(Zmax - Zmin);
         Obj(korven::query<korven::IFeature>(hole)).setName(GetText(kCenterHoleText));
         auto set = korven::query<korven::IProperties>(
             Obj(Obj(object).Properties())
@@ -172,7 +173,7 @@ void SetDefaultBarStock(const Ref<korven::IChainGeometry> &profile) {
     doc.Update();
     doc.Refresh();
     if (Dmin > 0)
-        AddCenterHole(doc, mode, Dmin, Zmin);
+        AddCenterHole(doc, mode, Dmin, Zmin, Zmax);
 }
 
 bool SetForgingStock(const Ref<korven::IChainGeometry> &profile) {

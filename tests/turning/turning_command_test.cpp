@@ -423,6 +423,56 @@ TEST_F(TurningLayouts, TheFeaturesDoNotDependOnWhereThePartIsDrawn) {
     }
 }
 
+// A bored part drawn anywhere along the axis gets the centre hole and, with Shift, the bar's
+// offset of the same part drawn with its right end at X 0: the hole at the part's right end
+// (its left end once a reversed spindle's mirror has turned it), as deep as the part is long.
+TEST_F(TurningLayouts, TheCentreHoleAndTheOffsetDoNotDependOnWhereThePartIsDrawn) {
+    struct Outcome {
+        std::string hole; // "(x,y,z)" of its point
+        double depth = 0, zOffset = 0;
+        std::vector<turntest::Feature> features;
+    };
+    auto outcomeAt = [&](double dx, const Layout &layout, bool shift) {
+        SetUp();
+        b.data = latheWithPlanes(layout.orientation);
+        b.data.latheSetup.stock.machineName = layout.machine;
+        const int32_t tube = b.chain(
+            "Tube",
+            hostsim::polygon({{dx - 80, 10, 0}, {dx, 10, 0}, {dx, 20, 0}, {dx - 80, 20, 0}}));
+        open();
+        const int32_t before = featureChainCount();
+        ui->setKeyDown(kShift, shift);
+        ui->expectPick(tube);
+        olvek::TurningFeatureCommand();
+        Outcome out;
+        for (const auto &g : doc->data().graphics)
+            if (g.type == krvGraphicTypePtopFeature && g.points.size() == 1) {
+                const Xyz &p = g.points[0];
+                out.hole = "(" + number(p.x) + "," + number(p.y) + "," + number(p.z) + ")";
+                out.depth = g.depth;
+            }
+        out.zOffset = doc->data().latheSetup.stock.zOffset;
+        out.features = featuresAfter(before);
+        TearDown();
+        return out;
+    };
+    for (const Layout &layout : kLayouts) {
+        for (bool shift : {false, true}) {
+            SCOPED_TRACE(std::string(layout.name) + (shift ? " with Shift" : ""));
+            const Outcome atZero = outcomeAt(0, layout, shift);
+            EXPECT_EQ(atZero.hole.empty() ? 0 : atZero.depth, 80);
+            for (double dx : {100.0, -100.0, 37.5}) {
+                SCOPED_TRACE("drawn " + number(dx) + " along X");
+                const Outcome there = outcomeAt(dx, layout, shift);
+                EXPECT_EQ(there.hole, atZero.hole);
+                EXPECT_EQ(there.depth, atZero.depth);
+                EXPECT_NEAR(there.zOffset, atZero.zOffset, 1e-9);
+                EXPECT_EQ(there.features, atZero.features);
+            }
+        }
+    }
+}
+
 // A groove in an end face is that face's recess, on every layout: no outside or inside feature
 // starts in it, beside a bore or without one.
 TEST_F(TurningLayouts, AGrooveInAnEndFaceIsTheFacesRecess) {
