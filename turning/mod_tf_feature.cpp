@@ -792,13 +792,16 @@ void RecognizeTurningPart() {
         auto spindle = Held(Obj(lathe->Spindles()).Item(1));
         stockChain = Held(spindle->StockProfile());
         document.Update();
-        // The bar is laid out from the origin, which goes to the part's right end only below; a
-        // forging is drawn around the part where it lies.
+        auto traced = Held(Obj(query<korven::IGraphicObject>(stockChain)).ChainGeometry());
+        // The bar is laid out from the origin (its face at the offset, along a turned-round
+        // spindle's own axis), which goes to the part's right end only below. A forging, or a
+        // part the spindle holds in the simulation, is traced where it lies.
         double dmax = 0, dmin = 0, zmin = 0, zmax = 0;
         GetProfileExtents(profile, dmax, dmin, zmin, zmax);
-        const bool made = RecognizeTurningFeatures(
-            profile, {Held(Obj(query<korven::IGraphicObject>(stockChain)).ChainGeometry()),
-                      forging ? 0 : zmax});
+        const bool barAtOrigin =
+            !forging &&
+            std::abs(ChainMaxX(traced) - std::abs(lathe->StockZOffset())) <= kStockTolerance;
+        const bool made = RecognizeTurningFeatures(profile, {traced, barAtOrigin ? zmax : 0});
         RemoveFeatureChain(stockChain);
         stockChain = nullptr;
         // Ends as a profile without pieces does, but a run that makes nothing must say so.

@@ -247,6 +247,35 @@ TEST_F(TurningCommand, AReversedSpindleLeavesNoSurfaceOut) {
     EXPECT_EQ(reversed, mirroredPart(asDrawn));
 }
 
+// A stock the main spindle holds in the simulation is traced where it lies: the shaft drawn
+// from X 0 to 100 in a cylinder of its own diameter there has its outside on the stock, as on a
+// bar of that diameter, and keeps its faces and its groove.
+TEST_F(TurningCommand, AStockTheSpindleHoldsIsWhereItLies) {
+    b.data = support::TwoSpindleLathe();
+    std::vector<Xyz> shaft = kShaft;
+    for (Xyz &corner : shaft)
+        corner.x += 100;
+    profile = b.chain("Shaft", hostsim::polygon(shaft));
+    hostsim::SimulationPartData cylinder;
+    cylinder.key = 50;
+    cylinder.name = "Bar";
+    cylinder.stockType = krvSimStockTypeCylinder;
+    cylinder.point1 = {101.25, 0, 0};
+    cylinder.point2 = {-50, 0, 0};
+    cylinder.radius = 20;
+    cylinder.spindle = 1;
+    b.data.simulation.parts.push_back(cylinder);
+    open();
+    const int32_t before = featureChainCount();
+    ui->expectPick(profile);
+    olvek::TurningFeatureCommand();
+    EXPECT_EQ(featuresAfter(before),
+              (std::vector<turntest::Feature>{
+                  {"430 - Face - Left - Main", "(-100,20) (-100,0)"},
+                  {"221 - OD - Right - Sub", "(-30,20) (-30,15) (-40,15) (-40,20)"},
+                  {"110 - Face - Right - Main", "(0,20) (0,0)"}}));
+}
+
 TEST_F(TurningCommand, AFailureAfterTheStockTellsWhyAndLeavesNoStockChain) {
     struct Row {
         const char *name;
