@@ -207,7 +207,9 @@ void frmTools::Init_Form() {
     gIniFile->setSectionName(kGeneralSection);
 
     ShowStoredWCAutoRun();
-    autorunToWrite_ = RegSettingUnusable(kWCAutoRunSetting);
+    // With no text stored the box shows the default, which the automatic runs do not see until
+    // it is written.
+    autorunToWrite_ = !RegSettingIsText(kWCAutoRunSetting);
 
     setBox(chk_FileMerge, gIniFile->GetInt("FileMerge", 0));
     setBox(checkBoxMSBlockform, gIniFile->GetInt("MSBlockform", 0));
@@ -323,13 +325,8 @@ void frmTools::WriteSettings() {
     // A setting that could not be stored would be lost without a word: the user hears of it,
     // once, after everything else was written.
     std::string failures;
-    if (autorunToWrite_) {
-        try {
-            SaveWCAutoRun(Autorun.ListIndex());
-        } catch (const korven::HostError &e) {
-            failures = "The autorun mode could not be stored in the registry: " + e.description();
-        }
-    }
+    if (autorunToWrite_)
+        failures = TrySaveWCAutoRun(Autorun.ListIndex());
 
     gIniFile->setSectionName(kGeneralSection);
     bool allWritten = true;

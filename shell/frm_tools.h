@@ -21,9 +21,9 @@ public:
     // Enables or disables every control that has an Enabled property.
     void FormEnable(bool enabled);
     // What unloading the toolbox writes: the switches into [Allgemein], the offsets and the
-    // extension as typed, and "WCAutoRun" when the user chose it here or the stored value was
-    // no text. A part that cannot be written is reported once and keeps nothing else from being
-    // written.
+    // extension as typed, and "WCAutoRun" when the user chose it here or no text was stored
+    // (the mode shown is then put in force). A part that cannot be written is reported once and
+    // keeps nothing else from being written.
     virtual void WriteSettings();
     // Shows the stored "WCAutoRun" in the autorun box, as a choice of the user's made elsewhere;
     // the toolbox then has nothing of its own to write back for it.
@@ -93,8 +93,8 @@ private:
     // Whether the load found a host that the file lock applies to; otherwise the stored
     // "FileLock" is not the toolbox's to overwrite.
     bool fileLockInUse_ = false;
-    // Whether "WCAutoRun" is the toolbox's to write at unload: the user changed the box, or the
-    // stored value could not be read as text. Another dialog shares the value, so a box left
+    // Whether "WCAutoRun" is the toolbox's to write at unload: the user changed the box, or no
+    // value was stored as text. Another dialog shares the value, so a box left
     // as loaded must not overwrite what that dialog stored meanwhile.
     bool autorunToWrite_ = false;
     bool showingStoredAutorun_ = false;

@@ -33,9 +33,10 @@ std::string GetRegSetting(const std::string &name, const std::string &defaultVal
     return value.isBytes() ? defaultValue : value.cstr();
 }
 
-bool RegSettingUnusable(const std::string &name) {
+bool RegSettingIsText(const std::string &name) {
     cRegistry reg = addressed(name);
-    return reg.Value().isBytes();
+    const korven::Variant value = reg.Value();
+    return !value.isEmpty() && !value.isBytes();
 }
 
 double GetWCAutoRun(const char *defaultValue) {
@@ -53,6 +54,15 @@ void SaveWCAutoRun(int32_t listIndex) {
     SaveRegSetting(kWCAutoRunSetting, std::to_string(listIndex));
     if (gFrmTools)
         gFrmTools->ShowStoredWCAutoRun();
+}
+
+std::string TrySaveWCAutoRun(int32_t listIndex) {
+    try {
+        SaveWCAutoRun(listIndex);
+    } catch (const korven::HostError &e) {
+        return "The autorun mode could not be stored in the registry: " + e.description();
+    }
+    return std::string();
 }
 
 } // namespace olvek

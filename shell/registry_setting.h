@@ -16,8 +16,9 @@ void SaveRegSetting(const std::string &name, const std::string &value);
 // A missing key or value, or one stored in a form that is no text (binary, none, link),
 // gives defaultValue.
 std::string GetRegSetting(const std::string &name, const std::string &defaultValue);
-// Whether the value exists in a form that a read cannot use as text.
-bool RegSettingUnusable(const std::string &name);
+// Whether the value is stored in a form a read gives as text (a number counts); false when it is
+// missing or binary, none or link data.
+bool RegSettingIsText(const std::string &name);
 
 // The automatic work coordinate run: 0 none, 1 before NC output, 2 before simulation, 3 both;
 // stored as the list index of the autorun box of the toolbox and the work coordinate dialog.
@@ -32,5 +33,8 @@ double GetWCAutoRun(const char *defaultValue);
 std::optional<int16_t> GetWCAutoRunIndex();
 // Also shows the value stored in an open settings toolbox.
 void SaveWCAutoRun(int32_t listIndex);
+// The same, for a form that goes on writing its other settings: a refused write (a key locked by
+// policy) gives the sentence that tells the user, empty when the value was stored.
+std::string TrySaveWCAutoRun(int32_t listIndex);
 
 } // namespace olvek

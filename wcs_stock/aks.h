@@ -57,8 +57,12 @@ korven::Ref<korven::IFeatureSet> FindFeatureSetOf(int32_t id);
 
 // --- Matching, naming and creation.
 
-// The system the feature is to use on plane planeName: reused by name, reused and renamed, or
-// new. Host errors reach the caller.
+// The system the feature is to use on its own work plane (hidden or not): one lying on that
+// plane, reused by name, reused and renamed, or new. Host errors reach the caller.
+korven::Ref<korven::IWorkCoordinate> SetWc(const korven::Ref<korven::IWorkCoordinate> &previous,
+                                           const korven::Ref<korven::IWorkPlane> &plane,
+                                           bool simultaneous);
+// The same on the last plane named planeName (with case); an error when there is none.
 korven::Ref<korven::IWorkCoordinate> SetWc(const korven::Ref<korven::IWorkCoordinate> &previous,
                                            const std::string &planeName, bool simultaneous);
 void ApplyWcsSettings(const korven::Ref<korven::IWorkCoordinate> &wcs,

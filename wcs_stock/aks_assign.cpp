@@ -300,11 +300,11 @@ Ref<korven::IFeatureSet> FindFeatureSetOf(int32_t id) {
 bool ScanFeatureChain(const Ref<korven::IFeatureChain> &chain) {
     try {
         auto &c = Obj(chain);
-        const std::string planeName = Obj(c.WorkPlane()).Name();
-        if (planeName.empty())
+        const auto plane = c.WorkPlane();
+        if (Obj(plane).Name().empty())
             return false;
         DebugPrint("ScanFeatureChain " + FeatureName(chain));
-        auto wcs = SetWc(c.WorkCoordinate(), planeName, false);
+        auto wcs = SetWc(c.WorkCoordinate(), plane, false);
         c.setWorkCoordinate(wcs);
         auto set = FindFeatureSetOf(GraphicId(chain));
         if (set) {
@@ -321,11 +321,11 @@ bool ScanFeatureChain(const Ref<korven::IFeatureChain> &chain) {
 bool ScanFeaturePtop(const Ref<korven::IPtopFeature> &feature) {
     try {
         auto &f = Obj(feature);
-        const std::string planeName = Obj(f.WorkPlane()).Name();
-        if (planeName.empty())
+        const auto plane = f.WorkPlane();
+        if (Obj(plane).Name().empty())
             return false;
         DebugPrint("ScanFeaturePTOP " + FeatureName(feature));
-        f.setWorkCoordinate(SetWc(f.WorkCoordinate(), planeName, false));
+        f.setWorkCoordinate(SetWc(f.WorkCoordinate(), plane, false));
         auto set = FindFeatureSetOf(GraphicId(feature));
         if (set && FeatureTypeOf(set) == korven::krvFeatureSetType0)
             set->setWorkCoordinate(f.WorkCoordinate());
@@ -339,13 +339,15 @@ bool ScanFreeformFeature(const Ref<korven::IFreeformFeature> &feature, bool simu
                          int16_t forceXyz, bool rtcp) {
     try {
         auto &f = Obj(feature);
-        std::string planeName = Obj(f.WorkPlane()).Name();
-        if (planeName.empty())
+        const auto plane = f.WorkPlane();
+        if (Obj(plane).Name().empty())
             return false;
         DebugPrint("ScanFreeformfeature " + FeatureName(feature));
+        // A simultaneous surface forced onto "XYZ" takes that plane's system, not its own plane's.
         if (simultaneous && (forceXyz == 2 || (forceXyz == 1 && rtcp)))
-            planeName = "XYZ";
-        f.setWorkCoordinate(SetWc(f.WorkCoordinate(), planeName, simultaneous));
+            f.setWorkCoordinate(SetWc(f.WorkCoordinate(), "XYZ", simultaneous));
+        else
+            f.setWorkCoordinate(SetWc(f.WorkCoordinate(), plane, simultaneous));
         auto set = FindFeatureSetOf(GraphicId(feature));
         if (set && FeatureTypeOf(set) == korven::krvFeatureSetType0)
             set->setWorkCoordinate(f.WorkCoordinate());
@@ -368,11 +370,12 @@ bool ScanFeatureSet(const Ref<korven::IFeatureSet> &set) {
             const int32_t type = GraphicType(member);
             // Each kind reaches its plane and system through its own interface.
             auto give = [&](auto &feature, const char *trace) {
-                planeName = Obj(feature.WorkPlane()).Name();
+                const auto plane = feature.WorkPlane();
+                planeName = Obj(plane).Name();
                 if (planeName.empty())
                     return;
                 DebugPrint(std::string(trace) + FeatureName(member));
-                auto wcs = SetWc(feature.WorkCoordinate(), planeName, false);
+                auto wcs = SetWc(feature.WorkCoordinate(), plane, false);
                 feature.setWorkCoordinate(wcs);
                 kept = wcs;
             };

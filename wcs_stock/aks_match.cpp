@@ -115,14 +115,18 @@ bool IsYzxOrientation(const WcsFrame &frame) {
 
 namespace {
 
-// The planes named planeName (with case) and their frames, in the document's order. A document
-// may hold several planes of one name, so every one is a candidate; a hidden plane is one too,
-// or its features would get a new system on every run. The walk ends at a plane that cannot be
-// read, as the search by frame does.
+WcsFrame FrameOf(korven::IWorkPlane &p) {
+    return WcsFrame{p.X(),  p.Y(),  p.Z(),  p.Ux(), p.Uy(), p.Uz(),
+                    p.Vx(), p.Vy(), p.Vz(), p.Wx(), p.Wy(), p.Wz()};
+}
+
 struct PlaneCandidate {
     Ref<korven::IWorkPlane> plane;
     WcsFrame frame;
 };
+
+// The planes named planeName (with case) and their frames, in the document's order; hidden ones
+// too. The walk ends at a plane that cannot be read.
 
 std::vector<PlaneCandidate> PlanesNamed(const std::string &planeName) {
     std::vector<PlaneCandidate> found;
@@ -134,8 +138,7 @@ std::vector<PlaneCandidate> PlanesNamed(const std::string &planeName) {
             auto &p = Obj(plane);
             if (p.Name() != planeName)
                 continue;
-            found.push_back({plane, WcsFrame{p.X(), p.Y(), p.Z(), p.Ux(), p.Uy(), p.Uz(), p.Vx(),
-                                             p.Vy(), p.Vz(), p.Wx(), p.Wy(), p.Wz()}});
+            found.push_back({plane, FrameOf(p)});
         }
     } catch (const korven::HostError &) {
     }
@@ -345,18 +348,17 @@ Ref<korven::IWorkCoordinate> CreateWcsFromPlane(const Ref<korven::IWorkPlane> &p
 }
 
 Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
-                                   const std::string &planeName, bool simultaneous) {
+                                   const Ref<korven::IWorkPlane> &plane, bool simultaneous) {
+    auto &p = Obj(plane);
+    const std::string planeName = p.Name();
     DebugPrint("SetWc Orientation and Name " + planeName);
     const std::string wanted = (gRotationName.empty() || gUsePlaneName) ? planeName : gRotationName;
     auto wcsList = ActiveDoc().WorkCoordinates();
-    // The planes are read once; each system is then compared with them (FindPlaneByFrame's test).
-    const auto candidates = PlanesNamed(planeName);
+    // Only the feature's own plane counts, hidden or not: another plane of the same name (an old
+    // one hidden, a new one drawn) lies elsewhere, and its system would machine the feature there.
+    const WcsFrame planeFrame = FrameOf(p);
     auto onPlane = [&](korven::IWorkCoordinate &w) {
-        if (candidates.empty())
-            return false;
-        const WcsFrame frame = PlaneFrameOf(w);
-        return std::any_of(candidates.begin(), candidates.end(),
-                           [&](const PlaneCandidate &c) { return SameFrame(c.frame, frame); });
+        return SameFrame(planeFrame, PlaneFrameOf(w));
     };
 
     // Pass 1: a system on the plane with the wanted name and settings.
@@ -391,16 +393,8 @@ Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
         return wcs;
     }
 
-    // Pass 3: a new system from the last plane of that name.
+    // Pass 3: a new system from the feature's plane.
     DebugPrint("SetWc New " + planeName);
-    auto planes = ActiveDoc().WorkPlanes();
-    Ref<korven::IWorkPlane> plane;
-    const int32_t planeCount = Obj(planes).Count();
-    for (int32_t i = 1; i <= planeCount; ++i) {
-        auto candidate = planes->Item(i);
-        if (Obj(candidate).Name() == planeName)
-            plane = candidate;
-    }
     // The settings are read before the system is made: a system whose settings cannot be had
     // would stay in the document with no feature on it.
     const WcsSettingsToApply settings = SettingsToApply(previous, simultaneous);
@@ -408,6 +402,19 @@ Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
     DebugPrint("SetWc Orientation Set to " + Obj(wcs).Name());
     SetSettings(*wcs, settings);
     return wcs;
+}
+
+Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
+                                   const std::string &planeName, bool simultaneous) {
+    Ref<korven::IWorkPlane> plane;
+    auto planes = ActiveDoc().WorkPlanes();
+    const int32_t planeCount = Obj(planes).Count();
+    for (int32_t i = 1; i <= planeCount; ++i) {
+        auto candidate = planes->Item(i);
+        if (Obj(candidate).Name() == planeName)
+            plane = candidate;
+    }
+    return SetWc(previous, plane, simultaneous);
 }
 
 } // namespace olvek

@@ -33,7 +33,9 @@ void ResetAutoStockGlobals() {
 
 namespace {
 
-// The part solids in the order of the solid collection.
+// The part solids in the order of the solid collection: those on the host's default layer. The
+// host names it "Default" or "Standard" by language; a solid never given a layer lies on it too,
+// without a layer object.
 std::vector<Ref<korven::ISolid>> PartSolids(const Ref<korven::IDocument> &doc) {
     std::vector<Ref<korven::ISolid>> out;
     auto solids = Obj(doc).Solids();
@@ -41,8 +43,10 @@ std::vector<Ref<korven::ISolid>> PartSolids(const Ref<korven::IDocument> &doc) {
     for (int32_t i = 1; i <= count; ++i) {
         auto solid = solids->Item(i);
         auto layer = Obj(korven::query<korven::IGraphicObject>(solid)).Layer();
-        if (!layer)
+        if (!layer) {
+            out.push_back(solid);
             continue;
+        }
         const std::string name = layer->Name();
         if (name == "Default" || name == "Standard")
             out.push_back(solid);

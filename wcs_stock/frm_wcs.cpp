@@ -358,8 +358,15 @@ void frmWCS::ApplyTurningValues() {
     CreateTurningWorkCoordinates(chk_IgnoreTurn.Value() > 0);
 }
 
+void frmWCS::StoreAutorun() {
+    const std::string refused = TrySaveWCAutoRun(Autorun.ListIndex());
+    if (refused.empty() || autorunRefusalTold_)
+        return;
+    autorunRefusalTold_ = true;
+    platform::MsgBox(refused, platform::vbOKOnly);
+}
+
 void frmWCS::StoreSettings() {
-    SaveWCAutoRun(Autorun.ListIndex());
     gIniFile->setSectionName(kWcsSection);
     Written(gIniFile->PutInt("IgnoreSimultan", chk_Simultan.Value()));
     Written(gIniFile->PutInt("ForceSimultanXYZ", static_cast<int16_t>(cb_Force5X.ListIndex())));
@@ -431,6 +438,7 @@ bool frmWCS::FieldsValid() {
 void frmWCS::OK_Cmd_Click() {
     if (!FieldsValid())
         return;
+    StoreAutorun();
     try {
         StoreSettings();
         ApplyTurningValues();
@@ -444,11 +452,7 @@ void frmWCS::OK_Cmd_Click() {
 }
 
 void frmWCS::Cancel_Cmd_Click() {
-    try {
-        SaveWCAutoRun(Autorun.ListIndex());
-    } catch (const korven::HostError &e) {
-        platform::MsgBox(e.description(), platform::vbOKOnly);
-    }
+    StoreAutorun();
     Unload();
 }
 

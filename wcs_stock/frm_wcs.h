@@ -85,6 +85,9 @@ private:
     void SetModeFieldsEnabled(bool enabled);
     void ShowTurningValues();
     void ApplyTurningValues();
+    // "WCAutoRun" from the autorun box. A registry that refuses it (a key locked by policy) is
+    // told of once while the dialog is open, and keeps nothing else from being stored or run.
+    void StoreAutorun();
     void StoreSettings();
     // Whether every field can be stored as it stands; otherwise the user is told which field
     // and the focus goes to it, before anything is written.
@@ -94,6 +97,7 @@ private:
     static void DecimalKeyPress(int16_t &KeyAscii);
 
     bool lathe_ = false;
+    bool autorunRefusalTold_ = false;
     std::string machine_; // the machine's name, MST10 of the document's setup
     ModeValues defaultSet_, templateSet_, machineSet_;
 };

@@ -154,8 +154,8 @@ TEST(Toolbox, NothingStoredGivesTheDefaultsAndWritesEveryKey) {
     };
     for (const auto &[key, value] : written)
         EXPECT_EQ(OpenToolbox::stored(key), value) << key;
-    // The autorun mode is shared with command 5's dialog: a box the user left alone writes none.
-    EXPECT_EQ(olvek::GetRegSetting("WCAutoRun", "(missing)"), "(missing)");
+    // The mode shown is put in force: the automatic runs read a missing value as none.
+    EXPECT_EQ(olvek::GetRegSetting("WCAutoRun", "(missing)"), "1");
 }
 
 TEST(Toolbox, StoredSwitchesAreInForceFromTheConnectionAndChangeAtOnce) {
@@ -319,7 +319,7 @@ TEST(Toolbox, AnAutorunValueThatIsNoTextIsReplacedByText) {
         ASSERT_TRUE(olvek::gFrmTools);
         EXPECT_EQ(t.tools->Autorun.Text(), "Before Posting");
         ASSERT_TRUE(t.close().ok());
-        EXPECT_FALSE(olvek::RegSettingUnusable("WCAutoRun"));
+        EXPECT_TRUE(olvek::RegSettingIsText("WCAutoRun"));
         EXPECT_EQ(olvek::GetRegSetting("WCAutoRun", ""), "1");
     }
 }

@@ -494,20 +494,20 @@ TEST_F(RegSettingTest, AValueThatIsNoTextGivesTheDefault) {
         platform::DWORD type;
         Bytes data;
         const char *read;
-        bool unusable;
+        bool isText;
     } cases[] = {
-        {"binary", platform::REG_BINARY, {'3', 0}, "1", true},
-        {"none", platform::REG_NONE, {}, "1", true},
-        {"link", 6, text("x"), "1", true},
-        {"number", platform::REG_DWORD, {3, 0, 0, 0}, "3", false},
-        {"text", platform::REG_SZ, text("2"), "2", false},
+        {"binary", platform::REG_BINARY, {'3', 0}, "1", false},
+        {"none", platform::REG_NONE, {}, "1", false},
+        {"link", 6, text("x"), "1", false},
+        {"number", platform::REG_DWORD, {3, 0, 0, 0}, "3", true},
+        {"text", platform::REG_SZ, text("2"), "2", true},
     };
     for (const auto &c : cases) {
         store(platform::HKEY_CURRENT_USER, key, "WCAutoRun", c.type, c.data);
         EXPECT_EQ(olvek::GetRegSetting("WCAutoRun", "1"), c.read) << c.name;
-        EXPECT_EQ(olvek::RegSettingUnusable("WCAutoRun"), c.unusable) << c.name;
+        EXPECT_EQ(olvek::RegSettingIsText("WCAutoRun"), c.isText) << c.name;
     }
-    EXPECT_FALSE(olvek::RegSettingUnusable("Missing"));
+    EXPECT_FALSE(olvek::RegSettingIsText("Missing"));
 }
 
 } // namespace

@@ -77,21 +77,29 @@ TEST_F(AutoStock, SecondBlockRunKeepsTheStockUnlessAnAllowanceChanged) {
     }
 }
 
-TEST_F(AutoStock, OnlySolidsOnTheTwoLayersGetAStock) {
+// The host's default layer, named "Default" or "Standard" by language; a solid that was never
+// put on a layer lies there too, without a layer object. Solids on other layers are no parts.
+TEST_F(AutoStock, OnlySolidsOnTheDefaultLayerGetAStock) {
     StockDoc b;
     b.d.addLayer("Standard");
     b.d.addLayer("default2");
+    const int32_t named = b.box({0, 0, 0}, {1, 1, 1}, "Default");
     const int32_t standard = b.box({0, 0, 0}, {1, 1, 1}, "Standard");
     const int32_t other = b.box({0, 0, 0}, {1, 1, 1}, "Other");
+    const int32_t similar = b.box({0, 0, 0}, {1, 1, 1}, "default2");
     const int32_t none = b.box({0, 0, 0}, {1, 1, 1}, "");
     open(b);
+    ASSERT_EQ(doc->graphic(none)->Layer(), nullptr);
     allowances(1, 0, 0, 0);
 
     AutoStockBeforeSimulation();
 
+    EXPECT_NE(part(std::to_string(named)), nullptr);
     EXPECT_NE(part(std::to_string(standard)), nullptr);
+    EXPECT_NE(part(std::to_string(none)), nullptr);
     EXPECT_EQ(part(std::to_string(other)), nullptr);
-    EXPECT_EQ(part(std::to_string(none)), nullptr);
+    EXPECT_EQ(part(std::to_string(similar)), nullptr);
+    EXPECT_EQ(parts().size(), 3u);
 }
 
 TEST_F(AutoStock, ForeignStocksAndUnknownTypesAreLeftAlone) {

@@ -2,6 +2,7 @@
 #include "tests/wcs_stock/wcs_fixture.h"
 
 #include "platform/number_format.h"
+#include "platform/registry.h"
 #include "shell/registry_setting.h"
 
 namespace {
@@ -226,6 +227,50 @@ TEST_F(FrmWcsTest, AnErrorOnOkIsShownAndTheDialogStaysOpen) {
     ui->expectMsgBox(platform::vbOK, "Path not found");
     olvek::ShowWcsDialog();
     EXPECT_TRUE(ui->allAnswered());
+}
+
+// The settings key locked by policy: OK tells of the refused autorun mode once, then stores the
+// settings file and runs; a dialog kept open by another failure does not tell it again.
+TEST_F(FrmWcsTest, ALockedSettingsKeyIsReportedOnceAndTheRunGoesOn) {
+    for (bool settingsFileFails : {false, true}) {
+        SCOPED_TRACE(settingsFileFails);
+        DocBuilder b;
+        const int32_t chain = b.feature(kChain, "Pocket", b.top());
+        b.op("Pocket op", chain);
+        open(b);
+        olvek::SaveRegSetting("WCAutoRun", "0");
+        ASSERT_TRUE(
+            platform::setKeyReadOnly(platform::HKEY_CURRENT_USER, olvek::ToolboxSettingsKey, true));
+        const std::string iniPath = machine.real(olvek::gIniFile->FullPath());
+        if (settingsFileFails) {
+            std::filesystem::remove(iniPath);
+            std::filesystem::create_directory(iniPath);
+        }
+        auto &form =
+            ui->expectForm("frmWCS").set("Autorun", "Before Simulation").click("opt_Origin");
+        form.click("OK_Cmd");
+        if (settingsFileFails)
+            form.click("Cancel_Cmd");
+        ui->expectMsgBox(platform::vbOK, "The autorun mode could not be stored in the registry: "
+                                         "Failed to set registry value");
+        if (settingsFileFails)
+            ui->expectMsgBox(platform::vbOK, "");
+        const std::size_t before = ui->messageBoxes().size();
+
+        olvek::ShowWcsDialog();
+
+        EXPECT_TRUE(ui->allAnswered());
+        EXPECT_EQ(ui->messageBoxes().size() - before, settingsFileFails ? 2u : 1u);
+        EXPECT_EQ(olvek::GetRegSetting("WCAutoRun", "?"), "0");
+        if (!settingsFileFails) {
+            EXPECT_EQ(ini("WCS_Mode"), "2");
+            EXPECT_EQ(wcsOfFeature(chain), "Top");
+        }
+        ASSERT_TRUE(platform::setKeyReadOnly(platform::HKEY_CURRENT_USER, olvek::ToolboxSettingsKey,
+                                             false));
+        if (settingsFileFails)
+            std::filesystem::remove(iniPath);
+    }
 }
 
 // Two spindles on names equal but for case would share one plane and system, the sub-spindle's

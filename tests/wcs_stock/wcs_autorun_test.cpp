@@ -1,6 +1,9 @@
 // The automatic work coordinate run before simulation and before NC output, as the connected
 // add-in's event routing starts it, for each value of "WCAutoRun".
 #include "host_sim/work_coordinates.h"
+#include "platform/ui/user_actions.h"
+#include "shell/frm_tools.h"
+#include "shell/palette_toolbox.h"
 #include "shell/registry_setting.h"
 #include "tests/shell/addin_session.h"
 #include "tests/support/scripted_ui_driver.h"
@@ -59,6 +62,28 @@ TEST_P(WcsAutoRunTest, RunsBeforeTheCommandsTheSettingNames) {
         session.disconnect();
         platform::resetLoadedForms();
     }
+}
+
+// On a fresh machine the settings toolbox shows "Before Posting" although nothing is stored:
+// leaving it as shown puts that mode in force, so NC output gets its work coordinate systems.
+TEST(WcsAutoRunFromTheToolbox, TheModeTheToolboxShowsIsTheModeInForce) {
+    shelltest::AddinSession session;
+    support::ScriptedUiDriver ui;
+    session.connect();
+    session.host->addInServices()->click(18);
+    ASSERT_TRUE(olvek::gFrmTools);
+    ASSERT_EQ(olvek::gFrmTools->Autorun.Text(), "Before Posting");
+    ASSERT_TRUE(platform::userCloseBox(*olvek::gFrmTools).ok());
+    auto doc = session.host->openDocumentData(PartWithOneChain(2), "C:\\Korven\\Parts\\part.json");
+
+    session.host->runCommand(3320);
+
+    ASSERT_EQ(doc->data().workCoordinates.size(), 1u);
+    EXPECT_EQ(doc->data().workCoordinates[0].name, "Top");
+    for (const auto &error : session.host->core().errors())
+        ADD_FAILURE() << error.message();
+    session.disconnect();
+    platform::resetLoadedForms();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -254,6 +254,45 @@ TEST_F(WcsRunTest, AHiddenPlanesSystemIsFoundAgainOnTheNextRun) {
     EXPECT_EQ(wcsOfFeature(chain), "Hidden");
 }
 
+// An old plane hidden and a new one drawn under the same name: each feature gets a system on
+// its own plane, whichever of the two comes first in the document.
+TEST_F(WcsRunTest, ASystemIsMatchedWithTheFeaturesOwnPlaneOnly) {
+    for (bool hiddenFirst : {true, false}) {
+        SCOPED_TRACE(hiddenFirst);
+        DocBuilder b;
+        auto top = [&](double z) {
+            return b.plane("Top", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, z});
+        };
+        int32_t hidden = 0, shown = 0;
+        if (hiddenFirst) {
+            hidden = top(30);
+            shown = top(50);
+        } else {
+            shown = top(50);
+            hidden = top(30);
+        }
+        b.d.findWorkPlane(hidden)->visible = false;
+        const int32_t old = b.wcs("Top", hidden);
+        const int32_t c1 = b.feature(kChain, "C1", shown);
+        const int32_t c2 = b.feature(kChain, "C2", hidden);
+        b.op("On the new plane", c1);
+        b.op("On the old plane", c2);
+        open(b);
+
+        olvek::CreateWorkCoordinates();
+
+        const int32_t c1System = data().findGraphic(c1)->wcs.workCoordinate;
+        ASSERT_NE(c1System, old);
+        const auto *made = hostsim::findWorkCoordinate(data(), c1System);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->matrix.originZ, 50);
+        EXPECT_EQ(made->name, "Top (1)");
+        EXPECT_EQ(data().findGraphic(c2)->wcs.workCoordinate, old);
+        EXPECT_EQ(hostsim::findWorkCoordinate(data(), old)->matrix.originZ, 30);
+        EXPECT_EQ(data().workCoordinates.size(), 2u);
+    }
+}
+
 TEST_F(WcsRunTest, SimultaneousOperationsAndTheirReport) {
     DocBuilder b;
     const int32_t tilted = b.plane("Tilted", {1, 0, 0}, {0, 0.6, 0.8}, {0, -0.8, 0.6});
