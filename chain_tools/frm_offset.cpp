@@ -303,8 +303,10 @@ void frmOffset::Form_Unload() {
 }
 
 bool frmOffset::AtItsDocument() const {
-    auto active = Obj(gHostApp).ActiveDocument();
-    return OwnDocument && active && OwnDocument.get().get() == active.get();
+    if (!OwnDocument || !gHostApp)
+        return false;
+    auto active = gHostApp->ActiveDocument();
+    return active && OwnDocument.get().get() == active.get();
 }
 
 void frmOffset::LeaveDocument() {
