@@ -65,8 +65,13 @@ void ShowOffsetTool() {
     modOffset.gOffsetHideLayer = "HideFCMain";
     // The loaded-forms list keeps the one wizard alive while it is open.
     frmOffset *form = LoadedOffsetForm();
-    if (form && form->LeftItsDocument())
-        form = nullptr;
+    try {
+        if (form && form->LeftItsDocument())
+            form = nullptr;
+    } catch (const korven::HostError &error) {
+        // Which document is in front cannot be told: the open wizard comes up with its work.
+        frmOffset::ShowStepError(error);
+    }
     if (!form) {
         auto made = platform::makeForm<frmOffset>();
         made->Load();
@@ -83,11 +88,18 @@ frmOffset::frmOffset() : Form("frmOffset") {
     layout();
     onLoad = [this] { Form_Load(); };
     onUnload = [this](bool &) { Form_Unload(); };
-    // Every step first makes sure that the active document is still the wizard's own.
+    // Every step first makes sure that the active document is still the wizard's own. A host
+    // that cannot tell is no other document: the step waits, and the work stays for another try.
     const auto step = [this](void (frmOffset::*handler)()) {
         return [this, handler] {
-            if (!LeftItsDocument())
-                (this->*handler)();
+            try {
+                if (LeftItsDocument())
+                    return;
+            } catch (const korven::HostError &error) {
+                ShowStepError(error);
+                return;
+            }
+            (this->*handler)();
         };
     };
     btn_Offset.onClick = step(&frmOffset::btn_Offset_Click);
@@ -262,7 +274,14 @@ void frmOffset::Form_Load() {
 }
 
 void frmOffset::Form_Unload() {
-    if (AtItsDocument()) {
+    bool atItsDocument = false;
+    try {
+        atItsDocument = AtItsDocument();
+    } catch (const korven::HostError &error) {
+        // Not knowing which document is in front, the wizard touches none but its own block.
+        ShowStepError(error);
+    }
+    if (atItsDocument) {
         if (EditBracketOpen) {
             korven::resumeNext([] { Obj(ActiveDocument()).EndTransaction(true); });
             EditBracketOpen = false;
@@ -284,9 +303,10 @@ void frmOffset::Form_Unload() {
 }
 
 bool frmOffset::AtItsDocument() const {
-    auto active =
-        korven::valueOr(korven::Ref<korven::IDocument>(), [] { return ActiveDocument(); });
-    return OwnDocument && active && OwnDocument.get().get() == active.get();
+    if (!OwnDocument || !gHostApp)
+        return false;
+    auto active = gHostApp->ActiveDocument();
+    return active && OwnDocument.get().get() == active.get();
 }
 
 void frmOffset::LeaveDocument() {

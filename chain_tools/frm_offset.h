@@ -29,11 +29,13 @@ public:
     // True while the wizard holds its edit block on the active document.
     bool EditBracketOpen = false;
 
-    // Whether the wizard's own document is the active one.
+    // Whether the wizard's own document is the active one; raises when the host cannot tell.
     bool AtItsDocument() const;
     // Another document is active: the wizard lets go of its work without touching any document
-    // and closes. True when it did.
+    // and closes. True when it did; raises, changing nothing, when the host cannot tell.
     bool LeftItsDocument();
+    // The host's error of a step, as the user sees it.
+    static void ShowStepError(const std::exception &error);
 
     platform::CommandButton btn_Offset{*this, "btn_Offset"};
     platform::CommandButton btn_Start{*this, "btn_Start"};
@@ -132,8 +134,6 @@ private:
     static void ShowCornerValues(CornerPanel panel, platform::OptionButton &option);
     // Runs the selected corner of the panel with its two values; whether the corner was built.
     bool ExecuteCorner(CornerPanel panel, bool startSide);
-    // The host's error of a step, as the user sees it.
-    static void ShowStepError(const std::exception &error);
     void showPanel(platform::Frame &panel);
 };
 

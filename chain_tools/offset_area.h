@@ -36,7 +36,8 @@ void FinishOffset(const std::string &name, bool asCopy);
 // Puts the picked chain back on its layer and deletes every working chain, the offset chains,
 // the snapshot, the markers and the layer "HideFCMain"; every reference of modOffset is Nothing
 // afterwards. A working object that is gone already (deleted by hand while the wizard was open)
-// is passed over. A failure to restore the picked chain is raised once the rest is done.
+// is passed over; one the host will not remove is told in a message once the rest is done, and
+// stays in the document. A failure to restore the picked chain is raised once the rest is done.
 void CleanupOffset();
 
 } // namespace olvek

@@ -6,9 +6,13 @@
 #include "korven/document.h"
 #include "korven/selection.h"
 #include "korven/simulation_parts.h"
+#include "platform/ui/ui_driver.h"
 #include "shell/public_document.h"
+#include "shell/texts.h"
 
 #include <exception>
+#include <optional>
+#include <string>
 
 namespace olvek {
 
@@ -21,6 +25,9 @@ namespace {
 constexpr const char *kOffsetSetName = "FeatureMain";
 constexpr const char *kCopySetName = "CopyFeature";
 constexpr const char *kCopyFailedMessage = "The copy of the feature chain could not be made.";
+constexpr const char *kLeftOverMessage =
+    "Working objects of the offset tool that could not be removed and stay in the document: ";
+constexpr int32_t kErrorTitleText = 308;
 
 // Everything an offset step makes and the corner steps build on it; a new offset starts without.
 void DeleteOffsetChains() {
@@ -159,15 +166,29 @@ void CleanupOffset() {
         }
         s.gOffsetOriginal = nullptr;
     }
-    // The user may have deleted a working object by hand while the wizard was open: what cannot
-    // be deleted is passed over, and its reference goes all the same.
-    auto deleteChain = [](Ref<korven::IFeatureChain> &chain) {
-        korven::resumeNext([&] { DeleteWorkingChain(chain); });
-        chain = nullptr;
+    // A removal that fails does not stop the others, and its reference goes all the same. What
+    // stays in the document is told at the end; an object that cannot even be read any more was
+    // deleted by hand while the wizard was open, and is passed over.
+    int32_t leftOver = 0;
+    std::optional<korven::HostError> firstLeftOver;
+    auto deleteObject = [&](auto &object, auto remove) {
+        try {
+            remove(object);
+        } catch (const korven::HostError &error) {
+            const bool stays = korven::valueOr(false, [&] {
+                Obj(query<korven::IGraphicObject>(object)).Key();
+                return true;
+            });
+            if (stays && leftOver++ == 0)
+                firstLeftOver = error;
+        }
+        object = nullptr;
     };
-    auto deleteMarker = [](Ref<korven::IGraphicObject> &marker) {
-        korven::resumeNext([&] { DeleteMarker(marker); });
-        marker = nullptr;
+    auto deleteChain = [&](Ref<korven::IFeatureChain> &chain) {
+        deleteObject(chain, DeleteWorkingChain);
+    };
+    auto deleteMarker = [&](Ref<korven::IGraphicObject> &marker) {
+        deleteObject(marker, DeleteMarker);
     };
     deleteChain(s.gOffsetBefore);
     deleteChain(s.gOffsetArea);
@@ -182,6 +203,10 @@ void CleanupOffset() {
     korven::resumeNext(
         [&] { Obj(Obj(ActiveDocument()).Layers()).Remove(korven::Variant(s.gOffsetHideLayer)); });
     korven::resumeNext([] { Obj(ActiveDocument()).Refresh(); });
+    if (firstLeftOver)
+        platform::MsgBox(kLeftOverMessage + std::to_string(leftOver) + "\r\n" +
+                             firstLeftOver->description(),
+                         platform::vbOKOnly, GetText(kErrorTitleText));
     if (restoreFailure)
         std::rethrow_exception(restoreFailure);
 }

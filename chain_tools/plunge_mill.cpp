@@ -127,23 +127,19 @@ void CreatePlungePoints(double spacing, const std::string &nameStem) {
     auto operation = query<korven::IOperation>(picked);
     if (!operation)
         return;
-    document->BeginTransaction();
+    // A host error takes back everything the run made, without a word.
+    bool tooMany = false;
     try {
-        ConvertInsideEditBlock(*document, operation, spacing, nameStem);
-    } catch (const korven::HostError &) {
-        // Everything the run made is taken back; the run says nothing.
-        korven::resumeNext([] { Obj(gHostApp).setBusy(false); });
-        document->EndTransaction(false);
-        return;
+        InEditBlock(*document,
+                    [&] { ConvertInsideEditBlock(*document, operation, spacing, nameStem); });
     } catch (const TooManyPoints &) {
-        korven::resumeNext([] { Obj(gHostApp).setBusy(false); });
-        document->EndTransaction(false);
+        tooMany = true;
+    }
+    // Only once the block is closed: a host that refuses this cannot leave the block open.
+    korven::resumeNext([] { Obj(gHostApp).setBusy(false); });
+    if (tooMany)
         platform::MsgBox(GetText(kTooManyPointsText) + std::to_string(kPlungeMaxPoints) + ".",
                          platform::vbOKOnly);
-        return;
-    }
-    Obj(gHostApp).setBusy(false);
-    document->EndTransaction(true);
 }
 
 void RebuildToolpathGeometry(const Ref<korven::IOperation> &operation,

@@ -25,7 +25,8 @@ void PlungeMillCommand();
 
 // Asks for the operation, then makes one feature per stretch of its toolpath named stem_index,
 // turned to start at the end nearer to the operation's start point, inside one edit block that
-// a failure rolls back. A cancelled pick changes nothing.
+// a failure rolls back (a refusal to keep it is shown, other host failures are not). The block
+// is closed before the host's busy state is reset. A cancelled pick changes nothing.
 void CreatePlungePoints(double spacing, const std::string &nameStem);
 
 // Adds a grouped document segment or arc per move of the operation's toolpath, in toolpath order,

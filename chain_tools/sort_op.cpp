@@ -165,15 +165,8 @@ void SortOperations(const clsSortParam &params) {
         return;
     }
     DropUnsortableMembers(*group);
-    document->BeginTransaction();
-    try {
-        SortInsideEditBlock(document, params);
-    } catch (const korven::HostError &) {
-        // Every move is undone; the sort says nothing.
-        document->EndTransaction(false);
-        return;
-    }
-    document->EndTransaction(true);
+    // A move that fails undoes every move; the sort says nothing then.
+    InEditBlock(*document, [&] { SortInsideEditBlock(document, params); });
 }
 
 void GetToolpathEndPoints(const Ref<korven::IOperation> &operation,

@@ -30,8 +30,9 @@ void SortOpCommand();
 
 // Drops from the current group whatever cannot be sorted (no operation, no feature, a feature
 // set of kind 9), then reorders the remaining operations into one block behind the operation that
-// sorts first, inside one edit block that a failure rolls back. An operation without a computed
-// toolpath has no start point; it leaves the group and keeps its place.
+// sorts first, inside one edit block that a failure rolls back (a refusal to keep it is shown,
+// other failures are not). An operation without a computed toolpath has no start point; it leaves
+// the group and keeps its place.
 void SortOperations(const clsSortParam &params);
 
 // The start point (record 902) and the end point (record 903) of the operation's toolpath; a

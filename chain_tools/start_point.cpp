@@ -28,19 +28,13 @@ constexpr int kVirtualKeyShift = 16;
 constexpr int kVirtualKeyControl = 17;
 constexpr int32_t kExtraArgument = -1;
 
-// Opens an edit block around work: kept when the work ends normally, rolled back silently
-// when any step of it fails.
-void InEditBlock(const std::function<void(korven::IDocument &)> &work) {
+// Work on the active document inside an edit block of its own, refreshed at its end.
+void InOwnEditBlock(const std::function<void(korven::IDocument &)> &work) {
     auto document = ActiveDocument();
-    document->BeginTransaction();
-    try {
+    InEditBlock(*document, [&] {
         work(*document);
         document->Refresh();
-    } catch (const korven::HostError &) {
-        document->EndTransaction(false);
-        return;
-    }
-    document->EndTransaction(true);
+    });
 }
 
 Ref<korven::IGeoPoint> ClonePoint(const Ref<korven::IGeoPoint> &point) {
@@ -147,7 +141,7 @@ void ReplaceChain(korven::IChainGeometry &target, const Ref<korven::IChainGeomet
 void ChangeStartPointOfChainElement(const Ref<korven::IGraphicObject> &element,
                                     const ChainKind &kind, const Ref<korven::IGeoPoint> &point,
                                     bool shift, bool ctrl) {
-    InEditBlock([&](korven::IDocument &) {
+    InOwnEditBlock([&](korven::IDocument &) {
         ChainCalls utility(kind.extended);
         auto chain = kind.chainOf(element);
         auto nearest = NearestOnChain(Obj(chain), point, kind.extended);
@@ -214,7 +208,7 @@ double AngleOnArc(korven::IArc &arc, const Ref<korven::IGeoPoint> &point) {
 
 void ChangeStartPointOfArc(const std::function<Ref<korven::IArc>()> &arcOf,
                            const Ref<korven::IGeoPoint> &point, bool shift, bool ctrl) {
-    InEditBlock([&](korven::IDocument &) {
+    InOwnEditBlock([&](korven::IDocument &) {
         auto arc = arcOf();
         auto &curve = Obj(query<korven::ICurve>(arc));
         const bool closed = IsClosed(curve.ExtremityPoint(korven::krvCurveExtremityStart),
@@ -382,7 +376,7 @@ void ChangeStartPointArc(const Ref<korven::IArc> &arc, const Ref<korven::IGeoPoi
 
 void ChangeStartPointSegment(const Ref<korven::ISegment> &segment,
                              const Ref<korven::IGeoPoint> &point, bool shift, bool /*ctrl*/) {
-    InEditBlock([&](korven::IDocument &) {
+    InOwnEditBlock([&](korven::IDocument &) {
         auto &curve = Obj(query<korven::ICurve>(segment));
         Ref<korven::IGeoPoint> start, end;
         curve.GetExtremityPoints(start, end);
@@ -397,7 +391,7 @@ void ChangeStartPointSegment(const Ref<korven::ISegment> &segment,
 void ChangeStartPointPtop(const Ref<korven::IPtopFeature> &feature,
                           const Ref<korven::IPtopFeature> &pickedOn, int32_t index, bool shift,
                           bool ctrl) {
-    InEditBlock([&](korven::IDocument &document) {
+    InOwnEditBlock([&](korven::IDocument &document) {
         TurnPtopFeature(document, feature, pickedOn, index, shift, ctrl);
     });
 }

@@ -25,7 +25,8 @@ inline constexpr double kFullTurn = 6.28318530717958;
 void ChangeStartPointCommand();
 
 // Each routine works inside an edit block of its own that a failure rolls back, silently; a
-// point that lies too far from the element changes nothing.
+// block the host refuses to keep is rolled back too, and the refusal shown. A point that lies
+// too far from the element changes nothing.
 void ChangeStartPointChain(const korven::Ref<korven::IFeatureChain> &chain,
                            const korven::Ref<korven::IGeoPoint> &point, bool shift, bool ctrl);
 void ChangeStartPointFeature1001(const korven::Ref<korven::IFeature1001> &feature,

@@ -79,6 +79,33 @@ bool HasActiveDocument() {
     return Obj(gHostApp).ActiveDocument() != nullptr;
 }
 
+// --- edit blocks
+
+bool KeepEditBlock(korven::IDocument &document) {
+    try {
+        document.EndTransaction(true);
+        return true;
+    } catch (const korven::HostError &error) {
+        korven::resumeNext([&] { document.EndTransaction(false); });
+        platform::MsgBox(error.description(), platform::vbOKOnly);
+        return false;
+    }
+}
+
+void InEditBlock(korven::IDocument &document, const std::function<void()> &work) {
+    document.BeginTransaction();
+    try {
+        work();
+    } catch (const korven::HostError &) {
+        korven::resumeNext([&] { document.EndTransaction(false); });
+        return;
+    } catch (...) {
+        korven::resumeNext([&] { document.EndTransaction(false); });
+        throw;
+    }
+    KeepEditBlock(document);
+}
+
 // --- named things
 
 bool SelectionSetExists(const std::string &name) {

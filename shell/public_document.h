@@ -10,6 +10,7 @@
 #include "korven/work_planes.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -31,6 +32,16 @@ korven::Ref<korven::IDocument> ActiveDocument();
 // Whether gHostApp has an active document; a host that cannot tell raises. The entry routines
 // of the tools return quietly without one, as the host disables its menu entries then.
 bool HasActiveDocument();
+
+// -- edit blocks --
+
+// Closes the document's open edit block, keeping its changes. A block the host refuses to keep is
+// rolled back rather than left open for every later change, and the refusal is shown; false then.
+bool KeepEditBlock(korven::IDocument &document);
+// Runs work inside one edit block of the document, closed by KeepEditBlock when work ends
+// normally. When work fails the block is rolled back: silently for a host error, any other
+// exception going on to the caller.
+void InEditBlock(korven::IDocument &document, const std::function<void()> &work);
 
 // -- named things of the document --
 

@@ -82,6 +82,16 @@ protected:
         s.gOffsetBeforeKept = chainThrough({{0, 0, 0}, {10, 0, 0}, {10, 2, 0}});
         s.gOffsetAfterKept = chainThrough({{18, 10, 0}, {20, 10, 0}, {20, 20, 0}});
     }
+    // Every kind of working object at once: the area step's chains, an offset, the kept parts, a
+    // marker and a snapshot.
+    void everyWorkingObject() {
+        selectArea(2, 2);
+        ASSERT_TRUE(olvek::OffsetSelectedArea(2, true, false, 0));
+        keepPartsAroundTheOffset();
+        auto &s = olvek::modOffset;
+        s.gOffsetMarkerIn = olvek::CopyGraphicObject(s.gOffsetChain->Item(korven::Variant(1)));
+        s.gOffsetStartSnapshot = chainThrough({{10, 2, 0}, {18, 10, 0}});
+    }
     // A new chain of straight pieces through the points.
     Ref<korven::IFeatureChain> chainThrough(const std::vector<Xyz> &points) {
         auto &d = *doc;
@@ -372,12 +382,8 @@ TEST_F(OffsetFinishTest, NoOffsetNothingToFinish) {
 // The cleanup: twice in a row harmless, a working chain deleted by hand passed over, every
 // reference Nothing, the hidden layer gone.
 TEST_F(OffsetFinishTest, CleanupRemovesWhatTheToolMade) {
-    selectArea(2, 2);
-    ASSERT_TRUE(olvek::OffsetSelectedArea(2, true, false, 0));
-    keepPartsAroundTheOffset();
+    everyWorkingObject();
     auto &s = olvek::modOffset;
-    s.gOffsetMarkerIn = olvek::CopyGraphicObject(s.gOffsetChain->Item(korven::Variant(1)));
-    s.gOffsetStartSnapshot = chainThrough({{10, 2, 0}, {18, 10, 0}});
     doc->FeatureChains()->Remove(
         korven::Variant(query<korven::IGraphicObject>(s.gOffsetBefore)->Key()));
     olvek::CleanupOffset();
@@ -389,6 +395,40 @@ TEST_F(OffsetFinishTest, CleanupRemovesWhatTheToolMade) {
     olvek::CleanupOffset();
     EXPECT_EQ(chainCount(), 1);
     EXPECT_EQ(object(key)->Layer()->Name(), "Contours");
+}
+
+// The host refuses once to remove one of the working objects as the finish cleans up (every
+// position in turn): the finish stands, every other object goes, and the one left in the
+// document is told with the host's reason.
+TEST_F(OffsetFinishTest, AWorkingObjectTheHostWillNotRemoveIsToldAndTheRestGo) {
+    struct Row {
+        const char *member;
+        int skip;
+    };
+    std::vector<Row> rows;
+    // The area step's three chains, the kept parts, the offset chain, its source and a snapshot.
+    for (int skip = 0; skip < 8; ++skip)
+        rows.push_back({"IFeatureChains.Remove", skip});
+    rows.push_back({"IGraphicObjects.RemoveById", 0});
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.member) + " " + std::to_string(row.skip));
+        fresh();
+        everyWorkingObject();
+        const int32_t drawn = doc->GraphicObjects()->Count();
+        host->core().failOn(row.member, 5, "the host keeps it", row.skip, 1);
+        ui->expectMsgBox(platform::vbOK, "could not be removed and stay in the document: 1\r\n"
+                                         "the host keeps it");
+        olvek::FinishOffset("", false);
+        host->core().clearFailures();
+        ASSERT_FALSE(ui->messageBoxes().empty());
+        EXPECT_EQ(ui->messageBoxes().back().title, "Error");
+        EXPECT_TRUE(samePieces(piecesOf(chain(key)), joined));
+        EXPECT_EQ(object(key)->Layer()->Name(), "Contours");
+        EXPECT_FALSE(olvek::LayerExists("HideFCMain"));
+        // The picked chain and the one object left.
+        EXPECT_EQ(doc->GraphicObjects()->Count(), 2) << "of " << drawn;
+        expectAllReferencesNothing();
+    }
 }
 
 // A picked chain that cannot be put back is reported once everything else is removed.

@@ -13,6 +13,7 @@
 #include "chain_tools/chain_tools.h"
 #include "chain_tools/frm_offset.h"
 #include "chain_tools/offset_state.h"
+#include "host_sim/document_data.h"
 #include "platform/ui/user_actions.h"
 #include "platform/ui/windows.h"
 #include "shell/public_document.h"
@@ -528,6 +529,97 @@ TEST_F(OffsetWizard, NeverActsOnAnotherDocument) {
     EXPECT_FALSE(layerExists("HideFCMain"));
     EXPECT_FALSE(modOffset.gOffsetOriginal);
     // No pick was asked: the scripted user expects none.
+    EXPECT_TRUE(ui->allAnswered());
+}
+
+// The host cannot say once which document is in front, as the user starts a step of a whole run
+// (the fillet and chamfer run above), runs the command again or closes the wizard. Not knowing is
+// not another document: the error is shown, the step does nothing, and the wizard stays with its
+// work; the step tried again goes on, and the run ends as it would have. Closed then, the wizard
+// touches no document and shows the error.
+TEST_F(OffsetWizard, AHostThatCannotTellTheDocumentIsHeardAndNothingIsLost) {
+    struct Step {
+        const char *name;
+        platform::CommandButton olvek::frmOffset::*button;
+        std::function<void()> ready;
+    };
+    const auto none = [] {};
+    const Step steps[] = {
+        {"area", &olvek::frmOffset::btn_Offset, none},
+        {"offset", &olvek::frmOffset::btn_DoOffset, [&] { set(form->txt_Offset, "2"); }},
+        {"start step", &olvek::frmOffset::btn_Start, none},
+        {"start corner", &olvek::frmOffset::btn_DoStart,
+         [&] {
+             click(form->opt_FilletS);
+             set(form->txt_Value1S, "1");
+         }},
+        {"end step", &olvek::frmOffset::btn_End, none},
+        {"end corner", &olvek::frmOffset::btn_DoEnd,
+         [&] {
+             click(form->opt_ChamDE);
+             set(form->txt_Value1E, "1");
+             set(form->txt_Value2E, "1");
+         }},
+        {"finish step", &olvek::frmOffset::btn_Finish, none},
+        {"finish", &olvek::frmOffset::btn_DoFinish, none},
+    };
+    const auto refuseOnce = [&] {
+        host->core().failOn("IApplication.ActiveDocument", 5, "the host says no", 0, 1);
+        ui->expectMsgBox(platform::vbOK, "the host says no");
+    };
+    for (const Step &failing : steps) {
+        SCOPED_TRACE(failing.name);
+        TearDown();
+        b = support::DocumentBuilder();
+        SetUp();
+        open();
+        show();
+        for (const Step &step : steps) {
+            step.ready();
+            if (&step == &failing) {
+                const std::string document = hostsim::documentToJson(doc->data());
+                const std::string panel = visiblePanel(), open = enabledSteps();
+                const bool bracket = form->EditBracketOpen;
+                const auto working = modOffset.gOffsetChain;
+                refuseOnce();
+                click(form->*step.button);
+                host->core().clearFailures();
+                ASSERT_EQ(olvek::LoadedOffsetForm(), form);
+                EXPECT_TRUE(hostsim::documentToJson(doc->data()) == document) << "untouched";
+                EXPECT_EQ(visiblePanel(), panel);
+                EXPECT_EQ(enabledSteps(), open);
+                EXPECT_EQ(form->EditBracketOpen, bracket);
+                EXPECT_EQ(modOffset.gOffsetChain, working);
+            }
+            if (step.button == &olvek::frmOffset::btn_Offset)
+                pickArea(3, 5);
+            else
+                click(form->*step.button);
+        }
+        EXPECT_EQ(describe(chain(contour)), "(-10,0)>(0,0) (0,0)>(7,0) (7,0)>(8,1)r1 (8,1)>(8,10) "
+                                            "(8,10)>(22,10)r7 (22,10)>(22,1) (22,1)>(23,0) "
+                                            "(23,0)>(30,0) (30,0)>(40,0)");
+        EXPECT_EQ(doc->FeatureChains()->Count(), 1);
+        EXPECT_FALSE(layerExists("HideFCMain"));
+        EXPECT_EQ(doc->openTransactions(), 0);
+    }
+
+    // The command run again midway: the wizard comes up as it stands.
+    pickArea(3, 5);
+    offsetBy("2");
+    refuseOnce();
+    olvek::ShowOffsetTool();
+    host->core().clearFailures();
+    ASSERT_EQ(olvek::LoadedOffsetForm(), form);
+    EXPECT_TRUE(form->Visible());
+    EXPECT_EQ(enabledSteps(), "Offset Start");
+    EXPECT_TRUE(modOffset.gOffsetChain);
+    // Closed while the host cannot tell: no block is left open, and the error is shown.
+    refuseOnce();
+    ASSERT_TRUE(platform::userCloseBox(*form).ok());
+    host->core().clearFailures();
+    EXPECT_EQ(olvek::LoadedOffsetForm(), nullptr);
+    EXPECT_EQ(doc->openTransactions(), 0);
     EXPECT_TRUE(ui->allAnswered());
 }
 
