@@ -1,6 +1,7 @@
 // clsCustomTechCaptionsPP: the post's custom parameters on the host's technology pages.
 #include "custom_settings/custom_settings.h"
 
+#include "custom_settings/own_parameter.h"
 #include "korven/constants.h"
 #include "korven/document.h"
 #include "platform/number_format.h"
@@ -54,6 +55,65 @@ std::optional<korven::Variant> addedValue(int32_t clType, const std::string &tex
     }
     default:
         return std::nullopt;
+    }
+}
+
+bool isTextCode(int16_t code) {
+    return code >= 4950;
+}
+
+// A new parameter that cannot be completed goes again: with no value of the definition's it
+// would pass for the operation's own at the next output.
+void addMissing(korven::ITechnology &technology, int16_t code, clsCustomSettingOp &op,
+                const std::string &caption) {
+    const bool textCode = isTextCode(code);
+    const auto value = addedValue(op.CLType(), op.Default(), false, textCode);
+    auto parameter = technology.Add(code, textCode ? kTextParameterType : op.CLType(), caption);
+    try {
+        Obj(parameter).setCaption(caption);
+        if (!textCode)
+            parameter->setMode(1);
+        if (value)
+            parameter->setValue(*value);
+    } catch (const korven::HostError &) {
+        korven::resumeNext([&] { technology.Remove(code); });
+        throw;
+    }
+}
+
+// The operation's own parameter under a code: one of the definition's type stays where it is
+// and is only captioned; one of another type is added anew with its value, and should that
+// fail it comes back as it was and the error names it.
+void keepAdded(korven::ITechnology &technology, int16_t code, clsCustomSettingOp &op,
+               const std::string &caption) {
+    auto parameter = parameterOf(technology, code);
+    const NotedParameter own = NoteParameter(Obj(parameter), code);
+    op.setCSValue(own.value.asText());
+    if (own.type == op.CLType()) {
+        parameter->setCaption(caption);
+        parameter->setMode(1);
+        return;
+    }
+    const auto value = addedValue(op.CLType(), op.CSValue(), true, isTextCode(code));
+    technology.Remove(code);
+    try {
+        parameter = technology.Add(code, op.CLType(), caption);
+        Obj(parameter).setCaption(caption);
+        parameter->setMode(1);
+        if (value)
+            parameter->setValue(*value);
+    } catch (const korven::HostError &failed) {
+        korven::EveryStep putBack;
+        PutBackParameter(putBack, technology, own);
+        std::string outcome = "kept as it was";
+        try {
+            putBack.rethrowFirst();
+        } catch (const korven::HostError &e) {
+            outcome = "lost: " + e.description();
+        }
+        korven::raiseError(failed.number(), failed.source(),
+                           failed.description() + " - parameter " + std::to_string(code) + " \"" +
+                               own.caption + "\" " + outcome);
     }
 }
 
@@ -197,29 +257,11 @@ void clsCustomTechCaptionsPP::SetAddClCodes(const korven::Ref<korven::ITechnolog
         std::shared_ptr<clsCustomSettingOp> op;
         if (!getClass(Tech, eTypOfOpSet::eAddCl, code, op))
             return;
-        const bool textCode = code >= 4950;
-        korven::Ref<korven::ITechnologyParameter> parameter;
-        std::string text;
-        const bool kept = technology.Exists(korven::Variant(code));
-        if (kept) {
-            op->setCSValue(Obj(parameterOf(technology, code)).Value().asText());
-            technology.Remove(code);
-            parameter = technology.Add(code, op->CLType(), op->CaptionStr());
-            Obj(parameter).setCaption(op->CaptionStr());
-            parameter->setMode(1);
-            text = op->CSValue();
-        } else if (!textCode) {
-            parameter = technology.Add(code, op->CLType(), op->CaptionStr());
-            Obj(parameter).setCaption(op->CaptionStr());
-            parameter->setMode(1);
-            text = op->Default();
-        } else {
-            parameter = technology.Add(code, kTextParameterType, op->CaptionStr());
-            Obj(parameter).setCaption(op->CaptionStr());
-            text = op->Default();
-        }
-        if (auto value = addedValue(op->CLType(), text, kept, textCode))
-            parameter->setValue(*value);
+        const std::string caption = op->CaptionStr();
+        if (technology.Exists(korven::Variant(code)))
+            keepAdded(technology, code, *op, caption);
+        else
+            addMissing(technology, code, *op, caption);
     };
     for (int16_t code = 4498; code >= 4444; --code)
         addOne(code);

@@ -3,6 +3,7 @@
 #include "custom_settings/custom_settings.h"
 
 #include "custom_settings/definition_fields.h"
+#include "custom_settings/own_parameter.h"
 #include "korven/constants.h"
 #include "korven/document.h"
 #include "korven/graphics.h"
@@ -13,7 +14,6 @@
 #include "shell/public_document.h"
 
 #include <algorithm>
-#include <exception>
 #include <vector>
 
 namespace olvek {
@@ -23,16 +23,6 @@ namespace {
 // Post values that live only while an operation is output.
 constexpr int32_t kOutputOnlyCodes[] = {4412, 4413, 4910};
 constexpr int32_t kStringFromCode = 4900;
-
-// A parameter the operation had before its output under a number that a stored setting uses
-// during the output; it is put back afterwards.
-struct NotedParameter {
-    int32_t number = 0;
-    int32_t type = 0;
-    std::string caption;
-    korven::Variant value;
-    bool hidden = false;
-};
 
 struct OutputNotes {
     korven::Ref<korven::IOperation> operation;
@@ -89,20 +79,6 @@ int32_t parameterTypeOf(int32_t propertyType, int32_t code) {
     return code >= kStringFromCode ? korven::krvTechnologyCodeString : type;
 }
 
-int32_t typeOfValue(const korven::Variant &value) {
-    switch (value.type()) {
-    case korven::Variant::Type::Integer:
-    case korven::Variant::Type::Long:
-        return korven::krvTechnologyCodeInteger;
-    case korven::Variant::Type::Double:
-        return korven::krvTechnologyCodeReal;
-    case korven::Variant::Type::Boolean:
-        return korven::krvTechnologyCodeOnOff;
-    default:
-        return korven::krvTechnologyCodeString;
-    }
-}
-
 korven::Ref<korven::ITechnologyParameter> parameterOf(korven::ITechnology &technology,
                                                       int32_t number) {
     return technology.Item(korven::Variant(std::to_string(number)));
@@ -129,14 +105,7 @@ bool noted(const std::vector<NotedParameter> &parameters, int32_t code) {
 void note(korven::ITechnology &technology, int32_t code) {
     if (isOutputOnly(code) || given(code) || noted(gOutputNotes.parameters, code))
         return;
-    auto p = parameterOf(technology, code);
-    NotedParameter n;
-    n.number = code;
-    n.type = Obj(p).ParameterType();
-    n.caption = p->Caption();
-    n.value = p->Value();
-    n.hidden = p->Hidden();
-    gOutputNotes.parameters.push_back(std::move(n));
+    gOutputNotes.parameters.push_back(NoteParameter(Obj(parameterOf(technology, code)), code));
 }
 
 // Shows the custom parameters from 1 to count after first with prefix and their number.
@@ -192,52 +161,23 @@ template <class F> void forEachStoredSetting(korven::IProperties &list, F &&f) {
     }
 }
 
-// One attempt to give the operation its own parameter back from whatever the number holds now:
-// a parameter of the operation's own type keeps its place and takes its value, hidden flag and
-// caption again; one of another type (the output's) makes way for it. valueWritten tells
-// whether the number holds the own value.
-void restoreOnce(korven::ITechnology &technology, const NotedParameter &n, int32_t type,
-                 bool &valueWritten) {
-    korven::Ref<korven::ITechnologyParameter> p;
-    if (technology.Exists(korven::Variant(n.number))) {
-        p = parameterOf(technology, n.number);
-        if (Obj(p).ParameterType() != type) {
-            valueWritten = false;
-            technology.Remove(n.number);
-            p = nullptr;
-        }
+// A parameter that only the output gave goes; a refused removal is tried once more, asking
+// first whether the refusal left the parameter there. known: the number is there for certain.
+void removeOutputParameter(korven::EveryStep &steps, const korven::Ref<korven::ITechnology> &tech,
+                           int32_t code, bool known) {
+    const auto removeWhereThere = [&] {
+        if (Obj(tech).Exists(korven::Variant(code)))
+            tech->Remove(code);
+    };
+    try {
+        if (known)
+            Obj(tech).Remove(code);
+        else
+            removeWhereThere();
+        return;
+    } catch (const korven::HostError &) {
     }
-    const bool added = !p;
-    if (added) {
-        valueWritten = false;
-        p = technology.Add(n.number, type, n.caption);
-    }
-    Obj(p).setValue(n.value);
-    valueWritten = true;
-    p->setHidden(n.hidden);
-    if (!added)
-        p->setCaption(n.caption);
-}
-
-// Each parameter is put back on its own, and a refused attempt is made once more, from what
-// the refusal left. Should the own value still not go in, the number is cleared rather than
-// left holding the output's value as if it were the operation's; the refusal is reported.
-void putBack(korven::EveryStep &steps, korven::ITechnology &technology, const NotedParameter &n) {
-    const int32_t type = n.type != 0 ? n.type : typeOfValue(n.value);
-    constexpr int kAttempts = 2;
-    bool valueWritten = false;
-    std::exception_ptr refused;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        try {
-            restoreOnce(technology, n, type, valueWritten);
-            return;
-        } catch (const korven::HostError &) {
-            refused = std::current_exception();
-        }
-    }
-    steps.run([&] { std::rethrow_exception(refused); });
-    if (!valueWritten)
-        korven::resumeNext([&] { technology.Remove(n.number); });
+    steps.run(removeWhereThere);
 }
 
 } // namespace
@@ -296,15 +236,12 @@ void RemoveCustomClParams(const korven::Ref<korven::IOperation> &operation) {
     if (ours)
         for (int32_t code : notes.given)
             if (!noted(notes.parameters, code))
-                steps.run([&] { Obj(technology).Remove(code); });
+                removeOutputParameter(steps, technology, code, true);
     for (int32_t code : kOutputOnlyCodes)
-        steps.run([&] {
-            if (Obj(technology).Exists(korven::Variant(code)))
-                technology->Remove(code);
-        });
+        removeOutputParameter(steps, technology, code, false);
     if (ours && technology)
         for (const auto &n : notes.parameters)
-            putBack(steps, *technology, n);
+            PutBackParameter(steps, *technology, n);
     steps.rethrowFirst();
 }
 

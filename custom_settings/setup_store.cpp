@@ -16,6 +16,7 @@
 #include <cmath>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace olvek {
@@ -185,10 +186,13 @@ void SplitCustomTextParts(const std::string &name, const std::string &text) {
     }
 }
 
-// Every value is converted before anything is touched, so a value that cannot be stored leaves
-// the properties as they were. A stored setting keeps its property and only takes the new value;
-// settings that had none are added before anything is removed, and a failure while adding or
-// setting takes back what was done, so the list holds the old settings or the new ones.
+// Every value is converted and every stored setting read before anything is touched, so a
+// value that cannot be stored leaves the properties as they were. A stored setting keeps its
+// property and only takes the new value; settings that had none are added before anything is
+// removed, and a failure while adding or setting takes back what was done, so the list holds
+// the old settings or the new ones. What is left over of the old ones then goes without another
+// look at the list; should a removal or the re-adding of a setting of another type fail, what
+// was removed comes back unless its setting is in anew.
 void SetCustomSettingsToProperties(const korven::Ref<korven::IProperties> &list) {
     if (!list)
         return;
@@ -214,11 +218,14 @@ void SetCustomSettingsToProperties(const korven::Ref<korven::IProperties> &list)
                 entries.push_back({kCustomSettingPropertyPrefix + item->CustType(), type, *value});
         }
     }
-    // The stored settings as they are now; of a name stored twice the first one counts.
+    // The stored settings as they are now, in the list's order; of a name stored twice the
+    // first one counts.
     struct Stored {
         int32_t position;
+        std::string name;
         korven::Ref<korven::IProperty> property;
         int32_t type;
+        std::string caption;
         korven::Variant value;
         bool kept = false;
     };
@@ -230,8 +237,9 @@ void SetCustomSettingsToProperties(const korven::Ref<korven::IProperties> &list)
         const std::string name = Obj(property).Name();
         if (name.find(kCustomSettingPropertyPrefix) == std::string::npos)
             continue;
-        if (byName.emplace(name, stored.size()).second)
-            stored.push_back({i, property, property->Type(), property->Value()});
+        byName.emplace(name, stored.size());
+        stored.push_back(
+            {i, name, property, property->Type(), property->Caption(), property->Value()});
     }
     const auto storedAs = [&](const Entry &e) -> Stored * {
         const auto found = byName.find(e.name);
@@ -265,29 +273,41 @@ void SetCustomSettingsToProperties(const korven::Ref<korven::IProperties> &list)
     // The new settings are all in: what is left over of the old ones goes, from the back so the
     // positions ahead stay valid. A stored setting whose key the collection does not hold was
     // never loaded into it (a load that failed, or none), so it is not the store's to remove.
-    for (int32_t i = oldCount; i >= 1; --i) {
-        const std::string name = Obj(list->Item(korven::Variant(i))).Name();
-        if (name.find(kCustomSettingPropertyPrefix) == std::string::npos ||
-            !CollectionHasKey(gCustomSettings, storedKey(name)))
-            continue;
-        const auto found = byName.find(name);
-        if (found != byName.end() && stored[found->second].kept &&
-            stored[found->second].position == i)
-            continue;
-        list->Remove(korven::Variant(i));
-    }
-    // A setting whose stored property had another type takes its place last; should the host
-    // refuse it, the old property comes back.
-    for (const auto &e : entries) {
-        const Stored *s = storedAs(e);
-        if (!s || s->type == e.type)
-            continue;
-        try {
-            list->Add(e.name, e.name, e.type, e.value);
-        } catch (const korven::HostError &) {
-            korven::resumeNext([&] { list->Add(e.name, e.name, s->type, s->value); });
-            throw;
+    std::vector<const Stored *> removed;
+    std::vector<std::string> readded;
+    try {
+        for (auto s = stored.rbegin(); s != stored.rend(); ++s) {
+            if (s->kept || !CollectionHasKey(gCustomSettings, storedKey(s->name)))
+                continue;
+            list->Remove(korven::Variant(s->position));
+            removed.push_back(&*s);
         }
+        // A setting whose stored property had another type takes its place last.
+        for (const auto &e : entries) {
+            const Stored *s = storedAs(e);
+            if (!s || s->type == e.type)
+                continue;
+            list->Add(e.name, e.name, e.type, e.value);
+            readded.push_back(e.name);
+        }
+    } catch (const korven::HostError &) {
+        // Each name comes back once, as the first of its properties, unless it is in already.
+        std::unordered_set<std::string> held(readded.begin(), readded.end());
+        for (const auto &s : stored)
+            if (s.kept)
+                held.insert(s.name);
+        for (auto s = removed.rbegin(); s != removed.rend(); ++s) {
+            if (!held.insert((*s)->name).second)
+                continue;
+            // Tried once more, as a removed setting that does not come back is lost.
+            for (int attempt = 0; attempt < 2; ++attempt)
+                try {
+                    list->Add((*s)->name, (*s)->caption, (*s)->type, (*s)->value);
+                    break;
+                } catch (const korven::HostError &) {
+                }
+        }
+        throw;
     }
 }
 

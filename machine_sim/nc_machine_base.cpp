@@ -116,8 +116,14 @@ std::vector<Ref<IMachineAxis>> FixedAxesNamed(const Ref<IOperation> &operation,
 int16_t clsNcMachineBase::GetTurretId(const Ref<ITechnology> &techop) {
     try {
         return ParameterValue(techop, "TurretID").cint();
-    } catch (const HostError &) {
-        return ParameterValue(techop, "TurretName").cint();
+    } catch (const HostError &byId) {
+        try {
+            return ParameterValue(techop, "TurretName").cint();
+        } catch (const HostError &byName) {
+            // The id is the turret's parameter; the name only stands in where the id is missing.
+            raiseError(byId.number(), byId.source(),
+                       "TurretID: " + byId.description() + "; TurretName: " + byName.description());
+        }
     }
 }
 

@@ -58,7 +58,8 @@ class clsNcMachineBase {
 public:
     virtual ~clsNcMachineBase() = default;
 
-    // The technology's "TurretID" as a 16-bit integer, or "TurretName" when that cannot be read.
+    // The technology's "TurretID" as a 16-bit integer, or "TurretName" when that cannot be read;
+    // when neither can, the error names both, the id's failure first.
     int16_t GetTurretId(const korven::Ref<korven::ITechnology> &techop);
     // Whether the operation moves an axis labelled AxisLabel (exactly); the last such axis goes
     // to ReturnAxis, which is left alone when there is none.

@@ -30,6 +30,19 @@ Texts demoPost(Texts more = {}) {
     return blocks;
 }
 
+// The host calls of a log by member, each with the number of calls of its member before it.
+std::vector<std::pair<std::string, int>> membersInTurn(const std::vector<std::string> &log) {
+    std::vector<std::pair<std::string, int>> calls;
+    std::map<std::string, int> seen;
+    for (const auto &call : log) {
+        if (call.starts_with("event "))
+            continue;
+        const std::string member = call.substr(0, std::min(call.find('('), call.find(" = ")));
+        calls.emplace_back(member, seen[member]++);
+    }
+    return calls;
+}
+
 class SetupDialog : public SetupDialogTest {
 protected:
     hostsim::DocumentData &data() { return host->document()->data(); }
@@ -343,14 +356,7 @@ TEST_F(SetupDialog, EachCallOfTheLoadRefusedOnceLosesNoStoredSetting) {
     dialog([](frm_CustMachineSetup &) {}).click("btn_cancel");
     olvek::ShowCustMachineSetup();
     core.setRecording(false);
-    std::vector<std::pair<std::string, int>> calls;
-    std::map<std::string, int> seen;
-    for (const auto &call : core.calls()) {
-        if (call.starts_with("event "))
-            continue;
-        const std::string member = call.substr(0, std::min(call.find('('), call.find(" = ")));
-        calls.emplace_back(member, seen[member]++);
-    }
+    const auto calls = membersInTurn(core.calls());
     ASSERT_GT(calls.size(), 20u);
 
     // Answers every message with OK and saves the dialog whenever it opens.
@@ -412,6 +418,79 @@ TEST_F(SetupDialog, EachCallOfTheLoadRefusedOnceLosesNoStoredSetting) {
             EXPECT_EQ(user->opened, 0) << "the stored settings were not read";
             EXPECT_EQ(user->messages, Texts{"refused"});
         }
+    }
+}
+
+// Whichever host call of the Save is refused once, every stored setting stays: with its old
+// value or the one saved, in the type it had or the one of its dialog entry (CL4451, stored as
+// a whole number, is saved as a real).
+TEST_F(SetupDialog, EachCallOfTheSaveRefusedOnceLosesNoStoredSetting) {
+    builder = [](support::DocumentBuilder &b) {
+        b.property(0, "AdditionalCustomSetting_CL4450", korven::krvPropertyTypeString,
+                   korven::Variant("B"));
+        b.property(0, "AdditionalCustomSetting_CL4451", korven::krvPropertyTypeLong,
+                   korven::Variant(int32_t{3}));
+        b.property(0, "PostOption", korven::krvPropertyTypeString, korven::Variant("x"));
+        b.property(0, "AdditionalCustomSetting_CL4905", korven::krvPropertyTypeString,
+                   korven::Variant("Fanuc"));
+        b.property(0, "AdditionalCustomSetting_CL4452", korven::krvPropertyTypeDouble,
+                   korven::Variant(1.5));
+        b.property(0, "AdditionalCustomSetting_CL4948", korven::krvPropertyTypeString,
+                   korven::Variant("Mill | V1"));
+    };
+    // The stored settings by name with their values, and with their types.
+    const auto stored = [this](bool withTypes) {
+        std::map<std::string, std::string> byName;
+        for (const auto &p : data().millSetup.properties)
+            byName[p.name] =
+                (withTypes ? std::to_string(p.type) + "=" : std::string()) + p.value.asText();
+        std::string text;
+        for (const auto &[name, value] : byName)
+            text += name + "/" + value + " ";
+        return text;
+    };
+    // Saves the dialog whenever it opens, doing first what the test asks; answers OK.
+    struct SavingUser : fuzz::ClosingPerson {
+        std::function<void()> beforeSave;
+        void showModal(platform::Form &form) override {
+            auto &d = dynamic_cast<frm_CustMachineSetup &>(form);
+            beforeSave();
+            platform::userClick(d, d.btn_Ok);
+        }
+        int32_t messageBox(const platform::MessageBoxRequest &) override { return platform::vbOK; }
+    };
+    auto &core = host->core();
+    const auto save = [&](std::function<void()> beforeSave) {
+        post(demoPost());
+        auto user = std::make_shared<SavingUser>();
+        user->beforeSave = std::move(beforeSave);
+        platform::setUiDriver(user);
+        try {
+            olvek::ShowCustMachineSetup();
+        } catch (const korven::HostError &) {
+        }
+        core.clearFailures();
+        core.setRecording(false);
+        platform::setUiDriver(
+            std::shared_ptr<platform::UiDriver>(&ui, [](platform::UiDriver *) {}));
+    };
+    post(demoPost());
+    const std::string before = stored(false);
+    save([] {});
+    const std::string saved = stored(true);
+    ASSERT_EQ(stored(false), before);
+    ASSERT_NE(saved.find("CL4451/5=3"), std::string::npos) << saved;
+    // The Save's calls, each with the number of calls of its member before it.
+    save([&] {
+        core.setRecording(true);
+        core.clearCalls();
+    });
+    const auto calls = membersInTurn(core.calls());
+    ASSERT_GT(calls.size(), 20u);
+    for (const auto &[member, skip] : calls) {
+        SCOPED_TRACE(member + " #" + std::to_string(skip));
+        save([&] { core.failOn(member, hostsim::kErrHostFail, "refused", skip, 1); });
+        EXPECT_EQ(stored(false), before);
     }
 }
 

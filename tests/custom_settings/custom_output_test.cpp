@@ -3,6 +3,7 @@
 #include "custom_settings/custom_settings.h"
 #include "host_sim/technology.h"
 #include "shell/connect.h"
+#include "tests/fuzz/fuzz_person.h"
 #include "tests/shell/addin_session.h"
 #include "tests/support/scripted_ui_driver.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace cstest {
 namespace {
@@ -173,6 +175,31 @@ TEST_F(CustomOutput, TheOperationsOwnParameterComesBackWhateverFails) {
         EXPECT_EQ(own->value, korven::Variant(0.2));
         EXPECT_EQ(own->caption, "Finish allowance");
         EXPECT_TRUE(ui.allAnswered());
+    }
+}
+
+// What only the output gave goes after it even where the host refuses its removal once: the
+// stored setting's parameter and the post values that live for the output alone.
+TEST_F(CustomOutput, ARemovalRefusedOnceIsTriedAgain) {
+    property("CL4450", 5, korven::Variant(2.5));
+    property("CL4451", 5, korven::Variant(0.5));
+    d.addOperation("Contour", {0,
+                               0,
+                               {parameter(4451, "Finish allowance", korven::Variant(0.2), 2),
+                                parameter(4412, "Post", korven::Variant("x"), 3),
+                                parameter(4910, "Version", korven::Variant("1"), 3)},
+                               ""});
+    // The removals after the output: 4450 the output gave, then the post values 4412 and 4910.
+    for (int skip = 0; skip < 3; ++skip) {
+        SCOPED_TRACE(skip);
+        open();
+        auto op = session->host->document()->Operations()->Item(korven::Variant(1));
+        olvek::AddCustomClParams(op);
+        session->host->core().failOn("ITechnology.Remove", hostsim::kErrHostFail, "refused", skip,
+                                     1);
+        EXPECT_NO_THROW(olvek::RemoveCustomClParams(op));
+        session->host->core().clearFailures();
+        EXPECT_EQ(Parameters(data().operations[0].technology), "4451/2/Finish allowance/0.2 ");
     }
 }
 
@@ -373,6 +400,108 @@ TEST_F(PutBack, ARefusalThatLastsIsReportedAndLeavesNoOutputValue) {
         EXPECT_EQ(value(4450), c.mine);
         EXPECT_EQ(value(4451), c.allowance);
         EXPECT_FALSE(find(0, 4905));
+    }
+}
+
+// Before NC output the post's per-operation parameters are added or captioned anew. Whichever
+// host call of that step for the operation's own parameter is refused once, the parameter
+// stays: one of the definition's type as it was, one of another type either retyped with its
+// value or as it was, and then the error shown names it.
+TEST_F(CustomOutput, EachCallRefusedOnceKeepsTheOperationsOwnPostParameter) {
+    struct Own {
+        const char *label;
+        TechParameter parameter;
+    };
+    const Own owns[] = {
+        {"of the definition's type", parameter(4460, "Spindle warm-up", korven::Variant(true), 4)},
+        {"of another type", parameter(4460, "Warm-up", korven::Variant(int32_t{1}), 1)},
+    };
+    const std::string retyped =
+        Parameters({0, 0, {parameter(4460, "Spindle warm-up", korven::Variant(true), 4)}, ""});
+    struct Messages : fuzz::ClosingPerson {
+        std::vector<std::string> shown;
+        int32_t messageBox(const platform::MessageBoxRequest &request) override {
+            shown.push_back(request.prompt);
+            return platform::vbOK;
+        }
+    };
+    const auto own4460 = [&] {
+        const TechParameter *p = find(0, 4460);
+        return p ? Parameters({0, 0, {*p}, ""}) : std::string("lost");
+    };
+    for (const Own &own : owns) {
+        SCOPED_TRACE(own.label);
+        d = {};
+        d.machineType = 2;
+        d.machineSetupType = 1;
+        d.millSetup.ncSettings = {{{"Olvek.pst"}, true, "", "", ""}};
+        property("CL4450", 5, korven::Variant(2.5));
+        d.addOperation("Contour",
+                       {173,
+                        0,
+                        {parameter(211, "Variant", korven::Variant(int32_t{2}), 1), own.parameter},
+                        ""});
+        // NC output of a fresh document, the K-th call of a member refused once.
+        const auto run = [&](const std::string &member, int skip) {
+            open();
+            session->machine.write("C:\\Korven\\Post\\Olvek.pst",
+                                   "++Lang43|Spindle warm-up++\r\n"
+                                   "++OPSET|AddCust4460|ALL|43|O|1++\r\n");
+            auto user = std::make_shared<Messages>();
+            platform::setUiDriver(user);
+            auto &core = session->host->core();
+            core.setRecording(member.empty());
+            core.clearCalls();
+            if (!member.empty())
+                core.failOn(member, hostsim::kErrHostFail, "refused", skip, 1);
+            session->host->runCommand(3320);
+            core.clearFailures();
+            platform::setUiDriver(nullptr);
+            return user->shown;
+        };
+        run("", 0);
+        EXPECT_EQ(own4460(), retyped);
+        // The calls of the step for code 4460, from the look for its definition to the look for
+        // the next code's, each with the number of calls of its member before it and whether
+        // the own parameter was removed before it.
+        struct Call {
+            std::string text, member;
+            int skip;
+            bool afterRemoval;
+        };
+        std::vector<Call> calls;
+        std::map<std::string, int> seen;
+        bool removed = false;
+        for (const auto &call : session->host->core().calls()) {
+            if (call.starts_with("event "))
+                continue;
+            const std::string member = call.substr(0, std::min(call.find('('), call.find(" = ")));
+            calls.push_back({call, member, seen[member]++, removed});
+            removed = removed || call == "ITechnology.Remove(4460)";
+        }
+        const auto exists = std::find_if(calls.begin(), calls.end(), [](const Call &c) {
+            return c.text == "ITechnology.Exists(4460)";
+        });
+        ASSERT_NE(exists, calls.end());
+        const auto lookUp = [](const Call &c) { return c.text == "ITechnology.TechnologyType"; };
+        const auto from = std::find_if(std::make_reverse_iterator(exists), calls.rend(), lookUp);
+        ASSERT_NE(from, calls.rend());
+        const auto to = std::find_if(exists, calls.end(), lookUp);
+        ASSERT_GT(to - from.base(), 10);
+        for (auto c = from.base() - 1; c != to; ++c) {
+            SCOPED_TRACE(c->member + " #" + std::to_string(c->skip));
+            const auto shown = run(c->member, c->skip);
+            const std::string now = own4460();
+            if (now == retyped)
+                continue;
+            EXPECT_EQ(now, Parameters({0, 0, {own.parameter}, ""}));
+            if (c->afterRemoval) {
+                EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string &m) {
+                    return m.find("4460") != std::string::npos &&
+                           m.find("Warm-up") != std::string::npos;
+                })) << "the error names the parameter it put back";
+            }
+        }
     }
 }
 

@@ -257,6 +257,39 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, kNone, kNone}}),
     [](const auto &p) { return std::string(p.param.name); });
 
+// A turret id that cannot be read is reported by its own parameter's name, not by the name
+// that stands in for it where the id is missing.
+TEST_F(NcPrep, AnUnreadableTurretIdIsNamedInTheError) {
+    struct Case {
+        const char *name;
+        const char *failing; // refused once: the first call, the id's reading
+        Variant turret;
+        const char *reported;
+    };
+    const Case cases[] = {
+        {"ItsLookUp", "ITechnology.Item", Variant(int32_t{1}), "TurretID: refused"},
+        {"ItsValue", "ITechnologyParameter.Value", Variant(int32_t{1}), "TurretID: refused"},
+        {"BeyondAShort", nullptr, Variant(int32_t{40000}), "TurretID: Overflow"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = IndexLathe("Index-T1");
+        AddOp(d, {.turret = c.turret});
+        open(d);
+        auto technology = host->document()->Operations()->Item(Variant(1))->Technology();
+        if (c.failing)
+            host->core().failOn(c.failing, hostsim::kErrHostFail, "refused", 0, 1);
+        olvek::clsIndexG200 prep;
+        try {
+            prep.GetTurretId(technology);
+            ADD_FAILURE() << "no error";
+        } catch (const korven::HostError &e) {
+            EXPECT_EQ(e.description().rfind(c.reported, 0), 0u) << e.description();
+        }
+        host->core().clearFailures();
+    }
+}
+
 TEST_F(NcPrep, AnAxisAtZeroIsNeverWritten) {
     auto d = IndexLathe("Index-T1");
     AddOp(d, {.toolAxis = 0});

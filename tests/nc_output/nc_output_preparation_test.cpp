@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,10 +62,18 @@ protected:
     std::string file(const std::string &name) const {
         return s.machine.read("C:\\Korven\\NC\\" + name);
     }
-    // What an NC file says of its operation, from its key to the end of its values.
-    static std::string operationText(const std::string &text) {
+    // What an NC file says of its operation, from its key to the end of its values, its lines
+    // sorted: a parameter the operation had already keeps its place and one added for the
+    // output comes last, so only the order of the first output's lines differs.
+    static std::vector<std::string> operationText(const std::string &text) {
         const auto from = text.find("(KEY ");
-        return from == std::string::npos ? text : text.substr(from, text.find("M30") - from);
+        std::istringstream values(
+            from == std::string::npos ? text : text.substr(from, text.find("M30") - from));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(values, line);)
+            lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        return lines;
     }
 };
 
