@@ -327,23 +327,12 @@ void ResetCorner(CornerSide which) {
     Refresh();
 }
 
-namespace {
-
-std::string gCornerFailure;
-
-} // namespace
-
-const std::string &CornerFailure() {
-    return gCornerFailure;
-}
-
 bool CornerBeyondElement() {
     return gCornerRefusal == Refusal::BeyondElement;
 }
 
 bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
     const Side side = SideOf(which);
-    gCornerFailure.clear();
     gCornerRefusal = Refusal::None;
     ResetCorner(which);
     try {
@@ -351,8 +340,8 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
         if (!e)
             return false;
         ApplyCorner(side, *e, mode, value1, value2);
-    } catch (const korven::HostError &error) {
-        gCornerFailure = error.description();
+    } catch (const korven::HostError &) {
+        // The host's words name its own members; the wizard says what the user can change.
         ResetCorner(which);
         return false;
     }

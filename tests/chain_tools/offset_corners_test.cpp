@@ -259,7 +259,6 @@ TEST_F(OffsetCorners, AnEndCornerBeyondTheWholeStretchIsRefused) {
     olvek::ShowEndCorner();
     EXPECT_FALSE(olvek::EndTrim());
     EXPECT_FALSE(olvek::CornerBeyondElement());
-    EXPECT_EQ(olvek::CornerFailure(), "");
     EXPECT_EQ(describe(modOffset.gOffsetChain), "(0,0)>(8,0) (8,0)>(8,8)");
     EXPECT_EQ(describe(modOffset.gOffsetBeforeKept), "(-10,0)>(0,0)");
     EXPECT_EQ(describe(modOffset.gOffsetAfterKept), "none");
