@@ -33,27 +33,33 @@ CornerPieces fromResult(const CornerResult &r) {
 std::optional<MeetingPieces> meetAtCorner(const Piece &f, Point3 pickF, const Piece &s,
                                           Point3 pickS) {
     const Point3 fEnd = endPoint(f), sStart = startPoint(s);
-    // Of two meeting points the one on both pieces, else the one that extends them least; only
-    // between equally good ones the nearer to F's end and S's start. F is kept from its start and
-    // S up to its end, so a point before F's start or after S's end comes last.
-    const auto extension = [&](Point3 p) {
-        const double tf = parameterAt(f, p), ts = parameterAt(s, p);
-        const double beyondFar = std::max(0.0, -tf) + std::max(0.0, ts - 1.0);
-        const double beyondNear =
-            length(f) * std::max(0.0, tf - 1.0) + length(s) * std::max(0.0, -ts);
-        return beyondFar > 0.0 ? 1e300 : beyondNear;
+    // Of two meeting points the one that changes the pieces less, and between equally good ones
+    // the nearer to F's end and S's start. A piece changes by the length it is extended by, an
+    // arc's the more the farther round it turns (by 1 + the angle in radians), as it turns away
+    // from where it was heading; and for a point before F's start (after S's end) by all of its
+    // length as well, which the corner would run back over.
+    const auto change = [](const Piece &piece, double t, bool farAtStart) {
+        const bool beyondFar = farAtStart ? t < 0.0 : t > 1.0;
+        const double extension = t < 0.0 ? -t : std::max(0.0, t - 1.0);
+        double weight = 1.0;
+        if (const auto *arc = std::get_if<Arc>(&piece))
+            weight += extension * std::abs(arcSweep(*arc));
+        return length(piece) * ((beyondFar ? 1.0 : 0.0) + extension * weight);
+    };
+    const auto changeAt = [&](Point3 p) {
+        return change(f, parameterAt(f, p), true) + change(s, parameterAt(s, p), false);
     };
     const auto nearness = [&](Point3 p) { return distance(p, fEnd) + distance(p, sStart); };
+    const auto better = [&](Point3 p, Point3 q) {
+        const double a = changeAt(p), b = changeAt(q);
+        if (std::abs(a - b) > kLengthEps)
+            return a < b;
+        return nearness(p) < nearness(q);
+    };
     std::optional<Point3> c;
-    for (const Point3 &p : intersectCarriers(f, s)) {
-        if (!c) {
+    for (const Point3 &p : intersectCarriers(f, s))
+        if (!c || better(p, *c))
             c = p;
-            continue;
-        }
-        const double e = extension(p), ec = extension(*c);
-        if (e < ec - kLengthEps || (e <= ec + kLengthEps && nearness(p) < nearness(*c)))
-            c = p;
-    }
     if (!c)
         return std::nullopt;
     const double cf = parameterAt(f, *c), pf = parameterAt(f, pickF);

@@ -198,6 +198,20 @@ TEST_F(OffsetCorners, ChamferByAngleFallsBackToALineAtTheAngle) {
     EXPECT_EQ(describe(modOffset.gOffsetAfterKept), "none");
 }
 
+// The fallback's line from the end element's start at 30 degrees meets the stretch's line only
+// behind its own start, at (8, 8.845): the pieces would leave a gap of the line's length before
+// the end element, so the corner is refused and the chain stays as its source has it.
+TEST_F(OffsetCorners, AFallbackLineThatMeetsTheStretchBehindItsStartIsRefused) {
+    offsetDone();
+    startCorner();
+    olvek::ShowEndCorner();
+    host->core().failOn("IGeometryUtility.ChamferAngle", hostsim::kErrHostFail, "cannot");
+    EXPECT_FALSE(olvek::EndChamferAngle(1, 30));
+    EXPECT_FALSE(olvek::CornerBeyondElement());
+    EXPECT_EQ(describe(modOffset.gOffsetChain), "(0,0)>(8,0) (8,0)>(8,8)");
+    EXPECT_EQ(describe(modOffset.gOffsetAfterKept), "none");
+}
+
 // On the start side the line starts at the before-part's end and takes its place: from (10,0)
 // at 135 degrees it meets the stretch at its start.
 TEST_F(OffsetCorners, StartChamferByAngleFallsBackBeforeTheStretch) {
@@ -247,6 +261,37 @@ TEST_F(OffsetCorners, ConnectIsRefusedWhereTheElementsMeet) {
             EXPECT_EQ(describe(modOffset.gOffsetBeforeKept), "none") << c.name;
         }
     }
+}
+
+// The line after the stretch crosses its carrier below the start corner, beyond the stretch's
+// first element: no element of the stretch can take the end corner, and the start corner stays.
+TEST_F(OffsetCorners, AnEndCornerBeyondTheWholeStretchIsRefused) {
+    const int32_t below = b.chain("Below", hostsim::polyline({{10, -5, 0}, {20, -10, 0}}));
+    offsetDone();
+    modOffset.gOffsetAfter = chain(below);
+    startCorner();
+    olvek::ShowEndCorner();
+    EXPECT_FALSE(olvek::EndTrim());
+    EXPECT_FALSE(olvek::CornerBeyondElement());
+    EXPECT_EQ(describe(modOffset.gOffsetChain), "(0,0)>(8,0) (8,0)>(8,8)");
+    EXPECT_EQ(describe(modOffset.gOffsetBeforeKept), "(-10,0)>(0,0)");
+    EXPECT_EQ(describe(modOffset.gOffsetAfterKept), "none");
+}
+
+// A chamfer that takes all of an arc after the stretch: the arc is used up, and the part after
+// the corner holds nothing of it. The arc about (12,7) runs from (9,11) clockwise to (12,12); the
+// stretch's line x = 8 meets its circle at (8,10), so the chamfer's second distance is the arc's
+// length from there.
+TEST_F(OffsetCorners, AChamferThatUsesUpAnArcLeavesNothingOfIt) {
+    const int32_t arc =
+        b.chain("Arc", {hostsim::arc({12, 7, 0}, {9, 11, 0}, {12, 12, 0}, {0, 0, -1})});
+    offsetDone();
+    modOffset.gOffsetAfter = chain(arc);
+    startCorner();
+    olvek::ShowEndCorner();
+    ASSERT_TRUE(olvek::EndChamferDistance(1, 5 * std::atan(4.0 / 3.0)));
+    EXPECT_EQ(describe(modOffset.gOffsetChain), "(0,0)>(8,0) (8,0)>(8,9) (8,9)>(12,12)");
+    EXPECT_EQ(describe(modOffset.gOffsetAfterKept), "none");
 }
 
 // --- markers and another element
