@@ -112,28 +112,30 @@ Ref<korven::ISegment> TransientSegment(const Ref<korven::IPoint> &from,
 }
 
 // The two elements of a corner, F first along the chain and S after it, each with the point
-// that says which part of it to keep and its far point (its end away from the corner), and the
-// index in the side's part of the one of them that belongs to it (the neighbour).
+// that says which part of it to keep and its far point (its end away from the corner); the index
+// in the side's part of the one of them that belongs to it (the neighbour), and the index in the
+// side's source of the offset element (the stretch's first at the start, its last at the end).
 struct CornerElements {
     Ref<korven::IGeometry> f, s;
     Ref<korven::IGeoPoint> onF, onS;
     Ref<korven::IPoint> farF, farS;
     int32_t index = 0;
+    int32_t own = 0;
 };
 
-CornerElements TakeCornerElements(const Side &side, int32_t index) {
+CornerElements TakeCornerElements(const Side &side, int32_t index, int32_t own) {
     CornerElements e;
     e.index = index;
+    e.own = own;
     Ref<korven::IGraphicObject> drawnF, drawnS;
     if (side.start()) {
         drawnF = ElementOf(modOffset.gOffsetBefore, index);
         e.f = Obj(modOffset.gOffsetBefore).ElementGeometry(index);
-        drawnS = ElementOf(modOffset.gOffsetResult, 1);
-        e.s = Obj(modOffset.gOffsetResult).ElementGeometry(1);
+        drawnS = ElementOf(modOffset.gOffsetResult, own);
+        e.s = Obj(modOffset.gOffsetResult).ElementGeometry(own);
     } else {
-        const int32_t last = CountOf(modOffset.gOffsetStartSnapshot);
-        drawnF = ElementOf(modOffset.gOffsetStartSnapshot, last);
-        e.f = Obj(modOffset.gOffsetStartSnapshot).ElementGeometry(last);
+        drawnF = ElementOf(modOffset.gOffsetStartSnapshot, own);
+        e.f = Obj(modOffset.gOffsetStartSnapshot).ElementGeometry(own);
         drawnS = ElementOf(modOffset.gOffsetAfter, index);
         e.s = query<korven::IGeometry>(drawnS);
     }
@@ -195,40 +197,70 @@ bool Replaces(const Ref<korven::IGeometry> &piece, int32_t farExtremity,
     return DistanceToPoint(GetGeoExtremity(piece, farExtremity), farPoint) < kOffsetMinSize;
 }
 
-// Whether the trim of the two elements cuts the neighbour back, or extends it, from its far
-// end. When the corner lies at or beyond that end, the trim keeps the neighbour from its other
-// end and runs back over all of it. Where not even the trim can be made, the corner itself says
-// why.
-bool NeighbourReachesCorner(const Side &side, const CornerElements &e) {
+// How a trim of the two elements leaves each: cut back, or extended, from its far end. When the
+// corner lies at or beyond an element's far end, the trim keeps that element from its other end
+// and runs back over all of it. None where not even the trim can be made: the corner itself then
+// says why.
+struct TrimReach {
+    bool neighbour = true; // the element of the side's part
+    bool own = true;       // the offset element
+};
+
+std::optional<TrimReach> ReachOfTrim(const Side &side, const CornerElements &e) {
     auto utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
     Pieces trim;
     try {
         trim = Obj(utility).Fillet(e.f, e.onF, e.s, e.onS, 0);
     } catch (const korven::HostError &) {
-        return true;
+        return std::nullopt;
     }
     if (trim.size() < 3)
-        return true;
-    if (side.start())
-        return Replaces(trim[0], korven::krvCurveExtremityStart, e.f, e.farF);
-    return Replaces(trim[1], korven::krvCurveExtremityEnd, e.s, e.farS);
+        return std::nullopt;
+    const bool f = Replaces(trim[0], korven::krvCurveExtremityStart, e.f, e.farF);
+    const bool s = Replaces(trim[1], korven::krvCurveExtremityEnd, e.s, e.farS);
+    return side.start() ? TrimReach{f, s} : TrimReach{s, f};
 }
 
-bool gCornerBeyondElement = false;
+enum class Refusal { None, BeyondElement, BeyondStretch };
+Refusal gCornerRefusal = Refusal::None;
 
-// The elements of the corner: the chosen neighbour, or, when the corner lies at or beyond its
-// far end, the element beyond it. None when that one cannot take the corner either.
+// How many elements at the front of the snapshot the start corner made (its pieces or its
+// connecting segment): the end corner may drop offset elements from the snapshot's end, never
+// these.
+int32_t gSnapshotCornerElements = 0;
+
+// The elements of the corner. A corner at or beyond the far end of the chosen neighbour is made
+// with the element beyond it instead; one at or beyond the far end of the offset element with the
+// next element of the stretch, as long as the stretch has one. Refused (none) when the element
+// beyond the neighbour cannot take the corner either, or no element of the stretch can.
 std::optional<CornerElements> ChooseCornerElements(const Side &side) {
-    CornerElements e = TakeCornerElements(side, side.index);
-    if (NeighbourReachesCorner(side, e))
-        return e;
     const int32_t beyond = side.start() ? side.index - 1 : side.index + 1;
-    if (beyond < 1 || beyond > CountOf(side.part))
-        return std::nullopt;
-    e = TakeCornerElements(side, beyond);
-    if (!NeighbourReachesCorner(side, e))
-        return std::nullopt;
-    return e;
+    const int32_t step = side.start() ? 1 : -1;
+    const int32_t sourceCount = CountOf(side.source);
+    const int32_t lastOwn =
+        side.start() ? sourceCount : std::min(gSnapshotCornerElements + 1, sourceCount);
+    int32_t index = side.index;
+    int32_t own = side.start() ? 1 : sourceCount;
+    for (;;) {
+        CornerElements e = TakeCornerElements(side, index, own);
+        const auto reach = ReachOfTrim(side, e);
+        if (!reach || (reach->neighbour && reach->own))
+            return e;
+        if (!reach->neighbour) {
+            if (index == beyond || beyond < 1 || beyond > CountOf(side.part)) {
+                gCornerRefusal = Refusal::BeyondElement;
+                return std::nullopt;
+            }
+            index = beyond;
+        }
+        if (!reach->own) {
+            if (own == lastOwn) {
+                gCornerRefusal = Refusal::BeyondStretch;
+                return std::nullopt;
+            }
+            own += step;
+        }
+    }
 }
 
 void ApplyCorner(const Side &side, CornerElements &e, int16_t mode, double value1, double value2) {
@@ -254,7 +286,7 @@ void ApplyCorner(const Side &side, CornerElements &e, int16_t mode, double value
         AppendElements(modOffset.gOffsetAfterKept, modOffset.gOffsetAfter, e.index + replacesS,
                        CountOf(modOffset.gOffsetAfter));
         AppendElements(modOffset.gOffsetChain, modOffset.gOffsetStartSnapshot, 1,
-                       CountOf(modOffset.gOffsetStartSnapshot) - replacesF);
+                       e.own - replacesF);
         startPoint = modOffset.gOffsetChain
                          ? GetObjectExtremity(
                                ElementOf(modOffset.gOffsetChain, CountOf(modOffset.gOffsetChain)),
@@ -262,15 +294,23 @@ void ApplyCorner(const Side &side, CornerElements &e, int16_t mode, double value
                          : GetObjectExtremity(ElementOf(modOffset.gOffsetStartSnapshot, 1),
                                               korven::krvExtremityStart);
     }
-    for (int32_t piece : {0, 2, 1})
-        AppendCornerPiece(piece, pieces, startPoint);
+    AppendCornerPiece(0, pieces, startPoint);
+    AppendCornerPiece(2, pieces, startPoint);
+    // What the start corner made in front of the stretch: piece 1 too, unless it is the offset
+    // element cut back.
+    int32_t made = modOffset.gOffsetChain ? CountOf(modOffset.gOffsetChain) : 0;
+    AppendCornerPiece(1, pieces, startPoint);
+    if (!replacesS && modOffset.gOffsetChain)
+        made = CountOf(modOffset.gOffsetChain);
     if (side.start())
-        AppendElements(modOffset.gOffsetChain, modOffset.gOffsetResult, 1 + replacesS,
+        AppendElements(modOffset.gOffsetChain, modOffset.gOffsetResult, e.own + replacesS,
                        CountOf(modOffset.gOffsetResult));
     ColorCorner(side);
     Refresh();
-    if (side.start())
+    if (side.start()) {
         SnapshotOffsetChain();
+        gSnapshotCornerElements = made;
+    }
 }
 
 } // namespace
@@ -298,20 +338,18 @@ const std::string &CornerFailure() {
 }
 
 bool CornerBeyondElement() {
-    return gCornerBeyondElement;
+    return gCornerRefusal == Refusal::BeyondElement;
 }
 
 bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
     const Side side = SideOf(which);
     gCornerFailure.clear();
-    gCornerBeyondElement = false;
+    gCornerRefusal = Refusal::None;
     ResetCorner(which);
     try {
         auto e = ChooseCornerElements(side);
-        if (!e) {
-            gCornerBeyondElement = true;
+        if (!e)
             return false;
-        }
         ApplyCorner(side, *e, mode, value1, value2);
     } catch (const korven::HostError &error) {
         gCornerFailure = error.description();
@@ -354,8 +392,10 @@ bool ConnectCorner(CornerSide which) {
     }
     ColorCorner(side);
     Refresh();
-    if (side.start())
+    if (side.start()) {
         SnapshotOffsetChain();
+        gSnapshotCornerElements = 1;
+    }
     return true;
 }
 
@@ -414,6 +454,7 @@ void SnapshotOffsetChain() {
     DeleteWorkingChain(modOffset.gOffsetStartSnapshot);
     AppendElements(modOffset.gOffsetStartSnapshot, modOffset.gOffsetChain, 1,
                    CountOf(modOffset.gOffsetChain));
+    gSnapshotCornerElements = 0;
     HideOriginal(query<korven::IGraphicObject>(modOffset.gOffsetStartSnapshot),
                  modOffset.gOffsetHideLayer);
     Obj(query<korven::IFeature>(modOffset.gOffsetStartSnapshot)).setName(kSnapshotName);

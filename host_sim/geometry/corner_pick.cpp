@@ -33,15 +33,30 @@ CornerPieces fromResult(const CornerResult &r) {
 std::optional<MeetingPieces> meetAtCorner(const Piece &f, Point3 pickF, const Piece &s,
                                           Point3 pickS) {
     const Point3 fEnd = endPoint(f), sStart = startPoint(s);
-    // Of two meeting points the one on both pieces, else the one that extends them least; only
-    // between equally good ones the nearer to F's end and S's start. F is kept from its start and
-    // S up to its end, so a point before F's start or after S's end comes last.
-    const auto extension = [&](Point3 p) {
+    // Of two meeting points the one that extends no arc by more than a quarter turn (beyond that
+    // it heads back against its own direction); then the one that lies on more of the pieces;
+    // then the one that changes them less: the length a piece is extended by, and for a point
+    // beyond F's start (S's end), all of the piece as well, which the corner would run back over.
+    // Only between equally good ones the nearer to F's end and S's start.
+    const auto beyond = [](double t) { return t < 0.0 ? -t : std::max(0.0, t - 1.0); };
+    const auto on = [&](const Piece &piece, double t) {
+        return beyond(t) * length(piece) <= kLengthEps;
+    };
+    const auto turnsBack = [&](const Piece &piece, double t) {
+        const auto *arc = std::get_if<Arc>(&piece);
+        return arc && beyond(t) * std::abs(arcSweep(*arc)) > kPi / 2 + kAngleEps;
+    };
+    struct Rank {
+        bool turnsBack;
+        int holding;
+        double change;
+    };
+    const auto rank = [&](Point3 p) {
         const double tf = parameterAt(f, p), ts = parameterAt(s, p);
-        const double beyondFar = std::max(0.0, -tf) + std::max(0.0, ts - 1.0);
-        const double beyondNear =
-            length(f) * std::max(0.0, tf - 1.0) + length(s) * std::max(0.0, -ts);
-        return beyondFar > 0.0 ? 1e300 : beyondNear;
+        const double alongF = tf < 0.0 ? 1.0 - tf : beyond(tf);
+        const double alongS = ts > 1.0 ? ts : beyond(ts);
+        return Rank{turnsBack(f, tf) || turnsBack(s, ts), int(on(f, tf)) + int(on(s, ts)),
+                    length(f) * alongF + length(s) * alongS};
     };
     const auto nearness = [&](Point3 p) { return distance(p, fEnd) + distance(p, sStart); };
     std::optional<Point3> c;
@@ -50,9 +65,17 @@ std::optional<MeetingPieces> meetAtCorner(const Piece &f, Point3 pickF, const Pi
             c = p;
             continue;
         }
-        const double e = extension(p), ec = extension(*c);
-        if (e < ec - kLengthEps || (e <= ec + kLengthEps && nearness(p) < nearness(*c)))
+        const Rank r = rank(p), rc = rank(*c);
+        if (r.turnsBack != rc.turnsBack) {
+            if (!r.turnsBack)
+                c = p;
+        } else if (r.holding != rc.holding) {
+            if (r.holding > rc.holding)
+                c = p;
+        } else if (r.change < rc.change - kLengthEps ||
+                   (r.change <= rc.change + kLengthEps && nearness(p) < nearness(*c))) {
             c = p;
+        }
     }
     if (!c)
         return std::nullopt;

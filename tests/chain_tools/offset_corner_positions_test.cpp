@@ -16,6 +16,7 @@
 #include "host_sim/geometry/curve.h"
 #include "host_sim/geometry/intersect.h"
 #include "korven/geometry.h"
+#include "tests/chain_tools/chain_run.h"
 #include "tests/chain_tools/chain_text.h"
 #include "tests/chain_tools/offset_fixture.h"
 
@@ -213,52 +214,6 @@ const Reach kReaches[] = {
     {"beyond the element beyond", -10, 28, "", ""},
 };
 
-// The elements of the chains as the kernel's pieces, in the order the finish joins them.
-std::vector<hostsim::geo::Piece> Pieces(const std::vector<Ref<korven::IFeatureChain>> &chains) {
-    namespace geo = hostsim::geo;
-    std::vector<geo::Piece> out;
-    for (const auto &c : chains) {
-        for (int32_t i = 1; c && i <= c->Count(); ++i) {
-            auto curve = query<korven::ICurve>(c->ElementGeometry(i));
-            const auto at = [&](int32_t which) {
-                const Xyz p = xyz(curve->ExtremityPoint(which));
-                return geo::Point3{p.x, p.y, p.z};
-            };
-            const geo::Point3 a = at(korven::krvCurveExtremityStart);
-            const geo::Point3 e = at(korven::krvCurveExtremityEnd);
-            if (query<korven::IGeoArc>(c->ElementGeometry(i))) {
-                const auto arc = geo::arcThrough(a, at(korven::krvCurveExtremityMiddle), e);
-                EXPECT_TRUE(arc);
-                if (arc)
-                    out.push_back(*arc);
-            } else {
-                out.push_back(geo::Segment{a, e});
-            }
-        }
-    }
-    return out;
-}
-
-// Joined end to start, never turning back, and no two elements meeting but neighbours at their
-// joint.
-void ExpectOneRun(const std::vector<hostsim::geo::Piece> &run) {
-    namespace geo = hostsim::geo;
-    for (std::size_t i = 1; i < run.size(); ++i) {
-        EXPECT_LT(geo::distance(geo::endPoint(run[i - 1]), geo::startPoint(run[i])), 1e-6)
-            << "joined at " << i;
-        EXPECT_GT(geo::dot(geo::endTangent(run[i - 1]), geo::startTangent(run[i])), -0.999)
-            << "turns back at " << i;
-    }
-    for (std::size_t i = 0; i < run.size(); ++i)
-        for (std::size_t j = i + 1; j < run.size(); ++j)
-            for (const auto &x : geo::intersect(run[i], run[j])) {
-                const bool joint =
-                    j == i + 1 && geo::distance(x.point, geo::endPoint(run[i])) < 1e-6;
-                EXPECT_TRUE(joint) << "elements " << i + 1 << " and " << j + 1 << " cross at ("
-                                   << x.point.x << "," << x.point.y << ")";
-            }
-}
-
 class CornersBeyondTheNeighbour : public CornerStep {
 protected:
     void lay(bool endSide, double c) {
@@ -306,8 +261,8 @@ TEST_F(CornersBeyondTheNeighbour, TakeTheElementBeyondOrAreRefused) {
                     kept);
                 // The chosen element stays chosen for the next try.
                 EXPECT_EQ(endSide ? modOffset.gOffsetEndIndex : modOffset.gOffsetStartIndex, index);
-                const auto run = Pieces({modOffset.gOffsetBeforeKept, modOffset.gOffsetChain,
-                                         modOffset.gOffsetAfterKept});
+                const auto run = ChainPieces({modOffset.gOffsetBeforeKept, modOffset.gOffsetChain,
+                                              modOffset.gOffsetAfterKept});
                 ASSERT_GE(run.size(), 2u);
                 ExpectOneRun(run);
                 // The run goes from the far end of the picked chain's part to the stretch's far

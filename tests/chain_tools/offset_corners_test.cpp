@@ -249,6 +249,22 @@ TEST_F(OffsetCorners, ConnectIsRefusedWhereTheElementsMeet) {
     }
 }
 
+// The line after the stretch crosses its carrier below the start corner, beyond the stretch's
+// first element: no element of the stretch can take the end corner, and the start corner stays.
+TEST_F(OffsetCorners, AnEndCornerBeyondTheWholeStretchIsRefused) {
+    const int32_t below = b.chain("Below", hostsim::polyline({{10, -5, 0}, {20, -10, 0}}));
+    offsetDone();
+    modOffset.gOffsetAfter = chain(below);
+    startCorner();
+    olvek::ShowEndCorner();
+    EXPECT_FALSE(olvek::EndTrim());
+    EXPECT_FALSE(olvek::CornerBeyondElement());
+    EXPECT_EQ(olvek::CornerFailure(), "");
+    EXPECT_EQ(describe(modOffset.gOffsetChain), "(0,0)>(8,0) (8,0)>(8,8)");
+    EXPECT_EQ(describe(modOffset.gOffsetBeforeKept), "(-10,0)>(0,0)");
+    EXPECT_EQ(describe(modOffset.gOffsetAfterKept), "none");
+}
+
 // --- markers and another element
 
 TEST_F(OffsetCorners, MarkersShowTheTwoElementsThatMeet) {

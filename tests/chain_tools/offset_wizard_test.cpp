@@ -17,11 +17,13 @@
 #include "platform/ui/windows.h"
 #include "shell/public_document.h"
 #include "shell/texts.h"
+#include "tests/chain_tools/chain_run.h"
 #include "tests/chain_tools/chain_text.h"
 #include "tests/chain_tools/offset_fixture.h"
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -595,3 +597,150 @@ TEST_F(OffsetWizard, AHostErrorInAStepIsShownAndCleanedUp) {
 }
 
 } // namespace
+
+// Runs on chains of their own, picked area first .. last, offset, both corners trimmed and the
+// result written into the chain.
+class OffsetWizardRuns : public OffsetWizard {
+protected:
+    struct Run {
+        const char *name;
+        std::vector<hostsim::ChainElement> chain;
+        int32_t first, last;
+        bool right;
+        const char *distance;
+    };
+    // The chain after the run; "refused: TEXT" when a corner is refused with that message.
+    std::string trimmed(const Run &r, bool blendAndLookAhead, const std::string &refusal = "") {
+        TearDown();
+        SetUp();
+        contour = b.chain(r.name, r.chain);
+        b.data.findGraphic(contour)->wcs.workPlane = b.data.addWorkPlane("Top");
+        open();
+        show();
+        pickArea(r.first, r.last);
+        click(r.right ? form->opt_OffsetRight : form->opt_OffsetLeft);
+        set(form->chk_Blend, blendAndLookAhead ? "1" : "0");
+        set(form->chk_Collision, blendAndLookAhead ? "1" : "0");
+        offsetBy(r.distance);
+        if (!refusal.empty())
+            ui->expectMsgBox(platform::vbOK, refusal);
+        for (auto [step, option, execute] :
+             {std::tuple{&form->btn_Start, &form->opt_TrimS, &form->btn_DoStart},
+              std::tuple{&form->btn_End, &form->opt_TrimE, &form->btn_DoEnd}})
+            if (step->Enabled())
+                corner(*step, *option, *execute);
+        if (!form->btn_Finish.Enabled())
+            return "refused";
+        click(form->btn_Finish);
+        click(form->Opt_Original);
+        click(form->btn_DoFinish);
+        return describe(chain(contour));
+    }
+};
+
+// A corner at or beyond the far end of the stretch's own first (at the end: last) element: that
+// element drops out and the corner is made with the next one, as a machinist would draw it; the
+// contour never runs out past the corner and back over the element.
+TEST_F(OffsetWizardRuns, ACornerBeyondTheStretchsOwnElementTakesTheNextOne) {
+    using hostsim::segment;
+    struct Case {
+        Run run;
+        const char *sharp;   // corners extended
+        const char *rounded; // with blend and Look Ahead
+    };
+    const Case cases[] = {
+        // A 1x1 chamfer at the start of the stretch, offset 5 to the right: its offset would meet
+        // y = 0 at (17.071,0), out beyond its own end; the upright wall meets it at (16,0).
+        {{"chamfer at the start",
+          {segment({0, 0, 0}, {10, 0, 0}), segment({10, 0, 0}, {11, 1, 0}),
+           segment({11, 1, 0}, {11, 10, 0}), segment({11, 10, 0}, {20, 10, 0})},
+          2,
+          3,
+          true,
+          "5"},
+         "(0,0)>(16,0) (16,0)>(16,10) (16,10)>(20,10)",
+         // The round about the chamfer's top meets y = 0 at 11 + sqrt(24).
+         "(0,0)>(15.899,0) (15.899,0)>(16,1)r5 (16,1)>(16,10) (16,10)>(20,10)"},
+        // A 10 mm element after a kink of 10 degrees: its offset meets y = 0 28.8 mm out.
+        {{"10 mm after a kink of 10 degrees",
+          {segment({-20, 0, 0}, {0, 0, 0}), segment({0, 0, 0}, {9.848, 1.736, 0}),
+           segment({9.848, 1.736, 0}, {9.848, 20, 0}), segment({9.848, 20, 0}, {30, 20, 0})},
+          2,
+          3,
+          true,
+          "5"},
+         "(-20,0)>(14.848,0) (14.848,0)>(14.848,20) (14.848,20)>(30,20)",
+         // The round about the kink meets y = 0 at 9.848 + sqrt(25 - 1.736^2).
+         "(-20,0)>(14.537,0) (14.537,0)>(14.848,1.736)r5 (14.848,1.736)>(14.848,20) "
+         "(14.848,20)>(30,20)"},
+        // The end side: a chamfer at the stretch's end, offset 5 to the left, would meet y = 10
+        // at (3.929,10), before its own start; the wall x = 5 meets it at (5,10).
+        {{"chamfer at the end",
+          {segment({0, 0, 0}, {10, 0, 0}), segment({10, 0, 0}, {10, 9, 0}),
+           segment({10, 9, 0}, {11, 10, 0}), segment({11, 10, 0}, {20, 10, 0})},
+          2,
+          3,
+          false,
+          "5"},
+         "(0,0)>(5,0) (5,0)>(5,10) (5,10)>(20,10)",
+         // The round about the chamfer's foot meets y = 10 at 10 - sqrt(24).
+         "(0,0)>(5,0) (5,0)>(5,9) (5,9)>(5.10102,10)r5 (5.10102,10)>(20,10)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.run.name);
+        EXPECT_EQ(trimmed(c.run, false), c.sharp);
+        EXPECT_EQ(trimmed(c.run, true), c.rounded);
+        ExpectOneRun(ChainPieces({chain(contour)}));
+    }
+}
+
+// A tiny element beside an arc, as imported geometry has them: the closed chain's arc offset 1
+// outwards would meet the line of the 0.0155 element before it far beyond that element's end;
+// the element drops out and the arc meets the segment before it at (-0.62, 10.23).
+TEST_F(OffsetWizardRuns, ATinyNeighbourBesideAnArcDropsOut) {
+    using hostsim::arc;
+    using hostsim::segment;
+    const hostsim::Xyz ccw{0, 0, 1}, cw{0, 0, -1};
+    const Run run{
+        "tiny neighbour",
+        {segment({4.733463, -17.697254, 0}, {4.061842, -18.042063, 0}),
+         segment({4.061842, -18.042063, 0}, {-11.217208, -14.288593, 0}),
+         arc({-9.396356, -4.1881, 0}, {-11.217208, -14.288593, 0}, {-10.132716, 6.048757, 0}, cw),
+         segment({-10.132716, 6.048757, 0}, {2.577912, 11.63891, 0}),
+         segment({2.577912, 11.63891, 0}, {2.593095, 11.634958, 0}),
+         arc({6.152343, 4.890609, 0}, {2.593095, 11.634958, 0}, {11.669124, -0.374333, 0}, ccw),
+         segment({11.669124, -0.374333, 0}, {11.671433, -0.391593, 0}),
+         segment({11.671433, -0.391593, 0}, {4.733463, -17.697254, 0})},
+        6,
+        8,
+        true,
+        "1"};
+    const std::string written = trimmed(run, true);
+    // The segment before the tiny element runs on to where the offset arc crosses it; the tiny
+    // element is gone; the arc ends where the written arc ended, at (9.530, -3.047).
+    EXPECT_NE(written.find("(-10.1327,6.04876)>(-0.620709,10.2322) "
+                           "(-0.620709,10.2322)>(9.52963,-3.04666)r8.62591"),
+              std::string::npos)
+        << written;
+    EXPECT_EQ(written.find("(2.57791,11.6389)"), std::string::npos) << written;
+    ExpectOneRun(ChainPieces({chain(contour)}), true);
+}
+
+// Where no element of the stretch is left to take the corner, it is refused with the wizard's
+// own words: the chamfer alone, offset 5, meets y = 0 only beyond its own end.
+TEST_F(OffsetWizardRuns, ACornerBeyondTheWholeStretchIsRefused) {
+    using hostsim::segment;
+    const Run run{"chamfer alone",
+                  {segment({0, 0, 0}, {10, 0, 0}), segment({10, 0, 0}, {11, 1, 0}),
+                   segment({11, 1, 0}, {11, 10, 0}), segment({11, 10, 0}, {20, 10, 0})},
+                  2,
+                  2,
+                  true,
+                  "5"};
+    for (const bool rounded : {false, true}) {
+        EXPECT_EQ(
+            trimmed(run, rounded, "The corner cannot be made with these elements and values."),
+            "refused");
+        EXPECT_EQ(enabledSteps(), "Offset Start");
+    }
+}

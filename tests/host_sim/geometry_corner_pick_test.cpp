@@ -33,6 +33,9 @@ struct MeetCase {
     Point3 farS;   // where S' ends
 };
 
+const Point3 kTinyArcEnd =
+    xy(2 + 5 * std::cos(kPi * 200 / 180), -3 + 5 * std::sin(kPi * 200 / 180));
+
 const MeetCase kMeets[] = {
     //            S
     //            |
@@ -72,6 +75,15 @@ const MeetCase kMeets[] = {
     {"OfTwoCrossingsTheOneOnF", arcXY(xy(4, 0), 4, 180, 360), xy(0, 0),
      Segment{xy(4 - std::sqrt(8.0), 2), xy(4 - std::sqrt(8.0), 10)}, xy(4 - std::sqrt(8.0), 10),
      xy(4 - std::sqrt(8.0), -std::sqrt(8.0)), xy(0, 0), xy(4 - std::sqrt(8.0), 10)},
+    // A tiny F (0.01 long) whose line meets S's circle at (-2, 0), on S but behind F's start,
+    // and at (6, 0), off S and 600 times F's length beyond its end: C is the crossing on S, and
+    // F' runs from F's end back over F to it (the add-in reads that as a corner beyond F)
+    {"TinyFBehindItsStartOnS", Segment{xy(-0.01, 0), xy(0, 0)}, xy(-0.01, 0),
+     arcXY(xy(2, -3), 5, 120, 200), kTinyArcEnd, xy(-2, 0), xy(0, 0), kTinyArcEnd},
+    //            _/   F's line meets S's circle on S, at 10 + sqrt(21), and off both, nearer to
+    //  F ----- -+     F's end but round the back of the circle: C is the one on S
+    {"OfTwoCrossingsTheOneOnS", Segment{xy(-20, 0), xy(0, 0)}, xy(-20, 0),
+     arcXY(xy(10, 2), 5, -80, 0), xy(15, 2), xy(10 + std::sqrt(21.0), 0), xy(-20, 0), xy(15, 2)},
 };
 
 class GeometryMeetAtCorner : public ::testing::TestWithParam<MeetCase> {};
