@@ -211,6 +211,21 @@ std::vector<V> Meetings(const El &p, const El &q) {
     return out;
 }
 
+// Where elements p < q of a chain meet, apart from the joints they share (within `joint`).
+std::vector<V> MeetingsApart(const std::vector<El> &chain, bool closed, std::size_t p,
+                             std::size_t q, double joint) {
+    std::vector<V> joints;
+    if (q == p + 1)
+        joints.push_back(chain[p].b);
+    if (closed && p == 0 && q == chain.size() - 1)
+        joints.push_back(chain[p].a);
+    std::vector<V> out;
+    for (const V x : Meetings(chain[p], chain[q]))
+        if (std::none_of(joints.begin(), joints.end(), [&](V at) { return Len(x - at) <= joint; }))
+            out.push_back(x);
+    return out;
+}
+
 // The element lies on the line or circle of another.
 bool Carries(const El &carrier, const El &e) {
     if (carrier.arc != e.arc)
@@ -267,16 +282,8 @@ Judged Judge(const std::vector<El> &written, bool closed, const std::vector<El> 
         return false;
     };
     for (std::size_t p = 0; p < n; ++p)
-        for (std::size_t q = p + 1; q < n; ++q) {
-            std::vector<V> joints;
-            if (q == p + 1)
-                joints.push_back(written[p].b);
-            if (closed && p == 0 && q == n - 1)
-                joints.push_back(written[p].a);
-            for (const V x : Meetings(written[p], written[q])) {
-                if (std::any_of(joints.begin(), joints.end(),
-                                [&](V joint) { return Len(x - joint) <= kJoint; }))
-                    continue;
+        for (std::size_t q = p + 1; q < n; ++q)
+            for (const V x : MeetingsApart(written, closed, p, q, kJoint)) {
                 if (inInput(p, q, x)) {
                     ++j.inputMeetings;
                     continue;
@@ -285,7 +292,6 @@ Judged Judge(const std::vector<El> &written, bool closed, const std::vector<El> 
                                    std::to_string(q + 1) + " meet at " + Text(x));
                 break;
             }
-        }
 
     // Where a corner extends an element of the offset, the extension keeps the distance.
     for (std::size_t i = 0; i < n && distance > 0; ++i) {
@@ -320,17 +326,9 @@ bool Simple(const std::vector<El> &chain, bool closed, double maxTurn) {
             if (c < std::cos(maxTurn))
                 return false;
         }
-        for (std::size_t k = i + 1; k < n; ++k) {
-            std::vector<V> joints;
-            if (k == i + 1)
-                joints.push_back(chain[i].b);
-            if (closed && i == 0 && k == n - 1)
-                joints.push_back(chain[i].a);
-            for (const V x : Meetings(chain[i], chain[k]))
-                if (std::none_of(joints.begin(), joints.end(),
-                                 [&](V joint) { return Len(x - joint) <= 1e-3; }))
-                    return false;
-        }
+        for (std::size_t k = i + 1; k < n; ++k)
+            if (!MeetingsApart(chain, closed, i, k, 1e-3).empty())
+                return false;
     }
     return true;
 }
