@@ -460,10 +460,8 @@ bool frmOffset::ExecuteCorner(CornerPanel panel, bool startSide) {
             platform::MsgBox(GetText(startSide ? kStartBeyondElementText : kEndBeyondElementText),
                              platform::vbOKOnly, GetText(kErrorTitleText));
         } else {
-            std::string text = GetText(kCornerFailedText);
-            if (!CornerFailure().empty())
-                text += "\r\n" + CornerFailure();
-            platform::MsgBox(text, platform::vbOKOnly, GetText(kErrorTitleText));
+            platform::MsgBox(GetText(kCornerFailedText), platform::vbOKOnly,
+                             GetText(kErrorTitleText));
         }
         return false;
     };

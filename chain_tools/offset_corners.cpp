@@ -187,14 +187,21 @@ Pieces CornerPieces(const Side &side, CornerElements &e, int16_t mode, double va
     }
 }
 
-// A corner piece takes the place of its element when it is of the same kind and leaves from
-// the element's far point: piece 0 starts there, piece 1 ends there. A piece that only arrives
-// at the far point has run back over the whole element.
+// A corner piece takes the place of its element when it leaves from the element's far point
+// (piece 0 starts there, piece 1 ends there) and is of the same kind, or has no size there: the
+// corner used the element up, and the host hands back a segment of no length, an arc's too. A
+// piece that only arrives at the far point has run back over the whole element.
 bool Replaces(const Ref<korven::IGeometry> &piece, int32_t farExtremity,
               const Ref<korven::IGeometry> &element, const Ref<korven::IPoint> &farPoint) {
-    if (Obj(piece).GeometryType() != Obj(element).GeometryType())
+    if (DistanceToPoint(GetGeoExtremity(piece, farExtremity), farPoint) >= kOffsetMinSize)
         return false;
-    return DistanceToPoint(GetGeoExtremity(piece, farExtremity), farPoint) < kOffsetMinSize;
+    if (Obj(piece).GeometryType() == Obj(element).GeometryType())
+        return true;
+    const int32_t otherExtremity = farExtremity == korven::krvCurveExtremityStart
+                                       ? korven::krvCurveExtremityEnd
+                                       : korven::krvCurveExtremityStart;
+    return piece->GeometryType() == korven::krvGeometryTypeSegment &&
+           DistanceToPoint(GetGeoExtremity(piece, otherExtremity), farPoint) < kOffsetMinSize;
 }
 
 // How a trim of the two elements leaves each: cut back, or extended, from its far end. When the
@@ -327,23 +334,12 @@ void ResetCorner(CornerSide which) {
     Refresh();
 }
 
-namespace {
-
-std::string gCornerFailure;
-
-} // namespace
-
-const std::string &CornerFailure() {
-    return gCornerFailure;
-}
-
 bool CornerBeyondElement() {
     return gCornerRefusal == Refusal::BeyondElement;
 }
 
 bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
     const Side side = SideOf(which);
-    gCornerFailure.clear();
     gCornerRefusal = Refusal::None;
     ResetCorner(which);
     try {
@@ -351,8 +347,8 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
         if (!e)
             return false;
         ApplyCorner(side, *e, mode, value1, value2);
-    } catch (const korven::HostError &error) {
-        gCornerFailure = error.description();
+    } catch (const korven::HostError &) {
+        // The host's words name its own members; the wizard says what the user can change.
         ResetCorner(which);
         return false;
     }

@@ -38,8 +38,6 @@ inline constexpr double kChamferAuxLength = 1000;
 // the offset stretch. ResetCorner: the working chain from the side's source, without the
 // side's kept part.
 bool BuildCorner(CornerSide side, int16_t mode, double value1, double value2);
-// Why the last BuildCorner failed, as the host said it; empty after one that succeeded.
-const std::string &CornerFailure();
 // True when the last BuildCorner was refused because the corner lies at or beyond the far end of
 // the chosen element and of the element beyond it (or there is none): another element is needed.
 // Short of that, a corner beyond the chosen element is made with the element beyond it.

@@ -33,50 +33,33 @@ CornerPieces fromResult(const CornerResult &r) {
 std::optional<MeetingPieces> meetAtCorner(const Piece &f, Point3 pickF, const Piece &s,
                                           Point3 pickS) {
     const Point3 fEnd = endPoint(f), sStart = startPoint(s);
-    // Of two meeting points the one that extends no arc by more than a quarter turn (beyond that
-    // it heads back against its own direction); then the one that lies on more of the pieces;
-    // then the one that changes them less: the length a piece is extended by, and for a point
-    // beyond F's start (S's end), all of the piece as well, which the corner would run back over.
-    // Only between equally good ones the nearer to F's end and S's start.
-    const auto beyond = [](double t) { return t < 0.0 ? -t : std::max(0.0, t - 1.0); };
-    const auto on = [&](const Piece &piece, double t) {
-        return beyond(t) * length(piece) <= kLengthEps;
+    // Of two meeting points the one that changes the pieces less, and between equally good ones
+    // the nearer to F's end and S's start. A piece changes by the length it is extended by, an
+    // arc's the more the farther round it turns (by 1 + the angle in radians), as it turns away
+    // from where it was heading; and for a point before F's start (after S's end) by all of its
+    // length as well, which the corner would run back over.
+    const auto change = [](const Piece &piece, double t, bool farAtStart) {
+        const bool beyondFar = farAtStart ? t < 0.0 : t > 1.0;
+        const double extension = t < 0.0 ? -t : std::max(0.0, t - 1.0);
+        double weight = 1.0;
+        if (const auto *arc = std::get_if<Arc>(&piece))
+            weight += extension * std::abs(arcSweep(*arc));
+        return length(piece) * ((beyondFar ? 1.0 : 0.0) + extension * weight);
     };
-    const auto turnsBack = [&](const Piece &piece, double t) {
-        const auto *arc = std::get_if<Arc>(&piece);
-        return arc && beyond(t) * std::abs(arcSweep(*arc)) > kPi / 2 + kAngleEps;
-    };
-    struct Rank {
-        bool turnsBack;
-        int holding;
-        double change;
-    };
-    const auto rank = [&](Point3 p) {
-        const double tf = parameterAt(f, p), ts = parameterAt(s, p);
-        const double alongF = tf < 0.0 ? 1.0 - tf : beyond(tf);
-        const double alongS = ts > 1.0 ? ts : beyond(ts);
-        return Rank{turnsBack(f, tf) || turnsBack(s, ts), int(on(f, tf)) + int(on(s, ts)),
-                    length(f) * alongF + length(s) * alongS};
+    const auto changeAt = [&](Point3 p) {
+        return change(f, parameterAt(f, p), true) + change(s, parameterAt(s, p), false);
     };
     const auto nearness = [&](Point3 p) { return distance(p, fEnd) + distance(p, sStart); };
+    const auto better = [&](Point3 p, Point3 q) {
+        const double a = changeAt(p), b = changeAt(q);
+        if (std::abs(a - b) > kLengthEps)
+            return a < b;
+        return nearness(p) < nearness(q);
+    };
     std::optional<Point3> c;
-    for (const Point3 &p : intersectCarriers(f, s)) {
-        if (!c) {
+    for (const Point3 &p : intersectCarriers(f, s))
+        if (!c || better(p, *c))
             c = p;
-            continue;
-        }
-        const Rank r = rank(p), rc = rank(*c);
-        if (r.turnsBack != rc.turnsBack) {
-            if (!r.turnsBack)
-                c = p;
-        } else if (r.holding != rc.holding) {
-            if (r.holding > rc.holding)
-                c = p;
-        } else if (r.change < rc.change - kLengthEps ||
-                   (r.change <= rc.change + kLengthEps && nearness(p) < nearness(*c))) {
-            c = p;
-        }
-    }
     if (!c)
         return std::nullopt;
     const double cf = parameterAt(f, *c), pf = parameterAt(f, pickF);

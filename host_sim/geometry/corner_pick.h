@@ -21,11 +21,10 @@ struct CornerPieces {
 };
 
 // F' and S' meeting at C. C is the intersection of the carriers (lines, full circles); of two,
-// the one that extends no arc by more than a quarter turn, then the one that lies on more of the
-// pieces, then the one that changes them least (summed along each carrier: the length beyond
-// the piece's end, and for a point before F's start or after S's end the whole piece as well),
-// and between equally good ones the one with the least summed distance to F's end and S's
-// start. F' runs along F's carrier
+// the one that changes the pieces less: each by the length it is extended by, an arc's weighed
+// by 1 + the angle it turns through in radians, and for a point before F's start or after S's
+// end by the whole piece as well; between equally good ones the one with the least summed
+// distance to F's end and S's start. F' runs along F's carrier
 // from the end of F that lies on pickF's side of C to C; S' runs from C to the end of S on
 // pickS's side (so either may come out reversed). A pick within kLengthEps of C lies on neither
 // side: F then keeps its end and S its start. So with the pick at F's start and C at or beyond

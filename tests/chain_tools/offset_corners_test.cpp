@@ -259,9 +259,24 @@ TEST_F(OffsetCorners, AnEndCornerBeyondTheWholeStretchIsRefused) {
     olvek::ShowEndCorner();
     EXPECT_FALSE(olvek::EndTrim());
     EXPECT_FALSE(olvek::CornerBeyondElement());
-    EXPECT_EQ(olvek::CornerFailure(), "");
     EXPECT_EQ(describe(modOffset.gOffsetChain), "(0,0)>(8,0) (8,0)>(8,8)");
     EXPECT_EQ(describe(modOffset.gOffsetBeforeKept), "(-10,0)>(0,0)");
+    EXPECT_EQ(describe(modOffset.gOffsetAfterKept), "none");
+}
+
+// A chamfer that takes all of an arc after the stretch: the arc is used up, and the part after
+// the corner holds nothing of it. The arc about (12,7) runs from (9,11) clockwise to (12,12); the
+// stretch's line x = 8 meets its circle at (8,10), so the chamfer's second distance is the arc's
+// length from there.
+TEST_F(OffsetCorners, AChamferThatUsesUpAnArcLeavesNothingOfIt) {
+    const int32_t arc =
+        b.chain("Arc", {hostsim::arc({12, 7, 0}, {9, 11, 0}, {12, 12, 0}, {0, 0, -1})});
+    offsetDone();
+    modOffset.gOffsetAfter = chain(arc);
+    startCorner();
+    olvek::ShowEndCorner();
+    ASSERT_TRUE(olvek::EndChamferDistance(1, 5 * std::atan(4.0 / 3.0)));
+    EXPECT_EQ(describe(modOffset.gOffsetChain), "(0,0)>(8,0) (8,0)>(8,9) (8,9)>(12,12)");
     EXPECT_EQ(describe(modOffset.gOffsetAfterKept), "none");
 }
 

@@ -384,7 +384,8 @@ TEST_F(OffsetWizard, StepsCloseWhenWhatTheyBuildOnGoes) {
     EXPECT_TRUE(ui->allAnswered());
 }
 
-// A corner that cannot be made is said, with the host's reason; the next step stays closed.
+// A corner that cannot be made is said in the wizard's words, which name what the user can
+// change, never a member of the host; the next step stays closed.
 TEST_F(OffsetWizard, ACornerThatCannotBeMadeIsSaid) {
     open();
     show();
@@ -393,10 +394,11 @@ TEST_F(OffsetWizard, ACornerThatCannotBeMadeIsSaid) {
     click(form->btn_Start);
     click(form->opt_FilletS);
     set(form->txt_Value1S, "100"); // no room for the round
-    ui->expectMsgBox(platform::vbOK, "The corner cannot be made with these elements and values.\r\n"
-                                     "IGeometryUtility.Fillet: the corner cannot be made");
+    ui->expectMsgBox(platform::vbOK);
     click(form->btn_DoStart);
     EXPECT_EQ(enabledSteps(), "Offset Start");
+    EXPECT_EQ(ui->messageBoxes().back().prompt,
+              "The corner cannot be made with these elements and values.");
     EXPECT_EQ(ui->messageBoxes().back().title, "Error");
     EXPECT_TRUE(ui->allAnswered());
 }
@@ -743,4 +745,40 @@ TEST_F(OffsetWizardRuns, ACornerBeyondTheWholeStretchIsRefused) {
             "refused");
         EXPECT_EQ(enabledSteps(), "Offset Start");
     }
+}
+
+// A trim that exists is made, and a refusal says only what the user can change. The stretch is
+// the arc 4 and the segment 1 of the closed chain, offset 5 outwards with blend and Look Ahead.
+// At the start the segment 3 and the offset arc (radius 15.961) meet at (-9.128, -6.759), on the
+// segment: the trim is made there. At the end the offset segment passes the arc 2's circle
+// without meeting it: no trim exists, and the refusal names no member of the host.
+TEST_F(OffsetWizardRuns, ATrimWhereTheCarriersMeetIsMade) {
+    using hostsim::arc;
+    using hostsim::segment;
+    const hostsim::Xyz ccw{0, 0, 1}, cw{0, 0, -1};
+    contour = b.chain(
+        "Closed",
+        {segment({17.496727, -3.446641, 0}, {7.359647, 18.107951, 0}),
+         arc({-14.502262, 17.517416, 0}, {7.359647, 18.107951, 0}, {-14.191574, -4.35026, 0}, cw),
+         segment({-14.191574, -4.35026, 0}, {-3.570714, -9.403058, 0}),
+         arc({6.808236, -5.877438, 0}, {-3.570714, -9.403058, 0}, {17.496727, -3.446641, 0}, ccw)});
+    b.data.findGraphic(contour)->wcs.workPlane = b.data.addWorkPlane("Top");
+    open();
+    show();
+    pickArea(4, 1);
+    click(form->opt_OffsetRight);
+    set(form->chk_Blend, "1");
+    set(form->chk_Collision, "1");
+    offsetBy("5");
+    corner(form->btn_Start, form->opt_TrimS, form->btn_DoStart);
+    EXPECT_EQ(enabledSteps(), "Offset Start End");
+    // The segment 3 runs from its start to the corner, the offset arc on from there.
+    const std::string chain = describe(modOffset.gOffsetChain);
+    EXPECT_EQ(chain.rfind("(-14.1916,-4.35026)>(-9.12882,-6.75883) (-9.12882,-6.75883)>", 0), 0u)
+        << chain;
+    ui->expectMsgBox(platform::vbOK, "The corner cannot be made with these elements and values.");
+    corner(form->btn_End, form->opt_TrimE, form->btn_DoEnd);
+    EXPECT_EQ(ui->messageBoxes().back().prompt,
+              "The corner cannot be made with these elements and values.");
+    EXPECT_EQ(enabledSteps(), "Offset Start End");
 }

@@ -84,6 +84,12 @@ const MeetCase kMeets[] = {
     //  F ----- -+     F's end but round the back of the circle: C is the one on S
     {"OfTwoCrossingsTheOneOnS", Segment{xy(-20, 0), xy(0, 0)}, xy(-20, 0),
      arcXY(xy(10, 2), 5, -80, 0), xy(15, 2), xy(10 + std::sqrt(21.0), 0), xy(-20, 0), xy(15, 2)},
+    // S's circle crosses F's line at (8, 10), a little before S's start, and at (8, 4), on F but
+    // a quarter turn round before S's start: an arc extended far round turns away from where it
+    // was heading, so C is (8, 10)
+    {"ArcExtendedALittleRatherThanFarRound", Segment{xy(8, 0), xy(8, 8)}, xy(8, 0),
+     reversed(arcXY(xy(12, 7), 5, 90, 180 - std::atan2(4.0, 3.0) * 180 / kPi)), xy(12, 12),
+     xy(8, 10), xy(8, 0), xy(12, 12)},
 };
 
 class GeometryMeetAtCorner : public ::testing::TestWithParam<MeetCase> {};
@@ -178,6 +184,19 @@ TEST(GeometryChamferCorner, CutsEachDistanceFromTheCorner) {
         EXPECT_NEAR(distance(endPoint(r->first), startPoint(r->middle)), 0, 1e-9);
         EXPECT_NEAR(distance(startPoint(r->second), endPoint(r->middle)), 0, 1e-9);
     }
+}
+
+// A chamfer that takes all of S' (here an arc) leaves it as a segment of no length at S's far end,
+// whatever S's kind: the add-in reads that as the element used up.
+TEST(GeometryChamferCorner, APieceUsedUpIsASegmentOfNoLengthAtItsFarEnd) {
+    const Piece arc = reversed(arcXY(xy(12, 7), 5, 90, 180 - std::atan2(4.0, 3.0) * 180 / kPi));
+    const auto r = chamferCorner(Segment{xy(8, 0), xy(8, 8)}, xy(8, 0), arc, xy(12, 12), 1,
+                                 5 * std::atan(4.0 / 3.0));
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(std::holds_alternative<Segment>(r->second));
+    EXPECT_NEAR(distance(startPoint(r->second), xy(12, 12)), 0, 1e-9);
+    EXPECT_NEAR(distance(endPoint(r->second), xy(12, 12)), 0, 1e-9);
+    EXPECT_NEAR(distance(endPoint(r->middle), xy(12, 12)), 0, 1e-9);
 }
 
 TEST(GeometryChamferCorner, ByAngleLeavesFAtTheAngleTowardsS) {
