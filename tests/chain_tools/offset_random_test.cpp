@@ -821,7 +821,6 @@ const KnownFault kKnownFaults[] = {
           "meets the offset's own loop"},
     {906, "Look Ahead off: the neighbour after the stretch extended 6 through its near end "
           "crosses the offset's first element"},
-    {1127, "trim: the extension passes the stretch at 7.59 of 8"},
     {1139, "trim: the last offset element as Look Ahead cut it, extended through what it cut "
            "away, passes the stretch at 7.52 of 8"},
     {1189, "fillet: the extension passes the stretch at 1.41 of 1.5"},
