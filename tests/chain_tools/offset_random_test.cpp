@@ -12,9 +12,11 @@
 //   trim extends them through their near end to the corner.
 // A meeting that lies on two elements the corners had as input (two elements of the offset that
 // cross with Look Ahead off, or the offset crossing a part of the chain beside the stretch) is
-// no work of the corners: it is counted, not failed.
+// no work of the corners: it is counted, not failed. Nor is a run whose chamfer by angle the host
+// could not make: the wizard then trims against a line at that angle to the plane's x axis, which
+// may cross anything. Runs still faulty are listed in kKnownFaults.
 // The test prints how many runs wrote a result, how many a corner refused, and how many of those
-// refusals had the two corner elements crossing each other, so that a trim was there to make.
+// refusals had a trim there to make: the two corner elements crossing each other.
 #include "chain_tools/frm_offset.h"
 #include "chain_tools/offset_state.h"
 #include "host_sim/document_data.h"
