@@ -119,6 +119,7 @@ struct CornerElements {
     Ref<korven::IGeometry> f, s;
     Ref<korven::IGeoPoint> onF, onS;
     Ref<korven::IPoint> farF, farS;
+    Ref<korven::IPoint> nearF, nearS; // F's end and S's start
     int32_t index = 0;
     int32_t own = 0;
 };
@@ -146,6 +147,8 @@ CornerElements TakeCornerElements(const Side &side, int32_t index, int32_t own) 
     e.onS = GetGeoExtremity(e.s, korven::krvCurveExtremityEnd);
     e.farF = GetObjectExtremity(drawnF, korven::krvExtremityStart);
     e.farS = GetObjectExtremity(drawnS, korven::krvExtremityEnd);
+    e.nearF = GetObjectExtremity(drawnF, korven::krvExtremityEnd);
+    e.nearS = GetObjectExtremity(drawnS, korven::krvExtremityStart);
     return e;
 }
 
@@ -270,12 +273,27 @@ std::optional<CornerElements> ChooseCornerElements(const Side &side) {
     }
 }
 
-void ApplyCorner(const Side &side, CornerElements &e, int16_t mode, double value1, double value2) {
+// Whether the pieces join what stays of the chain: piece 0 leaves from where the part before the
+// corner ends (F's far point when it takes F's place, else F's end), and piece 1 arrives where
+// the part after it starts. A chamfer by angle that falls back on its line misses that where the
+// line meets the other element only behind its own start.
+bool PiecesJoin(const Pieces &pieces, const CornerElements &e, bool replacesF, bool replacesS) {
+    return DistanceToPoint(GetGeoExtremity(pieces[0], korven::krvCurveExtremityStart),
+                           replacesF ? e.farF : e.nearF) < kOffsetMinSize &&
+           DistanceToPoint(GetGeoExtremity(pieces[1], korven::krvCurveExtremityEnd),
+                           replacesS ? e.farS : e.nearS) < kOffsetMinSize;
+}
+
+// The corner built into the working chain; False, with nothing changed, when its pieces would
+// leave a gap.
+bool ApplyCorner(const Side &side, CornerElements &e, int16_t mode, double value1, double value2) {
     const Pieces pieces = CornerPieces(side, e, mode, value1, value2);
     if (pieces.size() < 3)
         korven::raiseError(korven::kErrSubscriptOutOfRange);
     const bool replacesF = Replaces(pieces[0], korven::krvCurveExtremityStart, e.f, e.farF);
     const bool replacesS = Replaces(pieces[1], korven::krvCurveExtremityEnd, e.s, e.farS);
+    if (!PiecesJoin(pieces, e, replacesF, replacesS))
+        return false;
 
     DeleteWorkingChain(side.kept);
     DeleteWorkingChain(modOffset.gOffsetChain);
@@ -318,6 +336,7 @@ void ApplyCorner(const Side &side, CornerElements &e, int16_t mode, double value
         SnapshotOffsetChain();
         gSnapshotCornerElements = made;
     }
+    return true;
 }
 
 } // namespace
@@ -346,7 +365,8 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
         auto e = ChooseCornerElements(side);
         if (!e)
             return false;
-        ApplyCorner(side, *e, mode, value1, value2);
+        if (!ApplyCorner(side, *e, mode, value1, value2))
+            return false;
     } catch (const korven::HostError &) {
         // The host's words name its own members; the wizard says what the user can change.
         ResetCorner(which);

@@ -198,6 +198,20 @@ TEST_F(OffsetCorners, ChamferByAngleFallsBackToALineAtTheAngle) {
     EXPECT_EQ(describe(modOffset.gOffsetAfterKept), "none");
 }
 
+// The fallback's line from the end element's start at 30 degrees meets the stretch's line only
+// behind its own start, at (8, 8.845): the pieces would leave a gap of the line's length before
+// the end element, so the corner is refused and the chain stays as its source has it.
+TEST_F(OffsetCorners, AFallbackLineThatMeetsTheStretchBehindItsStartIsRefused) {
+    offsetDone();
+    startCorner();
+    olvek::ShowEndCorner();
+    host->core().failOn("IGeometryUtility.ChamferAngle", hostsim::kErrHostFail, "cannot");
+    EXPECT_FALSE(olvek::EndChamferAngle(1, 30));
+    EXPECT_FALSE(olvek::CornerBeyondElement());
+    EXPECT_EQ(describe(modOffset.gOffsetChain), "(0,0)>(8,0) (8,0)>(8,8)");
+    EXPECT_EQ(describe(modOffset.gOffsetAfterKept), "none");
+}
+
 // On the start side the line starts at the before-part's end and takes its place: from (10,0)
 // at 135 degrees it meets the stretch at its start.
 TEST_F(OffsetCorners, StartChamferByAngleFallsBackBeforeTheStretch) {
