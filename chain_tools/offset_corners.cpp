@@ -231,8 +231,7 @@ std::optional<TrimReach> ReachOfTrim(const Side &side, const CornerElements &e) 
     return side.start() ? TrimReach{f, s} : TrimReach{s, f};
 }
 
-enum class Refusal { None, BeyondElement, BeyondStretch };
-Refusal gCornerRefusal = Refusal::None;
+bool gCornerBeyondElement = false;
 
 // How many elements at the front of the snapshot the start corner made (its pieces or its
 // connecting segment): the end corner may drop offset elements from the snapshot's end, never
@@ -258,16 +257,14 @@ std::optional<CornerElements> ChooseCornerElements(const Side &side) {
             return e;
         if (!reach->neighbour) {
             if (index == beyond || beyond < 1 || beyond > CountOf(side.part)) {
-                gCornerRefusal = Refusal::BeyondElement;
+                gCornerBeyondElement = true;
                 return std::nullopt;
             }
             index = beyond;
         }
         if (!reach->own) {
-            if (own == lastOwn) {
-                gCornerRefusal = Refusal::BeyondStretch;
+            if (own == lastOwn)
                 return std::nullopt;
-            }
             own += step;
         }
     }
@@ -354,12 +351,12 @@ void ResetCorner(CornerSide which) {
 }
 
 bool CornerBeyondElement() {
-    return gCornerRefusal == Refusal::BeyondElement;
+    return gCornerBeyondElement;
 }
 
 bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
     const Side side = SideOf(which);
-    gCornerRefusal = Refusal::None;
+    gCornerBeyondElement = false;
     ResetCorner(which);
     try {
         auto e = ChooseCornerElements(side);

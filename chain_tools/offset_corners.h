@@ -31,7 +31,10 @@ inline constexpr double kChamferAuxLength = 1000;
 // One routine per side, the side given. The named twins below call them.
 //
 // BuildCorner: the corner of that kind (value2 is the chamfer angle in degrees); False, with
-// the working chain back as its source left it, when the host cannot build it. ConnectCorner:
+// the working chain back as its source left it, when the host cannot build it, its pieces would
+// leave a gap, or the corner lies beyond every element of the offset stretch. A corner at or
+// beyond the far end of the stretch's own first (at the end: last) element is made with the
+// next one. ConnectCorner:
 // a straight segment between the two open ends; False when the two elements meet. ShowCorner:
 // opens the side: the working chain from its source and yellow markers on the two elements
 // that meet. ChangeCornerElement: the user picks another element of the side's part to meet
