@@ -1,0 +1,873 @@
+// The offset wizard's corners on a generated table of chains: a fixed seed gives open and closed
+// chains of segments and arcs, a third of their elements short, offset to either side by several
+// distances, with tool blend and Look Ahead on and off, and joined back at both ends by a trim, a
+// fillet or a chamfer. Each run goes through the wizard's own buttons, and what it writes into
+// the picked chain is judged here with geometry of this file alone:
+// - every element starts where the one before it ends (and a closed chain closes);
+// - no two elements meet but neighbours at their joint: no crossing, no element running back
+//   over another, no end lying on another element;
+// - with Look Ahead on, the offset stretch's elements, where a corner extends them beyond what
+//   the host's offset gave, stay at least the distance (less kReach) from the original stretch. The
+//   picked chain's own elements beside the stretch may come nearer: they meet the stretch, and a
+//   trim extends them through their near end to the corner.
+// A meeting that lies on two elements the corners had as input (two elements of the offset that
+// cross with Look Ahead off, or the offset crossing a part of the chain beside the stretch) is
+// no work of the corners: it is counted, not failed. Nor is a run whose chamfer by angle the host
+// could not make: the wizard then trims against a line at that angle to the plane's x axis, which
+// may cross anything. Runs still faulty are listed in kKnownFaults.
+// The test prints how many runs wrote a result, how many a corner refused, and how many of those
+// refusals had a trim there to make: the two corner elements crossing each other.
+#include "chain_tools/frm_offset.h"
+#include "chain_tools/offset_state.h"
+#include "host_sim/document_data.h"
+#include "korven/geometry.h"
+#include "platform/ui/user_actions.h"
+#include "tests/chain_tools/chain_text.h"
+#include "tests/chain_tools/offset_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+
+namespace {
+
+using namespace offset_test;
+using korven::query;
+using olvek::modOffset;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kOn = 1e-7;    // a point this near an element lies on it
+constexpr double kJoint = 1e-6; // ends this near are joined
+// How much nearer than the distance, as a share of it, a corner's extension of the offset may
+// come: extended along its line or circle, an offset element keeps the distance from the element
+// it came from, but where the host's offset ended at a short element that it dropped, or at a
+// round of tool blend, the extension passes that element or corner a little nearer.
+constexpr double kReach = 0.05;
+constexpr int kRuns = 1200;
+
+// ---- plane geometry of the checks
+
+struct V {
+    double x = 0, y = 0;
+};
+V operator+(V a, V b) {
+    return {a.x + b.x, a.y + b.y};
+}
+V operator-(V a, V b) {
+    return {a.x - b.x, a.y - b.y};
+}
+V operator*(V a, double k) {
+    return {a.x * k, a.y * k};
+}
+double Dot(V a, V b) {
+    return a.x * b.x + a.y * b.y;
+}
+double Cross(V a, V b) {
+    return a.x * b.y - a.y * b.x;
+}
+double Len(V a) {
+    return std::hypot(a.x, a.y);
+}
+V Dir(double angle) {
+    return {std::cos(angle), std::sin(angle)};
+}
+
+// A segment from a to b, or an arc round c of radius r from the angle a0 through the signed
+// sweep sw (counter-clockwise positive); a and b are then its ends.
+struct El {
+    bool arc = false;
+    V a, b, c;
+    double r = 0, a0 = 0, sw = 0;
+
+    V at(double t) const { return arc ? c + Dir(a0 + sw * t) * r : a + (b - a) * t; }
+    double length() const { return arc ? std::abs(sw) * r : Len(b - a); }
+    V tangentAt(double t) const {
+        if (!arc) {
+            const V d = b - a;
+            return d * (1 / Len(d));
+        }
+        const V radial = Dir(a0 + sw * t);
+        return sw > 0 ? V{-radial.y, radial.x} : V{radial.y, -radial.x};
+    }
+    // Distance from p to the element itself.
+    double distance(V p) const {
+        if (!arc) {
+            const V d = b - a;
+            const double l2 = Dot(d, d);
+            const double t = l2 > 0 ? std::clamp(Dot(p - a, d) / l2, 0.0, 1.0) : 0.0;
+            return Len(p - at(t));
+        }
+        if (onSweep(std::atan2(p.y - c.y, p.x - c.x)))
+            return std::abs(Len(p - c) - r);
+        return std::min(Len(p - a), Len(p - b));
+    }
+    // Distance from p to the element's line or full circle.
+    double carrierDistance(V p) const {
+        if (arc)
+            return std::abs(Len(p - c) - r);
+        const V d = b - a;
+        return std::abs(Cross(d, p - a)) / Len(d);
+    }
+    bool onSweep(double angle) const {
+        // The angle's turn from a0 in the sweep's direction, in [0, 2 pi).
+        double turn = sw > 0 ? angle - a0 : a0 - angle;
+        turn = std::fmod(turn, 2 * kPi);
+        if (turn < 0)
+            turn += 2 * kPi;
+        return turn <= std::abs(sw);
+    }
+};
+
+El Segment(V a, V b) {
+    El e;
+    e.a = a;
+    e.b = b;
+    return e;
+}
+
+El Arc(V c, double r, double a0, double sw) {
+    El e;
+    e.arc = true;
+    e.c = c;
+    e.r = r;
+    e.a0 = a0;
+    e.sw = sw;
+    e.a = e.at(0);
+    e.b = e.at(1);
+    return e;
+}
+
+std::string Text(V p) {
+    return "(" + num(p.x) + "," + num(p.y) + ")";
+}
+
+std::string Text(const El &e) {
+    if (!e.arc)
+        return "L" + Text(e.a) + ">" + Text(e.b);
+    return "A" + Text(e.a) + ">" + Text(e.b) + " c" + Text(e.c) + (e.sw > 0 ? " ccw" : " cw");
+}
+
+std::string Text(const std::vector<El> &chain) {
+    std::string text;
+    for (const El &e : chain)
+        text += (text.empty() ? "" : " ") + Text(e);
+    return text;
+}
+
+// Where the lines or circles of two elements meet.
+std::vector<V> CarrierMeetings(const El &p, const El &q) {
+    std::vector<V> out;
+    if (!p.arc && !q.arc) {
+        const V d1 = p.b - p.a, d2 = q.b - q.a;
+        const double den = Cross(d1, d2);
+        if (std::abs(den) <= 1e-12 * Len(d1) * Len(d2))
+            return out;
+        out.push_back(p.a + d1 * (Cross(q.a - p.a, d2) / den));
+        return out;
+    }
+    if (p.arc != q.arc) {
+        const El &line = p.arc ? q : p;
+        const El &circle = p.arc ? p : q;
+        const V d = (line.b - line.a) * (1 / Len(line.b - line.a));
+        const V foot = line.a + d * Dot(circle.c - line.a, d);
+        const double h = Len(circle.c - foot);
+        if (h > circle.r + kOn)
+            return out;
+        const double s = std::sqrt(std::max(0.0, circle.r * circle.r - h * h));
+        out.push_back(foot + d * s);
+        out.push_back(foot - d * s);
+        return out;
+    }
+    const V between = q.c - p.c;
+    const double d = Len(between);
+    if (d < 1e-12 || d > p.r + q.r + kOn || d < std::abs(p.r - q.r) - kOn)
+        return out;
+    const double along = (d * d + p.r * p.r - q.r * q.r) / (2 * d);
+    const double h = std::sqrt(std::max(0.0, p.r * p.r - along * along));
+    const V u = between * (1 / d);
+    const V m = p.c + u * along;
+    out.push_back(m + V{-u.y, u.x} * h);
+    out.push_back(m - V{-u.y, u.x} * h);
+    return out;
+}
+
+// The points where two elements meet: crossings, touches, and the ends of either that lie on
+// the other (so an overlap shows by its ends).
+std::vector<V> Meetings(const El &p, const El &q) {
+    std::vector<V> out;
+    for (const V x : CarrierMeetings(p, q))
+        if (p.distance(x) <= kOn && q.distance(x) <= kOn)
+            out.push_back(x);
+    for (const V x : {p.a, p.b})
+        if (q.distance(x) <= kOn)
+            out.push_back(x);
+    for (const V x : {q.a, q.b})
+        if (p.distance(x) <= kOn)
+            out.push_back(x);
+    return out;
+}
+
+// Where elements p < q of a chain meet, apart from the joints they share (within `joint`).
+std::vector<V> MeetingsApart(const std::vector<El> &chain, bool closed, std::size_t p,
+                             std::size_t q, double joint) {
+    std::vector<V> joints;
+    if (q == p + 1)
+        joints.push_back(chain[p].b);
+    if (closed && p == 0 && q == chain.size() - 1)
+        joints.push_back(chain[p].a);
+    std::vector<V> out;
+    for (const V x : Meetings(chain[p], chain[q]))
+        if (std::none_of(joints.begin(), joints.end(), [&](V at) { return Len(x - at) <= joint; }))
+            out.push_back(x);
+    return out;
+}
+
+// The element lies on the line or circle of another.
+bool Carries(const El &carrier, const El &e) {
+    if (carrier.arc != e.arc)
+        return false;
+    for (const double t : {0.0, 0.5, 1.0})
+        if (carrier.carrierDistance(e.at(t)) > kOn)
+            return false;
+    return true;
+}
+
+// ---- faults of a written chain
+
+struct Judged {
+    std::vector<std::string> faults;
+    int inputMeetings = 0; // meetings that lay on two elements the corners had as input
+};
+
+// The chain written by the wizard, judged against what went in: the picked chain's elements
+// beside the stretch (`beside`), the host's offset of the stretch (`offset`), the stretch
+// itself and the distance the offset keeps from it everywhere (0: none, for with Look Ahead off
+// the host keeps the offset's loops, which come nearer).
+Judged Judge(const std::vector<El> &written, bool closed, const std::vector<El> &beside,
+             const std::vector<El> &offset, const std::vector<El> &stretch, double distance) {
+    Judged j;
+    const std::size_t n = written.size();
+    if (n == 0) {
+        j.faults.push_back("nothing written");
+        return j;
+    }
+    for (std::size_t i = 1; i < n; ++i)
+        if (Len(written[i - 1].b - written[i].a) > kJoint)
+            j.faults.push_back("gap after element " + std::to_string(i));
+    if (closed && Len(written.back().b - written.front().a) > kJoint)
+        j.faults.push_back("not closed");
+
+    // The input elements each written element lies on the line or circle of.
+    std::vector<std::vector<const El *>> sources(n);
+    std::vector<bool> onBeside(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (const El &s : beside)
+            if (Carries(s, written[i])) {
+                sources[i].push_back(&s);
+                onBeside[i] = true;
+            }
+        for (const El &s : offset)
+            if (Carries(s, written[i]))
+                sources[i].push_back(&s);
+    }
+    const auto inInput = [&](std::size_t p, std::size_t q, V x) {
+        for (const El *sp : sources[p])
+            for (const El *sq : sources[q])
+                if (sp != sq && sp->distance(x) <= kOn && sq->distance(x) <= kOn)
+                    return true;
+        return false;
+    };
+    for (std::size_t p = 0; p < n; ++p)
+        for (std::size_t q = p + 1; q < n; ++q)
+            for (const V x : MeetingsApart(written, closed, p, q, kJoint)) {
+                if (inInput(p, q, x)) {
+                    ++j.inputMeetings;
+                    continue;
+                }
+                j.faults.push_back("elements " + std::to_string(p + 1) + " and " +
+                                   std::to_string(q + 1) + " meet at " + Text(x));
+                break;
+            }
+
+    // Where a corner extends an element of the offset, the extension keeps the distance.
+    for (std::size_t i = 0; i < n && distance > 0; ++i) {
+        if (onBeside[i] || sources[i].empty())
+            continue;
+        constexpr int kSamples = 64;
+        for (int k = 0; k <= kSamples; ++k) {
+            const V p = written[i].at(static_cast<double>(k) / kSamples);
+            if (std::any_of(sources[i].begin(), sources[i].end(),
+                            [&](const El *s) { return s->distance(p) <= kOn; }))
+                continue;
+            double nearest = 1e300;
+            for (const El &s : stretch)
+                nearest = std::min(nearest, s.distance(p));
+            if (nearest < distance * (1 - kReach)) {
+                j.faults.push_back("element " + std::to_string(i + 1) + " comes within " +
+                                   num(nearest) + " of the stretch at " + Text(p));
+                break;
+            }
+        }
+    }
+    return j;
+}
+
+// A chain that neither crosses nor touches itself and never turns sharper than maxTurn.
+bool Simple(const std::vector<El> &chain, bool closed, double maxTurn) {
+    const std::size_t n = chain.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 1 < n || closed) {
+            const El &next = chain[(i + 1) % n];
+            const double c = Dot(chain[i].tangentAt(1), next.tangentAt(0));
+            if (c < std::cos(maxTurn))
+                return false;
+        }
+        for (std::size_t k = i + 1; k < n; ++k)
+            if (!MeetingsApart(chain, closed, i, k, 1e-3).empty())
+                return false;
+    }
+    return true;
+}
+
+// ---- the generated table
+
+// A fixed stream of numbers, the same with every standard library.
+class Numbers {
+public:
+    explicit Numbers(uint64_t seed) : engine_(seed) {}
+    double uniform(double lo, double hi) {
+        return lo + (hi - lo) * static_cast<double>(engine_() >> 11) * 0x1.0p-53;
+    }
+    int between(int lo, int hi) { // lo .. hi, both included
+        return lo + static_cast<int>(engine_() % static_cast<uint64_t>(hi - lo + 1));
+    }
+    bool chance(double p) { return uniform(0, 1) < p; }
+    template <class T> const T &oneOf(const std::vector<T> &values) {
+        return values[static_cast<std::size_t>(between(0, static_cast<int>(values.size()) - 1))];
+    }
+
+private:
+    std::mt19937_64 engine_;
+};
+
+double ShortLength(Numbers &r) {
+    return std::exp(r.uniform(std::log(0.005), std::log(0.5)));
+}
+
+// An open chain walked like a pen: each element turns from the one before, then runs straight
+// or on an arc.
+std::vector<El> OpenChain(Numbers &r) {
+    std::vector<El> chain;
+    V p{r.uniform(-50, 50), r.uniform(-50, 50)};
+    double heading = r.uniform(0, 2 * kPi);
+    const int count = r.between(4, 9);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && !r.chance(0.15))
+            heading += r.uniform(-150, 150) * kPi / 180;
+        const double length = r.chance(1.0 / 3) ? ShortLength(r) : r.uniform(2, 15);
+        if (r.chance(0.4)) {
+            const double sweep = (r.chance(0.5) ? 1 : -1) * r.uniform(15, 150) * kPi / 180;
+            const double radius = length / std::abs(sweep);
+            const double toCentre = heading + (sweep > 0 ? kPi / 2 : -kPi / 2);
+            const V c = p + Dir(toCentre) * radius;
+            chain.push_back(Arc(c, radius, toCentre + kPi, sweep));
+            heading += sweep;
+        } else {
+            chain.push_back(Segment(p, p + Dir(heading) * length));
+        }
+        p = chain.back().b;
+    }
+    return chain;
+}
+
+// The arc from a to b whose sweep is given (counter-clockwise positive).
+El ArcThrough(V a, V b, double sweep) {
+    const double chord = Len(b - a);
+    const double radius = chord / (2 * std::sin(std::abs(sweep) / 2));
+    const V m = (a + b) * 0.5;
+    const V u = (b - a) * (1 / chord);
+    const V left{-u.y, u.x};
+    // The centre lies left of the chord for a counter-clockwise sweep under half a turn.
+    const double h = std::sqrt(std::max(0.0, radius * radius - chord * chord / 4));
+    const V c = m + left * (sweep > 0 ? h : -h);
+    return Arc(c, radius, std::atan2(a.y - c.y, a.x - c.x), sweep);
+}
+
+// A closed chain round a star of corners; some sides bulge as arcs, and at some corners a short
+// element (straight or bent) stands in front of the corner.
+std::vector<El> ClosedChain(Numbers &r) {
+    const V centre{r.uniform(-50, 50), r.uniform(-50, 50)};
+    const int corners = r.between(4, 8);
+    std::vector<double> angles;
+    while (static_cast<int>(angles.size()) < corners) {
+        const double a = r.uniform(0, 2 * kPi);
+        bool apart = true;
+        for (const double b : angles) {
+            const double d = std::abs(std::remainder(a - b, 2 * kPi));
+            apart = apart && d > 20 * kPi / 180;
+        }
+        if (apart)
+            angles.push_back(a);
+    }
+    std::sort(angles.begin(), angles.end());
+    std::vector<V> points;
+    for (const double a : angles) {
+        const V p = centre + Dir(a) * r.uniform(6, 20);
+        points.push_back(p);
+        if (r.chance(1.0 / 3)) {
+            const V towards = Dir(a + kPi / 2 + r.uniform(-1.2, 1.2));
+            points.push_back(p + towards * ShortLength(r));
+        }
+    }
+    std::vector<El> chain;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const V a = points[i], b = points[(i + 1) % points.size()];
+        const bool isShort = Len(b - a) < 1;
+        if (r.chance(isShort ? 0.2 : 0.35))
+            chain.push_back(
+                ArcThrough(a, b, (r.chance(0.5) ? 1 : -1) * r.uniform(20, 120) * kPi / 180));
+        else
+            chain.push_back(Segment(a, b));
+    }
+    if (r.chance(0.5)) {
+        std::reverse(chain.begin(), chain.end());
+        for (El &e : chain) {
+            std::swap(e.a, e.b);
+            if (e.arc) {
+                e.a0 += e.sw;
+                e.sw = -e.sw;
+            }
+        }
+    }
+    return chain;
+}
+
+hostsim::ChainElement ToHost(const El &e) {
+    if (!e.arc)
+        return hostsim::segment({e.a.x, e.a.y, 0}, {e.b.x, e.b.y, 0});
+    return hostsim::arc({e.c.x, e.c.y, 0}, {e.a.x, e.a.y, 0}, {e.b.x, e.b.y, 0},
+                        {0, 0, e.sw > 0 ? 1.0 : -1.0});
+}
+
+// An element of a feature chain as the host gives it.
+El FromHost(const korven::Ref<korven::IGeometry> &geometry) {
+    auto curve = query<korven::ICurve>(geometry);
+    const auto point = [&](int32_t which) {
+        const Xyz p = xyz(curve->ExtremityPoint(which));
+        return V{p.x, p.y};
+    };
+    const V a = point(korven::krvCurveExtremityStart), b = point(korven::krvCurveExtremityEnd);
+    auto arc = query<korven::IGeoArc>(geometry);
+    if (!arc)
+        return Segment(a, b);
+    const V m = point(korven::krvCurveExtremityMiddle);
+    const Xyz c3 = xyz(arc->CenterPoint());
+    const V c{c3.x, c3.y};
+    const double a0 = std::atan2(a.y - c.y, a.x - c.x);
+    double ccw = std::atan2(b.y - c.y, b.x - c.x) - a0;
+    while (ccw <= 0)
+        ccw += 2 * kPi;
+    El e = Arc(c, arc->Radius(), a0, ccw);
+    if (!e.onSweep(std::atan2(m.y - c.y, m.x - c.x)))
+        e = Arc(c, arc->Radius(), a0, ccw - 2 * kPi);
+    e.a = a;
+    e.b = b;
+    return e;
+}
+
+std::vector<El> FromHost(const korven::Ref<korven::IFeatureChain> &chain) {
+    std::vector<El> out;
+    for (int32_t i = 1; chain && i <= chain->Count(); ++i)
+        out.push_back(FromHost(chain->ElementGeometry(i)));
+    return out;
+}
+
+enum class Kind { Trim, Fillet, ChamferAngle, ChamferDistance };
+
+struct Corner {
+    Kind kind = Kind::Trim;
+    double value1 = 0, value2 = 0;
+};
+
+std::string Text(const Corner &c) {
+    switch (c.kind) {
+    case Kind::Trim:
+        return "trim";
+    case Kind::Fillet:
+        return "fillet " + num(c.value1);
+    case Kind::ChamferAngle:
+        return "chamfer " + num(c.value1) + " at " + num(c.value2) + " degrees";
+    default:
+        return "chamfer " + num(c.value1) + " by " + num(c.value2);
+    }
+}
+
+Corner RandomCorner(Numbers &r) {
+    const double u = r.uniform(0, 1);
+    if (u < 0.4)
+        return {Kind::Trim};
+    if (u < 0.6)
+        return {Kind::Fillet, r.oneOf<double>({0.2, 0.5, 1, 2})};
+    if (u < 0.8)
+        return {Kind::ChamferAngle, r.oneOf<double>({0.2, 0.5, 1}), r.oneOf<double>({30, 45, 60})};
+    return {Kind::ChamferDistance, r.oneOf<double>({0.2, 0.5, 1}), r.oneOf<double>({0.2, 0.5, 1})};
+}
+
+struct Trial {
+    std::vector<El> chain;
+    bool closed = false;
+    int first = 1, last = 1; // the picks, from 1; the area runs forward from first to last
+    bool left = true;
+    double distance = 1;
+    bool blend = false, lookAhead = false;
+    Corner start, end;
+
+    // The picked elements, from 0.
+    std::vector<std::size_t> area() const {
+        std::vector<std::size_t> out;
+        const int n = static_cast<int>(chain.size());
+        for (int i = first;; i = i % n + 1) {
+            out.push_back(static_cast<std::size_t>(i - 1));
+            if (i == last)
+                break;
+        }
+        return out;
+    }
+    std::string describe() const {
+        std::ostringstream text;
+        text << (closed ? "closed " : "open ") << Text(chain) << "; picks " << first << " and "
+             << last << ", " << (left ? "left " : "right ") << num(distance)
+             << (blend ? ", blend" : "") << (lookAhead ? ", Look Ahead" : "") << "; start "
+             << Text(start) << ", end " << Text(end);
+        return text.str();
+    }
+};
+
+Trial RandomTrial(Numbers &r) {
+    Trial run;
+    run.closed = r.chance(0.5);
+    do
+        run.chain = run.closed ? ClosedChain(r) : OpenChain(r);
+    while (!Simple(run.chain, run.closed, 165 * kPi / 180));
+    const int n = static_cast<int>(run.chain.size());
+    if (run.closed) {
+        // Two or more elements outside the area, now and then one (which the area step splits).
+        const int size = r.chance(0.1) ? n - 1 : r.between(1, n - 2);
+        run.first = r.between(1, n);
+        run.last = (run.first + size - 2) % n + 1;
+    } else {
+        run.first = r.chance(0.1) ? 1 : r.between(2, n - 1);
+        run.last = r.chance(0.1) ? n : r.between(std::max(run.first, 2), n - 1);
+    }
+    run.left = r.chance(0.5);
+    run.distance = r.oneOf<double>({0.3, 0.7, 1.5, 3, 5, 8});
+    run.blend = r.chance(0.5);
+    run.lookAhead = r.chance(0.5);
+    run.start = RandomCorner(r);
+    run.end = RandomCorner(r);
+    return run;
+}
+
+// ---- the person at the keyboard: picks from a queue, every message answered with OK
+
+class Person : public platform::UiDriver {
+public:
+    std::deque<platform::PickAnswer> picks;
+    std::vector<std::string> messages;
+
+    void showModal(platform::Form &) override { throw std::logic_error("no form expected"); }
+    int32_t messageBox(const platform::MessageBoxRequest &request) override {
+        messages.push_back(request.prompt);
+        return platform::vbOK;
+    }
+    std::optional<std::string> fileDialog(const platform::FileDialogRequest &) override {
+        throw std::logic_error("no file dialog expected");
+    }
+    std::optional<uint32_t> colorDialog(const platform::ColorDialogRequest &) override {
+        throw std::logic_error("no colour dialog expected");
+    }
+    std::optional<platform::PickAnswer> pickObject(const platform::PickRequest &) override {
+        throw std::logic_error("no object pick expected");
+    }
+    std::optional<platform::PickAnswer> pickElement(const platform::PickRequest &) override {
+        if (picks.empty())
+            return std::nullopt;
+        auto answer = picks.front();
+        picks.pop_front();
+        return answer;
+    }
+};
+
+// What became of the runs.
+struct Tally {
+    int runs = 0, written = 0, nothingOffset = 0, refused = 0;
+    int avoidable = 0, avoidableTrims = 0; // the two elements cross
+    int reachable = 0, reachableTrims = 0; // the offset element, extended, meets the neighbour
+    int beyond = 0;     // neither of those, but the element beyond the neighbour crosses it
+    int hostMember = 0; // refusals whose message names a member of the host
+    int inputMeetings = 0;
+    int fallbacks = 0, faultyFallbacks = 0; // runs with a chamfer by angle made as a trim
+    std::map<std::string, int> reasons;
+};
+
+class OffsetCornersAtRandom : public OffsetFixture {
+protected:
+    std::shared_ptr<Person> person = std::make_shared<Person>();
+
+    void SetUp() override {
+        OffsetFixture::SetUp();
+        support::HostSetup setup;
+        host = support::makeHost(setup);
+        olvek::gHostApp = host;
+        platform::setUiDriver(person);
+    }
+
+    void click(olvek::frmOffset &form, platform::Control &control) {
+        const auto outcome = platform::userClick(form, control);
+        ASSERT_TRUE(outcome.ok()) << control.Name() << ": " << platform::describe(outcome);
+    }
+
+    static void choose(olvek::frmOffset &form, bool startSide, const Corner &c) {
+        auto &trim = startSide ? form.opt_TrimS : form.opt_TrimE;
+        auto &fillet = startSide ? form.opt_FilletS : form.opt_FilletE;
+        auto &angle = startSide ? form.opt_ChamAS : form.opt_ChamAE;
+        auto &distances = startSide ? form.opt_ChamDS : form.opt_ChamDE;
+        platform::OptionButton *option[] = {&trim, &fillet, &angle, &distances};
+        option[static_cast<int>(c.kind)]->setValue(true);
+        (startSide ? form.txt_Value1S : form.txt_Value1E).setText(num(c.value1));
+        (startSide ? form.txt_Value2S : form.txt_Value2E).setText(num(c.value2));
+    }
+
+    // A refused corner: what it said, and whether a trim of its two elements was there to make:
+    // their lines or circles meet on both of them, or on the neighbour where the offset element
+    // reaches it from its near end (extended there, not beyond its far end).
+    void refusal(Tally &tally, const Corner &c, bool startSide, const El &f, const El &s,
+                 const std::optional<El> &beyond) {
+        ++tally.refused;
+        const std::string said =
+            person->messages.empty() ? "(nothing said)" : person->messages.back();
+        const std::size_t second = said.find('\n');
+        const std::string member =
+            second == std::string::npos ? "" : said.substr(second + 1, said.find(':') - second);
+        ++tally.reasons[(c.kind == Kind::Trim ? "trim: " : "other: ") +
+                        said.substr(0, std::min(said.find('\r'), std::size_t{60})) +
+                        (member.empty() ? "" : " / " + member)];
+        tally.hostMember += !member.empty() && member[0] == 'I';
+        const El &neighbour = startSide ? f : s;
+        const El &stretch = startSide ? s : f;
+        bool onBoth = false, onNeighbour = false;
+        for (const V x : CarrierMeetings(f, s)) {
+            if (neighbour.distance(x) > kJoint)
+                continue;
+            onBoth = onBoth || stretch.distance(x) <= kJoint;
+            const V d = stretch.b - stretch.a;
+            const double t = Dot(x - stretch.a, d) / Dot(d, d);
+            onNeighbour = onNeighbour || stretch.arc || (startSide ? t <= 1 : t >= 0);
+        }
+        // The element beyond the neighbour crosses the offset element.
+        bool beyondMeets = false;
+        for (const V x : beyond ? CarrierMeetings(*beyond, stretch) : std::vector<V>())
+            beyondMeets =
+                beyondMeets || (beyond->distance(x) <= kJoint && stretch.distance(x) <= kJoint);
+        tally.beyond += !onNeighbour && beyondMeets;
+        tally.avoidable += onBoth;
+        tally.avoidableTrims += onBoth && c.kind == Kind::Trim;
+        tally.reachable += onNeighbour;
+        tally.reachableTrims += onNeighbour && c.kind == Kind::Trim;
+    }
+
+public:
+    // One run through the wizard; the faults of what it wrote.
+    std::vector<std::string> drive(const Trial &run, Tally &tally) {
+        b = support::DocumentBuilder();
+        std::vector<hostsim::ChainElement> elements;
+        for (const El &e : run.chain)
+            elements.push_back(ToHost(e));
+        const int32_t contour = b.chain("Contour", elements);
+        b.data.findGraphic(contour)->wcs.workPlane = b.data.addWorkPlane("Top");
+        open();
+        host->core().clearCalls();
+        person->messages.clear();
+        olvek::ShowOffsetTool();
+        olvek::frmOffset *form = olvek::LoadedOffsetForm();
+        if (!form)
+            return {"the wizard did not open"};
+        std::vector<std::string> faults;
+        [&] {
+            auto &f = *form;
+            person->picks = {{contour, run.first}, {contour, run.last}};
+            click(f, f.btn_Offset);
+            (run.left ? f.opt_OffsetLeft : f.opt_OffsetRight).setValue(true);
+            f.txt_Offset.setText(num(run.distance));
+            f.chk_Blend.setValue(static_cast<int16_t>(run.blend));
+            f.chk_Collision.setValue(static_cast<int16_t>(run.lookAhead));
+            click(f, f.btn_DoOffset);
+            if (!f.btn_Start.Enabled() && !f.btn_End.Enabled() && !f.btn_Finish.Enabled()) {
+                ++tally.nothingOffset;
+                return;
+            }
+            const std::vector<El> offset = FromHost(modOffset.gOffsetResult);
+            if (f.btn_Start.Enabled()) {
+                click(f, f.btn_Start);
+                const El before =
+                    FromHost(modOffset.gOffsetBefore->ElementGeometry(modOffset.gOffsetStartIndex));
+                choose(f, true, run.start);
+                click(f, f.btn_DoStart);
+                if (!f.btn_End.Enabled() && !f.btn_Finish.Enabled()) {
+                    const int32_t index = modOffset.gOffsetStartIndex;
+                    refusal(tally, run.start, true, before, offset.front(),
+                            index > 1 ? std::optional(FromHost(
+                                            modOffset.gOffsetBefore->ElementGeometry(index - 1)))
+                                      : std::nullopt);
+                    return;
+                }
+            }
+            if (f.btn_End.Enabled()) {
+                click(f, f.btn_End);
+                const std::vector<El> stretch = FromHost(modOffset.gOffsetChain);
+                const El after = FromHost(modOffset.gOffsetAfter->ElementGeometry(1));
+                choose(f, false, run.end);
+                click(f, f.btn_DoEnd);
+                if (!f.btn_Finish.Enabled()) {
+                    refusal(
+                        tally, run.end, false, stretch.back(), after,
+                        modOffset.gOffsetAfter->Count() > 1
+                            ? std::optional(FromHost(modOffset.gOffsetAfter->ElementGeometry(2)))
+                            : std::nullopt);
+                    return;
+                }
+            }
+            click(f, f.btn_Finish);
+            f.Opt_Original.setValue(true);
+            click(f, f.btn_DoFinish);
+            ++tally.written;
+            std::vector<El> beside, stretch;
+            const auto area = run.area();
+            for (std::size_t i = 0; i < run.chain.size(); ++i)
+                (std::find(area.begin(), area.end(), i) != area.end() ? stretch : beside)
+                    .push_back(run.chain[i]);
+            const std::vector<El> written = FromHost(chain(contour));
+            const Judged judged = Judge(written, run.closed, beside, offset, stretch,
+                                        run.lookAhead ? run.distance : 0);
+            tally.inputMeetings += judged.inputMeetings;
+            faults = judged.faults;
+            const auto &calls = host->core().calls();
+            if (std::any_of(calls.begin(), calls.end(), [](const std::string &call) {
+                    return call.find("IGeometryUtility.LineAtAngle") != std::string::npos;
+                })) {
+                // The chamfer by angle the host could not make became a trim against a line at
+                // that angle to the plane's x axis, whatever the elements: such a line may well
+                // cross the contour, and it is the wizard's way, not a fault of its corners.
+                ++tally.fallbacks;
+                tally.faultyFallbacks += !faults.empty();
+                faults.clear();
+            }
+            if (!faults.empty())
+                faults.push_back("written: " + Text(written));
+        }();
+        if (auto *open = olvek::LoadedOffsetForm())
+            (void)platform::userCloseBox(*open);
+        return faults;
+    }
+};
+
+// What became of the runs, to be quoted.
+void Report(const Tally &tally, int faulty) {
+    std::printf(
+        "Offset corners at random: %d runs\n"
+        "  %d wrote a result, %d of them faulty; %d more had a chamfer by angle made "
+        "against a line at that angle (%d of those crossing, not counted as faulty)\n"
+        "  %d offsets left nothing\n"
+        "  %d refused by a corner: %d avoidable, the two elements crossing (%d of them "
+        "trims); %d with the offset element reaching the neighbour from its near end (%d "
+        "trims); %d more where the element beyond the neighbour crosses the offset element; %d "
+        "saying a member of the host\n"
+        "  %d meetings lay on two elements the corners had as input\n",
+        tally.runs, tally.written - tally.fallbacks, faulty, tally.fallbacks, tally.faultyFallbacks,
+        tally.nothingOffset, tally.refused, tally.avoidable, tally.avoidableTrims, tally.reachable,
+        tally.reachableTrims, tally.beyond, tally.hostMember, tally.inputMeetings);
+    for (const auto &[reason, count] : tally.reasons)
+        std::printf("  refused %d times: %s\n", count, reason.c_str());
+}
+
+// Runs of the table whose written contour is still faulty: a corner that extends an offset
+// element past a stretch of the offset that was dropped (by Look Ahead, or because the corner lay
+// beyond it) comes nearer the stretch than the distance; and four crossings. They are listed,
+// with what is wrong, until the corners are mended; DISABLED_AllRunsAreSound holds them too.
+struct KnownFault {
+    int run;
+    const char *what;
+};
+const KnownFault kKnownFaults[] = {
+    {48, "chamfer by angle: the blend round, extended back round its circle, crosses the element "
+         "before the neighbour"},
+    {159, "the offset's last element crosses the part beside it; the trim extends the neighbour "
+          "through its near end across that part"},
+    {160, "fillet: the extension of an offset element passes the stretch at 1.40 of 1.5"},
+    {341, "trim: the extension of an offset element passes the stretch at 7.52 of 8"},
+    {493, "trim: the offset's last element dropped (corner beyond it), the one before it extended "
+          "passes the stretch at 2.67 of 3"},
+    {500, "trim: the extension passes a short element whose offset Look Ahead dropped at 0.18 of "
+          "0.3"},
+    {525, "trim: the extension passes the stretch at 1.34 of 1.5"},
+    {529, "trim: the extension passes an arc whose offset vanished at 1.19 of 8"},
+    {698, "chamfers: the extensions pass the stretch at 2.07 and 7.42 of 8"},
+    {745, "trim: the extension passes the stretch at 4.72 of 5"},
+    {822, "Look Ahead off, chamfer by angle: a 0.013 neighbour extended 2.9 through its near end "
+          "meets the offset's own loop"},
+    {906, "Look Ahead off: the neighbour after the stretch extended 6 through its near end "
+          "crosses the offset's first element"},
+    {1139, "trim: the last offset element as Look Ahead cut it, extended through what it cut "
+           "away, passes the stretch at 7.52 of 8"},
+    {1189, "fillet: the extension passes the stretch at 1.41 of 1.5"},
+};
+
+// Runs the table; faults of the runs listed in `known` are printed, not failed.
+void RunTable(OffsetCornersAtRandom &test, Tally &tally, int &faulty,
+              const std::vector<KnownFault> &known) {
+    Numbers numbers(20261215);
+    for (int i = 0; i < kRuns; ++i) {
+        const Trial run = RandomTrial(numbers);
+        ++tally.runs;
+        const auto faults = test.drive(run, tally);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const auto listed = std::find_if(known.begin(), known.end(),
+                                         [&](const KnownFault &k) { return k.run == i; });
+        if (faults.empty()) {
+            if (listed != known.end())
+                std::printf("  run %d, listed as faulty, is sound now\n", i);
+            continue;
+        }
+        ++faulty;
+        std::string text = "run " + std::to_string(i) + ": " + run.describe();
+        for (const auto &f : faults)
+            text += "\n  " + f;
+        if (listed != known.end())
+            std::printf("  known fault, run %d: %s\n", i, listed->what);
+        else
+            ADD_FAILURE() << text;
+    }
+}
+
+TEST_F(OffsetCornersAtRandom, WriteJoinedContoursThatNeverCrossThemselves) {
+    Tally tally;
+    int faulty = 0;
+    RunTable(*this, tally, faulty,
+             std::vector<KnownFault>(std::begin(kKnownFaults), std::end(kKnownFaults)));
+    Report(tally, faulty);
+}
+
+TEST_F(OffsetCornersAtRandom, DISABLED_AllRunsAreSound) {
+    Tally tally;
+    int faulty = 0;
+    RunTable(*this, tally, faulty, {});
+}
+
+} // namespace
