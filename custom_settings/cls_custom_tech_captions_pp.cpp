@@ -128,7 +128,9 @@ clsCustomTechCaptionsPP::clsCustomTechCaptionsPP() {
 clsCustomTechCaptionsPP::~clsCustomTechCaptionsPP() = default;
 
 void clsCustomTechCaptionsPP::OnEdit(const korven::Ref<korven::ITechnology> &technology) {
-    if (gVendorMachineSetup)
+    // Of this document, not whatever the last host command found, possibly on another one.
+    vendorSetup_ = IsVendorMachineSetup();
+    if (vendorSetup_)
         return;
     NewCustomSettingCollections();
     TechObj.bind(technology);
@@ -143,7 +145,7 @@ void clsCustomTechCaptionsPP::OnShutdown() {
 
 // After the utility shut down the definitions are gone; the page is left as it stands.
 void clsCustomTechCaptionsPP::OnModify(int32_t number) {
-    if (gVendorMachineSetup || !hasDefinitions())
+    if (vendorSetup_ || !hasDefinitions())
         return;
     if (number == kVariantParameter || number == kPatternParameter)
         DoCaption();

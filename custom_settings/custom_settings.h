@@ -136,6 +136,7 @@ private:
     korven::EventBinding<korven::ITechnology, korven::ITechnologyEvents> TechObj{this};
     std::string CustomCaptionPrefix;
     std::string CustomStrCaptionPrefix;
+    bool vendorSetup_ = false; // the document's machine setup, as the last page opened found it
 };
 
 void ResetCustomSettingsGlobals();

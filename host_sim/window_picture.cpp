@@ -444,6 +444,9 @@ public:
         cairo_text_extents_t size;
         cairo_text_extents(cr_, text.c_str(), &size);
         const auto [atX, atY] = view_.at(at);
+        // Pinned to the frame's edge, the name would tell of an object that is not there.
+        if (atX < 0 || atX > view_.width || atY < 0 || atY > view_.height)
+            return;
         double x = atX; // a lambda below takes it, which a structured binding cannot be for clang
         double y = atY;
         const double mark[2] = {x, y};
@@ -482,6 +485,48 @@ public:
         cairo_set_source_rgb(cr_, c.r, c.g, c.b);
         cairo_fill(cr_);
         last_.reset();
+    }
+
+    // An arrow head halfway along a move, pointing the way the tool goes, in the colour of the
+    // style set; left out where the move is too short in the picture to carry one.
+    void arrowHead(const ChainElement &e) {
+        const std::vector<Xyz> points =
+            e.arc ? arcPoints(e, view_.pixels) : std::vector<Xyz>{e.start, e.end};
+        std::vector<Pixel> line;
+        double total = 0;
+        for (const Xyz &p : points) {
+            line.push_back(view_.at(p));
+            if (line.size() > 1)
+                total += std::hypot(line.back().first - line[line.size() - 2].first,
+                                    line.back().second - line[line.size() - 2].second);
+        }
+        if (total < 3 * kArrowPixels)
+            return;
+        double along = total / 2;
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            const double dx = line[i].first - line[i - 1].first;
+            const double dy = line[i].second - line[i - 1].second;
+            const double l = std::hypot(dx, dy);
+            if (along > l && i + 1 < line.size()) {
+                along -= l;
+                continue;
+            }
+            if (l < 1e-9)
+                return;
+            const double ux = dx / l, uy = dy / l;
+            const double tipX = line[i - 1].first + ux * std::min(along, l);
+            const double tipY = line[i - 1].second + uy * std::min(along, l);
+            const double backX = tipX - ux * kArrowPixels, backY = tipY - uy * kArrowPixels;
+            const double half = kArrowPixels * 0.45;
+            cairo_new_sub_path(cr_);
+            cairo_move_to(cr_, tipX, tipY);
+            cairo_line_to(cr_, backX - uy * half, backY + ux * half);
+            cairo_line_to(cr_, backX + uy * half, backY - ux * half);
+            cairo_close_path(cr_);
+            cairo_fill(cr_);
+            last_.reset();
+            return;
+        }
     }
 
     // A solid's edges in its colour: those in sight in its line weight, those hidden dashed.
@@ -534,6 +579,7 @@ public:
 private:
     static constexpr double kNear = 0.1; // of a colour channel's range
     static constexpr double kLabelPixels = 13;
+    static constexpr double kArrowPixels = 12;
 
     void setBackgroundSource() {
         const Rgb c = rgbOf(settings_.color);
@@ -723,7 +769,7 @@ std::optional<Xyz> namePlace(const GraphicData &g) {
 }
 
 // Each operation's moves, and dashed the rapid move from where one operation ends to where the
-// next one starts, so that the operations' order shows.
+// next one starts, each with an arrow head, so that the operations' order and their way show.
 void drawToolpaths(Painter &painter, const DocumentData &d) {
     std::optional<Xyz> last;
     for (const auto &operation : d.operations) {
@@ -732,14 +778,17 @@ void drawToolpaths(Painter &painter, const DocumentData &d) {
             if (!at)
                 continue;
             if (last && !t.move && length(*at - *last) > geo::kLengthEps) {
+                const ChainElement link = segment(*last, *at);
                 painter.style(kToolpathColor, 1, 1);
-                painter.element(segment(*last, *at));
+                painter.element(link);
                 painter.stroke();
+                painter.arrowHead(link);
             }
             if (t.move) {
                 painter.style(kToolpathColor, 0, 2);
                 painter.element(*t.move);
                 painter.stroke();
+                painter.arrowHead(*t.move);
                 last = t.move->end;
             } else {
                 last = at;

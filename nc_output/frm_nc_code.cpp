@@ -290,6 +290,8 @@ void frmNcCode::DoPostbyNormal(bool usename, const Ref<korven::INcSettings> &NCO
 }
 
 void ShowNcCodeDialog() {
+    if (!HasActiveDocument())
+        return;
     auto form = platform::makeForm<frmNcCode>();
     form->Load();
     form->Show(platform::vbModal);

@@ -54,6 +54,10 @@ void RemoveWorkSheetMenuItem() {
 
 bool PrepareNcOutput() {
     try {
+        // Whatever the last command found, possibly on another document: this output is of the
+        // active one.
+        if (NoteVendorMachineSetup())
+            return true;
         gIndexG200 = std::make_shared<clsIndexG200>();
         gIndexG200->doNCInit();
         gIndexNakamura = std::make_shared<clsIndexNakamura>();

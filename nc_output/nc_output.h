@@ -21,8 +21,10 @@ void ShowNcCodeDialog(); // command 24
 void DoPostOut_CommandRun(int16_t skipAutoWcs);
 // The document made ready for an NC output, the same for the host's NC output commands and for
 // command 24: the machine preparations of the lathes that ask for them, the post values, and the
-// post's parameters of every operation. When a step fails, what the machine preparations changed
-// is put back and the error is shown; the answer is then False and the output must not run.
+// post's parameters of every operation. On a vendor machine setup nothing is prepared (the
+// answer is True: the output runs as the vendor's setup has it). When a step fails, what the
+// machine preparations changed is put back and the error is shown; the answer is then False and the
+// output must not run.
 bool PrepareNcOutput();
 // After the output: puts back what the machine preparations changed. Every preparation is put
 // back, whatever fails on the way; the first failure is raised at the end.

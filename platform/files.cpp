@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -651,31 +653,44 @@ const char *const kTemporaryMark = ".~";
 namespace {
 
 // Once a run per folder, so that writing many files into one folder stays linear; what another
-// process killed meanwhile leaves there waits for the next run.
-void sweepFolder(const fs::path &folder) {
-    if (!state().swept.insert(keyOf(folder)).second)
+// process killed meanwhile leaves there waits for the next run. The folder is known by the text
+// the real path holds: every write asks, so the question costs no path of its own, and a folder
+// written under two spellings is only looked at twice.
+void sweepFolder(const std::string &folder) {
+    if (!state().swept.insert(folder).second)
         return;
-    std::set<fs::path> targets;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::set<std::string> targets;
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
         const std::size_t mark = name.rfind(kTemporaryMark);
-        if (mark != std::string::npos && mark > 0)
-            targets.insert(folder / name.substr(0, mark));
+        if (mark != std::string_view::npos && mark > 0)
+            targets.emplace(name.substr(0, mark));
     }
+    ::closedir(dir);
     for (const auto &target : targets)
-        removeStaleTemporaries(target);
+        removeStaleTemporaries(fs::path(folder) / target);
+}
+
+// The folder of a real path: all before its last separator.
+std::string folderText(const std::string &real) {
+    const std::size_t slash = real.rfind('/');
+    if (slash == std::string::npos)
+        return std::string();
+    return real.substr(0, slash == 0 ? 1 : slash);
 }
 
 } // namespace
 
 FileError replaceRealFile(const fs::path &real, const std::string &bytes) {
-    sweepFolder(real.parent_path());
-    fs::path temp;
+    sweepFolder(folderText(real.native()));
+    std::string temp;
+    const std::string writer = kTemporaryMark + std::to_string(::getpid()) + "-";
     int fd = -1;
     for (int n = 0; fd < 0 && n < 100; ++n) {
-        temp = real;
-        temp += kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(n);
+        temp = real.native() + writer + std::to_string(n);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST)
             return errno == ENOSPC ? FileError::DiskFull : FileError::AccessDenied;
@@ -687,14 +702,10 @@ FileError replaceRealFile(const fs::path &real, const std::string &bytes) {
         e = errno == ENOSPC ? FileError::DiskFull : FileError::AccessDenied;
     if (::close(fd) != 0 && e == FileError::None)
         e = FileError::AccessDenied;
-    std::error_code ec;
-    if (e == FileError::None) {
-        fs::rename(temp, real, ec);
-        if (ec)
-            e = FileError::AccessDenied;
-    }
+    if (e == FileError::None && ::rename(temp.c_str(), real.c_str()) != 0)
+        e = FileError::AccessDenied;
     if (e != FileError::None)
-        fs::remove(temp, ec);
+        ::unlink(temp.c_str());
     return e;
 }
 

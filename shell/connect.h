@@ -20,8 +20,12 @@
 
 namespace olvek {
 
-// The last host command ran on a vendor machine setup (set before every host command).
+// The active document runs on a vendor machine setup: tested before every host command and
+// before every NC output, false again when the document closes.
 extern bool gVendorMachineSetup;
+// Tests the active document's machine setup into gVendorMachineSetup (with the trace line when
+// debugging) and answers it. On a vendor setup the vendor's own preparation stands.
+bool NoteVendorMachineSetup();
 // The caption object of the open document.
 extern std::shared_ptr<clsCustomTechCaptionsPP> gTechCaptionsPP;
 // Helper objects around NC output and simulation start.

@@ -37,6 +37,13 @@ int32_t ActiveMachiningMode() {
 
 } // namespace
 
+bool NoteVendorMachineSetup() {
+    gVendorMachineSetup = IsVendorMachineSetup();
+    if (gVendorMachineSetup && gDebugMode)
+        Obj(gHostApp->OutputWindow()).AddText("MoriSeikiMachineSetup detected \r\n");
+    return gVendorMachineSetup;
+}
+
 void Connect::KrvApp_BeforeCommandRun(int32_t commandId, int32_t auxiliaryId, bool &override) {
     (void)auxiliaryId;
     // Without a document there is nothing to prepare, and no reason to trouble the user.
@@ -49,19 +56,15 @@ void Connect::KrvApp_BeforeCommandRun(int32_t commandId, int32_t auxiliaryId, bo
             CheckAllOperationsSpeedFeed();
     }
 
-    gVendorMachineSetup = IsVendorMachineSetup();
-    if (gVendorMachineSetup) {
-        if (gDebugMode)
-            Obj(gHostApp->OutputWindow()).AddText("MoriSeikiMachineSetup detected \r\n");
-        return;
-    }
-
     if (isNcOutput(commandId)) {
-        // A preparation that failed has been put back and shown: no NC code from it.
+        // The preparation tests the vendor setup itself; one that failed has been put back and
+        // shown: no NC code from it.
         if (!PrepareNcOutput())
             override = true;
         return;
     }
+    if (NoteVendorMachineSetup())
+        return;
     if (commandId == krvCommandSimulate) {
         gMachineWithoutC = std::make_shared<clsMachineWithoutC>();
         gMachineWithoutC->doNCInit();
@@ -139,6 +142,8 @@ void Connect::KrvApp_AfterDocumentClose() {
     MyOperations.reset();
     SimulationRunning = false;
     gTechCaptionsPP.reset();
+    // The test was of the closed document; the next one's output tests its own.
+    gVendorMachineSetup = false;
 }
 
 void Connect::KrvApp_BeforeQuit() {}

@@ -190,10 +190,21 @@ TEST_F(TechCaptions, NothingAfterShutdownOrOnAVendorSetup) {
     EXPECT_TRUE(host->core().errors().empty());
     EXPECT_EQ(p(data(1), 631).shownCaption(), "Edited");
 
-    olvek::gVendorMachineSetup = true;
+    // The vendor setup is the document's own: its page is left alone.
+    host->document()->data().millSetup.components = {"Base", "MachineCover_Left"};
     utility().edit(technology(1));
     EXPECT_FALSE(olvek::gOpSets);
     EXPECT_EQ(p(data(1), 631).shownCaption(), "Edited");
+}
+
+// What the last host command found on another document does not silence this one's page.
+TEST_F(TechCaptions, AVendorSetupFoundOnAnotherDocumentLeavesThisOneCaptioned) {
+    blocks = {"OPSET|Custom1|ALL|41|R|0"};
+    open({hostsim::standardTechnology(1)});
+    olvek::gVendorMachineSetup = true;
+    utility().edit(technology(1));
+    EXPECT_TRUE(olvek::gOpSets);
+    EXPECT_EQ(p(data(1), 631).shownCaption(), "Text 41");
 }
 
 TEST_F(TechCaptions, FailingHostCallsReachTheHost) {

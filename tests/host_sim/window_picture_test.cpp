@@ -522,6 +522,69 @@ TEST(WindowPicture, FeaturesNamesAreWrittenBesideThem) {
     EXPECT_GT(textPixels(named), 50);
 }
 
+// A feature outside the picture's frame gets no name: pinned to the frame's edge it would tell
+// of an object that is not there. Inside the frame it keeps its name.
+TEST(WindowPicture, ANameIsLeftOutWhereItsFeatureIsOutsideThePicture) {
+    struct Case {
+        const char *where;
+        Xyz offset; // of the named feature from the framed segment
+        bool named;
+    } cases[] = {
+        {"right", {300, 0, 0}, false}, {"left", {-300, 0, 0}, false},
+        {"above", {0, 200, 0}, false}, {"below", {0, -200, 0}, false},
+        {"inside", {0, 20, 0}, true},
+    };
+    for (const Case &c : cases) {
+        hostsim::DocumentData d;
+        const int32_t framedKey =
+            addDrawn(d, korven::krvGraphicTypeSegment, {hostsim::segment({0, 0, 0}, {100, 0, 0})});
+        const int32_t key = addDrawn(d, korven::krvGraphicTypeFeatureChain,
+                                     {hostsim::segment(c.offset, c.offset + Xyz{100, 0, 0})}, kRed);
+        d.findGraphic(key)->name = "Far away";
+        hostsim::PictureView view;
+        view.around = {framedKey};
+        view.margin = 30;
+        view.names = true;
+        const Pixels p = framed(d, plain(400, 300), view);
+        int red = 0;
+        for (int32_t c2 : p.colors)
+            red += (c2 & 0xFF) > 150 && ((c2 >> 8) & 0xFF) < 100 && ((c2 >> 16) & 0xFF) < 100;
+        EXPECT_EQ(red > 0, c.named) << c.where << ": " << red << " red pixels";
+    }
+}
+
+// Each move of a toolpath carries an arrow head halfway along it, pointing the way the tool
+// goes: its barbs trail behind the middle, and nothing stands beside the line ahead of it.
+TEST(WindowPicture, AToolpathsArrowHeadPointsTheWayTheToolGoes) {
+    for (bool rightwards : {true, false}) {
+        hostsim::DocumentData d;
+        // Frames 100 x 40 mm at 3.6 pixels a millimetre, centred on (200, 150).
+        addDrawn(d, korven::krvGraphicTypeSegment, {hostsim::segment({0, 0, 0}, {100, 40, 0})});
+        const int32_t key = d.addOperation("Contour");
+        const Xyz from{rightwards ? 0.0 : 100.0, 0, 0}, to{rightwards ? 100.0 : 0.0, 0, 0};
+        d.findOperation(key)->toolpath = {{1, hostsim::segment(from, to), std::nullopt}};
+        hostsim::PictureView view;
+        view.toolpaths = true;
+        const Pixels p = framed(d, plain(400, 300), view);
+        // The move on row 222, its middle at column 200.
+        const double row = 150 + 20 * 0.9 * 400 / 100;
+        auto besideTheLine = [&](double x) {
+            int n = 0;
+            for (int dx = -2; dx <= 2; ++dx)
+                for (double dy : {-3.5, 3.5}) {
+                    const int32_t c =
+                        p.at(static_cast<int32_t>(x) + dx, static_cast<int32_t>(row + dy));
+                    n += ((c >> 16) & 0xFF) - (c & 0xFF) > 50;
+                }
+            return n;
+        };
+        const double behind = rightwards ? 200 - 8 : 200 + 8;
+        const double ahead = rightwards ? 200 + 8 : 200 - 8;
+        EXPECT_GT(besideTheLine(behind), 0) << rightwards;
+        EXPECT_EQ(besideTheLine(ahead), 0) << rightwards;
+    }
+}
+
 // A chain that lies on another object's lines shows when highlighted, drawn over them in the
 // highlight colour; the toolpaths show the operations' order, one operation's end linked to the
 // next one's start and none back to the first.

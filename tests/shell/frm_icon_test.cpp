@@ -276,7 +276,7 @@ TEST(Palette, EveryButtonReachesItsTool) {
 TEST(Palette, ButtonsOfDocumentToolsDoNothingWithoutADocument) {
     OpenPalette p("", false);
     support::ScriptedUiDriver ui; // any question fails the test
-    for (int16_t userId : {1, 2, 5, 16, 19, 23, 25, 28}) {
+    for (int16_t userId : {1, 2, 5, 16, 19, 23, 24, 25, 28}) {
         SCOPED_TRACE(userId);
         if (!olvek::gFrmIcon)
             p.s.host->addInServices()->click(17);
