@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,7 +42,8 @@ struct FileState {
     std::string windowsFolder = "C:\\Windows\\";
     uint32_t tempCounter = 0;
     std::optional<std::uintmax_t> freeSpace; // nothing: the disk never fills
-    std::set<std::string> swept;             // folders already rid of dead writers' temporaries
+    // folder -> names of its files that had temporaries beside them when the run first looked
+    std::map<std::string, std::set<std::string>> leftovers;
     FileError last = FileError::None;
 };
 
@@ -558,6 +560,22 @@ bool createFolder(const std::string &path, bool withParents) {
     return succeed();
 }
 
+bool removeFolder(const std::string &path) {
+    auto real = resolve(path);
+    if (!real)
+        return false;
+    if (!present(*real))
+        return fail(missing(*real));
+    if (!isDir(*real))
+        return fail(FileError::InvalidName);
+    std::error_code ec;
+    if (!fs::is_empty(*real, ec) && !ec)
+        return fail(FileError::DirNotEmpty);
+    if (ec || !fs::remove(*real, ec))
+        return fail(FileError::AccessDenied);
+    return succeed();
+}
+
 LockHandle lockFile(const std::string &path) {
     auto real = resolve(path);
     if (!real)
@@ -650,27 +668,48 @@ const char *const kTemporaryMark = ".~";
 
 namespace {
 
-// Once a run per folder, so that writing many files into one folder stays linear; what another
-// process killed meanwhile leaves there waits for the next run.
-void sweepFolder(const fs::path &folder) {
-    if (!state().swept.insert(keyOf(folder)).second)
-        return;
-    std::set<fs::path> targets;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const std::size_t mark = name.rfind(kTemporaryMark);
-        if (mark != std::string::npos && mark > 0)
-            targets.insert(folder / name.substr(0, mark));
+// The file a temporary's name belongs to and the number of its writer: the file's name, the
+// mark, the number, "-" and a count, nothing after it.
+std::optional<std::pair<std::string, long>> temporaryOf(const std::string &name) {
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0)
+        return std::nullopt;
+    const std::string rest = name.substr(mark + std::strlen(kTemporaryMark));
+    const std::size_t dash = rest.find('-');
+    const auto digits = [](const std::string &text) {
+        return !text.empty() && text.size() <= 9 &&
+               std::all_of(text.begin(), text.end(),
+                           [](unsigned char c) { return std::isdigit(c) != 0; });
+    };
+    if (dash == std::string::npos || !digits(rest.substr(0, dash)) ||
+        !digits(rest.substr(dash + 1)))
+        return std::nullopt;
+    const long pid = std::strtol(rest.c_str(), nullptr, 10);
+    if (pid <= 0)
+        return std::nullopt;
+    return std::make_pair(name.substr(0, mark), pid);
+}
+
+// Removes what dead writers left of real the first time a run writes it. The folder is looked
+// at once a run, so that writing many files into one folder stays linear; what another process
+// killed meanwhile leaves there waits for the next run.
+void sweepFor(const fs::path &real) {
+    auto [seen, first] = state().leftovers.try_emplace(keyOf(real.parent_path()));
+    if (first) {
+        std::error_code ec;
+        for (fs::directory_iterator it(real.parent_path(), ec), end; !ec && it != end;
+             it.increment(ec))
+            if (auto temporary = temporaryOf(it->path().filename().string()))
+                seen->second.insert(temporary->first);
     }
-    for (const auto &target : targets)
-        removeStaleTemporaries(target);
+    if (seen->second.erase(real.filename().string()) > 0)
+        removeStaleTemporaries(real);
 }
 
 } // namespace
 
 FileError replaceRealFile(const fs::path &real, const std::string &bytes) {
-    sweepFolder(real.parent_path());
+    sweepFor(real);
     fs::path temp;
     int fd = -1;
     for (int n = 0; fd < 0 && n < 100; ++n) {
@@ -752,23 +791,43 @@ bool writerMayRun(const fs::path &temporary, long pid) {
 } // namespace
 
 void removeStaleTemporaries(const fs::path &real) {
-    const std::string prefix = real.filename().string() + kTemporaryMark;
+    const std::string of = real.filename().string();
     std::error_code ec;
     std::vector<fs::path> stale;
-    for (const auto &entry : fs::directory_iterator(real.parent_path(), ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const std::string rest = name.substr(prefix.size());
-        char *end = nullptr;
-        const long pid = std::strtol(rest.c_str(), &end, 10);
-        if (end == rest.c_str() || *end != '-' || pid <= 0)
-            continue;
-        if (!writerMayRun(entry.path(), pid))
-            stale.push_back(entry.path());
+    for (fs::directory_iterator it(real.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const auto temporary = temporaryOf(it->path().filename().string());
+        if (temporary && temporary->first == of && !writerMayRun(it->path(), temporary->second))
+            stale.push_back(it->path());
     }
     for (const auto &path : stale)
-        fs::remove(path, ec);
+        fs::remove_all(path, ec);
+}
+
+std::optional<std::string> createOwnFolder(const std::string &folder, const std::string &name) {
+    const std::string parent = withBackslash(folder);
+    auto real = resolve(parent + name);
+    if (!real)
+        return std::nullopt;
+    if (!isDir(real->parent_path())) {
+        fail(FileError::PathNotFound);
+        return std::nullopt;
+    }
+    sweepFor(*real);
+    for (int n = 0; n < 100; ++n) {
+        const std::string own =
+            name + kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(n);
+        if (::mkdir((real->parent_path() / own).c_str(), 0755) == 0) {
+            succeed();
+            return parent + own + "\\";
+        }
+        if (errno != EEXIST) {
+            fail(errno == ENOSPC ? FileError::DiskFull : FileError::AccessDenied);
+            return std::nullopt;
+        }
+    }
+    fail(FileError::AccessDenied);
+    return std::nullopt;
 }
 
 void resetFiles() {
