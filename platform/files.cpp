@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -43,7 +44,8 @@ struct FileState {
     std::string windowsFolder = "C:\\Windows\\";
     uint32_t tempCounter = 0;
     std::optional<std::uintmax_t> freeSpace; // nothing: the disk never fills
-    std::set<std::string> swept;             // folders already rid of dead writers' temporaries
+    // folder -> names of its files that had temporaries beside them when the run first looked
+    std::map<std::string, std::set<std::string>> leftovers;
     FileError last = FileError::None;
 };
 
@@ -560,6 +562,22 @@ bool createFolder(const std::string &path, bool withParents) {
     return succeed();
 }
 
+bool removeFolder(const std::string &path) {
+    auto real = resolve(path);
+    if (!real)
+        return false;
+    if (!present(*real))
+        return fail(missing(*real));
+    if (!isDir(*real))
+        return fail(FileError::InvalidName);
+    std::error_code ec;
+    if (!fs::is_empty(*real, ec) && !ec)
+        return fail(FileError::DirNotEmpty);
+    if (ec || !fs::remove(*real, ec))
+        return fail(FileError::AccessDenied);
+    return succeed();
+}
+
 LockHandle lockFile(const std::string &path) {
     auto real = resolve(path);
     if (!real)
@@ -652,40 +670,54 @@ const char *const kTemporaryMark = ".~";
 
 namespace {
 
-// Once a run per folder, so that writing many files into one folder stays linear; what another
-// process killed meanwhile leaves there waits for the next run. The folder is known by the text
-// the real path holds: every write asks, so the question costs no path of its own, and a folder
-// written under two spellings is only looked at twice.
-void sweepFolder(const std::string &folder) {
-    if (!state().swept.insert(folder).second)
-        return;
-    DIR *dir = ::opendir(folder.c_str());
-    if (!dir)
-        return;
-    std::set<std::string> targets;
-    while (const dirent *entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        const std::size_t mark = name.rfind(kTemporaryMark);
-        if (mark != std::string_view::npos && mark > 0)
-            targets.emplace(name.substr(0, mark));
-    }
-    ::closedir(dir);
-    for (const auto &target : targets)
-        removeStaleTemporaries(fs::path(folder) / target);
+// The file a temporary's name belongs to and the number of its writer: the file's name, the
+// mark, the number, "-" and a count, nothing after it.
+std::optional<std::pair<std::string, long>> temporaryOf(const std::string &name) {
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0)
+        return std::nullopt;
+    const std::string rest = name.substr(mark + std::strlen(kTemporaryMark));
+    const std::size_t dash = rest.find('-');
+    const auto digits = [](const std::string &text) {
+        return !text.empty() && text.size() <= 9 &&
+               std::all_of(text.begin(), text.end(),
+                           [](unsigned char c) { return std::isdigit(c) != 0; });
+    };
+    if (dash == std::string::npos || !digits(rest.substr(0, dash)) ||
+        !digits(rest.substr(dash + 1)))
+        return std::nullopt;
+    const long pid = std::strtol(rest.c_str(), nullptr, 10);
+    if (pid <= 0)
+        return std::nullopt;
+    return std::make_pair(name.substr(0, mark), pid);
 }
 
-// The folder of a real path: all before its last separator.
-std::string folderText(const std::string &real) {
+// Removes what dead writers left of real the first time a run writes it. The folder is listed
+// once a run, so that writing many files into one folder stays linear; what another process
+// killed meanwhile leaves there waits for the next run. The folder is known by the text the real
+// path holds: every write asks, so the question costs no path of its own, and a folder written
+// under two spellings is only listed twice.
+void sweepFor(const std::string &real) {
     const std::size_t slash = real.rfind('/');
-    if (slash == std::string::npos)
-        return std::string();
-    return real.substr(0, slash == 0 ? 1 : slash);
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : real.substr(0, slash == 0 ? 1 : slash);
+    auto [seen, first] = state().leftovers.try_emplace(folder);
+    if (first) {
+        if (DIR *dir = ::opendir(folder.c_str())) {
+            while (const dirent *entry = ::readdir(dir))
+                if (auto temporary = temporaryOf(entry->d_name))
+                    seen->second.insert(std::move(temporary->first));
+            ::closedir(dir);
+        }
+    }
+    if (seen->second.erase(real.substr(slash == std::string::npos ? 0 : slash + 1)) > 0)
+        removeStaleTemporaries(fs::path(real));
 }
 
 } // namespace
 
 FileError replaceRealFile(const fs::path &real, const std::string &bytes) {
-    sweepFolder(folderText(real.native()));
+    sweepFor(real.native());
     std::string temp;
     const std::string writer = kTemporaryMark + std::to_string(::getpid()) + "-";
     int fd = -1;
@@ -763,23 +795,43 @@ bool writerMayRun(const fs::path &temporary, long pid) {
 } // namespace
 
 void removeStaleTemporaries(const fs::path &real) {
-    const std::string prefix = real.filename().string() + kTemporaryMark;
+    const std::string of = real.filename().string();
     std::error_code ec;
     std::vector<fs::path> stale;
-    for (const auto &entry : fs::directory_iterator(real.parent_path(), ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const std::string rest = name.substr(prefix.size());
-        char *end = nullptr;
-        const long pid = std::strtol(rest.c_str(), &end, 10);
-        if (end == rest.c_str() || *end != '-' || pid <= 0)
-            continue;
-        if (!writerMayRun(entry.path(), pid))
-            stale.push_back(entry.path());
+    for (fs::directory_iterator it(real.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const auto temporary = temporaryOf(it->path().filename().string());
+        if (temporary && temporary->first == of && !writerMayRun(it->path(), temporary->second))
+            stale.push_back(it->path());
     }
     for (const auto &path : stale)
-        fs::remove(path, ec);
+        fs::remove_all(path, ec);
+}
+
+std::optional<std::string> createOwnFolder(const std::string &folder, const std::string &name) {
+    const std::string parent = withBackslash(folder);
+    auto real = resolve(parent + name);
+    if (!real)
+        return std::nullopt;
+    if (!isDir(real->parent_path())) {
+        fail(FileError::PathNotFound);
+        return std::nullopt;
+    }
+    sweepFor(*real);
+    for (int n = 0; n < 100; ++n) {
+        const std::string own =
+            name + kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(n);
+        if (::mkdir((real->parent_path() / own).c_str(), 0755) == 0) {
+            succeed();
+            return parent + own + "\\";
+        }
+        if (errno != EEXIST) {
+            fail(errno == ENOSPC ? FileError::DiskFull : FileError::AccessDenied);
+            return std::nullopt;
+        }
+    }
+    fail(FileError::AccessDenied);
+    return std::nullopt;
 }
 
 void resetFiles() {

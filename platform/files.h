@@ -46,6 +46,7 @@ enum class FileError : uint32_t {
     DiskFull = 112,
     FileExists = 80,
     InvalidName = 123,
+    DirNotEmpty = 145,
     AlreadyExists = 183,
 };
 
@@ -103,6 +104,9 @@ bool renameFile(const std::string &from, const std::string &to);
 // Creates a folder; missing parent folders only when withParents. An existing folder fails
 // with AlreadyExists.
 bool createFolder(const std::string &path, bool withParents = false);
+// Removes an empty folder; one that holds anything fails with DirNotEmpty, a file with
+// InvalidName (as RemoveDirectory does).
+bool removeFolder(const std::string &path);
 
 // Opens an existing file and holds it exclusively; 0 when it does not exist, is a folder or is
 // already held.
@@ -132,16 +136,25 @@ void setWindowsFolder(const std::string &windowsFolder);
 void setFreeSpace(std::optional<std::uintmax_t> bytes);
 
 // Replaces a real file as writeBinaryFile does (temporary file, flush, check, rename), for the
-// stand-ins that keep their own stores beside the drives. None on success. The first write of a
-// run into a folder removes there what writers that died left (removeStaleTemporaries).
+// stand-ins that keep their own stores beside the drives. None on success. The run's first write
+// of a file removes what writers that died left of it (removeStaleTemporaries); the other files
+// of its folder stay.
 FileError replaceRealFile(const std::filesystem::path &real, const std::string &bytes);
 
-// Removes the temporary files that replaceRealFile left beside real when its writer died before
-// putting them in place (a writer that still runs keeps its own).
+// Removes the temporary files (or folders) that a writer left beside real, named after it with
+// the writer's mark (real's name, ".~", the writer's process id, "-" and a count), when that
+// writer died before putting them in place; a writer that still runs keeps its own.
 void removeStaleTemporaries(const std::filesystem::path &real);
 
-// Forgets attributes, locks, settings, the free space, the temporary-name counter and the folders
-// already swept of dead writers' temporaries.
+// Creates a folder of this process's own in folder, named name with the writer's mark, for
+// temporary files that must not outlive it unnoticed; its Windows path, ending in '\'. The run's
+// first call for a name removes what processes that died left under it (removeStaleTemporaries),
+// nothing else. Nothing (and lastFileError) when folder does not exist or the folder cannot be
+// made.
+std::optional<std::string> createOwnFolder(const std::string &folder, const std::string &name);
+
+// Forgets attributes, locks, settings, the free space, the temporary-name counter and what the
+// run found of dead writers' temporaries.
 void resetFiles();
 
 } // namespace platform

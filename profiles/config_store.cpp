@@ -262,8 +262,9 @@ std::string ReadConfigValue(cRegistry &registry, const std::string &key,
     registry.setValueKey(valueName);
     registry.setValueType(static_cast<int32_t>(platform::REG_SZ));
     registry.setDefault(Variant());
-    const std::string text = registry.Value().asText();
-    return text.empty() ? defaultText : text;
+    // An empty text is a value the user chose (a label name emptied), not a missing one.
+    const Variant stored = registry.Value();
+    return stored.isEmpty() ? defaultText : stored.asText();
 }
 
 bool KeptByRegistry(const std::string &text) {

@@ -22,7 +22,7 @@ korven::Variant ConfigTextValue(ConfigKind kind, const std::string &text);
 // stand, so a "%" in a location or a name survives.
 void WriteConfigValue(cRegistry &registry, const std::string &key, const std::string &valueName,
                       const std::string &text);
-// The default for a missing key or value and for an empty text.
+// The default for a missing key or value; an empty stored text is read as empty.
 std::string ReadConfigValue(cRegistry &registry, const std::string &key,
                             const std::string &valueName, const std::string &defaultText);
 

@@ -25,6 +25,8 @@ constexpr int32_t kCommandEntry = 1;
 constexpr int32_t kPopupEntry = 2;
 // The run-time's number for a resource that is not in the module.
 constexpr int32_t kErrResourceNotFound = 326;
+// The name of the folders, one a run, that the temporary files of resources lie in.
+constexpr const char *kTemporaryFolder = "Olvek Tools";
 
 // The order in which the records are filled, and so the order of the popup's entries.
 constexpr std::array<int32_t, kCommandCount - 1> kRecordOrder = {
@@ -203,7 +205,7 @@ void SetToolbarButton(const CommandRecord &record, int16_t add) {
     resumeNext([&] { Obj(button).SetImages(smallIcon, largeIcon); });
     // The host keeps copies of the images, so the small icon's file has done its work.
     if (!smallIcon.empty())
-        platform::deleteFile(smallIcon);
+        DeleteResourceFile(smallIcon);
     resumeNext([&] { Obj(button).setVisible(true); });
     resumeNext([&] { Obj(button).setToolTip(record.Tooltip); });
     resumeNext([&] { Obj(button).setDescription(record.Description); });
@@ -214,15 +216,31 @@ std::string ExtractResourceToFile(const std::string &name, const std::string &ty
                                   const std::string &path) {
     std::string target = path;
     const bool temporary = path.empty();
-    if (temporary)
-        CreateTempFile("", "~rs", 0, target);
+    if (temporary) {
+        // In a folder of this run's own, so that what a killed run leaves there is known for its
+        // own and removed by a later run, and no other program's file is.
+        const auto folder = platform::createOwnFolder(platform::tempFolder(), kTemporaryFolder);
+        if (!folder)
+            return std::string();
+        if (!CreateTempFile(*folder, "~rs", 0, target)) {
+            platform::removeFolder(*folder);
+            return std::string();
+        }
+    }
     if (WriteResourceToFile(name, type, target) != 0) {
         // A temporary file made for a resource that could not be written would only be litter.
-        if (temporary && !target.empty())
-            platform::deleteFile(target);
+        if (temporary)
+            DeleteResourceFile(target);
         return std::string();
     }
     return target;
+}
+
+void DeleteResourceFile(const std::string &path) {
+    platform::deleteFile(path);
+    const auto separator = path.find_last_of('\\');
+    if (separator != std::string::npos)
+        platform::removeFolder(path.substr(0, separator));
 }
 
 int32_t WriteResourceToFile(const std::string &name, const std::string &type,

@@ -60,9 +60,12 @@ void SetToolbarButton(const CommandRecord &record, int16_t add);
 inline constexpr const char *kIconType = "CUSTOM";
 
 // Writes a resource into path, or into a new temporary file ("~rs") when path is empty; the path
-// written, or empty when the resource could not be written.
+// written, or empty when the resource could not be written. A temporary file lies in a folder of
+// the run's own in the temporary folder; DeleteResourceFile removes both.
 std::string ExtractResourceToFile(const std::string &name, const std::string &type,
                                   const std::string &path = std::string());
+// Deletes a temporary file of ExtractResourceToFile and its folder.
+void DeleteResourceFile(const std::string &path);
 // 0, or the number of the error that stopped the write.
 int32_t WriteResourceToFile(const std::string &name, const std::string &type,
                             const std::string &path);

@@ -100,7 +100,8 @@ std::vector<std::string> leftovers(const std::filesystem::path &real) {
 }
 
 // The host killed while it writes: whatever step the write reached, the file keeps its old
-// content, and the next run's first write there replaces it and removes what the dead one left.
+// content, and the next run's first write there replaces it and removes what the dead one left
+// of it; a user's file beside it that is only named like a temporary stays.
 TEST_F(HostWrites, AWriteKilledAtAnyStepLeavesTheOldFileForTheNextRunToReplace) {
     const WriteRow rows[] = {
         {"document", "C:\\Korven\\Parts\\Part1.prj",
@@ -143,10 +144,15 @@ TEST_F(HostWrites, AWriteKilledAtAnyStepLeavesTheOldFileForTheNextRunToReplace) 
             EXPECT_EQ(machine.read(r.path), old) << label;
             EXPECT_EQ(leftovers(real).size(), 1u) << label;
 
+            const auto usersFile = real.parent_path() /
+                                   (real.stem().string() + ".~" + std::to_string(child) + "-2.txt");
+            std::ofstream(usersFile) << "a user's own";
+
             platform::resetFiles(); // the host starts again
             r.write(*this, r.path);
             EXPECT_NE(machine.read(r.path), old) << label;
             EXPECT_TRUE(leftovers(real).empty()) << label;
+            EXPECT_TRUE(std::filesystem::remove(usersFile)) << label;
         }
     }
 }

@@ -302,32 +302,51 @@ TEST_F(FilesTest, AWriteThatRunsOutOfSpaceLeavesTheOldFileWhole) {
     EXPECT_EQ(machine_.read(path), "new");
 }
 
-// What writers that died before their rename left is removed by the run's first write into the
-// folder, whichever file it writes; a writer that still runs keeps its own.
-TEST_F(FilesTest, TheFirstWriteIntoAFolderRemovesWhatDeadWritersLeft) {
+// What writers that died before their rename left of a file is removed by the run's first write
+// of that file; a writer that still runs keeps its own. No other file of the folder goes: not a
+// user's file that only looks like a temporary, nor another file's temporary before that file is
+// written.
+TEST_F(FilesTest, TheFirstWriteOfAFileRemovesOnlyWhatDeadWritersLeftOfIt) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0)
         _exit(0);
     waitpid(child, nullptr, 0);
-    const fs::path folder = machine_.real("C:\\Data");
+    const fs::path folder = machine_.real("C:\\Korven\\NC");
     fs::create_directories(folder);
-    auto temporary = [&](const std::string &of, long pid) {
-        const std::string name = of + ".~" + std::to_string(pid) + "-0";
+    const std::string dead = std::to_string(child);
+    const std::string deadOfPlate = "Plate.nc.~" + dead + "-0",
+                      deadOfOther = "Other.nc.~" + dead + "-3",
+                      running = "Plate.nc.~" + std::to_string(getppid()) + "-0";
+    const std::vector<std::string> usersFiles = {"Plate.~4000000-2.txt",
+                                                 "Plate.~" + dead + "-2.txt",
+                                                 "Plate.nc.~" + dead + "-0.bak",
+                                                 "Plate.nc.~" + dead,
+                                                 "Plate.nc.~-1",
+                                                 "notes.~txt"};
+    for (const auto &name : usersFiles)
+        std::ofstream(folder / name) << "a user's own";
+    for (const auto &name : {deadOfPlate, deadOfOther, running})
         std::ofstream(folder / name) << "half";
-        return name;
-    };
-    temporary("Settings.ini", child);
-    temporary("Part1.nc", child);
-    const std::string running = temporary("a.ini", getppid());
-    machine_.write("C:\\Data\\notes.~txt", "a user's own");
+    // A dead writer's folder goes with what it holds.
+    fs::create_directories(folder / ("Plate.nc.~" + dead + "-1") / "inside");
 
-    ASSERT_TRUE(platform::writeTextFile("C:\\Data\\Other.ini", "[Main]"));
-    auto listing = platform::findFiles("C:\\Data\\*");
-    ASSERT_TRUE(listing);
-    auto found = names(*listing);
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<std::string>{"Other.ini", running, "notes.~txt"}));
+    auto listing = [&] {
+        std::vector<std::string> found;
+        for (const auto &entry : fs::directory_iterator(folder))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    auto plus = [](std::vector<std::string> names, std::vector<std::string> more) {
+        names.insert(names.end(), more.begin(), more.end());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    ASSERT_TRUE(platform::writeTextFile("C:\\Korven\\NC\\Plate.nc", "G0"));
+    EXPECT_EQ(listing(), plus(usersFiles, {"Plate.nc", running, deadOfOther}));
+    ASSERT_TRUE(platform::writeTextFile("C:\\Korven\\NC\\Other.nc", "G1"));
+    EXPECT_EQ(listing(), plus(usersFiles, {"Plate.nc", running, "Other.nc"}));
 }
 
 } // namespace

@@ -249,20 +249,39 @@ TEST(ConfigStoreRoundTrip, EveryValueSurvivesASaveAChangeAndALoad) {
         EXPECT_EQ(loaded[name], value) << name;
 }
 
-TEST(ConfigStoreLoad, MissingValuesAndEmptyTextsKeepTheHostsSettings) {
+// A text the user emptied is saved empty and loaded empty, whatever the host holds by then; only a
+// value the profile lacks keeps the host's setting.
+TEST(ConfigStoreLoad, EmptiedTextsLoadEmptyAndMissingValuesKeepTheHostsSettings) {
     ProfileSession p;
-    p.config().putValueText("ConfigurationDimension", "Prefix", "");
+    struct Emptied {
+        const char *group, *name, *key, *valueName, *later;
+    } const emptied[] = {
+        {"AcisFile", "LabelName", "AcisFile", "LabelName ", "Plain"},
+        {"ConfigurationDimension", "Prefix", "ConfigurationDimension", "Prefix", "D"},
+        {"FileDir", "9", "FileDir", "krvFileTypeNCEditor", "C:\\Korven\\Editor.exe"},
+    };
+    for (const auto &e : emptied)
+        p.config().putValueText(e.group, e.name, "");
     p.config().putValueText("CArcs", "Color", "255");
     olvek::SaveConfiguration("A");
-    EXPECT_EQ(registryText(kProfiles + "A\\ConfigurationDimension", "Prefix"), "");
-    p.config().putValueText("ConfigurationDimension", "Prefix", "D");
+    for (const auto &e : emptied) {
+        EXPECT_EQ(registryText(kProfiles + "A\\" + e.key, e.valueName), "") << e.name;
+        p.config().putValueText(e.group, e.name, e.later);
+    }
     p.config().putValueText("CArcs", "Color", "65280");
+    // The emptied editor is missing again.
+    p.ui().expectMsgBox(platform::vbOK, "NC Code Editor");
+    p.ui().expectMsgBox(platform::vbOK, "Please check");
     olvek::LoadConfiguration("A");
-    EXPECT_EQ(p.config().valueText("ConfigurationDimension", "Prefix"), "D");
+    for (const auto &e : emptied)
+        EXPECT_EQ(p.config().valueText(e.group, e.name), "") << e.name;
     EXPECT_EQ(p.config().valueText("CArcs", "Color"), "255");
+    EXPECT_EQ(p.ui().messageBoxes().size(), 2u);
 
     // A profile without configuration sets every value to what the host has.
     const auto before = allValues(p.config());
+    p.ui().expectMsgBox(platform::vbOK, "NC Code Editor");
+    p.ui().expectMsgBox(platform::vbOK, "Please check");
     olvek::LoadConfiguration("nothing saved");
     EXPECT_EQ(allValues(p.config()), before);
 }

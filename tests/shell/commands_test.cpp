@@ -14,6 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace shelltest;
 using Names = std::vector<std::string>;
 
@@ -153,6 +161,70 @@ TEST(ToolbarButtons, CarryIconsTextsAndCommand) {
     auto left = platform::findFiles(platform::tempFolder() + "~rs*");
     ASSERT_TRUE(left);
     EXPECT_TRUE(left->empty());
+}
+
+// A run killed while a small icon passes through its temporary file leaves that file behind; the
+// next run's toolbar removes it, and leaves alone what a running one uses and other programs'
+// files in the temporary folder.
+TEST(ToolbarButtons, TheNextRunRemovesTheIconFilesOfAKilledRunOnly) {
+    namespace fs = std::filesystem;
+    AddinSession s;
+    const fs::path temp = s.machine.real(platform::tempFolder());
+    std::ofstream(temp / "~rs5.TMP") << "another program's";
+    auto files = [&] {
+        std::vector<std::string> found;
+        for (const auto &entry : fs::recursive_directory_iterator(temp))
+            if (entry.is_regular_file())
+                found.push_back(fs::relative(entry.path(), temp).string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const auto before = files();
+
+    const pid_t killed = fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        olvek::ExtractResourceToFile("AKS-16", "CUSTOM");
+        raise(SIGKILL);
+    }
+    waitpid(killed, nullptr, 0);
+    const auto withKilled = files();
+    ASSERT_EQ(withKilled.size(), before.size() + 1) << "the killed run's icon is left";
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t running = fork();
+    ASSERT_GE(running, 0);
+    if (running == 0) {
+        olvek::ExtractResourceToFile("AKS-16", "CUSTOM");
+        const char done = 1;
+        (void)!write(ready[1], &done, 1);
+        pause();
+        _exit(0);
+    }
+    char done = 0;
+    const bool started = read(ready[0], &done, 1) == 1;
+    close(ready[0]);
+    close(ready[1]);
+    const auto withRunning = files();
+    if (started)
+        s.connect();
+    const auto after = files();
+    kill(running, SIGKILL);
+    waitpid(running, nullptr, 0);
+    ASSERT_TRUE(started);
+
+    std::vector<std::string> runningIcon;
+    std::set_difference(withRunning.begin(), withRunning.end(), withKilled.begin(),
+                        withKilled.end(), std::back_inserter(runningIcon));
+    ASSERT_EQ(runningIcon.size(), 1u);
+    std::vector<std::string> expected = before;
+    expected.push_back(runningIcon[0]);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(after, expected);
+    auto palette = button(s, "ConfigToolbar");
+    ASSERT_TRUE(palette);
+    EXPECT_FALSE(palette->smallImage().empty());
 }
 
 TEST(ToolbarButtons, WithoutTemporaryFolderTheSmallImageIsMissing) {
