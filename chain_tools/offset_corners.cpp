@@ -14,6 +14,8 @@
 #include "shell/public_document.h"
 #include "shell/texts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace olvek {
@@ -31,6 +33,7 @@ constexpr int32_t kPickBeforeText = 306;
 constexpr int32_t kPickAfterText = 307;
 constexpr int32_t kErrorTitleText = 308;
 constexpr const char *kSnapshotName = "TempS";
+constexpr double kPi = 3.14159265358979323846;
 
 // What tells the two corners apart. The part is the piece of the picked chain the corner joins
 // (before the stretch at the start, after it at the end); its element index meets the stretch;
@@ -242,32 +245,271 @@ int32_t gSnapshotCornerElements = 0;
 // with the element beyond it instead; one at or beyond the far end of the offset element with the
 // next element of the stretch, as long as the stretch has one. Refused (none) when the element
 // beyond the neighbour cannot take the corner either, or no element of the stretch can.
-std::optional<CornerElements> ChooseCornerElements(const Side &side) {
-    const int32_t beyond = side.start() ? side.index - 1 : side.index + 1;
-    const int32_t step = side.start() ? 1 : -1;
-    const int32_t sourceCount = CountOf(side.source);
-    const int32_t lastOwn =
-        side.start() ? sourceCount : std::min(gSnapshotCornerElements + 1, sourceCount);
-    int32_t index = side.index;
-    int32_t own = side.start() ? 1 : sourceCount;
+// How far a corner may look for other elements: the neighbour may give way to the one element
+// beyond it, the offset element to the next ones of the stretch (at the end, never to what the
+// start corner made).
+struct CornerRange {
+    int32_t beyond = 0, step = 0, firstOwn = 0, lastOwn = 0;
+
+    explicit CornerRange(const Side &side) {
+        const int32_t sourceCount = CountOf(side.source);
+        beyond = side.start() ? side.index - 1 : side.index + 1;
+        step = side.start() ? 1 : -1;
+        firstOwn = side.start() ? 1 : sourceCount;
+        lastOwn = side.start() ? sourceCount : std::min(gSnapshotCornerElements + 1, sourceCount);
+        if (beyond < 1 || beyond > CountOf(side.part))
+            beyond = 0;
+    }
+    // False where no element is left to take.
+    bool nextNeighbour(int32_t &index) const {
+        if (index == beyond || beyond == 0)
+            return false;
+        index = beyond;
+        return true;
+    }
+    bool nextOwn(int32_t &own) const {
+        if (own == lastOwn)
+            return false;
+        own += step;
+        return true;
+    }
+};
+
+std::optional<CornerElements> ChooseCornerElements(const Side &side, const CornerRange &range,
+                                                   int32_t index, int32_t own) {
     for (;;) {
         CornerElements e = TakeCornerElements(side, index, own);
         const auto reach = ReachOfTrim(side, e);
         if (!reach || (reach->neighbour && reach->own))
             return e;
-        if (!reach->neighbour) {
-            if (index == beyond || beyond < 1 || beyond > CountOf(side.part)) {
-                gCornerBeyondElement = true;
-                return std::nullopt;
-            }
-            index = beyond;
+        if (!reach->neighbour && !range.nextNeighbour(index)) {
+            gCornerBeyondElement = true;
+            return std::nullopt;
         }
-        if (!reach->own) {
-            if (own == lastOwn)
-                return std::nullopt;
-            own += step;
+        if (!reach->own && !range.nextOwn(own))
+            return std::nullopt;
+    }
+}
+
+// ---- whether a corner leaves a sound contour
+
+// A segment or arc in the work plane, read from the host once for the corner's checks.
+struct PlaneCurve {
+    bool arc = false;
+    double ax = 0, ay = 0, bx = 0, by = 0; // its ends
+    double cx = 0, cy = 0, r = 0, a0 = 0, sweep = 0;
+
+    void at(double t, double &x, double &y) const {
+        if (arc) {
+            x = cx + r * std::cos(a0 + sweep * t);
+            y = cy + r * std::sin(a0 + sweep * t);
+        } else {
+            x = ax + (bx - ax) * t;
+            y = ay + (by - ay) * t;
         }
     }
+    double size() const { return arc ? r : std::hypot(bx - ax, by - ay); }
+    double distance(double x, double y) const {
+        if (!arc) {
+            const double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
+            const double t =
+                l2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / l2, 0.0, 1.0) : 0.0;
+            return std::hypot(x - ax - dx * t, y - ay - dy * t);
+        }
+        double turn = (sweep > 0 ? 1 : -1) * (std::atan2(y - cy, x - cx) - a0);
+        turn = std::fmod(turn, 2 * kPi);
+        if (turn < 0)
+            turn += 2 * kPi;
+        if (turn <= std::abs(sweep))
+            return std::abs(std::hypot(x - cx, y - cy) - r);
+        return std::min(std::hypot(x - ax, y - ay), std::hypot(x - bx, y - by));
+    }
+};
+
+PlaneCurve PlaneCurveOf(const Ref<korven::IGeometry> &geometry) {
+    PlaneCurve c;
+    auto &curve = Obj(query<korven::ICurve>(geometry));
+    const auto point = [&](int32_t which, double &x, double &y) {
+        auto p = curve.ExtremityPoint(which);
+        x = Obj(p).X();
+        y = p->Y();
+    };
+    point(korven::krvCurveExtremityStart, c.ax, c.ay);
+    point(korven::krvCurveExtremityEnd, c.bx, c.by);
+    if (const int32_t type = Obj(geometry).GeometryType();
+        type != korven::krvGeometryTypeArc && type != korven::krvGeometryTypeCircle)
+        return c;
+    auto arc = query<korven::IGeoArc>(geometry);
+    double mx = 0, my = 0;
+    point(korven::krvCurveExtremityMiddle, mx, my);
+    auto centre = Obj(arc).CenterPoint();
+    c.arc = true;
+    c.cx = Obj(centre).X();
+    c.cy = centre->Y();
+    c.r = arc->Radius();
+    c.a0 = std::atan2(c.ay - c.cy, c.ax - c.cx);
+    double ccw = std::atan2(c.by - c.cy, c.bx - c.cx) - c.a0;
+    while (ccw <= 0)
+        ccw += 2 * kPi;
+    // The middle point tells which way round the arc runs.
+    double turn = std::atan2(my - c.cy, mx - c.cx) - c.a0;
+    while (turn < 0)
+        turn += 2 * kPi;
+    c.sweep = turn <= ccw ? ccw : ccw - 2 * kPi;
+    return c;
+}
+
+// A point lies on an element this near, and ends this near are joined.
+constexpr double kOnElement = 1e-7;
+constexpr double kJoined = 1e-6;
+// How much nearer than the distance, as a share of it, an offset element extended by a corner
+// may pass the stretch: where the host's offset ended at a short element it dropped, or at a
+// round of tool blend, the extension passes that place a little nearer.
+constexpr double kClearanceShare = 0.05;
+
+// What of the contour the corner writes lies next to it: the elements before its pieces and
+// after them, in order.
+struct CornerSurroundings {
+    std::vector<Ref<korven::IGeometry>> before, after;
+};
+
+void AddElements(std::vector<Ref<korven::IGeometry>> &to, const Ref<korven::IFeatureChain> &chain,
+                 int32_t first, int32_t last) {
+    for (int32_t i = first; chain && i <= last; ++i)
+        to.push_back(Obj(chain).ElementGeometry(i));
+}
+
+CornerSurroundings SurroundingsOf(const Side &side, const CornerElements &e, bool replacesF,
+                                  bool replacesS) {
+    CornerSurroundings around;
+    if (side.start()) {
+        AddElements(around.before, modOffset.gOffsetBefore, 1, e.index - replacesF);
+        AddElements(around.after, modOffset.gOffsetResult, e.own + replacesS,
+                    CountOf(modOffset.gOffsetResult));
+    } else {
+        if (modOffset.gOffsetBeforeKept)
+            AddElements(around.before, modOffset.gOffsetBeforeKept, 1,
+                        CountOf(modOffset.gOffsetBeforeKept));
+        AddElements(around.before, modOffset.gOffsetStartSnapshot, 1, e.own - replacesF);
+        AddElements(around.after, modOffset.gOffsetAfter, e.index + replacesS,
+                    CountOf(modOffset.gOffsetAfter));
+    }
+    return around;
+}
+
+// Which of the corner's two elements makes it unsound, F or S; both where it is the corner's own
+// piece.
+struct Unsound {
+    bool f = false, s = false;
+    explicit operator bool() const { return f || s; }
+};
+
+// Whether the corner's pieces cross, touch or run back over another element of the contour it
+// writes, and, where Look Ahead kept the offset clear of the stretch, whether the offset element
+// extended by the corner comes nearer the stretch than the distance. A meeting on what the
+// element already was (the host's offset crossing itself or the chain beside it) is not the
+// corner's doing.
+Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
+                    bool replacesS) {
+    const CornerSurroundings around = SurroundingsOf(side, e, replacesF, replacesS);
+    struct Written {
+        Ref<korven::IGeometry> geometry;
+        PlaneCurve curve;
+        int piece = -1; // 0 from F, 1 from S, 2 the corner's own
+    };
+    std::vector<Written> written;
+    for (const auto &g : around.before)
+        written.push_back({g, PlaneCurveOf(g)});
+    for (const int piece : {0, 2, 1}) {
+        const auto &g = pieces[static_cast<std::size_t>(piece)];
+        PlaneCurve c = PlaneCurveOf(g);
+        if (c.size() > kOffsetMinSize)
+            written.push_back({g, c, piece});
+    }
+    for (const auto &g : around.after)
+        written.push_back({g, PlaneCurveOf(g)});
+    const std::size_t n = written.size();
+    const bool closed =
+        n > 2 && std::hypot(written.front().curve.ax - written.back().curve.bx,
+                            written.front().curve.ay - written.back().curve.by) <= kJoined;
+    const PlaneCurve f = PlaneCurveOf(e.f), s = PlaneCurveOf(e.s);
+    const auto wasThere = [&](const Written &w, double x, double y) {
+        return (w.piece == 0 && f.distance(x, y) <= kOnElement) ||
+               (w.piece == 1 && s.distance(x, y) <= kOnElement);
+    };
+    auto utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
+    Unsound unsound;
+    const auto blame = [&](int piece) {
+        unsound.f = unsound.f || piece != 1;
+        unsound.s = unsound.s || piece != 0;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        if (written[i].piece < 0)
+            continue;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (j == i || (written[j].piece >= 0 && j < i))
+                continue;
+            const Written &p = written[i], &q = written[j];
+            std::vector<std::pair<double, double>> joints;
+            if (j == i + 1 || (closed && i == n - 1 && j == 0))
+                joints.emplace_back(p.curve.bx, p.curve.by);
+            if (i == j + 1 || (closed && j == n - 1 && i == 0))
+                joints.emplace_back(p.curve.ax, p.curve.ay);
+            std::vector<std::pair<double, double>> meetings;
+            for (const auto &x : korven::valueOr(std::vector<Ref<korven::IGeoPoint>>(), [&] {
+                     return Obj(utility).Intersect(p.geometry, q.geometry);
+                 }))
+                meetings.emplace_back(Obj(x).X(), x->Y());
+            for (const auto &[from, to] : {std::pair{&p, &q}, std::pair{&q, &p}})
+                for (const double t : {0.0, 1.0}) {
+                    double x = 0, y = 0;
+                    from->curve.at(t, x, y);
+                    if (to->curve.distance(x, y) <= kOnElement)
+                        meetings.emplace_back(x, y);
+                }
+            for (const auto &[x, y] : meetings) {
+                const bool atJoint =
+                    std::any_of(joints.begin(), joints.end(), [&](const auto &joint) {
+                        return std::hypot(x - joint.first, y - joint.second) <= kJoined;
+                    });
+                if (atJoint || p.curve.distance(x, y) > kOnElement ||
+                    q.curve.distance(x, y) > kOnElement)
+                    continue;
+                if ((p.piece == 2 || !wasThere(p, x, y)) || (q.piece >= 0 && !wasThere(q, x, y))) {
+                    blame(p.piece);
+                    if (q.piece >= 0)
+                        blame(q.piece);
+                    break;
+                }
+            }
+        }
+    }
+    if (!modOffset.gOffsetLookAhead || !modOffset.gOffsetArea)
+        return unsound;
+    // The offset element is S at the start, F at the end.
+    const int own = side.start() ? 1 : 0;
+    const PlaneCurve &original = side.start() ? s : f;
+    std::vector<PlaneCurve> stretch;
+    for (int32_t i = 1; i <= CountOf(modOffset.gOffsetArea); ++i)
+        stretch.push_back(PlaneCurveOf(modOffset.gOffsetArea->ElementGeometry(i)));
+    const double clearance = modOffset.gOffsetDistance * (1 - kClearanceShare);
+    for (const Written &w : written) {
+        if (w.piece != own)
+            continue;
+        constexpr int kSamples = 64;
+        for (int k = 0; k <= kSamples; ++k) {
+            double x = 0, y = 0;
+            w.curve.at(static_cast<double>(k) / kSamples, x, y);
+            if (original.distance(x, y) <= kOnElement)
+                continue;
+            if (std::any_of(stretch.begin(), stretch.end(),
+                            [&](const PlaneCurve &c) { return c.distance(x, y) < clearance; })) {
+                blame(own);
+                break;
+            }
+        }
+    }
+    return unsound;
 }
 
 // Whether the pieces join what stays of the chain: piece 0 leaves from where the part before the
@@ -281,16 +523,23 @@ bool PiecesJoin(const Pieces &pieces, const CornerElements &e, bool replacesF, b
                            replacesS ? e.farS : e.nearS) < kOffsetMinSize;
 }
 
-// The corner built into the working chain; False, with nothing changed, when its pieces would
-// leave a gap.
-bool ApplyCorner(const Side &side, CornerElements &e, int16_t mode, double value1, double value2) {
+// The corner built into the working chain; otherwise, with nothing changed, refused when its
+// pieces would leave a gap, or the element to give up where they would make an unsound contour.
+// A chamfer by angle made against its line is the wizard's own way and is taken as it comes.
+Unsound ApplyCorner(const Side &side, CornerElements &e, int16_t mode, double value1, double value2,
+                    bool &built) {
+    built = false;
+    const auto givenF = e.f, givenS = e.s;
     const Pieces pieces = CornerPieces(side, e, mode, value1, value2);
     if (pieces.size() < 3)
         korven::raiseError(korven::kErrSubscriptOutOfRange);
     const bool replacesF = Replaces(pieces[0], korven::krvCurveExtremityStart, e.f, e.farF);
     const bool replacesS = Replaces(pieces[1], korven::krvCurveExtremityEnd, e.s, e.farS);
     if (!PiecesJoin(pieces, e, replacesF, replacesS))
-        return false;
+        return {};
+    if (e.f == givenF && e.s == givenS)
+        if (const Unsound unsound = CheckCorner(side, e, pieces, replacesF, replacesS))
+            return unsound;
 
     DeleteWorkingChain(side.kept);
     DeleteWorkingChain(modOffset.gOffsetChain);
@@ -333,7 +582,8 @@ bool ApplyCorner(const Side &side, CornerElements &e, int16_t mode, double value
         SnapshotOffsetChain();
         gSnapshotCornerElements = made;
     }
-    return true;
+    built = true;
+    return {};
 }
 
 } // namespace
@@ -359,11 +609,28 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
     gCornerBeyondElement = false;
     ResetCorner(which);
     try {
-        auto e = ChooseCornerElements(side);
-        if (!e)
-            return false;
-        if (!ApplyCorner(side, *e, mode, value1, value2))
-            return false;
+        // An unsound corner gives up the element that makes it so and tries the next one.
+        const CornerRange range(side);
+        int32_t index = side.index;
+        int32_t own = range.firstOwn;
+        for (;;) {
+            auto e = ChooseCornerElements(side, range, index, own);
+            if (!e)
+                return false;
+            bool built = false;
+            const Unsound unsound = ApplyCorner(side, *e, mode, value1, value2, built);
+            if (built)
+                break;
+            if (!unsound)
+                return false;
+            index = e->index;
+            own = e->own;
+            const bool neighbour = side.start() ? unsound.f : unsound.s;
+            const bool offset = side.start() ? unsound.s : unsound.f;
+            if ((neighbour && offset) || (neighbour && !range.nextNeighbour(index)) ||
+                (offset && !range.nextOwn(own)))
+                return false;
+        }
     } catch (const korven::HostError &) {
         // The host's words name its own members; the wizard says what the user can change.
         ResetCorner(which);

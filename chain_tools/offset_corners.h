@@ -34,7 +34,10 @@ inline constexpr double kChamferAuxLength = 1000;
 // the working chain back as its source left it, when the host cannot build it, its pieces would
 // leave a gap, or the corner lies beyond every element of the offset stretch. A corner at or
 // beyond the far end of the stretch's own first (at the end: last) element is made with the
-// next one. ConnectCorner:
+// next one. So is a corner that would cross, touch or run back over another element of the
+// contour, or (after an offset with Look Ahead) extend the offset element nearer the stretch than
+// the distance: the element that makes it so gives way to the next, and where none is left the
+// corner is refused. ConnectCorner:
 // a straight segment between the two open ends; False when the two elements meet. ShowCorner:
 // opens the side: the working chain from its source and yellow markers on the two elements
 // that meet. ChangeCornerElement: the user picks another element of the side's part to meet

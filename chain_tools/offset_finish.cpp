@@ -135,6 +135,8 @@ bool OffsetSelectedArea(double distance, bool leftSide, bool blend, int16_t look
     document.Refresh();
     s.gOffsetStartIndex = 0;
     s.gOffsetEndIndex = 0;
+    s.gOffsetDistance = distance;
+    s.gOffsetLookAhead = lookAhead != 0;
     return result;
 }
 

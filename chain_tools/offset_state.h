@@ -32,6 +32,10 @@ struct OffsetToolState {
     // each offset step.
     int32_t gOffsetStartIndex = 0;
     int32_t gOffsetEndIndex = 0;
+    // The last offset's distance and whether Look Ahead kept it clear of the stretch: a corner
+    // that extends an offset element keeps that clearance too.
+    double gOffsetDistance = 0;
+    bool gOffsetLookAhead = false;
     // Display constants, assigned by each run of the command.
     int32_t gOffsetColorBefore = 0;
     int32_t gOffsetColorArea = 0;

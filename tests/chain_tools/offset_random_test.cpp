@@ -14,7 +14,7 @@
 // cross with Look Ahead off, or the offset crossing a part of the chain beside the stretch) is
 // no work of the corners: it is counted, not failed. Nor is a run whose chamfer by angle the host
 // could not make: the wizard then trims against a line at that angle to the plane's x axis, which
-// may cross anything. Runs still faulty are listed in kKnownFaults.
+// may cross anything.
 // The test prints how many runs wrote a result, how many a corner refused, and how many of those
 // refusals had a trim there to make: the two corner elements crossing each other.
 #include "chain_tools/frm_offset.h"
@@ -796,78 +796,27 @@ void Report(const Tally &tally, int faulty) {
         std::printf("  refused %d times: %s\n", count, reason.c_str());
 }
 
-// Runs of the table whose written contour is still faulty: a corner that extends an offset
-// element past a stretch of the offset that was dropped (by Look Ahead, or because the corner lay
-// beyond it) comes nearer the stretch than the distance; and four crossings. They are listed,
-// with what is wrong, until the corners are mended; DISABLED_AllRunsAreSound holds them too.
-struct KnownFault {
-    int run;
-    const char *what;
-};
-const KnownFault kKnownFaults[] = {
-    {48, "chamfer by angle: the blend round, extended back round its circle, crosses the element "
-         "before the neighbour"},
-    {159, "the offset's last element crosses the part beside it; the trim extends the neighbour "
-          "through its near end across that part"},
-    {160, "fillet: the extension of an offset element passes the stretch at 1.40 of 1.5"},
-    {341, "trim: the extension of an offset element passes the stretch at 7.52 of 8"},
-    {493, "trim: the offset's last element dropped (corner beyond it), the one before it extended "
-          "passes the stretch at 2.67 of 3"},
-    {500, "trim: the extension passes a short element whose offset Look Ahead dropped at 0.18 of "
-          "0.3"},
-    {525, "trim: the extension passes the stretch at 1.34 of 1.5"},
-    {529, "trim: the extension passes an arc whose offset vanished at 1.19 of 8"},
-    {698, "chamfers: the extensions pass the stretch at 2.07 and 7.42 of 8"},
-    {745, "trim: the extension passes the stretch at 4.72 of 5"},
-    {822, "Look Ahead off, chamfer by angle: a 0.013 neighbour extended 2.9 through its near end "
-          "meets the offset's own loop"},
-    {906, "Look Ahead off: the neighbour after the stretch extended 6 through its near end "
-          "crosses the offset's first element"},
-    {1139, "trim: the last offset element as Look Ahead cut it, extended through what it cut "
-           "away, passes the stretch at 7.52 of 8"},
-    {1189, "fillet: the extension passes the stretch at 1.41 of 1.5"},
-};
-
-// Runs the table; faults of the runs listed in `known` are printed, not failed.
-void RunTable(OffsetCornersAtRandom &test, Tally &tally, int &faulty,
-              const std::vector<KnownFault> &known) {
+TEST_F(OffsetCornersAtRandom, WriteJoinedContoursThatNeverCrossThemselves) {
+    Tally tally;
+    int faulty = 0;
     Numbers numbers(20261215);
     for (int i = 0; i < kRuns; ++i) {
         const Trial run = RandomTrial(numbers);
         ++tally.runs;
-        const auto faults = test.drive(run, tally);
-        if (::testing::Test::HasFatalFailure())
+        const auto faults = drive(run, tally);
+        if (HasFatalFailure())
             return;
-        const auto listed = std::find_if(known.begin(), known.end(),
-                                         [&](const KnownFault &k) { return k.run == i; });
-        if (faults.empty()) {
-            if (listed != known.end())
-                std::printf("  run %d, listed as faulty, is sound now\n", i);
+        if (faults.empty())
             continue;
-        }
         ++faulty;
         std::string text = "run " + std::to_string(i) + ": " + run.describe();
         for (const auto &f : faults)
             text += "\n  " + f;
-        if (listed != known.end())
-            std::printf("  known fault, run %d: %s\n", i, listed->what);
-        else
-            ADD_FAILURE() << text;
+        ADD_FAILURE() << text;
     }
-}
-
-TEST_F(OffsetCornersAtRandom, WriteJoinedContoursThatNeverCrossThemselves) {
-    Tally tally;
-    int faulty = 0;
-    RunTable(*this, tally, faulty,
-             std::vector<KnownFault>(std::begin(kKnownFaults), std::end(kKnownFaults)));
     Report(tally, faulty);
-}
-
-TEST_F(OffsetCornersAtRandom, DISABLED_AllRunsAreSound) {
-    Tally tally;
-    int faulty = 0;
-    RunTable(*this, tally, faulty, {});
+    // A refused corner says what the user can change.
+    EXPECT_EQ(tally.hostMember, 0);
 }
 
 } // namespace

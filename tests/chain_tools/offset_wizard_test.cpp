@@ -839,6 +839,36 @@ TEST_F(OffsetWizardRuns, ACornerBeyondTheWholeStretchIsRefused) {
     }
 }
 
+// A corner whose trim would gouge the stretch is refused with the wizard's own words where no
+// other element can take it. The closed chain offset 8 to the left with blend and Look Ahead: at
+// the start the offset element, extended back to the corner, would pass an arc of the stretch
+// at 1.19 where the offset keeps 8.
+TEST_F(OffsetWizardRuns, ATrimThatWouldGougeTheStretchIsRefused) {
+    using hostsim::arc;
+    using hostsim::segment;
+    const hostsim::Xyz ccw{0, 0, 1}, cw{0, 0, -1};
+    const Run gouge{"gouge",
+                    {segment({-6.774924167, 39.030316388, 0}, {-17.095770191, 39.684625113, 0}),
+                     arc({-17.738349487, 33.936887508, 0}, {-17.095770191, 39.684625113, 0},
+                         {-23.361956444, 32.586168987, 0}, ccw),
+                     segment({-23.361956444, 32.586168987, 0}, {-23.204528762, 32.302578655, 0}),
+                     segment({-23.204528762, 32.302578655, 0}, {-20.870194412, 9.505990914, 0}),
+                     arc({-20.869440027, 9.511569321, 0}, {-20.870194412, 9.505990914, 0},
+                         {-20.864725007, 9.508494208, 0}, ccw),
+                     arc({-15.165301189, 20.126463951, 0}, {-20.864725007, 9.508494208, 0},
+                         {-3.114391226, 20.143268238, 0}, ccw),
+                     segment({-3.114391226, 20.143268238, 0}, {-7.294627147, 26.661317827, 0}),
+                     arc({-7.275909256, 26.656994476, 0}, {-7.294627147, 26.661317827, 0},
+                         {-7.267662073, 26.674344829, 0}, cw),
+                     segment({-7.267662073, 26.674344829, 0}, {-6.774924167, 39.030316388, 0})},
+                    2,
+                    8,
+                    false,
+                    "8"};
+    EXPECT_EQ(trimmed(gouge, true, "The corner cannot be made with these elements and values."),
+              "refused");
+}
+
 // A trim that exists is made, and a refusal says only what the user can change. The stretch is
 // the arc 4 and the segment 1 of the closed chain, offset 5 outwards with blend and Look Ahead.
 // At the start the segment 3 and the offset arc (radius 15.961) meet at (-9.128, -6.759), on the
