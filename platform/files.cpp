@@ -45,7 +45,7 @@ struct FileState {
     uint32_t tempCounter = 0;
     std::optional<std::uintmax_t> freeSpace; // nothing: the disk never fills
     // folder -> names of its files that had temporaries beside them when the run first looked
-    std::map<std::string, std::set<std::string>> leftovers;
+    std::map<std::string, std::set<std::string, std::less<>>, std::less<>> leftovers;
     FileError last = FileError::None;
 };
 
@@ -566,16 +566,16 @@ bool removeFolder(const std::string &path) {
     auto real = resolve(path);
     if (!real)
         return false;
-    if (!present(*real))
+    // One call where it succeeds: an icon's folder is removed at each connection.
+    if (::rmdir(real->c_str()) == 0)
+        return succeed();
+    if (errno == ENOENT)
         return fail(missing(*real));
-    if (!isDir(*real))
+    if (errno == ENOTDIR)
         return fail(FileError::InvalidName);
-    std::error_code ec;
-    if (!fs::is_empty(*real, ec) && !ec)
+    if (errno == ENOTEMPTY || errno == EEXIST)
         return fail(FileError::DirNotEmpty);
-    if (ec || !fs::remove(*real, ec))
-        return fail(FileError::AccessDenied);
-    return succeed();
+    return fail(FileError::AccessDenied);
 }
 
 LockHandle lockFile(const std::string &path) {
@@ -672,24 +672,26 @@ namespace {
 
 // The file a temporary's name belongs to and the number of its writer: the file's name, the
 // mark, the number, "-" and a count, nothing after it.
-std::optional<std::pair<std::string, long>> temporaryOf(const std::string &name) {
+std::optional<std::pair<std::string, long>> temporaryOf(std::string_view name) {
     const std::size_t mark = name.rfind(kTemporaryMark);
-    if (mark == std::string::npos || mark == 0)
+    if (mark == std::string_view::npos || mark == 0)
         return std::nullopt;
-    const std::string rest = name.substr(mark + std::strlen(kTemporaryMark));
+    const std::string_view rest = name.substr(mark + std::strlen(kTemporaryMark));
     const std::size_t dash = rest.find('-');
-    const auto digits = [](const std::string &text) {
+    const auto digits = [](std::string_view text) {
         return !text.empty() && text.size() <= 9 &&
                std::all_of(text.begin(), text.end(),
                            [](unsigned char c) { return std::isdigit(c) != 0; });
     };
-    if (dash == std::string::npos || !digits(rest.substr(0, dash)) ||
+    if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) ||
         !digits(rest.substr(dash + 1)))
         return std::nullopt;
-    const long pid = std::strtol(rest.c_str(), nullptr, 10);
+    long pid = 0;
+    for (const char c : rest.substr(0, dash))
+        pid = pid * 10 + (c - '0');
     if (pid <= 0)
         return std::nullopt;
-    return std::make_pair(name.substr(0, mark), pid);
+    return std::make_pair(std::string(name.substr(0, mark)), pid);
 }
 
 // Removes what dead writers left of real the first time a run writes it. The folder is listed
@@ -699,19 +701,25 @@ std::optional<std::pair<std::string, long>> temporaryOf(const std::string &name)
 // under two spellings is only listed twice.
 void sweepFor(const std::string &real) {
     const std::size_t slash = real.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string(".") : real.substr(0, slash == 0 ? 1 : slash);
-    auto [seen, first] = state().leftovers.try_emplace(folder);
-    if (first) {
-        if (DIR *dir = ::opendir(folder.c_str())) {
+    const std::string_view text = real;
+    const std::string_view folder =
+        slash == std::string::npos ? std::string_view(".") : text.substr(0, slash == 0 ? 1 : slash);
+    auto &leftovers = state().leftovers;
+    auto seen = leftovers.find(folder);
+    if (seen == leftovers.end()) {
+        seen = leftovers.emplace(std::string(folder), std::set<std::string, std::less<>>()).first;
+        if (DIR *dir = ::opendir(seen->first.c_str())) {
             while (const dirent *entry = ::readdir(dir))
                 if (auto temporary = temporaryOf(entry->d_name))
                     seen->second.insert(std::move(temporary->first));
             ::closedir(dir);
         }
     }
-    if (seen->second.erase(real.substr(slash == std::string::npos ? 0 : slash + 1)) > 0)
-        removeStaleTemporaries(fs::path(real));
+    const auto own = seen->second.find(text.substr(slash == std::string::npos ? 0 : slash + 1));
+    if (own == seen->second.end())
+        return;
+    seen->second.erase(own);
+    removeStaleTemporaries(fs::path(real));
 }
 
 } // namespace
@@ -813,17 +821,17 @@ std::optional<std::string> createOwnFolder(const std::string &folder, const std:
     auto real = resolve(parent + name);
     if (!real)
         return std::nullopt;
-    if (!isDir(real->parent_path())) {
-        fail(FileError::PathNotFound);
-        return std::nullopt;
-    }
-    sweepFor(*real);
+    sweepFor(real->native());
+    const std::string base = real->native() + kTemporaryMark + std::to_string(::getpid()) + "-";
     for (int n = 0; n < 100; ++n) {
-        const std::string own =
-            name + kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(n);
-        if (::mkdir((real->parent_path() / own).c_str(), 0755) == 0) {
+        const std::string count = std::to_string(n);
+        if (::mkdir((base + count).c_str(), 0755) == 0) {
             succeed();
-            return parent + own + "\\";
+            return parent + name + kTemporaryMark + std::to_string(::getpid()) + "-" + count + "\\";
+        }
+        if (errno == ENOENT || errno == ENOTDIR) {
+            fail(FileError::PathNotFound);
+            return std::nullopt;
         }
         if (errno != EEXIST) {
             fail(errno == ENOSPC ? FileError::DiskFull : FileError::AccessDenied);
