@@ -410,7 +410,7 @@ struct Unsound {
 // element already was (the host's offset crossing itself or the chain beside it) is not the
 // corner's doing.
 Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
-                    bool replacesS) {
+                    bool replacesS, bool newF, bool newS) {
     const CornerSurroundings around = SurroundingsOf(side, e, replacesF, replacesS);
     struct Written {
         Ref<korven::IGeometry> geometry;
@@ -433,9 +433,21 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
         n > 2 && std::hypot(written.front().curve.ax - written.back().curve.bx,
                             written.front().curve.ay - written.back().curve.by) <= kJoined;
     const PlaneCurve f = PlaneCurveOf(e.f), s = PlaneCurveOf(e.s);
+    // A piece that runs against its element's way runs back over it: nothing of it was there.
+    const auto sameWay = [](const PlaneCurve &piece, const PlaneCurve &element) {
+        if (piece.arc != element.arc)
+            return false;
+        if (piece.arc)
+            return (piece.sweep > 0) == (element.sweep > 0);
+        return (piece.bx - piece.ax) * (element.bx - element.ax) +
+                   (piece.by - piece.ay) * (element.by - element.ay) >
+               0;
+    };
+    newF = newF || !sameWay(PlaneCurveOf(pieces[0]), f);
+    newS = newS || !sameWay(PlaneCurveOf(pieces[1]), s);
     const auto wasThere = [&](const Written &w, double x, double y) {
-        return (w.piece == 0 && f.distance(x, y) <= kOnElement) ||
-               (w.piece == 1 && s.distance(x, y) <= kOnElement);
+        return (w.piece == 0 && !newF && f.distance(x, y) <= kOnElement) ||
+               (w.piece == 1 && !newS && s.distance(x, y) <= kOnElement);
     };
     auto utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
     Unsound unsound;
@@ -525,7 +537,6 @@ bool PiecesJoin(const Pieces &pieces, const CornerElements &e, bool replacesF, b
 
 // The corner built into the working chain; otherwise, with nothing changed, refused when its
 // pieces would leave a gap, or the element to give up where they would make an unsound contour.
-// A chamfer by angle made against its line is the wizard's own way and is taken as it comes.
 Unsound ApplyCorner(const Side &side, CornerElements &e, int16_t mode, double value1, double value2,
                     bool &built) {
     built = false;
@@ -537,9 +548,10 @@ Unsound ApplyCorner(const Side &side, CornerElements &e, int16_t mode, double va
     const bool replacesS = Replaces(pieces[1], korven::krvCurveExtremityEnd, e.s, e.farS);
     if (!PiecesJoin(pieces, e, replacesF, replacesS))
         return {};
-    if (e.f == givenF && e.s == givenS)
-        if (const Unsound unsound = CheckCorner(side, e, pieces, replacesF, replacesS))
-            return unsound;
+    // A chamfer by angle made against its line: the line is new, nothing of it was there before.
+    if (const Unsound unsound =
+            CheckCorner(side, e, pieces, replacesF, replacesS, e.f != givenF, e.s != givenS))
+        return unsound;
 
     DeleteWorkingChain(side.kept);
     DeleteWorkingChain(modOffset.gOffsetChain);

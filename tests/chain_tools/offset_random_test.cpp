@@ -762,11 +762,9 @@ public:
                     return call.find("IGeometryUtility.LineAtAngle") != std::string::npos;
                 })) {
                 // The chamfer by angle the host could not make became a trim against a line at
-                // that angle to the plane's x axis, whatever the elements: such a line may well
-                // cross the contour, and it is the wizard's way, not a fault of its corners.
+                // that angle to the plane's x axis, whatever the elements: judged like any other.
                 ++tally.fallbacks;
                 tally.faultyFallbacks += !faults.empty();
-                faults.clear();
             }
             if (!faults.empty())
                 faults.push_back("written: " + Text(written));
@@ -781,8 +779,8 @@ public:
 void Report(const Tally &tally, int faulty) {
     std::printf(
         "Offset corners at random: %d runs\n"
-        "  %d wrote a result, %d of them faulty; %d more had a chamfer by angle made "
-        "against a line at that angle (%d of those crossing, not counted as faulty)\n"
+        "  %d wrote a result (%d faulty in all); %d more had a chamfer by angle made "
+        "against a line at that angle (%d of those faulty, counted with the others)\n"
         "  %d offsets left nothing\n"
         "  %d refused by a corner: %d avoidable, the two elements crossing (%d of them "
         "trims); %d with the offset element reaching the neighbour from its near end (%d "
