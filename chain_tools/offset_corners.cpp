@@ -33,7 +33,6 @@ constexpr int32_t kPickBeforeText = 306;
 constexpr int32_t kPickAfterText = 307;
 constexpr int32_t kErrorTitleText = 308;
 constexpr const char *kSnapshotName = "TempS";
-constexpr double kPi = 3.14159265358979323846;
 
 // What tells the two corners apart. The part is the piece of the picked chain the corner joins
 // (before the stretch at the start, after it at the end); its element index meets the stretch;
@@ -241,10 +240,6 @@ bool gCornerBeyondElement = false;
 // these.
 int32_t gSnapshotCornerElements = 0;
 
-// The elements of the corner. A corner at or beyond the far end of the chosen neighbour is made
-// with the element beyond it instead; one at or beyond the far end of the offset element with the
-// next element of the stretch, as long as the stretch has one. Refused (none) when the element
-// beyond the neighbour cannot take the corner either, or no element of the stretch can.
 // How far a corner may look for other elements: the neighbour may give way to the one element
 // beyond it, the offset element to the next ones of the stretch (at the end, never to what the
 // start corner made).
@@ -275,6 +270,10 @@ struct CornerRange {
     }
 };
 
+// The elements of the corner. A corner at or beyond the far end of the chosen neighbour is made
+// with the element beyond it instead; one at or beyond the far end of the offset element with the
+// next element of the stretch, as long as the stretch has one. Refused (none) when the element
+// beyond the neighbour cannot take the corner either, or no element of the stretch can.
 std::optional<CornerElements> ChooseCornerElements(const Side &side, const CornerRange &range,
                                                    int32_t index, int32_t own) {
     for (;;) {

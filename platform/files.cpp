@@ -722,12 +722,17 @@ void sweepFor(const std::string &real) {
     removeStaleTemporaries(fs::path(real));
 }
 
+// What this process's temporaries carry after the name they stand for, before their count.
+std::string writerMark() {
+    return kTemporaryMark + std::to_string(::getpid()) + "-";
+}
+
 } // namespace
 
 FileError replaceRealFile(const fs::path &real, const std::string &bytes) {
     sweepFor(real.native());
     std::string temp;
-    const std::string writer = kTemporaryMark + std::to_string(::getpid()) + "-";
+    const std::string writer = writerMark();
     int fd = -1;
     for (int n = 0; fd < 0 && n < 100; ++n) {
         temp = real.native() + writer + std::to_string(n);
@@ -822,12 +827,12 @@ std::optional<std::string> createOwnFolder(const std::string &folder, const std:
     if (!real)
         return std::nullopt;
     sweepFor(real->native());
-    const std::string base = real->native() + kTemporaryMark + std::to_string(::getpid()) + "-";
+    const std::string writer = writerMark();
     for (int n = 0; n < 100; ++n) {
-        const std::string count = std::to_string(n);
-        if (::mkdir((base + count).c_str(), 0755) == 0) {
+        const std::string own = writer + std::to_string(n);
+        if (::mkdir((real->native() + own).c_str(), 0755) == 0) {
             succeed();
-            return parent + name + kTemporaryMark + std::to_string(::getpid()) + "-" + count + "\\";
+            return parent + name + own + "\\";
         }
         if (errno == ENOENT || errno == ENOTDIR) {
             fail(FileError::PathNotFound);

@@ -535,10 +535,10 @@ bool PrepareWalkChain(const Ref<IChainGeometry> &copy, const Ref<IGeoPoint> &sta
 
 // --- walks
 
-int32_t WalkFeatureChain(int16_t number, const Ref<IChainGeometry> &walk,
-                         const Ref<korven::IVector> &direction, bool turnFlag,
-                         const std::string &side, const std::string &kind, Ref<IGeoPoint> &endPoint,
-                         bool stop, const Ref<IGeoPoint> &stopPoint, HeldSegments *held) {
+void WalkFeatureChain(int16_t number, const Ref<IChainGeometry> &walk,
+                      const Ref<korven::IVector> &direction, bool turnFlag, const std::string &side,
+                      const std::string &kind, Ref<IGeoPoint> &endPoint, bool stop,
+                      const Ref<IGeoPoint> &stopPoint, HeldSegments *held) {
     const auto blank = EmptyChainLike(walk);
     auto main = CloneChain(blank);
     std::vector<Ref<IChainGeometry>> recesses;
@@ -582,7 +582,6 @@ int32_t WalkFeatureChain(int16_t number, const Ref<IChainGeometry> &walk,
     for (std::size_t c = 0; c < recesses.size(); ++c)
         CreateTurningFeature(recesses[c], side, GetText(656), kind,
                              Int16(number + static_cast<double>(c + 1)));
-    return taken;
 }
 
 bool SegmentAdvances(const Ref<IChainGeometry> &chain, int32_t index,

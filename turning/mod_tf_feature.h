@@ -101,13 +101,13 @@ bool PrepareWalkChain(const korven::Ref<korven::IChainGeometry> &copy,
 class HeldSegments;
 // endPoint receives the end of the main feature when the walk makes one. With stop set the walk
 // ends before a segment that starts at stopPoint; with held, before a segment held already, and
-// what it takes is held from then on. The number of segments the main feature took.
-int32_t WalkFeatureChain(int16_t number, const korven::Ref<korven::IChainGeometry> &walk,
-                         const korven::Ref<korven::IVector> &direction, bool turnFlag,
-                         const std::string &side, const std::string &kind,
-                         korven::Ref<korven::IGeoPoint> &endPoint, bool stop,
-                         const korven::Ref<korven::IGeoPoint> &stopPoint,
-                         HeldSegments *held = nullptr);
+// what it takes is held from then on.
+void WalkFeatureChain(int16_t number, const korven::Ref<korven::IChainGeometry> &walk,
+                      const korven::Ref<korven::IVector> &direction, bool turnFlag,
+                      const std::string &side, const std::string &kind,
+                      korven::Ref<korven::IGeoPoint> &endPoint, bool stop,
+                      const korven::Ref<korven::IGeoPoint> &stopPoint,
+                      HeldSegments *held = nullptr);
 // The segment's chord runs along the direction or turns the way the flag accepts
 // (counter-clockwise when True).
 bool SegmentAdvances(const korven::Ref<korven::IChainGeometry> &chain, int32_t index,

@@ -127,7 +127,6 @@ struct PlaneCandidate {
 
 // The planes named planeName (with case) and their frames, in the document's order; hidden ones
 // too. The walk ends at a plane that cannot be read.
-
 std::vector<PlaneCandidate> PlanesNamed(const std::string &planeName) {
     std::vector<PlaneCandidate> found;
     try {
