@@ -81,12 +81,23 @@ bool HasActiveDocument() {
 
 // --- edit blocks
 
+void RollBackEditBlock(korven::IDocument &document) {
+    constexpr int kAttempts = 2;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        try {
+            document.EndTransaction(false);
+            return;
+        } catch (const korven::HostError &) {
+        }
+    }
+}
+
 bool KeepEditBlock(korven::IDocument &document) {
     try {
         document.EndTransaction(true);
         return true;
     } catch (const korven::HostError &error) {
-        korven::resumeNext([&] { document.EndTransaction(false); });
+        RollBackEditBlock(document);
         platform::MsgBox(error.description(), platform::vbOKOnly);
         return false;
     }
@@ -97,10 +108,10 @@ void InEditBlock(korven::IDocument &document, const std::function<void()> &work)
     try {
         work();
     } catch (const korven::HostError &) {
-        korven::resumeNext([&] { document.EndTransaction(false); });
+        RollBackEditBlock(document);
         return;
     } catch (...) {
-        korven::resumeNext([&] { document.EndTransaction(false); });
+        RollBackEditBlock(document);
         throw;
     }
     KeepEditBlock(document);

@@ -100,6 +100,7 @@ TEST_F(EditBlockTest, NoBlockIsLeftOpenWhateverTheHostRefuses) {
         const char *member;
         int skip;
         bool kept, shown;
+        int times = 1; // refusals in a row: the roll-back after a refused keep is refused too
     };
     const Row rows[] = {
         {"sort: keeping refused", Command::Sort, "IDocument.EndTransaction", 0, false, true},
@@ -111,6 +112,10 @@ TEST_F(EditBlockTest, NoBlockIsLeftOpenWhateverTheHostRefuses) {
         {"plunge: busy off refused", Command::PlungePoints, "IApplication.Busy", 1, true, false},
         {"plunge: keeping refused", Command::PlungePoints, "IDocument.EndTransaction", 0, false,
          true},
+        {"sort: keeping and its roll-back refused", Command::Sort, "IDocument.EndTransaction", 0,
+         false, true, 2},
+        {"plunge: keeping and its roll-back refused", Command::PlungePoints,
+         "IDocument.EndTransaction", 0, false, true, 2},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -121,7 +126,7 @@ TEST_F(EditBlockTest, NoBlockIsLeftOpenWhateverTheHostRefuses) {
                 korven::query<korven::IGraphicObject>(doc->objectByKey(key))->setGrouped(true);
         }
         const std::string before = hostsim::documentToJson(doc->data());
-        host->core().failOn(row.member, 5, "the host says no", row.skip, 1);
+        host->core().failOn(row.member, 5, "the host says no", row.skip, row.times);
         // An error that escaped would reach the host, which shows it with the block still open.
         EXPECT_NO_THROW(run(row.command, row.shown ? "the host says no" : nullptr));
         host->core().clearFailures();
