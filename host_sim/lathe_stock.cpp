@@ -85,6 +85,14 @@ std::vector<ChainElement> barStockOutline(const LatheStockData &stock, bool turn
     return rectangle(face, face - stock.length, stock.innerDiameter / 2, stock.diameter / 2);
 }
 
+std::vector<ChainElement> latheStockOutline(const DocumentData &d) {
+    const LatheStockData &s = d.latheSetup.stock;
+    if (s.type == korven::krvLatheStockTypeProfile && !s.profile.empty())
+        return s.profile;
+    const auto &spindles = d.latheSetup.wcs.spindles;
+    return barStockOutline(s, !spindles.empty() && turnedRound(spindles[0]));
+}
+
 void latheStockFromJson(const Json &j, DocumentData &d) {
     if (!j.contains("machineSetup") || !j.at("machineSetup").is_object())
         return;
@@ -264,12 +272,8 @@ korven::Ref<korven::IFeatureChain> SimSpindle::StockProfile() {
                              [&](const SimulationPartData &p) { return p.spindle == spindle; });
     if (held != parts.rend())
         outline = partOutline(d, *held);
-    else if (spindle == 1) {
-        const LatheStockData &s = stockOf(d);
-        outline = s.type == korven::krvLatheStockTypeProfile && !s.profile.empty()
-                      ? s.profile
-                      : barStockOutline(s, turnedRound(d.latheSetup.wcs.spindles[0]));
-    }
+    else if (spindle == 1)
+        outline = latheStockOutline(d);
     if (outline.empty())
         raiseHostError(kErrHostFail, "ISpindle.StockProfile: the spindle holds no stock");
     const int32_t key = d.addFeatureChain("Stock", std::move(outline));

@@ -20,6 +20,10 @@ void latheStockToJson(const DocumentData &d, Json &j);
 // size.
 std::vector<ChainElement> barStockOutline(const LatheStockData &stock, bool turnedRound);
 
+// The lathe setup's stock as the host shows it and hands it to the main spindle: its profile,
+// else its bar. Nothing when it has neither.
+std::vector<ChainElement> latheStockOutline(const DocumentData &d);
+
 // A technology of the document format (host_sim/document_json.cpp).
 TechnologyData technologyOfJson(const Json &j, const std::string &where);
 

@@ -4,6 +4,7 @@
 
 #include "host_sim/doc_geometry.h"
 #include "host_sim/document.h"
+#include "host_sim/lathe_stock.h"
 #include "host_sim/simulation_parts.h"
 #include "host_sim/solid_fill.h"
 #include "host_sim/solid_model.h"
@@ -92,6 +93,14 @@ std::vector<const SimulationPartData *> shownStock(const DocumentData &d) {
     return out;
 }
 
+// The lathe setup's stock (the bar or the profile the part is turned from), drawn as
+// the host shows it around the part.
+std::vector<ChainElement> shownLatheStock(const DocumentData &d) {
+    if (d.machineSetupType != korven::krvMachineSetupTypeLathe)
+        return {};
+    return latheStockOutline(d);
+}
+
 bool drawnType(int32_t type) {
     switch (type) {
     case korven::krvGraphicTypePoint:
@@ -146,6 +155,9 @@ geo::Box3 documentExtent(const DocumentData &d, const geo::Frame &frame,
             }
     }
     if (keys.empty())
+        for (const auto &e : shownLatheStock(d))
+            addToBox(box, e, frame);
+    if (keys.empty())
         for (const SimulationPartData *p : shownStock(d)) {
             const geo::Box3 b = partBox(d, *p);
             if (b.isEmpty())
@@ -171,7 +183,7 @@ ViewMap viewMapOf(const DocumentData &d, int32_t width, int32_t height,
     ViewMap m;
     m.width = width;
     m.height = height;
-    const bool own = picture.around.empty() && !picture.from;
+    const bool own = picture.around.empty() && !picture.window && !picture.from;
     if (hasView(d)) {
         const ViewData v = viewOf(d);
         m.frame = geo::frameFromAxes(toPoint(v.center), toVec(v.xAxis), toVec(v.yAxis));
@@ -190,7 +202,15 @@ ViewMap viewMapOf(const DocumentData &d, int32_t width, int32_t height,
     if (picture.from)
         m.frame = frameFrom(*picture.from);
     const geo::Frame axes{{}, m.frame.x, m.frame.y, m.frame.z};
-    geo::Box3 box = documentExtent(d, axes, picture.around);
+    geo::Box3 box;
+    if (picture.window) {
+        const auto &[a, b] = *picture.window;
+        for (int corner = 0; corner < 8; ++corner)
+            box.add(geo::toFrame(axes, toPoint({corner & 1 ? b.x : a.x, corner & 2 ? b.y : a.y,
+                                                corner & 4 ? b.z : a.z})));
+    } else {
+        box = documentExtent(d, axes, picture.around);
+    }
     if (box.isEmpty())
         return m;
     const double margin = std::max(picture.margin, 0.0);
@@ -457,13 +477,13 @@ public:
         auto overlaps = [&](double top) {
             return std::any_of(labels_.begin(), labels_.end(), [&](const auto &r) {
                 return x < r[0] + r[2] && r[0] < x + size.x_advance && top < r[1] + r[3] &&
-                       r[1] < top + kLabelPixels + 2;
+                       r[1] < top + kLabelRowPixels;
             });
         };
         double top = std::clamp(y - kLabelPixels, 2.0, view_.height - kLabelPixels - 2);
         for (int tries = 0; tries < 40 && overlaps(top); ++tries)
-            top += kLabelPixels + 2;
-        labels_.push_back({x, top, size.x_advance, kLabelPixels + 2});
+            top += kLabelRowPixels;
+        labels_.push_back({x, top, size.x_advance, kLabelRowPixels});
         const Rgb c = shown(color);
         cairo_set_source_rgb(cr_, c.r, c.g, c.b);
         cairo_set_line_width(cr_, 1);
@@ -579,6 +599,9 @@ public:
 private:
     static constexpr double kNear = 0.1; // of a colour channel's range
     static constexpr double kLabelPixels = 13;
+    // A name's row: its glyphs with their descenders and the rim around them, so that two names
+    // one under the other never touch.
+    static constexpr double kLabelRowPixels = kLabelPixels + 6;
     static constexpr double kArrowPixels = 12;
 
     void setBackgroundSource() {
@@ -701,7 +724,14 @@ SolidData stockShape(const DocumentData &d, const SimulationPartData &p) {
     }
 }
 
+// The lathe stock dashed, the simulation stock as solids, both in their colours.
 void drawStock(Painter &painter, const DocumentData &d) {
+    if (const auto outline = shownLatheStock(d); !outline.empty()) {
+        painter.style(d.simulation.stockColor, 1, 1);
+        for (const auto &e : outline)
+            painter.element(e);
+        painter.stroke();
+    }
     for (const SimulationPartData *p : shownStock(d)) {
         SolidData shape;
         try {
@@ -833,6 +863,8 @@ void draw(cairo_t *cr, const DocumentData &d, const PictureSettings &settings,
             if (isFeature(g.type) && !g.name.empty() && layerVisible(d, g.layer))
                 if (auto at = namePlace(g))
                     painter.label(g.name, *at, g.color);
+    for (const PictureMark &mark : picture.marks)
+        painter.label(mark.text, mark.at, kMarkColor);
 }
 
 struct SurfaceDone {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hostsim {
@@ -24,17 +25,26 @@ enum class PictureFormat { Png, Svg };
 // points to (the window's direction when unset); each named feature's name beside it; the
 // objects of the `highlight` keys drawn over everything in the highlight colour, as the host
 // shows what is picked; and the operations' toolpaths in their order, the rapid moves from one
-// operation to the next dashed.
+// operation to the next dashed. A `window` (two opposite corners of a box in model units) is
+// fitted instead of objects, so that pictures taken before and after a change share one scale;
+// each mark names a place in the mark colour, as a person points at what a step picked.
+struct PictureMark {
+    Xyz at;
+    std::string text;
+};
 struct PictureView {
     std::vector<int32_t> around;
+    std::optional<std::pair<Xyz, Xyz>> window;
     double margin = 0;
     std::optional<Xyz> from;
     bool names = false;
     std::vector<int32_t> highlight;
     bool toolpaths = false;
+    std::vector<PictureMark> marks;
 };
 inline constexpr int32_t kHighlightColor = 0xFF00FF; // magenta
 inline constexpr int32_t kToolpathColor = 0xC06000;  // blue
+inline constexpr int32_t kMarkColor = 0x0070E0;      // orange
 // Writes the picture; false when the file cannot be written.
 bool writePicture(const DocumentData &d, const PictureSettings &settings, PictureFormat format,
                   const std::filesystem::path &file, const PictureView &view = {});

@@ -3,9 +3,12 @@
 #include "host_sim/document.h"
 #include "host_sim/window_picture.h"
 #include "korven/host_error.h"
+#include "runner/script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 namespace runner {
@@ -31,11 +34,17 @@ hostsim::PictureView pictureOptions(const std::vector<std::string> &words) {
         auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), value);
         return ec == std::errc() && end == w.data() + w.size() && value > 0;
     };
+    auto place = [&](const std::string &w) {
+        const auto c = parsePlace(w);
+        if (!c || !std::all_of(c->begin(), c->end(), [](double v) { return std::isfinite(v); }))
+            bad();
+        return hostsim::Xyz{(*c)[0], (*c)[1], (*c)[2]};
+    };
     bool around = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string &w = words[i];
         int32_t key = 0;
-        if (w == "around" && !around) {
+        if (w == "around" && !around && !view.window) {
             around = true;
             while (i + 1 < words.size() && whole(words[i + 1], key)) {
                 view.around.push_back(key);
@@ -43,7 +52,7 @@ hostsim::PictureView pictureOptions(const std::vector<std::string> &words) {
             }
             if (view.around.empty())
                 bad();
-        } else if (w == "margin" && around && i + 1 < words.size()) {
+        } else if (w == "margin" && (around || view.window) && i + 1 < words.size()) {
             const std::string &m = words[++i];
             auto [end, ec] = std::from_chars(m.data(), m.data() + m.size(), view.margin);
             if (ec != std::errc() || end != m.data() + m.size() || !(view.margin >= 0))
@@ -69,6 +78,13 @@ hostsim::PictureView pictureOptions(const std::vector<std::string> &words) {
                 bad();
         } else if (w == "toolpaths" && !view.toolpaths) {
             view.toolpaths = true;
+        } else if (w == "window" && !view.window && !around && i + 2 < words.size()) {
+            const auto a = place(words[i + 1]), b = place(words[i + 2]);
+            view.window = {a, b};
+            i += 2;
+        } else if (w == "mark" && i + 2 < words.size() && !words[i + 2].empty()) {
+            view.marks.push_back({place(words[i + 1]), words[i + 2]});
+            i += 2;
         } else {
             bad();
         }

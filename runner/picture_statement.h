@@ -16,7 +16,7 @@ bool isPictureName(const std::string &name);
 
 inline constexpr const char *kPictureUsage =
     "picture FILE.png|FILE.svg [around KEY ... [margin MM]] [from x|-x|y|-y|z|-z] [names] "
-    "[highlight KEY ...] [toolpaths]";
+    "[highlight KEY ...] [toolpaths] [window X,Y,Z X,Y,Z] [mark X,Y,Z TEXT ...]";
 
 // The options that follow the file name; raises std::invalid_argument with the usage when they
 // are not those of kPictureUsage.

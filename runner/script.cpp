@@ -243,6 +243,21 @@ std::optional<uint32_t> parseColorAnswer(const std::string &text) {
     return color;
 }
 
+std::optional<std::array<double, 3>> parsePlace(const std::string &text) {
+    std::array<double, 3> c{};
+    std::size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t end = i < 2 ? text.find(',', at) : text.size();
+        if (end == std::string::npos)
+            return std::nullopt;
+        auto [ptr, ec] = std::from_chars(text.data() + at, text.data() + end, c[i]);
+        if (ec != std::errc() || ptr != text.data() + end || at == end)
+            return std::nullopt;
+        at = end + 1;
+    }
+    return c;
+}
+
 bool parsePickAnswer(const std::string &text, std::optional<platform::PickAnswer> &answer) {
     answer.reset();
     if (text == "cancel")
@@ -255,19 +270,11 @@ bool parsePickAnswer(const std::string &text, std::optional<platform::PickAnswer
     };
     platform::PickAnswer pick;
     if (text.find(',') != std::string::npos) {
-        double c[3];
-        std::size_t at = 0;
-        for (int i = 0; i < 3; ++i) {
-            const std::size_t end = i < 2 ? text.find(',', at) : text.size();
-            if (end == std::string::npos)
-                return false;
-            auto [ptr, ec] = std::from_chars(text.data() + at, text.data() + end, c[i]);
-            if (ec != std::errc() || ptr != text.data() + end || at == end)
-                return false;
-            at = end + 1;
-        }
+        const auto c = parsePlace(text);
+        if (!c)
+            return false;
         pick.point = true;
-        pick.x = c[0], pick.y = c[1], pick.z = c[2];
+        pick.x = (*c)[0], pick.y = (*c)[1], pick.z = (*c)[2];
     } else if (auto member = parseGroupMember(text); member && member->face) {
         // A face (its handle) or a loop of it; the solid is checked where the document is.
         pick.key = member->loop ? hostsim::loopKey(member->face, member->loop) : member->face;
@@ -344,7 +351,9 @@ const char *const kStatementHelp =
     "name;\n"
     "                               highlight KEY ... draws these objects over the rest in\n"
     "                               magenta; toolpaths draws the operations' toolpaths in blue,\n"
-    "                               dashed from one operation to the next\n";
+    "                               dashed from one operation to the next; window X,Y,Z X,Y,Z\n"
+    "                               fits that box instead of objects (one scale for several\n"
+    "                               pictures); mark X,Y,Z TEXT names a place in orange\n";
 
 std::optional<int> languageCode(const std::string &name) {
     if (name == "de")

@@ -4,6 +4,7 @@
 // end marker as they stand.
 #include "platform/ui/ui_driver.h"
 
+#include <array>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,9 @@ struct Statement {
     std::string body;   // file: the lines up to the end marker, with their line endings
     std::string source; // the line as written, for the transcript
 };
+
+// "X,Y,Z": a place in model units.
+std::optional<std::array<double, 3>> parsePlace(const std::string &text);
 
 // The answer of `answer pick`: "KEY", "KEY:N" (element or point N of the object), "X,Y,Z" (a
 // point in space) or "cancel" (nothing). False when the text is none of these.

@@ -695,3 +695,120 @@ TEST(WindowPicture, TheSavedBitmapAndThePngShowTheSameDrawing) {
 }
 
 } // namespace
+
+namespace {
+
+// The rows that hold pixels of this colour family: red (low byte high, the others low) or blue.
+std::vector<int32_t> rowsOf(const Pixels &p, bool red) {
+    std::vector<int32_t> rows;
+    for (int32_t y = 0; y < p.height; ++y)
+        for (int32_t x = 0; x < p.width; ++x) {
+            const int32_t c = p.at(x, y);
+            const int32_t r = c & 0xFF, b = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF;
+            if (g < 100 && (red ? r > 150 && b < 100 : b > 150 && r < 100)) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    return rows;
+}
+
+} // namespace
+
+// Two features whose names fall one just under the other (the boundaries of a turned part at
+// C90 and C270): the second name moves down clear of the first, its capitals never touching
+// the first's descenders.
+TEST(WindowPicture, NamesOneUnderTheOtherStayApart) {
+    for (double apart : {4.0, 4.2, 4.45, 4.7}) { // mm at 3.6 pixels a millimetre
+        hostsim::DocumentData d;
+        const int32_t upper = addDrawn(d, korven::krvGraphicTypeFeatureChain,
+                                       {hostsim::segment({0, 50, 0}, {100, 50, 0})}, kRed);
+        const int32_t lower =
+            addDrawn(d, korven::krvGraphicTypeFeatureChain,
+                     {hostsim::segment({0, 50 - apart, 0}, {100, 50 - apart, 0})}, 0xFF0000);
+        d.findGraphic(upper)->name = "04 Begrenzungs-Feature Cgjpqy";
+        d.findGraphic(lower)->name = "05 Begrenzungs-Feature Cgjpqy";
+        hostsim::PictureView view;
+        view.window = std::pair{Xyz{0, 0, 0}, Xyz{100, 75, 0}};
+        view.names = true;
+        // The chains are rows of their own; the rest of each colour is its name.
+        const Pixels p = framed(d, plain(400, 300), view);
+        std::vector<int32_t> red = rowsOf(p, true), blue = rowsOf(p, false);
+        const int32_t redChain = static_cast<int32_t>(std::lround(150 - 50 * 3.6));
+        std::erase_if(red, [&](int32_t y) { return std::abs(y - redChain) <= 1; });
+        const int32_t blueChain = static_cast<int32_t>(std::lround(150 - (50 - apart) * 3.6));
+        std::erase_if(blue, [&](int32_t y) { return std::abs(y - blueChain) <= 1; });
+        ASSERT_FALSE(red.empty());
+        ASSERT_FALSE(blue.empty());
+        EXPECT_LT(red.back() + 1, blue.front())
+            << apart << " mm: the upper name's rows end at " << red.back()
+            << ", the lower's start at " << blue.front();
+    }
+}
+
+// A window fits the same box whatever the document holds, so that a picture before a change
+// and one after it share one scale; a mark names a place in the mark colour.
+TEST(WindowPicture, AWindowKeepsOneScaleAndAMarkNamesAPlace) {
+    hostsim::DocumentData before, after;
+    for (auto *d : {&before, &after})
+        addDrawn(*d, korven::krvGraphicTypeSegment, {hostsim::segment({0, 0, 0}, {10, 0, 0})});
+    // After the change a long segment lies far off; unframed it would shrink the picture.
+    addDrawn(after, korven::krvGraphicTypeSegment, {hostsim::segment({0, 60, 0}, {80, 60, 0})});
+    hostsim::PictureView view;
+    view.window = std::pair{Xyz{-20, -40, 0}, Xyz{80, 70, 0}};
+    view.marks = {{{10, 0, 0}, "picked point"}};
+    const Pixels a = framed(before, plain(400, 300), view);
+    const Pixels b = framed(after, plain(400, 300), view);
+    // 110 mm up at nine tenths of 300 pixels: 2.4545 pixels a millimetre, the box's centre (30,
+    // 15) in the picture's middle, so the short segment runs from x 126.4 to 150.9 at y 186.8.
+    const double pixels = 0.9 * 300 / 110;
+    for (const Pixels *p : {&a, &b}) {
+        EXPECT_GT(drawnNear(*p, kWhite, 200 - 30 * pixels, 150 + 15 * pixels, 1), 0);
+        EXPECT_GT(drawnNear(*p, kWhite, 200 - 20 * pixels, 150 + 15 * pixels, 1), 0);
+        int marked = 0;
+        for (int32_t c : p->colors) {
+            const int32_t r = c & 0xFF, g = (c >> 8) & 0xFF, bl = (c >> 16) & 0xFF;
+            marked += r > 200 && g > 60 && g < 180 && bl < 80; // orange
+        }
+        EXPECT_GT(marked, 20) << "the mark's dot and name in the mark colour";
+    }
+}
+
+// A lathe document shows its setup's stock around the part, dashed in the stock colour: the bar
+// from its face at the offset back by its length; a milling document's setup has none to show.
+TEST(WindowPicture, ALatheDocumentShowsTheBarItsPartIsTurnedFrom) {
+    hostsim::DocumentData d;
+    d.machineSetupType = korven::krvMachineSetupTypeLathe;
+    d.simulation.stockColor = kRed;
+    d.latheSetup.wcs.spindles = {korven::krvSpindleOrientation0};
+    auto &stock = d.latheSetup.stock;
+    stock.diameter = 40;
+    stock.length = 120;
+    stock.zOffset = 2;
+    addDrawn(d, korven::krvGraphicTypeSegment, {hostsim::segment({-100, 15, 0}, {0, 15, 0})});
+    hostsim::PictureView view;
+    view.window = std::pair{Xyz{-140, -30, 0}, Xyz{20, 30, 0}};
+    const double pixels = 0.9 * 400 / 160;
+    auto red = [&](const Pixels &p, double x, double y) {
+        int n = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -8; dx <= 8; ++dx) {
+                const int32_t c = p.at(static_cast<int>(x) + dx, static_cast<int>(y) + dy);
+                const int32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+                n += r - g > 60 && r - b > 60; // red, or its edge blended with the white
+            }
+        return n;
+    };
+    auto at = [&](double mx, double my) {
+        return std::pair{200 + (mx + 60) * pixels, 150 - my * pixels};
+    };
+    const Pixels lathe = framed(d, plain(400, 300), view);
+    for (auto [mx, my] : {std::pair{-50.0, 20.0}, {2.0, 10.0}, {-118.0, 10.0}}) {
+        const auto [x, y] = at(mx, my);
+        EXPECT_GT(red(lathe, x, y), 0) << "the bar's edge at " << mx << ", " << my;
+    }
+    d.machineSetupType = korven::krvMachineSetupTypeMill;
+    const Pixels mill = framed(d, plain(400, 300), view);
+    const auto [x, y] = at(-50, 20);
+    EXPECT_EQ(red(mill, x, y), 0);
+}

@@ -29,15 +29,41 @@ TEST(PictureStatement, WritesTheWindowOfTheOpenDocument) {
 TEST(PictureStatement, WrongUseFails) {
     EXPECT_THROW(runner::parseScript("picture part.bmp\n"), runner::ScriptError);
     EXPECT_THROW(runner::parseScript("picture\n"), runner::ScriptError);
-    for (const char *options :
-         {"around", "around x", "margin 2", "around 3 margin", "around 3 margin -1", "from",
-          "from w", "from x from y", "names names", "around 3 around 4", "highlight", "highlight x",
-          "highlight 3 highlight 4", "toolpaths toolpaths"})
+    for (const char *options : {"around",
+                                "around x",
+                                "margin 2",
+                                "around 3 margin",
+                                "around 3 margin -1",
+                                "from",
+                                "from w",
+                                "from x from y",
+                                "names names",
+                                "around 3 around 4",
+                                "highlight",
+                                "highlight x",
+                                "highlight 3 highlight 4",
+                                "toolpaths toolpaths",
+                                "window",
+                                "window 0,0,0",
+                                "window 0,0 1,1,1",
+                                "window 0,0,0 1,1,x",
+                                "window inf,0,0 1,1,1",
+                                "window 0,0,0 nan,1,1",
+                                "around 3 window 0,0,0 1,1,1",
+                                "window 0,0,0 1,1,1 around 3",
+                                "window 0,0,0 1,1,1 window 0,0,0 2,2,2",
+                                "mark",
+                                "mark 1,2,3",
+                                "mark 1,2 text",
+                                "mark inf,0,0 text",
+                                "mark 1,2,3 \"\""})
         EXPECT_THROW(runner::parseScript(std::string("picture a.png ") + options + "\n"),
                      runner::ScriptError)
             << options;
     EXPECT_NO_THROW(runner::parseScript("picture a.png names from -z around 3 4 margin 0.5\n"));
     EXPECT_NO_THROW(runner::parseScript("picture a.png highlight 3 4 toolpaths around 3\n"));
+    EXPECT_NO_THROW(runner::parseScript("picture a.png window -20,-40,0 80,70,0 margin 1 from x "
+                                        "mark 20,10,0 \"picked point\" mark 0,0,0 axis\n"));
     struct Case {
         const char *script;
         const char *failure;
