@@ -322,10 +322,10 @@ TEST_F(WcsRunTest, SimultaneousOperationsAndTheirReport) {
                            "Duplicate the feature.5x hub" + hub);
 }
 
-// A blade machined with RTCP is forced onto "XYZ". Two planes bear that name: the visible one at
-// the origin and a second at Z 100, hidden unless both are shown. A system on any plane "XYZ"
-// the user sees fits; a new one comes from a shown plane, and from a hidden one only when no
-// plane of the name is shown.
+// A blade machined with RTCP is forced onto "XYZ". Two planes bear that name, one at the origin
+// and one raised to Z 100, either of them hidden. A system on any plane "XYZ" the user sees fits;
+// a new one comes from a shown plane, and from a hidden one only when no plane of the name is
+// shown.
 TEST_F(WcsRunTest, AForcedSurfaceTakesASystemOnAShownXyzPlane) {
     struct Case {
         const char *name;
