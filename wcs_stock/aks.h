@@ -62,7 +62,9 @@ korven::Ref<korven::IFeatureSet> FindFeatureSetOf(int32_t id);
 korven::Ref<korven::IWorkCoordinate> SetWc(const korven::Ref<korven::IWorkCoordinate> &previous,
                                            const korven::Ref<korven::IWorkPlane> &plane,
                                            bool simultaneous);
-// The same on the last plane named planeName (with case); an error when there is none.
+// The same on a plane known by its name (with case): a system on any shown plane of that name
+// fits, a new one comes from the last shown; the last hidden one serves only when none is shown.
+// An error when no plane has the name.
 korven::Ref<korven::IWorkCoordinate> SetWc(const korven::Ref<korven::IWorkCoordinate> &previous,
                                            const std::string &planeName, bool simultaneous);
 void ApplyWcsSettings(const korven::Ref<korven::IWorkCoordinate> &wcs,

@@ -343,7 +343,8 @@ bool ScanFreeformFeature(const Ref<korven::IFreeformFeature> &feature, bool simu
         if (Obj(plane).Name().empty())
             return false;
         DebugPrint("ScanFreeformfeature " + FeatureName(feature));
-        // A simultaneous surface forced onto "XYZ" takes that plane's system, not its own plane's.
+        // A simultaneous surface forced onto "XYZ" takes a system on a shown "XYZ" plane, not
+        // one on its own plane.
         if (simultaneous && (forceXyz == 2 || (forceXyz == 1 && rtcp)))
             f.setWorkCoordinate(SetWc(f.WorkCoordinate(), "XYZ", simultaneous));
         else

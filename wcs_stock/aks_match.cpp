@@ -346,18 +346,25 @@ Ref<korven::IWorkCoordinate> CreateWcsFromPlane(const Ref<korven::IWorkPlane> &p
     return wcs;
 }
 
-Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
-                                   const Ref<korven::IWorkPlane> &plane, bool simultaneous) {
-    auto &p = Obj(plane);
-    const std::string planeName = p.Name();
+namespace {
+
+// The planes a system may lie on to fit, and the plane a new one is made from.
+struct WcsPlanes {
+    std::string name;
+    std::vector<WcsFrame> frames;
+    Ref<korven::IWorkPlane> source;
+};
+
+Ref<korven::IWorkCoordinate> SetWcOn(const Ref<korven::IWorkCoordinate> &previous,
+                                     const WcsPlanes &planes, bool simultaneous) {
+    const std::string &planeName = planes.name;
     DebugPrint("SetWc Orientation and Name " + planeName);
     const std::string wanted = (gRotationName.empty() || gUsePlaneName) ? planeName : gRotationName;
     auto wcsList = ActiveDoc().WorkCoordinates();
-    // Only the feature's own plane counts, hidden or not: another plane of the same name (an old
-    // one hidden, a new one drawn) lies elsewhere, and its system would machine the feature there.
-    const WcsFrame planeFrame = FrameOf(p);
     auto onPlane = [&](korven::IWorkCoordinate &w) {
-        return SameFrame(planeFrame, PlaneFrameOf(w));
+        const WcsFrame frame = PlaneFrameOf(w);
+        return std::any_of(planes.frames.begin(), planes.frames.end(),
+                           [&](const WcsFrame &f) { return SameFrame(f, frame); });
     };
 
     // Pass 1: a system on the plane with the wanted name and settings.
@@ -392,28 +399,52 @@ Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
         return wcs;
     }
 
-    // Pass 3: a new system from the feature's plane.
+    // Pass 3: a new system from the plane.
     DebugPrint("SetWc New " + planeName);
     // The settings are read before the system is made: a system whose settings cannot be had
     // would stay in the document with no feature on it.
     const WcsSettingsToApply settings = SettingsToApply(previous, simultaneous);
-    auto wcs = CreateWcsFromPlane(plane);
+    auto wcs = CreateWcsFromPlane(planes.source);
     DebugPrint("SetWc Orientation Set to " + Obj(wcs).Name());
     SetSettings(*wcs, settings);
     return wcs;
 }
 
+} // namespace
+
+Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
+                                   const Ref<korven::IWorkPlane> &plane, bool simultaneous) {
+    // Only the feature's own plane counts, hidden or not: another plane of the same name (an old
+    // one hidden, a new one drawn) lies elsewhere, and its system would machine the feature there.
+    auto &p = Obj(plane);
+    return SetWcOn(previous, {p.Name(), {FrameOf(p)}, plane}, simultaneous);
+}
+
 Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
                                    const std::string &planeName, bool simultaneous) {
-    Ref<korven::IWorkPlane> plane;
+    // Known by its name alone, the plane is one the user sees: a system on any shown plane of
+    // that name fits, and a new one comes from the last of them. A hidden plane stands in only
+    // when none is shown.
+    WcsPlanes shown{planeName, {}, nullptr};
+    WcsPlanes last{planeName, {}, nullptr};
     auto planes = ActiveDoc().WorkPlanes();
     const int32_t planeCount = Obj(planes).Count();
     for (int32_t i = 1; i <= planeCount; ++i) {
         auto candidate = planes->Item(i);
-        if (Obj(candidate).Name() == planeName)
-            plane = candidate;
+        auto &p = Obj(candidate);
+        if (p.Name() != planeName)
+            continue;
+        const WcsFrame frame = FrameOf(p);
+        last.frames = {frame};
+        last.source = candidate;
+        if (p.Visible()) {
+            shown.frames.push_back(frame);
+            shown.source = candidate;
+        }
     }
-    return SetWc(previous, plane, simultaneous);
+    if (!last.source)
+        korven::raiseError(korven::kErrObjectNotSet);
+    return SetWcOn(previous, shown.source ? shown : last, simultaneous);
 }
 
 } // namespace olvek

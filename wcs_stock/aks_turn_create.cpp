@@ -40,6 +40,7 @@ constexpr int32_t kTechTypeLatheSpindle1 = 207;  // krvTechTypeLatheSpindle1
 constexpr int32_t kFeatureSetType9 = 9;          // krvFeatureSetType9
 constexpr const char *kSpindleAttribute = "Spindle";
 constexpr const char *kLineEnd = "\r\n";
+constexpr const char *kTurningTitle = "Turning Work Coordinates";
 
 // A Z offset for the file: with a point and only the decimals it needs, so a whole value is
 // written as a whole number.
@@ -121,8 +122,8 @@ void SetSystem(korven::IWorkCoordinate &wcs, const WcsFrame &f, int32_t spindle)
 }
 
 // The document's plane (or system) of that name without regard to case: the one the scan found,
-// so that a plane "g54" serves the name "G54". A name that cannot be read counts as a match;
-// then the host's own look-up by name gives the object.
+// so that a plane "g54" serves the name "G54". A name that cannot be read counts as a match, but
+// that object is never taken for the one named: the host's own look-up by name then decides.
 template <class Element, class Collection>
 Ref<Element> FindIgnoringCase(const Ref<Collection> &list, const std::string &name, bool &found) {
     found = false;
@@ -130,12 +131,14 @@ Ref<Element> FindIgnoringCase(const Ref<Collection> &list, const std::string &na
     const int32_t count = valueOr(int32_t{0}, [&] { return Obj(list).Count(); });
     for (int32_t i = 1; i <= count; ++i) {
         Ref<Element> item;
+        bool named = false;
         if (korven::holdsOnError([&] {
                 item = list->Item(i);
-                return platform::equalNoCase(Obj(item).Name(), name);
+                named = platform::equalNoCase(Obj(item).Name(), name);
+                return named;
             })) {
             found = true;
-            if (item)
+            if (named)
                 match = item;
         }
     }
@@ -150,6 +153,13 @@ Ref<Element> FindOrAdd(const Ref<Collection> &list, const std::string &name, boo
     return valueOr(Ref<Element>{}, [&] {
         return found ? Obj(list).Item(korven::Variant(name)) : Obj(list).Add(name);
     });
+}
+
+// A spindle left without its plane or system; its turning operations keep what they have.
+void TellNotSet(const std::string &what, const std::string &name, int32_t spindle) {
+    platform::MsgBox("The " + what + " " + name + " of spindle " + std::to_string(spindle) +
+                         " could not be set",
+                     platform::vbExclamation + platform::vbOKOnly, kTurningTitle);
 }
 
 int32_t KeyOf(const Ref<korven::IUnknown> &object) {
@@ -326,6 +336,8 @@ void CreateTurningWorkCoordinates(bool ignoreTurn) {
         }
         if (auto plane = FindOrAdd<korven::IWorkPlane>(planes, name, planeFound, foundPlane))
             SetPlane(*plane, frame);
+        else
+            TellNotSet("work plane", name, i);
 
         auto list =
             valueOr(Ref<korven::IWorkCoordinates>{}, [] { return ActiveDoc().WorkCoordinates(); });
@@ -336,6 +348,8 @@ void CreateTurningWorkCoordinates(bool ignoreTurn) {
             FindOrAdd<korven::IWorkCoordinate>(list, name, wcsFound, foundWcs);
         if (const auto &wcs = systems[static_cast<std::size_t>(i)])
             SetSystem(*wcs, frame, i);
+        else
+            TellNotSet("work coordinate system", name, i);
     }
 
     resumeNext([] { RemoveAttributeEverywhere(kSpindleAttribute); });
@@ -352,7 +366,7 @@ void CreateTurningWorkCoordinates(bool ignoreTurn) {
                                      "modified") +
                              kLineEnd + failures + kLineEnd +
                              "Manually change the work coordinates or Recreate the feature",
-                         platform::vbExclamation + platform::vbOKOnly, "Turning Work Coordinates");
+                         platform::vbExclamation + platform::vbOKOnly, kTurningTitle);
 }
 
 } // namespace olvek

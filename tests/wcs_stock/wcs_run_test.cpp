@@ -322,6 +322,61 @@ TEST_F(WcsRunTest, SimultaneousOperationsAndTheirReport) {
                            "Duplicate the feature.5x hub" + hub);
 }
 
+// A blade machined with RTCP is forced onto "XYZ". Two planes bear that name, one at the origin
+// and one raised to Z 100, either of them hidden. A system on any plane "XYZ" the user sees fits;
+// a new one comes from a shown plane, and from a hidden one only when no plane of the name is
+// shown.
+TEST_F(WcsRunTest, AForcedSurfaceTakesASystemOnAShownXyzPlane) {
+    struct Case {
+        const char *name;
+        bool raisedFirst; // the plane at Z 100 comes before the one at the origin
+        bool raisedShown; // the plane at Z 100 is visible
+        bool originShown; // the plane at the origin is visible
+        bool systemMade;  // system 201 "XYZ" lies at the origin, without rotation
+        double expectZ;   // where the blade's system lies
+    } cases[] = {
+        {"hidden plane second", false, false, true, true, 0},
+        {"hidden plane first", true, false, true, true, 0},
+        {"both shown", false, true, true, true, 0},
+        {"both shown, the raised one first", true, true, true, true, 0},
+        {"hidden plane second, no system", false, false, true, false, 0},
+        {"hidden plane first, no system", true, false, true, false, 0},
+        {"only hidden planes, no system", false, false, false, false, 100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DocBuilder b;
+        const int32_t second = b.plane("XYZ", {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+        const int32_t origin = c.raisedFirst ? second : b.xyz;
+        const int32_t raised = c.raisedFirst ? b.xyz : second;
+        b.d.findWorkPlane(raised)->origin = {0, 0, 100};
+        b.d.findWorkPlane(raised)->visible = c.raisedShown;
+        b.d.findWorkPlane(origin)->visible = c.originShown;
+        const int32_t tilted =
+            b.plane("Tilted", {1, 0, 0}, {0, 0.707106781186548, 0.707106781186548},
+                    {0, -0.707106781186548, 0.707106781186548}, {0, 0, 30});
+        const int32_t blade = b.feature(kFreeform, "Blade", tilted);
+        b.op("5-axis blade", blade, 290, 1900, {{3200, "RTCP", korven::Variant(true)}});
+        const int32_t made = c.systemMade ? b.wcs("XYZ", origin, 0) : 0;
+        open(b);
+
+        olvek::CreateWorkCoordinates();
+
+        const int32_t system = data().findGraphic(blade)->wcs.workCoordinate;
+        if (c.systemMade) {
+            EXPECT_EQ(system, made);
+        }
+        const auto *w = hostsim::findWorkCoordinate(data(), system);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->name, "XYZ");
+        EXPECT_EQ(w->rotateType, 0);
+        EXPECT_EQ(w->matrix.originZ, c.expectZ);
+        EXPECT_EQ(data().workCoordinates.size(), 1u);
+        // On "XYZ" without rotation: nothing to report.
+        EXPECT_TRUE(olvek::gWcsReport.empty()) << olvek::gWcsReport;
+    }
+}
+
 TEST_F(WcsRunTest, SimultaneousRulesByTechnology) {
     using P = hostsim::TechParameter;
     struct Case {

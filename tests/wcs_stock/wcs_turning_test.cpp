@@ -306,6 +306,95 @@ TEST_F(WcsTurningTest, APlaneAndSystemNamedInAnotherCaseAreTaken) {
     EXPECT_EQ(wcsOfFeature(face), "g54");
 }
 
+// A name the host fails to read once, while the spindles look for their plane and system: the
+// object is never taken for the one named; the host's own look-up by name decides.
+struct UnreadNameCase {
+    const char *name;
+    const char *failing;
+    int skip;     // reads of that member let through first
+    int spindle;  // whose plane or system is not set; 0: every one is
+    bool g54Made; // the plane and system "G54" exist before the run
+    const char *message;
+};
+
+class TurningUnreadNames : public WcsTurningTest,
+                           public ::testing::WithParamInterface<UnreadNameCase> {};
+
+TEST_P(TurningUnreadNames, NeverOverwriteAnotherPlaneOrSystem) {
+    const UnreadNameCase &c = GetParam();
+    LatheDoc b;
+    // The user's plane and system, each carrying a feature of its own.
+    const Xyz sideOrigin{-40, 0, 0};
+    const int32_t side = b.plane("Side", {0, 1, 0}, {1, 0, 0}, {0, 0, -1}, sideOrigin);
+    const int32_t old = b.wcs("Old", side, 1, 60);
+    const int32_t holes = b.feature(kChain, "Cross holes", side, old);
+    const int32_t face = b.feature(kChain, "Face", b.yzx, old);
+    const int32_t back = b.feature(kChain, "Back face", b.yzx, old);
+    b.op("Drill cross holes", holes);
+    b.turn("Face op", face, 1);
+    b.turn("Back op", back, 2);
+    if (c.g54Made)
+        b.wcs("G54", b.plane("G54", {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {9, 0, 0}));
+    load(b);
+    const korven::WcsFrame oldFrame = hostsim::findWorkCoordinate(data(), old)->matrix;
+    if (*c.message) {
+        ui->expectMsgBox(platform::vbOK, c.message);
+    }
+    olvek::gTurnWcZOffset[1] = 2.5;
+    host->core().failOn(c.failing, hostsim::kErrHostFail, "", c.skip, 1);
+
+    olvek::CreateTurningWorkCoordinates(false);
+    EXPECT_FALSE(host->core().failing()); // the read did fail
+
+    const auto *sidePlane = data().findWorkPlane(side);
+    EXPECT_EQ(sidePlane->name, "Side");
+    EXPECT_EQ(sidePlane->origin, sideOrigin);
+    EXPECT_EQ(sidePlane->w, (Xyz{0, 0, -1}));
+    const auto *oldSystem = hostsim::findWorkCoordinate(data(), old);
+    EXPECT_EQ(oldSystem->name, "Old");
+    EXPECT_EQ(oldSystem->matrix, oldFrame);
+    EXPECT_EQ(oldSystem->standardNumber, 60);
+    EXPECT_EQ(wcsOfFeature(holes), "Old");
+    const bool planeLost = std::string(c.failing) == "IWorkPlane.Name";
+    const auto systems = wcsNames();
+    for (int spindle : {1, 2}) {
+        SCOPED_TRACE(spindle);
+        const std::string name = spindle == 1 ? "G54" : "G55";
+        const bool lost = spindle == c.spindle;
+        const auto *plane = planeNamed(name);
+        ASSERT_EQ(plane == nullptr, lost && planeLost);
+        if (plane) {
+            EXPECT_EQ(plane->origin, (Xyz{spindle == 1 ? 2.5 : -100, 0, 0}));
+        }
+        const bool systemLost = lost && !planeLost;
+        EXPECT_EQ(std::count(systems.begin(), systems.end(), name), systemLost ? 0 : 1);
+        // Without the spindle's system its features keep theirs.
+        EXPECT_EQ(wcsOfFeature(spindle == 1 ? face : back), systemLost ? "Old" : name);
+    }
+    ASSERT_EQ(ui->messageBoxes().size(), *c.message ? 1u : 0u);
+    if (*c.message) {
+        EXPECT_EQ(ui->messageBoxes()[0].title, "Turning Work Coordinates");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FailingReads, TurningUnreadNames,
+    ::testing::Values(
+        // Planes XYZ, YZX, Side for spindle 1; the same and G54 for spindle 2.
+        UnreadNameCase{"PlaneSpindle1", "IWorkPlane.Name", 2, 1, false,
+                       "The work plane G54 of spindle 1 could not be set"},
+        UnreadNameCase{"PlaneSpindle2", "IWorkPlane.Name", 5, 2, false,
+                       "The work plane G55 of spindle 2 could not be set"},
+        // Systems: Old for spindle 1; Old and G54 for spindle 2.
+        UnreadNameCase{"SystemSpindle1", "IWorkCoordinate.Name", 0, 1, false,
+                       "The work coordinate system G54 of spindle 1 could not be set"},
+        UnreadNameCase{"SystemSpindle2", "IWorkCoordinate.Name", 1, 2, false,
+                       "The work coordinate system G55 of spindle 2 could not be set"},
+        // The plane and system named G54 themselves: the host finds them by their name.
+        UnreadNameCase{"OwnPlane", "IWorkPlane.Name", 3, 0, true, ""},
+        UnreadNameCase{"OwnSystem", "IWorkCoordinate.Name", 1, 0, true, ""}),
+    [](const auto &c) { return std::string(c.param.name); });
+
 TEST_F(WcsTurningTest, SetsThatHoldEachOtherEndTheClimb) {
     LatheDoc b;
     // Built past the loader, which refuses such sets: each set heads the other and dictates
