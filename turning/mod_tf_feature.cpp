@@ -362,6 +362,16 @@ bool GrooveInStock(const Ref<IChainGeometry> &piece, const PartEnds &ends) {
     return PointOnStock(first, ends.stock) && PointOnStock(last, ends.stock);
 }
 
+// A walk chain that ends on the stock away from the axis ends where its piece does, at the
+// contour reaching the stock's surface: its last segment lies ahead of the walk (a shoulder up to
+// the bar), not on the way back round to where the walk began.
+bool EndsOnStockOffAxis(const Ref<IChainGeometry> &walk, const PartEnds &ends) {
+    if (!ends.stock)
+        return false;
+    auto end = Held(Obj(walk).ExtremityPoint(korven::krvCurveExtremityEnd));
+    return end->Y() > kXTolerance && PointOnStock(end, ends.stock);
+}
+
 // Marks the segments that lie in a groove of an end face: a run that leaves the face inwards and
 // comes back to it without reaching the axis or the other end (a bore does one or the other).
 std::vector<bool> InFaceGroove(const Ref<IChainGeometry> &piece, const PartEnds &ends) {
@@ -488,7 +498,7 @@ bool RecognizePiece(const Ref<IChainGeometry> &piece, bool rightEndFirst, int16_
         const Ref<IGeoPoint> stopPoint = stop ? end : nullptr;
         WalkFeatureChain(Int16(base + kind.offset), walk, direction, kind.turnFlag,
                          GetText(kind.sideText), GetText(kind.kindText), end, stop, stopPoint,
-                         &held);
+                         &held, EndsOnStockOffAxis(walk, ends));
     }
     return end != nullptr;
 }
@@ -538,7 +548,7 @@ bool PrepareWalkChain(const Ref<IChainGeometry> &copy, const Ref<IGeoPoint> &sta
 void WalkFeatureChain(int16_t number, const Ref<IChainGeometry> &walk,
                       const Ref<korven::IVector> &direction, bool turnFlag, const std::string &side,
                       const std::string &kind, Ref<IGeoPoint> &endPoint, bool stop,
-                      const Ref<IGeoPoint> &stopPoint, HeldSegments *held) {
+                      const Ref<IGeoPoint> &stopPoint, HeldSegments *held, bool lastAhead) {
     const auto blank = EmptyChainLike(walk);
     auto main = CloneChain(blank);
     std::vector<Ref<IChainGeometry>> recesses;
@@ -566,7 +576,7 @@ void WalkFeatureChain(int16_t number, const Ref<IChainGeometry> &walk,
         }
         Ref<IGeoPoint> meeting;
         int32_t met = 0;
-        if (!FindRecessEnd(walk, i, direction, meeting, met) || heldFrom(i + 1, met))
+        if (!FindRecessEnd(walk, i, direction, meeting, met, lastAhead) || heldFrom(i + 1, met))
             break;
         // The whole recess belongs to the main feature as well.
         AppendSegmentCopies(Int16(i), Int16(met), walk, main);
@@ -607,13 +617,14 @@ bool SegmentOnAxis(const Ref<IChainGeometry> &chain, int32_t index) {
 }
 
 bool FindRecessEnd(const Ref<IChainGeometry> &chain, int32_t index,
-                   const Ref<korven::IVector> &direction, Ref<IGeoPoint> &meeting, int32_t &met) {
+                   const Ref<korven::IVector> &direction, Ref<IGeoPoint> &meeting, int32_t &met,
+                   bool lastAhead) {
     auto origin = CurvePoint(CurveOf(chain, index), korven::krvCurveExtremityStart);
     auto line = korven::createObject<korven::IGeoLine>(korven::kClassGeoLine);
     line->setPoint(origin);
     line->setDirection(direction);
-    const int32_t n = Obj(chain).Count();
-    for (int32_t k = index + 1; k <= n - 1; ++k) {
+    const int32_t n = Obj(chain).Count() - (lastAhead ? 0 : 1);
+    for (int32_t k = index + 1; k <= n; ++k) {
         if (RayMeetsCurve(line, CurveOf(chain, k), origin, meeting)) {
             met = k;
             return true;

@@ -607,6 +607,95 @@ TEST_F(TurningLayouts, OnTheSlidingHeadEachSurfaceLiesInOneFeature) {
     }
 }
 
+// A thread relief or an undercut right before a shoulder that rises to the part's largest
+// diameter is the recess of the outside walked towards it, and the shoulder lies in that
+// feature, on every layout: on the sliding head the shoulder ends where the bar begins.
+TEST_F(TurningLayouts, AGrooveBeforeAShoulderToTheBarIsARecessOfItsOutside) {
+    const PartOnEveryLayout parts[] = {
+        // The relief on the right of the shoulder, 1.5 deep into the radius 10:
+        //   ____________
+        //               |_   _______
+        //                 |_|       \ (the chamfer at the right end)
+        {"ReliefOnTheRight",
+         {{-100, 0, 0},
+          {-100, 15, 0},
+          {-40, 15, 0},
+          {-40, 8.5, 0},
+          {-36, 8.5, 0},
+          {-36, 10, 0},
+          {-1, 10, 0},
+          {0, 9, 0},
+          {0, 0, 0}},
+         {{"210 - OD - Right - Main",
+           "(0,9) (-1,10) (-36,10) (-36,8.5) (-40,8.5) (-40,15) (-100,15)"},
+          {"211 - OD - Right - Sub", "(-36,10) (-36,8.5) (-40,8.5) (-40,10)"},
+          {"110 - Face - Right - Main", "(0,9) (0,0)"},
+          {"410 - Face - Left - Main", "(-100,15) (-100,0)"}},
+         {{"420 - Face - Left - Main", "(-100,15) (-100,0)"},
+          {"210 - OD - Right - Main", "(0,9) (-1,10) (-36,10) (-36,8.5) (-40,8.5) (-40,15)"},
+          {"211 - OD - Right - Sub", "(-36,10) (-36,8.5) (-40,8.5) (-40,10)"},
+          {"110 - Face - Right - Main", "(0,9) (0,0)"}}},
+        // The same relief on the left of a shoulder, the part turned end for end.
+        {"ReliefOnTheLeft",
+         {{-100, 0, 0},
+          {-100, 9, 0},
+          {-99, 10, 0},
+          {-64, 10, 0},
+          {-64, 8.5, 0},
+          {-60, 8.5, 0},
+          {-60, 15, 0},
+          {0, 15, 0},
+          {0, 0, 0}},
+         {{"210 - OD - Right - Main", "(0,15) (-60,15)"},
+          {"510 - OD - Left - Main", "(-100,9) (-99,10) (-64,10) (-64,8.5) (-60,8.5) (-60,15)"},
+          {"511 - OD - Left - Sub", "(-64,10) (-64,8.5) (-60,8.5) (-60,10)"},
+          {"110 - Face - Right - Main", "(0,15) (0,0)"},
+          {"410 - Face - Left - Main", "(-100,9) (-100,0)"}},
+         {{"520 - OD - Left - Main", "(-100,9) (-99,10) (-64,10) (-64,8.5) (-60,8.5) (-60,15)"},
+          {"521 - OD - Left - Sub", "(-64,10) (-64,8.5) (-60,8.5) (-60,10)"},
+          {"420 - Face - Left - Main", "(-100,9) (-100,0)"},
+          {"110 - Face - Right - Main", "(0,15) (0,0)"}}},
+        // A back taper that falls from radius 10 into the foot of the shoulder.
+        {"UndercutOnTheRight",
+         {{-100, 0, 0},
+          {-100, 15, 0},
+          {-40, 15, 0},
+          {-40, 8.5, 0},
+          {-36, 10, 0},
+          {-1, 10, 0},
+          {0, 9, 0},
+          {0, 0, 0}},
+         {{"210 - OD - Right - Main", "(0,9) (-1,10) (-36,10) (-40,8.5) (-40,15) (-100,15)"},
+          {"211 - OD - Right - Sub", "(-36,10) (-40,8.5) (-40,10)"},
+          {"110 - Face - Right - Main", "(0,9) (0,0)"},
+          {"410 - Face - Left - Main", "(-100,15) (-100,0)"}},
+         {{"420 - Face - Left - Main", "(-100,15) (-100,0)"},
+          {"210 - OD - Right - Main", "(0,9) (-1,10) (-36,10) (-40,8.5) (-40,15)"},
+          {"211 - OD - Right - Sub", "(-36,10) (-40,8.5) (-40,10)"},
+          {"110 - Face - Right - Main", "(0,9) (0,0)"}}},
+        {"UndercutOnTheLeft",
+         {{-100, 0, 0},
+          {-100, 9, 0},
+          {-99, 10, 0},
+          {-64, 10, 0},
+          {-60, 8.5, 0},
+          {-60, 15, 0},
+          {0, 15, 0},
+          {0, 0, 0}},
+         {{"210 - OD - Right - Main", "(0,15) (-60,15)"},
+          {"510 - OD - Left - Main", "(-100,9) (-99,10) (-64,10) (-60,8.5) (-60,15)"},
+          {"511 - OD - Left - Sub", "(-64,10) (-60,8.5) (-60,10)"},
+          {"110 - Face - Right - Main", "(0,15) (0,0)"},
+          {"410 - Face - Left - Main", "(-100,9) (-100,0)"}},
+         {{"520 - OD - Left - Main", "(-100,9) (-99,10) (-64,10) (-60,8.5) (-60,15)"},
+          {"521 - OD - Left - Sub", "(-64,10) (-60,8.5) (-60,10)"},
+          {"420 - Face - Left - Main", "(-100,9) (-100,0)"},
+          {"110 - Face - Right - Main", "(0,15) (0,0)"}}},
+    };
+    for (const PartOnEveryLayout &p : parts)
+        expectOnEveryLayout(p);
+}
+
 // The shaft of the examples, bored through: each layout makes its front face from the small
 // outside down to the bore and its back face from the large outside down to the bore.
 TEST_F(TurningLayouts, TheExampleShaftGetsBothFacesOnEveryLayout) {
