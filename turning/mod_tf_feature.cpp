@@ -227,10 +227,15 @@ std::vector<Ref<IChainGeometry>> SplitOffStockPieces(const Ref<IChainGeometry> &
     const int32_t n = Obj(chain).Count();
     for (int32_t i = 1; i <= n; ++i) {
         auto curve = CurveOf(chain, i);
+        auto from = CurvePoint(curve, korven::krvCurveExtremityStart);
+        auto middle = CurvePoint(curve, korven::krvCurveExtremityMiddle);
+        auto to = CurvePoint(curve, korven::krvCurveExtremityEnd);
+        // An element of no length (a corner drawn twice) is no surface and has no direction to
+        // walk in.
+        if (Obj(from).IsCoincident(to) && from->IsCoincident(middle))
+            continue;
         const bool onStock =
-            PointOnStock(CurvePoint(curve, korven::krvCurveExtremityStart), stock) &&
-            PointOnStock(CurvePoint(curve, korven::krvCurveExtremityMiddle), stock) &&
-            PointOnStock(CurvePoint(curve, korven::krvCurveExtremityEnd), stock);
+            PointOnStock(from, stock) && PointOnStock(middle, stock) && PointOnStock(to, stock);
         if (onStock) {
             run = nullptr;
             continue;

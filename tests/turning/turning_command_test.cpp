@@ -696,6 +696,37 @@ TEST_F(TurningLayouts, AGrooveBeforeAShoulderToTheBarIsARecessOfItsOutside) {
         expectOnEveryLayout(p);
 }
 
+// An element of no length drawn into the outline (a corner's point drawn twice) is no surface: on
+// every layout the features are those of the outline without it.
+TEST_F(TurningLayouts, AnElementOfNoLengthChangesNoFeature) {
+    struct Place {
+        const char *name;
+        std::size_t after; // the corner of the grooved shaft that is drawn twice
+    };
+    const Place places[] = {
+        {"BetweenTheOutsideAndTheFace", 6},
+        {"AtTheGroovesBottom", 3},
+        {"OnTheGroovesWall", 4},
+        {"WhereTheLeftFaceLeavesTheAxis", 0},
+    };
+    for (const Layout &layout : kLayouts) {
+        auto featuresOf = [&](const std::vector<Xyz> &corners) {
+            hostsim::DocumentData data = latheWithPlanes(layout.orientation);
+            const int32_t part = data.addFeatureChain("Part", hostsim::polygon(corners));
+            return run(std::move(data), part, layout);
+        };
+        const auto plain = featuresOf(kShaft);
+        ASSERT_FALSE(plain.empty());
+        for (const Place &p : places) {
+            SCOPED_TRACE(std::string(p.name) + " on " + layout.name);
+            std::vector<Xyz> corners = kShaft;
+            corners.insert(corners.begin() + static_cast<std::ptrdiff_t>(p.after) + 1,
+                           kShaft[p.after]);
+            EXPECT_EQ(featuresOf(corners), plain);
+        }
+    }
+}
+
 // The shaft of the examples, bored through: each layout makes its front face from the small
 // outside down to the bore and its back face from the large outside down to the bore.
 TEST_F(TurningLayouts, TheExampleShaftGetsBothFacesOnEveryLayout) {
