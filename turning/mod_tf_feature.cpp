@@ -835,8 +835,10 @@ void RecognizeTurningPart() {
             DebugPrint("Turn Recog Zmin:  " + platform::realToUserText(zmin));
             document.SetOrigin(document.GetPoint(zmin, 0, 0));
             // Measured from where the part's right end as drawn now lies (a mirror turned it to
-            // the left), as for a part drawn with that end at X 0.
-            lathe->setStockZOffset((mirrored ? -drawnRightEnd : drawnRightEnd) - zmin);
+            // the left), as for a part drawn with that end at X 0. A zero is stored as zero, not
+            // as the minus zero the mirrored end gives.
+            const double offset = (mirrored ? -drawnRightEnd : drawnRightEnd) - zmin;
+            lathe->setStockZOffset(offset == 0 ? 0.0 : offset);
         } else {
             DebugPrint("Turn Recog Zmax:  " + platform::realToUserText(zmax));
             document.SetOrigin(document.GetPoint(zmax, 0, 0));

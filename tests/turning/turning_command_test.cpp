@@ -12,6 +12,7 @@
 #include "turning/turning.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -694,6 +695,36 @@ TEST_F(TurningLayouts, AGrooveBeforeAShoulderToTheBarIsARecessOfItsOutside) {
     };
     for (const PartOnEveryLayout &p : parts)
         expectOnEveryLayout(p);
+}
+
+// The bar's offset the run stores for the shaft drawn from X -100 to 0: with Shift it is measured
+// from the part's right end as drawn, which a reversed spindle's mirror puts at the new origin,
+// so there it is 0 (a plain zero, as the document writes it, never minus zero).
+TEST_F(TurningLayouts, TheStoredOffsetIsThatOfThePartsRightEnd) {
+    struct Row {
+        Layout layout;
+        bool shift;
+        double zOffset;
+    };
+    const Row rows[] = {
+        {kLayouts[0], false, 1.25}, {kLayouts[0], true, 100},    {kLayouts[1], false, 1.25},
+        {kLayouts[1], true, 100},   {kLayouts[2], false, -1.25}, {kLayouts[2], true, 0},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(std::string(r.layout.name) + (r.shift ? " with Shift" : ""));
+        SetUp();
+        b.data = latheWithPlanes(r.layout.orientation);
+        b.data.latheSetup.stock.machineName = r.layout.machine;
+        profile = b.chain("Shaft", hostsim::polygon(kShaft));
+        open();
+        ui->setKeyDown(kShift, r.shift);
+        ui->expectPick(profile);
+        olvek::TurningFeatureCommand();
+        const double stored = doc->data().latheSetup.stock.zOffset;
+        EXPECT_EQ(stored, r.zOffset);
+        EXPECT_EQ(std::signbit(stored), std::signbit(r.zOffset)) << "minus zero";
+        TearDown();
+    }
 }
 
 // An element of no length drawn into the outline (a corner's point drawn twice) is no surface: on
