@@ -27,6 +27,11 @@ namespace {
 const std::vector<Xyz> kShaft = {{-100, 0, 0}, {-100, 20, 0}, {-40, 20, 0}, {-40, 15, 0},
                                  {-30, 15, 0}, {-30, 20, 0},  {0, 20, 0},   {0, 0, 0}};
 
+// A thread relief 1.5 deep into radius 10, right before a shoulder up to radius 15 at X -40.
+const std::vector<Xyz> kReliefBeforeAShoulder = {{-100, 0, 0},  {-100, 15, 0}, {-40, 15, 0},
+                                                 {-40, 8.5, 0}, {-36, 8.5, 0}, {-36, 10, 0},
+                                                 {-1, 10, 0},   {0, 9, 0},     {0, 0, 0}};
+
 class TurningCommand : public turntest::TurningTest {
 protected:
     int32_t profile = 0;
@@ -45,6 +50,15 @@ protected:
         data.addWorkPlane("YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
         data.addWorkPlane("Front Face", {0, -1, 0}, {0, 0, 1}, {-1, 0, 0});
         return data;
+    }
+    // A forging's outline: loose segments through the corners on the layer "Stock".
+    void drawStockOutline(const std::vector<Xyz> &corners) {
+        b.data.addLayer("Stock");
+        for (const auto &e : hostsim::polygon(corners)) {
+            b.data.addGraphic(krvGraphicTypeSegment);
+            b.data.graphics.back().chain = {e};
+            b.data.graphics.back().layer = b.data.layerNamed("Stock");
+        }
     }
     std::vector<std::string> names() {
         std::vector<std::string> out;
@@ -277,6 +291,25 @@ TEST_F(TurningCommand, AStockTheSpindleHoldsIsWhereItLies) {
                   {"110 - Face - Right - Main", "(0,20) (0,0)"}}));
 }
 
+// A forging that holds the part's large diameter needs no turning there either: a relief right
+// before the shoulder that rises to it is the recess of the outside, and the shoulder lies in it.
+TEST_F(TurningCommand, AReliefBeforeAShoulderToAForgingsOutlineIsARecess) {
+    b.data = support::TwoSpindleLathe();
+    profile = b.chain("Part", hostsim::polygon(kReliefBeforeAShoulder));
+    drawStockOutline({{-100, 0, 0}, {-100, 15, 0}, {1, 15, 0}, {1, 0, 0}});
+    open();
+    const int32_t before = featureChainCount();
+    ui->expectPick(profile);
+    olvek::TurningFeatureCommand();
+    EXPECT_EQ(
+        featuresAfter(before),
+        (std::vector<turntest::Feature>{
+            {" Forging", "(-100,0) (-100,15) (1,15) (1,0) (-100,0)"},
+            {"210 - OD - Right - Main", "(0,9) (-1,10) (-36,10) (-36,8.5) (-40,8.5) (-40,15)"},
+            {"211 - OD - Right - Sub", "(-36,10) (-36,8.5) (-40,8.5) (-40,10)"},
+            {"110 - Face - Right - Main", "(0,9) (0,0)"}}));
+}
+
 TEST_F(TurningCommand, AFailureAfterTheStockTellsWhyAndLeavesNoStockChain) {
     struct Row {
         const char *name;
@@ -297,12 +330,7 @@ TEST_F(TurningCommand, AFailureAfterTheStockTellsWhyAndLeavesNoStockChain) {
         b.data.latheSetup.wcs.spindles = {2, 2};
         profile = b.chain("Shaft", hostsim::polygon(kShaft));
         if (r.forging) {
-            b.data.addLayer("Stock");
-            for (const auto &e : hostsim::polygon(kShaft)) {
-                b.data.addGraphic(krvGraphicTypeSegment);
-                b.data.graphics.back().chain = {e};
-                b.data.graphics.back().layer = b.data.layerNamed("Stock");
-            }
+            drawStockOutline(kShaft);
         }
         open();
         if (r.failing)
@@ -615,18 +643,10 @@ TEST_F(TurningLayouts, AGrooveBeforeAShoulderToTheBarIsARecessOfItsOutside) {
     const PartOnEveryLayout parts[] = {
         // The relief on the right of the shoulder, 1.5 deep into the radius 10:
         //   ____________
-        //               |_   _______
-        //                 |_|       \ (the chamfer at the right end)
+        //               |   __________
+        //               |__|          \  (a chamfer at the right end)
         {"ReliefOnTheRight",
-         {{-100, 0, 0},
-          {-100, 15, 0},
-          {-40, 15, 0},
-          {-40, 8.5, 0},
-          {-36, 8.5, 0},
-          {-36, 10, 0},
-          {-1, 10, 0},
-          {0, 9, 0},
-          {0, 0, 0}},
+         kReliefBeforeAShoulder,
          {{"210 - OD - Right - Main",
            "(0,9) (-1,10) (-36,10) (-36,8.5) (-40,8.5) (-40,15) (-100,15)"},
           {"211 - OD - Right - Sub", "(-36,10) (-36,8.5) (-40,8.5) (-40,10)"},
@@ -805,13 +825,7 @@ TEST_F(TurningCommand, AFailingStockLayerLookupIsToldAndMakesNothing) {
         SetUp();
         b.data = support::TwoSpindleLathe();
         profile = b.chain("Shaft", hostsim::polygon(kShaft));
-        b.data.addLayer("Stock");
-        for (const auto &e :
-             hostsim::polygon({{1, 0, 0}, {1, 22, 0}, {-102, 22, 0}, {-102, 0, 0}})) {
-            b.data.addGraphic(krvGraphicTypeSegment);
-            b.data.graphics.back().chain = {e};
-            b.data.graphics.back().layer = b.data.layerNamed("Stock");
-        }
+        drawStockOutline({{1, 0, 0}, {1, 22, 0}, {-102, 22, 0}, {-102, 0, 0}});
         open();
         const auto stockBefore = doc->data().latheSetup.stock;
         const int32_t before = featureChainCount();
