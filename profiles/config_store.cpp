@@ -357,7 +357,9 @@ bool CheckFileLocations() {
             allExist = false;
             continue;
         }
-        if (check.folder)
+        // An empty folder location is missing as an empty file location is; with a backslash
+        // added it would name the drive's root.
+        if (check.folder && !location.empty())
             location = AddBackslash(location);
         // A location the file system rejects as a name cannot exist either.
         const bool exists = korven::valueOr(

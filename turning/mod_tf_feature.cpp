@@ -227,10 +227,15 @@ std::vector<Ref<IChainGeometry>> SplitOffStockPieces(const Ref<IChainGeometry> &
     const int32_t n = Obj(chain).Count();
     for (int32_t i = 1; i <= n; ++i) {
         auto curve = CurveOf(chain, i);
+        auto from = CurvePoint(curve, korven::krvCurveExtremityStart);
+        auto middle = CurvePoint(curve, korven::krvCurveExtremityMiddle);
+        auto to = CurvePoint(curve, korven::krvCurveExtremityEnd);
+        // An element of no length (a corner drawn twice) is no surface and has no direction to
+        // walk in.
+        if (Obj(from).IsCoincident(to) && from->IsCoincident(middle))
+            continue;
         const bool onStock =
-            PointOnStock(CurvePoint(curve, korven::krvCurveExtremityStart), stock) &&
-            PointOnStock(CurvePoint(curve, korven::krvCurveExtremityMiddle), stock) &&
-            PointOnStock(CurvePoint(curve, korven::krvCurveExtremityEnd), stock);
+            PointOnStock(from, stock) && PointOnStock(middle, stock) && PointOnStock(to, stock);
         if (onStock) {
             run = nullptr;
             continue;
@@ -362,6 +367,16 @@ bool GrooveInStock(const Ref<IChainGeometry> &piece, const PartEnds &ends) {
     return PointOnStock(first, ends.stock) && PointOnStock(last, ends.stock);
 }
 
+// A walk chain that ends on the stock away from the axis ends where its piece does, at the
+// contour reaching the stock's surface: its last segment lies ahead of the walk (a shoulder up to
+// the bar), not on the way back round to where the walk began.
+bool EndsOnStockOffAxis(const Ref<IChainGeometry> &walk, const PartEnds &ends) {
+    if (!ends.stock)
+        return false;
+    auto end = Held(Obj(walk).ExtremityPoint(korven::krvCurveExtremityEnd));
+    return end->Y() > kXTolerance && PointOnStock(end, ends.stock);
+}
+
 // Marks the segments that lie in a groove of an end face: a run that leaves the face inwards and
 // comes back to it without reaching the axis or the other end (a bore does one or the other).
 std::vector<bool> InFaceGroove(const Ref<IChainGeometry> &piece, const PartEnds &ends) {
@@ -488,7 +503,7 @@ bool RecognizePiece(const Ref<IChainGeometry> &piece, bool rightEndFirst, int16_
         const Ref<IGeoPoint> stopPoint = stop ? end : nullptr;
         WalkFeatureChain(Int16(base + kind.offset), walk, direction, kind.turnFlag,
                          GetText(kind.sideText), GetText(kind.kindText), end, stop, stopPoint,
-                         &held);
+                         &held, EndsOnStockOffAxis(walk, ends));
     }
     return end != nullptr;
 }
@@ -538,7 +553,7 @@ bool PrepareWalkChain(const Ref<IChainGeometry> &copy, const Ref<IGeoPoint> &sta
 void WalkFeatureChain(int16_t number, const Ref<IChainGeometry> &walk,
                       const Ref<korven::IVector> &direction, bool turnFlag, const std::string &side,
                       const std::string &kind, Ref<IGeoPoint> &endPoint, bool stop,
-                      const Ref<IGeoPoint> &stopPoint, HeldSegments *held) {
+                      const Ref<IGeoPoint> &stopPoint, HeldSegments *held, bool lastAhead) {
     const auto blank = EmptyChainLike(walk);
     auto main = CloneChain(blank);
     std::vector<Ref<IChainGeometry>> recesses;
@@ -566,7 +581,7 @@ void WalkFeatureChain(int16_t number, const Ref<IChainGeometry> &walk,
         }
         Ref<IGeoPoint> meeting;
         int32_t met = 0;
-        if (!FindRecessEnd(walk, i, direction, meeting, met) || heldFrom(i + 1, met))
+        if (!FindRecessEnd(walk, i, direction, meeting, met, lastAhead) || heldFrom(i + 1, met))
             break;
         // The whole recess belongs to the main feature as well.
         AppendSegmentCopies(Int16(i), Int16(met), walk, main);
@@ -607,13 +622,14 @@ bool SegmentOnAxis(const Ref<IChainGeometry> &chain, int32_t index) {
 }
 
 bool FindRecessEnd(const Ref<IChainGeometry> &chain, int32_t index,
-                   const Ref<korven::IVector> &direction, Ref<IGeoPoint> &meeting, int32_t &met) {
+                   const Ref<korven::IVector> &direction, Ref<IGeoPoint> &meeting, int32_t &met,
+                   bool lastAhead) {
     auto origin = CurvePoint(CurveOf(chain, index), korven::krvCurveExtremityStart);
     auto line = korven::createObject<korven::IGeoLine>(korven::kClassGeoLine);
     line->setPoint(origin);
     line->setDirection(direction);
-    const int32_t n = Obj(chain).Count();
-    for (int32_t k = index + 1; k <= n - 1; ++k) {
+    const int32_t n = Obj(chain).Count() - (lastAhead ? 0 : 1);
+    for (int32_t k = index + 1; k <= n; ++k) {
         if (RayMeetsCurve(line, CurveOf(chain, k), origin, meeting)) {
             met = k;
             return true;
@@ -819,8 +835,10 @@ void RecognizeTurningPart() {
             DebugPrint("Turn Recog Zmin:  " + platform::realToUserText(zmin));
             document.SetOrigin(document.GetPoint(zmin, 0, 0));
             // Measured from where the part's right end as drawn now lies (a mirror turned it to
-            // the left), as for a part drawn with that end at X 0.
-            lathe->setStockZOffset((mirrored ? -drawnRightEnd : drawnRightEnd) - zmin);
+            // the left), as for a part drawn with that end at X 0. A zero is stored as zero, not
+            // as the minus zero the mirrored end gives.
+            const double offset = (mirrored ? -drawnRightEnd : drawnRightEnd) - zmin;
+            lathe->setStockZOffset(offset == 0 ? 0.0 : offset);
         } else {
             DebugPrint("Turn Recog Zmax:  " + platform::realToUserText(zmax));
             document.SetOrigin(document.GetPoint(zmax, 0, 0));

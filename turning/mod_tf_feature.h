@@ -101,23 +101,25 @@ bool PrepareWalkChain(const korven::Ref<korven::IChainGeometry> &copy,
 class HeldSegments;
 // endPoint receives the end of the main feature when the walk makes one. With stop set the walk
 // ends before a segment that starts at stopPoint; with held, before a segment held already, and
-// what it takes is held from then on.
+// what it takes is held from then on. lastAhead: a recess may end in the walk chain's last
+// segment.
 void WalkFeatureChain(int16_t number, const korven::Ref<korven::IChainGeometry> &walk,
                       const korven::Ref<korven::IVector> &direction, bool turnFlag,
                       const std::string &side, const std::string &kind,
                       korven::Ref<korven::IGeoPoint> &endPoint, bool stop,
-                      const korven::Ref<korven::IGeoPoint> &stopPoint,
-                      HeldSegments *held = nullptr);
+                      const korven::Ref<korven::IGeoPoint> &stopPoint, HeldSegments *held = nullptr,
+                      bool lastAhead = false);
 // The segment's chord runs along the direction or turns the way the flag accepts
 // (counter-clockwise when True).
 bool SegmentAdvances(const korven::Ref<korven::IChainGeometry> &chain, int32_t index,
                      const korven::Ref<korven::IVector> &direction, bool turnFlag);
 bool SegmentOnAxis(const korven::Ref<korven::IChainGeometry> &chain, int32_t index);
 // Where the contour after the segment at index first meets the line through its start along the
-// direction again (the chain's last segment is not tried).
+// direction again. The chain's last segment is tried only with lastAhead: in a chain that runs
+// round to its start it is the way back, behind the walk.
 bool FindRecessEnd(const korven::Ref<korven::IChainGeometry> &chain, int32_t index,
                    const korven::Ref<korven::IVector> &direction,
-                   korven::Ref<korven::IGeoPoint> &meeting, int32_t &met);
+                   korven::Ref<korven::IGeoPoint> &meeting, int32_t &met, bool lastAhead = false);
 bool RayMeetsCurve(const korven::Ref<korven::IGeoLine> &line,
                    const korven::Ref<korven::ICurve> &curve,
                    const korven::Ref<korven::IGeoPoint> &origin,

@@ -4,7 +4,9 @@
 #include "korven/constants.h"
 #include "korven/document.h"
 #include "korven/features.h"
+#include "korven/geometry.h"
 #include "korven/graphics.h"
+#include "korven/host_classes.h"
 #include "korven/machine_setup.h"
 #include "korven/simulation_parts.h"
 #include "korven/work_planes.h"
@@ -62,6 +64,16 @@ void AddCenterHole(korven::IDocument &doc, int16_t mode, double Dmin, double Zmi
         korven::resumeNext([&] { Obj(doc.GraphicObjects()).RemoveById(Obj(object).Key()); });
         throw;
     }
+}
+
+// A profile whose smallest radius lies within the drawing's tolerance of the axis reaches it: it
+// has no bore.
+bool ReachesTheAxis(double radius) {
+    auto point = korven::createObject<korven::IGeoPoint>(korven::kClassGeoPoint);
+    auto foot = korven::createObject<korven::IGeoPoint>(korven::kClassGeoPoint);
+    Obj(point).SetXYZ(0, radius, 0);
+    Obj(foot).SetXYZ(0, 0, 0);
+    return point->IsCoincident(foot);
 }
 
 } // namespace
@@ -172,7 +184,7 @@ void SetDefaultBarStock(const Ref<korven::IChainGeometry> &profile) {
     }
     doc.Update();
     doc.Refresh();
-    if (Dmin > 0)
+    if (Dmin > 0 && !ReachesTheAxis(Dmin / 2))
         AddCenterHole(doc, mode, Dmin, Zmin, Zmax);
 }
 

@@ -258,6 +258,7 @@ TEST(ConfigStoreLoad, EmptiedTextsLoadEmptyAndMissingValuesKeepTheHostsSettings)
     } const emptied[] = {
         {"AcisFile", "LabelName", "AcisFile", "LabelName ", "Plain"},
         {"ConfigurationDimension", "Prefix", "ConfigurationDimension", "Prefix", "D"},
+        {"FileDir", "2", "FileDir", "krvFileTypeNCcode", "C:\\Korven\\NC\\"},
         {"FileDir", "9", "FileDir", "krvFileTypeNCEditor", "C:\\Korven\\Editor.exe"},
     };
     for (const auto &e : emptied)
@@ -269,17 +270,22 @@ TEST(ConfigStoreLoad, EmptiedTextsLoadEmptyAndMissingValuesKeepTheHostsSettings)
         p.config().putValueText(e.group, e.name, e.later);
     }
     p.config().putValueText("CArcs", "Color", "65280");
-    // The emptied editor is missing again.
+    // The emptied folder and editor are missing again, each named by its label alone.
+    p.ui().expectMsgBox(platform::vbOK, "NC Code Files");
     p.ui().expectMsgBox(platform::vbOK, "NC Code Editor");
     p.ui().expectMsgBox(platform::vbOK, "Please check");
     olvek::LoadConfiguration("A");
     for (const auto &e : emptied)
         EXPECT_EQ(p.config().valueText(e.group, e.name), "") << e.name;
     EXPECT_EQ(p.config().valueText("CArcs", "Color"), "255");
-    EXPECT_EQ(p.ui().messageBoxes().size(), 2u);
+    const auto &boxes = p.ui().messageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].prompt, "Location does not exist: NC Code Files");
+    EXPECT_EQ(boxes[1].prompt, "Location does not exist: NC Code Editor");
 
     // A profile without configuration sets every value to what the host has.
     const auto before = allValues(p.config());
+    p.ui().expectMsgBox(platform::vbOK, "NC Code Files");
     p.ui().expectMsgBox(platform::vbOK, "NC Code Editor");
     p.ui().expectMsgBox(platform::vbOK, "Please check");
     olvek::LoadConfiguration("nothing saved");

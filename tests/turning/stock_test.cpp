@@ -269,6 +269,38 @@ TEST_F(CentreHole, ATubeGetsOneOnThePlaneOfItsLayout) {
     }
 }
 
+// An axis line drawn a hair off the axis (within the drawing's tolerance of a point) is the axis,
+// not a bore: the part gets no centre hole. A fine bore beyond it gets one.
+TEST_F(CentreHole, NoneForAnAxisLineDrawnAHairOffTheAxis) {
+    struct Row {
+        const char *name;
+        double innerRadius;
+        double hole; // its diameter, 0: none
+    };
+    const Row rows[] = {
+        {"OnTheAxis", 0, 0},
+        {"ANanometreAbove", 1e-9, 0},
+        {"WithinTheDrawingTolerance", 5e-7, 0},
+        {"AFineBore", 0.01, 0.02},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        const double y = r.innerRadius;
+        const int32_t part = profile({{-80, y, 0}, {0, y, 0}, {0, 20, 0}, {-80, 20, 0}});
+        open();
+        olvek::SetDefaultBarStock(chainOf(part));
+        const auto holes = ofType(krvGraphicTypePtopFeature);
+        if (r.hole == 0) {
+            EXPECT_TRUE(holes.empty());
+        } else {
+            ASSERT_EQ(holes.size(), 1u);
+            EXPECT_NEAR(holes[0]->diameter, r.hole, 1e-12);
+        }
+        TearDown();
+    }
+}
+
 // Without its plane no feature is added at all, and the failure reaches the caller; the stock
 // stays as it was set.
 TEST_F(CentreHole, WithoutItsPlaneNoneIsAddedAndTheStepFails) {

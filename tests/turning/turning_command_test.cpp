@@ -12,6 +12,7 @@
 #include "turning/turning.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -25,6 +26,11 @@ namespace {
 // The grooved shaft of the recognition tests: X -100 to 0, radius 20, a groove to radius 15.
 const std::vector<Xyz> kShaft = {{-100, 0, 0}, {-100, 20, 0}, {-40, 20, 0}, {-40, 15, 0},
                                  {-30, 15, 0}, {-30, 20, 0},  {0, 20, 0},   {0, 0, 0}};
+
+// A thread relief 1.5 deep into radius 10, right before a shoulder up to radius 15 at X -40.
+const std::vector<Xyz> kReliefBeforeAShoulder = {{-100, 0, 0},  {-100, 15, 0}, {-40, 15, 0},
+                                                 {-40, 8.5, 0}, {-36, 8.5, 0}, {-36, 10, 0},
+                                                 {-1, 10, 0},   {0, 9, 0},     {0, 0, 0}};
 
 class TurningCommand : public turntest::TurningTest {
 protected:
@@ -44,6 +50,15 @@ protected:
         data.addWorkPlane("YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
         data.addWorkPlane("Front Face", {0, -1, 0}, {0, 0, 1}, {-1, 0, 0});
         return data;
+    }
+    // A forging's outline: loose segments through the corners on the layer "Stock".
+    void drawStockOutline(const std::vector<Xyz> &corners) {
+        b.data.addLayer("Stock");
+        for (const auto &e : hostsim::polygon(corners)) {
+            b.data.addGraphic(krvGraphicTypeSegment);
+            b.data.graphics.back().chain = {e};
+            b.data.graphics.back().layer = b.data.layerNamed("Stock");
+        }
     }
     std::vector<std::string> names() {
         std::vector<std::string> out;
@@ -276,6 +291,25 @@ TEST_F(TurningCommand, AStockTheSpindleHoldsIsWhereItLies) {
                   {"110 - Face - Right - Main", "(0,20) (0,0)"}}));
 }
 
+// A forging that holds the part's large diameter needs no turning there either: a relief right
+// before the shoulder that rises to it is the recess of the outside, and the shoulder lies in it.
+TEST_F(TurningCommand, AReliefBeforeAShoulderToAForgingsOutlineIsARecess) {
+    b.data = support::TwoSpindleLathe();
+    profile = b.chain("Part", hostsim::polygon(kReliefBeforeAShoulder));
+    drawStockOutline({{-100, 0, 0}, {-100, 15, 0}, {1, 15, 0}, {1, 0, 0}});
+    open();
+    const int32_t before = featureChainCount();
+    ui->expectPick(profile);
+    olvek::TurningFeatureCommand();
+    EXPECT_EQ(
+        featuresAfter(before),
+        (std::vector<turntest::Feature>{
+            {" Forging", "(-100,0) (-100,15) (1,15) (1,0) (-100,0)"},
+            {"210 - OD - Right - Main", "(0,9) (-1,10) (-36,10) (-36,8.5) (-40,8.5) (-40,15)"},
+            {"211 - OD - Right - Sub", "(-36,10) (-36,8.5) (-40,8.5) (-40,10)"},
+            {"110 - Face - Right - Main", "(0,9) (0,0)"}}));
+}
+
 TEST_F(TurningCommand, AFailureAfterTheStockTellsWhyAndLeavesNoStockChain) {
     struct Row {
         const char *name;
@@ -296,12 +330,7 @@ TEST_F(TurningCommand, AFailureAfterTheStockTellsWhyAndLeavesNoStockChain) {
         b.data.latheSetup.wcs.spindles = {2, 2};
         profile = b.chain("Shaft", hostsim::polygon(kShaft));
         if (r.forging) {
-            b.data.addLayer("Stock");
-            for (const auto &e : hostsim::polygon(kShaft)) {
-                b.data.addGraphic(krvGraphicTypeSegment);
-                b.data.graphics.back().chain = {e};
-                b.data.graphics.back().layer = b.data.layerNamed("Stock");
-            }
+            drawStockOutline(kShaft);
         }
         open();
         if (r.failing)
@@ -607,6 +636,148 @@ TEST_F(TurningLayouts, OnTheSlidingHeadEachSurfaceLiesInOneFeature) {
     }
 }
 
+// A thread relief or an undercut right before a shoulder that rises to the part's largest
+// diameter is the recess of the outside walked towards it, and the shoulder lies in that
+// feature, on every layout: on the sliding head the shoulder ends where the bar begins.
+TEST_F(TurningLayouts, AGrooveBeforeAShoulderToTheBarIsARecessOfItsOutside) {
+    const PartOnEveryLayout parts[] = {
+        // The relief on the right of the shoulder, 1.5 deep into the radius 10:
+        //   ____________
+        //               |   __________
+        //               |__|          \  (a chamfer at the right end)
+        {"ReliefOnTheRight",
+         kReliefBeforeAShoulder,
+         {{"210 - OD - Right - Main",
+           "(0,9) (-1,10) (-36,10) (-36,8.5) (-40,8.5) (-40,15) (-100,15)"},
+          {"211 - OD - Right - Sub", "(-36,10) (-36,8.5) (-40,8.5) (-40,10)"},
+          {"110 - Face - Right - Main", "(0,9) (0,0)"},
+          {"410 - Face - Left - Main", "(-100,15) (-100,0)"}},
+         {{"420 - Face - Left - Main", "(-100,15) (-100,0)"},
+          {"210 - OD - Right - Main", "(0,9) (-1,10) (-36,10) (-36,8.5) (-40,8.5) (-40,15)"},
+          {"211 - OD - Right - Sub", "(-36,10) (-36,8.5) (-40,8.5) (-40,10)"},
+          {"110 - Face - Right - Main", "(0,9) (0,0)"}}},
+        // The same relief on the left of a shoulder, the part turned end for end.
+        {"ReliefOnTheLeft",
+         {{-100, 0, 0},
+          {-100, 9, 0},
+          {-99, 10, 0},
+          {-64, 10, 0},
+          {-64, 8.5, 0},
+          {-60, 8.5, 0},
+          {-60, 15, 0},
+          {0, 15, 0},
+          {0, 0, 0}},
+         {{"210 - OD - Right - Main", "(0,15) (-60,15)"},
+          {"510 - OD - Left - Main", "(-100,9) (-99,10) (-64,10) (-64,8.5) (-60,8.5) (-60,15)"},
+          {"511 - OD - Left - Sub", "(-64,10) (-64,8.5) (-60,8.5) (-60,10)"},
+          {"110 - Face - Right - Main", "(0,15) (0,0)"},
+          {"410 - Face - Left - Main", "(-100,9) (-100,0)"}},
+         {{"520 - OD - Left - Main", "(-100,9) (-99,10) (-64,10) (-64,8.5) (-60,8.5) (-60,15)"},
+          {"521 - OD - Left - Sub", "(-64,10) (-64,8.5) (-60,8.5) (-60,10)"},
+          {"420 - Face - Left - Main", "(-100,9) (-100,0)"},
+          {"110 - Face - Right - Main", "(0,15) (0,0)"}}},
+        // A back taper that falls from radius 10 into the foot of the shoulder.
+        {"UndercutOnTheRight",
+         {{-100, 0, 0},
+          {-100, 15, 0},
+          {-40, 15, 0},
+          {-40, 8.5, 0},
+          {-36, 10, 0},
+          {-1, 10, 0},
+          {0, 9, 0},
+          {0, 0, 0}},
+         {{"210 - OD - Right - Main", "(0,9) (-1,10) (-36,10) (-40,8.5) (-40,15) (-100,15)"},
+          {"211 - OD - Right - Sub", "(-36,10) (-40,8.5) (-40,10)"},
+          {"110 - Face - Right - Main", "(0,9) (0,0)"},
+          {"410 - Face - Left - Main", "(-100,15) (-100,0)"}},
+         {{"420 - Face - Left - Main", "(-100,15) (-100,0)"},
+          {"210 - OD - Right - Main", "(0,9) (-1,10) (-36,10) (-40,8.5) (-40,15)"},
+          {"211 - OD - Right - Sub", "(-36,10) (-40,8.5) (-40,10)"},
+          {"110 - Face - Right - Main", "(0,9) (0,0)"}}},
+        {"UndercutOnTheLeft",
+         {{-100, 0, 0},
+          {-100, 9, 0},
+          {-99, 10, 0},
+          {-64, 10, 0},
+          {-60, 8.5, 0},
+          {-60, 15, 0},
+          {0, 15, 0},
+          {0, 0, 0}},
+         {{"210 - OD - Right - Main", "(0,15) (-60,15)"},
+          {"510 - OD - Left - Main", "(-100,9) (-99,10) (-64,10) (-60,8.5) (-60,15)"},
+          {"511 - OD - Left - Sub", "(-64,10) (-60,8.5) (-60,10)"},
+          {"110 - Face - Right - Main", "(0,15) (0,0)"},
+          {"410 - Face - Left - Main", "(-100,9) (-100,0)"}},
+         {{"520 - OD - Left - Main", "(-100,9) (-99,10) (-64,10) (-60,8.5) (-60,15)"},
+          {"521 - OD - Left - Sub", "(-64,10) (-60,8.5) (-60,10)"},
+          {"420 - Face - Left - Main", "(-100,9) (-100,0)"},
+          {"110 - Face - Right - Main", "(0,15) (0,0)"}}},
+    };
+    for (const PartOnEveryLayout &p : parts)
+        expectOnEveryLayout(p);
+}
+
+// The bar's offset the run stores for the shaft drawn from X -100 to 0: with Shift it is measured
+// from the part's right end as drawn, which a reversed spindle's mirror puts at the new origin,
+// so there it is 0 (a plain zero, as the document writes it, never minus zero).
+TEST_F(TurningLayouts, TheStoredOffsetIsThatOfThePartsRightEnd) {
+    struct Row {
+        Layout layout;
+        bool shift;
+        double zOffset;
+    };
+    const Row rows[] = {
+        {kLayouts[0], false, 1.25}, {kLayouts[0], true, 100},    {kLayouts[1], false, 1.25},
+        {kLayouts[1], true, 100},   {kLayouts[2], false, -1.25}, {kLayouts[2], true, 0},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(std::string(r.layout.name) + (r.shift ? " with Shift" : ""));
+        SetUp();
+        b.data = latheWithPlanes(r.layout.orientation);
+        b.data.latheSetup.stock.machineName = r.layout.machine;
+        profile = b.chain("Shaft", hostsim::polygon(kShaft));
+        open();
+        ui->setKeyDown(kShift, r.shift);
+        ui->expectPick(profile);
+        olvek::TurningFeatureCommand();
+        const double stored = doc->data().latheSetup.stock.zOffset;
+        EXPECT_EQ(stored, r.zOffset);
+        EXPECT_EQ(std::signbit(stored), std::signbit(r.zOffset)) << "minus zero";
+        TearDown();
+    }
+}
+
+// An element of no length drawn into the outline (a corner's point drawn twice) is no surface: on
+// every layout the features are those of the outline without it.
+TEST_F(TurningLayouts, AnElementOfNoLengthChangesNoFeature) {
+    struct Place {
+        const char *name;
+        std::size_t after; // the corner of the grooved shaft that is drawn twice
+    };
+    const Place places[] = {
+        {"BetweenTheOutsideAndTheFace", 6},
+        {"AtTheGroovesBottom", 3},
+        {"OnTheGroovesWall", 4},
+        {"WhereTheLeftFaceLeavesTheAxis", 0},
+    };
+    for (const Layout &layout : kLayouts) {
+        auto featuresOf = [&](const std::vector<Xyz> &corners) {
+            hostsim::DocumentData data = latheWithPlanes(layout.orientation);
+            const int32_t part = data.addFeatureChain("Part", hostsim::polygon(corners));
+            return run(std::move(data), part, layout);
+        };
+        const auto plain = featuresOf(kShaft);
+        ASSERT_FALSE(plain.empty());
+        for (const Place &p : places) {
+            SCOPED_TRACE(std::string(p.name) + " on " + layout.name);
+            std::vector<Xyz> corners = kShaft;
+            corners.insert(corners.begin() + static_cast<std::ptrdiff_t>(p.after) + 1,
+                           kShaft[p.after]);
+            EXPECT_EQ(featuresOf(corners), plain);
+        }
+    }
+}
+
 // The shaft of the examples, bored through: each layout makes its front face from the small
 // outside down to the bore and its back face from the large outside down to the bore.
 TEST_F(TurningLayouts, TheExampleShaftGetsBothFacesOnEveryLayout) {
@@ -654,13 +825,7 @@ TEST_F(TurningCommand, AFailingStockLayerLookupIsToldAndMakesNothing) {
         SetUp();
         b.data = support::TwoSpindleLathe();
         profile = b.chain("Shaft", hostsim::polygon(kShaft));
-        b.data.addLayer("Stock");
-        for (const auto &e :
-             hostsim::polygon({{1, 0, 0}, {1, 22, 0}, {-102, 22, 0}, {-102, 0, 0}})) {
-            b.data.addGraphic(krvGraphicTypeSegment);
-            b.data.graphics.back().chain = {e};
-            b.data.graphics.back().layer = b.data.layerNamed("Stock");
-        }
+        drawStockOutline({{1, 0, 0}, {1, 22, 0}, {-102, 22, 0}, {-102, 0, 0}});
         open();
         const auto stockBefore = doc->data().latheSetup.stock;
         const int32_t before = featureChainCount();
