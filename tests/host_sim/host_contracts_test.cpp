@@ -101,6 +101,7 @@ TEST_F(HostContracts, SetOriginMovesEverythingButTheWorldPlanes) {
     const int32_t solid = d.addSolid("Part", hostsim::makeBox({0, 0, 0}, {10, 10, 10}, d.lastKey));
     const int32_t part = hostsim::addBlockPart(d, "Stock", 1, {-1, -1, -1}, {11, 11, 11});
     const int32_t wcs = hostsim::addWorkCoordinate(d, "Front", front);
+    d.latheSetup.stock.profile = hostsim::polygon({{3, 0}, {3, 14}, {-103, 14}, {-103, 0}});
     open();
     doc->SetOrigin(doc->GetPoint(1, 2, 3));
 
@@ -110,6 +111,9 @@ TEST_F(HostContracts, SetOriginMovesEverythingButTheWorldPlanes) {
         hostsim::addToBox(box, e.curve, hostsim::geo::Frame{});
     expectNear(hostsim::toXyz(box.min), {-1, -2, -3});
     expectNear(data().simulation.find(part)->point1, {-2, -3, -4});
+    // So does a profile stock: the outline stands beside the part it was drawn beside.
+    expectNear(data().latheSetup.stock.profile.front().start, {2, -2, -3});
+    expectNear(data().latheSetup.stock.profile[2].start, {-104, 12, -3});
     // A plane the user made moves with its features; the world planes stay at the origin.
     expectNear(data().findWorkPlane(front)->origin, {-1, -42, 12});
     expectNear(data().findWorkPlane(tilted)->origin, {4, 5, 27});

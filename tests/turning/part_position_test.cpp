@@ -1,5 +1,6 @@
 // Command 19 on a part drawn far from the origin gives what it gives where the part's right end
-// lies at X 0: a solid's profile, features, part length, stock and centre hole.
+// lies at X 0: a solid's profile, features, part length, stock and centre hole, and a forging's
+// stock outline, which goes with the part when the origin moves.
 #include "tests/turning/turning_test_fixture.h"
 
 #include "host_sim/document_data.h"
@@ -105,6 +106,14 @@ protected:
         EXPECT_EQ(there.hole, drawn.hole);
         EXPECT_NEAR(there.holeDepth, drawn.holeDepth, 1e-9);
     }
+
+    static std::vector<hostsim::ChainElement> movedBy(std::vector<hostsim::ChainElement> chain,
+                                                      double dx) {
+        for (auto &e : chain)
+            for (Xyz *p : {&e.start, &e.end, &e.center})
+                p->x += dx;
+        return chain;
+    }
 };
 
 // Far from the origin and near it, on either side: a cut measured from the solid's size alone
@@ -174,6 +183,36 @@ TEST_F(PartPosition, APinDrawnAwayFromTheOriginKeepsItsWholeProfile) {
             made.features.front(),
             (turntest::Feature{" Part", "(-20,0) (-20,5) (-8,5) (-8,3) (0,3) (0,0) (-20,0)"}));
         EXPECT_NEAR(made.partLength, 20, 1e-9);
+    }
+}
+
+// The forging's outline is the stock beside the part wherever both are drawn: after the origin
+// moves to the part's right end, the outline stands there too.
+TEST_F(PartPosition, AForgingsOutlineGoesWithThePart) {
+    auto forgingAt = [&](double dx) {
+        hostsim::DocumentData data = example("turning_forging.json");
+        for (auto &g : data.graphics)
+            g.chain = movedBy(std::move(g.chain), dx);
+        return run(std::move(data), 10);
+    };
+    const Outcome drawn = forgingAt(0);
+    ASSERT_EQ(drawn.stock.type, krvLatheStockTypeProfile);
+    double left = 1e300, right = -1e300;
+    for (const auto &e : drawn.stock.profile) {
+        left = std::min(left, e.start.x);
+        right = std::max(right, e.start.x);
+    }
+    EXPECT_EQ(left, -103); // as drawn: the part's right end is at X 0 already
+    EXPECT_EQ(right, 3);
+    for (double dx : {63.7, -250.0}) {
+        SCOPED_TRACE("moved " + number(dx) + " along X");
+        const Outcome there = forgingAt(dx);
+        EXPECT_EQ(there.features, drawn.features);
+        ASSERT_EQ(there.stock.profile.size(), drawn.stock.profile.size());
+        for (std::size_t i = 0; i < drawn.stock.profile.size(); ++i) {
+            EXPECT_NEAR(there.stock.profile[i].start.x, drawn.stock.profile[i].start.x, 1e-9);
+            EXPECT_NEAR(there.stock.profile[i].start.y, drawn.stock.profile[i].start.y, 1e-9);
+        }
     }
 }
 
