@@ -436,7 +436,8 @@ namespace {
 
 TEST(SolidExamples, LoadAndSaveBackAsWritten) {
     const std::filesystem::path examples(OLVEK_EXAMPLES_DIR);
-    for (const char *name : {"drilled_plate.json", "turned_shaft.json", "bracket.json"}) {
+    for (const char *name :
+         {"drilled_plate.json", "turned_shaft.json", "turned_pin.json", "bracket.json"}) {
         std::ifstream in(examples / name, std::ios::binary);
         ASSERT_TRUE(in) << name;
         const std::string text{std::istreambuf_iterator<char>(in), {}};
