@@ -76,6 +76,18 @@ protected:
         return data;
     }
 
+    // That lathe with the solid of the description moved dx along X; key is the solid's.
+    static hostsim::DocumentData withSolid(const Layout &layout, const char *json, double dx,
+                                           int32_t &key) {
+        hostsim::DocumentData data = lathe(layout);
+        int32_t keys = data.lastKey;
+        auto solid = hostsim::solidFromJson(hostsim::Json::parse(json), "s", keys, "");
+        data.lastKey = std::max(data.lastKey, keys);
+        hostsim::moveSolid(solid, {dx, 0, 0});
+        key = data.addSolid("Part", std::move(solid));
+        return data;
+    }
+
     Outcome run(hostsim::DocumentData data, int32_t pick) {
         SetUp();
         b.data = std::move(data);
@@ -128,12 +140,7 @@ TEST_F(PartPosition, ASolidGivesTheSameProfileFeaturesAndStockWhereverItLies) {
     };
     auto described = [](const char *json) {
         return [json](const Layout &layout, int32_t &pick) {
-            hostsim::DocumentData data = lathe(layout);
-            int32_t keys = data.lastKey;
-            auto solid = hostsim::solidFromJson(hostsim::Json::parse(json), "s", keys, "");
-            data.lastKey = std::max(data.lastKey, keys);
-            pick = data.addSolid("Part", std::move(solid));
-            return data;
+            return withSolid(layout, json, 0, pick);
         };
     };
     const Solid solids[] = {
@@ -171,12 +178,8 @@ TEST_F(PartPosition, ASolidGivesTheSameProfileFeaturesAndStockWhereverItLies) {
 TEST_F(PartPosition, APinDrawnAwayFromTheOriginKeepsItsWholeProfile) {
     for (double dx : {0.0, 65.0}) {
         SCOPED_TRACE("moved " + number(dx) + " along X");
-        hostsim::DocumentData data = lathe(kLathe);
-        int32_t keys = data.lastKey;
-        auto solid = hostsim::solidFromJson(hostsim::Json::parse(kSteppedPin), "s", keys, "");
-        data.lastKey = std::max(data.lastKey, keys);
-        hostsim::moveSolid(solid, {dx, 0, 0});
-        const int32_t pin = data.addSolid("Pin", std::move(solid));
+        int32_t pin = 0;
+        hostsim::DocumentData data = withSolid(kLathe, kSteppedPin, dx, pin);
         const Outcome made = run(std::move(data), pin);
         ASSERT_FALSE(made.features.empty());
         EXPECT_EQ(
