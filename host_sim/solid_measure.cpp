@@ -278,11 +278,15 @@ std::vector<std::vector<ChainElement>> halfSection(const SolidData &s, Xyz origi
             return done.chains;
     const geo::Frame plane =
         geo::frameFromAxes(toPoint(origin), toVec(unit(axis)), toVec(unit(side)));
+    // The half plane covers the solid's box in the plane's own frame, with a margin, so that it
+    // reaches past the solid however far from the axis's origin the solid lies.
     const geo::Box3 box = *solidBox(s, plane);
-    const double reach = 2 * (geo::length(box.max - box.min) + geo::length(toVec(origin))) + 1;
+    const double margin = geo::length(box.max - box.min) + 1;
     try {
         const TopoDS_Face half =
-            BRepBuilderAPI_MakeFace(gp_Pln(axesOf(plane)), -reach, reach, 0, reach).Face();
+            BRepBuilderAPI_MakeFace(gp_Pln(axesOf(plane)), box.min.x - margin, box.max.x + margin,
+                                    0, std::max(box.max.y, 0.0) + margin)
+                .Face();
         BRepAlgoAPI_Common common(s.shape->shape, half);
         if (!common.IsDone())
             return {};

@@ -193,6 +193,9 @@ void SimDocument::SetOrigin(const korven::Ref<korven::IPoint> &point) {
         for (auto &e : part.profile)
             e = movedBy(std::move(e), d);
     }
+    // A profile stock is an outline drawn beside the part, so it goes where the part goes.
+    for (auto &e : data_.latheSetup.stock.profile)
+        e = movedBy(std::move(e), d);
     // The features stay on their planes and systems; the world planes stay at the new origin.
     for (auto &plane : data_.workPlanes)
         if (!isWorldPlane(plane))

@@ -4,12 +4,14 @@
 #include "host_sim/application.h"
 #include "host_sim/doc_geometry.h"
 #include "host_sim/simulation_parts.h"
+#include "host_sim/solid_model.h"
 #include "host_sim/work_coordinates.h"
 #include "korven/constants.h"
 #include "korven/host_error.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -99,6 +101,7 @@ TEST_F(HostContracts, SetOriginMovesEverythingButTheWorldPlanes) {
     const int32_t solid = d.addSolid("Part", hostsim::makeBox({0, 0, 0}, {10, 10, 10}, d.lastKey));
     const int32_t part = hostsim::addBlockPart(d, "Stock", 1, {-1, -1, -1}, {11, 11, 11});
     const int32_t wcs = hostsim::addWorkCoordinate(d, "Front", front);
+    d.latheSetup.stock.profile = hostsim::polygon({{3, 0}, {3, 14}, {-103, 14}, {-103, 0}});
     open();
     doc->SetOrigin(doc->GetPoint(1, 2, 3));
 
@@ -108,6 +111,9 @@ TEST_F(HostContracts, SetOriginMovesEverythingButTheWorldPlanes) {
         hostsim::addToBox(box, e.curve, hostsim::geo::Frame{});
     expectNear(hostsim::toXyz(box.min), {-1, -2, -3});
     expectNear(data().simulation.find(part)->point1, {-2, -3, -4});
+    // So does a profile stock: the outline stands beside the part it was drawn beside.
+    expectNear(data().latheSetup.stock.profile.front().start, {2, -2, -3});
+    expectNear(data().latheSetup.stock.profile[2].start, {-104, 12, -3});
     // A plane the user made moves with its features; the world planes stay at the origin.
     expectNear(data().findWorkPlane(front)->origin, {-1, -42, 12});
     expectNear(data().findWorkPlane(tilted)->origin, {4, 5, 27});
@@ -185,6 +191,52 @@ TEST_F(HostContracts, ProfileChainsAreClosedOutlinesInThePlane) {
         ASSERT_NE(grown, nullptr);
         EXPECT_NEAR(grown->Measure1(), c.high.x - c.low.x + 6, 1e-9);
         EXPECT_NEAR(grown->Measure2(), c.high.y - c.low.y + 6, 1e-9);
+    }
+}
+
+// The solid profile is the section's run from the face at the largest U to the far end, without
+// the axis and that face, wherever the solid lies along the plane's U axis and wherever the
+// plane's origin stands on it.
+TEST_F(HostContracts, SolidProfileRunsFromTheFrontFaceToTheFarEndWhereverThePartLies) {
+    // A pin: radius 5 for 12, then radius 3 for 8 up to its right end.
+    const char *const pin = R"({"revolution": {"profile": [
+        {"line": [[-20, 0], [0, 0]]}, {"line": [[0, 0], [0, 3]]}, {"line": [[0, 3], [-8, 3]]},
+        {"line": [[-8, 3], [-8, 5]]}, {"line": [[-8, 5], [-20, 5]]},
+        {"line": [[-20, 5], [-20, 0]]}], "origin": [0, 0, 0], "axis": [1, 0, 0]}})";
+    struct Row {
+        double rightEnd; // where the pin's right end lies on X
+        double planeAt;  // the X of the plane's origin
+    };
+    for (const Row &r :
+         {Row{0, 0}, Row{65, 0}, Row{-300, 0}, Row{2000, 0}, Row{0, 1500}, Row{-500, 700}}) {
+        SCOPED_TRACE("right end at " + std::to_string(r.rightEnd) + ", plane at " +
+                     std::to_string(r.planeAt));
+        DocumentData part;
+        const int32_t plane =
+            part.addWorkPlane("Axis", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {r.planeAt, 0, 0});
+        part.activeWorkPlane = plane;
+        int32_t keys = part.lastKey;
+        hostsim::SolidData solid =
+            hostsim::solidFromJson(hostsim::Json::parse(pin), "pin", keys, "");
+        part.lastKey = std::max(part.lastKey, keys);
+        hostsim::moveSolid(solid, {r.rightEnd, 0, 0});
+        const int32_t key = part.addSolid("Pin", std::move(solid));
+        doc = host->openDocumentData(part, "C:\\Korven\\Parts\\pin.json");
+        auto set = doc->SelectionSets()->Add("pin");
+        set->Add(std::dynamic_pointer_cast<korven::IUnknown>(doc->graphic(key)));
+        auto made = doc->FeatureRecognition()->CreateSolidProfile(
+            set, doc->WorkPlanes()->Item(korven::Variant("Axis")), 3, 1, 1, 0.01, 0.01, 1.0);
+        ASSERT_EQ(made.size(), 1u);
+        const auto *g = data().findGraphic(made[0]->Key());
+        ASSERT_NE(g, nullptr);
+        const double x = r.rightEnd;
+        const std::vector<Xyz> corners = {
+            {x, 3, 0}, {x - 8, 3, 0}, {x - 8, 5, 0}, {x - 20, 5, 0}, {x - 20, 0, 0}};
+        ASSERT_EQ(g->chain.size(), corners.size() - 1);
+        for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
+            expectNear(g->chain[i].start, corners[i]);
+            expectNear(g->chain[i].end, corners[i + 1]);
+        }
     }
 }
 

@@ -153,26 +153,32 @@ TEST_F(LatheStock, AProfileStockIsACopyOfAClosedChain) {
     EXPECT_EQ(reloaded().latheSetup.stock.profile, doc->data().latheSetup.stock.profile);
 }
 
-// The section is the kernel's: the shaft's profile, with its shoulder.
+// The section is the kernel's: the shaft's profile, with its shoulder, wherever along the axis
+// the shaft lies.
 TEST_F(LatheStock, ASolidTheSpindleHoldsIsTracedAsItsHalfSection) {
-    setup->setStockDiameter(40);
-    setup->setStockLength(130);
-    auto simulation = doc->Simulation();
-    auto part = simulation->AddSolid("TmpStock", krvSimPartTypeStock,
-                                     doc->Solids()->Item(std::to_string(shaft)));
-    part->setSpindle(spindle1);
-    const auto chain = traced(spindle1);
-    const Extent e = extentOf(chain);
-    EXPECT_NEAR(e.xmin, -50, 1e-7);
-    EXPECT_NEAR(e.xmax, 0, 1e-7);
-    EXPECT_NEAR(e.ymin, 0, 1e-7);
-    EXPECT_NEAR(e.ymax, 15, 1e-7);
-    EXPECT_TRUE(std::any_of(chain.begin(), chain.end(), [](const hostsim::ChainElement &el) {
-        return std::abs(el.start.x + 20) < 1e-7 && std::abs(el.end.x + 20) < 1e-7;
-    })); // the shoulder
-    // Taken away again, the spindle traces the bar.
-    simulation->Remove("TmpStock");
-    EXPECT_DOUBLE_EQ(extentOf(traced(spindle1)).ymax, 20);
+    for (double dx : {0.0, 160.0, -300.0, 2000.0}) {
+        SCOPED_TRACE("moved " + std::to_string(dx));
+        SetUp();
+        hostsim::moveSolid(doc->data().findGraphic(shaft)->solid, {dx, 0, 0});
+        setup->setStockDiameter(40);
+        setup->setStockLength(130);
+        auto simulation = doc->Simulation();
+        auto part = simulation->AddSolid("TmpStock", krvSimPartTypeStock,
+                                         doc->Solids()->Item(std::to_string(shaft)));
+        part->setSpindle(spindle1);
+        const auto chain = traced(spindle1);
+        const Extent e = extentOf(chain);
+        EXPECT_NEAR(e.xmin, dx - 50, 1e-7);
+        EXPECT_NEAR(e.xmax, dx, 1e-7);
+        EXPECT_NEAR(e.ymin, 0, 1e-7);
+        EXPECT_NEAR(e.ymax, 15, 1e-7);
+        EXPECT_TRUE(std::any_of(chain.begin(), chain.end(), [&](const hostsim::ChainElement &el) {
+            return std::abs(el.start.x - (dx - 20)) < 1e-7 && std::abs(el.end.x - (dx - 20)) < 1e-7;
+        })); // the shoulder
+        // Taken away again, the spindle traces the bar.
+        simulation->Remove("TmpStock");
+        EXPECT_DOUBLE_EQ(extentOf(traced(spindle1)).ymax, 20);
+    }
 }
 
 TEST_F(LatheStock, TheSimulationsSwitchIsSavedWithTheDocument) {

@@ -334,26 +334,43 @@ const char *const kGroovedShaft = R"({"cut": [{"revolution": {"profile": [
     "origin": [0, 0, 0], "axis": [1, 0, 0]}},
     {"cylinder": {"base": [90, 0, 0], "axis": [1, 0, 0], "radius": 3, "height": 11}}]})";
 
+// Its half section above the X axis, from its lowest left corner.
+const std::vector<std::pair<double, double>> kGroovedShaftProfile = {
+    {0, 0},   {0, 20},  {40, 20},  {40, 18}, {44, 18}, {44, 20},
+    {60, 20}, {60, 12}, {100, 12}, {100, 3}, {90, 3},  {90, 0}};
+
 TEST(SolidSection, TheShaftsHalfSectionIsItsTurningProfile) {
     const auto sections =
         hostsim::halfSection(solid(kGroovedShaft), {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
     ASSERT_EQ(sections.size(), 1u);
-    EXPECT_EQ(corners(sections[0]), (std::vector<std::pair<double, double>>{{0, 0},
-                                                                            {0, 20},
-                                                                            {40, 20},
-                                                                            {40, 18},
-                                                                            {44, 18},
-                                                                            {44, 20},
-                                                                            {60, 20},
-                                                                            {60, 12},
-                                                                            {100, 12},
-                                                                            {100, 3},
-                                                                            {90, 3},
-                                                                            {90, 0}}));
+    EXPECT_EQ(corners(sections[0]), kGroovedShaftProfile);
     // Seen from the other side of the axis it is the same profile mirrored.
     const auto below = hostsim::halfSection(solid(kGroovedShaft), {0, 0, 0}, {1, 0, 0}, {0, -1, 0});
     ASSERT_EQ(below.size(), 1u);
     EXPECT_EQ(below[0].size(), sections[0].size());
+}
+
+// The section reaches the whole solid wherever along the axis the solid lies, and wherever on
+// the axis the section is taken from: far beyond its own length from either.
+TEST(SolidSection, ReachesTheWholeSolidWhereverItLiesAlongTheAxis) {
+    struct Row {
+        double shift;  // the solid moved along X
+        double axisAt; // the X of the axis's origin
+    };
+    const Row rows[] = {{45, 0},     {160, 0},   {-300, 0},    {500, 0},    {-500, 0},
+                        {2000, 0},   {-2000, 0}, {0, 2000},    {0, -2000},  {2000, -2000},
+                        {-500, 500}, {160, 160}, {-300, -300}, {2000, 1950}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE("moved " + std::to_string(r.shift) + ", axis at " + std::to_string(r.axisAt));
+        SolidData s = solid(kGroovedShaft);
+        hostsim::moveSolid(s, {r.shift, 0, 0});
+        const auto sections = hostsim::halfSection(s, {r.axisAt, 0, 0}, {1, 0, 0}, {0, 1, 0});
+        ASSERT_EQ(sections.size(), 1u);
+        auto expected = kGroovedShaftProfile;
+        for (auto &corner : expected)
+            corner.first += r.shift;
+        EXPECT_EQ(corners(sections[0]), expected);
+    }
 }
 
 TEST(SolidStep, AShapeWrittenAsStepReadsBackAsTheSameSolid) {
@@ -419,7 +436,8 @@ namespace {
 
 TEST(SolidExamples, LoadAndSaveBackAsWritten) {
     const std::filesystem::path examples(OLVEK_EXAMPLES_DIR);
-    for (const char *name : {"drilled_plate.json", "turned_shaft.json", "bracket.json"}) {
+    for (const char *name :
+         {"drilled_plate.json", "turned_shaft.json", "turned_pin.json", "bracket.json"}) {
         std::ifstream in(examples / name, std::ios::binary);
         ASSERT_TRUE(in) << name;
         const std::string text{std::istreambuf_iterator<char>(in), {}};

@@ -1,0 +1,222 @@
+// Command 19 on a part drawn far from the origin gives what it gives where the part's right end
+// lies at X 0: a solid's profile, features, part length, stock and centre hole, and a forging's
+// stock outline, which goes with the part when the origin moves.
+#include "tests/turning/turning_test_fixture.h"
+
+#include "host_sim/document_data.h"
+#include "host_sim/solid_model.h"
+#include "tests/support/lathe_machine.h"
+#include "turning/turning.h"
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+using namespace korven;
+using hostsim::Xyz;
+
+namespace {
+
+hostsim::DocumentData example(const std::string &name) {
+    std::ifstream in(std::string(OLVEK_EXAMPLES_DIR) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return hostsim::documentFromJson(text.str());
+}
+
+// Solids of revolution about the X axis, described with their right end at X 0.
+// A pin: diameter 10 for 12, then diameter 6 for 8.
+const char *const kSteppedPin = R"({"revolution": {"profile": [
+    {"line": [[-20, 0], [0, 0]]}, {"line": [[0, 0], [0, 3]]}, {"line": [[0, 3], [-8, 3]]},
+    {"line": [[-8, 3], [-8, 5]]}, {"line": [[-8, 5], [-20, 5]]}, {"line": [[-20, 5], [-20, 0]]}],
+    "origin": [0, 0, 0], "axis": [1, 0, 0]}})";
+// A sleeve of diameter 40 bored to 20, 60 long, with an inner groove 10 wide to diameter 26.
+const char *const kGroovedSleeve = R"({"revolution": {"profile": [
+    {"line": [[-60, 10], [-60, 20]]}, {"line": [[-60, 20], [0, 20]]},
+    {"line": [[0, 20], [0, 10]]}, {"line": [[0, 10], [-25, 10]]}, {"line": [[-25, 10], [-25, 13]]},
+    {"line": [[-25, 13], [-35, 13]]}, {"line": [[-35, 13], [-35, 10]]},
+    {"line": [[-35, 10], [-60, 10]]}], "origin": [0, 0, 0], "axis": [1, 0, 0]}})";
+// A shaft of diameter 40 stepped to 24 over its right 40, with a groove 4 wide and 2 deep, and a
+// centre bore of diameter 6 and depth 10 cut into its right end.
+const char *const kBoredGroovedShaft = R"({"cut": [{"revolution": {"profile": [
+    {"line": [[-100, 0], [0, 0]]}, {"line": [[0, 0], [0, 12]]}, {"line": [[0, 12], [-40, 12]]},
+    {"line": [[-40, 12], [-40, 20]]}, {"line": [[-40, 20], [-56, 20]]},
+    {"line": [[-56, 20], [-56, 18]]}, {"line": [[-56, 18], [-60, 18]]},
+    {"line": [[-60, 18], [-60, 20]]}, {"line": [[-60, 20], [-100, 20]]},
+    {"line": [[-100, 20], [-100, 0]]}], "origin": [0, 0, 0], "axis": [1, 0, 0]}},
+    {"cylinder": {"base": [-10, 0, 0], "axis": [1, 0, 0], "radius": 3, "height": 11}}]})";
+
+class PartPosition : public turntest::TurningTest {
+protected:
+    // What a run leaves: the chains it made (the profile of a solid among them), the part
+    // length, the stock and the centre hole's point and depth.
+    struct Outcome {
+        std::vector<turntest::Feature> features;
+        double partLength = 0;
+        hostsim::LatheStockData stock;
+        std::string hole;
+        double holeDepth = 0;
+    };
+
+    // The machine and spindle 1's orientation, each of which lays the bar out its own way.
+    struct Layout {
+        const char *machine;
+        int16_t orientation;
+    };
+    static constexpr Layout kLathe{"Lathe 200", 0};
+
+    // The lathe of the layout with the planes a centre hole goes on.
+    static hostsim::DocumentData lathe(const Layout &layout) {
+        hostsim::DocumentData data = support::TwoSpindleLathe();
+        data.latheSetup.wcs.spindles = {layout.orientation, 2};
+        data.latheSetup.stock.machineName = layout.machine;
+        data.addWorkPlane("YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+        data.addWorkPlane("Front Face", {0, -1, 0}, {0, 0, 1}, {-1, 0, 0});
+        return data;
+    }
+
+    // That lathe with the solid of the description moved dx along X; key is the solid's.
+    static hostsim::DocumentData withSolid(const Layout &layout, const char *json, double dx,
+                                           int32_t &key) {
+        hostsim::DocumentData data = lathe(layout);
+        int32_t keys = data.lastKey;
+        auto solid = hostsim::solidFromJson(hostsim::Json::parse(json), "s", keys, "");
+        data.lastKey = std::max(data.lastKey, keys);
+        hostsim::moveSolid(solid, {dx, 0, 0});
+        key = data.addSolid("Part", std::move(solid));
+        return data;
+    }
+
+    Outcome run(hostsim::DocumentData data, int32_t pick) {
+        SetUp();
+        b.data = std::move(data);
+        open();
+        const int32_t before = featureChainCount();
+        ui->expectPick(pick);
+        olvek::TurningFeatureCommand();
+        Outcome out;
+        out.features = featuresAfter(before);
+        out.partLength = doc->data().latheSetup.wcs.partLength;
+        out.stock = doc->data().latheSetup.stock;
+        for (const auto &g : doc->data().graphics)
+            if (g.type == krvGraphicTypePtopFeature && g.points.size() == 1) {
+                const Xyz &p = g.points[0];
+                out.hole = "(" + number(p.x) + "," + number(p.y) + "," + number(p.z) + ")";
+                out.holeDepth = g.depth;
+            }
+        TearDown();
+        return out;
+    }
+
+    static void expectSame(const Outcome &there, const Outcome &drawn) {
+        EXPECT_EQ(there.features, drawn.features);
+        EXPECT_NEAR(there.partLength, drawn.partLength, 1e-9);
+        EXPECT_NEAR(there.stock.diameter, drawn.stock.diameter, 1e-9);
+        EXPECT_NEAR(there.stock.length, drawn.stock.length, 1e-9);
+        EXPECT_NEAR(there.stock.zOffset, drawn.stock.zOffset, 1e-9);
+        EXPECT_EQ(there.hole, drawn.hole);
+        EXPECT_NEAR(there.holeDepth, drawn.holeDepth, 1e-9);
+    }
+
+    static std::vector<hostsim::ChainElement> movedBy(std::vector<hostsim::ChainElement> chain,
+                                                      double dx) {
+        for (auto &e : chain)
+            for (Xyz *p : {&e.start, &e.end, &e.center})
+                p->x += dx;
+        return chain;
+    }
+};
+
+// Far from the origin and near it, on either side: a cut measured from the solid's size alone
+// would stop short of the solid, and the profile would lose its far end or become the enclosing
+// cylinder.
+constexpr double kShifts[] = {65, 160, -300, 500, -500, 2000, 2.5};
+
+TEST_F(PartPosition, ASolidGivesTheSameProfileFeaturesAndStockWhereverItLies) {
+    struct Solid {
+        const char *name;
+        std::function<hostsim::DocumentData(const Layout &layout, int32_t &pick)> document;
+    };
+    auto described = [](const char *json) {
+        return [json](const Layout &layout, int32_t &pick) {
+            return withSolid(layout, json, 0, pick);
+        };
+    };
+    const Solid solids[] = {
+        {"SteppedPin", described(kSteppedPin)},
+        {"SleeveWithInnerGroove", described(kGroovedSleeve)},
+        {"GroovedShaftBoredByACut", described(kBoredGroovedShaft)},
+        {"TurnedShaftExample",
+         [](const Layout &layout, int32_t &pick) {
+             hostsim::DocumentData data = example("turned_shaft.json");
+             data.latheSetup.wcs.spindles = {layout.orientation};
+             data.latheSetup.stock.machineName = layout.machine;
+             pick = 3;
+             return data;
+         }},
+    };
+    for (const Layout &layout : {kLathe, Layout{"Star SR-20R", 0}, Layout{"Lathe 200", 2}}) {
+        for (const Solid &s : solids) {
+            SCOPED_TRACE(std::string(s.name) + " on " + layout.machine + ", orientation " +
+                         std::to_string(layout.orientation));
+            int32_t pick = 0;
+            hostsim::DocumentData asDrawn = s.document(layout, pick);
+            const Outcome drawn = run(std::move(asDrawn), pick);
+            ASSERT_FALSE(drawn.features.empty());
+            for (double dx : kShifts) {
+                SCOPED_TRACE("moved " + number(dx) + " along X");
+                hostsim::DocumentData data = s.document(layout, pick);
+                hostsim::moveSolid(data.findGraphic(pick)->solid, {dx, 0, 0});
+                expectSame(run(std::move(data), pick), drawn);
+            }
+        }
+    }
+}
+
+// The pin drawn from X 45 to 65 is the pin drawn from -20 to 0: its whole profile, 20 long.
+TEST_F(PartPosition, APinDrawnAwayFromTheOriginKeepsItsWholeProfile) {
+    for (double dx : {0.0, 65.0}) {
+        SCOPED_TRACE("moved " + number(dx) + " along X");
+        int32_t pin = 0;
+        hostsim::DocumentData data = withSolid(kLathe, kSteppedPin, dx, pin);
+        const Outcome made = run(std::move(data), pin);
+        ASSERT_FALSE(made.features.empty());
+        EXPECT_EQ(
+            made.features.front(),
+            (turntest::Feature{" Part", "(-20,0) (-20,5) (-8,5) (-8,3) (0,3) (0,0) (-20,0)"}));
+        EXPECT_NEAR(made.partLength, 20, 1e-9);
+    }
+}
+
+// The forging's outline is the stock beside the part wherever both are drawn: after the origin
+// moves to the part's right end, the outline stands there too.
+TEST_F(PartPosition, AForgingsOutlineGoesWithThePart) {
+    auto forgingAt = [&](double dx) {
+        hostsim::DocumentData data = example("turning_forging.json");
+        for (auto &g : data.graphics)
+            g.chain = movedBy(std::move(g.chain), dx);
+        return run(std::move(data), 10);
+    };
+    const Outcome drawn = forgingAt(0);
+    ASSERT_EQ(drawn.stock.type, krvLatheStockTypeProfile);
+    double left = 1e300, right = -1e300;
+    for (const auto &e : drawn.stock.profile) {
+        left = std::min(left, e.start.x);
+        right = std::max(right, e.start.x);
+    }
+    EXPECT_EQ(left, -103); // as drawn: the part's right end is at X 0 already
+    EXPECT_EQ(right, 3);
+    for (double dx : {63.7, -250.0}) {
+        SCOPED_TRACE("moved " + number(dx) + " along X");
+        const Outcome there = forgingAt(dx);
+        EXPECT_EQ(there.features, drawn.features);
+        ASSERT_EQ(there.stock.profile.size(), drawn.stock.profile.size());
+        for (std::size_t i = 0; i < drawn.stock.profile.size(); ++i) {
+            EXPECT_NEAR(there.stock.profile[i].start.x, drawn.stock.profile[i].start.x, 1e-9);
+            EXPECT_NEAR(there.stock.profile[i].start.y, drawn.stock.profile[i].start.y, 1e-9);
+        }
+    }
+}
+
+} // namespace
