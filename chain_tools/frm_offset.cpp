@@ -31,6 +31,8 @@ constexpr int32_t kCornerFailedText = 1700;
 constexpr int32_t kConnectCrossesText = 1701;
 constexpr int32_t kStartBeyondElementText = 1710;
 constexpr int32_t kEndBeyondElementText = 1711;
+constexpr int32_t kStartApartText = 1712;
+constexpr int32_t kEndApartText = 1713;
 constexpr const char *kWizardPlane = "XYZ";
 
 // A typed decimal: a comma or a point, and what cannot be read counts as 0.
@@ -478,6 +480,9 @@ bool frmOffset::ExecuteCorner(CornerPanel panel, bool startSide) {
                              GetText(kErrorTitleText));
         } else if (CornerBeyondElement()) {
             platform::MsgBox(GetText(startSide ? kStartBeyondElementText : kEndBeyondElementText),
+                             platform::vbOKOnly, GetText(kErrorTitleText));
+        } else if (CornerElementsApart()) {
+            platform::MsgBox(GetText(startSide ? kStartApartText : kEndApartText),
                              platform::vbOKOnly, GetText(kErrorTitleText));
         } else {
             platform::MsgBox(GetText(kCornerFailedText), platform::vbOKOnly,

@@ -171,8 +171,8 @@ Pieces ChamferAngleFallback(korven::IGeometryUtility &utility, const Side &side,
     return utility.Fillet(e.f, e.onF, e.s, e.onS, 0);
 }
 
-Pieces CornerPieces(const Side &side, CornerElements &e, int16_t mode, double value1,
-                    double value2) {
+Pieces CornerPieces(const Side &side, CornerElements &e, int16_t mode, double value1, double value2,
+                    bool fallback) {
     auto utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
     switch (mode) {
     case eCornerFillet:
@@ -181,7 +181,7 @@ Pieces CornerPieces(const Side &side, CornerElements &e, int16_t mode, double va
         try {
             return utility->ChamferAngle(e.f, e.onF, value1, value2, e.s, e.onS);
         } catch (const korven::HostError &error) {
-            if (error.number() != platform::E_FAIL)
+            if (error.number() != platform::E_FAIL || !fallback)
                 throw;
         }
         return ChamferAngleFallback(*utility, side, e, value2);
@@ -216,6 +216,7 @@ bool Replaces(const Ref<korven::IGeometry> &piece, int32_t farExtremity,
 struct TrimReach {
     bool neighbour = true; // the element of the side's part
     bool own = true;       // the offset element
+    Ref<korven::IGeoPoint> corner;
 };
 
 std::optional<TrimReach> ReachOfTrim(const Side &side, const CornerElements &e) {
@@ -230,10 +231,12 @@ std::optional<TrimReach> ReachOfTrim(const Side &side, const CornerElements &e) 
         return std::nullopt;
     const bool f = Replaces(trim[0], korven::krvCurveExtremityStart, e.f, e.farF);
     const bool s = Replaces(trim[1], korven::krvCurveExtremityEnd, e.s, e.farS);
-    return side.start() ? TrimReach{f, s} : TrimReach{s, f};
+    auto corner = GetGeoExtremity(trim[0], korven::krvCurveExtremityEnd);
+    return side.start() ? TrimReach{f, s, corner} : TrimReach{s, f, corner};
 }
 
 bool gCornerBeyondElement = false;
+bool gCornerElementsApart = false;
 
 // How many elements at the front of the snapshot the start corner made (its pieces or its
 // connecting segment): the end corner may drop offset elements from the snapshot's end, never
@@ -270,26 +273,6 @@ struct CornerRange {
     }
 };
 
-// The elements of the corner. A corner at or beyond the far end of the chosen neighbour is made
-// with the element beyond it instead; one at or beyond the far end of the offset element with the
-// next element of the stretch, as long as the stretch has one. Refused (none) when the element
-// beyond the neighbour cannot take the corner either, or no element of the stretch can.
-std::optional<CornerElements> ChooseCornerElements(const Side &side, const CornerRange &range,
-                                                   int32_t index, int32_t own) {
-    for (;;) {
-        CornerElements e = TakeCornerElements(side, index, own);
-        const auto reach = ReachOfTrim(side, e);
-        if (!reach || (reach->neighbour && reach->own))
-            return e;
-        if (!reach->neighbour && !range.nextNeighbour(index)) {
-            gCornerBeyondElement = true;
-            return std::nullopt;
-        }
-        if (!reach->own && !range.nextOwn(own))
-            return std::nullopt;
-    }
-}
-
 // ---- whether a corner leaves a sound contour
 
 // A segment or arc in the work plane, read from the host once for the corner's checks.
@@ -308,6 +291,7 @@ struct PlaneCurve {
         }
     }
     double size() const { return arc ? r : std::hypot(bx - ax, by - ay); }
+    double length() const { return arc ? std::abs(sweep) * r : std::hypot(bx - ax, by - ay); }
     double distance(double x, double y) const {
         if (!arc) {
             const double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
@@ -325,13 +309,35 @@ struct PlaneCurve {
     }
 };
 
-PlaneCurve PlaneCurveOf(const Ref<korven::IGeometry> &geometry) {
+// The plane the curves are read in: a point and two unit axes. The default is the world's XY,
+// read without the points' Z.
+struct PlaneFrame {
+    bool world = true;
+    double o[3] = {0, 0, 0};
+    double u[3] = {1, 0, 0};
+    double v[3] = {0, 1, 0};
+
+    void read(const Ref<korven::IGeoPoint> &p, double &x, double &y) const {
+        if (world) {
+            x = Obj(p).X();
+            y = p->Y();
+            return;
+        }
+        const double d[3] = {Obj(p).X() - o[0], p->Y() - o[1], p->Z() - o[2]};
+        x = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
+        y = d[0] * v[0] + d[1] * v[1] + d[2] * v[2];
+    }
+    void place(double x, double y, double (&p)[3]) const {
+        for (int k = 0; k < 3; ++k)
+            p[k] = o[k] + u[k] * x + v[k] * y;
+    }
+};
+
+PlaneCurve PlaneCurveOf(const Ref<korven::IGeometry> &geometry, const PlaneFrame &frame = {}) {
     PlaneCurve c;
     auto &curve = Obj(query<korven::ICurve>(geometry));
     const auto point = [&](int32_t which, double &x, double &y) {
-        auto p = curve.ExtremityPoint(which);
-        x = Obj(p).X();
-        y = p->Y();
+        frame.read(curve.ExtremityPoint(which), x, y);
     };
     point(korven::krvCurveExtremityStart, c.ax, c.ay);
     point(korven::krvCurveExtremityEnd, c.bx, c.by);
@@ -341,10 +347,8 @@ PlaneCurve PlaneCurveOf(const Ref<korven::IGeometry> &geometry) {
     auto arc = query<korven::IGeoArc>(geometry);
     double mx = 0, my = 0;
     point(korven::krvCurveExtremityMiddle, mx, my);
-    auto centre = Obj(arc).CenterPoint();
     c.arc = true;
-    c.cx = Obj(centre).X();
-    c.cy = centre->Y();
+    frame.read(Obj(arc).CenterPoint(), c.cx, c.cy);
     c.r = arc->Radius();
     c.a0 = std::atan2(c.ay - c.cy, c.ax - c.cx);
     double ccw = std::atan2(c.by - c.cy, c.bx - c.cx) - c.a0;
@@ -365,6 +369,30 @@ constexpr double kJoined = 1e-6;
 // may pass the stretch: where the host's offset ended at a short element it dropped, or at a
 // round of tool blend, the extension passes that place a little nearer.
 constexpr double kClearanceShare = 0.05;
+
+// Where two curves meet: their crossings and touches, and the ends of either that lie on the
+// other (so an overlap shows by its ends).
+std::vector<std::pair<double, double>>
+MeetingPoints(korven::IGeometryUtility &utility, const Ref<korven::IGeometry> &a,
+              const PlaneCurve &curveA, const Ref<korven::IGeometry> &b, const PlaneCurve &curveB) {
+    std::vector<std::pair<double, double>> found;
+    for (const auto &x : korven::valueOr(std::vector<Ref<korven::IGeoPoint>>(),
+                                         [&] { return utility.Intersect(a, b); }))
+        found.emplace_back(Obj(x).X(), x->Y());
+    for (const auto &[from, to] : {std::pair{&curveA, &curveB}, std::pair{&curveB, &curveA}})
+        for (const double t : {0.0, 1.0}) {
+            double x = 0, y = 0;
+            from->at(t, x, y);
+            if (to->distance(x, y) <= kOnElement)
+                found.emplace_back(x, y);
+        }
+    std::vector<std::pair<double, double>> meetings;
+    for (const auto &point : found)
+        if (curveA.distance(point.first, point.second) <= kOnElement &&
+            curveB.distance(point.first, point.second) <= kOnElement)
+            meetings.push_back(point);
+    return meetings;
+}
 
 // What of the contour the corner writes lies next to it: the elements before its pieces and
 // after them, in order.
@@ -466,30 +494,41 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
                 joints.emplace_back(p.curve.bx, p.curve.by);
             if (i == j + 1 || (closed && j == n - 1 && i == 0))
                 joints.emplace_back(p.curve.ax, p.curve.ay);
-            std::vector<std::pair<double, double>> meetings;
-            for (const auto &x : korven::valueOr(std::vector<Ref<korven::IGeoPoint>>(), [&] {
-                     return Obj(utility).Intersect(p.geometry, q.geometry);
-                 }))
-                meetings.emplace_back(Obj(x).X(), x->Y());
-            for (const auto &[from, to] : {std::pair{&p, &q}, std::pair{&q, &p}})
-                for (const double t : {0.0, 1.0}) {
-                    double x = 0, y = 0;
-                    from->curve.at(t, x, y);
-                    if (to->curve.distance(x, y) <= kOnElement)
-                        meetings.emplace_back(x, y);
-                }
-            for (const auto &[x, y] : meetings) {
+            for (const auto &meeting :
+                 MeetingPoints(*utility, p.geometry, p.curve, q.geometry, q.curve)) {
+                const double x = meeting.first, y = meeting.second;
                 const bool atJoint =
                     std::any_of(joints.begin(), joints.end(), [&](const auto &joint) {
                         return std::hypot(x - joint.first, y - joint.second) <= kJoined;
                     });
-                if (atJoint || p.curve.distance(x, y) > kOnElement ||
-                    q.curve.distance(x, y) > kOnElement)
+                if (atJoint)
                     continue;
                 if ((p.piece == 2 || !wasThere(p, x, y)) || (q.piece >= 0 && !wasThere(q, x, y))) {
                     blame(p.piece);
                     if (q.piece >= 0)
                         blame(q.piece);
+                    break;
+                }
+            }
+        }
+    }
+    // Nor may a piece pass through the stretch the offset replaces: the tool would cut into it.
+    // Where the neighbour or the offset met the stretch already (at their joint, or the host's
+    // offset crossing it) the corner only keeps what was there.
+    const auto onElement = [&](const Written &w, double x, double y) {
+        return (w.piece == 0 && f.distance(x, y) <= kOnElement) ||
+               (w.piece == 1 && s.distance(x, y) <= kOnElement);
+    };
+    for (int32_t i = 1; modOffset.gOffsetArea && i <= CountOf(modOffset.gOffsetArea); ++i) {
+        const auto element = modOffset.gOffsetArea->ElementGeometry(i);
+        const PlaneCurve curve = PlaneCurveOf(element);
+        for (const Written &w : written) {
+            if (w.piece < 0)
+                continue;
+            for (const auto &meeting :
+                 MeetingPoints(*utility, w.geometry, w.curve, element, curve)) {
+                if (!onElement(w, meeting.first, meeting.second)) {
+                    blame(w.piece);
                     break;
                 }
             }
@@ -523,6 +562,140 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
     return unsound;
 }
 
+// ---- the other crossing of the two elements' lines or circles
+
+// The plane of an arc among the two elements, about its centre; none where both are segments,
+// whose lines cross once at most.
+std::optional<PlaneFrame> ArcPlane(const Ref<korven::IGeometry> &a,
+                                   const Ref<korven::IGeometry> &b) {
+    for (const auto &g : {a, b}) {
+        if (const int32_t type = Obj(g).GeometryType();
+            type != korven::krvGeometryTypeArc && type != korven::krvGeometryTypeCircle)
+            continue;
+        auto arc = query<korven::IGeoArc>(g);
+        PlaneFrame frame;
+        frame.world = false;
+        auto centre = Obj(arc).CenterPoint();
+        auto u = arc->UAxis(), v = arc->VAxis();
+        frame.o[0] = Obj(centre).X();
+        frame.o[1] = centre->Y();
+        frame.o[2] = centre->Z();
+        frame.u[0] = Obj(u).X();
+        frame.u[1] = u->Y();
+        frame.u[2] = u->Z();
+        frame.v[0] = Obj(v).X();
+        frame.v[1] = v->Y();
+        frame.v[2] = v->Z();
+        return frame;
+    }
+    return std::nullopt;
+}
+
+// The two points where a line and a circle, or two circles, cross; none where they only touch
+// or never meet.
+std::vector<std::pair<double, double>> TwoCrossings(const PlaneCurve &p, const PlaneCurve &q) {
+    if (p.arc != q.arc) {
+        const PlaneCurve &line = p.arc ? q : p, &circle = p.arc ? p : q;
+        const double len = line.length();
+        if (len <= 0)
+            return {};
+        const double ux = (line.bx - line.ax) / len, uy = (line.by - line.ay) / len;
+        const double along = (circle.cx - line.ax) * ux + (circle.cy - line.ay) * uy;
+        const double fx = line.ax + ux * along, fy = line.ay + uy * along;
+        const double h = std::hypot(circle.cx - fx, circle.cy - fy);
+        if (h >= circle.r)
+            return {};
+        const double w = std::sqrt(circle.r * circle.r - h * h);
+        return {{fx + ux * w, fy + uy * w}, {fx - ux * w, fy - uy * w}};
+    }
+    if (!p.arc)
+        return {};
+    const double d = std::hypot(q.cx - p.cx, q.cy - p.cy);
+    if (d <= 0 || d >= p.r + q.r || d <= std::abs(p.r - q.r))
+        return {};
+    const double ux = (q.cx - p.cx) / d, uy = (q.cy - p.cy) / d;
+    const double along = (d * d + p.r * p.r - q.r * q.r) / (2 * d);
+    const double h = std::sqrt(std::max(0.0, p.r * p.r - along * along));
+    const double mx = p.cx + ux * along, my = p.cy + uy * along;
+    return {{mx - uy * h, my + ux * h}, {mx + uy * h, my - ux * h}};
+}
+
+// Where a point of the curve's line or circle lies along the curve: 0 at its start, 1 at its
+// end; a point off an arc counts from the nearer of its ends.
+double ParameterAlong(const PlaneCurve &c, double x, double y) {
+    if (!c.arc) {
+        const double dx = c.bx - c.ax, dy = c.by - c.ay;
+        return ((x - c.ax) * dx + (y - c.ay) * dy) / (dx * dx + dy * dy);
+    }
+    const double sweep = std::abs(c.sweep);
+    double turn =
+        std::fmod((c.sweep > 0 ? 1 : -1) * (std::atan2(y - c.cy, x - c.cx) - c.a0), 2 * kPi);
+    if (turn < 0)
+        turn += 2 * kPi;
+    if (turn > sweep && turn - sweep > 2 * kPi - turn)
+        turn -= 2 * kPi;
+    return turn / sweep;
+}
+
+// A new copy of F's or S's geometry, to be changed without changing the element.
+Ref<korven::IGeometry> CopyOfElement(const Side &side, const CornerElements &e, bool first) {
+    if (side.start())
+        return first ? Obj(modOffset.gOffsetBefore).ElementGeometry(e.index)
+                     : Obj(modOffset.gOffsetResult).ElementGeometry(e.own);
+    return first ? Obj(modOffset.gOffsetStartSnapshot).ElementGeometry(e.own)
+                 : Obj(modOffset.gOffsetAfter).ElementGeometry(e.index);
+}
+
+// F and S as the host is to have them for a corner at the other crossing of their lines or
+// circles: where it lies beyond F's end or before S's start, a copy taken on to it, so that
+// the host meets there. None where the lines or circles cross once or not at all, where the
+// crossing the host took (`corner`) is neither of the two, or where the other lies at or beyond
+// F's start or S's end, or half a turn or more round an arc.
+struct CrossingElements {
+    Ref<korven::IGeometry> f, s;
+};
+
+std::optional<CrossingElements> AtOtherCrossing(const Side &side, const CornerElements &e,
+                                                const Ref<korven::IGeoPoint> &corner) {
+    const auto plane = ArcPlane(e.f, e.s);
+    if (!plane)
+        return std::nullopt;
+    const PlaneCurve f = PlaneCurveOf(e.f, *plane), s = PlaneCurveOf(e.s, *plane);
+    double cx = 0, cy = 0;
+    plane->read(corner, cx, cy);
+    const auto crossings = TwoCrossings(f, s);
+    std::optional<std::pair<double, double>> other;
+    for (std::size_t k = 0; k < crossings.size(); ++k) {
+        const auto &[x, y] = crossings[k];
+        if (std::hypot(x - cx, y - cy) <= kJoined)
+            other = crossings[1 - k];
+    }
+    if (!other)
+        return std::nullopt;
+    const double tF = ParameterAlong(f, other->first, other->second);
+    const double tS = ParameterAlong(s, other->first, other->second);
+    const double lengthF = f.length(), lengthS = s.length();
+    if (tF * lengthF <= kOffsetMinSize || (1 - tS) * lengthS <= kOffsetMinSize)
+        return std::nullopt;
+    const auto halfTurn = [](const PlaneCurve &c, double beyond) {
+        return c.arc && beyond * std::abs(c.sweep) >= kPi;
+    };
+    if (halfTurn(f, tF - 1) || halfTurn(s, -tS))
+        return std::nullopt;
+    double at[3];
+    plane->place(other->first, other->second, at);
+    const auto takenOn = [&](bool first, int32_t end) {
+        auto copy = CopyOfElement(side, e, first);
+        auto point = GetGeoExtremity(copy, end);
+        Obj(point).SetXYZ(at[0], at[1], at[2]);
+        Obj(query<korven::ICurve>(copy)).SetExtremityPoint(point, end);
+        return copy;
+    };
+    return CrossingElements{
+        (tF - 1) * lengthF > kOffsetMinSize ? takenOn(true, korven::krvCurveExtremityEnd) : e.f,
+        -tS * lengthS > kOffsetMinSize ? takenOn(false, korven::krvCurveExtremityStart) : e.s};
+}
+
 // Whether the pieces join what stays of the chain: piece 0 leaves from where the part before the
 // corner ends (F's far point when it takes F's place, else F's end), and piece 1 arrives where
 // the part after it starts. A chamfer by angle that falls back on its line misses that where the
@@ -534,13 +707,27 @@ bool PiecesJoin(const Pieces &pieces, const CornerElements &e, bool replacesF, b
                            replacesS ? e.farS : e.nearS) < kOffsetMinSize;
 }
 
-// The corner built into the working chain; otherwise, with nothing changed, refused when its
-// pieces would leave a gap, or the element to give up where they would make an unsound contour.
-Unsound ApplyCorner(const Side &side, CornerElements &e, int16_t mode, double value1, double value2,
-                    bool &built) {
+// The corner built into the working chain, with F and S handed to the host as `at` has them
+// (none: as they are); otherwise, with nothing changed, none where its pieces cannot be made or
+// would leave a gap, or the element to give up where they would make an unsound contour.
+Unsound ApplyCorner(const Side &side, const CornerElements &e, const CrossingElements *at,
+                    int16_t mode, double value1, double value2, bool &built) {
     built = false;
-    const auto givenF = e.f, givenS = e.s;
-    const Pieces pieces = CornerPieces(side, e, mode, value1, value2);
+    CornerElements call = e;
+    if (at) {
+        call.f = at->f;
+        call.s = at->s;
+    }
+    const auto givenF = call.f, givenS = call.s;
+    Pieces pieces;
+    try {
+        // A chamfer by angle falls back on its line only where the host takes the crossing.
+        pieces = CornerPieces(side, call, mode, value1, value2, !at);
+    } catch (const korven::HostError &error) {
+        if (error.number() != platform::E_FAIL)
+            throw;
+        return {};
+    }
     if (pieces.size() < 3)
         korven::raiseError(korven::kErrSubscriptOutOfRange);
     const bool replacesF = Replaces(pieces[0], korven::krvCurveExtremityStart, e.f, e.farF);
@@ -548,8 +735,10 @@ Unsound ApplyCorner(const Side &side, CornerElements &e, int16_t mode, double va
     if (!PiecesJoin(pieces, e, replacesF, replacesS))
         return {};
     // A chamfer by angle made against its line: the line is new, nothing of it was there before.
-    if (const Unsound unsound =
-            CheckCorner(side, e, pieces, replacesF, replacesS, e.f != givenF, e.s != givenS))
+    // At the other crossing no meeting is excused as the elements' own: the host's crossing
+    // leaves another corner to make.
+    if (const Unsound unsound = CheckCorner(side, e, pieces, replacesF, replacesS,
+                                            at || call.f != givenF, at || call.s != givenS))
         return unsound;
 
     DeleteWorkingChain(side.kept);
@@ -615,27 +804,65 @@ bool CornerBeyondElement() {
     return gCornerBeyondElement;
 }
 
+bool CornerElementsApart() {
+    return gCornerElementsApart;
+}
+
 bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
     const Side side = SideOf(which);
     gCornerBeyondElement = false;
+    gCornerElementsApart = false;
     ResetCorner(which);
     try {
-        // An unsound corner gives up the element that makes it so and tries the next one.
+        // A corner that cannot be made, or is unsound, gives up the element that makes it so
+        // and tries the next one.
         const CornerRange range(side);
         int32_t index = side.index;
         int32_t own = range.firstOwn;
+        bool apart = false; // the chosen elements never meet
         for (;;) {
-            auto e = ChooseCornerElements(side, range, index, own);
-            if (!e)
-                return false;
+            const CornerElements e = TakeCornerElements(side, index, own);
+            const auto reach = ReachOfTrim(side, e);
+            const bool beyond = reach && !(reach->neighbour && reach->own);
             bool built = false;
-            const Unsound unsound = ApplyCorner(side, *e, mode, value1, value2, built);
-            if (built)
-                break;
+            Unsound unsound;
+            if (!beyond) {
+                unsound = ApplyCorner(side, e, nullptr, mode, value1, value2, built);
+                if (built)
+                    break;
+            }
+            // Where the crossing the host took lies at or beyond a far end, or the corner cannot
+            // be made there, the other crossing of the two elements' lines or circles.
+            if (reach && !unsound) {
+                if (const auto at = AtOtherCrossing(side, e, reach->corner)) {
+                    (void)ApplyCorner(side, e, &*at, mode, value1, value2, built);
+                    if (built)
+                        break;
+                }
+            }
+            if (beyond) {
+                // A corner at or beyond the far end of the chosen neighbour is made with the
+                // element beyond it; one at or beyond the far end of the offset element with
+                // the next element of the stretch.
+                if (!reach->neighbour && !range.nextNeighbour(index)) {
+                    gCornerBeyondElement = true;
+                    return false;
+                }
+                if (!reach->own && !range.nextOwn(own))
+                    return false;
+                continue;
+            }
+            if (!reach && !unsound) {
+                // The two never meet: the element beyond the neighbour, else the next element
+                // of the stretch.
+                apart = apart || (index == side.index && own == range.firstOwn);
+                if (range.nextNeighbour(index) || range.nextOwn(own))
+                    continue;
+                gCornerElementsApart = apart;
+                return false;
+            }
             if (!unsound)
                 return false;
-            index = e->index;
-            own = e->own;
             const bool neighbour = side.start() ? unsound.f : unsound.s;
             const bool offset = side.start() ? unsound.s : unsound.f;
             if ((neighbour && offset) || (neighbour && !range.nextNeighbour(index)) ||

@@ -32,12 +32,16 @@ inline constexpr double kChamferAuxLength = 1000;
 //
 // BuildCorner: the corner of that kind (value2 is the chamfer angle in degrees); False, with
 // the working chain back as its source left it, when the host cannot build it, its pieces would
-// leave a gap, or the corner lies beyond every element of the offset stretch. A corner at or
-// beyond the far end of the stretch's own first (at the end: last) element is made with the
-// next one. So is a corner that would cross, touch or run back over another element of the
-// contour, or (after an offset with Look Ahead) extend the offset element nearer the stretch than
-// the distance: the element that makes it so gives way to the next, and where none is left the
-// corner is refused. ConnectCorner:
+// leave a gap, or the corner lies beyond every element of the offset stretch. Where the two
+// elements' lines or circles cross twice and the host's crossing lies at or beyond an element's
+// far end, or the corner cannot be made there, the corner is made at the other crossing where
+// it can be. A corner at or beyond the far end of the stretch's own first (at the end: last)
+// element is made with the next one. So is a corner that would cross, touch or run back over
+// another element of the contour or the stretch it replaces, or (after an offset with Look
+// Ahead) extend the offset element nearer the stretch than the distance: the element that makes
+// it so gives way to the next, and where none is left the corner is refused. Two elements that
+// never meet give way as well: the neighbour to the element beyond it, else the offset element
+// to the next one. ConnectCorner:
 // a straight segment between the two open ends; False when the two elements meet. ShowCorner:
 // opens the side: the working chain from its source and yellow markers on the two elements
 // that meet. ChangeCornerElement: the user picks another element of the side's part to meet
@@ -48,6 +52,9 @@ bool BuildCorner(CornerSide side, int16_t mode, double value1, double value2);
 // the chosen element and of the element beyond it (or there is none): another element is needed.
 // Short of that, a corner beyond the chosen element is made with the element beyond it.
 bool CornerBeyondElement();
+// True when the last BuildCorner was refused because the chosen element and the offset element
+// never meet, and no element it tried instead did: another element is needed.
+bool CornerElementsApart();
 bool ConnectCorner(CornerSide side);
 void ShowCorner(CornerSide side);
 void ChangeCornerElement(CornerSide side);

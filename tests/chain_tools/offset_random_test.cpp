@@ -6,6 +6,9 @@
 // - every element starts where the one before it ends (and a closed chain closes);
 // - no two elements meet but neighbours at their joint: no crossing, no element running back
 //   over another, no end lying on another element;
+// - nothing passes through the stretch that the offset replaced, but at its ends, where the rest
+//   of the chain joins it, and where an element of the input met it already (the offset
+//   crossing it);
 // - with Look Ahead on, the offset stretch's elements, where a corner extends them beyond what
 //   the host's offset gave, stay at least the distance (less kReach) from the original stretch. The
 //   picked chain's own elements beside the stretch may come nearer: they meet the stretch, and a
@@ -292,6 +295,21 @@ Judged Judge(const std::vector<El> &written, bool closed, const std::vector<El> 
                 }
                 j.faults.push_back("elements " + std::to_string(p + 1) + " and " +
                                    std::to_string(q + 1) + " meet at " + Text(x));
+                break;
+            }
+
+    // Nothing written passes through the stretch the offset replaced, but at its two ends, where
+    // the rest of the chain joins it, and where an element it lies on met the stretch already
+    // (the offset crossing it).
+    for (std::size_t i = 0; i < n; ++i)
+        for (const El &e : stretch)
+            for (const V x : Meetings(written[i], e)) {
+                if (Len(x - stretch.front().a) <= kJoint || Len(x - stretch.back().b) <= kJoint ||
+                    std::any_of(sources[i].begin(), sources[i].end(),
+                                [&](const El *s) { return s->distance(x) <= kOn; }))
+                    continue;
+                j.faults.push_back("element " + std::to_string(i + 1) + " meets the stretch at " +
+                                   Text(x));
                 break;
             }
 
@@ -610,6 +628,7 @@ struct Tally {
     int avoidable = 0, avoidableTrims = 0; // the two elements cross
     int reachable = 0, reachableTrims = 0; // the offset element, extended, meets the neighbour
     int beyond = 0;     // neither of those, but the element beyond the neighbour crosses it
+    int apart = 0;      // the two never meet, but the element beyond reaches the offset element
     int hostMember = 0; // refusals whose message names a member of the host
     int inputMeetings = 0;
     int fallbacks = 0, faultyFallbacks = 0; // runs with a chamfer by angle made as a trim
@@ -676,6 +695,12 @@ protected:
             beyondMeets =
                 beyondMeets || (beyond->distance(x) <= kJoint && stretch.distance(x) <= kJoint);
         tally.beyond += !onNeighbour && beyondMeets;
+        // The two never meet, but the element beyond the neighbour reaches the offset element's
+        // line or circle.
+        bool beyondReaches = false;
+        for (const V x : beyond ? CarrierMeetings(*beyond, stretch) : std::vector<V>())
+            beyondReaches = beyondReaches || beyond->distance(x) <= kJoint;
+        tally.apart += CarrierMeetings(f, s).empty() && beyondReaches;
         tally.avoidable += onBoth;
         tally.avoidableTrims += onBoth && c.kind == Kind::Trim;
         tally.reachable += onNeighbour;
@@ -747,11 +772,14 @@ public:
             f.Opt_Original.setValue(true);
             click(f, f.btn_DoFinish);
             ++tally.written;
+            // The stretch in its own order, from its first element to its last.
             std::vector<El> beside, stretch;
             const auto area = run.area();
+            for (const std::size_t i : area)
+                stretch.push_back(run.chain[i]);
             for (std::size_t i = 0; i < run.chain.size(); ++i)
-                (std::find(area.begin(), area.end(), i) != area.end() ? stretch : beside)
-                    .push_back(run.chain[i]);
+                if (std::find(area.begin(), area.end(), i) == area.end())
+                    beside.push_back(run.chain[i]);
             const std::vector<El> written = FromHost(chain(contour));
             const Judged judged = Judge(written, run.closed, beside, offset, stretch,
                                         run.lookAhead ? run.distance : 0);
@@ -785,11 +813,12 @@ void Report(const Tally &tally, int faulty) {
         "  %d refused by a corner: %d avoidable, the two elements crossing (%d of them "
         "trims); %d with the offset element reaching the neighbour from its near end (%d "
         "trims); %d more where the element beyond the neighbour crosses the offset element; %d "
-        "saying a member of the host\n"
+        "where the two never meet but the element beyond reaches the offset element; %d saying a "
+        "member of the host\n"
         "  %d meetings lay on two elements the corners had as input\n",
         tally.runs, tally.written - tally.fallbacks, faulty, tally.fallbacks, tally.faultyFallbacks,
         tally.nothingOffset, tally.refused, tally.avoidable, tally.avoidableTrims, tally.reachable,
-        tally.reachableTrims, tally.beyond, tally.hostMember, tally.inputMeetings);
+        tally.reachableTrims, tally.beyond, tally.apart, tally.hostMember, tally.inputMeetings);
     for (const auto &[reason, count] : tally.reasons)
         std::printf("  refused %d times: %s\n", count, reason.c_str());
 }

@@ -20,7 +20,7 @@
 #include "shell/texts.h"
 #include "tests/chain_tools/chain_run.h"
 #include "tests/chain_tools/chain_text.h"
-#include "tests/chain_tools/offset_fixture.h"
+#include "tests/chain_tools/offset_wizard_fixture.h"
 
 #include <algorithm>
 #include <functional>
@@ -32,13 +32,12 @@ using namespace offset_test;
 using korven::query;
 using olvek::modOffset;
 
-class OffsetWizard : public OffsetFixture {
+class OffsetWizard : public OffsetWizardFixture {
 protected:
-    olvek::frmOffset *form = nullptr;
     int32_t contour = 0;
 
     void SetUp() override {
-        OffsetFixture::SetUp();
+        OffsetWizardFixture::SetUp();
         const hostsim::Xyz down{0, 0, -1};
         contour = b.chain("Contour", {hostsim::segment({-10, 0, 0}, {0, 0, 0}),
                                       hostsim::segment({0, 0, 0}, {10, 0, 0}),
@@ -49,19 +48,6 @@ protected:
                                       hostsim::segment({30, 0, 0}, {40, 0, 0})});
         // On a plane of its own: the wizard makes the world plane "XYZ" itself.
         b.data.findGraphic(contour)->wcs.workPlane = b.data.addWorkPlane("Top");
-    }
-    void show() {
-        olvek::ShowOffsetTool();
-        form = olvek::LoadedOffsetForm();
-        ASSERT_NE(form, nullptr);
-    }
-    void click(platform::Control &control) {
-        const auto outcome = platform::userClick(*form, control);
-        ASSERT_TRUE(outcome.ok()) << control.Name() << ": " << platform::describe(outcome);
-    }
-    void set(platform::Control &control, const std::string &value) {
-        const auto outcome = platform::userSetValue(*form, control, value);
-        ASSERT_TRUE(outcome.ok()) << control.Name() << ": " << platform::describe(outcome);
     }
     // The area step with the picks of the first and last element of the contour.
     void pickArea(int32_t first, int32_t last) {

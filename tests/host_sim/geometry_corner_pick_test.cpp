@@ -141,6 +141,32 @@ TEST(GeometryMeetAtCornerBeyond, APointAtTheEndWithTheCornerThereKeepsTheOtherEn
     }
 }
 
+// A short S whose circle crosses F's line just past S's end and far back before its start: the
+// crossing past the end costs S's little length, so it is taken, and S' runs from it back over
+// S to its start (the add-in reads that as a corner beyond S). Given S taken on back to the
+// other crossing, that one lies on S and costs S nothing: it is taken, and S' keeps its end.
+TEST(GeometryMeetAtCornerShortArc, TakesTheCrossingPastItsEndUnlessTakenOnToTheOther) {
+    const Piece f = Segment{xy(-10, 0.5), xy(-3, 0.5)};
+    const Point3 past = xy(-std::sqrt(0.75), 0.5), back = xy(std::sqrt(0.75), 0.5);
+    const Point3 sStart = xy(std::cos(kPi * 100 / 180), std::sin(kPi * 100 / 180));
+    const Point3 sEnd = xy(std::cos(kPi * 110 / 180), std::sin(kPi * 110 / 180));
+    struct Row {
+        const char *name;
+        Piece s;
+        Point3 corner, farS;
+    };
+    const Row rows[] = {{"short", arcXY(xy(0, 0), 1, 100, 110), past, sStart},
+                        {"taken on", arcXY(xy(0, 0), 1, 30, 110), back, sEnd}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto m = meetAtCorner(f, xy(-10, 0.5), row.s, sEnd);
+        ASSERT_TRUE(m);
+        EXPECT_NEAR(distance(m->corner, row.corner), 0, 1e-9);
+        EXPECT_NEAR(distance(startPoint(m->first), xy(-10, 0.5)), 0, 1e-9);
+        EXPECT_NEAR(distance(endPoint(m->second), row.farS), 0, 1e-9);
+    }
+}
+
 class GeometryFilletCorner : public ::testing::TestWithParam<MeetCase> {};
 
 TEST_P(GeometryFilletCorner, RoundsTheCornerTangentially) {

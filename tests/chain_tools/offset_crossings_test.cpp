@@ -1,0 +1,316 @@
+// The offset wizard's corners on chains of their own, run through its buttons: where the two
+// corner elements' lines or circles cross twice, where the chosen neighbour never meets the
+// offset element, and where a corner would pass through the stretch it replaces. What a run
+// writes is read from the chains the finish joins: the kept part before the stretch, the working
+// chain, the kept part after it.
+#include "chain_tools/offset_state.h"
+#include "host_sim/document_data.h"
+#include "tests/chain_tools/chain_run.h"
+#include "tests/chain_tools/chain_text.h"
+#include "tests/chain_tools/offset_wizard_fixture.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace offset_test;
+using hostsim::arc;
+using hostsim::segment;
+using olvek::modOffset;
+namespace geo = hostsim::geo;
+
+const Xyz kCcw{0, 0, 1}, kCw{0, 0, -1};
+const Xyz kJoint{NAN, NAN, NAN};
+
+// An arc from start to end about the point nearest the given centre that lies as far from both:
+// the centres below are rounded to three decimals.
+hostsim::ChainElement Arc(Xyz centre, Xyz start, Xyz end, Xyz normal) {
+    const double mx = (start.x + end.x) / 2, my = (start.y + end.y) / 2;
+    const double dx = end.y - start.y, dy = start.x - end.x; // across the chord
+    const double t = ((centre.x - mx) * dx + (centre.y - my) * dy) / (dx * dx + dy * dy);
+    return arc({mx + dx * t, my + dy * t, 0}, start, end, normal);
+}
+constexpr double kDegree = 3.14159265358979323846 / 180;
+// The chains' points are given to three decimals, and so are the results; a short element's
+// direction, carried on far, moves a corner by up to about 0.01, and an arc's turn is given in
+// whole degrees.
+constexpr double kNear = 0.01;
+constexpr double kNearDegrees = 0.5;
+
+enum class Kind { None, Trim, Fillet };
+
+struct Corner {
+    Kind kind = Kind::None;
+    double value = 0;
+};
+
+// One element of what is written: a segment (radius 0) or an arc of that radius, from start to
+// end (kJoint: where the one before ends), turning through `sweep` degrees where that is not 0.
+struct Element {
+    Xyz start, end;
+    double radius = 0;
+    double sweep = 0;
+};
+
+struct Offsetting {
+    const char *name;
+    std::vector<hostsim::ChainElement> chain;
+    int32_t first, last;
+    bool right;
+    const char *distance;
+    bool blend, lookAhead;
+    Corner start, end;
+};
+
+class OffsetCrossings : public OffsetWizardFixture {
+protected:
+    int32_t contour = 0;
+
+    void corner(bool startSide, const Corner &c) {
+        if (c.kind == Kind::None)
+            return;
+        auto &f = *form;
+        click(startSide ? f.btn_Start : f.btn_End);
+        if (c.kind == Kind::Fillet) {
+            click(startSide ? f.opt_FilletS : f.opt_FilletE);
+            set(startSide ? f.txt_Value1S : f.txt_Value1E, num(c.value));
+        } else {
+            click(startSide ? f.opt_TrimS : f.opt_TrimE);
+        }
+        click(startSide ? f.btn_DoStart : f.btn_DoEnd);
+    }
+    // The run up to its corners; a corner refused shows a message with the refusal's text.
+    void run(const Offsetting &r, const std::string &refusal = "") {
+        contour = b.chain(r.name, r.chain);
+        b.data.findGraphic(contour)->wcs.workPlane = b.data.addWorkPlane("Top");
+        open();
+        show();
+        ui->expectPickElement(contour, r.first);
+        ui->expectPickElement(contour, r.last);
+        click(form->btn_Offset);
+        click(r.right ? form->opt_OffsetRight : form->opt_OffsetLeft);
+        set(form->chk_Blend, r.blend ? "1" : "0");
+        set(form->chk_Collision, r.lookAhead ? "1" : "0");
+        set(form->txt_Offset, r.distance);
+        click(form->btn_DoOffset);
+        if (!refusal.empty())
+            ui->expectMsgBox(platform::vbOK, refusal);
+        corner(true, r.start);
+        corner(false, r.end);
+    }
+    // What the finish would join.
+    std::vector<geo::Piece> written() {
+        return ChainPieces(
+            {modOffset.gOffsetBeforeKept, modOffset.gOffsetChain, modOffset.gOffsetAfterKept});
+    }
+};
+
+std::string Text(const geo::Piece &p) {
+    const geo::Point3 a = geo::startPoint(p), e = geo::endPoint(p);
+    std::string text = "(" + num(a.x) + "," + num(a.y) + ")>(" + num(e.x) + "," + num(e.y) + ")";
+    if (const auto *arc = std::get_if<geo::Arc>(&p))
+        text += "r" + num(arc->radius) + " " + num(geo::arcSweep(*arc) / kDegree) + "deg";
+    return text;
+}
+
+std::string Text(const std::vector<geo::Piece> &run) {
+    std::string text;
+    for (const auto &p : run)
+        text += (text.empty() ? "" : " ") + Text(p);
+    return text;
+}
+
+bool Matches(const geo::Piece &p, const Element &e) {
+    const auto near = [](geo::Point3 a, Xyz b) {
+        return std::isnan(b.x) || std::hypot(a.x - b.x, a.y - b.y) <= kNear;
+    };
+    if (!near(geo::startPoint(p), e.start) || !near(geo::endPoint(p), e.end))
+        return false;
+    const auto *arc = std::get_if<geo::Arc>(&p);
+    if ((arc != nullptr) != (e.radius > 0))
+        return false;
+    if (!arc)
+        return true;
+    return std::abs(arc->radius - e.radius) <= kNear &&
+           (e.sweep == 0 ||
+            std::abs(std::abs(geo::arcSweep(*arc)) / kDegree - e.sweep) <= kNearDegrees);
+}
+
+// The elements follow one another somewhere in the run.
+bool Holds(const std::vector<geo::Piece> &run, const std::vector<Element> &elements) {
+    for (std::size_t at = 0; at + elements.size() <= run.size(); ++at) {
+        bool all = true;
+        for (std::size_t k = 0; all && k < elements.size(); ++k)
+            all = Matches(run[at + k], elements[k]);
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+struct Sound {
+    Offsetting run;
+    std::vector<Element> written; // consecutive elements of what is written
+};
+
+// Where the two elements' lines or circles cross twice, the corner that the other crossing gives
+// is made where the first lies beyond an element's far end or leaves no room for the corner.
+TEST_F(OffsetCrossings, TheOtherCrossingGivesTheCorner) {
+    const Sound cases[] = {
+        // A short convex arc offset outwards: its circle (r 2.363) meets the arc before it once
+        // just past its own end and once far back round; the corner is the one far back.
+        {{"short convex arc",
+          {Arc({0, 11.155, 0}, {0, 0, 0}, {10.461, 7.282, 0}, kCcw),
+           Arc({24.242, 2.179, 0}, {10.461, 7.282, 0}, {28.848, 16.134, 0}, kCw),
+           Arc({28.873, 16.496, 0}, {28.848, 16.134, 0}, {29.007, 16.159, 0}, kCcw),
+           segment({29.007, 16.159, 0}, {35.855, 14.479, 0}),
+           segment({35.855, 14.479, 0}, {36.827, 14.241, 0})},
+          3,
+          3,
+          true,
+          "2",
+          true,
+          true,
+          {Kind::Trim},
+          {Kind::Trim}},
+         {{{10.461, 7.282, 0}, {26.519, 16.697, 0}, 14.696},
+          {{26.519, 16.697, 0}, {31.080, 15.650, 0}, 2.363, 163.9},
+          {{31.080, 15.650, 0}, {35.855, 14.479, 0}}}},
+        // A hairpin: the 0.5 segment offset 1 to the right runs back to the arc before it.
+        {{"hairpin",
+          {Arc({3.434, -6.756, 0}, {0, 0, 0}, {10.102, -3.153, 0}, kCw),
+           segment({10.102, -3.153, 0}, {10.475, -3.486, 0}),
+           segment({10.475, -3.486, 0}, {10.319, -3.611, 0}),
+           segment({10.319, -3.611, 0}, {0.924, -4.770, 0}),
+           Arc({-0.102, 3.541, 0}, {0.924, -4.770, 0}, {-4.692, -3.462, 0}, kCw),
+           segment({-4.692, -3.462, 0}, {-4.734, -3.435, 0})},
+          2,
+          2,
+          true,
+          "1",
+          true,
+          true,
+          {Kind::Trim},
+          {Kind::Trim}},
+         {{{0, 0, 0}, {4.185, 0.786, 0}, 7.578},
+          {{4.185, 0.786, 0}, {9.259, -3.742, 0}},
+          {{9.259, -3.742, 0}, {0.924, -4.770, 0}}}},
+        // A fillet of 0.5 between the offset segment and the arc after the stretch, the arc taken
+        // back 54 degrees from its start at -80.455 degrees about its centre (96.924 degrees to
+        // 150.924).
+        {{"fillet",
+          {Arc({5.256, 0.002, 0}, {0, 0, 0}, {2.541, -4.498, 0}, kCcw),
+           segment({2.541, -4.498, 0}, {11.176, -7.977, 0}),
+           segment({11.176, -7.977, 0}, {17.278, -5.071, 0}),
+           Arc({16.827, -2.389, 0}, {17.278, -5.071, 0}, {19.435, -1.618, 0}, kCcw)},
+          1,
+          3,
+          false,
+          "2",
+          false,
+          false,
+          {},
+          {Kind::Fillet, 0.5}},
+         {{{14.365, -4.243, 0}, kJoint, 0.5}, {kJoint, {19.435, -1.618, 0}, 2.72, 150.924}}},
+    };
+    for (const Sound &c : cases) {
+        SCOPED_TRACE(c.run.name);
+        TearDown();
+        SetUp();
+        run(c.run);
+        const auto pieces = written();
+        EXPECT_TRUE(Holds(pieces, c.written)) << Text(pieces);
+        ExpectOneRun(pieces);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Where the chosen neighbour never meets the offset element, the element beyond it takes the
+// corner. The arc 2's circle never reaches the offset of the segment 3 (right 5), but the segment
+// 1 meets it at (7.279, 0): the start trim is made there.
+TEST_F(OffsetCrossings, ANeighbourThatNeverMeetsTheOffsetGivesWay) {
+    run({"never meets",
+         {segment({0, 0, 0}, {11.639, 0, 0}),
+          Arc({11.639, -4.557, 0}, {11.639, 0, 0}, {13.605, -0.446, 0}, kCw),
+          segment({13.605, -0.446, 0}, {4.233, -10.859, 0}),
+          segment({4.233, -10.859, 0}, {4.227, -10.851, 0}),
+          Arc({2.688, -11.300, 0}, {4.227, -10.851, 0}, {4.191, -10.743, 0}, kCcw)},
+         3,
+         3,
+         true,
+         "5",
+         true,
+         true,
+         {Kind::Trim},
+         {}});
+    const auto pieces = written();
+    EXPECT_TRUE(Holds(pieces, {{{0, 0, 0}, {7.279, 0, 0}}, {{7.279, 0, 0}, kJoint}}))
+        << Text(pieces);
+    ExpectOneRun(pieces);
+}
+
+// Where no element meets the offset element, the refusal says which button picks another. The
+// offset of the lower segment (right 5) runs along y = 3: the arc's circle stays below y = 0 and
+// the first segment runs beside it.
+TEST_F(OffsetCrossings, WhereNoElementMeetsTheOffsetAnotherIsAskedFor) {
+    run({"nothing meets",
+         {segment({0, 0, 0}, {10, 0, 0}), arc({10, -2, 0}, {10, 0, 0}, {12, -2, 0}, kCw),
+          segment({12, -2, 0}, {0, -2, 0})},
+         3,
+         3,
+         true,
+         "5",
+         false,
+         false,
+         {Kind::Trim},
+         {}},
+        "do not meet");
+    EXPECT_EQ(ui->messageBoxes().back().prompt,
+              "The chosen element and the offset stretch do not meet. Please choose another "
+              "element with \"change startelement\".");
+    EXPECT_FALSE(form->btn_End.Enabled() || form->btn_Finish.Enabled());
+}
+
+} // namespace
+
+namespace {
+
+// A corner never passes through the stretch it replaces. The stretch is the segment 4 and the
+// small arc 5, offset 2 to the right with Look Ahead and rounded by 0.5 at both ends: at the end
+// the segment 6 taken back from its start to (-8.464, 8.968) would cross the segment 4 at
+// (-10.168, 8.023). No element lies beyond the segment 6, so the end corner is refused; the
+// start corner stands.
+TEST_F(OffsetCrossings, ACornerNeverCrossesTheStretchItReplaces) {
+    run({"through the stretch",
+         {Arc({0.375, 12.305, 0}, {0, 0, 0}, {12.669, 11.656, 0}, kCcw),
+          segment({12.669, 11.656, 0}, {-0.418, 8.083, 0}),
+          segment({-0.418, 8.083, 0}, {-7.394, 6.179, 0}),
+          segment({-7.394, 6.179, 0}, {-10.254, 8.081, 0}),
+          Arc({-11.157, 8.411, 0}, {-10.254, 8.081, 0}, {-10.319, 7.939, 0}, kCw),
+          segment({-10.319, 7.939, 0}, {-19.392, 2.909, 0})},
+         4,
+         5,
+         true,
+         "2",
+         false,
+         true,
+         {Kind::Fillet, 0.5},
+         {Kind::Fillet, 0.5}},
+        "The corner cannot be made with these elements and values.");
+    EXPECT_TRUE(form->btn_End.Enabled());
+    EXPECT_FALSE(form->btn_Finish.Enabled());
+    const auto pieces = written();
+    const geo::Piece stretch = geo::Segment{{-7.394, 6.179, 0}, {-10.254, 8.081, 0}};
+    // Only the segment 3 may reach the stretch, at its start.
+    for (const auto &p : pieces)
+        for (const auto &x : geo::intersect(p, stretch))
+            EXPECT_LE(geo::distance(x.point, geo::Point3{-7.394, 6.179, 0}), kNear)
+                << Text(p) << " meets the stretch in " << Text(pieces);
+}
+
+} // namespace
