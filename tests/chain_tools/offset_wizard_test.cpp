@@ -455,6 +455,64 @@ TEST_F(OffsetWizard, ClosingMidway) {
     EXPECT_EQ(count("IDocument.EndTransaction(False)"), 0);
 }
 
+// The host refuses a call as the wizard closes after a start corner, by its close box or before a
+// save of its document. Its edit block is kept, or, where the host refuses to keep it, rolled
+// back and the refusal said: never is it left open for the user's next work. The contour is back
+// as it was; a working chain that the host kept from being removed is said.
+TEST_F(OffsetWizard, ClosingNeverLeavesItsBlockOpen) {
+    struct Row {
+        const char *name;
+        bool save;
+        const char *member;
+        int skip, times;
+        bool kept;
+        const char *said;
+        int32_t chains;
+    };
+    const char *refused = "the host says no";
+    const char *leftOver = "Working objects of the offset tool that could not be removed and "
+                           "stay in the document: 1\r\nthe host says no";
+    const Row rows[] = {
+        {"closed: keeping refused", false, "IDocument.EndTransaction", 0, 1, false, refused, 1},
+        {"closed: keeping and a roll-back refused", false, "IDocument.EndTransaction", 0, 2, false,
+         refused, 1},
+        {"closed: the document in front not told", false, "IApplication.ActiveDocument", 1, 1, true,
+         leftOver, 2},
+        {"saved: keeping refused", true, "IDocument.EndTransaction", 0, 1, false, refused, 1},
+        {"saved: keeping and a roll-back refused", true, "IDocument.EndTransaction", 0, 2, false,
+         refused, 1},
+        {"saved: the document in front not told", true, "IApplication.ActiveDocument", 1, 1, true,
+         leftOver, 2},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        b = support::DocumentBuilder();
+        SetUp();
+        open();
+        host->saveDocument("C:\\Korven\\Parts\\part.json");
+        show();
+        const std::string before = describe(chain(contour));
+        pickArea(3, 5);
+        offsetBy("2");
+        corner(form->btn_Start, form->opt_TrimS, form->btn_DoStart);
+        host->core().failOn(row.member, 5, "the host says no", row.skip, row.times);
+        ui->expectMsgBox(platform::vbOK, row.said);
+        if (row.save)
+            host->saveDocument();
+        else
+            ASSERT_TRUE(platform::userCloseBox(*form).ok());
+        host->core().clearFailures();
+        EXPECT_EQ(olvek::LoadedOffsetForm(), nullptr);
+        EXPECT_EQ(doc->openTransactions(), 0);
+        EXPECT_EQ(doc->undoSteps(), row.kept ? 1u : 0u);
+        EXPECT_EQ(doc->FeatureChains()->Count(), row.chains);
+        EXPECT_EQ(describe(chain(contour)), before);
+        EXPECT_FALSE(layerExists("HideFCMain"));
+        EXPECT_TRUE(ui->allAnswered());
+    }
+}
+
 // The wizard belongs to the document it opened on. With a start corner made, that document is
 // saved, closed and opened again, or replaced by a new one: before it goes, the wizard puts the
 // contour back on its layer, removes its working chains and closes. So the document, the file it
