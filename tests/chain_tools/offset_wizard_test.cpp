@@ -50,6 +50,12 @@ protected:
         // On a plane of its own: the wizard makes the world plane "XYZ" itself.
         b.data.findGraphic(contour)->wcs.workPlane = b.data.addWorkPlane("Top");
     }
+    // A fresh host with the contour, for the next row of a table.
+    void startAgain() {
+        TearDown();
+        b = support::DocumentBuilder();
+        SetUp();
+    }
     void show() {
         olvek::ShowOffsetTool();
         form = olvek::LoadedOffsetForm();
@@ -404,6 +410,58 @@ TEST_F(OffsetWizard, ACornerThatCannotBeMadeIsSaid) {
     EXPECT_TRUE(ui->allAnswered());
 }
 
+// The host fails one call inside a fillet at either end: in reading the chains, a point, an
+// element's ends, or in its corner calls themselves. That is the host's fault, not the values':
+// its own words are shown, never the wizard's refusal, which would send the user changing values;
+// the corner is undone, and the next step stays closed. Executed again, the corner is made.
+TEST_F(OffsetWizard, AHostErrorInACornerIsShownInItsOwnWords) {
+    struct Row {
+        const char *name;
+        const char *member;
+        int skip;
+    };
+    const Row rows[] = {
+        {"how far the corner may look", "IFeatureChain.Count", 2},
+        {"the chain the corner is built into", "IFeatureChain.Count", 5},
+        {"the elements of the corner", "ICurve.ExtremityPoint", 0},
+        {"the corner's check", "ICurve.ExtremityPoint", 10},
+        {"where a trim would leave the elements", "IGeoPoint.X", 0},
+        {"where the pieces meet the contour", "IGeoPoint.X", 30},
+        {"the trim that tells the elements", "IGeometryUtility.Fillet", 0},
+        {"the round itself", "IGeometryUtility.Fillet", 1},
+        {"the pieces crossing the contour", "IGeometryUtility.Intersect", 0},
+    };
+    for (const bool end : {false, true}) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(end ? "end: " : "start: ") + row.name);
+            startAgain();
+            open();
+            show();
+            pickArea(3, 5);
+            offsetBy("2");
+            if (end)
+                corner(form->btn_Start, form->opt_TrimS, form->btn_DoStart);
+            click(end ? form->btn_End : form->btn_Start);
+            click(end ? form->opt_FilletE : form->opt_FilletS);
+            platform::CommandButton &execute = end ? form->btn_DoEnd : form->btn_DoStart;
+            const std::string source = describe(modOffset.gOffsetChain);
+            const std::string open = enabledSteps();
+            const int32_t chains = doc->FeatureChains()->Count();
+            host->core().failOn(row.member, 5, "the host says no", row.skip, 1);
+            ui->expectMsgBox(platform::vbOK, "the host says no");
+            click(execute);
+            host->core().clearFailures();
+            EXPECT_EQ(ui->messageBoxes().back().title, "Error");
+            EXPECT_EQ(enabledSteps(), open);
+            EXPECT_EQ(describe(modOffset.gOffsetChain), source);
+            EXPECT_EQ(doc->FeatureChains()->Count(), chains);
+            click(execute);
+            EXPECT_EQ(enabledSteps(), end ? "Offset Start End Finish" : "Offset Start End");
+            EXPECT_TRUE(ui->allAnswered());
+        }
+    }
+}
+
 // Offset by 21 the stretch stands on x = -11 and x = 41: beyond the far ends of the
 // segments next to it and of the ones beyond those, so the start corner is refused with a word on
 // what to do. Offset by 11 it stands on x = -1 and x = 31, beyond the neighbours' far ends (0,0)
@@ -486,9 +544,7 @@ TEST_F(OffsetWizard, ClosingNeverLeavesItsBlockOpen) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        TearDown();
-        b = support::DocumentBuilder();
-        SetUp();
+        startAgain();
         open();
         host->saveDocument("C:\\Korven\\Parts\\part.json");
         show();
@@ -631,9 +687,7 @@ TEST_F(OffsetWizard, AHostThatCannotTellTheDocumentIsHeardAndNothingIsLost) {
     };
     for (const Step &failing : steps) {
         SCOPED_TRACE(failing.name);
-        TearDown();
-        b = support::DocumentBuilder();
-        SetUp();
+        startAgain();
         open();
         show();
         for (const Step &step : steps) {
