@@ -400,13 +400,17 @@ TEST_F(OffsetWizard, ACornerThatCannotBeMadeIsSaid) {
     offsetBy("2");
     click(form->btn_Start);
     click(form->opt_FilletS);
-    set(form->txt_Value1S, "100"); // no room for the round
-    ui->expectMsgBox(platform::vbOK);
-    click(form->btn_DoStart);
-    EXPECT_EQ(enabledSteps(), "Offset Start");
-    EXPECT_EQ(ui->messageBoxes().back().prompt,
-              "The corner cannot be made with these elements and values.");
-    EXPECT_EQ(ui->messageBoxes().back().title, "Error");
+    // No room for the round; a radius the host cannot take.
+    for (const char *radius : {"100", "-1"}) {
+        SCOPED_TRACE(radius);
+        set(form->txt_Value1S, radius);
+        ui->expectMsgBox(platform::vbOK);
+        click(form->btn_DoStart);
+        EXPECT_EQ(enabledSteps(), "Offset Start");
+        EXPECT_EQ(ui->messageBoxes().back().prompt,
+                  "The corner cannot be made with these elements and values.");
+        EXPECT_EQ(ui->messageBoxes().back().title, "Error");
+    }
     EXPECT_TRUE(ui->allAnswered());
 }
 
@@ -777,6 +781,53 @@ TEST_F(OffsetWizard, AFailedFinishCanBeTriedAgain) {
         EXPECT_TRUE(ui->allAnswered());
         if (c.copy)
             doc->FeatureChains()->Remove(korven::Variant("Contour_copy"));
+    }
+}
+
+// An offset the host cannot make, to the left of a small arc by more than its radius, is said in
+// the wizard's words: the distance is too large for that side. An error of the host's own stays
+// in its words. Either way no step opens, and the other side offsets the arc.
+TEST_F(OffsetWizard, AnOffsetThatCannotBeMadeIsSaid) {
+    const hostsim::Xyz down{0, 0, -1};
+    const std::vector<hostsim::ChainElement> arcs{
+        hostsim::segment({0, 0, 0}, {6.289, 0, 0}),
+        hostsim::segment({6.289, 0, 0}, {8.648, -3.607, 0}),
+        hostsim::segment({8.648, -3.607, 0}, {8.654, -3.616, 0}),
+        hostsim::arc({9.237, -5.147, 0}, {8.654, -3.616, 0}, {8.375, -3.754, 0}),
+        hostsim::arc({2.049, 6.462, 0}, {8.375, -3.754, 0}, {-9.349, 2.659, 0}, down)};
+    struct Row {
+        const char *name;
+        const char *failing; // a member of the host that fails, or none
+        const char *said;
+    };
+    const Row rows[] = {
+        {"too far into the arc", nullptr,
+         "The distance is too large for this side of the offset area. Please enter a smaller "
+         "distance or choose the other side."},
+        {"the host fails", "ISelectionSet.Offset", "the host says no"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        startAgain();
+        contour = b.chain("Arcs", arcs);
+        b.data.findGraphic(contour)->wcs.workPlane = b.data.addWorkPlane("Top");
+        open();
+        show();
+        pickArea(4, 4);
+        click(form->opt_OffsetLeft);
+        const int32_t chains = doc->FeatureChains()->Count();
+        if (row.failing)
+            host->core().failOn(row.failing, 5, "the host says no");
+        ui->expectMsgBox(platform::vbOK, row.said);
+        offsetBy("3");
+        host->core().clearFailures();
+        EXPECT_EQ(ui->messageBoxes().back().title, "Error");
+        EXPECT_EQ(enabledSteps(), "Offset");
+        EXPECT_EQ(doc->FeatureChains()->Count(), chains) << "no offset chain";
+        click(form->opt_OffsetRight);
+        click(form->btn_DoOffset);
+        EXPECT_EQ(enabledSteps(), "Offset Start");
+        EXPECT_TRUE(ui->allAnswered());
     }
 }
 
