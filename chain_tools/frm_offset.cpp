@@ -283,22 +283,19 @@ void frmOffset::Form_Unload() {
         // Not knowing which document is in front, the wizard touches none but its own block.
         ShowStepError(error);
     }
+    // The block lies on the wizard's own document, whichever is in front. One the host refuses
+    // to keep is rolled back and said, so that none stays open for the user's next work.
+    if (EditBracketOpen && OwnDocument)
+        KeepEditBlock(*OwnDocument.get());
+    EditBracketOpen = false;
     if (atItsDocument) {
-        if (EditBracketOpen) {
-            korven::resumeNext([] { Obj(ActiveDocument()).EndTransaction(true); });
-            EditBracketOpen = false;
-        }
         try {
             CleanupOffset();
         } catch (const korven::HostError &error) {
             ShowStepError(error);
         }
     } else {
-        // What the wizard made lies in its own document, which is not the one in front: only
-        // its edit block is closed there.
-        if (EditBracketOpen && OwnDocument)
-            korven::resumeNext([&] { OwnDocument->EndTransaction(true); });
-        EditBracketOpen = false;
+        // What the wizard made lies in its own document, which is not the one in front.
         modOffset.forgetObjects();
     }
     OwnDocument.reset();

@@ -156,6 +156,12 @@ CornerElements TakeCornerElements(const Side &side, int32_t index, int32_t own) 
 
 using Pieces = std::vector<Ref<korven::IGeometry>>;
 
+// The utility refuses a corner it cannot make of these elements and values (E_FAIL), or whose
+// values it cannot take (E_INVALIDARG); any other error is a fault of the host.
+bool CornerRefused(const korven::HostError &error) {
+    return error.number() == platform::E_FAIL || error.number() == platform::E_INVALIDARG;
+}
+
 // A chamfer by angle the host cannot build becomes a trim against a long line at that angle,
 // which takes the place of the element beyond the stretch: it starts where that element faces
 // the stretch.
@@ -224,7 +230,9 @@ std::optional<TrimReach> ReachOfTrim(const Side &side, const CornerElements &e) 
     Pieces trim;
     try {
         trim = Obj(utility).Fillet(e.f, e.onF, e.s, e.onS, 0);
-    } catch (const korven::HostError &) {
+    } catch (const korven::HostError &error) {
+        if (!CornerRefused(error))
+            throw;
         return std::nullopt;
     }
     if (trim.size() < 3)
@@ -376,8 +384,7 @@ std::vector<std::pair<double, double>>
 MeetingPoints(korven::IGeometryUtility &utility, const Ref<korven::IGeometry> &a,
               const PlaneCurve &curveA, const Ref<korven::IGeometry> &b, const PlaneCurve &curveB) {
     std::vector<std::pair<double, double>> found;
-    for (const auto &x : korven::valueOr(std::vector<Ref<korven::IGeoPoint>>(),
-                                         [&] { return utility.Intersect(a, b); }))
+    for (const auto &x : utility.Intersect(a, b))
         found.emplace_back(Obj(x).X(), x->Y());
     for (const auto &[from, to] : {std::pair{&curveA, &curveB}, std::pair{&curveB, &curveA}})
         for (const double t : {0.0, 1.0}) {
@@ -724,12 +731,12 @@ Unsound ApplyCorner(const Side &side, const CornerElements &e, const CrossingEle
         // A chamfer by angle falls back on its line only where the host takes the crossing.
         pieces = CornerPieces(side, call, mode, value1, value2, !at);
     } catch (const korven::HostError &error) {
-        if (error.number() != platform::E_FAIL)
+        if (!CornerRefused(error))
             throw;
         return {};
     }
     if (pieces.size() < 3)
-        korven::raiseError(korven::kErrSubscriptOutOfRange);
+        return {};
     const bool replacesF = Replaces(pieces[0], korven::krvCurveExtremityStart, e.f, e.farF);
     const bool replacesS = Replaces(pieces[1], korven::krvCurveExtremityEnd, e.s, e.farS);
     if (!PiecesJoin(pieces, e, replacesF, replacesS))
@@ -870,9 +877,9 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
                 return false;
         }
     } catch (const korven::HostError &) {
-        // The host's words name its own members; the wizard says what the user can change.
-        ResetCorner(which);
-        return false;
+        // A fault of the host, not of the values: it goes on in the host's words.
+        korven::resumeNext([which] { ResetCorner(which); });
+        throw;
     }
     return true;
 }

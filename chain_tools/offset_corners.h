@@ -41,7 +41,8 @@ inline constexpr double kChamferAuxLength = 1000;
 // Ahead) extend the offset element nearer the stretch than the distance: the element that makes
 // it so gives way to the next, and where none is left the corner is refused. Two elements that
 // never meet give way as well: the neighbour to the element beyond it, else the offset element
-// to the next one. ConnectCorner:
+// to the next one. Any other error of
+// the host goes to the caller, the working chain reset as for a refusal. ConnectCorner:
 // a straight segment between the two open ends; False when the two elements meet. ShowCorner:
 // opens the side: the working chain from its source and yellow markers on the two elements
 // that meet. ChangeCornerElement: the user picks another element of the side's part to meet

@@ -4,8 +4,10 @@
 #include "chain_tools/offset_state.h"
 #include "korven/constants.h"
 #include "korven/document.h"
+#include "korven/host_error.h"
 #include "korven/selection.h"
 #include "korven/simulation_parts.h"
+#include "platform/com.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/public_document.h"
 #include "shell/texts.h"
@@ -28,6 +30,7 @@ constexpr const char *kCopyFailedMessage = "The copy of the feature chain could 
 constexpr const char *kLeftOverMessage =
     "Working objects of the offset tool that could not be removed and stay in the document: ";
 constexpr int32_t kErrorTitleText = 308;
+constexpr int32_t kDistanceTooLargeText = 1720;
 
 // Everything an offset step makes and the corner steps build on it; a new offset starts without.
 void DeleteOffsetChains() {
@@ -115,7 +118,16 @@ bool OffsetSelectedArea(double distance, bool leftSide, bool blend, int16_t look
     Obj(set).setAddResults(true);
     set->RemoveAll();
     set->Add(s.gOffsetArea);
-    set->Offset(distance, side, blend, collision, true);
+    try {
+        set->Offset(distance, side, blend, collision, true);
+    } catch (const korven::HostError &error) {
+        // The host leaves nothing of the area at this distance on this side: the user's values,
+        // said in the wizard's words rather than the host's.
+        if (error.number() != platform::E_FAIL)
+            throw;
+        korven::raiseError(korven::kErrInvalidProcedureCall, korven::kRuntimeSource,
+                           GetText(kDistanceTooLargeText));
+    }
     set->Remove(1);
     DeleteOffsetChains();
     // An offset that added nothing leaves no first member to take.

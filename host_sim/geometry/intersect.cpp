@@ -8,12 +8,12 @@ std::optional<Point3> intersect(const Line &a, const Line &b) {
     const Vec3 d1 = normalise(a.direction), d2 = normalise(b.direction);
     if (d1 == Vec3{} || d2 == Vec3{} || parallel(d1, d2))
         return std::nullopt;
-    // Closest points of the two lines; they meet when those coincide.
-    const Vec3 w0 = a.origin - b.origin;
-    const double cosine = dot(d1, d2), e1 = dot(d1, w0), e2 = dot(d2, w0);
-    const double denom = 1.0 - cosine * cosine;
-    const Point3 p1 = a.origin + d1 * ((cosine * e2 - e1) / denom);
-    const Point3 p2 = b.origin + d2 * ((e2 - cosine * e1) / denom);
+    // Closest points of the two lines; they meet when those coincide. Through the cross product
+    // of the directions, which stays precise for lines that are nearly parallel.
+    const Vec3 normal = cross(d1, d2), w0 = b.origin - a.origin;
+    const double denom = dot(normal, normal);
+    const Point3 p1 = a.origin + d1 * (dot(cross(w0, d2), normal) / denom);
+    const Point3 p2 = b.origin + d2 * (dot(cross(w0, d1), normal) / denom);
     if (!samePoint(p1, p2))
         return std::nullopt;
     return midpoint(p1, p2);

@@ -16,6 +16,7 @@
 #include "chain_tools/offset_state.h"
 #include "host_sim/host_core.h"
 #include "korven/host_classes.h"
+#include "korven/host_error.h"
 #include "korven/simulation_parts.h"
 #include "tests/chain_tools/chain_text.h"
 #include "tests/chain_tools/offset_fixture.h"
@@ -190,10 +191,10 @@ TEST_F(OffsetCorners, ChamferByAngleFallsBackToALineAtTheAngle) {
     EXPECT_NE(std::find(calls.begin(), calls.end(),
                         "IGeometryUtility.LineAtAngle(2.35619449019234, 1000)"),
               calls.end());
-    // Any other failure of the chamfer fails the corner.
+    // Any other failure of the chamfer is the host's own: it goes on, the corner undone.
     host->core().clearFailures();
     host->core().failOn("IGeometryUtility.ChamferAngle", 5, "other");
-    EXPECT_FALSE(olvek::EndChamferAngle(1, 135));
+    EXPECT_THROW(olvek::EndChamferAngle(1, 135), korven::HostError);
     EXPECT_EQ(describe(modOffset.gOffsetChain), "(0,0)>(8,0) (8,0)>(8,8)");
     EXPECT_EQ(describe(modOffset.gOffsetAfterKept), "none");
 }

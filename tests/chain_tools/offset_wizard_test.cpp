@@ -49,6 +49,12 @@ protected:
         // On a plane of its own: the wizard makes the world plane "XYZ" itself.
         b.data.findGraphic(contour)->wcs.workPlane = b.data.addWorkPlane("Top");
     }
+    // A fresh host with the contour, for the next row of a table.
+    void startAgain() {
+        TearDown();
+        b = support::DocumentBuilder();
+        SetUp();
+    }
     // The area step with the picks of the first and last element of the contour.
     void pickArea(int32_t first, int32_t last) {
         ui->expectPickElement(contour, first);
@@ -380,14 +386,70 @@ TEST_F(OffsetWizard, ACornerThatCannotBeMadeIsSaid) {
     offsetBy("2");
     click(form->btn_Start);
     click(form->opt_FilletS);
-    set(form->txt_Value1S, "100"); // no room for the round
-    ui->expectMsgBox(platform::vbOK);
-    click(form->btn_DoStart);
-    EXPECT_EQ(enabledSteps(), "Offset Start");
-    EXPECT_EQ(ui->messageBoxes().back().prompt,
-              "The corner cannot be made with these elements and values.");
-    EXPECT_EQ(ui->messageBoxes().back().title, "Error");
+    // No room for the round; a radius the host cannot take.
+    for (const char *radius : {"100", "-1"}) {
+        SCOPED_TRACE(radius);
+        set(form->txt_Value1S, radius);
+        ui->expectMsgBox(platform::vbOK);
+        click(form->btn_DoStart);
+        EXPECT_EQ(enabledSteps(), "Offset Start");
+        EXPECT_EQ(ui->messageBoxes().back().prompt,
+                  "The corner cannot be made with these elements and values.");
+        EXPECT_EQ(ui->messageBoxes().back().title, "Error");
+    }
     EXPECT_TRUE(ui->allAnswered());
+}
+
+// The host fails one call inside a fillet at either end: in reading the chains, a point, an
+// element's ends, or in its corner calls themselves. That is the host's fault, not the values':
+// its own words are shown, never the wizard's refusal, which would send the user changing values;
+// the corner is undone, and the next step stays closed. Executed again, the corner is made.
+TEST_F(OffsetWizard, AHostErrorInACornerIsShownInItsOwnWords) {
+    struct Row {
+        const char *name;
+        const char *member;
+        int skip;
+    };
+    const Row rows[] = {
+        {"how far the corner may look", "IFeatureChain.Count", 2},
+        {"the chain the corner is built into", "IFeatureChain.Count", 5},
+        {"the elements of the corner", "ICurve.ExtremityPoint", 0},
+        {"the corner's check", "ICurve.ExtremityPoint", 10},
+        {"where a trim would leave the elements", "IGeoPoint.X", 0},
+        {"where the pieces meet the contour", "IGeoPoint.X", 30},
+        {"the trim that tells the elements", "IGeometryUtility.Fillet", 0},
+        {"the round itself", "IGeometryUtility.Fillet", 1},
+        {"the pieces crossing the contour", "IGeometryUtility.Intersect", 0},
+    };
+    for (const bool end : {false, true}) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(end ? "end: " : "start: ") + row.name);
+            startAgain();
+            open();
+            show();
+            pickArea(3, 5);
+            offsetBy("2");
+            if (end)
+                corner(form->btn_Start, form->opt_TrimS, form->btn_DoStart);
+            click(end ? form->btn_End : form->btn_Start);
+            click(end ? form->opt_FilletE : form->opt_FilletS);
+            platform::CommandButton &execute = end ? form->btn_DoEnd : form->btn_DoStart;
+            const std::string source = describe(modOffset.gOffsetChain);
+            const std::string open = enabledSteps();
+            const int32_t chains = doc->FeatureChains()->Count();
+            host->core().failOn(row.member, 5, "the host says no", row.skip, 1);
+            ui->expectMsgBox(platform::vbOK, "the host says no");
+            click(execute);
+            host->core().clearFailures();
+            EXPECT_EQ(ui->messageBoxes().back().title, "Error");
+            EXPECT_EQ(enabledSteps(), open);
+            EXPECT_EQ(describe(modOffset.gOffsetChain), source);
+            EXPECT_EQ(doc->FeatureChains()->Count(), chains);
+            click(execute);
+            EXPECT_EQ(enabledSteps(), end ? "Offset Start End Finish" : "Offset Start End");
+            EXPECT_TRUE(ui->allAnswered());
+        }
+    }
 }
 
 // Offset by 21 the stretch stands on x = -11 and x = 41: beyond the far ends of the
@@ -439,6 +501,62 @@ TEST_F(OffsetWizard, ClosingMidway) {
     EXPECT_EQ(count("IDocument.BeginTransaction"), 1);
     EXPECT_EQ(count("IDocument.EndTransaction(True)"), 1);
     EXPECT_EQ(count("IDocument.EndTransaction(False)"), 0);
+}
+
+// The host refuses a call as the wizard closes after a start corner, by its close box or before a
+// save of its document. Its edit block is kept, or, where the host refuses to keep it, rolled
+// back and the refusal said: never is it left open for the user's next work. The contour is back
+// as it was; a working chain that the host kept from being removed is said.
+TEST_F(OffsetWizard, ClosingNeverLeavesItsBlockOpen) {
+    struct Row {
+        const char *name;
+        bool save;
+        const char *member;
+        int skip, times;
+        bool kept;
+        const char *said;
+        int32_t chains;
+    };
+    const char *refused = "the host says no";
+    const char *leftOver = "Working objects of the offset tool that could not be removed and "
+                           "stay in the document: 1\r\nthe host says no";
+    const Row rows[] = {
+        {"closed: keeping refused", false, "IDocument.EndTransaction", 0, 1, false, refused, 1},
+        {"closed: keeping and a roll-back refused", false, "IDocument.EndTransaction", 0, 2, false,
+         refused, 1},
+        {"closed: the document in front not told", false, "IApplication.ActiveDocument", 1, 1, true,
+         leftOver, 2},
+        {"saved: keeping refused", true, "IDocument.EndTransaction", 0, 1, false, refused, 1},
+        {"saved: keeping and a roll-back refused", true, "IDocument.EndTransaction", 0, 2, false,
+         refused, 1},
+        {"saved: the document in front not told", true, "IApplication.ActiveDocument", 1, 1, true,
+         leftOver, 2},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        startAgain();
+        open();
+        host->saveDocument("C:\\Korven\\Parts\\part.json");
+        show();
+        const std::string before = describe(chain(contour));
+        pickArea(3, 5);
+        offsetBy("2");
+        corner(form->btn_Start, form->opt_TrimS, form->btn_DoStart);
+        host->core().failOn(row.member, 5, "the host says no", row.skip, row.times);
+        ui->expectMsgBox(platform::vbOK, row.said);
+        if (row.save)
+            host->saveDocument();
+        else
+            ASSERT_TRUE(platform::userCloseBox(*form).ok());
+        host->core().clearFailures();
+        EXPECT_EQ(olvek::LoadedOffsetForm(), nullptr);
+        EXPECT_EQ(doc->openTransactions(), 0);
+        EXPECT_EQ(doc->undoSteps(), row.kept ? 1u : 0u);
+        EXPECT_EQ(doc->FeatureChains()->Count(), row.chains);
+        EXPECT_EQ(describe(chain(contour)), before);
+        EXPECT_FALSE(layerExists("HideFCMain"));
+        EXPECT_TRUE(ui->allAnswered());
+    }
 }
 
 // The wizard belongs to the document it opened on. With a start corner made, that document is
@@ -559,9 +677,7 @@ TEST_F(OffsetWizard, AHostThatCannotTellTheDocumentIsHeardAndNothingIsLost) {
     };
     for (const Step &failing : steps) {
         SCOPED_TRACE(failing.name);
-        TearDown();
-        b = support::DocumentBuilder();
-        SetUp();
+        startAgain();
         open();
         show();
         for (const Step &step : steps) {
@@ -651,6 +767,53 @@ TEST_F(OffsetWizard, AFailedFinishCanBeTriedAgain) {
         EXPECT_TRUE(ui->allAnswered());
         if (c.copy)
             doc->FeatureChains()->Remove(korven::Variant("Contour_copy"));
+    }
+}
+
+// An offset the host cannot make, to the left of a small arc by more than its radius, is said in
+// the wizard's words: the distance is too large for that side. An error of the host's own stays
+// in its words. Either way no step opens, and the other side offsets the arc.
+TEST_F(OffsetWizard, AnOffsetThatCannotBeMadeIsSaid) {
+    const hostsim::Xyz down{0, 0, -1};
+    const std::vector<hostsim::ChainElement> arcs{
+        hostsim::segment({0, 0, 0}, {6.289, 0, 0}),
+        hostsim::segment({6.289, 0, 0}, {8.648, -3.607, 0}),
+        hostsim::segment({8.648, -3.607, 0}, {8.654, -3.616, 0}),
+        hostsim::arc({9.237, -5.147, 0}, {8.654, -3.616, 0}, {8.375, -3.754, 0}),
+        hostsim::arc({2.049, 6.462, 0}, {8.375, -3.754, 0}, {-9.349, 2.659, 0}, down)};
+    struct Row {
+        const char *name;
+        const char *failing; // a member of the host that fails, or none
+        const char *said;
+    };
+    const Row rows[] = {
+        {"too far into the arc", nullptr,
+         "The distance is too large for this side of the offset area. Please enter a smaller "
+         "distance or choose the other side."},
+        {"the host fails", "ISelectionSet.Offset", "the host says no"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        startAgain();
+        contour = b.chain("Arcs", arcs);
+        b.data.findGraphic(contour)->wcs.workPlane = b.data.addWorkPlane("Top");
+        open();
+        show();
+        pickArea(4, 4);
+        click(form->opt_OffsetLeft);
+        const int32_t chains = doc->FeatureChains()->Count();
+        if (row.failing)
+            host->core().failOn(row.failing, 5, "the host says no");
+        ui->expectMsgBox(platform::vbOK, row.said);
+        offsetBy("3");
+        host->core().clearFailures();
+        EXPECT_EQ(ui->messageBoxes().back().title, "Error");
+        EXPECT_EQ(enabledSteps(), "Offset");
+        EXPECT_EQ(doc->FeatureChains()->Count(), chains) << "no offset chain";
+        click(form->opt_OffsetRight);
+        click(form->btn_DoOffset);
+        EXPECT_EQ(enabledSteps(), "Offset Start");
+        EXPECT_TRUE(ui->allAnswered());
     }
 }
 

@@ -31,6 +31,9 @@ const CrossCase kCases[] = {
     {"SegmentsParallel", Segment{xy(0, 0), xy(1, 0)}, Segment{xy(0, 1), xy(1, 1)}, 0, 0},
     //  a shared end point counts
     {"SegmentsShareAnEnd", Segment{xy(0, 0), xy(1, 0)}, Segment{xy(1, 0), xy(1, 1)}, 1, 1},
+    //  two lines that turn by less than a hundredth of a degree still meet where they join
+    {"SegmentsNearlyCollinear", Segment{xy(11.676, -9.968), xy(7.218, -22.640)},
+     Segment{xy(7.218, -22.640), xy(2.980, -34.690)}, 1, 1},
     //  skew lines in space
     {"SegmentsSkew", Segment{{0, 0, 0}, {1, 0, 0}}, Segment{{0.5, -1, 1}, {0.5, 1, 1}}, 0, 0},
     //  -(-)-  through a circle

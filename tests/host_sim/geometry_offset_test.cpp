@@ -202,6 +202,30 @@ TEST_P(GeometryOffsetKeepingLoops, InventsNoPiece) {
 INSTANTIATE_TEST_SUITE_P(Cases, GeometryOffsetKeepingLoops, ::testing::ValuesIn(kKeptCases),
                          testing::CaseName{});
 
+// Two lines that turn by less than a hundredth of a degree, offset into the turn: the offsets
+// meet at their crossing, so the result is the two lines, each running the way its line runs;
+// nothing, however short, runs back between them.
+TEST(GeometryOffset, NearlyCollinearLinesMeetAtTheirCrossing) {
+    const Chain lines = polyline({xy(11.676, -9.968), xy(7.218, -22.640), xy(2.980, -34.690)});
+    for (const Loops loops : {Loops::Remove, Loops::Keep}) {
+        for (const CornerJoin join : {CornerJoin::Extend, CornerJoin::Round}) {
+            SCOPED_TRACE(std::string(loops == Loops::Remove ? "loops removed" : "loops kept") +
+                         (join == CornerJoin::Round ? ", round" : ", extended"));
+            const auto r = offsetChain(lines, 0.3, Side::Left, kZ, join, loops);
+            ASSERT_TRUE(r);
+            ASSERT_EQ(r->pieces.size(), 2u);
+            EXPECT_TRUE(isContinuous(*r, 1e-9));
+            for (std::size_t i = 0; i < 2; ++i) {
+                const Segment &line = std::get<Segment>(lines.pieces[i]);
+                const Segment &offset = std::get<Segment>(r->pieces[i]);
+                EXPECT_GT(dot(offset.end - offset.start, line.end - line.start), 0);
+                EXPECT_NEAR(distanceTo(lines, offset.start), 0.3, 1e-9);
+                EXPECT_NEAR(distanceTo(lines, offset.end), 0.3, 1e-9);
+            }
+        }
+    }
+}
+
 TEST(GeometryOffsetPiece, ArcRadiusFollowsTheSideAndVanishes) {
     //  counter-clockwise arc r = 2: left is towards the centre
     const Piece arc = arcXY(xy(0, 0), 2, 0, 90);

@@ -7,6 +7,7 @@
 #include "korven/constants.h"
 #include "korven/features.h"
 #include "korven/selection.h"
+#include "platform/com.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,8 @@ TEST_F(SelectionOffset, AChainTheOffsetSwallowsCannotBeOffsetEvenKeepingLoops) {
             } catch (const HostError &e) {
                 EXPECT_NE(e.description().find("the chain cannot be offset"), std::string::npos)
                     << e.description();
+                // The number by which a caller tells this refusal from a fault.
+                EXPECT_EQ(e.number(), platform::E_FAIL);
             }
         }
         EXPECT_EQ(doc->data().graphics.size(), before);

@@ -231,7 +231,7 @@ TEST_F(Texts, UntranslatedTextsCarryTheEnglishOne) {
 
 TEST_F(Texts, EveryListedIdHasATextInEachLanguage) {
     const auto entries = TextTableEntries();
-    ASSERT_EQ(entries.size(), 433u);
+    ASSERT_EQ(entries.size(), 434u);
     std::set<int32_t> ids;
     int32_t previous = 0;
     for (const TextTableEntry &entry : entries) {
