@@ -30,6 +30,7 @@ namespace {
 
 constexpr int32_t kGroupOperationsText = 903;
 constexpr int32_t kFirstModeText = 921;
+constexpr int32_t kPositiveBandWidthText = 1781;
 constexpr int kModeCount = 6;
 constexpr double kFramesTop = 1080;
 
@@ -355,6 +356,11 @@ clsSortParam frmSort::Parameters() const {
 
 void frmSort::OKButton_Click() {
     const clsSortParam params = Parameters();
+    // The zigzag sorts need bands to sort into; the dialog stays open for another width.
+    if (params.SortType >= 3 && !(params.Bandw > 0)) {
+        platform::MsgBox(GetText(kPositiveBandWidthText), platform::vbOKOnly);
+        return;
+    }
     SortOperations(params);
     Hide();
     Unload();

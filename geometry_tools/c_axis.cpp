@@ -30,6 +30,7 @@ namespace {
 constexpr const char *kTurnSet = "TurnSolid";
 constexpr int32_t kSelectGeometryToRotateText = 1353;
 constexpr int32_t kPickFaceCirclePointText = 1354;
+constexpr int32_t kNoHoleFoundText = 1782;
 
 // The interface the host reports the picked object as: a loop or face of a solid, or a drawn
 // arc, circle or point by its graphic type; empty for anything else.
@@ -58,13 +59,16 @@ void RemoveTurnSet(korven::IDocument &doc) {
 }
 
 // The point of the single hole the host recognises in the face or loop; nothing for none or
-// several. Every hole feature the recognition made is deleted again, so none is left behind.
-Ref<korven::IPoint> HolePointOf(korven::IDocument &doc, const Ref<korven::IUnknown> &faceOrLoop) {
+// several, with holes telling how many. Every hole feature the recognition made is deleted
+// again, so none is left behind.
+Ref<korven::IPoint> HolePointOf(korven::IDocument &doc, const Ref<korven::IUnknown> &faceOrLoop,
+                                std::size_t &holes) {
     std::vector<Ref<korven::IUnknown>> given{faceOrLoop};
     std::vector<Ref<korven::IWorkPlane>> planes{
         Obj(doc.WorkPlanes()).Item(korven::Variant(std::string("XYZ")))};
     std::vector<Ref<korven::IPtopFeature>> made;
     Obj(doc.FeatureRecognition()).CreatePtopFeatures(given, planes, made);
+    holes = made.size();
     Ref<korven::IPoint> point;
     if (made.size() == 1)
         point = Obj(made[0]).Item(1);
@@ -73,6 +77,23 @@ Ref<korven::IPoint> HolePointOf(korven::IDocument &doc, const Ref<korven::IUnkno
         Obj(doc.PtopFeatures()).Remove(korven::Variant(std::to_string(key)));
     }
     return point;
+}
+
+// Turns the selection about the X axis so that a point at (y, z) comes to lie on +Y.
+void TurnSelection(korven::IDocument &doc, double y, double z) {
+    const double angle = AngleOf(z, y);
+    auto set = GetOrCreateSelectionSet(kTurnSet);
+    Obj(set).RemoveAll();
+    auto group = doc.Group();
+    const int32_t count = Obj(group).Count();
+    for (int32_t i = 1; i <= count; ++i)
+        Obj(set).Add(group->Item(i));
+    auto from = doc.GetPoint(0, 0, 0);
+    auto to = doc.GetPoint(5, 0, 0);
+    auto axis = doc.GetSegment(from, to);
+    Obj(set).Rotate(axis, -angle, 0);
+    doc.Refresh();
+    Obj(doc.SelectionSets()).Remove(korven::Variant(kTurnSet));
 }
 
 } // namespace
@@ -84,20 +105,6 @@ void OrientCAxis() {
         platform::MsgBox(GetText(kSelectGeometryToRotateText), platform::vbOKOnly);
         return;
     }
-    // The set lives only while the command runs and holds this run's selection alone: one left
-    // in a document by an older run is emptied first, and every way out deletes it.
-    Ref<korven::ISelectionSet> set;
-    try {
-        set = GetOrCreateSelectionSet(kTurnSet);
-        Obj(set).RemoveAll();
-        auto group = Obj(doc).Group();
-        const int32_t count = Obj(group).Count();
-        for (int32_t i = 1; i <= count; ++i)
-            Obj(set).Add(Obj(group).Item(i));
-    } catch (const korven::HostError &) {
-        RemoveTurnSet(*doc);
-        throw;
-    }
 
     const std::vector<int32_t> filter{korven::krvGraphicTypeArc, korven::krvGraphicTypeCircle,
                                       korven::krvGraphicTypePoint, korven::krvGraphicType2002,
@@ -107,44 +114,39 @@ void OrientCAxis() {
         Ref<korven::IUnknown> position;
         picked = Obj(doc).PickWithPosition(GetText(kPickFaceCirclePointText), filter, position);
     });
-    if (!picked) {
-        RemoveTurnSet(*doc);
+    if (!picked)
         return;
-    }
+    const std::string type = HostTypeName(picked);
+    const bool faceOrLoop = type == "ISolidLoop" || type == "ISolidFace";
+    if (type.empty())
+        return;
 
-    try {
-        Obj(doc).BeginTransaction();
-    } catch (const korven::HostError &) {
-        RemoveTurnSet(*doc);
-        throw;
-    }
+    // The set of what turns is made inside the block, so that the host's undo of the turn does
+    // not bring it back; the block also takes back the features the hole recognition makes.
+    Obj(doc).BeginTransaction();
     try {
         Obj(gHostApp).setBusy(true);
-        const std::string type = HostTypeName(picked);
         // The point as the host hands it: a drawn or picked point, or an arc's or circle's centre.
         Ref<korven::IPoint> point;
         Ref<korven::IGeoPoint> centre;
-        if (type == "ISolidLoop" || type == "ISolidFace")
-            point = HolePointOf(*doc, picked);
+        std::size_t holes = 0;
+        if (faceOrLoop)
+            point = HolePointOf(*doc, picked, holes);
         else if (type == "IArc")
             centre = Obj(korven::query<korven::IArc>(picked)).CenterPoint();
         else if (type == "ICircle")
             centre = Obj(korven::query<korven::ICircle>(picked)).CenterPoint();
-        else if (type == "IPoint")
+        else
             point = korven::query<korven::IPoint>(picked);
-        if (point || centre) {
-            const double y = point ? point->Y() : Obj(centre).Y();
-            const double z = point ? point->Z() : Obj(centre).Z();
-            const double angle = AngleOf(z, y);
-            auto from = Obj(doc).GetPoint(0, 0, 0);
-            auto to = Obj(doc).GetPoint(5, 0, 0);
-            auto axis = Obj(doc).GetSegment(from, to);
-            Obj(set).Rotate(axis, -angle, 0);
-            Obj(doc).Refresh();
-        }
-        Obj(Obj(doc).SelectionSets()).Remove(korven::Variant(kTurnSet));
+        const bool turns = point || centre;
+        if (turns)
+            TurnSelection(*doc, point ? point->Y() : Obj(centre).Y(),
+                          point ? point->Z() : Obj(centre).Z());
         Obj(gHostApp).setBusy(false);
-        Obj(doc).EndTransaction(true);
+        // Nothing turned leaves nothing to undo.
+        Obj(doc).EndTransaction(turns);
+        if (faceOrLoop && holes == 0)
+            platform::MsgBox(GetText(kNoHoleFoundText), platform::vbOKOnly);
     } catch (const korven::HostError &error) {
         korven::resumeNext([&] { Obj(gHostApp).setBusy(false); });
         korven::resumeNext([&] { Obj(doc).EndTransaction(false); });

@@ -209,6 +209,14 @@ std::string frmNcCode::Prefix(bool usename, const Ref<korven::INcSettings> &NCOu
     return usename ? checkSyntaxOfName(ExpandNCName(Obj(NCOut).FileName())) : std::string();
 }
 
+std::string frmNcCode::Body(const std::string &prefix, bool bOnlyNumber, const std::string &name) {
+    const std::string cleaned = checkSyntaxOfName(name);
+    // Without a name the file would be named by its extension alone.
+    if (bOnlyNumber || cleaned.empty())
+        return prefix + std::to_string(counter_++);
+    return prefix + cleaned;
+}
+
 void frmNcCode::WriteGroupFile(const std::string &body, const Ref<korven::INcSettings> &NCOut) {
     const std::string folder = ExpandNCDir(Obj(NCOut).OutputDirectory());
     const std::string extension = "." + NCOut->FileExtension();
@@ -243,9 +251,6 @@ void frmNcCode::DoPostbyTool(bool usename, bool bOnlyNumber,
                              const Ref<korven::INcSettings> &NCOut) {
     EmptyGroup();
     const std::string prefix = Prefix(usename, NCOut);
-    auto body = [&](const std::string &tool) {
-        return bOnlyNumber ? prefix + std::to_string(counter_++) : prefix + checkSyntaxOfName(tool);
-    };
     std::string remembered;
     for (const auto &operation : Operations()) {
         if (!HasOrdinaryFeature(operation) || Obj(operation).Suppressed())
@@ -256,13 +261,13 @@ void frmNcCode::DoPostbyTool(bool usename, bool bOnlyNumber,
             if (remembered.empty())
                 remembered = tool;
             if (tool != remembered)
-                WriteGroupFile(body(remembered), NCOut);
+                WriteGroupFile(Body(prefix, bOnlyNumber, remembered), NCOut);
             remembered = tool;
         }
         Obj(AsObject(operation)).setGrouped(true);
     }
     if (AnyGrouped())
-        WriteGroupFile(body(remembered), NCOut);
+        WriteGroupFile(Body(prefix, bOnlyNumber, remembered), NCOut);
 }
 
 void frmNcCode::DoPostbyOperation(bool usename, bool bOnlyNumber,
@@ -270,8 +275,7 @@ void frmNcCode::DoPostbyOperation(bool usename, bool bOnlyNumber,
     EmptyGroup();
     const std::string prefix = Prefix(usename, NCOut);
     for (const auto &operation : Operations()) {
-        const std::string body = bOnlyNumber ? prefix + std::to_string(counter_++)
-                                             : prefix + checkSyntaxOfName(Obj(operation).Name());
+        const std::string body = Body(prefix, bOnlyNumber, Obj(operation).Name());
         if (!operation->Suppressed())
             Obj(AsObject(operation)).setGrouped(true);
         WriteGroupFile(body, NCOut);

@@ -43,6 +43,9 @@ private:
     void CancelButton_Click();
     // The prefix from the entry's file name (cleaned), or empty without the name switch.
     std::string Prefix(bool usename, const korven::Ref<korven::INcSettings> &NCOut);
+    // The body of a file per tool or per operation: the prefix and the group's cleaned name, or
+    // the next number when numbering is on or the group has no name.
+    std::string Body(const std::string &prefix, bool bOnlyNumber, const std::string &name);
     // One file for the operations of the current group. A name Windows cannot use loses this
     // file alone, with a message naming its operations.
     void WriteGroupFile(const std::string &body, const korven::Ref<korven::INcSettings> &NCOut);

@@ -83,7 +83,7 @@ void DoPostOut_CommandRun(int16_t skipAutoWcs) {
             WritePocketRadius(operation);
         }
     }
-    const double autoRun = GetWCAutoRun(kWCAutoRunRunDefault);
+    const auto autoRun = GetWCAutoRunMode(kWCAutoRunRunDefault);
     if ((autoRun == 1 || autoRun == 3) && skipAutoWcs == 0 &&
         Obj(ActiveDocument()).MachineType() == korven::krvMachiningModeMill)
         CreateWorkCoordinates();

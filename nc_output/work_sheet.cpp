@@ -30,6 +30,8 @@ constexpr const char *kGroupsFolder = "CLFile\\";
 constexpr const char *kTemplate = "SetUpTemplate.xls";
 constexpr const char *kData = "setup.csv";
 constexpr const char *kPicture = "setup.bmp";
+constexpr const char *kAscPost = "setup.asc";
+constexpr const char *kPstPost = "setup.pst";
 constexpr int32_t kPathNotFoundText = 1452;
 constexpr int32_t kTemplateNotFoundText = 1453;
 constexpr int32_t kPostNotFoundText = 1454;
@@ -187,12 +189,15 @@ void DoWorkSheet() {
         return;
     }
     std::string post;
-    if (FileExists(folder + "setup.pst"))
-        post = "setup.pst";
-    if (FileExists(folder + "setup.asc"))
-        post = "setup.asc";
+    if (FileExists(folder + kPstPost))
+        post = kPstPost;
+    if (FileExists(folder + kAscPost))
+        post = kAscPost;
     if (post.empty()) {
-        showText(kPostNotFoundText);
+        // The user sees where the posts were looked for.
+        platform::MsgBox(GetText(kPostNotFoundText) + "\n" + folder + kAscPost + "\n" + folder +
+                             kPstPost,
+                         platform::vbOKOnly);
         return;
     }
 

@@ -224,7 +224,9 @@ void frmToolbar::btn_New_Click() {
         prompt = made.get();
     }
     prompt->Show(platform::vbModal);
-    const std::string name = prompt->ProfileName();
+    // Blanks around a name would make a key that looks like another, or one of blanks alone that
+    // the list shows as nothing.
+    const std::string name = platform::trimmed(prompt->ProfileName(), platform::kWhiteSpace);
     if (name.empty())
         return;
     // A backslash would make nested keys: a profile that never was, whose load hides everything.

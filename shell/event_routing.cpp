@@ -70,7 +70,7 @@ void Connect::KrvApp_BeforeCommandRun(int32_t commandId, int32_t auxiliaryId, bo
         gMachineWithoutC->doNCInit();
         if (gAutoStock)
             AutoStockBeforeSimulation();
-        const double autoRun = GetWCAutoRun(kWCAutoRunRunDefault);
+        const auto autoRun = GetWCAutoRunMode(kWCAutoRunRunDefault);
         if ((autoRun == 2 || autoRun == 3) && ActiveMachiningMode() == krvMachiningModeMill)
             CreateWorkCoordinates();
     }

@@ -2,6 +2,7 @@
 
 #include "custom_settings/custom_settings.h"
 #include "korven/configuration.h"
+#include "korven/variant.h"
 #include "machine_sim/machine_sim.h"
 #include "nc_output/nc_output.h"
 #include "platform/number_format.h"
@@ -29,6 +30,10 @@ namespace {
 
 constexpr int32_t kLastFileLockVersion = 1620;
 constexpr int32_t kGermanLanguage = 4;
+constexpr int32_t kRefusedOffsetText = 1784;
+// A stock allowance beyond a metre, or 1000 inches, is a slip of the keyboard; the refusal's
+// text states this limit.
+constexpr double kLargestAutoStockOffset = 1000;
 
 // A box's state as a switch: only a checked box is on.
 bool isChecked(const platform::CheckBox &box) {
@@ -151,13 +156,17 @@ frmTools::frmTools() : Form("frmTools") {
     optAutoStockBlock.onClick = [] { gAutoStockType = 1; };
     optAutoStockExtrusion.onClick = [] { gAutoStockType = 2; };
 
-    auto offset = [](platform::TextBox &box, double &sw) {
-        box.onChange = [&box, &sw] { sw = numericValue(box.Text()); };
-        box.onKeyPress = [](int16_t &key) { CommaToPoint(key); };
-    };
-    offset(txtAutoStockOffsetXY, gAutoStockOffsetXY);
-    offset(txtAutoStockOffsetZ, gAutoStockOffsetZ);
-    offset(txtAutoStockOffsetZminus, gAutoStockOffsetZminus);
+    offsets_[0].box = &txtAutoStockOffsetXY;
+    offsets_[0].value = &gAutoStockOffsetXY;
+    offsets_[1].box = &txtAutoStockOffsetZ;
+    offsets_[1].value = &gAutoStockOffsetZ;
+    offsets_[2].box = &txtAutoStockOffsetZminus;
+    offsets_[2].value = &gAutoStockOffsetZminus;
+    for (OffsetBox &offset : offsets_) {
+        offset.box->onChange = [this, &offset] { OffsetBox_Change(offset); };
+        offset.box->onValidate = [this, &offset](bool &) { CommitOffset(offset); };
+        offset.box->onKeyPress = [](int16_t &key) { CommaToPoint(key); };
+    }
 
     Autorun.onClick = [this] {
         if (!showingStoredAutorun_)
@@ -241,17 +250,56 @@ void frmTools::Init_Form() {
     else if (stockType == 1)
         optAutoStockBlock.setValue(true);
 
-    txtAutoStockOffsetXY.setText(gIniFile->GetString("AutoStockOffsetXY", "5"));
-    gAutoStockOffsetXY = numericValue(txtAutoStockOffsetXY.Text());
-    txtAutoStockOffsetZ.setText(gIniFile->GetString("AutoStockOffsetZ", "1"));
-    gAutoStockOffsetZ = numericValue(txtAutoStockOffsetZ.Text());
-    txtAutoStockOffsetZminus.setText(gIniFile->GetString("AutoStockOffsetZminus", "1"));
-    gAutoStockOffsetZminus = numericValue(txtAutoStockOffsetZminus.Text());
+    ShowStoredOffset(offsets_[0], "AutoStockOffsetXY", "5");
+    ShowStoredOffset(offsets_[1], "AutoStockOffsetZ", "1");
+    ShowStoredOffset(offsets_[2], "AutoStockOffsetZminus", "1");
 
     setBox(chk_Rechuck, gIniFile->GetInt("Rechuck", 0));
     setBox(CheckSimulationSF, gIniFile->GetInt("CheckSimulationSF", 0));
     setBox(CheckNCFileSF, gIniFile->GetInt("CheckNCFileSF", 0));
     setBox(CheckMoveP0, gIniFile->GetInt("CheckMoveP0", 0));
+}
+
+std::optional<double> frmTools::UsableOffset(const std::string &text) {
+    double value = 0;
+    if (!korven::parseNumber(text, value) || !(value >= 0 && value <= kLargestAutoStockOffset))
+        return std::nullopt;
+    return numericValue(text);
+}
+
+void frmTools::OffsetBox_Change(OffsetBox &offset) {
+    *offset.value = UsableOffset(offset.box->Text()).value_or(offset.keptValue);
+}
+
+void frmTools::CommitOffset(OffsetBox &offset) {
+    const std::string text = offset.box->Text();
+    if (const auto value = UsableOffset(text)) {
+        offset.kept = text;
+        offset.keptValue = *value;
+        return;
+    }
+    platform::MsgBox(OffsetName(offset) + " \"" + text + "\": " + GetText(kRefusedOffsetText) +
+                         offset.kept,
+                     platform::vbOKOnly);
+    offset.box->setText(offset.kept);
+    *offset.value = offset.keptValue;
+}
+
+void frmTools::ShowStoredOffset(OffsetBox &offset, const char *key, const char *defaultText) {
+    offset.kept = defaultText;
+    offset.keptValue = numericValue(defaultText);
+    offset.box->setText(gIniFile->GetString(key, defaultText));
+    CommitOffset(offset);
+    // A text that did not change raised no Change event.
+    *offset.value = offset.keptValue;
+}
+
+std::string frmTools::OffsetName(const OffsetBox &offset) const {
+    if (offset.box == &txtAutoStockOffsetXY)
+        return lblAutoStockOffsetXY.Caption();
+    if (offset.box == &txtAutoStockOffsetZ)
+        return lblAutoStockOffsetZ.Caption();
+    return lblAutoStockOffsetZ.Caption() + " " + lblAutoStockOffsetZminus.Caption();
 }
 
 void frmTools::CheckBoxFileLock_Click() {
@@ -324,6 +372,9 @@ void frmTools::ShowStoredWCAutoRun() {
 void frmTools::WriteSettings() {
     // A setting that could not be stored would be lost without a word: the user hears of it,
     // once, after everything else was written.
+    // A refused offset left in its box is told, and its kept text is written instead.
+    for (OffsetBox &offset : offsets_)
+        CommitOffset(offset);
     std::string failures;
     if (autorunToWrite_)
         failures = TrySaveWCAutoRun(Autorun.ListIndex());

@@ -5,8 +5,11 @@
 #include "platform/ui/form.h"
 #include "shell/tooltip_ex.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace olvek {
 
@@ -88,6 +91,25 @@ private:
     // The file lock applies only to hosts up to this version.
     static bool FileLockApplies();
     static int32_t ResolveSystemColor(int32_t color);
+
+    // An automatic stock offset box and the switch it sets. A text that is no offset (see
+    // UsableOffset) never reaches the switch, which holds the text last accepted meanwhile.
+    struct OffsetBox {
+        platform::TextBox *box = nullptr;
+        double *value = nullptr;
+        std::string kept;
+        double keptValue = 0;
+    };
+    // The box's text as its switch's value; nothing for a text that is refused.
+    static std::optional<double> UsableOffset(const std::string &text);
+    void OffsetBox_Change(OffsetBox &offset);
+    // Keeps a usable text; tells of a refused one and puts the kept text back.
+    void CommitOffset(OffsetBox &offset);
+    // Shows the stored text, or the default (and says so) when the stored one is refused.
+    void ShowStoredOffset(OffsetBox &offset, const char *key, const char *defaultText);
+    // The box as its label names it.
+    std::string OffsetName(const OffsetBox &offset) const;
+    std::array<OffsetBox, 3> offsets_;
 
     std::unique_ptr<clsTooltipEx> tooltips_;
     // Whether the load found a host that the file lock applies to; otherwise the stored

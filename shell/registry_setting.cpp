@@ -39,15 +39,15 @@ bool RegSettingIsText(const std::string &name) {
     return !value.isEmpty() && !value.isBytes();
 }
 
-double GetWCAutoRun(const char *defaultValue) {
-    return platform::parseFixedReal(GetRegSetting(kWCAutoRunSetting, defaultValue));
-}
-
-std::optional<int16_t> GetWCAutoRunIndex() {
-    const double value = GetWCAutoRun(kWCAutoRunBoxDefault);
+std::optional<int16_t> GetWCAutoRunMode(const char *defaultValue) {
+    const double value = platform::parseFixedReal(GetRegSetting(kWCAutoRunSetting, defaultValue));
     if (!(value > -32768.5 && value < 32767.5))
         return std::nullopt;
     return korven::roundToInteger(value);
+}
+
+std::optional<int16_t> GetWCAutoRunIndex() {
+    return GetWCAutoRunMode(kWCAutoRunBoxDefault);
 }
 
 void SaveWCAutoRun(int32_t listIndex) {

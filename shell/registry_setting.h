@@ -27,9 +27,11 @@ inline constexpr const char *kWCAutoRunSetting = "WCAutoRun";
 // while the value is missing ("0"), while the toolbox and the dialog show "Before Posting" ("1").
 inline constexpr const char *kWCAutoRunRunDefault = "0";
 inline constexpr const char *kWCAutoRunBoxDefault = "1";
-// Its numeric value (the leading number of the text; 0 when there is none).
-double GetWCAutoRun(const char *defaultValue);
-// The list index an autorun box shows: rounded half to even; nothing when it is no 16-bit index.
+// The mode, read one way for the boxes that show it and the runs that act on it: the leading
+// number of the text (0 when there is none) rounded half to even; nothing when that is no 16-bit
+// number.
+std::optional<int16_t> GetWCAutoRunMode(const char *defaultValue);
+// The list index an autorun box shows.
 std::optional<int16_t> GetWCAutoRunIndex();
 // Also shows the value stored in an open settings toolbox.
 void SaveWCAutoRun(int32_t listIndex);

@@ -24,6 +24,7 @@ namespace {
 
 // The keys live in [Allgemein], whichever section another tool left selected.
 const char *const kSection = kGeneralSection;
+constexpr int32_t kRefusedCharacterText = 1783;
 
 void LabelCaption(platform::Label &label, const std::string &caption, int32_t textId = 0) {
     label.setCaption(caption);
@@ -324,8 +325,13 @@ void frm_WCSSet::NumberKeyPress(int16_t &keyAscii) {
     if (keyAscii == ',')
         keyAscii = '.';
     const bool passes = (keyAscii >= '0' && keyAscii <= '9') || keyAscii == '.' || keyAscii == 8;
-    if (!passes)
-        keyAscii = 0;
+    if (passes)
+        return;
+    // A character left out silently would change the number ("-5" would read 5); control keys
+    // type nothing and go without a word.
+    if (keyAscii >= ' ')
+        platform::MsgBox(GetText(kRefusedCharacterText), platform::vbOKOnly);
+    keyAscii = 0;
 }
 
 void frm_WCSSet::chk_CreateStock_Click() {

@@ -154,6 +154,44 @@ TEST_F(SortOperationsTest, TheDialogSortsWithTheChosenModeAndCancelChangesNothin
     EXPECT_EQ(grouped(), (std::vector<int32_t>{a, bb}));
 }
 
+// A band width that is no positive number is refused with a word, and the dialog stays open
+// with everything in it for another width.
+TEST_F(SortOperationsTest, AZigzagSortNeedsAPositiveBandWidth) {
+    const char *const modes[] = {"ZigZag Horizintal", "ZigZag Vertical", "ZigZag Vector"};
+    const char *const widths[] = {"abc", "0", "-5", ""};
+    for (const char *mode : modes)
+        for (const char *width : widths) {
+            const std::string name = std::string(mode) + " \"" + width + "\"";
+            SetUp();
+            const int32_t a = operationAt("A", 0, 10);
+            const int32_t bb = operationAt("B", 30, 0);
+            open();
+            group({a, bb});
+            auto sorted = [&] {
+                for (const auto &call : host->core().calls())
+                    if (call.rfind("ISortUtility.SortZigZag", 0) == 0)
+                        return true;
+                return false;
+            };
+            ui->expectForm("frmSort")
+                .set("cb_Sort", mode)
+                .set("txt_Bandw", width)
+                .click("OKButton")
+                .run([&](platform::Form &f) {
+                    EXPECT_TRUE(f.Visible()) << name;
+                    EXPECT_FALSE(sorted()) << name;
+                    EXPECT_EQ(grouped(), (std::vector<int32_t>{a, bb})) << name;
+                })
+                .set("txt_Bandw", "5")
+                .click("OKButton");
+            ui->expectMsgBox(platform::vbOK, "The band width must be a positive number.");
+            olvek::SortOpCommand();
+            EXPECT_TRUE(sorted()) << name;
+            EXPECT_TRUE(ui->allAnswered()) << name;
+            TearDown();
+        }
+}
+
 struct ModeCase {
     int32_t mode;
     bool reference, xy, zig, corner, vectors;

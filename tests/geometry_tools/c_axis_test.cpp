@@ -138,13 +138,14 @@ TEST_F(CAxis, OnlyTheSelectionTurnsASolidAmongIt) {
     expectClean("solid");
 }
 
-// Faces and loops: one hole turns its entry point to +Y; none or two turn nothing; no hole
-// feature the recognition made is left.
+// Faces and loops: one hole turns its entry point to +Y; none or two turn nothing, and none is
+// said; no hole feature the recognition made is left, and nothing is left to undo.
 TEST_F(CAxis, HolesOfFacesAndLoops) {
     struct Case {
         const char *name;
         std::function<int32_t(CAxis &)> picked;
         bool turns;
+        bool noHole = false;
     };
     const Case cases[] = {
         {"the through hole's wall", [](CAxis &t) { return t.face("cylinder", 1, 5); }, true},
@@ -159,19 +160,39 @@ TEST_F(CAxis, HolesOfFacesAndLoops) {
              return t.loopRound(t.face("plane", 1, 20), {70, 30, 20});
          },
          true},
-        {"a side without a hole", [](CAxis &t) { return t.sideFace(); }, false},
+        {"a side without a hole", [](CAxis &t) { return t.sideFace(); }, false, true},
+        {"a loop of a side without a hole",
+         [](CAxis &t) { return hostsim::loopKey(t.sideFace(), 1); }, false, true},
     };
     for (const Case &c : cases) {
         SetUp();
         start({20});
         const int32_t picked = c.picked(*this);
         ui->expectPick(picked);
+        if (c.noHole)
+            ui->expectMsgBox(platform::vbOK, "no hole found");
+        const std::size_t shown = ui->messageBoxes().size();
         olvek::OrientCAxis();
         const double r = std::sqrt(30.0 * 30 + 20 * 20);
         expectNear(at(20), c.turns ? Xyz{1, r, 0} : Xyz{1, 30, 20}, c.name);
         expectClean(c.name);
+        EXPECT_EQ(ui->messageBoxes().size() - shown, c.noHole ? 1u : 0u) << c.name;
+        EXPECT_EQ(doc->undoSteps(), c.turns ? 1u : 0u) << c.name;
+        EXPECT_TRUE(ui->allAnswered()) << c.name;
         TearDown();
     }
+}
+
+// The host's undo of a turn brings back the part as it was, without the command's selection set.
+TEST_F(CAxis, UndoOfATurnLeavesNoSelectionSet) {
+    start({20});
+    const std::string before = hostsim::documentToJson(doc->data());
+    ui->expectPick(face("cylinder", 1, 5));
+    olvek::OrientCAxis();
+    ASSERT_NE(hostsim::documentToJson(doc->data()), before);
+    ASSERT_TRUE(doc->undo());
+    EXPECT_TRUE(doc->data().selectionSets.empty());
+    EXPECT_EQ(hostsim::documentToJson(doc->data()), before);
 }
 
 // Whatever fails once the block is open rolls everything back, the recognised holes included,

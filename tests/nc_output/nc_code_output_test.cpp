@@ -5,6 +5,8 @@
 #include "shell/ini_file.h"
 #include "tests/nc_output/nc_fixture.h"
 
+#include <filesystem>
+
 namespace nctest {
 namespace {
 
@@ -96,6 +98,33 @@ TEST_F(NcCodeOutput, PerToolBodiesByNumberAndName) {
     open();
     run(1, true, true);
     EXPECT_EQ(files(), (Files{{"Part1_0.nc", {"Lead", "A", "Free"}}, {"Part1_1.nc", {"C"}}}));
+}
+
+// A group with no tool id, or an operation with no name, is numbered: no file is named by its
+// extension alone.
+TEST_F(NcCodeOutput, AGroupWithoutANameIsNumbered) {
+    const struct {
+        int mode;
+        bool usename;
+        Names operations; // none on a tool
+        Files want;
+    } cases[] = {
+        {1, false, {"A", "B"}, {{"0.nc", {"A", "B"}}}},
+        {1, true, {"A", "B"}, {{"Part1_0.nc", {"A", "B"}}}},
+        {2, false, {"", "B"}, {{"0.nc", {""}}, {"B.nc", {"B"}}}},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        d.operations.clear();
+        for (const auto &name : c.operations)
+            operation(name, "");
+        open();
+        run(c.mode, c.usename, false);
+        EXPECT_EQ(files(), c.want) << c.mode << " " << c.usename;
+        for (const auto &path : host->writtenFiles())
+            std::filesystem::remove(machine.real(path));
+        TearDown();
+    }
 }
 
 TEST_F(NcCodeOutput, PerOperationNumbersSkipASuppressedOperation) {

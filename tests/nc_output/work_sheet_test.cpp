@@ -178,7 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
     WorkSheet, Checks,
     ::testing::Values(
         CheckCase{"Lathe", [](WorkSheet &) {}, "SetupTemplate.xls not found", true},
-        CheckCase{"Turn", [](WorkSheet &) {}, "Setup-Post not found", true},
+        // Both posts looked for are named with their folder.
+        CheckCase{"Turn", [](WorkSheet &) {},
+                  "Setup-Post not found\nC:\\Korven\\CLFile\\Turn\\setup.asc\n"
+                  "C:\\Korven\\CLFile\\Turn\\setup.pst",
+                  true},
         CheckCase{"NoOperations",
                   [](WorkSheet &fixture) {
                       fixture.host->openDocumentData(support::DocumentBuilder().data);

@@ -86,6 +86,26 @@ TEST(ProfileDialog, RefusesANameWithABackslashAndSavesNothing) {
     EXPECT_FALSE(registryKeyExists(kProfiles + "A"));
 }
 
+// Blanks around a name are dropped; a name of blanks alone is no name: nothing is saved and
+// nothing is said.
+TEST(ProfileDialog, ANewNameIsTakenWithoutTheBlanksAroundIt) {
+    const struct {
+        const char *typed;
+        std::vector<std::string> saved;
+    } cases[] = {{"   ", {}}, {" \t ", {}}, {"  Work  ", {"Work"}}, {"Day shift ", {"Day shift"}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ProfileSession p;
+        withDialog(p, [&](olvek::frmToolbar &f) {
+            typeName(p, c.typed);
+            platform::userClick(f, f.btn_New);
+            EXPECT_EQ(listed(f), c.saved);
+        });
+        EXPECT_EQ(registrySubKeys(kProfiles), c.saved);
+        EXPECT_TRUE(p.ui().messageBoxes().empty());
+    }
+}
+
 TEST(ProfileDialog, NewWithTheNameOfAProfileAsksBeforeReplacingIt) {
     ProfileSession p;
     writeRegistryText(kProfiles + "Work\\CArcs", "Color", "255");

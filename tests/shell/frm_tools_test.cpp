@@ -183,7 +183,7 @@ TEST(Toolbox, StoredSwitchesAreInForceFromTheConnectionAndChangeAtOnce) {
 }
 
 TEST(Toolbox, StockTypeAndOffsetsFollowTheStoredTexts) {
-    OpenToolbox t("AutoStockType=3\nAutoStockOffsetXY=2\nAutoStockOffsetZ=abc\n");
+    OpenToolbox t("AutoStockType=3\nAutoStockOffsetXY=2\nAutoStockOffsetZ=0\n");
     EXPECT_FALSE(t.tools->optAutoStockBlock.Value());
     EXPECT_FALSE(t.tools->optAutoStockExtrusion.Value());
     EXPECT_EQ(olvek::gAutoStockType, 0);
@@ -209,6 +209,105 @@ TEST(Toolbox, StockTypeAndOffsetsFollowTheStoredTexts) {
 }
 
 // The lock applies only up to host version 1620; with a later host the stored choice stays.
+namespace {
+
+// An offset box, the switch it sets, the name the refusal gives it and its default.
+struct OffsetCase {
+    platform::TextBox olvek::frmTools::*box;
+    double *value;
+    const char *key;
+    const char *name;
+    double fallback;
+};
+const OffsetCase kOffsets[] = {
+    {&olvek::frmTools::txtAutoStockOffsetXY, &olvek::gAutoStockOffsetXY, "AutoStockOffsetXY",
+     "XY offset", 5},
+    {&olvek::frmTools::txtAutoStockOffsetZ, &olvek::gAutoStockOffsetZ, "AutoStockOffsetZ",
+     "Z offset", 1},
+    {&olvek::frmTools::txtAutoStockOffsetZminus, &olvek::gAutoStockOffsetZminus,
+     "AutoStockOffsetZminus", "Z offset -", 1},
+};
+const char *const kRefusedOffsets[] = {"-3", "1e12", "abc", "", "1000.5", "5mm"};
+
+std::string refusal(const OffsetCase &o, const std::string &typed, const std::string &kept) {
+    return std::string(o.name) + " \"" + typed +
+           "\": An offset must be a number from 0 to 1000. The previous value stays: " + kept;
+}
+
+} // namespace
+
+// A negative, unreadable or absurd offset never reaches the stock: leaving the box or closing
+// the toolbox tells of it by the box's name, and the previous value stays in the box, in force
+// and in the settings file.
+TEST(Toolbox, AnOffsetThatMakesNoSoundStockIsRefusedByName) {
+    for (const OffsetCase &o : kOffsets)
+        for (const char *typed : kRefusedOffsets)
+            for (const bool byClosing : {false, true}) {
+                SCOPED_TRACE(std::string(o.name) + " \"" + typed + "\"" +
+                             (byClosing ? " closed" : " left"));
+                OpenToolbox t(
+                    "AutoStockOffsetXY=2.5\nAutoStockOffsetZ=0\nAutoStockOffsetZminus=7\n");
+                platform::TextBox &box = t.tools->*o.box;
+                const std::string kept = box.Text();
+                const double keptValue = *o.value;
+                support::ScriptedUiDriver ui;
+                ASSERT_TRUE(t.set(box, typed).ok());
+                EXPECT_EQ(*o.value, keptValue);
+                ui.expectMsgBox(platform::vbOK, refusal(o, typed, kept));
+                if (byClosing) {
+                    ASSERT_TRUE(t.close().ok());
+                } else {
+                    ASSERT_TRUE(t.click(t.tools->optAutoStockBlock).ok());
+                    EXPECT_EQ(box.Text(), kept);
+                    ASSERT_TRUE(t.close().ok());
+                }
+                EXPECT_EQ(*o.value, keptValue);
+                EXPECT_EQ(OpenToolbox::stored(o.key), kept);
+                EXPECT_TRUE(ui.allAnswered());
+                EXPECT_EQ(ui.messageBoxes().size(), 1u);
+            }
+}
+
+// From 0 to the limit an offset is taken as typed, without a word.
+TEST(Toolbox, AnOffsetFromZeroToTheLimitIsTaken) {
+    const std::pair<const char *, double> accepted[] = {{"0", 0}, {"1000", 1000}, {"2.5", 2.5}};
+    for (const OffsetCase &o : kOffsets)
+        for (const auto &[typed, value] : accepted) {
+            SCOPED_TRACE(std::string(o.name) + " " + typed);
+            OpenToolbox t("");
+            support::ScriptedUiDriver ui;
+            ASSERT_TRUE(t.set(t.tools->*o.box, typed).ok());
+            ASSERT_TRUE(t.click(t.tools->optAutoStockBlock).ok());
+            EXPECT_EQ(*o.value, value);
+            ASSERT_TRUE(t.close().ok());
+            EXPECT_EQ(OpenToolbox::stored(o.key), typed);
+            EXPECT_TRUE(ui.messageBoxes().empty());
+        }
+}
+
+// Offsets stored by hand that make no sound stock: the toolbox says so for each and opens with
+// the defaults in force, which its closing writes back.
+TEST(Toolbox, StoredOffsetsThatMakeNoSoundStockGiveWayToTheDefaults) {
+    OpenToolbox t("");
+    ASSERT_TRUE(t.close().ok());
+    olvek::gIniFile->setSectionName("Allgemein");
+    for (std::size_t i = 0; i < std::size(kOffsets); ++i)
+        olvek::gIniFile->PutString(kOffsets[i].key, kRefusedOffsets[i]);
+    support::ScriptedUiDriver ui;
+    for (std::size_t i = 0; i < std::size(kOffsets); ++i) {
+        const std::string fallback = kOffsets[i].fallback == 5 ? "5" : "1";
+        ui.expectMsgBox(platform::vbOK, refusal(kOffsets[i], kRefusedOffsets[i], fallback));
+    }
+    t.open();
+    EXPECT_TRUE(ui.allAnswered());
+    for (const OffsetCase &o : kOffsets)
+        EXPECT_EQ(*o.value, o.fallback) << o.name;
+    ASSERT_TRUE(t.close().ok());
+    EXPECT_EQ(OpenToolbox::stored("AutoStockOffsetXY"), "5");
+    EXPECT_EQ(OpenToolbox::stored("AutoStockOffsetZ"), "1");
+    EXPECT_EQ(OpenToolbox::stored("AutoStockOffsetZminus"), "1");
+}
+
 TEST(Toolbox, FileLockFollowsTheHostVersion) {
     struct Case {
         int32_t version;

@@ -81,6 +81,51 @@ TEST_F(OriginStockDialog, SelectionRules) {
     }
 }
 
+// Every character an allowance or tolerance box leaves out is said, one message each; what the
+// box takes goes on as typed.
+TEST_F(OriginStockDialog, ACharacterTheBoxRefusesIsSaid) {
+    const struct {
+        const char *typed;
+        const char *shown; // the box as left
+        std::size_t refused;
+    } cases[] = {
+        {"\xe2\x88\x92"
+         "5",
+         "5", 1}, // a typographic minus
+        {"-5", "5", 1},
+        {"1r5", "15", 1},
+        {"1e9", "19", 1},
+        {"abc", "0", 3},
+        {"2,5", "2.5", 0},
+        {"0.25", "0.25", 0},
+    };
+    for (const auto &c : cases)
+        for (const char *box : {"txt_X", "txt_Y2", "txt_Z", "txt_Z2"}) {
+            const std::string name = std::string(box) + " " + c.typed;
+            StockDoc b;
+            b.box({0, 0, 0}, {10, 10, 10});
+            open(b);
+            std::string left;
+            ui->expectForm("frm_WCSSet")
+                .set(box, "0")
+                .set(box, c.typed)
+                .run([&](platform::Form &f) {
+                    left = dynamic_cast<platform::TextBox &>(*f.findControl(box)).Text();
+                })
+                .click("btn_cancel");
+            for (std::size_t n = 0; n < c.refused; ++n)
+                ui->expectMsgBox(platform::vbOK,
+                                 "Only digits and a point can be typed in this box");
+            const std::size_t shown = ui->messageBoxes().size();
+            ShowFastStockDialog();
+            EXPECT_EQ(left, c.shown) << name;
+            EXPECT_EQ(ui->messageBoxes().size() - shown, c.refused) << name;
+            EXPECT_TRUE(ui->allAnswered()) << name;
+            TearDown();
+            SetUp();
+        }
+}
+
 TEST_F(OriginStockDialog, DefaultsWithAnEmptySettingsFileAndCancelKeepsWhatWasTyped) {
     StockDoc b;
     b.box({0, 0, 0}, {10, 10, 10});
@@ -93,6 +138,7 @@ TEST_F(OriginStockDialog, DefaultsWithAnEmptySettingsFileAndCancelKeepsWhatWasTy
         .set("txt_X", "1,5")
         .set("txt_X2", "-3")
         .click("btn_cancel");
+    ui->expectMsgBox(platform::vbOK, "Only digits and a point can be typed in this box");
     ShowFastStockDialog();
 
     EXPECT_EQ(texts["txt_X"], "0");

@@ -86,6 +86,36 @@ TEST(WcsAutoRunFromTheToolbox, TheModeTheToolboxShowsIsTheModeInForce) {
     platform::resetLoadedForms();
 }
 
+// A value stored by hand that is no whole index: the runs act on the mode the toolbox shows
+// (the list's index, or none shown), before either command.
+TEST(WcsAutoRunFromTheToolbox, AHandStoredValueRunsAsTheToolboxShowsIt) {
+    const char *const stored[] = {"2.5", "1.5", "0.5", "3.4", "2.6 runs", "-0.4", "3.5", "1e9"};
+    for (const char *value : stored) {
+        for (const int32_t command : {3711, 3320}) {
+            SCOPED_TRACE(std::string(value) + " command " + std::to_string(command));
+            shelltest::AddinSession session;
+            support::ScriptedUiDriver ui;
+            session.connect();
+            olvek::SaveRegSetting("WCAutoRun", value);
+            session.host->addInServices()->click(18);
+            ASSERT_TRUE(olvek::gFrmTools);
+            const int32_t shown = olvek::gFrmTools->Autorun.ListIndex();
+            const bool wanted =
+                command == 3711 ? shown == 2 || shown == 3 : shown == 1 || shown == 3;
+            auto doc =
+                session.host->openDocumentData(PartWithOneChain(2), "C:\\Korven\\Parts\\part.json");
+
+            session.host->runCommand(command);
+
+            EXPECT_EQ(doc->data().workCoordinates.size(), wanted ? 1u : 0u) << "shown " << shown;
+            for (const auto &error : session.host->core().errors())
+                ADD_FAILURE() << error.message();
+            session.disconnect();
+            platform::resetLoadedForms();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Settings, WcsAutoRunTest,
     ::testing::Values(AutoRunCase{"", 2, false, false}, AutoRunCase{"0", 2, false, false},
