@@ -478,7 +478,8 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
                     if (to->curve.distance(x, y) <= kOnElement)
                         meetings.emplace_back(x, y);
                 }
-            for (const auto &[x, y] : meetings) {
+            for (const auto &meeting : meetings) {
+                const double x = meeting.first, y = meeting.second;
                 const bool atJoint =
                     std::any_of(joints.begin(), joints.end(), [&](const auto &joint) {
                         return std::hypot(x - joint.first, y - joint.second) <= kJoined;
