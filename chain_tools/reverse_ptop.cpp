@@ -111,7 +111,7 @@ void ReversePtopCommand() {
     } catch (const korven::HostError &) {
         // Every feature of the command is taken back together; the command says nothing.
         if (open)
-            korven::resumeNext([&] { document->EndTransaction(false); });
+            RollBackEditBlock(*document);
     }
 }
 

@@ -22,7 +22,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,8 +43,8 @@ struct FileState {
     std::string windowsFolder = "C:\\Windows\\";
     uint32_t tempCounter = 0;
     std::optional<std::uintmax_t> freeSpace; // nothing: the disk never fills
-    // folder -> names of its files that had temporaries beside them when the run first looked
-    std::map<std::string, std::set<std::string, std::less<>>, std::less<>> leftovers;
+    // the folders the run has written into, cleared of what dead writers left there
+    std::set<std::string, std::less<>> sweptFolders;
     FileError last = FileError::None;
 };
 
@@ -694,68 +693,6 @@ std::optional<std::pair<std::string, long>> temporaryOf(std::string_view name) {
     return std::make_pair(std::string(name.substr(0, mark)), pid);
 }
 
-// Removes what dead writers left of real the first time a run writes it. The folder is listed
-// once a run, so that writing many files into one folder stays linear; what another process
-// killed meanwhile leaves there waits for the next run. The folder is known by the text the real
-// path holds: every write asks, so the question costs no path of its own, and a folder written
-// under two spellings is only listed twice.
-void sweepFor(const std::string &real) {
-    const std::size_t slash = real.rfind('/');
-    const std::string_view text = real;
-    const std::string_view folder =
-        slash == std::string::npos ? std::string_view(".") : text.substr(0, slash == 0 ? 1 : slash);
-    auto &leftovers = state().leftovers;
-    auto seen = leftovers.find(folder);
-    if (seen == leftovers.end()) {
-        seen = leftovers.emplace(std::string(folder), std::set<std::string, std::less<>>()).first;
-        if (DIR *dir = ::opendir(seen->first.c_str())) {
-            while (const dirent *entry = ::readdir(dir))
-                if (auto temporary = temporaryOf(entry->d_name))
-                    seen->second.insert(std::move(temporary->first));
-            ::closedir(dir);
-        }
-    }
-    const auto own = seen->second.find(text.substr(slash == std::string::npos ? 0 : slash + 1));
-    if (own == seen->second.end())
-        return;
-    seen->second.erase(own);
-    removeStaleTemporaries(fs::path(real));
-}
-
-// What this process's temporaries carry after the name they stand for, before their count.
-std::string writerMark() {
-    return kTemporaryMark + std::to_string(::getpid()) + "-";
-}
-
-} // namespace
-
-FileError replaceRealFile(const fs::path &real, const std::string &bytes) {
-    sweepFor(real.native());
-    std::string temp;
-    const std::string writer = writerMark();
-    int fd = -1;
-    for (int n = 0; fd < 0 && n < 100; ++n) {
-        temp = real.native() + writer + std::to_string(n);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST)
-            return errno == ENOSPC ? FileError::DiskFull : FileError::AccessDenied;
-    }
-    if (fd < 0)
-        return FileError::AccessDenied;
-    FileError e = writeAll(fd, bytes);
-    if (e == FileError::None && ::fsync(fd) != 0)
-        e = errno == ENOSPC ? FileError::DiskFull : FileError::AccessDenied;
-    if (::close(fd) != 0 && e == FileError::None)
-        e = FileError::AccessDenied;
-    if (e == FileError::None && ::rename(temp.c_str(), real.c_str()) != 0)
-        e = FileError::AccessDenied;
-    if (e != FileError::None)
-        ::unlink(temp.c_str());
-    return e;
-}
-
-namespace {
-
 // When the process of that number started, in seconds of the real-time clock; nothing when it
 // cannot be told (no such process, or no /proc to ask).
 std::optional<double> processStart(long pid) {
@@ -805,20 +742,73 @@ bool writerMayRun(const fs::path &temporary, long pid) {
     return writtenAt >= *started - 1;
 }
 
-} // namespace
-
-void removeStaleTemporaries(const fs::path &real) {
-    const std::string of = real.filename().string();
+// Removes the temporary files (or folders) in folder whose writers died: those of the file named
+// of, or, without a name, those of every file.
+void removeDeadWriters(const fs::path &folder, const std::optional<std::string> &of) {
     std::error_code ec;
     std::vector<fs::path> stale;
-    for (fs::directory_iterator it(real.parent_path(), ec), end; !ec && it != end;
-         it.increment(ec)) {
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const auto temporary = temporaryOf(it->path().filename().string());
-        if (temporary && temporary->first == of && !writerMayRun(it->path(), temporary->second))
+        if (temporary && (!of || temporary->first == *of) &&
+            !writerMayRun(it->path(), temporary->second))
             stale.push_back(it->path());
     }
     for (const auto &path : stale)
         fs::remove_all(path, ec);
+}
+
+// Removes what dead writers left in real's folder the first time a run writes into it. The
+// folder is cleared once a run, so that writing many files into one folder stays linear; what
+// another process killed meanwhile leaves there waits for the next run. The folder is known by
+// the text the real path holds: every write asks, so the question costs no path of its own, and a
+// folder written under two spellings is only cleared twice.
+void sweepFor(const std::string &real) {
+    const std::size_t slash = real.rfind('/');
+    const std::string_view text = real;
+    const std::string_view folder =
+        slash == std::string::npos ? std::string_view(".") : text.substr(0, slash == 0 ? 1 : slash);
+    auto &swept = state().sweptFolders;
+    if (swept.find(folder) != swept.end())
+        return;
+    const std::string name(folder);
+    swept.insert(name);
+    removeDeadWriters(fs::path(name), std::nullopt);
+}
+
+// What this process's temporaries carry after the name they stand for, before their count.
+std::string writerMark() {
+    return kTemporaryMark + std::to_string(::getpid()) + "-";
+}
+
+} // namespace
+
+FileError replaceRealFile(const fs::path &real, const std::string &bytes) {
+    sweepFor(real.native());
+    std::string temp;
+    const std::string writer = writerMark();
+    int fd = -1;
+    for (int n = 0; fd < 0 && n < 100; ++n) {
+        temp = real.native() + writer + std::to_string(n);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST)
+            return errno == ENOSPC ? FileError::DiskFull : FileError::AccessDenied;
+    }
+    if (fd < 0)
+        return FileError::AccessDenied;
+    FileError e = writeAll(fd, bytes);
+    if (e == FileError::None && ::fsync(fd) != 0)
+        e = errno == ENOSPC ? FileError::DiskFull : FileError::AccessDenied;
+    if (::close(fd) != 0 && e == FileError::None)
+        e = FileError::AccessDenied;
+    if (e == FileError::None && ::rename(temp.c_str(), real.c_str()) != 0)
+        e = FileError::AccessDenied;
+    if (e != FileError::None)
+        ::unlink(temp.c_str());
+    return e;
+}
+
+void removeStaleTemporaries(const fs::path &real) {
+    removeDeadWriters(real.parent_path(), real.filename().string());
 }
 
 std::optional<std::string> createOwnFolder(const std::string &folder, const std::string &name) {

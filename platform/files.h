@@ -137,8 +137,8 @@ void setFreeSpace(std::optional<std::uintmax_t> bytes);
 
 // Replaces a real file as writeBinaryFile does (temporary file, flush, check, rename), for the
 // stand-ins that keep their own stores beside the drives. None on success. The run's first write
-// of a file removes what writers that died left of it (removeStaleTemporaries); the other files
-// of its folder stay.
+// into a folder removes what writers that died left there, of any file (see
+// removeStaleTemporaries for their names); the other files of the folder stay.
 FileError replaceRealFile(const std::filesystem::path &real, const std::string &bytes);
 
 // Removes the temporary files (or folders) that a writer left beside real, named after it with
@@ -147,14 +147,14 @@ FileError replaceRealFile(const std::filesystem::path &real, const std::string &
 void removeStaleTemporaries(const std::filesystem::path &real);
 
 // Creates a folder of this process's own in folder, named name with the writer's mark, for
-// temporary files that must not outlive it unnoticed; its Windows path, ending in '\'. The run's
-// first call for a name removes what processes that died left under it (removeStaleTemporaries),
-// nothing else. Nothing (and lastFileError) when folder does not exist or the folder cannot be
+// temporary files that must not outlive it unnoticed; its Windows path, ending in '\'. Like a
+// write, the run's first call into folder removes what writers that died left there, nothing
+// else. Nothing (and lastFileError) when folder does not exist or the folder cannot be
 // made.
 std::optional<std::string> createOwnFolder(const std::string &folder, const std::string &name);
 
-// Forgets attributes, locks, settings, the free space, the temporary-name counter and what the
-// run found of dead writers' temporaries.
+// Forgets attributes, locks, settings, the free space, the temporary-name counter and which
+// folders the run has cleared of dead writers' temporaries.
 void resetFiles();
 
 } // namespace platform

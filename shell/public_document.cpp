@@ -309,9 +309,7 @@ Ref<korven::IProperty> GetOrCreateAttribute(const Ref<korven::IProperties> &list
 
 Ref<korven::IProperty> GetOrCreateObjectAttribute(const Ref<korven::IGraphicObject> &object,
                                                   const std::string &name, int32_t type) {
-    Ref<korven::IProperties> list;
-    korven::resumeNext([&] { list = Obj(object).Properties(); });
-    return GetOrCreateAttribute(list, name, type);
+    return GetOrCreateAttribute(Obj(object).Properties(), name, type);
 }
 
 void RemoveAttributeEverywhere(const std::string &name) {

@@ -164,19 +164,36 @@ TEST_F(ReverseTest, TheFeaturesComeFromTheGroupOrAPick) {
               "pick \"Select PtoP/chain feature\" [7, 6] -> " + std::to_string(feature));
 }
 
-// Whatever step fails, no feature of the command is left half reversed: all are taken back.
+// Whatever step fails, no feature of the command is left half reversed: all are taken back, and
+// no edit block is left open, not even when the host refuses the first roll-back too.
 TEST_F(ReverseTest, AnyFailedStepTakesTheWholeCommandBack) {
-    const char *failing[] = {"ISelectionSets.Add", "ISelectionSet.Translate", "IWorkPlanes.Count",
-                             "IWorkPlanes.Add", "IWorkPlane.Rotate"};
-    for (const char *member : failing) {
-        SCOPED_TRACE(member);
+    struct Refusal {
+        const char *member;
+        int skip, times;
+    };
+    struct Row {
+        const char *name;
+        std::vector<Refusal> refusals;
+    };
+    // The first feature goes through, the second fails.
+    const Row rows[] = {
+        {"move set", {{"ISelectionSets.Add", 1, 0}}},
+        {"move", {{"ISelectionSet.Translate", 1, 0}}},
+        {"plane count", {{"IWorkPlanes.Count", 2, 0}}},
+        {"new plane", {{"IWorkPlanes.Add", 1, 0}}},
+        {"plane turn", {{"IWorkPlane.Rotate", 1, 0}}},
+        {"keeping and its roll-back", {{"IDocument.EndTransaction", 0, 2}}},
+        {"move and the roll-back",
+         {{"ISelectionSet.Translate", 1, 0}, {"IDocument.EndTransaction", 0, 1}}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
         SetUp();
         const int32_t first = holes(2, top);
         const int32_t second = contour(2, side);
         open();
-        // The first feature goes through, the second fails.
-        host->core().failOn(member, 5, "refused",
-                            std::string(member) == "IWorkPlanes.Count" ? 2 : 1);
+        for (const Refusal &refusal : row.refusals)
+            host->core().failOn(refusal.member, 5, "refused", refusal.skip, refusal.times);
         reverse({first, second});
         host->core().clearFailures();
         EXPECT_EQ(firstPoint(first), (Xyz{10, 10, 0}));

@@ -487,7 +487,9 @@ TEST_F(SetupDialog, EachCallOfTheSaveRefusedOnceLosesNoStoredSetting) {
     });
     const auto calls = membersInTurn(core.calls());
     ASSERT_GT(calls.size(), 20u);
-    for (const auto &[member, skip] : calls) {
+    for (const auto &call : calls) {
+        const std::string &member = call.first;
+        const int skip = call.second;
         SCOPED_TRACE(member + " #" + std::to_string(skip));
         save([&] { core.failOn(member, hostsim::kErrHostFail, "refused", skip, 1); });
         EXPECT_EQ(stored(false), before);

@@ -19,21 +19,92 @@ std::atomic<long> gAllocations{0};
 } // namespace
 
 // Every allocation of this test program passes here; only those made while counting are counted.
+// The whole set is replaced, the nothrow, array and aligned forms too, so that each release
+// frees what its allocation gave the same way (the geometry kernel releases with the plain
+// operator delete what its operator new(nothrow) gave).
 // (GCC takes the free() in a replaced operator delete for a mismatch.)
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
-void *operator new(std::size_t size) {
+namespace {
+
+void *allocate(std::size_t size, std::size_t alignment = 0) noexcept {
     if (gCounting)
         ++gAllocations;
-    if (void *p = std::malloc(size ? size : 1))
+    if (size == 0)
+        size = 1;
+    if (alignment == 0)
+        return std::malloc(size);
+    // aligned_alloc takes whole multiples of the alignment only.
+    return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+}
+void *allocateOrThrow(std::size_t size, std::size_t alignment = 0) {
+    if (void *p = allocate(size, alignment))
         return p;
     throw std::bad_alloc();
+}
+
+} // namespace
+
+void *operator new(std::size_t size) {
+    return allocateOrThrow(size);
+}
+void *operator new[](std::size_t size) {
+    return allocateOrThrow(size);
+}
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
+    return allocate(size);
+}
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept {
+    return allocate(size);
+}
+void *operator new(std::size_t size, std::align_val_t alignment) {
+    return allocateOrThrow(size, static_cast<std::size_t>(alignment));
+}
+void *operator new[](std::size_t size, std::align_val_t alignment) {
+    return allocateOrThrow(size, static_cast<std::size_t>(alignment));
+}
+void *operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t &) noexcept {
+    return allocate(size, static_cast<std::size_t>(alignment));
+}
+void *operator new[](std::size_t size, std::align_val_t alignment,
+                     const std::nothrow_t &) noexcept {
+    return allocate(size, static_cast<std::size_t>(alignment));
 }
 void operator delete(void *p) noexcept {
     std::free(p);
 }
+void operator delete[](void *p) noexcept {
+    std::free(p);
+}
 void operator delete(void *p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void *p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void *p, const std::nothrow_t &) noexcept {
+    std::free(p);
+}
+void operator delete[](void *p, const std::nothrow_t &) noexcept {
+    std::free(p);
+}
+void operator delete(void *p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void *p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void *p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void *p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void *p, std::align_val_t, const std::nothrow_t &) noexcept {
+    std::free(p);
+}
+void operator delete[](void *p, std::align_val_t, const std::nothrow_t &) noexcept {
     std::free(p);
 }
 

@@ -100,8 +100,9 @@ std::vector<std::string> leftovers(const std::filesystem::path &real) {
 }
 
 // The host killed while it writes: whatever step the write reached, the file keeps its old
-// content, and the next run's first write there replaces it and removes what the dead one left
-// of it; a user's file beside it that is only named like a temporary stays.
+// content. The next run's first write into that folder, of another file, removes what the dead
+// one left there; a user's file beside it that is only named like a temporary stays. The next
+// write of the file replaces it.
 TEST_F(HostWrites, AWriteKilledAtAnyStepLeavesTheOldFileForTheNextRunToReplace) {
     const WriteRow rows[] = {
         {"document", "C:\\Korven\\Parts\\Part1.prj",
@@ -149,9 +150,13 @@ TEST_F(HostWrites, AWriteKilledAtAnyStepLeavesTheOldFileForTheNextRunToReplace) 
             std::ofstream(usersFile) << "a user's own";
 
             platform::resetFiles(); // the host starts again
+            const std::string other =
+                r.path.substr(0, r.path.rfind('\\') + 1) + "Other" + real.extension().string();
+            r.write(*this, other);
+            EXPECT_TRUE(leftovers(real).empty()) << label;
+            EXPECT_EQ(machine.read(r.path), old) << label;
             r.write(*this, r.path);
             EXPECT_NE(machine.read(r.path), old) << label;
-            EXPECT_TRUE(leftovers(real).empty()) << label;
             EXPECT_TRUE(std::filesystem::remove(usersFile)) << label;
         }
     }

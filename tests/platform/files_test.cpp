@@ -302,11 +302,10 @@ TEST_F(FilesTest, AWriteThatRunsOutOfSpaceLeavesTheOldFileWhole) {
     EXPECT_EQ(machine_.read(path), "new");
 }
 
-// What writers that died before their rename left of a file is removed by the run's first write
-// of that file; a writer that still runs keeps its own. No other file of the folder goes: not a
-// user's file that only looks like a temporary, nor another file's temporary before that file is
-// written.
-TEST_F(FilesTest, TheFirstWriteOfAFileRemovesOnlyWhatDeadWritersLeftOfIt) {
+// What writers that died before their rename left in a folder, of any file, is removed by the
+// run's first write into that folder; a writer that still runs keeps its own. No other file of
+// the folder goes: not a user's file that only looks like a temporary.
+TEST_F(FilesTest, TheFirstWriteIntoAFolderRemovesOnlyWhatDeadWritersLeftThere) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0)
@@ -316,7 +315,7 @@ TEST_F(FilesTest, TheFirstWriteOfAFileRemovesOnlyWhatDeadWritersLeftOfIt) {
     fs::create_directories(folder);
     const std::string dead = std::to_string(child);
     const std::string deadOfPlate = "Plate.nc.~" + dead + "-0",
-                      deadOfOther = "Other.nc.~" + dead + "-3",
+                      deadOfRough = "Rough-1.nc.~" + dead + "-3",
                       running = "Plate.nc.~" + std::to_string(getppid()) + "-0";
     const std::vector<std::string> usersFiles = {"Plate.~4000000-2.txt",
                                                  "Plate.~" + dead + "-2.txt",
@@ -326,7 +325,7 @@ TEST_F(FilesTest, TheFirstWriteOfAFileRemovesOnlyWhatDeadWritersLeftOfIt) {
                                                  "notes.~txt"};
     for (const auto &name : usersFiles)
         std::ofstream(folder / name) << "a user's own";
-    for (const auto &name : {deadOfPlate, deadOfOther, running})
+    for (const auto &name : {deadOfPlate, deadOfRough, running})
         std::ofstream(folder / name) << "half";
     // A dead writer's folder goes with what it holds.
     fs::create_directories(folder / ("Plate.nc.~" + dead + "-1") / "inside");
@@ -343,10 +342,11 @@ TEST_F(FilesTest, TheFirstWriteOfAFileRemovesOnlyWhatDeadWritersLeftOfIt) {
         std::sort(names.begin(), names.end());
         return names;
     };
-    ASSERT_TRUE(platform::writeTextFile("C:\\Korven\\NC\\Plate.nc", "G0"));
-    EXPECT_EQ(listing(), plus(usersFiles, {"Plate.nc", running, deadOfOther}));
-    ASSERT_TRUE(platform::writeTextFile("C:\\Korven\\NC\\Other.nc", "G1"));
-    EXPECT_EQ(listing(), plus(usersFiles, {"Plate.nc", running, "Other.nc"}));
+    // Another file than those the dead writers wrote.
+    ASSERT_TRUE(platform::writeTextFile("C:\\Korven\\NC\\Other.nc", "G0"));
+    EXPECT_EQ(listing(), plus(usersFiles, {"Other.nc", running}));
+    ASSERT_TRUE(platform::writeTextFile("C:\\Korven\\NC\\Plate.nc", "G1"));
+    EXPECT_EQ(listing(), plus(usersFiles, {"Other.nc", running, "Plate.nc"}));
 }
 
 } // namespace

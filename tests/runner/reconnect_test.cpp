@@ -59,18 +59,20 @@ TEST(Reconnection, ChangesInFormsLeftOpenAreKept) {
 // and the module with it.
 TEST(Reconnection, AMoveRunningAtTheDisconnectionIsTakenBack) {
     support::TempMachine machine;
-    const auto [rc, t] = playOn(machine, "language en\n"
-                                         "connect\n"
-                                         "open dyn_move.json\n"
-                                         "group 10 11 12\n"
-                                         "print document graphics\n"
-                                         "answer pick 20,10,0\n"
-                                         "cursor 960,540\n"
-                                         "command 7\n"
-                                         "cursor 1060,490\n"
-                                         "wait 400\n"
-                                         "disconnect\n"
-                                         "print document graphics\n");
+    const auto played = playOn(machine, "language en\n"
+                                        "connect\n"
+                                        "open dyn_move.json\n"
+                                        "group 10 11 12\n"
+                                        "print document graphics\n"
+                                        "answer pick 20,10,0\n"
+                                        "cursor 960,540\n"
+                                        "command 7\n"
+                                        "cursor 1060,490\n"
+                                        "wait 400\n"
+                                        "disconnect\n"
+                                        "print document graphics\n");
+    const int rc = played.rc;
+    const std::string &t = played.transcript;
     ASSERT_EQ(rc, runner::kSessionPassed) << t;
     EXPECT_NE(t.find("[10] wait 400\n  document: 3 drawn objects changed"), std::string::npos) << t;
     EXPECT_NE(t.find("disconnected; module unloaded"), std::string::npos) << t;

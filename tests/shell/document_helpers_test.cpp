@@ -137,10 +137,25 @@ TEST_F(DocumentHelpers, AttributeOfAnotherTypeIsMadeAnew) {
     auto fresh = GetOrCreateObjectAttribute(object, "Flag", krvPropertyTypeBoolean);
     EXPECT_FALSE(fresh->Value().asBool());
     EXPECT_EQ(object->Properties()->Count(), 3);
-    // A failing Remove reaches the caller; a failing look-up only means "missing".
-    host->core().failOn("IProperties.Remove");
-    EXPECT_NE(errorOf([&] { GetOrCreateObjectAttribute(object, "Depth", 8); }), 0);
-    host->core().clearFailures();
+    // A failing read of the list or Remove reaches the caller as itself, naming the member; a
+    // failing look-up only means "missing".
+    const struct {
+        const char *member, *reaching;
+    } refusals[] = {
+        {"IGraphicObject.Properties", "Method 'Properties' of object 'IGraphicObject' failed"},
+        {"IProperties.Remove", "Method 'Remove' of object 'IProperties' failed"},
+    };
+    for (const auto &refusal : refusals) {
+        host->core().failOn(refusal.member);
+        std::string reached = "(nothing)";
+        try {
+            GetOrCreateObjectAttribute(object, "Depth", krvPropertyTypeString);
+        } catch (const HostError &e) {
+            reached = e.description();
+        }
+        host->core().clearFailures();
+        EXPECT_EQ(reached, refusal.reaching);
+    }
     host->core().failOn("IProperties.Item");
     EXPECT_NE(errorOf([&] { GetOrCreateObjectAttribute(object, "Depth", 5); }), 0); // Add: taken
 }

@@ -257,11 +257,13 @@ TEST_F(DemonstrationJob, AFailingHostCallEndsTheJobOrLosesOneChain) {
             EXPECT_EQ(names.count(name), 0u) << name;
         // No half-built or unnamed chain is left behind: every feature has one of the job's
         // names, and the recognised profile is gone once the cuts were made.
-        for (const auto &[name, count] : names)
+        for (const auto &entry : names) {
+            const std::string &name = entry.first;
             EXPECT_TRUE(std::find_if(std::begin(kFeatureNames), std::end(kFeatureNames),
                                      [&](const char *n) { return name == n; }) !=
                         std::end(kFeatureNames))
                 << name;
+        }
     }
 }
 
