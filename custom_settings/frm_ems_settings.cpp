@@ -8,8 +8,10 @@
 #include "shell/public.h"
 #include "shell/public_document.h"
 #include "shell/public_forms.h"
+#include "shell/texts.h"
 
 #include <array>
+#include <vector>
 
 namespace olvek {
 
@@ -24,6 +26,7 @@ constexpr std::array kLengthCodes = {4414, 4415, 4416};
 constexpr const char *kDescriptionKey = "CL4948";
 constexpr const char *kSeparator = " | ";
 constexpr const char *kCrLf = "\r\n";
+constexpr int32_t kInvalidInputText = 1303;
 
 std::string keyOf(int code) {
     return "CL" + std::to_string(code);
@@ -174,10 +177,23 @@ void frm_EMSSettings::btn_Ok_Click() {
                          platform::vbOKOnly);
         return;
     }
+    // A number the machine setup could not hold is refused before anything is stored.
+    const std::array numberLabels = {&lbl_4414, &lbl_4415, &lbl_4416,
+                                     &lbl_4417, &lbl_4418, &lbl_4419};
+    std::vector<std::string> numbers;
+    for (std::size_t i = 0; i < kNumberCodes.size(); ++i) {
+        try {
+            numbers.push_back(
+                platform::realToPointText(ParseDecimal(NumberBox(kNumberCodes[i])->Text())));
+        } catch (const korven::HostError &) {
+            platform::MsgBox(GetText(kInvalidInputText) + ": " + numberLabels[i]->Caption(),
+                             platform::vbOKOnly);
+            return;
+        }
+    }
     try {
-        for (int code : kNumberCodes)
-            SetCustomSettingValue(keyOf(code), false,
-                                  platform::realToPointText(ParseDecimal(NumberBox(code)->Text())));
+        for (std::size_t i = 0; i < kNumberCodes.size(); ++i)
+            SetCustomSettingValue(keyOf(kNumberCodes[i]), false, numbers[i]);
         if (!version.starts_with("V"))
             txt_Version.setText("V" + version);
         SetCustomSettingValue(kDescriptionKey, true,

@@ -41,8 +41,8 @@ std::string numberText(double value) {
 }
 
 // The value a CL setting's property holds; nothing for a CL type without a property. An Integer
-// or OnOff value whose rounded number leaves the 32-bit range has no property value either;
-// outOfRange tells it apart.
+// or OnOff value whose rounded number leaves the 32-bit range, and a Real value that is not
+// finite, have no property value either; outOfRange tells them apart.
 std::optional<korven::Variant> propertyValue(const clsCustomSetting &item, int32_t &type,
                                              bool &outOfRange) {
     outOfRange = false;
@@ -62,6 +62,11 @@ std::optional<korven::Variant> propertyValue(const clsCustomSetting &item, int32
     }
     case korven::krvTechnologyCodeReal:
         type = korven::krvPropertyTypeDouble;
+        // A number no real can hold would be stored as the largest real.
+        if (!platform::parseTypedReal(item.CSValue())) {
+            outOfRange = true;
+            return std::nullopt;
+        }
         return korven::Variant(item.CSValueD());
     case korven::krvTechnologyCodeString:
         type = korven::krvPropertyTypeString;
@@ -90,6 +95,14 @@ std::string propertyText(const korven::Variant &value) {
 }
 
 template <class Setup> void storeFields(Setup &setup, int32_t numbers) {
+    for (int32_t n = 1; n <= numbers; ++n) {
+        const std::string key = numbered("MSS", n);
+        if (CollectionHasKey(gCustomSettings, key) &&
+            !platform::parseTypedReal(setting(key).CSValue())) {
+            platform::MsgBox("Setting: " + key + " - value out of range", platform::vbOKOnly);
+            return;
+        }
+    }
     for (int32_t n = 1; n <= numbers; ++n)
         if (CollectionHasKey(gCustomSettings, numbered("MSS", n)))
             setup.setMSS(n, setting(numbered("MSS", n)).CSValueD());

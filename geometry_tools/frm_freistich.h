@@ -30,6 +30,12 @@ public:
     bool InitForm(const korven::Ref<korven::IGeoPoint> &corner, int16_t inputKind, bool OD,
                   bool HS);
 
+    // The far ends of the two elements the corner was picked from, when it was picked so: the
+    // groove's run-out ends on the element it runs along, and form F's face flank on the one it
+    // rises along.
+    void SetPickedEnds(const korven::Ref<korven::IGeoPoint> &first,
+                       const korven::Ref<korven::IGeoPoint> &second);
+
     void LoadGrooveTable();
     void DoFillArrayN();
     void doFillTextBox(int16_t index);
@@ -92,6 +98,8 @@ private:
     void btnOk_Click();
     // The label of the first value that makes no groove of the current form, or nothing.
     const platform::Label *InvalidField(const GrooveValues &v) const;
+    // The label of the value that takes the groove beyond the picked elements, or nothing.
+    const platform::Label *BeyondPickedEnds(const GrooveValues &v) const;
     void btn_Cancel_Click();
 
     void CreateGeometryFormE(PointList &Punkt, double &Radius, double &Startwinkel,
@@ -104,6 +112,8 @@ private:
     // form, mirrored to the corner's side, with the feature chain when it is asked for.
     void BuildGroove(PointList &Punkt, double radius, double shoulderStart, double shoulderEnd,
                      double runOutStart, double runOutEnd, int thirdFrom, int thirdTo);
+
+    std::vector<std::array<double, 2>> pickedEnds_;
 };
 
 } // namespace olvek

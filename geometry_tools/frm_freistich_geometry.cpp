@@ -13,7 +13,10 @@
 #include "shell/public.h"
 #include "shell/public_document.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace olvek {
 
@@ -26,8 +29,9 @@ constexpr const char *kInvalidParameter = " Invalid parameter";
 constexpr const char *kGrooveSet = "GrooveSet";
 constexpr int32_t kChainColor = 16777215;
 
-double ValueOf(const platform::TextBox &box) {
-    return platform::parseFixedReal(box.Text());
+// The number in a box; nothing when it is not finite.
+std::optional<double> ValueOf(const platform::TextBox &box) {
+    return platform::parseTypedReal(box.Text());
 }
 
 korven::IGraphicObject &Graphic(const Ref<korven::IUnknown> &object) {
@@ -140,14 +144,64 @@ const platform::Label *frmFreistich::InvalidField(const GrooveValues &v) const {
     return nullptr;
 }
 
-void frmFreistich::DoInsert() {
-    GrooveValues v{ValueOf(txt_Width), ValueOf(txt_Depth), ValueOf(txt_Radius),
-                   ValueOf(txt_Angle1)};
-    if (FormType == 1) {
-        v.A2 = ValueOf(txt_Angle2);
-        v.T2 = ValueOf(txt_Depth2);
+void frmFreistich::SetPickedEnds(const Ref<korven::IGeoPoint> &first,
+                                 const Ref<korven::IGeoPoint> &second) {
+    pickedEnds_.clear();
+    for (const auto &end : {first, second})
+        pickedEnds_.push_back({Obj(end).X(), end->Y()});
+}
+
+const platform::Label *frmFreistich::BeyondPickedEnds(const GrooveValues &v) const {
+    if (pickedEnds_.empty())
+        return nullptr;
+    const double x0 = Obj(P).X(), y0 = P->Y();
+    // The mirrors the builder will make: towards smaller X on the sub-spindle side, and the
+    // shoulder falling towards the axis where the groove is cut away from it.
+    const bool below = y0 < 0, inside = chk_ID.Value() == 1;
+    const double alongX = chk_GS.Value() == 1 ? -1 : 1;
+    const double alongY = (!inside && below) || (inside && !below) ? -1 : 1;
+    double reach = -HUGE_VAL, rise = -HUGE_VAL;
+    for (const auto &end : pickedEnds_) {
+        reach = std::max(reach, alongX * (end[0] - x0));
+        rise = std::max(rise, alongY * (end[1] - y0));
     }
-    if (const platform::Label *field = InvalidField(v)) {
+    if (v.W > reach + kNearlyEqualTolerance)
+        return &Label3;
+    const double flankTop = ProfileOf(v, FormType).p10.y;
+    if (FormType == 1 && flankTop > 0 && flankTop > rise + kNearlyEqualTolerance)
+        return &lbl_Depth2;
+    return nullptr;
+}
+
+void frmFreistich::DoInsert() {
+    GrooveValues v;
+    struct Box {
+        const platform::TextBox &box;
+        const platform::Label &label;
+        double &value;
+    };
+    std::vector<Box> boxes{{txt_Width, Label3, v.W},
+                           {txt_Depth, Label2, v.T},
+                           {txt_Radius, Label1, v.R},
+                           {txt_Angle1, Label4, v.A1}};
+    if (FormType == 1) {
+        boxes.push_back({txt_Angle2, lbl_Angle2, v.A2});
+        boxes.push_back({txt_Depth2, lbl_Depth2, v.T2});
+    }
+    const platform::Label *field = nullptr;
+    for (const Box &b : boxes) {
+        const auto value = ValueOf(b.box);
+        if (!value) {
+            field = &b.label;
+            break;
+        }
+        b.value = *value;
+    }
+    if (!field)
+        field = InvalidField(v);
+    if (!field)
+        field = BeyondPickedEnds(v);
+    if (field) {
         platform::MsgBox(std::string(kInvalidParameter) + ": " + field->Caption(),
                          platform::vbOKOnly);
         return;

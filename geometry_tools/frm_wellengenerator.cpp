@@ -13,14 +13,22 @@
 #include "shell/public_forms.h"
 #include "shell/texts.h"
 
+#include <optional>
+
 namespace olvek {
 
 namespace {
 
 constexpr int32_t kInvalidInputText = 1303;
 
+// The number in a box; nothing when it is not finite.
+std::optional<double> typedValue(const platform::TextBox &box) {
+    return platform::parseTypedReal(box.Text());
+}
+
+// The number in a box where a wrong one is refused later: 0 when it is not finite.
 double valueOf(const platform::TextBox &box) {
-    return platform::parseFixedReal(box.Text());
+    return typedValue(box).value_or(0);
 }
 
 void place(platform::Control &control, double left, double top, double width, double height) {
@@ -222,13 +230,23 @@ void frmWellengenerator::doStep() {
 }
 
 void frmWellengenerator::btn_left_Click() {
-    const double n = valueOf(txt_DM_L);
-    const double l = valueOf(txt_L_L);
-    const double m = valueOf(txt_TolM);
-    const double b = valueOf(txt_Dist_LR);
-    if (!(n > 0 && l > 0 && m > 0 && b >= 0)) {
-        platform::MsgBox(GetText(kInvalidInputText), platform::vbOKOnly);
-        return;
+    // Each value in the order it is checked, with the label the dialog shows beside it.
+    struct Check {
+        const platform::TextBox &box;
+        const platform::Label &label;
+        bool blendLength;
+    };
+    const Check checks[] = {{txt_DM_L, Label1, false},
+                            {txt_L_L, Label3, false},
+                            {txt_TolM, Label2, false},
+                            {txt_Dist_LR, Label10, true}};
+    for (const Check &c : checks) {
+        const auto value = typedValue(c.box);
+        if (!value || !(c.blendLength ? *value >= 0 : *value > 0)) {
+            platform::MsgBox(GetText(kInvalidInputText) + ": " + c.label.Caption(),
+                             platform::vbOKOnly);
+            return;
+        }
     }
     txt_DM_R.setText(txt_DM_L.Text());
     txt_L_R.setText(txt_L_L.Text());

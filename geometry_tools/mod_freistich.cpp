@@ -60,24 +60,36 @@ std::vector<Ref<korven::IGeoPoint>> IntersectionOf(const Ref<korven::IGeometry> 
     return Obj(utility).Intersect(first, second);
 }
 
-// The corner where the two picked elements meet, and the groove's sides; nothing when they do
-// not meet, or when a host call fails on the way: that failure is kept, so that the person
-// learns of it rather than of elements that do not meet.
-Ref<korven::IGeoPoint> CornerOf(const Ref<korven::IUnknown> &first,
-                                const Ref<korven::IUnknown> &second,
-                                std::optional<korven::HostError> &failure) {
+// The end of the curve farther from the corner; a tie takes the end point.
+Ref<korven::IGeoPoint> FarEnd(const Ref<korven::IGeoPoint> &corner,
+                              const Ref<korven::ICurve> &curve) {
+    auto start = Obj(curve).ExtremityPoint(1);
+    auto end = curve->ExtremityPoint(2);
+    return GetDistance(corner, end) >= GetDistance(corner, start) ? end : start;
+}
+
+// Where two picked elements meet, the groove's sides there, and the far ends of the elements.
+struct PickedCorner {
+    Ref<korven::IGeoPoint> corner, firstEnd, secondEnd;
+};
+
+// The corner where the two picked elements meet; nothing when they do not meet, or when a host
+// call fails on the way: that failure is kept, so that the person learns of it rather than of
+// elements that do not meet.
+PickedCorner CornerOf(const Ref<korven::IUnknown> &first, const Ref<korven::IUnknown> &second,
+                      std::optional<korven::HostError> &failure) {
     const auto a = castTo<korven::IGeometry>(first), b = castTo<korven::IGeometry>(second);
     const auto curveA = castTo<korven::ICurve>(first), curveB = castTo<korven::ICurve>(second);
     try {
         const auto points = IntersectionOf(a, b);
         if (points.empty())
-            return nullptr;
+            return {};
         Ref<korven::IGeoPoint> corner = points[0];
         GetCornerSides(corner, curveA, curveB, gGrooveOD, gGrooveHS);
-        return corner;
+        return {corner, FarEnd(corner, curveA), FarEnd(corner, curveB)};
     } catch (const korven::HostError &e) {
         failure = e;
-        return nullptr;
+        return {};
     }
 }
 
@@ -88,6 +100,7 @@ void ReliefGrooveCommand() {
     gGrooveHS = true;
     int16_t InputT = 0;
     Ref<korven::IGeoPoint> corner;
+    PickedCorner picked;
     // Two elements were picked, but they do not meet, or the host failed to tell where.
     bool noCorner = false;
     std::optional<korven::HostError> failure;
@@ -95,35 +108,37 @@ void ReliefGrooveCommand() {
     try {
         auto doc = Obj(gHostApp).ActiveDocument();
         Ref<korven::IUnknown> element;
-        auto picked =
+        auto first =
             Obj(doc).PickWithPosition(GetText(kPickCornerText), kGroovePickFilter, element);
         if (!element) {
-            auto object = castTo<korven::IGraphicObject>(picked);
+            auto object = castTo<korven::IGraphicObject>(first);
             if (object->GraphicObjectType() == korven::krvGraphicTypePoint) {
-                corner = castTo<korven::IGeoPoint>(picked);
+                corner = castTo<korven::IGeoPoint>(first);
                 InputT = 1;
             }
             if (object->GraphicObjectType() == korven::krvGraphicTypeSegment) {
                 Ref<korven::IUnknown> second;
                 doc->Pick(GetText(kPickSecondGeometryText), {korven::krvGraphicTypeSegment},
                           second);
-                corner = CornerOf(picked, second, failure);
-                InputT = corner ? 2 : 0;
-                noCorner = !corner;
+                picked = CornerOf(first, second, failure);
+                InputT = picked.corner ? 2 : 0;
+                noCorner = !picked.corner;
             }
             if (object->GraphicObjectType() == korven::krvGraphicTypeFeatureChain) {
-                auto first = PickFeatureElement(*doc, kPickFirstElementText);
+                auto firstElement = PickFeatureElement(*doc, kPickFirstElementText);
                 auto second = PickFeatureElement(*doc, kPickSecondElementText);
-                corner = CornerOf(first, second, failure);
-                InputT = corner ? 3 : 0;
-                noCorner = !corner;
+                picked = CornerOf(firstElement, second, failure);
+                InputT = picked.corner ? 3 : 0;
+                noCorner = !picked.corner;
             }
         } else {
             auto second = PickFeatureElement(*doc, kPickSecondElementText);
-            corner = CornerOf(element, second, failure);
-            InputT = corner ? 3 : 0;
-            noCorner = !corner;
+            picked = CornerOf(element, second, failure);
+            InputT = picked.corner ? 3 : 0;
+            noCorner = !picked.corner;
         }
+        if (picked.corner)
+            corner = picked.corner;
     } catch (const korven::HostError &) {
         return;
     }
@@ -135,6 +150,8 @@ void ReliefGrooveCommand() {
         return;
     auto form = platform::makeForm<frmFreistich>();
     form->Load();
+    if (picked.corner)
+        form->SetPickedEnds(picked.firstEnd, picked.secondEnd);
     if (form->InitForm(corner, InputT, gGrooveOD, gGrooveHS))
         form->Show(platform::vbModal);
 }
@@ -151,13 +168,8 @@ bool GetIntersection(const Ref<korven::IGeometry> &first, const Ref<korven::IGeo
 
 void GetCornerSides(const Ref<korven::IGeoPoint> &corner, const Ref<korven::ICurve> &first,
                     const Ref<korven::ICurve> &second, bool &OD, bool &HS) {
-    auto farEnd = [&](const Ref<korven::ICurve> &curve) {
-        auto start = Obj(curve).ExtremityPoint(1);
-        auto end = curve->ExtremityPoint(2);
-        return GetDistance(corner, end) >= GetDistance(corner, start) ? end : start;
-    };
-    auto f1 = farEnd(first);
-    auto f2 = farEnd(second);
+    auto f1 = FarEnd(corner, first);
+    auto f2 = FarEnd(corner, second);
     HS = Obj(f1).X() > Obj(f2).X();
     OD = std::fabs(f2->Y()) > std::fabs(f1->Y());
 }

@@ -1,5 +1,7 @@
 #include "host_sim/doc_geometry.h"
 
+#include "host_sim/host_core.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -22,6 +24,42 @@ double length(Xyz a) {
 Xyz unit(Xyz a) {
     const double l = length(a);
     return l < geo::kLengthEps ? Xyz{} : a * (1 / l);
+}
+
+void requireFinite(Xyz p, const std::string &member) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+        raiseHostError(kErrHostInvalidArg, member + ": a coordinate is not a finite number");
+}
+
+void requireFinite(const ChainElement &element, const std::string &member) {
+    for (Xyz p : {element.start, element.end, element.center, element.normal})
+        requireFinite(p, member);
+}
+
+void requireFinite(const GraphicData &g, const std::string &member) {
+    for (const auto &e : g.chain)
+        requireFinite(e, member);
+    if (g.chainStart)
+        requireFinite(*g.chainStart, member);
+    for (Xyz p : g.points)
+        requireFinite(p, member);
+    requireFinite(g.direction, member);
+}
+
+std::vector<int32_t> storeMoved(DocumentData &d, std::vector<GraphicData> moved, bool copies,
+                                const std::string &member) {
+    for (const auto &g : moved)
+        requireFinite(g, member);
+    std::vector<int32_t> added;
+    for (auto &g : moved) {
+        if (copies) {
+            added.push_back(g.key);
+            d.graphics.push_back(std::move(g));
+        } else if (GraphicData *stored = d.findGraphic(g.key)) {
+            *stored = std::move(g);
+        }
+    }
+    return added;
 }
 
 double arcRadius(const ChainElement &arc) {

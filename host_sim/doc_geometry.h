@@ -4,6 +4,7 @@
 #include "host_sim/geometry/chain.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,17 @@ inline Xyz toXyz(geo::Vec3 p) {
 }
 
 double arcRadius(const ChainElement &arc);
+
+// A real host keeps no geometry it could not write down: each raises naming member when a
+// coordinate of the point, the element or the drawn object (its chain, start point, points and
+// line direction) is not finite.
+void requireFinite(Xyz p, const std::string &member);
+void requireFinite(const ChainElement &element, const std::string &member);
+void requireFinite(const GraphicData &g, const std::string &member);
+// The graphics a move made, stored once every one is finite: in place of those of their keys,
+// or as copies added to the document; the keys of the copies added.
+std::vector<int32_t> storeMoved(DocumentData &d, std::vector<GraphicData> moved, bool copies,
+                                const std::string &member);
 
 // An arc element as the host describes it: U is the document's X axis laid into the arc's plane
 // (its Y axis when X stands upright on the plane), V = normal x U, StartAngle in [0, 2 pi) and

@@ -13,6 +13,7 @@
 #include "korven/technology.h"
 #include "korven/work_planes.h"
 
+#include <functional>
 #include <memory>
 
 namespace hostsim {
@@ -349,6 +350,13 @@ protected:
     const char *removeAllName() const override { return "ISelectionSet.RemoveAll"; }
 
 private:
+    // Each member as move(graphic, n) leaves it, n counting the copies from 1 (1 without
+    // copies); a copy has a key of its own, and its custom properties under new ids when
+    // keepProperties, none otherwise. A member move declines is left out. Nothing is stored
+    // unless every result is finite (member names the refusal).
+    void moveMembers(int32_t copies, bool keepProperties, const std::string &member,
+                     const std::function<bool(GraphicData &, int32_t)> &move);
+
     int32_t key_;
     bool addResults_ = false;
 };

@@ -258,6 +258,7 @@ void SimPtopFeatureObject::Add(const korven::Ref<korven::IUnknown> &point) {
     auto p = positionOf(point);
     if (!p)
         raiseHostError(kErrHostInvalidArg, "IPtopFeature.Add: no point given");
+    requireFinite(*p, "IPtopFeature.Add");
     graphic().points.push_back(*p);
 }
 

@@ -21,7 +21,9 @@ void editArcElement(const std::shared_ptr<HostCore> &core, ChainElement &element
                     const std::function<void(SimArcCurve &)> &edit) {
     SimArcCurve curve(core, hostPiece(element));
     edit(curve);
-    element = editedElement(element, curve.piece());
+    ChainElement edited = editedElement(element, curve.piece());
+    requireFinite(edited, "IArc");
+    element = std::move(edited);
 }
 
 const ChainElement &DrawnCurve::segmentElement(const char *member) const {
@@ -312,7 +314,10 @@ void SimDrawnPoint::put(const char *member, double Xyz::*component, double value
     GraphicData &g = graphic();
     if (g.points.empty())
         raiseHostError(kErrHostFail, "The point has no position");
-    g.points.front().*component = value;
+    Xyz moved = g.points.front();
+    moved.*component = value;
+    requireFinite(moved, member);
+    g.points.front() = moved;
 }
 void SimDrawnPoint::setX(double value) {
     put("IGeoPoint.X", &Xyz::x, value);

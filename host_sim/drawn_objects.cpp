@@ -29,6 +29,7 @@ korven::Ref<korven::IPoint> SimPointList::Item(const korven::Variant &index) {
 
 korven::Ref<korven::IPoint> SimPointList::Add(double x, double y, double z) {
     core_->enter("IPoints.Add", x, y, z);
+    requireFinite(Xyz{x, y, z}, "IPoints.Add");
     return std::dynamic_pointer_cast<korven::IPoint>(
         doc().graphic(addDrawnPoint(data(), Xyz{x, y, z})));
 }
@@ -53,6 +54,7 @@ korven::Ref<korven::ISegment> SimSegmentList::Add(const korven::Ref<korven::IUnk
                                                   const korven::Ref<korven::IUnknown> &end) {
     core_->enter("ISegments.Add");
     const Xyz a = pointOf(start, "ISegments.Add"), b = pointOf(end, "ISegments.Add");
+    requireFinite(segment(a, b), "ISegments.Add");
     if (length(b - a) < geo::kLengthEps)
         raiseHostError(kErrHostInvalidArg, "ISegments.Add: the segment has no length");
     return std::dynamic_pointer_cast<korven::ISegment>(
@@ -85,9 +87,10 @@ korven::Ref<korven::IArc> SimArcList::Add(const korven::Ref<korven::IUnknown> &c
     if (startAngle > endAngle)
         std::swap(startAngle, endAngle);
     const geo::Frame f = activePlaneFrame(data());
-    return std::dynamic_pointer_cast<korven::IArc>(doc().graphic(
-        addDrawnCurve(data(), korven::krvGraphicTypeArc,
-                      arcFromAngles(c, radius, toXyz(f.x), toXyz(f.y), startAngle, endAngle))));
+    ChainElement made = arcFromAngles(c, radius, toXyz(f.x), toXyz(f.y), startAngle, endAngle);
+    requireFinite(made, "IArcs.Add");
+    return std::dynamic_pointer_cast<korven::IArc>(
+        doc().graphic(addDrawnCurve(data(), korven::krvGraphicTypeArc, std::move(made))));
 }
 
 void SimArcList::Remove(int32_t key) {
@@ -112,9 +115,10 @@ korven::Ref<korven::ICircle> SimCircleList::Add(const korven::Ref<korven::IUnkno
     if (!(radius > geo::kLengthEps))
         raiseHostError(kErrHostInvalidArg, "ICircles.Add: the radius must be above 0");
     const geo::Frame f = activePlaneFrame(data());
-    return std::dynamic_pointer_cast<korven::ICircle>(doc().graphic(
-        addDrawnCurve(data(), korven::krvGraphicTypeCircle,
-                      arcFromAngles(c, radius, toXyz(f.x), toXyz(f.y), 0, 2 * geo::kPi))));
+    ChainElement made = arcFromAngles(c, radius, toXyz(f.x), toXyz(f.y), 0, 2 * geo::kPi);
+    requireFinite(made, "ICircles.Add");
+    return std::dynamic_pointer_cast<korven::ICircle>(
+        doc().graphic(addDrawnCurve(data(), korven::krvGraphicTypeCircle, std::move(made))));
 }
 
 void SimCircleList::Remove(int32_t key) {
@@ -137,6 +141,8 @@ korven::Ref<korven::ILine> SimLineList::Add(const korven::Ref<korven::IUnknown> 
     core_->enter("ILines.Add", "<point>", dx, dy, dz);
     const Xyz p = pointOf(point, "ILines.Add");
     const Xyz direction{dx, dy, dz};
+    requireFinite(p, "ILines.Add");
+    requireFinite(direction, "ILines.Add");
     if (length(direction) < geo::kLengthEps)
         raiseHostError(kErrHostInvalidArg, "ILines.Add: the direction is the zero vector");
     return std::dynamic_pointer_cast<korven::ILine>(
@@ -193,6 +199,7 @@ korven::Ref<korven::IPtopFeature>
 SimPtopFeatureList::Add(const korven::Ref<korven::IUnknown> &firstPoint) {
     core_->enter("IPtopFeatures.Add");
     const Xyz p = pointOf(firstPoint, "IPtopFeatures.Add");
+    requireFinite(p, "IPtopFeatures.Add");
     DocumentData &d = data();
     const int32_t key = addPtopFeature(d, {}, {p});
     d.graphics.back().wcs.workPlane = d.findWorkPlane(d.activeWorkPlane) ? d.activeWorkPlane : 0;

@@ -7,6 +7,7 @@
 #include "korven/constants.h"
 #include "korven/drawn_objects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -115,6 +116,8 @@ korven::Ref<korven::ILine> SimDocument::GetLine(const korven::Ref<korven::IUnkno
     if (!p)
         raiseHostError(kErrHostInvalidArg, "IDocument.GetLine: no point given");
     const Xyz direction{dx, dy, dz};
+    requireFinite(*p, "IDocument.GetLine");
+    requireFinite(direction, "IDocument.GetLine");
     if (length(direction) < geo::kLengthEps)
         raiseHostError(kErrHostInvalidArg, "IDocument.GetLine: the direction is the zero vector");
     return std::make_shared<SimTransientLine>(core_, *p, unit(direction));
@@ -142,25 +145,12 @@ void SimSelectionSet::Mirror(const korven::Ref<korven::IUnknown> &line, int32_t 
             g->solid.primitive.is_null())
             raiseHostError(kErrHostFail,
                            "ISelectionSet.Mirror: a solid given by its faces cannot be mirrored");
-    if (copies <= 0) {
-        for (int32_t key : keys)
-            if (GraphicData *g = d.findGraphic(key); g && isMirrored(g->type))
-                mirrorGraphic(*g, r);
-        return;
-    }
-    for (int32_t k = 1; k <= copies; ++k)
-        for (int32_t key : keys) {
-            const GraphicData *g = d.findGraphic(key);
-            if (!g || !isMirrored(g->type))
-                continue;
-            GraphicData copy = *g;
-            copy.key = d.newKey();
-            copy.properties.clear();
-            mirrorGraphic(copy, r);
-            d.graphics.push_back(std::move(copy));
-            if (addResults_)
-                storage().push_back(d.graphics.back().key);
-        }
+    moveMembers(copies, false, "ISelectionSet.Mirror", [&](GraphicData &g, int32_t) {
+        if (!isMirrored(g.type))
+            return false;
+        mirrorGraphic(g, r);
+        return true;
+    });
 }
 
 } // namespace hostsim

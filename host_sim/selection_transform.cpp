@@ -7,6 +7,7 @@
 #include "host_sim/solid_model.h"
 #include "korven/constants.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace hostsim {
@@ -75,11 +76,11 @@ void SimSelectionSet::Scale(const korven::Ref<korven::IUnknown> &point, double f
     if (factor == 0 || !std::isfinite(factor))
         raiseHostError(kErrHostInvalidArg,
                        "ISelectionSet.Scale: the factor " + number(factor) + " is no scale");
-    auto &d = data();
     const Similarity t = Similarity::scaling(*p, factor);
-    for (int32_t key : members())
-        if (GraphicData *g = d.findGraphic(key))
-            transformGraphic(*g, t);
+    moveMembers(0, false, "ISelectionSet.Scale", [&](GraphicData &g, int32_t) {
+        transformGraphic(g, t);
+        return true;
+    });
 }
 
 void SimSelectionSet::Rotate(const korven::Ref<korven::IUnknown> &axis, double angle,
@@ -99,30 +100,10 @@ void SimSelectionSet::Rotate(const korven::Ref<korven::IUnknown> &axis, double a
     } else {
         raiseHostError(kErrHostInvalidArg, "ISelectionSet.Rotate: neither a point nor a segment");
     }
-    auto &d = data();
-    const std::vector<int32_t> keys = members();
-    if (copies <= 0) {
-        const Similarity t = Similarity::rotation(through, along, angle);
-        for (int32_t key : keys)
-            if (GraphicData *g = d.findGraphic(key))
-                transformGraphic(*g, t);
-        return;
-    }
-    for (int32_t k = 1; k <= copies; ++k) {
-        const Similarity t = Similarity::rotation(through, along, angle * k);
-        for (int32_t key : keys) {
-            const GraphicData *g = d.findGraphic(key);
-            if (!g)
-                continue;
-            GraphicData copy = *g;
-            copy.key = d.newKey();
-            copy.properties.clear();
-            transformGraphic(copy, t);
-            d.graphics.push_back(std::move(copy));
-            if (addResults_)
-                storage().push_back(d.graphics.back().key);
-        }
-    }
+    moveMembers(copies, false, "ISelectionSet.Rotate", [&](GraphicData &g, int32_t k) {
+        transformGraphic(g, Similarity::rotation(through, along, angle * k));
+        return true;
+    });
 }
 
 } // namespace hostsim

@@ -295,8 +295,9 @@ Ref<korven::ICircle> SimDocument::GetCircle(const Ref<korven::IPoint> &centre, d
     if (!(radius > geo::kLengthEps))
         raiseHostError(kErrHostInvalidArg, "IDocument.GetCircle: the radius must be above 0");
     const geo::Frame f = activePlaneFrame(data_);
-    return std::make_shared<SimTransientCircle>(
-        core_, arcFromAngles(*c, radius, toXyz(f.x), toXyz(f.y), 0, 2 * M_PI));
+    ChainElement made = arcFromAngles(*c, radius, toXyz(f.x), toXyz(f.y), 0, 2 * M_PI);
+    requireFinite(made, "IDocument.GetCircle");
+    return std::make_shared<SimTransientCircle>(core_, std::move(made));
 }
 
 void SimFeatureRecognition::CreateFeaturesFromElements(

@@ -134,6 +134,7 @@ geo::Frame activeFrame(DocumentData &d) {
 korven::Ref<korven::IPoint> SimDocument::GetPoint(double x, double y, double z) {
     core_->enter("IDocument.GetPoint", x, y, z);
     checkOpen();
+    requireFinite(Xyz{x, y, z}, "IDocument.GetPoint");
     return std::make_shared<SimPoint>(core_, Xyz{x, y, z});
 }
 
@@ -146,6 +147,7 @@ korven::Ref<korven::ISegment> SimDocument::GetSegment(const korven::Ref<korven::
         raiseHostError(kErrHostInvalidArg, "IDocument.GetSegment: no point given");
     // Two equal points give a segment of no length: a transient object may be one (a corner
     // construction's piece of no size), a chain does not take it.
+    requireFinite(segment(*a, *b), "IDocument.GetSegment");
     return std::make_shared<SimTransientElement>(core_, segment(*a, *b));
 }
 
@@ -159,8 +161,9 @@ korven::Ref<korven::IArc> SimDocument::GetArc(const korven::Ref<korven::IPoint> 
     if (!(radius > geo::kLengthEps))
         raiseHostError(kErrHostInvalidArg, "IDocument.GetArc: the radius must be above 0");
     const geo::Frame f = activeFrame(data_);
-    return std::make_shared<SimTransientElement>(
-        core_, arcFromAngles(*c, radius, toXyz(f.x), toXyz(f.y), startAngle, endAngle));
+    ChainElement made = arcFromAngles(*c, radius, toXyz(f.x), toXyz(f.y), startAngle, endAngle);
+    requireFinite(made, "IDocument.GetArc");
+    return std::make_shared<SimTransientElement>(core_, std::move(made));
 }
 
 korven::Ref<korven::IFeatureRecognition> SimDocument::FeatureRecognition() {
@@ -185,8 +188,12 @@ void SimDocument::SetOrigin(const korven::Ref<korven::IPoint> &point) {
     if (!p)
         raiseHostError(kErrHostInvalidArg, "IDocument.SetOrigin: no point given");
     const Xyz d = *p * -1;
-    for (auto &g : data_.graphics)
+    std::vector<GraphicData> moved = data_.graphics;
+    for (auto &g : moved) {
         moveGraphic(g, d);
+        requireFinite(g, "IDocument.SetOrigin");
+    }
+    data_.graphics = std::move(moved);
     for (auto &part : data_.simulation.parts) {
         part.point1 = part.point1 + d;
         part.point2 = part.point2 + d;
@@ -294,32 +301,42 @@ void renumberProperties(std::vector<PropertyData> &list, DocumentData &d) {
 
 } // namespace
 
-void SimSelectionSet::Translate(double dx, double dy, double dz, int32_t copies) {
-    core_->enter("ISelectionSet.Translate", dx, dy, dz, copies);
+void SimSelectionSet::moveMembers(int32_t copies, bool keepProperties, const std::string &member,
+                                  const std::function<bool(GraphicData &, int32_t)> &move) {
     auto &d = data();
-    const Xyz step{dx, dy, dz};
     const std::vector<int32_t> keys = members();
-    if (copies <= 0) {
-        for (int32_t key : keys)
-            if (GraphicData *g = d.findGraphic(key))
-                moveGraphic(*g, step);
-        return;
-    }
-    for (int32_t k = 1; k <= copies; ++k)
+    std::vector<GraphicData> moved;
+    for (int32_t k = 1; k <= std::max(copies, 1); ++k)
         for (int32_t key : keys) {
             const GraphicData *g = d.findGraphic(key);
             if (!g)
                 continue;
-            // A copy is what the object is now: its layer and its custom properties (under
-            // ids of their own, since a property's id is unique in the document).
             GraphicData copy = *g;
-            copy.key = d.newKey();
-            renumberProperties(copy.properties, d);
-            moveGraphic(copy, step * k);
-            d.graphics.push_back(std::move(copy));
-            if (addResults_)
-                storage().push_back(d.graphics.back().key);
+            if (!move(copy, k))
+                continue;
+            if (copies > 0) {
+                copy.key = d.newKey();
+                if (keepProperties)
+                    renumberProperties(copy.properties, d);
+                else
+                    copy.properties.clear();
+            }
+            moved.push_back(std::move(copy));
         }
+    for (int32_t key : storeMoved(d, std::move(moved), copies > 0, member))
+        if (addResults_)
+            storage().push_back(key);
+}
+
+void SimSelectionSet::Translate(double dx, double dy, double dz, int32_t copies) {
+    core_->enter("ISelectionSet.Translate", dx, dy, dz, copies);
+    const Xyz step{dx, dy, dz};
+    // A copy is what the object is now: its layer and its custom properties (under ids of their
+    // own, since a property's id is unique in the document).
+    moveMembers(copies, true, "ISelectionSet.Translate", [&](GraphicData &g, int32_t k) {
+        moveGraphic(g, step * k);
+        return true;
+    });
 }
 
 void SimSelectionSet::Delete() {
@@ -537,6 +554,7 @@ SimFeatureChainList::Add(const korven::Ref<korven::IUnknown> &startPoint) {
     auto p = positionOf(startPoint);
     if (!p)
         raiseHostError(kErrHostInvalidArg, "IFeatureChains.Add: no start point given");
+    requireFinite(*p, "IFeatureChains.Add");
     auto &d = data();
     const int32_t key = d.addGraphic(korven::krvGraphicTypeFeatureChain);
     GraphicData &g = d.graphics.back();

@@ -276,6 +276,21 @@ double parseFixedReal(const std::string &text) {
     return toReal(d);
 }
 
+std::optional<double> parseTypedReal(const std::string &text) {
+    std::string word;
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n')
+            word += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (!word.empty() && (word[0] == '+' || word[0] == '-'))
+        word.erase(0, 1);
+    if (word == "inf" || word == "infinity" || word == "nan")
+        return std::nullopt;
+    const double value = parseFixedReal(text);
+    if (std::fabs(value) == std::numeric_limits<double>::max())
+        return std::nullopt;
+    return value;
+}
+
 double roundHalfEven(double value, int decimals) {
     if (!std::isfinite(value) || value == 0 || decimals < 0)
         return value;

@@ -27,6 +27,12 @@ std::optional<double> parseUserReal(const std::string &text);
 // gives an infinite or NaN value.
 double parseFixedReal(const std::string &text);
 
+// A number a person typed, read as parseFixedReal reads it, when a real can hold it: nothing when
+// the number lies beyond the range of reals (the largest real itself included, which is where
+// parseFixedReal saturates), or when the text spells an infinite or undefined value ("inf",
+// "infinity", "nan" in any case, signed or not), which parseFixedReal would take for 0.
+std::optional<double> parseTypedReal(const std::string &text);
+
 // Rounds to the given number of decimals (0 or more), a half going to the even neighbour. The
 // half is judged on the value as it is written with 15 significant digits, so 0.0625 to 3
 // decimals is 0.062 and 2.675 to 2 is 2.68, whatever its binary value. Infinite and NaN values

@@ -113,7 +113,10 @@ double ParseDecimal(const std::string &text) {
             korven::raiseError(korven::kErrTypeMismatch);
         return *value;
     }
-    return platform::parseFixedReal(CommaToDot(text));
+    const auto value = platform::parseTypedReal(CommaToDot(text));
+    if (!value)
+        korven::raiseError(korven::kErrOverflow);
+    return *value;
 }
 
 int32_t MinLong(int32_t a, int32_t b) {

@@ -40,7 +40,8 @@ std::string SplitFirst(std::string &text, const std::string &separator);
 std::string CommaToDot(const std::string &text);
 // A decimal typed with a comma or a point. Text holding both is read in the user's number format
 // and raises type mismatch (13) when that fails; anything else is read leniently (12,5mm is 12.5,
-// no number is 0) and never fails.
+// no number is 0), and raises overflow (6) when its number is not finite (platform's
+// parseTypedReal).
 double ParseDecimal(const std::string &text);
 
 // -- numbers and angles --

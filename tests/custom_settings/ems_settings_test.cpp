@@ -149,6 +149,28 @@ TEST_F(EmsSettings, OkStoresEveryClSettingAtOnce) {
     EXPECT_EQ(property("CL4948")->value.asText(), "Mill | V3.01 | 20261214 | Anna");
 }
 
+// A number the machine setup could not hold is refused by its box, and nothing is stored.
+TEST_F(EmsSettings, OkRefusesANumberThatIsNotFinite) {
+    stored({});
+    for (const char *box : {"txt_4414", "txt_4415", "txt_4416", "txt_4417", "txt_4418", "txt_4419"})
+        for (const char *typed : {"1e400", "-1e400", "nan", "inf"}) {
+            SCOPED_TRACE(std::string(box) + " = " + typed);
+            dialog()
+                .set("txt_Name", "Mill")
+                .set("txt_Version", "3.01")
+                .set("txt_date", "20261214")
+                .set("txt_Author", "Anna")
+                .set(box, typed)
+                .click("btn_ok")
+                .run([&](platform::Form &f) { EXPECT_EQ(ems(f).txt_Version.Text(), "3.01"); })
+                .click("btn_cancel");
+            ui.expectMsgBox(platform::vbOK, std::string("Invalid input: ") + (box + 4));
+            show();
+            EXPECT_FALSE(property("CL4948"));
+            EXPECT_FALSE(property(std::string("CL") + (box + 4)));
+        }
+}
+
 TEST_F(EmsSettings, UnitButtonsConvertTheFirstThreeNumbers) {
     struct Case {
         const char *button, *typed, *shown;

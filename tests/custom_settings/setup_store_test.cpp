@@ -188,17 +188,39 @@ TEST_F(SetupStore, AStoreKeepsStoredSettingsItNeverLoaded) {
     EXPECT_EQ(property(1, "AdditionalCustomSetting_CL4905")->value, korven::Variant("Fanuc"));
 }
 
-TEST_F(SetupStore, AValueBeyondALongRefusesTheStoreAndKeepsEveryProperty) {
+// A whole number beyond a Long, or a real number no real can hold, is refused by its setting;
+// nothing of the store is written.
+TEST_F(SetupStore, AValueOutOfRangeRefusesTheStoreAndKeepsEveryProperty) {
+    struct Case {
+        const char *key, *value;
+    };
+    const std::string digits = "9" + std::string(400, '0');
+    const Case cases[] = {{"CL4450", "3000000000"},   {"CL4452", "1e400"}, {"CL4452", "-1e400"},
+                          {"CL4452", digits.c_str()}, {"CL4452", "nan"},   {"CL4452", "inf"},
+                          {"MSS1", digits.c_str()},   {"MSS1", "-1e400"}};
     ASSERT_TRUE(define("CL4450|I|I|1|5|0"));
     ASSERT_TRUE(define("CL4451|I|O|1|5|0"));
+    ASSERT_TRUE(define("CL4452|R|R|1|5|0"));
+    ASSERT_TRUE(define("MSS1|R|R|1|5|0"));
     setup(1);
     data().addProperty(data().millSetup.properties, "AdditionalCustomSetting_CL4450", 3,
                        korven::Variant(int32_t{1}));
-    set("CL4450", "3000000000");
-    set("CL4451", "1");
-    showing({"Setting: CL4450 - value out of range"}, [] { olvek::SetCustomSettingsToMachine(); });
-    ASSERT_EQ(data().millSetup.properties.size(), 1u);
-    EXPECT_EQ(data().millSetup.properties[0].value, korven::Variant(int32_t{1}));
+    for (const char *key : {"CL4450", "CL4451", "CL4452", "MSS1"})
+        set(key, "1");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::string(c.value).substr(0, 12));
+        set(c.key, c.value);
+        const double before = data().millSetup.mss[0];
+        showing({"Setting: " + std::string(c.key) + " - value out of range"},
+                [] { olvek::SetCustomSettingsToMachine(); });
+        if (std::string(c.key) == "MSS1") {
+            EXPECT_EQ(data().millSetup.mss[0], before);
+        } else {
+            ASSERT_EQ(data().millSetup.properties.size(), 1u);
+            EXPECT_EQ(data().millSetup.properties[0].value, korven::Variant(int32_t{1}));
+        }
+        set(c.key, "1");
+    }
 }
 
 TEST_F(SetupStore, FailuresAndMissingListsReachTheCaller) {

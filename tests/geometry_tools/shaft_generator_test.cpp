@@ -173,23 +173,32 @@ TEST_F(ShaftGenerator, ChoosingBoringRefillsTheListsWithTheBoreFits) {
     EXPECT_EQ(mean, " 25");
 }
 
-TEST_F(ShaftGenerator, InvalidInputIsRefusedAndDrawsNothing) {
+// The message names the first box whose value makes no step, by the caption beside it.
+TEST_F(ShaftGenerator, InvalidInputIsRefusedByItsBoxAndDrawsNothing) {
     struct Case {
-        const char *n, *l, *blend;
+        std::string n, l, blend, field;
     };
-    const Case cases[] = {{"0", "10", "0"},  {"-5", "10", "0"}, {"abc", "10", "0"},
-                          {"20", "0", "0"},  {"20", "-1", "0"}, {"20", "x", "0"},
-                          {"20", "10", "-1"}};
+    std::vector<Case> cases = {
+        {"0", "10", "0", "nominal size N"},   {"-5", "10", "0", "nominal size N"},
+        {"abc", "10", "0", "nominal size N"}, {"20", "0", "0", "length L"},
+        {"20", "-1", "0", "length L"},        {"20", "x", "0", "length L"},
+        {"20", "10", "-1", "length X"}};
+    for (const char *typed : {"1e400", "-1e400", "nan", "inf"}) {
+        cases.push_back({typed, "10", "0", "nominal size N"});
+        cases.push_back({"20", typed, "0", "length L"});
+        cases.push_back({"20", "10", typed, "length X"});
+    }
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.n + " " + c.l + " " + c.blend);
         ui->expectForm("frmWellengenerator")
             .set("txt_DM_L", c.n)
             .set("txt_L_L", c.l)
             .set("txt_Dist_LR", c.blend)
             .click("btn_left")
             .click("btn_Ok");
-        ui->expectMsgBox(platform::vbOK, "Invalid input");
+        ui->expectMsgBox(platform::vbOK, "Invalid input: " + c.field);
         olvek::ShowShaftGenerator();
-        EXPECT_TRUE(segments().empty()) << c.n << " " << c.l << " " << c.blend;
+        EXPECT_TRUE(segments().empty());
     }
     expectBalancedBlocks();
 }

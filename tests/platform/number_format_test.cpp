@@ -97,6 +97,35 @@ TEST_F(NumberFormatTest, RadixLiteralsAreTheLanguagesIntegersAndNothingIsInfinit
     }
 }
 
+// What a person types is taken only as a number a real can hold; the rest of the reading is the
+// fixed one.
+TEST_F(NumberFormatTest, TypedRealRefusesWhatIsNotFinite) {
+    struct Case {
+        const char *text;
+        std::optional<double> expected;
+    };
+    const std::vector<Case> cases = {
+        {"1e400", std::nullopt},
+        {"-1e400", std::nullopt},
+        {"1D999mm", std::nullopt},
+        {"nan", std::nullopt},
+        {" -NaN ", std::nullopt},
+        {"inf", std::nullopt},
+        {"+Infinity", std::nullopt},
+        {"1.7976931348623157e308", std::nullopt},
+        {"1e308", 1e308},
+        {"12.5mm", 12.5},
+        {"abc", 0},
+        {"info", 0},
+        {"", 0},
+        {"1e-400", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(platform::parseTypedReal(c.text), c.expected);
+    }
+}
+
 TEST_F(NumberFormatTest, UserRealFollowsTheUsersSeparators) {
     struct Case {
         const char *decimal;

@@ -206,6 +206,13 @@ TEST_F(PublicParseTest, ParseDecimalTakesACommaOrAPoint) {
     }
 }
 
+TEST_F(PublicParseTest, ParseDecimalOverflowsOnANumberThatIsNotFinite) {
+    for (const char *text : {"1e400", "-1e400", "1,5e400", "nan", "inf"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(errorOf([&] { ParseDecimal(text); }), korven::kErrOverflow);
+    }
+}
+
 TEST_F(PublicParseTest, ParseDecimalWithBothSeparatorsCanFail) {
     EXPECT_EQ(errorOf([] { ParseDecimal("1.234,5"); }), korven::kErrTypeMismatch);
     platform::setNumberFormat(",", ".");
