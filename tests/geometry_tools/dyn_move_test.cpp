@@ -382,10 +382,12 @@ TEST_F(DynMove, TheEndingClickEndsItWhateverFails) {
         bool kept; // whether the transformed geometry stays
     };
     const Row rows[] = {{"IApplication.ActiveDocument", 0, true},
-                        {"IDocument.EndTransaction", 1, false}};
+                        {"IDocument.EndTransaction", 1, false},
+                        {"IDocument.EndTransaction", 2, false}};
     for (int32_t userId : {7, 8, 12}) {
         for (const Row &r : rows) {
-            const std::string name = std::to_string(userId) + " " + r.failing;
+            const std::string name =
+                std::to_string(userId) + " " + r.failing + " x" + std::to_string(r.times);
             SetUp();
             const int32_t p = point({10, 0, 0});
             openConnected({p});
