@@ -149,7 +149,7 @@ void OrientCAxis() {
             platform::MsgBox(GetText(kNoHoleFoundText), platform::vbOKOnly);
     } catch (const korven::HostError &error) {
         korven::resumeNext([&] { Obj(gHostApp).setBusy(false); });
-        korven::resumeNext([&] { Obj(doc).EndTransaction(false); });
+        RollBackEditBlock(Obj(doc));
         RemoveTurnSet(*doc);
         platform::MsgBox(error.description(), platform::vbOKOnly);
     }

@@ -134,7 +134,7 @@ void DynamicStart(int16_t dyntype, int32_t firstPrompt, int32_t secondPrompt) {
     } catch (const korven::HostError &) {
         gDynMoveState = 0;
         form->Unload();
-        korven::resumeNext([&] { Obj(doc).EndTransaction(false); });
+        RollBackEditBlock(Obj(doc));
     }
 }
 
@@ -180,7 +180,7 @@ void EndDynamicMove() {
             doc = Obj(gHostApp).ActiveDocument();
         Obj(doc).EndTransaction(true);
     } catch (const korven::HostError &) {
-        korven::resumeNext([&] { Obj(doc).EndTransaction(false); });
+        RollBackEditBlock(Obj(doc));
         throw;
     }
 }
@@ -191,7 +191,7 @@ void CancelDynamicMove() {
     // Its document may be closing or gone: roll the block back while it is there.
     Ref<korven::IDocument> doc = StopTransformation();
     if (doc)
-        korven::resumeNext([&] { doc->EndTransaction(false); });
+        RollBackEditBlock(*doc);
 }
 
 } // namespace olvek

@@ -271,7 +271,7 @@ void frmFreistich::DoInsert() {
         if (planeSwitched)
             korven::resumeNext([&] { doc->setActiveWorkPlane(userPlane); });
         if (bracketOpen)
-            korven::resumeNext([&] { doc->EndTransaction(false); });
+            RollBackEditBlock(*doc);
         platform::MsgBox(error.description(), platform::vbOKOnly);
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
+#include "shell/public_document.h"
 #include "shell/texts.h"
 
 #include <algorithm>
@@ -225,7 +226,7 @@ void frmLayerOrganizerDialog::cmdApply_Click() {
         doc->Refresh();
     } catch (const korven::HostError &error) {
         if (open)
-            korven::resumeNext([&] { doc->EndTransaction(false); });
+            RollBackEditBlock(*doc);
         platform::MsgBox(error.description(), platform::vbOKOnly);
     }
     korven::resumeNext([this] { FillLayerList(); });

@@ -262,7 +262,7 @@ void frmWellengenerator::btn_left_Click() {
         doc_->EndTransaction(true);
     } catch (const korven::HostError &error) {
         if (begun)
-            korven::resumeNext([&] { doc_->EndTransaction(false); });
+            RollBackEditBlock(*doc_);
         stepCount_ = stepCount;
         Px_ = px;
         Py_ = py;
@@ -279,10 +279,8 @@ void frmWellengenerator::endBlock(bool keepChanges) {
     } catch (const korven::HostError &) {
         // A block the host will not close as asked is rolled back rather than left open for
         // every later change.
-        korven::resumeNext([&] {
-            korven::Obj(doc_).EndTransaction(false);
+        if (RollBackEditBlock(korven::Obj(doc_)))
             blockOpen_ = false;
-        });
         throw;
     }
 }

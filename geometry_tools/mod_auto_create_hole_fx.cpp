@@ -9,6 +9,7 @@
 #include "korven/work_planes.h"
 #include "platform/text.h"
 #include "shell/globals.h"
+#include "shell/public_document.h"
 
 #include <algorithm>
 #include <array>
@@ -264,7 +265,7 @@ void AutoCreateHoleFX() {
     failures.run([&] { Obj(gHostApp).setBusy(false); });
     // A block the host will not keep is rolled back rather than left open.
     if (open && !failures.run([&] { Obj(doc).EndTransaction(true); }))
-        failures.run([&] { Obj(doc).EndTransaction(false); });
+        RollBackEditBlock(Obj(doc));
     failures.tell();
 }
 

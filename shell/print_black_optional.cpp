@@ -36,12 +36,12 @@ void PrintBlackRecolour() {
     doc.BeginTransaction();
     try {
         Obj(set).SetColor(0, false);
+        doc.EndTransaction(true);
     } catch (const korven::HostError &) {
         // The block must not stay open around the user's next edits.
-        korven::resumeNext([&] { doc.EndTransaction(false); });
+        RollBackEditBlock(doc);
         throw;
     }
-    doc.EndTransaction(true);
     // Only an edit block that was kept is a step the undo after printing may take back.
     gPrintBlackUndoPending = true;
     doc.Refresh();

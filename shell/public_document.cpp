@@ -81,15 +81,16 @@ bool HasActiveDocument() {
 
 // --- edit blocks
 
-void RollBackEditBlock(korven::IDocument &document) {
+bool RollBackEditBlock(korven::IDocument &document) {
     constexpr int kAttempts = 2;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         try {
             document.EndTransaction(false);
-            return;
+            return true;
         } catch (const korven::HostError &) {
         }
     }
+    return false;
 }
 
 bool KeepEditBlock(korven::IDocument &document) {

@@ -36,8 +36,8 @@ bool HasActiveDocument();
 // -- edit blocks --
 
 // Closes the document's open edit block, taking its changes back; a refusal is tried once more
-// (a block left open would take in every later change), errors ignored.
-void RollBackEditBlock(korven::IDocument &document);
+// (a block left open would take in every later change), errors ignored; false when it stays open.
+bool RollBackEditBlock(korven::IDocument &document);
 // Closes the document's open edit block, keeping its changes. A block the host refuses to keep is
 // rolled back rather than left open for every later change, and the refusal is shown; false then.
 bool KeepEditBlock(korven::IDocument &document);

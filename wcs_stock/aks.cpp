@@ -164,7 +164,7 @@ void CreateWorkCoordinates() {
     try {
         ReadTurningWcSettings();
     } catch (...) {
-        korven::resumeNext([&] { doc.EndTransaction(false); });
+        RollBackEditBlock(doc);
         throw;
     }
     try {
@@ -181,7 +181,7 @@ void CreateWorkCoordinates() {
         doc.EndTransaction(true);
     } catch (const std::exception &) {
         // Every change of the run is taken back; the run ends without a message.
-        korven::resumeNext([&] { doc.EndTransaction(false); });
+        RollBackEditBlock(doc);
     }
 }
 

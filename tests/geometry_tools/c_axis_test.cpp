@@ -196,21 +196,23 @@ TEST_F(CAxis, UndoOfATurnLeavesNoSelectionSet) {
 }
 
 // Whatever fails once the block is open rolls everything back, the recognised holes included,
-// and the failure is shown; the point on the X axis has no angle and fails the same way.
+// and the failure is shown; the point on the X axis has no angle and fails the same way. A block
+// the host will neither keep nor roll back at the first try is not left open either.
 TEST_F(CAxis, FailuresRollBack) {
     struct Case {
         const char *failing; // empty: the pick on the X axis
         bool face;
+        int times = 0; // 0: every call
     };
     for (const Case c : {Case{"ISelectionSet.Rotate", false}, Case{"IApplication.Busy", false},
                          Case{"IDocument.GetSegment", false}, Case{"IPtopFeatures.Remove", true},
-                         Case{"", false}}) {
+                         Case{"", false}, Case{"IDocument.EndTransaction", false, 2}}) {
         SetUp();
         start({1, 21});
         const std::string before = hostsim::documentToJson(doc->data());
         ui->expectPick(c.face ? face("cylinder", 1, 5) : c.failing[0] ? 11 : 13);
         if (c.failing[0])
-            host->core().failOn(c.failing, hostsim::kErrHostFail, "the host says no");
+            host->core().failOn(c.failing, hostsim::kErrHostFail, "the host says no", 0, c.times);
         ui->expectMsgBox(platform::vbOK, c.failing[0] ? "the host says no" : "");
         const std::size_t shown = ui->messageBoxes().size();
         olvek::OrientCAxis();

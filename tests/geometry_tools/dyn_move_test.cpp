@@ -282,16 +282,22 @@ TEST_F(DynMove, StatesCommandsAndClicks) {
 }
 
 // An empty selection and a cancelled pick end quietly with nothing left open; a pick cancelled
-// after the selection set was made takes the set back with the rest.
+// after the selection set was made takes the set back with the rest, even when the host refuses
+// the first roll-back.
 TEST_F(DynMove, EmptySelectionAndCancelledPicks) {
     struct Case {
         int32_t userId;
         const char *picks; // p a point, c cancelled; the second pick is asked for in any case
+        int refusedRollBacks = 0;
     };
-    for (const Case c : {Case{7, "c"}, Case{8, "cp"}, Case{8, "pc"}, Case{12, "pc"}}) {
+    for (const Case c :
+         {Case{7, "c"}, Case{8, "cp"}, Case{8, "pc"}, Case{12, "pc"}, Case{8, "pc", 1}}) {
         SetUp();
         const int32_t p = point({1, 2, 3});
         openConnected({p});
+        if (c.refusedRollBacks)
+            host->core().failOn("IDocument.EndTransaction", hostsim::kErrHostFail, "", 0,
+                                c.refusedRollBacks);
         for (const char *k = c.picks; *k; ++k)
             if (*k == 'p')
                 ui->expectPickPoint(5, 5, 0);
@@ -338,14 +344,17 @@ TEST_F(DynMove, ClosingTheDocumentCancels) {
 
 // Switching the add-in off, or the host shutting down, while the selection follows the cursor
 // takes the move back as a closed document does: the geometry is where it was before the start
-// and nothing of the move is left running or open.
+// and nothing of the move is left running or open, even when the host refuses the first
+// roll-back.
 TEST_F(DynMove, DisconnectionTakesTheMoveBack) {
     struct Case {
         korven::ext_DisconnectMode mode;
         int32_t userId;
+        int refusedRollBacks = 0;
     };
-    for (const Case c : {Case{korven::ext_dm_UserClosed, 7}, Case{korven::ext_dm_UserClosed, 8},
-                         Case{korven::ext_dm_HostShutdown, 12}}) {
+    for (const Case c :
+         {Case{korven::ext_dm_UserClosed, 7}, Case{korven::ext_dm_UserClosed, 8},
+          Case{korven::ext_dm_HostShutdown, 12}, Case{korven::ext_dm_UserClosed, 7, 1}}) {
         const std::string name = std::to_string(c.mode) + "/" + std::to_string(c.userId);
         SetUp();
         const int32_t p = point({10, 0, 0});
@@ -358,8 +367,12 @@ TEST_F(DynMove, DisconnectionTakesTheMoveBack) {
         command(c.userId);
         cursorAt(100, -100);
         ASSERT_GT(std::hypot(at(p).x - 10, at(p).y), 1.0) << name << ": the point has followed";
+        if (c.refusedRollBacks)
+            host->core().failOn("IDocument.EndTransaction", hostsim::kErrHostFail, "", 0,
+                                c.refusedRollBacks);
         std::vector<korven::Variant> custom;
         addin->OnDisconnection(c.mode, custom);
+        host->core().clearFailures();
         addin.reset();
         expectIdle(name);
         EXPECT_EQ(hostsim::documentToJson(doc->data()), before) << name;
@@ -382,10 +395,12 @@ TEST_F(DynMove, TheEndingClickEndsItWhateverFails) {
         bool kept; // whether the transformed geometry stays
     };
     const Row rows[] = {{"IApplication.ActiveDocument", 0, true},
-                        {"IDocument.EndTransaction", 1, false}};
+                        {"IDocument.EndTransaction", 1, false},
+                        {"IDocument.EndTransaction", 2, false}};
     for (int32_t userId : {7, 8, 12}) {
         for (const Row &r : rows) {
-            const std::string name = std::to_string(userId) + " " + r.failing;
+            const std::string name =
+                std::to_string(userId) + " " + r.failing + " x" + std::to_string(r.times);
             SetUp();
             const int32_t p = point({10, 0, 0});
             openConnected({p});

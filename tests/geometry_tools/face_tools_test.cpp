@@ -418,18 +418,26 @@ TEST_F(HoleFeatures, FeaturesTakeTheFlaggedPlaneAlongTheirAxis) {
     }
 }
 
-// The host refuses once to open or to keep the edit block: nothing is made (or what was made is
-// rolled back), no block stays open, and the refusal is shown.
-TEST_F(HoleFeatures, AnEditBlockTheHostRefusesOnceIsNotLeftOpen) {
-    for (const char *member : {"IDocument.BeginTransaction", "IDocument.EndTransaction"}) {
-        SCOPED_TRACE(member);
+// The host refuses to open or to keep the edit block (the keep, and then also the first
+// roll-back): nothing is made (or what was made is rolled back), no block stays open, and the
+// refusal is shown.
+TEST_F(HoleFeatures, AnEditBlockTheHostRefusesIsNotLeftOpen) {
+    const struct {
+        const char *member;
+        int times;
+    } rows[] = {{"IDocument.BeginTransaction", 1},
+                {"IDocument.EndTransaction", 1},
+                {"IDocument.EndTransaction", 2}};
+    for (const auto &[member, times] : rows) {
+        SCOPED_TRACE(std::string(member) + " x" + std::to_string(times));
         openJson(kFourHoles);
         doc->data().modelFeatures = {feature("CT_SimpleHole", "Hole1", {wall(20)}),
                                      feature("CT_Thread", "Hole2", {wall(40)})};
         const std::string before = hostsim::documentToJson(doc->data());
-        host->core().failOn(member, hostsim::kErrHostFail, "the host says no", 0, 1);
+        host->core().failOn(member, hostsim::kErrHostFail, "the host says no", 0, times);
         ui->expectMsgBox(platform::vbOK, "the host says no");
         olvek::AutoCreateHoleFX();
+        host->core().clearFailures();
         EXPECT_EQ(doc->openTransactions(), 0);
         EXPECT_TRUE(made().empty());
         EXPECT_EQ(hostsim::documentToJson(doc->data()), before);

@@ -443,20 +443,27 @@ TEST_F(GrooveGeometry, AFailingHostCallRollsTheGrooveBack) {
     }
 }
 
-// The host refuses to open or to close the groove's edit block once: no block stays open, the
-// document is as before, and the refusal is shown.
-TEST_F(GrooveGeometry, AnEditBlockTheHostRefusesOnceIsNotLeftOpen) {
-    for (const char *member : {"IDocument.BeginTransaction", "IDocument.EndTransaction"}) {
+// The host refuses to open the groove's edit block, or to close it (the keep, and then also the
+// first roll-back): no block stays open, the document is as before, and the refusal is shown.
+TEST_F(GrooveGeometry, AnEditBlockTheHostRefusesIsNotLeftOpen) {
+    const struct {
+        const char *member;
+        int times;
+    } rows[] = {{"IDocument.BeginTransaction", 1},
+                {"IDocument.EndTransaction", 1},
+                {"IDocument.EndTransaction", 2}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.member) + " x" + std::to_string(row.times));
         Options o;
         o.feature = true;
         o.message = "the host says no";
-        host->core().failOn(member, 5, "the host says no", 0, 1);
+        host->core().failOn(row.member, 5, "the host says no", 0, row.times);
         build(10, 5, o);
         host->core().clearFailures();
-        EXPECT_EQ(doc->openTransactions(), 0) << member;
-        EXPECT_TRUE(pieces().empty()) << member;
-        EXPECT_TRUE(chains().empty()) << member;
-        EXPECT_EQ(doc->undoSteps(), 0u) << member;
+        EXPECT_EQ(doc->openTransactions(), 0);
+        EXPECT_TRUE(pieces().empty());
+        EXPECT_TRUE(chains().empty());
+        EXPECT_EQ(doc->undoSteps(), 0u);
     }
 }
 

@@ -353,17 +353,25 @@ TEST_F(LayerOrganizer, AFailurePartWayBringsEverythingBackInEitherMode) {
     }
 }
 
-// The host refuses to open or to close Apply's edit block once: no block stays open, the
-// document is as before, the refusal is shown, and a later Apply is one step of the undo list.
-TEST_F(LayerOrganizer, AnEditBlockTheHostRefusesOnceIsNotLeftOpen) {
+// The host refuses to open Apply's edit block, or to close it (the keep, and then also the first
+// roll-back): no block stays open, the document is as before, the refusal is shown, and a later
+// Apply is one step of the undo list.
+TEST_F(LayerOrganizer, AnEditBlockTheHostRefusesIsNotLeftOpen) {
     const std::string json =
         layerDocument({{"Zero", 1, true, 0}, {"A", 2, false, 1}, {"B", 3, true, 7}, {"C", 2}});
-    for (const char *member : {"IDocument.BeginTransaction", "IDocument.EndTransaction"})
+    const struct {
+        const char *member;
+        int times;
+    } rows[] = {{"IDocument.BeginTransaction", 1},
+                {"IDocument.EndTransaction", 1},
+                {"IDocument.EndTransaction", 2}};
+    for (const auto &[member, times] : rows)
         for (const bool renumber : {false, true}) {
-            const std::string name = std::string(member) + (renumber ? " renumbering" : "");
+            const std::string name = std::string(member) + " x" + std::to_string(times) +
+                                     (renumber ? " renumbering" : "");
             openJson(json);
             const std::string before = hostsim::documentToJson(doc->data());
-            host->core().failOn(member, 5, "the host says no", 0, 1);
+            host->core().failOn(member, 5, "the host says no", 0, times);
             ui->expectForm("frmLayerOrganizerDialog")
                 .set("lstLayers", "A")
                 .click("cmdDown")

@@ -307,16 +307,18 @@ TEST_F(ShaftGenerator, ALoadTheHostRefusesLeavesNoDialogLoaded) {
     }
 }
 
-// The host refuses once to open or to close a block: a step's, or the dialog's on OK or Cancel.
-// The refusal is shown, no block stays open, and the document is as before or as the steps
-// that were kept left it; after Cancel always as before.
-TEST_F(ShaftGenerator, AnEditBlockTheHostRefusesOnceIsNotLeftOpen) {
+// The host refuses to open or to close a block (once, or its close and then the first roll-back
+// too): a step's, or the dialog's on OK or Cancel. The refusal is shown, no block stays open,
+// and the document is as before or as the steps that were kept left it; after Cancel always as
+// before.
+TEST_F(ShaftGenerator, AnEditBlockTheHostRefusesIsNotLeftOpen) {
     struct Case {
         const char *name;
         const char *member;
         int skip;
         const char *close;
         std::size_t segments;
+        int times = 1;
     };
     const Case cases[] = {
         // Counted from the second step on.
@@ -326,6 +328,12 @@ TEST_F(ShaftGenerator, AnEditBlockTheHostRefusesOnceIsNotLeftOpen) {
         {"the step's block not kept, then Cancel", "IDocument.EndTransaction", 0, "btn_Cancel", 0},
         {"the dialog's block not rolled back on Cancel", "IDocument.EndTransaction", 1,
          "btn_Cancel", 0},
+        {"the step's block neither kept nor rolled back at once", "IDocument.EndTransaction", 0,
+         "btn_Ok", 2, 2},
+        {"the dialog's block neither kept nor rolled back at once on OK",
+         "IDocument.EndTransaction", 1, "btn_Ok", 0, 2},
+        {"the dialog's block rolled back only at the third try on Cancel",
+         "IDocument.EndTransaction", 1, "btn_Cancel", 0, 2},
     };
     for (const Case &c : cases) {
         SetUp();
@@ -334,7 +342,7 @@ TEST_F(ShaftGenerator, AnEditBlockTheHostRefusesOnceIsNotLeftOpen) {
             .set("txt_L_L", "30")
             .click("btn_left")
             .run([&](platform::Form &) {
-                host->core().failOn(c.member, 5, "the host says no", c.skip, 1);
+                host->core().failOn(c.member, 5, "the host says no", c.skip, c.times);
             })
             .set("txt_DM_L", "30")
             .set("txt_Dist_LR", "2")

@@ -178,6 +178,36 @@ TEST_F(DocumentOptions, UndoAfterPrintingOnlyForThisPrintsKeptRecolouring) {
     EXPECT_EQ(doc->undoSteps(), 1u);
 }
 
+// The recolouring fails, or the host will not keep its block, and the first roll-back is refused
+// as well: no block stays open, the colours are as before, the error reaches the host, and the
+// step after printing undoes nothing.
+TEST_F(DocumentOptions, ARecolouringNotKeptLeavesNoBlockOpen) {
+    const struct {
+        const char *name;
+        std::vector<std::pair<const char *, int>> refusals; // member, times (0: every call)
+    } cases[] = {
+        {"the recolouring", {{"ISelectionSet.SetColor", 0}, {"IDocument.EndTransaction", 1}}},
+        {"the keep", {{"IDocument.EndTransaction", 2}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = openPlate();
+        doc->data().graphics[1].color = 3;
+        gPrintBlack = true;
+        for (const auto &[member, times] : c.refusals)
+            host->core().failOn(member, 5, "refused", 0, times);
+        EXPECT_THROW(PrintBlackBefore(), HostError);
+        host->core().clearFailures();
+        EXPECT_EQ(doc->openTransactions(), 0);
+        EXPECT_EQ(doc->data().graphics[0].color, 7);
+        EXPECT_EQ(doc->data().graphics[1].color, 3);
+        PrintBlackAfter();
+        EXPECT_EQ(doc->data().graphics[0].color, 7);
+        EXPECT_EQ(doc->data().graphics[1].color, 3);
+        EXPECT_EQ(doc->undoSteps(), 0u);
+    }
+}
+
 // --- merge naming, rebuild, fixed merge
 
 TEST_F(DocumentOptions, MergeNamesUnnamedAndTemplateDocuments) {

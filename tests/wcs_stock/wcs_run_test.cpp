@@ -456,21 +456,34 @@ TEST_F(WcsRunTest, IndexedEngravingIsReported) {
                            std::to_string(onOther) + ")\r\n");
 }
 
+// An error in the run, or a block the host will neither keep nor roll back at the first try,
+// takes the whole run back and leaves no block open.
 TEST_F(WcsRunTest, AnErrorInTheRunRollsItBack) {
-    DocBuilder b;
-    const int32_t top = b.top();
-    const int32_t chain = b.feature(kChain, "Pocket", top);
-    b.op("Pocket op", chain);
-    open(b);
-    // The pass refreshes once per operation, ignoring errors; the run's own refresh fails.
-    host->core().failOn("IDocument.Refresh", hostsim::kErrHostFail, "", 1);
+    const struct {
+        const char *name, *failing;
+        int skip, times; // times 0: every call
+    } cases[] = {
+        // The pass refreshes once per operation, ignoring errors; the run's own refresh fails.
+        {"the run's refresh", "IDocument.Refresh", 1, 0},
+        {"the keep and the first roll-back", "IDocument.EndTransaction", 0, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DocBuilder b;
+        const int32_t top = b.top();
+        const int32_t chain = b.feature(kChain, "Pocket", top);
+        b.op("Pocket op", chain);
+        open(b);
+        host->core().failOn(c.failing, hostsim::kErrHostFail, "", c.skip, c.times);
 
-    olvek::CreateWorkCoordinates();
+        olvek::CreateWorkCoordinates();
+        host->core().clearFailures();
 
-    EXPECT_TRUE(data().workCoordinates.empty());
-    EXPECT_EQ(wcsOfFeature(chain), "");
-    EXPECT_EQ(doc->openTransactions(), 0);
-    EXPECT_EQ(doc->undoSteps(), 0u);
+        EXPECT_TRUE(data().workCoordinates.empty());
+        EXPECT_EQ(wcsOfFeature(chain), "");
+        EXPECT_EQ(doc->openTransactions(), 0);
+        EXPECT_EQ(doc->undoSteps(), 0u);
+    }
 }
 
 TEST_F(WcsRunTest, ABracketThatFailsToOpenReachesTheCallerAndIsNotClosed) {
