@@ -2,6 +2,7 @@
 #include "host_sim/doc_geometry.h"
 #include "host_sim/doc_objects.h"
 #include "host_sim/document.h"
+#include "host_sim/lathe_stock.h"
 #include "host_sim/simulation_parts.h"
 #include "host_sim/solid_model.h"
 #include "korven/constants.h"
@@ -146,6 +147,7 @@ void SimSelectionSet::Mirror(const korven::Ref<korven::IUnknown> &line, int32_t 
         for (int32_t key : keys)
             if (GraphicData *g = d.findGraphic(key); g && isMirrored(g->type))
                 mirrorGraphic(*g, r);
+        carryStockProfile(d, keys, [&](ChainElement e) { return mirrored(std::move(e), r, true); });
         return;
     }
     for (int32_t k = 1; k <= copies; ++k)

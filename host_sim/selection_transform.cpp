@@ -3,6 +3,7 @@
 #include "host_sim/doc_objects.h"
 #include "host_sim/document.h"
 #include "host_sim/geometry_objects.h"
+#include "host_sim/lathe_stock.h"
 #include "host_sim/simulation_parts.h"
 #include "host_sim/solid_model.h"
 #include "korven/constants.h"
@@ -77,9 +78,11 @@ void SimSelectionSet::Scale(const korven::Ref<korven::IUnknown> &point, double f
                        "ISelectionSet.Scale: the factor " + number(factor) + " is no scale");
     auto &d = data();
     const Similarity t = Similarity::scaling(*p, factor);
-    for (int32_t key : members())
+    const std::vector<int32_t> keys = members();
+    for (int32_t key : keys)
         if (GraphicData *g = d.findGraphic(key))
             transformGraphic(*g, t);
+    carryStockProfile(d, keys, [&](ChainElement e) { return transformed(std::move(e), t); });
 }
 
 void SimSelectionSet::Rotate(const korven::Ref<korven::IUnknown> &axis, double angle,
@@ -106,6 +109,7 @@ void SimSelectionSet::Rotate(const korven::Ref<korven::IUnknown> &axis, double a
         for (int32_t key : keys)
             if (GraphicData *g = d.findGraphic(key))
                 transformGraphic(*g, t);
+        carryStockProfile(d, keys, [&](ChainElement e) { return transformed(std::move(e), t); });
         return;
     }
     for (int32_t k = 1; k <= copies; ++k) {

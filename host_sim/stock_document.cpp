@@ -6,6 +6,7 @@
 #include "host_sim/feature_recognition.h"
 #include "host_sim/geometry/offset.h"
 #include "host_sim/geometry_objects.h"
+#include "host_sim/lathe_stock.h"
 #include "host_sim/simulation_parts.h"
 #include "host_sim/solid_model.h"
 #include "korven/constants.h"
@@ -303,6 +304,7 @@ void SimSelectionSet::Translate(double dx, double dy, double dz, int32_t copies)
         for (int32_t key : keys)
             if (GraphicData *g = d.findGraphic(key))
                 moveGraphic(*g, step);
+        carryStockProfile(d, keys, [&](ChainElement e) { return movedBy(std::move(e), step); });
         return;
     }
     for (int32_t k = 1; k <= copies; ++k)
