@@ -353,9 +353,12 @@ private:
     // Each member as move(graphic, n) leaves it, n counting the copies from 1 (1 without
     // copies); a copy has a key of its own, and its custom properties under new ids when
     // keepProperties, none otherwise. A member move declines is left out. Nothing is stored
-    // unless every result is finite (member names the refusal).
+    // unless every result is finite (member names the refusal). Moved in place (no copies), a
+    // chain the lathe setup's profile stock was taken from takes the stock along, as carry moves
+    // one element.
     void moveMembers(int32_t copies, bool keepProperties, const std::string &member,
-                     const std::function<bool(GraphicData &, int32_t)> &move);
+                     const std::function<bool(GraphicData &, int32_t)> &move,
+                     const std::function<ChainElement(ChainElement)> &carry);
 
     int32_t key_;
     bool addResults_ = false;

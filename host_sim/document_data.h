@@ -278,11 +278,13 @@ struct NcSettingsData {
 
 // The lathe setup's stock (host_sim/lathe_stock.cpp): a KrvLatheStockType, the bar's sizes and
 // the place of its face on the turning axis, and the outline a profile stock was given (a copy
-// of the chain as it stood then). Also the machine model's name and placement.
+// of the chain as it stood then) with the key of that chain, whose moves the copy follows. Also
+// the machine model's name and placement.
 struct LatheStockData {
     int32_t type = 0;
     double diameter = 0, innerDiameter = 0, length = 0, zOffset = 0;
     std::vector<ChainElement> profile;
+    int32_t profileChain = 0;
     std::string machineName;
     double assemblyPosition = 0;
     friend bool operator==(const LatheStockData &, const LatheStockData &) = default;

@@ -123,6 +123,9 @@ void latheStockFromJson(const Json &j, DocumentData &d) {
     s.zOffset = numberOf(o, "zOffset", 0, where);
     if (o.contains("profile"))
         s.profile = chainFromJson(o.at("profile"), where + ".profile");
+    if (o.contains("profileChain") && !o.at("profileChain").is_number_integer())
+        bad(where + ".profileChain is not a whole number");
+    s.profileChain = o.value("profileChain", 0);
 }
 
 void latheStockToJson(const DocumentData &d, Json &j) {
@@ -153,6 +156,8 @@ void latheStockToJson(const DocumentData &d, Json &j) {
             chain.push_back(elementToJson(e));
         o["profile"] = std::move(chain);
     }
+    if (s.profileChain != 0)
+        o["profileChain"] = s.profileChain;
     lathe["stock"] = std::move(o);
 }
 
@@ -226,6 +231,17 @@ void SimLatheSetup::setStockProfile(const korven::Ref<korven::IFeatureChain> &va
     if (g->chain.empty() || !geo::isClosed(toChain(g->chain)))
         raiseHostError(kErrHostInvalidArg, "ILatheSetup.StockProfile: the chain is not closed");
     stockOf(d).profile = g->chain;
+    stockOf(d).profileChain = g->key;
+}
+
+void carryStockProfile(DocumentData &d, const std::vector<int32_t> &changed,
+                       const std::function<ChainElement(ChainElement)> &how) {
+    LatheStockData &s = stockOf(d);
+    if (s.profileChain == 0 ||
+        std::find(changed.begin(), changed.end(), s.profileChain) == changed.end())
+        return;
+    for (auto &e : s.profile)
+        e = how(std::move(e));
 }
 
 std::string SimLatheSetup::MachineName() {

@@ -3,13 +3,15 @@
 // reads (host_sim/lathe_stock.cpp, host_sim/process_files.cpp).
 #include "host_sim/document_data.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace hostsim {
 
 // machineSetup.lathe's "stock" ({"type", "diameter", "innerDiameter", "length", "zOffset",
-// "profile": a chain}), "machineName" and "assemblyPosition"; written where they are set.
+// "profile": a chain, "profileChain": the key of the chain it follows}), "machineName" and
+// "assemblyPosition"; written where they are set.
 void latheStockFromJson(const Json &j, DocumentData &d);
 void latheStockToJson(const DocumentData &d, Json &j);
 
@@ -23,6 +25,11 @@ std::vector<ChainElement> barStockOutline(const LatheStockData &stock, bool turn
 // The lathe setup's stock as the host shows it and hands it to the main spindle: its profile,
 // else its bar. Nothing when it has neither.
 std::vector<ChainElement> latheStockOutline(const DocumentData &d);
+
+// The setup's profile stock goes with the chain it was taken from: when that chain is among the
+// objects just moved, turned, scaled or mirrored in place, its outline is changed the same way.
+void carryStockProfile(DocumentData &d, const std::vector<int32_t> &changed,
+                       const std::function<ChainElement(ChainElement)> &how);
 
 // A technology of the document format (host_sim/document_json.cpp).
 TechnologyData technologyOfJson(const Json &j, const std::string &where);

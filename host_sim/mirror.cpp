@@ -2,6 +2,7 @@
 #include "host_sim/doc_geometry.h"
 #include "host_sim/doc_objects.h"
 #include "host_sim/document.h"
+#include "host_sim/lathe_stock.h"
 #include "host_sim/simulation_parts.h"
 #include "host_sim/solid_model.h"
 #include "korven/constants.h"
@@ -145,12 +146,15 @@ void SimSelectionSet::Mirror(const korven::Ref<korven::IUnknown> &line, int32_t 
             g->solid.primitive.is_null())
             raiseHostError(kErrHostFail,
                            "ISelectionSet.Mirror: a solid given by its faces cannot be mirrored");
-    moveMembers(copies, false, "ISelectionSet.Mirror", [&](GraphicData &g, int32_t) {
-        if (!isMirrored(g.type))
-            return false;
-        mirrorGraphic(g, r);
-        return true;
-    });
+    moveMembers(
+        copies, false, "ISelectionSet.Mirror",
+        [&](GraphicData &g, int32_t) {
+            if (!isMirrored(g.type))
+                return false;
+            mirrorGraphic(g, r);
+            return true;
+        },
+        [&](ChainElement e) { return mirrored(std::move(e), r, true); });
 }
 
 } // namespace hostsim

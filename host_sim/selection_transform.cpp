@@ -3,6 +3,7 @@
 #include "host_sim/doc_objects.h"
 #include "host_sim/document.h"
 #include "host_sim/geometry_objects.h"
+#include "host_sim/lathe_stock.h"
 #include "host_sim/simulation_parts.h"
 #include "host_sim/solid_model.h"
 #include "korven/constants.h"
@@ -77,10 +78,13 @@ void SimSelectionSet::Scale(const korven::Ref<korven::IUnknown> &point, double f
         raiseHostError(kErrHostInvalidArg,
                        "ISelectionSet.Scale: the factor " + number(factor) + " is no scale");
     const Similarity t = Similarity::scaling(*p, factor);
-    moveMembers(0, false, "ISelectionSet.Scale", [&](GraphicData &g, int32_t) {
-        transformGraphic(g, t);
-        return true;
-    });
+    moveMembers(
+        0, false, "ISelectionSet.Scale",
+        [&](GraphicData &g, int32_t) {
+            transformGraphic(g, t);
+            return true;
+        },
+        [&](ChainElement e) { return transformed(std::move(e), t); });
 }
 
 void SimSelectionSet::Rotate(const korven::Ref<korven::IUnknown> &axis, double angle,
@@ -100,10 +104,15 @@ void SimSelectionSet::Rotate(const korven::Ref<korven::IUnknown> &axis, double a
     } else {
         raiseHostError(kErrHostInvalidArg, "ISelectionSet.Rotate: neither a point nor a segment");
     }
-    moveMembers(copies, false, "ISelectionSet.Rotate", [&](GraphicData &g, int32_t k) {
-        transformGraphic(g, Similarity::rotation(through, along, angle * k));
-        return true;
-    });
+    moveMembers(
+        copies, false, "ISelectionSet.Rotate",
+        [&](GraphicData &g, int32_t k) {
+            transformGraphic(g, Similarity::rotation(through, along, angle * k));
+            return true;
+        },
+        [&](ChainElement e) {
+            return transformed(std::move(e), Similarity::rotation(through, along, angle));
+        });
 }
 
 } // namespace hostsim

@@ -6,6 +6,7 @@
 #include "host_sim/feature_recognition.h"
 #include "host_sim/geometry/offset.h"
 #include "host_sim/geometry_objects.h"
+#include "host_sim/lathe_stock.h"
 #include "host_sim/simulation_parts.h"
 #include "host_sim/solid_model.h"
 #include "korven/constants.h"
@@ -302,7 +303,8 @@ void renumberProperties(std::vector<PropertyData> &list, DocumentData &d) {
 } // namespace
 
 void SimSelectionSet::moveMembers(int32_t copies, bool keepProperties, const std::string &member,
-                                  const std::function<bool(GraphicData &, int32_t)> &move) {
+                                  const std::function<bool(GraphicData &, int32_t)> &move,
+                                  const std::function<ChainElement(ChainElement)> &carry) {
     auto &d = data();
     const std::vector<int32_t> keys = members();
     std::vector<GraphicData> moved;
@@ -326,6 +328,8 @@ void SimSelectionSet::moveMembers(int32_t copies, bool keepProperties, const std
     for (int32_t key : storeMoved(d, std::move(moved), copies > 0, member))
         if (addResults_)
             storage().push_back(key);
+    if (copies <= 0)
+        carryStockProfile(d, keys, carry);
 }
 
 void SimSelectionSet::Translate(double dx, double dy, double dz, int32_t copies) {
@@ -333,10 +337,13 @@ void SimSelectionSet::Translate(double dx, double dy, double dz, int32_t copies)
     const Xyz step{dx, dy, dz};
     // A copy is what the object is now: its layer and its custom properties (under ids of their
     // own, since a property's id is unique in the document).
-    moveMembers(copies, true, "ISelectionSet.Translate", [&](GraphicData &g, int32_t k) {
-        moveGraphic(g, step * k);
-        return true;
-    });
+    moveMembers(
+        copies, true, "ISelectionSet.Translate",
+        [&](GraphicData &g, int32_t k) {
+            moveGraphic(g, step * k);
+            return true;
+        },
+        [&](ChainElement e) { return movedBy(std::move(e), step); });
 }
 
 void SimSelectionSet::Delete() {

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace korven;
 using hostsim::Json;
@@ -151,6 +152,65 @@ TEST_F(LatheStock, AProfileStockIsACopyOfAClosedChain) {
     EXPECT_DOUBLE_EQ(e.xmax, 2);
     EXPECT_DOUBLE_EQ(e.ymax, 18);
     EXPECT_EQ(reloaded().latheSetup.stock.profile, doc->data().latheSetup.stock.profile);
+}
+
+// The outline goes with the chain it was taken from while that chain is moved, turned, scaled
+// or mirrored in place, in a document saved and read back too, and when the origin moves; a copy
+// of the chain, another chain, or the chain's moves after it was removed leave it where it was.
+TEST_F(LatheStock, AProfileStockGoesWithItsChain) {
+    struct Row {
+        const char *what;
+        bool follows;
+        std::function<void()> act;
+    };
+    auto setOf = [&](int32_t key) {
+        auto set = doc->SelectionSets()->Add("Moved");
+        set->Add(doc->FeatureChains()->Item(std::to_string(key)));
+        return set;
+    };
+    auto yAxis = [&] { return doc->GetLine(doc->GetPoint(0, 0, 0), 0, 1, 0); };
+    const Row rows[] = {
+        {"mirrored about the Y axis", true, [&] { setOf(outline)->Mirror(yAxis(), 0, false); }},
+        {"moved along X", true, [&] { setOf(outline)->Translate(63.7, 0, 0, 0); }},
+        {"turned half a turn", true,
+         [&] { setOf(outline)->Rotate(doc->GetPoint(-10, 0, 0), 3.14159265358979, 0); }},
+        {"scaled", true, [&] { setOf(outline)->Scale(doc->GetPoint(5, 0, 0), 2, false); }},
+        {"the origin moved", true, [&] { doc->SetOrigin(doc->GetPoint(-250, 0, 0)); }},
+        {"mirrored after the document was saved and read again", true,
+         [&] {
+             host = support::makeHost({.document = hostsim::documentToJson(doc->data())});
+             doc = host->document();
+             setOf(outline)->Mirror(yAxis(), 0, false);
+         }},
+        {"a mirrored copy made", false, [&] { setOf(outline)->Mirror(yAxis(), 1, false); }},
+        {"a moved copy made", false, [&] { setOf(outline)->Translate(10, 0, 0, 1); }},
+        {"another chain mirrored", false, [&] { setOf(open)->Mirror(yAxis(), 0, false); }},
+        {"mirrored after it was removed", false,
+         [&] {
+             auto set = setOf(outline);
+             doc->FeatureChains()->Remove(outline);
+             set->Add(doc->FeatureChains()->Item(std::to_string(open)));
+             set->Mirror(yAxis(), 0, false);
+         }},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        const auto asGiven = doc->data().findGraphic(outline)->chain;
+        setup->setStockProfile(doc->FeatureChains()->Item(std::to_string(outline)));
+        setup->setStockType(krvLatheStockTypeProfile);
+        r.act();
+        const hostsim::GraphicData *chain = doc->data().findGraphic(outline);
+        if (r.follows) {
+            ASSERT_TRUE(chain);
+            // A copy: tracing adds a chain to the document, which may move its objects.
+            const auto nowDrawn = chain->chain;
+            EXPECT_NE(nowDrawn, asGiven);
+            EXPECT_EQ(traced(doc->LatheMachineSetup()->Spindles()->Item(1)), nowDrawn);
+        } else {
+            EXPECT_EQ(traced(doc->LatheMachineSetup()->Spindles()->Item(1)), asGiven);
+        }
+    }
 }
 
 // The section is the kernel's: the shaft's profile, with its shoulder, wherever along the axis

@@ -50,13 +50,15 @@ const char *const kBoredGroovedShaft = R"({"cut": [{"revolution": {"profile": [
 class PartPosition : public turntest::TurningTest {
 protected:
     // What a run leaves: the chains it made (the profile of a solid among them), the part
-    // length, the stock and the centre hole's point and depth.
+    // length, the stock and the centre hole's point and depth; and where the picked profile and
+    // the forging's outline chain lie then.
     struct Outcome {
         std::vector<turntest::Feature> features;
         double partLength = 0;
         hostsim::LatheStockData stock;
         std::string hole;
         double holeDepth = 0;
+        std::vector<hostsim::ChainElement> part, forging;
     };
 
     // The machine and spindle 1's orientation, each of which lays the bar out its own way.
@@ -105,6 +107,11 @@ protected:
                 out.hole = "(" + number(p.x) + "," + number(p.y) + "," + number(p.z) + ")";
                 out.holeDepth = g.depth;
             }
+        if (const hostsim::GraphicData *g = doc->data().findGraphic(pick))
+            out.part = g->chain;
+        for (const auto &g : doc->data().graphics)
+            if (g.type == krvGraphicTypeFeatureChain && g.name == " Forging")
+                out.forging = g.chain;
         TearDown();
         return out;
     }
@@ -189,32 +196,73 @@ TEST_F(PartPosition, APinDrawnAwayFromTheOriginKeepsItsWholeProfile) {
     }
 }
 
-// The forging's outline is the stock beside the part wherever both are drawn: after the origin
-// moves to the part's right end, the outline stands there too.
+// The forging's outline is the stock around the part wherever both are drawn and whichever way
+// the main spindle holds the part: after a reversed spindle's mirror and the origin move to the
+// part's right end, the setup's outline lies where the outline chain and the part lie.
 TEST_F(PartPosition, AForgingsOutlineGoesWithThePart) {
-    auto forgingAt = [&](double dx) {
+    auto forgingAt = [&](const Layout &layout, double dx) {
         hostsim::DocumentData data = example("turning_forging.json");
+        data.latheSetup.wcs.spindles = {layout.orientation, 2};
+        data.latheSetup.stock.machineName = layout.machine;
         for (auto &g : data.graphics)
             g.chain = movedBy(std::move(g.chain), dx);
         return run(std::move(data), 10);
     };
-    const Outcome drawn = forgingAt(0);
-    ASSERT_EQ(drawn.stock.type, krvLatheStockTypeProfile);
-    double left = 1e300, right = -1e300;
-    for (const auto &e : drawn.stock.profile) {
-        left = std::min(left, e.start.x);
-        right = std::max(right, e.start.x);
-    }
-    EXPECT_EQ(left, -103); // as drawn: the part's right end is at X 0 already
-    EXPECT_EQ(right, 3);
-    for (double dx : {63.7, -250.0}) {
-        SCOPED_TRACE("moved " + number(dx) + " along X");
-        const Outcome there = forgingAt(dx);
-        EXPECT_EQ(there.features, drawn.features);
-        ASSERT_EQ(there.stock.profile.size(), drawn.stock.profile.size());
-        for (std::size_t i = 0; i < drawn.stock.profile.size(); ++i) {
-            EXPECT_NEAR(there.stock.profile[i].start.x, drawn.stock.profile[i].start.x, 1e-9);
-            EXPECT_NEAR(there.stock.profile[i].start.y, drawn.stock.profile[i].start.y, 1e-9);
+    struct Span {
+        double left = 1e300, right = -1e300;
+    };
+    auto spanOf = [](const std::vector<hostsim::ChainElement> &chain) {
+        Span s;
+        for (const auto &e : chain)
+            for (const Xyz &p : {e.start, e.end}) {
+                s.left = std::min(s.left, p.x);
+                s.right = std::max(s.right, p.x);
+            }
+        return s;
+    };
+    // The outline's largest radius over X (its elements are segments).
+    auto reach = [](const std::vector<hostsim::ChainElement> &outline, double x) {
+        double r = -1;
+        for (const auto &e : outline) {
+            const double from = std::min(e.start.x, e.end.x), to = std::max(e.start.x, e.end.x);
+            if (x < from - 1e-9 || x > to + 1e-9)
+                continue;
+            if (to - from < 1e-9)
+                r = std::max({r, e.start.y, e.end.y});
+            else
+                r = std::max(r, e.start.y + (e.end.y - e.start.y) * (x - e.start.x) /
+                                                (e.end.x - e.start.x));
+        }
+        return r;
+    };
+    const Layout layouts[] = {kLathe,           {"Lathe 200", 1}, {"Star SR-20R", 0},
+                              {"Lathe 200", 2}, {"Lathe 200", 3}, {"Star SR-20R", 2}};
+    for (const Layout &layout : layouts) {
+        SCOPED_TRACE(std::string(layout.machine) + ", orientation " +
+                     std::to_string(layout.orientation));
+        const Outcome drawn = forgingAt(layout, 0);
+        ASSERT_EQ(drawn.stock.type, krvLatheStockTypeProfile);
+        for (double dx : {0.0, 63.7, -250.0}) {
+            SCOPED_TRACE("moved " + number(dx) + " along X");
+            const Outcome there = forgingAt(layout, dx);
+            EXPECT_EQ(there.features, drawn.features);
+            ASSERT_FALSE(there.forging.empty());
+            // 3 beyond either end of the part, whose right end is at X 0 now.
+            const Span stock = spanOf(there.stock.profile);
+            EXPECT_NEAR(stock.left, -103, 1e-9);
+            EXPECT_NEAR(stock.right, 3, 1e-9);
+            const Span chain = spanOf(there.forging);
+            EXPECT_NEAR(stock.left, chain.left, 1e-9);
+            EXPECT_NEAR(stock.right, chain.right, 1e-9);
+            ASSERT_EQ(there.stock.profile.size(), there.forging.size());
+            for (std::size_t i = 0; i < there.forging.size(); ++i) {
+                EXPECT_NEAR(there.stock.profile[i].start.x, there.forging[i].start.x, 1e-9);
+                EXPECT_NEAR(there.stock.profile[i].start.y, there.forging[i].start.y, 1e-9);
+            }
+            for (const auto &e : there.part) {
+                SCOPED_TRACE("part point (" + number(e.start.x) + "," + number(e.start.y) + ")");
+                EXPECT_GE(reach(there.stock.profile, e.start.x), e.start.y - 1e-9);
+            }
         }
     }
 }
