@@ -422,12 +422,7 @@ TEST_F(HoleFeatures, FeaturesTakeTheFlaggedPlaneAlongTheirAxis) {
 // roll-back): nothing is made (or what was made is rolled back), no block stays open, and the
 // refusal is shown.
 TEST_F(HoleFeatures, AnEditBlockTheHostRefusesIsNotLeftOpen) {
-    const struct {
-        const char *member;
-        int times;
-    } rows[] = {{"IDocument.BeginTransaction", 1},
-                {"IDocument.EndTransaction", 1},
-                {"IDocument.EndTransaction", 2}};
+    const auto &rows = geotest::kRefusedBlockCalls;
     for (const auto &[member, times] : rows) {
         SCOPED_TRACE(std::string(member) + " x" + std::to_string(times));
         openJson(kFourHoles);

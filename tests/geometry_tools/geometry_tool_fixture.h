@@ -8,6 +8,16 @@
 
 namespace geotest {
 
+// The host refusing a command's edit block: opening it, keeping it, or keeping it and then also
+// the first roll-back.
+struct RefusedBlockCall {
+    const char *member;
+    int times;
+};
+inline constexpr RefusedBlockCall kRefusedBlockCalls[] = {{"IDocument.BeginTransaction", 1},
+                                                          {"IDocument.EndTransaction", 1},
+                                                          {"IDocument.EndTransaction", 2}};
+
 class GeometryToolTest : public chaintest::ChainToolTest {
 protected:
     void openJson(const std::string &json) {

@@ -1,6 +1,7 @@
 // The groove built on OK at a picked corner: the points of the three forms, the mirrors to the
 // corner's side, the feature chain, and what invalid values and a failing host leave behind.
 #include "geometry_tools/geometry_tools.h"
+#include "tests/geometry_tools/geometry_tool_fixture.h"
 #include "tests/geometry_tools/groove_fixture.h"
 
 #include "platform/ui/ui_driver.h"
@@ -446,12 +447,7 @@ TEST_F(GrooveGeometry, AFailingHostCallRollsTheGrooveBack) {
 // The host refuses to open the groove's edit block, or to close it (the keep, and then also the
 // first roll-back): no block stays open, the document is as before, and the refusal is shown.
 TEST_F(GrooveGeometry, AnEditBlockTheHostRefusesIsNotLeftOpen) {
-    const struct {
-        const char *member;
-        int times;
-    } rows[] = {{"IDocument.BeginTransaction", 1},
-                {"IDocument.EndTransaction", 1},
-                {"IDocument.EndTransaction", 2}};
+    const auto &rows = geotest::kRefusedBlockCalls;
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.member) + " x" + std::to_string(row.times));
         Options o;

@@ -359,12 +359,7 @@ TEST_F(LayerOrganizer, AFailurePartWayBringsEverythingBackInEitherMode) {
 TEST_F(LayerOrganizer, AnEditBlockTheHostRefusesIsNotLeftOpen) {
     const std::string json =
         layerDocument({{"Zero", 1, true, 0}, {"A", 2, false, 1}, {"B", 3, true, 7}, {"C", 2}});
-    const struct {
-        const char *member;
-        int times;
-    } rows[] = {{"IDocument.BeginTransaction", 1},
-                {"IDocument.EndTransaction", 1},
-                {"IDocument.EndTransaction", 2}};
+    const auto &rows = geotest::kRefusedBlockCalls;
     for (const auto &[member, times] : rows)
         for (const bool renumber : {false, true}) {
             const std::string name = std::string(member) + " x" + std::to_string(times) +
