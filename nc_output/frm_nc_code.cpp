@@ -211,8 +211,8 @@ std::string frmNcCode::Prefix(bool usename, const Ref<korven::INcSettings> &NCOu
 
 std::string frmNcCode::Body(const std::string &prefix, bool bOnlyNumber, const std::string &name) {
     const std::string cleaned = checkSyntaxOfName(name);
-    // Without a name the file would be named by its extension alone.
-    if (bOnlyNumber || cleaned.empty())
+    // Without a name, or with blanks only, the file would be named by its extension alone.
+    if (bOnlyNumber || platform::trimmed(cleaned).empty())
         return prefix + std::to_string(counter_++);
     return prefix + cleaned;
 }

@@ -185,7 +185,9 @@ void DoWorkSheet() {
         return;
     }
     if (!FileExists(folder + kTemplate)) {
-        showText(kTemplateNotFoundText);
+        // The user sees where the template was looked for.
+        platform::MsgBox(GetText(kTemplateNotFoundText) + "\n" + folder + kTemplate,
+                         platform::vbOKOnly);
         return;
     }
     std::string post;

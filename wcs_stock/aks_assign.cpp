@@ -335,6 +335,24 @@ bool ScanFeaturePtop(const Ref<korven::IPtopFeature> &feature) {
     }
 }
 
+namespace {
+
+// Whether a simultaneous surface is machined on the plane "XYZ" instead of its own.
+bool ForcedOntoXyz(bool simultaneous, int16_t forceXyz, bool rtcp) {
+    return simultaneous && (forceXyz == 2 || (forceXyz == 1 && rtcp));
+}
+
+bool HasPlaneNamed(const std::string &name) {
+    auto planes = ActiveDoc().WorkPlanes();
+    const int32_t count = Obj(planes).Count();
+    for (int32_t i = 1; i <= count; ++i)
+        if (Obj(planes->Item(i)).Name() == name)
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool ScanFreeformFeature(const Ref<korven::IFreeformFeature> &feature, bool simultaneous,
                          int16_t forceXyz, bool rtcp) {
     try {
@@ -345,7 +363,7 @@ bool ScanFreeformFeature(const Ref<korven::IFreeformFeature> &feature, bool simu
         DebugPrint("ScanFreeformfeature " + FeatureName(feature));
         // A simultaneous surface forced onto "XYZ" takes a system on a shown "XYZ" plane, not
         // one on its own plane.
-        if (simultaneous && (forceXyz == 2 || (forceXyz == 1 && rtcp)))
+        if (ForcedOntoXyz(simultaneous, forceXyz, rtcp))
             f.setWorkCoordinate(SetWc(f.WorkCoordinate(), "XYZ", simultaneous));
         else
             f.setWorkCoordinate(SetWc(f.WorkCoordinate(), plane, simultaneous));
@@ -458,7 +476,12 @@ void AssignOperationWorkCoordinates() {
                 return false;
             }
             if (!scanned) {
-                const std::string name = valueOr(std::string(), [&] { return feature->Name(); });
+                std::string name = valueOr(std::string(), [&] { return feature->Name(); });
+                // A surface forced onto "XYZ" fails for want of that plane, not of its own.
+                if (kind == korven::krvGraphicTypeFreeformFeature &&
+                    ForcedOntoXyz(simultaneous, forceXyz, rtcp) &&
+                    !valueOr(true, [] { return HasPlaneNamed("XYZ"); }))
+                    name += " (forced onto the work plane \"XYZ\", which the document lacks)";
                 platform::MsgBox(GetText(175) + name, platform::vbOKOnly);
                 // A freeform feature that failed ends the whole pass.
                 if (kind == korven::krvGraphicTypeFreeformFeature)

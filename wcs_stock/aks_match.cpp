@@ -367,37 +367,54 @@ Ref<korven::IWorkCoordinate> SetWcOn(const Ref<korven::IWorkCoordinate> &previou
                            [&](const WcsFrame &f) { return SameFrame(f, frame); });
     };
 
-    // Pass 1: a system on the plane with the wanted name and settings.
-    int32_t count = Obj(wcsList).Count();
-    for (int32_t i = 1; i <= count; ++i) {
-        auto wcs = wcsList->Item(i);
-        auto &w = Obj(wcs);
-        if (!onPlane(w))
-            continue;
-        if (w.Name() == wanted && WcsSettingsMatch(wcs, previous, simultaneous)) {
-            DebugPrint("SetWc Orientation and Name Set to " + w.Name());
+    // Passes 1 and 2 with a test of a system's settings: first a system on the plane with the
+    // wanted name, then any on the plane, renamed when its name does not hold the wanted one.
+    auto reuse = [&](auto &&fits, const std::string &trace) -> Ref<korven::IWorkCoordinate> {
+        int32_t count = Obj(wcsList).Count();
+        for (int32_t i = 1; i <= count; ++i) {
+            auto wcs = wcsList->Item(i);
+            auto &w = Obj(wcs);
+            if (!onPlane(w))
+                continue;
+            if (w.Name() == wanted && fits(wcs)) {
+                DebugPrint("SetWc Orientation and Name Set to " + w.Name());
+                ApplyWcsSettings(wcs, previous, simultaneous);
+                return wcs;
+            }
+        }
+        DebugPrint(trace + planeName);
+        count = wcsList->Count();
+        for (int32_t i = 1; i <= count; ++i) {
+            auto wcs = wcsList->Item(i);
+            auto &w = Obj(wcs);
+            if (!onPlane(w))
+                continue;
+            if (!fits(wcs))
+                continue;
+            DebugPrint("SetWc Orientation Set to " + w.Name());
             ApplyWcsSettings(wcs, previous, simultaneous);
+            if (w.Name().find(wanted) == std::string::npos && !gKeepWcsName)
+                w.setName(UniqueWcsName(wanted));
             return wcs;
         }
-    }
-
-    // Pass 2: a system on the plane with the wanted settings, renamed when its name does not
-    // hold the wanted one.
-    DebugPrint("SetWc Orientation " + planeName);
-    count = wcsList->Count();
-    for (int32_t i = 1; i <= count; ++i) {
-        auto wcs = wcsList->Item(i);
-        auto &w = Obj(wcs);
-        if (!onPlane(w))
-            continue;
-        if (!WcsSettingsMatch(wcs, previous, simultaneous))
-            continue;
-        DebugPrint("SetWc Orientation Set to " + w.Name());
-        ApplyWcsSettings(wcs, previous, simultaneous);
-        if (w.Name().find(wanted) == std::string::npos && !gKeepWcsName)
-            w.setName(UniqueWcsName(wanted));
+        return nullptr;
+    };
+    if (auto wcs = reuse(
+            [&](const Ref<korven::IWorkCoordinate> &w) {
+                return WcsSettingsMatch(w, previous, simultaneous);
+            },
+            "SetWc Orientation "))
         return wcs;
-    }
+    // A simultaneous feature whose plane is turned away from the main orientation has no system
+    // that matches; the one an earlier run made from the plane, without rotation, is taken again
+    // rather than another equal to it made at every run.
+    if (simultaneous)
+        if (auto wcs = reuse(
+                [](const Ref<korven::IWorkCoordinate> &w) {
+                    return Obj(w).RotateType() == korven::krvWcsRotateNone;
+                },
+                "SetWc Made Before "))
+            return wcs;
 
     // Pass 3: a new system from the plane.
     DebugPrint("SetWc New " + planeName);

@@ -35,6 +35,19 @@ using korven::valueOr;
 
 namespace {
 
+// Whether the system a feature reads back is wc, told by their names. A read that fails is tried
+// once more, so one failed read does not list a feature that took wc as one that kept another;
+// a second failure reaches the caller.
+template <class ReadBack>
+bool HoldsSystem(ReadBack &&readBack, const Ref<korven::IWorkCoordinate> &wc) {
+    auto same = [&] { return Obj(readBack()).Name() == Obj(wc).Name(); };
+    try {
+        return same();
+    } catch (const korven::HostError &) {
+        return same();
+    }
+}
+
 constexpr int32_t kTechParamSpindleNumber = 793; // krvTechParamSpindleNumber
 constexpr int32_t kTechTypeLatheSpindle1 = 207;  // krvTechTypeLatheSpindle1
 constexpr int32_t kFeatureSetType9 = 9;          // krvFeatureSetType9
@@ -241,8 +254,9 @@ void AssignTurningOperation(const Ref<korven::IOperation> &op,
         MarkFeature(feature, spindle);
         auto ptop = korven::query<korven::IPtopFeature>(feature);
         resumeNext([&] { Obj(ptop).setWorkCoordinate(system); });
-        if (korven::holdsOnError(
-                [&] { return Obj(Obj(ptop).WorkCoordinate()).Name() != Obj(system).Name(); }))
+        if (!valueOr(false, [&] {
+                return HoldsSystem([&] { return Obj(ptop).WorkCoordinate(); }, system);
+            }))
             failures += name + kLineEnd;
         break;
     }
@@ -289,7 +303,7 @@ void SetSetWorkCoordinate(const Ref<korven::IWorkCoordinate> &wc,
     failed = -1;
     auto &s = Obj(set);
     s.setWorkCoordinate(wc);
-    if (Obj(s.WorkCoordinate()).Name() == Obj(wc).Name()) {
+    if (HoldsSystem([&] { return s.WorkCoordinate(); }, wc)) {
         failed = 0;
         return;
     }
@@ -303,7 +317,7 @@ void SetFeatureChainWorkCoordinate(const Ref<korven::IWorkCoordinate> &wc,
     failed = -1;
     auto &c = Obj(chain);
     c.setWorkCoordinate(wc);
-    if (Obj(c.WorkCoordinate()).Name() == Obj(wc).Name()) {
+    if (HoldsSystem([&] { return c.WorkCoordinate(); }, wc)) {
         failed = 0;
         return;
     }

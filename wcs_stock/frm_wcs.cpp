@@ -9,6 +9,7 @@
 #include "platform/ui/ui_driver.h"
 #include "shell/commands.h"
 #include "shell/ini_file.h"
+#include "shell/public.h"
 #include "shell/public_document.h"
 #include "shell/public_forms.h"
 #include "shell/registry_setting.h"
@@ -39,28 +40,27 @@ void FillList(platform::ComboBox &combo, std::initializer_list<const char *> ite
     combo.setTag(std::to_string(textId));
 }
 
-// A whole number typed in the user's format, rounded half to even; nothing when the text is no
-// number or the number does not fit 16 bits.
 // Whether a number rounded half to even is a 16-bit integer, as the dialog's numbers are stored.
 bool FitsSixteenBits(double value) {
     const double rounded = std::nearbyint(value);
     return rounded >= -32768 && rounded <= 32767;
 }
 
+// A number typed into a turning box, a decimal comma read as a point as in every number box of
+// the add-in; nothing for a blank box or a text that is no number a real can hold.
+std::optional<double> TurningBoxNumber(const std::string &text) {
+    if (platform::trimmed(text).empty())
+        return std::nullopt;
+    return korven::valueOr(std::optional<double>{},
+                           [&] { return std::optional<double>(ParseDecimal(text)); });
+}
+
+// A work offset number: a turning box's number that fits 16 bits, rounded half to even.
 std::optional<int16_t> SmallInteger(const std::string &text) {
-    const auto value = platform::parseUserReal(text);
+    const auto value = TurningBoxNumber(text);
     if (!value || !FitsSixteenBits(*value))
         return std::nullopt;
     return static_cast<int16_t>(std::nearbyint(*value));
-}
-
-int16_t IntegerOf(const std::string &text) {
-    if (!platform::parseUserReal(text))
-        korven::raiseError(korven::kErrTypeMismatch);
-    const auto value = SmallInteger(text);
-    if (!value)
-        korven::raiseError(korven::kErrOverflow);
-    return *value;
 }
 
 // The number of a template field as the engine reads it (its leading number), when that fits
@@ -83,13 +83,6 @@ bool IsPointNumber(const std::string &text) {
 }
 
 constexpr const char *kWholeNumber = ": a whole number from -32768 to 32767, please.";
-
-double RealOf(const std::string &text) {
-    const auto value = platform::parseUserReal(text);
-    if (!value)
-        korven::raiseError(korven::kErrTypeMismatch);
-    return *value;
-}
 
 } // namespace
 
@@ -148,6 +141,8 @@ frmWCS::frmWCS() : Form("frmWCS") {
     OK_Cmd.setDefault(true);
     Captioned(Cancel_Cmd, "Cancel", 20);
     Cancel_Cmd.setCancel(true);
+    // Cancel keeps nothing typed, so a box that cannot be left never holds the dialog open.
+    Cancel_Cmd.CausesValidation = false;
     OK_Cmd.move(6000, 6360, 1200, 375);
     Cancel_Cmd.move(7320, 6360, 1200, 375);
 
@@ -285,27 +280,35 @@ void frmWCS::DecimalKeyPress(int16_t &KeyAscii) {
 }
 
 void frmWCS::TurningNumberValidate(platform::TextBox &box, int16_t index, bool &Cancel) {
-    const std::size_t spindle = static_cast<std::size_t>(index) + 1;
-    const std::string &text = box.Text();
-    if (&box == &ZOffset(index)) {
-        const auto value = platform::parseUserReal(text);
-        if (!value) {
-            Cancel = true;
-            return;
-        }
-        gTurnWcZOffset[spindle] = *value;
-        return;
-    }
-    // Work offset numbers are 16-bit: a number beyond that is refused like a text.
-    const auto value = SmallInteger(text);
-    if (!value) {
+    const std::string refusal = TurningBoxRefusal(box, index);
+    if (!refusal.empty()) {
+        Refuse(box, refusal);
         Cancel = true;
         return;
     }
-    if (&box == &PrimaryWCNumber(index))
-        gTurnWcStandardNumber[spindle] = *value;
+    const std::size_t spindle = static_cast<std::size_t>(index) + 1;
+    const std::string &text = box.Text();
+    if (&box == &ZOffset(index))
+        gTurnWcZOffset[spindle] = *TurningBoxNumber(text);
+    else if (&box == &PrimaryWCNumber(index))
+        gTurnWcStandardNumber[spindle] = *SmallInteger(text);
     else
-        gTurnWcAdditionalNumber[spindle] = *value;
+        gTurnWcAdditionalNumber[spindle] = *SmallInteger(text);
+}
+
+std::string frmWCS::TurningBoxRefusal(platform::TextBox &box, int16_t index) {
+    const std::string spindle = SpindleFrame(index).Caption() + ", ";
+    if (&box == &ZOffset(index)) {
+        // The file keeps the offset as a whole 16-bit number.
+        const auto offset = TurningBoxNumber(box.Text());
+        if (!offset || !FitsSixteenBits(*offset))
+            return spindle + ZOffset_label(index).Caption() +
+                   ": a number from -32768 to 32767, please.";
+        return std::string();
+    }
+    if (!SmallInteger(box.Text()))
+        return spindle + WCNumbers_label(index).Caption() + kWholeNumber;
+    return std::string();
 }
 
 void frmWCS::chk_IgnoreTurn_Click() {
@@ -349,9 +352,10 @@ void frmWCS::ApplyTurningValues() {
     for (int16_t i = 0; i <= 1; ++i) {
         const std::size_t spindle = static_cast<std::size_t>(i) + 1;
         gTurnWcName[spindle] = WCName(i).Text();
-        gTurnWcStandardNumber[spindle] = IntegerOf(PrimaryWCNumber(i).Text());
-        gTurnWcAdditionalNumber[spindle] = IntegerOf(SecondaryWCNumber(i).Text());
-        gTurnWcZOffset[spindle] = RealOf(ZOffset(i).Text());
+        // Every box was checked before anything is stored.
+        gTurnWcStandardNumber[spindle] = *SmallInteger(PrimaryWCNumber(i).Text());
+        gTurnWcAdditionalNumber[spindle] = *SmallInteger(SecondaryWCNumber(i).Text());
+        gTurnWcZOffset[spindle] = *TurningBoxNumber(ZOffset(i).Text());
     }
     gTurnWcZOrient = static_cast<int16_t>(ReverseZ.ListIndex());
     // Outside a lathe document the box is forced on and its value is not the user's setting.
@@ -413,17 +417,12 @@ bool frmWCS::FieldsValid() {
                                          SpindleFrame(0).Caption() +
                                          "'s already. Each spindle needs a name of its own.");
     }
-    for (int16_t i = 0; i <= 1; ++i) {
-        const std::string spindle = SpindleFrame(i).Caption() + ", ";
-        for (auto *box : {&PrimaryWCNumber(i), &SecondaryWCNumber(i)})
-            if (!SmallInteger(box->Text()))
-                return Refuse(*box, spindle + WCNumbers_label(i).Caption() + kWholeNumber);
-        // The file keeps the offset as a whole 16-bit number.
-        const auto offset = platform::parseUserReal(ZOffset(i).Text());
-        if (!offset || !FitsSixteenBits(*offset))
-            return Refuse(ZOffset(i), spindle + ZOffset_label(i).Caption() +
-                                          ": a number from -32768 to 32767, please.");
-    }
+    for (int16_t i = 0; i <= 1; ++i)
+        for (auto *box : {&PrimaryWCNumber(i), &SecondaryWCNumber(i), &ZOffset(i)}) {
+            const std::string refusal = TurningBoxRefusal(*box, i);
+            if (!refusal.empty())
+                return Refuse(*box, refusal);
+        }
     if (opt_file.Value()) {
         if (!IsPointNumber(txt_clearance.Text()))
             return Refuse(txt_clearance, Label3.Caption() + ": a number, please.");

@@ -94,6 +94,8 @@ private:
     bool FieldsValid();
     bool Refuse(platform::TextBox &box, const std::string &message);
     void TurningNumberValidate(platform::TextBox &box, int16_t spindle, bool &Cancel);
+    // Why a turning box's text cannot be stored, by the box's name; empty when it can.
+    std::string TurningBoxRefusal(platform::TextBox &box, int16_t spindle);
     static void DecimalKeyPress(int16_t &KeyAscii);
 
     bool lathe_ = false;

@@ -101,23 +101,26 @@ TEST_F(NcCodeOutput, PerToolBodiesByNumberAndName) {
 }
 
 // A group with no tool id, or an operation with no name, is numbered: no file is named by its
-// extension alone.
+// extension alone, nor by blanks before it.
 TEST_F(NcCodeOutput, AGroupWithoutANameIsNumbered) {
     const struct {
         int mode;
         bool usename;
-        Names operations; // none on a tool
+        const char *tool; // of every operation; "" for none
+        Names operations;
         Files want;
     } cases[] = {
-        {1, false, {"A", "B"}, {{"0.nc", {"A", "B"}}}},
-        {1, true, {"A", "B"}, {{"Part1_0.nc", {"A", "B"}}}},
-        {2, false, {"", "B"}, {{"0.nc", {""}}, {"B.nc", {"B"}}}},
+        {1, false, "", {"A", "B"}, {{"0.nc", {"A", "B"}}}},
+        {1, true, "", {"A", "B"}, {{"Part1_0.nc", {"A", "B"}}}},
+        {1, false, "   ", {"A", "B"}, {{"0.nc", {"A", "B"}}}},
+        {2, false, "", {"", "B"}, {{"0.nc", {""}}, {"B.nc", {"B"}}}},
+        {2, false, "", {"   ", "B"}, {{"0.nc", {"   "}}, {"B.nc", {"B"}}}},
     };
     for (const auto &c : cases) {
         SetUp();
         d.operations.clear();
         for (const auto &name : c.operations)
-            operation(name, "");
+            operation(name, c.tool);
         open();
         run(c.mode, c.usename, false);
         EXPECT_EQ(files(), c.want) << c.mode << " " << c.usename;

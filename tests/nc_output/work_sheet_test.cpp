@@ -177,8 +177,10 @@ TEST_P(Checks, StopBeforeAnythingIsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     WorkSheet, Checks,
     ::testing::Values(
-        CheckCase{"Lathe", [](WorkSheet &) {}, "SetupTemplate.xls not found", true},
-        // Both posts looked for are named with their folder.
+        // The template and each post looked for are named with their folder.
+        CheckCase{"Lathe", [](WorkSheet &) {},
+                  "SetupTemplate.xls not found\nC:\\Korven\\CLFile\\Lathe\\SetUpTemplate.xls",
+                  true},
         CheckCase{"Turn", [](WorkSheet &) {},
                   "Setup-Post not found\nC:\\Korven\\CLFile\\Turn\\setup.asc\n"
                   "C:\\Korven\\CLFile\\Turn\\setup.pst",

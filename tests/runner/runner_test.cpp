@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -348,13 +349,56 @@ TEST_F(RunnerSession, AnswersLeftAtTheEndAreListedWithTheirLines) {
         << t;
 }
 
+namespace {
+
+// The lowest and highest picture row that strokes of a colour reach in an SVG picture.
+std::pair<double, double> RowsOfColour(const std::string &svg, const std::string &colour) {
+    double low = 1e300, high = -1e300;
+    const std::string stroke = "stroke:" + colour + ";";
+    for (std::size_t at = svg.find("<path"); at != std::string::npos;
+         at = svg.find("<path", at + 1)) {
+        const std::size_t end = svg.find("/>", at);
+        const std::string path = svg.substr(at, end - at);
+        if (path.find(stroke) == std::string::npos)
+            continue;
+        std::istringstream d(path.substr(path.find(" d=\"") + 4));
+        std::string word;
+        while (d >> word && word != "\"") {
+            if (word == "M" || word == "L" || word == "C")
+                continue;
+            std::string y;
+            d >> y;
+            const double row = std::stod(y);
+            low = std::min(low, row);
+            high = std::max(high, row);
+        }
+    }
+    return {low, high};
+}
+
+} // namespace
+
+// The tour plays through; its picture of the automatic stock shows the stock (the simulation's
+// grey) standing out above and below the part (its colour 7), as the step says.
 TEST_F(RunnerSession, DemonstrationPasses) {
     std::ifstream in(fs::path(OLVEK_EXAMPLES) / "demo.session");
     std::stringstream script;
     script << in.rdbuf();
-    ASSERT_EQ(play(script.str()), kSessionPassed) << transcript();
+    std::string text = script.str();
+    const std::string picture = "03_auto_stock.png";
+    const auto at = text.find(picture);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, picture.size(), "03_auto_stock.svg");
+    ASSERT_EQ(play(text), kSessionPassed) << transcript();
     EXPECT_NE(transcript().find("host wrote C:\\Korven\\NC\\custom_output_1.nc"),
               std::string::npos);
+
+    const std::string svg = machine_.read("C:\\Tour\\03_auto_stock.svg");
+    const auto stock = RowsOfColour(svg, "rgb(75.294118%,75.294118%,75.294118%)");
+    const auto part = RowsOfColour(svg, "rgb(2.745098%,0%,0%)");
+    ASSERT_LE(part.first, part.second) << "no part drawn";
+    EXPECT_LT(stock.first, part.first - 1);
+    EXPECT_GT(stock.second, part.second + 1);
 }
 
 // ---------------------------------------------------------------------------------------------

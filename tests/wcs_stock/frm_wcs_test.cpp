@@ -177,6 +177,54 @@ TEST_F(FrmWcsTest, OkInALatheDocumentMakesTheSpindlesSystems) {
     EXPECT_NE(machine.read(kWcsIni).find("ZOFF1=12.5\r\n"), std::string::npos);
 }
 
+// The turning boxes read a decimal comma as a point, as every number box does, and what no such
+// reading gives is named by its box, which keeps the focus; Cancel leaves all the same.
+TEST_F(FrmWcsTest, TurningBoxesTakeACommaAndNameWhatTheyRefuse) {
+    openLathe({0, 2});
+    ui->expectForm("frmWCS")
+        .set("WCName(1)", "Sub")
+        .set("ZOffset(0)", "2,5")
+        .set("PrimaryWCNumber(1)", "58,4")
+        .set("SecondaryWCNumber(1)", "1,000")
+        .click("OK_Cmd");
+    olvek::ShowWcsDialog();
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_DOUBLE_EQ(wcsNamed("G54").matrix.originX, 2.5);
+    EXPECT_EQ(wcsNamed("Sub").standardNumber, 58);
+    EXPECT_EQ(wcsNamed("Sub").additionalNumber, 1);
+
+    const std::string digits(400, '9');
+    const struct {
+        const char *box;
+        std::string typed;
+        const char *message;
+    } cases[] = {
+        {"ZOffset(0)", "nan", "Main Spindle, Z Offset: a number"},
+        {"ZOffset(1)", "", "Sub Spindle, Z Offset: a number"},
+        {"ZOffset(0)", digits, "Main Spindle, Z Offset: a number"},
+        {"ZOffset(1)", "-inf", "Sub Spindle, Z Offset: a number"},
+        {"PrimaryWCNumber(0)", "", "Main Spindle, WC Numbers: a whole number"},
+        {"SecondaryWCNumber(1)", "nan", "Sub Spindle, WC Numbers: a whole number"},
+        {"PrimaryWCNumber(1)", digits, "Sub Spindle, WC Numbers: a whole number"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " '" + c.typed.substr(0, 10) + "'");
+        std::filesystem::remove(machine.real(kWcsIni));
+        openLathe({0, 2});
+        ui->expectForm("frmWCS")
+            .set(c.box, c.typed)
+            .set("WCName(0)", "Moved")
+            .run([&](platform::Form &f) { EXPECT_EQ(f.ActiveControl(), f.findControl(c.box)); })
+            .click("Cancel_Cmd");
+        ui->expectMsgBox(platform::vbOK, c.message);
+        olvek::ShowWcsDialog();
+        EXPECT_TRUE(ui->allAnswered());
+        EXPECT_EQ(platform::findLoadedForm("frmWCS"), nullptr);
+        EXPECT_FALSE(std::filesystem::exists(machine.real(kWcsIni)));
+        EXPECT_EQ(wcsNames(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(FrmWcsTest, CancelStoresOnlyTheAutorunSetting) {
     openLathe({0, 0});
     ui->expectForm("frmWCS")

@@ -377,6 +377,73 @@ TEST_F(WcsRunTest, AForcedSurfaceTakesASystemOnAShownXyzPlane) {
     }
 }
 
+// A simultaneous feature whose system cannot have the main orientation: a blade on a plane turned
+// 45 degrees about X, or forced onto "XYZ" in a lathe document. Every run reports the orientation
+// and takes the system the first run made; a system of the user's on the plane with rotation is
+// neither taken nor changed.
+TEST_F(WcsRunTest, ASimultaneousFeatureKeepsTheSystemAnEarlierRunMade) {
+    const struct {
+        const char *name;
+        int32_t machineType;
+        const char *forceXyz;
+        const char *system;
+        const char *orientation;
+    } cases[] = {
+        {"milling, on its tilted plane", 2, "1", "Tilted", "XYZ"},
+        {"lathe, forced onto XYZ", 1, "2", "XYZ", "YZX"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setting("ForceSimultanXYZ", c.forceXyz);
+        DocBuilder b(c.machineType);
+        const double s = 0.707106781186548;
+        const int32_t tilted = b.plane("Tilted", {1, 0, 0}, {0, s, s}, {0, -s, s}, {0, 0, 30});
+        const int32_t blade = b.feature(kFreeform, "Blade", tilted);
+        const int32_t op = b.op("Blade", blade, 290, 1950, {{3410, "Sim", korven::Variant(true)}});
+        b.wcs("Users", tilted, 1, 55, 2);
+        open(b);
+
+        for (int run = 1; run <= 3; ++run) {
+            SCOPED_TRACE(run);
+            auto report = expectReport();
+            olvek::CreateWorkCoordinates();
+            EXPECT_EQ(*report, std::string("Operation does not use ") + c.orientation +
+                                   " : Blade (" + std::to_string(op) + ")\r\n");
+            EXPECT_EQ(wcsNames(), (std::vector<std::string>{"Users", c.system}));
+            EXPECT_EQ(wcsOfFeature(blade), c.system);
+        }
+        EXPECT_EQ(wcsNamed(c.system).rotateType, 0);
+        EXPECT_EQ(wcsNamed("Users").rotateType, 1);
+        EXPECT_EQ(wcsNamed("Users").standardNumber, 55);
+        EXPECT_TRUE(ui->allAnswered());
+    }
+}
+
+// A blade forced onto "XYZ" in a document without a plane of that name ("xyz" written otherwise
+// is another name): the message says that plane is what is missing, not the blade's own.
+TEST_F(WcsRunTest, AForcedSurfaceWithoutAnXyzPlaneIsToldSo) {
+    for (const char *base : {"Base", "xyz"}) {
+        SCOPED_TRACE(base);
+        DocBuilder b;
+        b.d.findWorkPlane(b.xyz)->name = base;
+        const double s = 0.707106781186548;
+        const int32_t tilted = b.plane("Tilted", {1, 0, 0}, {0, s, s}, {0, -s, s}, {0, 0, 30});
+        const int32_t blade = b.feature(kFreeform, "Blade", tilted);
+        b.op("5-axis blade", blade, 290, 1900, {{3200, "RTCP", korven::Variant(true)}});
+        open(b);
+        ui->expectMsgBox(platform::vbOK,
+                         "Error! Please check plane of feature: Blade (forced onto the work plane "
+                         "\"XYZ\", which the document lacks)");
+        expectReport();
+
+        olvek::CreateWorkCoordinates();
+
+        EXPECT_TRUE(ui->allAnswered());
+        EXPECT_EQ(wcsOfFeature(blade), "");
+        EXPECT_TRUE(data().workCoordinates.empty());
+    }
+}
+
 TEST_F(WcsRunTest, SimultaneousRulesByTechnology) {
     using P = hostsim::TechParameter;
     struct Case {

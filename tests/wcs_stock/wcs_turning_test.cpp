@@ -395,6 +395,61 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadNameCase{"OwnSystem", "IWorkCoordinate.Name", 1, 0, true, ""}),
     [](const auto &c) { return std::string(c.param.name); });
 
+// One read of a system's name fails, at each place in turn: a feature that holds its spindle's
+// system afterwards is never listed as one whose system could not be modified, and one listed
+// does not hold it.
+TEST_F(WcsTurningTest, OneFailingNameReadNeverListsAFeatureThatTookItsSystem) {
+    struct AnswerAll : platform::UnattendedUiDriver {
+        int32_t messageBox(const platform::MessageBoxRequest &request) override {
+            prompts.push_back(request.prompt);
+            return platform::vbOK;
+        }
+        std::vector<std::string> prompts;
+    };
+    int failed = 0;
+    for (int skip = 0;; ++skip) {
+        SCOPED_TRACE(skip);
+        LatheDoc b;
+        const int32_t old = b.wcs("Old", b.yzx);
+        const struct {
+            int32_t key;
+            const char *name;
+            const char *system;
+        } features[] = {
+            {b.feature(kChain, "Face", b.yzx, old), "Face", "G54"},
+            {b.feature(kPtop, "Drill", b.yzx, old), "Drill", "G54"},
+            {b.feature(kSet, "Grooves", b.yzx, old), "Grooves", "G55"},
+            {b.feature(kChain, "Back", b.yzx, old), "Back", "G55"},
+        };
+        for (const auto &f : features)
+            b.turn(std::string(f.name) + " op", f.key, f.system == std::string("G54") ? 1 : 2);
+        load(b);
+        auto answers = std::make_shared<AnswerAll>();
+        platform::setUiDriver(answers);
+        host->core().failOn("IWorkCoordinate.Name", hostsim::kErrHostFail, "", skip, 1);
+
+        olvek::CreateTurningWorkCoordinates(false);
+        platform::setUiDriver(ui);
+        if (host->core().failing()) {
+            host->core().clearFailures();
+            break; // every read of the run was let through
+        }
+        ++failed;
+        std::string listed;
+        for (const auto &prompt : answers->prompts)
+            if (prompt.find("can not be modified") != std::string::npos)
+                listed += prompt;
+        for (const auto &f : features) {
+            const bool holds = wcsOfFeature(f.key) == f.system;
+            const bool isListed =
+                listed.find("\r\n" + std::string(f.name) + "\r\n") != std::string::npos;
+            EXPECT_FALSE(holds && isListed) << f.name << " took " << f.system;
+            EXPECT_FALSE(!holds && !isListed && wcsOfFeature(f.key) != "Old") << f.name;
+        }
+    }
+    EXPECT_GT(failed, 4);
+}
+
 TEST_F(WcsTurningTest, SetsThatHoldEachOtherEndTheClimb) {
     LatheDoc b;
     // Built past the loader, which refuses such sets: each set heads the other and dictates
