@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace olvek {
@@ -30,11 +31,10 @@ public:
     bool InitForm(const korven::Ref<korven::IGeoPoint> &corner, int16_t inputKind, bool OD,
                   bool HS);
 
-    // The far ends of the two elements the corner was picked from, when it was picked so: the
-    // groove's run-out ends on the element it runs along, and form F's face flank on the one it
-    // rises along.
-    void SetPickedEnds(const korven::Ref<korven::IGeoPoint> &first,
-                       const korven::Ref<korven::IGeoPoint> &second);
+    // How far the part runs from the corner along the two elements it was picked from (X, Y of
+    // each far end), when it was picked so: the groove's run-out ends on the element it runs
+    // along, and what it cuts into the shoulder on the one it rises along.
+    void SetPickedEnds(std::vector<std::array<double, 2>> ends);
 
     void LoadGrooveTable();
     void DoFillArrayN();
@@ -96,10 +96,12 @@ private:
     void ShowForm(int32_t formType, bool extendedTableEnabled, bool faceValues);
     void cmbTable_Click();
     void btnOk_Click();
-    // The label of the first value that makes no groove of the current form, or nothing.
-    const platform::Label *InvalidField(const GrooveValues &v) const;
-    // The label of the value that takes the groove beyond the picked elements, or nothing.
-    const platform::Label *BeyondPickedEnds(const GrooveValues &v) const;
+    // The caption of the first value that makes no groove of the current form at the corner,
+    // or nothing.
+    const std::string *InvalidField(const GrooveValues &v) const;
+    // The caption of the choice or value that takes the groove off the part (across the axis,
+    // or off the picked elements), or nothing.
+    const std::string *OffThePart(const GrooveValues &v) const;
     void btn_Cancel_Click();
 
     void CreateGeometryFormE(PointList &Punkt, double &Radius, double &Startwinkel,

@@ -111,65 +111,77 @@ bool Positive(double length) {
 
 } // namespace
 
-const platform::Label *frmFreistich::InvalidField(const GrooveValues &v) const {
+const std::string *frmFreistich::InvalidField(const GrooveValues &v) const {
     // Each range below keeps the profile one path that runs from the cylinder down the run-out
     // flank, along the bottom and up to the shoulder without crossing or turning back on itself.
     if (!Positive(v.R))
-        return &Label1;
+        return &Label1.Caption();
     if (!Positive(v.T))
-        return &Label2;
+        return &Label2.Caption();
     if (!(v.A1 > 0 && v.A1 <= 90))
-        return &Label4;
+        return &Label4.Caption();
     const bool formF = FormType == 1;
     if (formF && !(v.A2 > 0 && v.A2 <= 90))
-        return &lbl_Angle2;
+        return &lbl_Angle2.Caption();
     const Profile p = ProfileOf(v, FormType);
     // The run-out fillet stays below the cylinder, so the flank rises to it.
     if (!Positive(-p.p8.y))
-        return &Label1;
+        return &Label1.Caption();
     if (!Positive(p.p9.x - p.p5.x))
-        return &Label3;
+        return &Label3.Caption();
     // The shoulder piece runs down from the corner to the shoulder fillet.
     if (FormType == 2 && !Positive(-p.p4.y))
-        return &Label1;
+        return &Label1.Caption();
     if (formF) {
         // The face flank runs from the shoulder fillet out to the shoulder line...
         if (!Positive(p.U))
-            return &lbl_Depth2;
+            return &lbl_Depth2.Caption();
         // ...and where it meets that line below the cylinder, the run-out flank passes right of it.
         const double flankX = v.W - (0 - p.p10.y) * std::tan(p.beta);
         if (p.p10.y < 0 && !Positive(flankX))
-            return &Label3;
+            return &Label3.Caption();
     }
     return nullptr;
 }
 
-void frmFreistich::SetPickedEnds(const Ref<korven::IGeoPoint> &first,
-                                 const Ref<korven::IGeoPoint> &second) {
-    pickedEnds_.clear();
-    for (const auto &end : {first, second})
-        pickedEnds_.push_back({Obj(end).X(), end->Y()});
+void frmFreistich::SetPickedEnds(std::vector<std::array<double, 2>> ends) {
+    pickedEnds_ = std::move(ends);
 }
 
-const platform::Label *frmFreistich::BeyondPickedEnds(const GrooveValues &v) const {
-    if (pickedEnds_.empty())
-        return nullptr;
+const std::string *frmFreistich::OffThePart(const GrooveValues &v) const {
     const double x0 = Obj(P).X(), y0 = P->Y();
     // The mirrors the builder will make: towards smaller X on the sub-spindle side, and the
     // shoulder falling towards the axis where the groove is cut away from it.
     const bool below = y0 < 0, inside = chk_ID.Value() == 1;
     const double alongX = chk_GS.Value() == 1 ? -1 : 1;
     const double alongY = (!inside && below) || (inside && !below) ? -1 : 1;
-    double reach = -HUGE_VAL, rise = -HUGE_VAL;
-    for (const auto &end : pickedEnds_) {
-        reach = std::max(reach, alongX * (end[0] - x0));
-        rise = std::max(rise, alongY * (end[1] - y0));
+    // How far the part runs along the cylinder and up the shoulder; a corner shown as a point
+    // tells neither.
+    double reach = HUGE_VAL, rise = HUGE_VAL;
+    if (!pickedEnds_.empty()) {
+        reach = rise = -HUGE_VAL;
+        for (const auto &end : pickedEnds_) {
+            reach = std::max(reach, alongX * (end[0] - x0));
+            rise = std::max(rise, alongY * (end[1] - y0));
+        }
+        // The picked part rises from the corner on one side and runs on along it on one side; a
+        // groove turned to the other would be cut into the air or into the part's inside.
+        if (!Positive(rise))
+            return &chk_ID.Caption();
+        if (!Positive(reach))
+            return &chk_GS.Caption();
     }
+    // An outside groove is cut towards the axis, and its bottom stays short of it.
+    if (!inside && !Positive(std::abs(y0) - v.T))
+        return &Label2.Caption();
     if (v.W > reach + kNearlyEqualTolerance)
-        return &Label3;
-    const double flankTop = ProfileOf(v, FormType).p10.y;
-    if (FormType == 1 && flankTop > 0 && flankTop > rise + kNearlyEqualTolerance)
-        return &lbl_Depth2;
+        return &Label3.Caption();
+    // The highest the groove reaches on the shoulder line: form F's face flank, the shoulder
+    // fillet of form E (DIN 76 stays below the corner).
+    const Profile p = ProfileOf(v, FormType);
+    const double top = FormType == 1 ? p.p10.y : p.p4.y;
+    if (top > 0 && top > rise + kNearlyEqualTolerance)
+        return FormType == 1 ? &lbl_Depth2.Caption() : &Label1.Caption();
     return nullptr;
 }
 
@@ -197,13 +209,11 @@ void frmFreistich::DoInsert() {
         }
         b.value = *value;
     }
-    if (!field)
-        field = InvalidField(v);
-    if (!field)
-        field = BeyondPickedEnds(v);
-    if (field) {
-        platform::MsgBox(std::string(kInvalidParameter) + ": " + field->Caption(),
-                         platform::vbOKOnly);
+    const std::string *wrong = field ? &field->Caption() : InvalidField(v);
+    if (!wrong)
+        wrong = OffThePart(v);
+    if (wrong) {
+        platform::MsgBox(std::string(kInvalidParameter) + ": " + *wrong, platform::vbOKOnly);
         return;
     }
     const double W = v.W, T = v.T, R = v.R, A1 = v.A1, T2 = v.T2, A2 = v.A2;

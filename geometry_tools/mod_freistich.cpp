@@ -8,12 +8,15 @@
 #include "korven/graphics.h"
 #include "korven/host_classes.h"
 #include "korven/host_error.h"
+#include "korven/simulation_parts.h"
 #include "platform/ui/form.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
 #include "shell/public.h"
 #include "shell/texts.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -44,12 +47,19 @@ template <class T, class U> Ref<T> castTo(const Ref<U> &object) {
     return cast;
 }
 
+// A picked element, with the feature chain it belongs to (none for a drawn segment).
+struct PickedElement {
+    Ref<korven::IUnknown> element;
+    Ref<korven::IFeatureChain> chain;
+};
+
 // One element of a feature chain the user picks.
-Ref<korven::IGraphicObject> PickFeatureElement(korven::IDocument &doc, int32_t promptText) {
+PickedElement PickFeatureElement(korven::IDocument &doc, int32_t promptText) {
     int32_t index = 0;
     Ref<korven::IUnknown> picked;
     doc.PickElement(GetText(promptText), index, {korven::krvGraphicTypeFeatureChain}, picked);
-    return Obj(castTo<korven::IFeatureChain>(picked)).Item(korven::Variant(index));
+    auto chain = castTo<korven::IFeatureChain>(picked);
+    return {Obj(chain).Item(korven::Variant(index)), chain};
 }
 
 // The points where the two elements meet, as the host gives them; its failure goes to the
@@ -68,25 +78,101 @@ Ref<korven::IGeoPoint> FarEnd(const Ref<korven::IGeoPoint> &corner,
     return GetDistance(corner, end) >= GetDistance(corner, start) ? end : start;
 }
 
-// Where two picked elements meet, the groove's sides there, and the far ends of the elements.
+using Xy = std::array<double, 2>;
+
+// Where two picked elements meet, and how far the part runs from there along each: to the far
+// end of the element, carried on through the pieces that continue it in line.
 struct PickedCorner {
-    Ref<korven::IGeoPoint> corner, firstEnd, secondEnd;
+    Ref<korven::IGeoPoint> corner;
+    std::vector<Xy> ends;
 };
+
+bool IsSegment(const Ref<korven::IUnknown> &element) {
+    auto drawn = korven::query<korven::IGraphicObject>(element);
+    return drawn && drawn->GraphicObjectType() == korven::krvGraphicTypeSegment;
+}
+
+std::array<Xy, 2> EndsOf(const Ref<korven::IUnknown> &segment) {
+    auto curve = castTo<korven::ICurve>(segment);
+    auto start = Obj(curve).ExtremityPoint(1);
+    auto end = curve->ExtremityPoint(2);
+    return {Xy{Obj(start).X(), start->Y()}, Xy{Obj(end).X(), end->Y()}};
+}
+
+// The straight pieces that may carry a picked element on: the segments of its feature chain, or
+// the document's drawn segments for a drawn one.
+std::vector<std::array<Xy, 2>> StraightPieces(korven::IDocument &doc, const PickedElement &picked) {
+    std::vector<std::array<Xy, 2>> pieces;
+    if (picked.chain) {
+        const int32_t count = picked.chain->Count();
+        for (int32_t i = 1; i <= count; ++i) {
+            auto element = picked.chain->Item(korven::Variant(i));
+            if (IsSegment(element))
+                pieces.push_back(EndsOf(element));
+        }
+        return pieces;
+    }
+    auto segments = doc.Segments();
+    const int32_t count = Obj(segments).Count();
+    for (int32_t i = 1; i <= count; ++i)
+        pieces.push_back(EndsOf(segments->Item(korven::Variant(i))));
+    return pieces;
+}
+
+// The far end moved on along the line from the corner through it, over every piece on that line
+// that touches or overlaps the stretch reached so far.
+Xy CarriedOn(Xy corner, Xy far, const std::vector<std::array<Xy, 2>> &pieces) {
+    const double dx = far[0] - corner[0], dy = far[1] - corner[1];
+    const double length = std::hypot(dx, dy);
+    if (!(length > kNearlyEqualTolerance))
+        return far;
+    const double ux = dx / length, uy = dy / length;
+    std::vector<std::array<double, 2>> along;
+    for (const auto &piece : pieces) {
+        std::array<double, 2> t{};
+        bool inLine = true;
+        for (int k = 0; k < 2; ++k) {
+            const double px = piece[k][0] - corner[0], py = piece[k][1] - corner[1];
+            inLine = inLine && std::abs(px * uy - py * ux) <= kNearlyEqualTolerance;
+            t[k] = px * ux + py * uy;
+        }
+        if (inLine)
+            along.push_back({std::min(t[0], t[1]), std::max(t[0], t[1])});
+    }
+    std::sort(along.begin(), along.end());
+    double reach = length;
+    for (const auto &[from, to] : along)
+        if (from <= reach + kNearlyEqualTolerance && to > reach)
+            reach = to;
+    return {corner[0] + ux * reach, corner[1] + uy * reach};
+}
 
 // The corner where the two picked elements meet; nothing when they do not meet, or when a host
 // call fails on the way: that failure is kept, so that the person learns of it rather than of
 // elements that do not meet.
-PickedCorner CornerOf(const Ref<korven::IUnknown> &first, const Ref<korven::IUnknown> &second,
-                      std::optional<korven::HostError> &failure) {
-    const auto a = castTo<korven::IGeometry>(first), b = castTo<korven::IGeometry>(second);
-    const auto curveA = castTo<korven::ICurve>(first), curveB = castTo<korven::ICurve>(second);
+PickedCorner CornerOf(korven::IDocument &doc, const PickedElement &first,
+                      const PickedElement &second, std::optional<korven::HostError> &failure) {
+    const auto a = castTo<korven::IGeometry>(first.element);
+    const auto b = castTo<korven::IGeometry>(second.element);
+    const auto curveA = castTo<korven::ICurve>(first.element);
+    const auto curveB = castTo<korven::ICurve>(second.element);
     try {
         const auto points = IntersectionOf(a, b);
         if (points.empty())
             return {};
         Ref<korven::IGeoPoint> corner = points[0];
         GetCornerSides(corner, curveA, curveB, gGrooveOD, gGrooveHS);
-        return {corner, FarEnd(corner, curveA), FarEnd(corner, curveB)};
+        PickedCorner picked{corner, {}};
+        const Xy at{Obj(corner).X(), corner->Y()};
+        for (const auto &[element, curve] :
+             {std::pair{&first, curveA}, std::pair{&second, curveB}}) {
+            auto far = FarEnd(corner, curve);
+            Xy end{Obj(far).X(), far->Y()};
+            if (IsSegment(element->element))
+                end = CarriedOn(at, end, StraightPieces(doc, *element));
+            picked.ends.push_back(end);
+        }
+        return picked;
     } catch (const korven::HostError &e) {
         failure = e;
         return {};
@@ -120,20 +206,21 @@ void ReliefGrooveCommand() {
                 Ref<korven::IUnknown> second;
                 doc->Pick(GetText(kPickSecondGeometryText), {korven::krvGraphicTypeSegment},
                           second);
-                picked = CornerOf(first, second, failure);
+                picked = CornerOf(*doc, {first, nullptr}, {second, nullptr}, failure);
                 InputT = picked.corner ? 2 : 0;
                 noCorner = !picked.corner;
             }
             if (object->GraphicObjectType() == korven::krvGraphicTypeFeatureChain) {
                 auto firstElement = PickFeatureElement(*doc, kPickFirstElementText);
                 auto second = PickFeatureElement(*doc, kPickSecondElementText);
-                picked = CornerOf(firstElement, second, failure);
+                picked = CornerOf(*doc, firstElement, second, failure);
                 InputT = picked.corner ? 3 : 0;
                 noCorner = !picked.corner;
             }
         } else {
             auto second = PickFeatureElement(*doc, kPickSecondElementText);
-            picked = CornerOf(element, second, failure);
+            picked = CornerOf(*doc, {element, korven::query<korven::IFeatureChain>(first)}, second,
+                              failure);
             InputT = picked.corner ? 3 : 0;
             noCorner = !picked.corner;
         }
@@ -151,7 +238,7 @@ void ReliefGrooveCommand() {
     auto form = platform::makeForm<frmFreistich>();
     form->Load();
     if (picked.corner)
-        form->SetPickedEnds(picked.firstEnd, picked.secondEnd);
+        form->SetPickedEnds(picked.ends);
     if (form->InitForm(corner, InputT, gGrooveOD, gGrooveHS))
         form->Show(platform::vbModal);
 }

@@ -1,6 +1,8 @@
 // Values the groove dialog refuses before anything is drawn: a number no real can hold, a width
-// whose run-out leaves the picked cylinder, and a face depth whose flank leaves the picked
-// shoulder, wherever the part lies and whichever way its shoulder faces.
+// whose run-out leaves the picked cylinder, a groove that rises above the picked shoulder or
+// crosses the axis, and side boxes ticked against the picks, wherever the part lies and
+// whichever way its shoulder faces.
+#include "geometry_tools/frm_freistich.h"
 #include "geometry_tools/geometry_tools.h"
 #include "tests/geometry_tools/groove_fixture.h"
 
@@ -16,13 +18,19 @@ namespace {
 using Values = std::map<std::string, std::string>;
 using Place = std::function<Xyz(Xyz)>;
 
+// The side boxes the person turns against what the command set from the picks.
+struct Choices {
+    bool id = false, subSpindle = false;
+};
+
 class GrooveValues : public GrooveTest {
 protected:
     // Draws the outline with place applied to its corners, picks its elements first and second
     // as the cylinder and the shoulder, and confirms the dialog in form with the values; the
     // side boxes stay as the command set them.
     void build(const std::vector<Xyz> &outline, const Place &place, int32_t first, int32_t second,
-               const char *form, const Values &values, const char *message = nullptr) {
+               const char *form, const Values &values, const char *message = nullptr,
+               Choices choices = {}) {
         b = support::DocumentBuilder(korven::krvMachiningModeLathe);
         std::vector<Xyz> corners;
         for (Xyz p : outline)
@@ -34,6 +42,13 @@ protected:
         ui->expectPickElement(chain, first);
         ui->expectPickElement(chain, second);
         auto &answer = ui->expectForm("frmFreistich").click(form);
+        answer.run([choices](platform::Form &shown) {
+            auto &f = dynamic_cast<olvek::frmFreistich &>(shown);
+            if (choices.id)
+                f.chk_ID.setValue(1 - f.chk_ID.Value());
+            if (choices.subSpindle)
+                f.chk_GS.setValue(1 - f.chk_GS.Value());
+        });
         const bool formF = std::string(form) == "optFormF";
         for (const auto &[box, value] : values)
             if (formF || (box != "txt_Depth2" && box != "txt_Angle2"))
@@ -49,6 +64,32 @@ protected:
             return c.rfind("IDocument.BeginTransaction", 0) == 0;
         });
     }
+};
+
+// Where a part lies along the axis; the shoulder of one turned end for end faces the other way,
+// and the groove lies on the sub-spindle side.
+struct Where {
+    const char *name;
+    Place place;
+};
+const Where kPlaces[] = {
+    {"as drawn", [](Xyz p) { return p; }},
+    {"moved along the axis",
+     [](Xyz p) {
+         return Xyz{p.x - 420, p.y};
+     }},
+    {"turned end for end",
+     [](Xyz p) {
+         return Xyz{-p.x, p.y};
+     }},
+    {"below the axis",
+     [](Xyz p) {
+         return Xyz{p.x, -p.y};
+     }},
+    {"turned and below",
+     [](Xyz p) {
+         return Xyz{-p.x + 7, -p.y};
+     }},
 };
 
 // The 10 mm shoulder of examples/groove_lathe.json: cylinder (40, 15) to (80, 15), shoulder up
@@ -93,29 +134,10 @@ const std::vector<Xyz> kShaft{{0, 0},    {0, 11},   {-1, 12},   {-30, 12}, {-30,
                               {-45, 15}, {-45, 20}, {-120, 20}, {-120, 0}};
 
 TEST_F(GrooveValues, TheGrooveStaysOnThePickedElementsWhereverThePartLies) {
-    struct Where {
-        const char *name;
-        Place place;
-    } places[] = {
-        {"as drawn", [](Xyz p) { return p; }},
-        {"moved along and away from the axis",
-         [](Xyz p) {
-             return Xyz{p.x + 250, p.y + 40};
-         }},
-        // The shoulder faces the other way: the groove lies on the sub-spindle side.
-        {"turned end for end",
-         [](Xyz p) {
-             return Xyz{-p.x, p.y};
-         }},
-        {"below the axis",
-         [](Xyz p) {
-             return Xyz{p.x, -p.y};
-         }},
-        {"turned and below",
-         [](Xyz p) {
-             return Xyz{-p.x + 7, -p.y};
-         }},
-    };
+    std::vector<Where> places(std::begin(kPlaces), std::end(kPlaces));
+    places.push_back({"moved along and away from the axis", [](Xyz p) {
+                          return Xyz{p.x + 250, p.y + 40};
+                      }});
     struct Case {
         const char *name;
         const char *form;
@@ -158,6 +180,189 @@ TEST_F(GrooveValues, AFaceDepthTypedTenTimesTooLargeIsRefused) {
     build(
         kLathePart, [](Xyz p) { return p; }, 4, 3, "optFormF", kFormF);
     EXPECT_EQ(pieces().size(), 5u);
+}
+
+// The rows for a 20 mm and a 30 mm diameter in form E, and a DIN 76 row 2.5 deep.
+const Values kRow18To80{
+    {"txt_Width", "2.5"}, {"txt_Depth", "0.3"}, {"txt_Radius", "0.8"}, {"txt_Angle1", "15"}};
+const Values kDin76{
+    {"txt_Width", "8"}, {"txt_Depth", "2.5"}, {"txt_Radius", "1.2"}, {"txt_Angle1", "30"}};
+
+TEST_F(GrooveValues, AGrooveThatWouldLeaveThePartIsRefusedByWhatIsWrong) {
+    // A shoulder 0.2 high at a 20 mm cylinder: form E's shoulder fillet rises 0.5 above it.
+    const std::vector<Xyz> lowShoulder{{300, 0},  {300, 10.2}, {340, 10.2},
+                                       {340, 10}, {360, 10},   {360, 0}};
+    const std::vector<Xyz> halfMillimetre{{300, 0},  {300, 10.5}, {340, 10.5},
+                                          {340, 10}, {360, 10},   {360, 0}};
+    // A 3 mm part under a 12 mm collar.
+    const std::vector<Xyz> thin{{200, 0}, {200, 6}, {240, 6}, {240, 1.5}, {260, 1.5}, {260, 0}};
+    // The 30 mm cylinder drawn as two pieces in line, the first 1.5 long.
+    const std::vector<Xyz> inLine{{0, 0},     {0, 25},  {40, 25}, {40, 15},
+                                  {41.5, 15}, {80, 15}, {80, 0}};
+    // A bore of 30 mm behind one of 20 mm: an inside corner.
+    const std::vector<Xyz> bore{{0, 10}, {40, 10}, {40, 15}, {80, 15}, {80, 30}, {0, 30}};
+    struct Case {
+        const char *name;
+        const std::vector<Xyz> &outline;
+        int32_t cylinder, shoulder;
+        const char *form;
+        Values values;
+        Choices choices;
+        const char *field; // nothing: the groove is built
+        std::size_t pieces;
+    } cases[] = {
+        {"form E at a shoulder 0.2 high",
+         lowShoulder,
+         4,
+         3,
+         "optFormE",
+         kRow18To80,
+         {},
+         "Radius",
+         0},
+        {"form E at a shoulder 0.5 high",
+         halfMillimetre,
+         4,
+         3,
+         "optFormE",
+         kRow18To80,
+         {},
+         nullptr,
+         4},
+        {"DIN 76 deeper than the radius at its corner",
+         thin,
+         4,
+         3,
+         "optForm76",
+         kDin76,
+         {},
+         "Depth",
+         0},
+        {"DIN 76 short of the axis",
+         thin,
+         4,
+         3,
+         "optForm76",
+         Values{
+             {"txt_Width", "8"}, {"txt_Depth", "1.4"}, {"txt_Radius", "1.2"}, {"txt_Angle1", "30"}},
+         {},
+         nullptr,
+         5},
+        {"a cylinder in two pieces in line", inLine, 4, 3, "optFormE", kRow18To80, {}, nullptr, 4},
+        {"a width to the far end of the pieces in line",
+         inLine,
+         4,
+         3,
+         "optFormE",
+         Values{{"txt_Width", "40"},
+                {"txt_Depth", "0.3"},
+                {"txt_Radius", "0.8"},
+                {"txt_Angle1", "15"}},
+         {},
+         nullptr,
+         4},
+        {"a width beyond the pieces in line",
+         inLine,
+         4,
+         3,
+         "optFormE",
+         Values{{"txt_Width", "40.5"},
+                {"txt_Depth", "0.3"},
+                {"txt_Radius", "0.8"},
+                {"txt_Angle1", "15"}},
+         {},
+         "Width",
+         0},
+        {"ID ticked at an outside corner",
+         kLathePart,
+         4,
+         3,
+         "optFormE",
+         kRow18To80,
+         {true, false},
+         "ID",
+         0},
+        {"Subspindle ticked against the picks",
+         kLathePart,
+         4,
+         3,
+         "optFormE",
+         kRow18To80,
+         {false, true},
+         "Subspindle",
+         0},
+        {"both ticked against the picks",
+         kLathePart,
+         4,
+         3,
+         "optFormF",
+         kFormF,
+         {true, true},
+         "ID",
+         0},
+        {"an inside groove", bore, 3, 2, "optFormE", kRow18To80, {}, nullptr, 4},
+        {"ID unticked at an inside corner",
+         bore,
+         3,
+         2,
+         "optFormE",
+         kRow18To80,
+         {true, false},
+         "ID",
+         0},
+    };
+    for (const Where &where : kPlaces)
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(where.name) + ", " + c.name);
+            const std::string message =
+                c.field ? std::string(" Invalid parameter: ") + c.field : std::string();
+            build(c.outline, where.place, c.cylinder, c.shoulder, c.form, c.values,
+                  c.field ? message.c_str() : nullptr, c.choices);
+            EXPECT_EQ(opened(), c.field == nullptr);
+            EXPECT_EQ(pieces().size(), c.pieces);
+        }
+}
+
+// Drawn as loose segments, the cylinder's second piece carries it on too; a corner shown as a
+// point still keeps an outside groove short of the axis.
+TEST_F(GrooveValues, PiecesInLineAndTheAxisCountForLooseSegmentsAndPoints) {
+    struct Case {
+        bool segments; // else the corner as a point
+        const char *box, *typed;
+        const char *message; // nothing: the groove is built
+        std::size_t pieces;
+    } cases[] = {
+        {true, "txt_Width", "2.5", nullptr, 7},
+        {true, "txt_Width", "40", nullptr, 7},
+        {true, "txt_Width", "40.5", " Invalid parameter: Width", 3},
+        {false, "txt_Depth", "2.5", " Invalid parameter: Depth", 0},
+        {false, "txt_Depth", "1.5", " Invalid parameter: Depth", 0},
+        {false, "txt_Depth", "1.4", nullptr, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " = " + c.typed);
+        b = support::DocumentBuilder(korven::krvMachiningModeLathe);
+        if (c.segments) {
+            const int32_t shoulder = segment({40, 25}, {40, 15});
+            const int32_t cylinder = segment({40, 15}, {41.5, 15});
+            segment({41.5, 15}, {80, 15});
+            ui->expectPick(cylinder);
+            ui->expectPick(shoulder);
+        } else {
+            ui->expectPick(point(240, -1.5));
+        }
+        open();
+        Values values = c.segments ? kRow18To80 : kDin76;
+        values[c.box] = c.typed;
+        auto &answer = ui->expectForm("frmFreistich").click(c.segments ? "optFormE" : "optForm76");
+        for (const auto &[box, value] : values)
+            answer.set(box, value);
+        answer.click("btnOk");
+        if (c.message)
+            ui->expectMsgBox(platform::vbOK, c.message);
+        olvek::ReliefGrooveCommand();
+        EXPECT_EQ(pieces().size(), c.pieces);
+    }
 }
 
 } // namespace
