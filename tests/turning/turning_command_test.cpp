@@ -77,22 +77,6 @@ protected:
         const std::string all = pointsOf(geometryOf(key));
         return all.substr(0, all.find(' '));
     }
-    // The features of a part from X left to 0 as a reversed main spindle leaves them: mirrored
-    // after the recognition and put back at X left to 0 by the origin at the new right end, each
-    // point x goes to left - x.
-    static std::vector<turntest::Feature>
-    mirroredPart(const std::vector<turntest::Feature> &features, double left = -100) {
-        std::vector<turntest::Feature> out;
-        for (const auto &f : features) {
-            std::string points;
-            double x = 0, y = 0;
-            for (const char *at = f.points.c_str(); std::sscanf(at, " (%lf,%lf)", &x, &y) == 2;
-                 at = std::strchr(at, ')') + 1)
-                points += (points.empty() ? "(" : " (") + number(left - x) + "," + number(y) + ")";
-            out.push_back({f.name, points});
-        }
-        return out;
-    }
 };
 
 TEST_F(TurningCommand, AMillingDocumentOnlyAsksForTheLatheMode) {
