@@ -328,8 +328,10 @@ double ChainMinX(const Ref<IChainGeometry> &chain) {
 }
 
 bool PieceNearMaxX(const Ref<IChainGeometry> &piece, const Ref<IChainGeometry> &profile) {
+    // Distances that differ by no more than a drawing's noise are equal, and equal counts as
+    // right.
     return std::abs(ChainMinX(profile) - ChainMinX(piece)) >=
-           std::abs(ChainMaxX(profile) - ChainMaxX(piece));
+           std::abs(ChainMaxX(profile) - ChainMaxX(piece)) - kXTolerance;
 }
 
 namespace {
@@ -352,7 +354,9 @@ Ref<IGeoPoint> FaceEndOnStock(const Ref<IChainGeometry> &piece, bool right, cons
 }
 
 // A piece that leaves the stock's surface away from the part's ends and comes back to it at the
-// same radius: a groove in a bar of the part's own diameter.
+// same radius without reaching an end face: a groove in a bar of the part's own diameter. A piece
+// that reaches an end face runs round that end (and round the bore of a sleeve), outside, face
+// and bore together.
 bool GrooveInStock(const Ref<IChainGeometry> &piece, const PartEnds &ends) {
     if (!ends.stock)
         return false;
@@ -361,8 +365,14 @@ bool GrooveInStock(const Ref<IChainGeometry> &piece, const PartEnds &ends) {
     const double y = first->Y();
     if (y <= kXTolerance || std::abs(last->Y() - y) > kXTolerance || first->IsCoincident(last))
         return false;
-    for (const double x : {first->X(), last->X()})
-        if (OnEndFace(x, ends.left) || OnEndFace(x, ends.right))
+    auto onAnEndFace = [&](double x) {
+        return OnEndFace(x, ends.left) || OnEndFace(x, ends.right);
+    };
+    if (onAnEndFace(first->X()))
+        return false;
+    const int32_t n = piece->Count();
+    for (int32_t i = 1; i <= n; ++i)
+        if (onAnEndFace(CurvePoint(CurveOf(piece, i), korven::krvCurveExtremityEnd)->X()))
             return false;
     return PointOnStock(first, ends.stock) && PointOnStock(last, ends.stock);
 }
@@ -417,6 +427,30 @@ std::vector<bool> InFaceGroove(const Ref<IChainGeometry> &piece, const PartEnds 
         }
     }
     return grooved;
+}
+
+// Where an outside walk comes in from the bar: the end of the piece that the walk source begins
+// with, when it lies on the stock off the axis and the contour only falls from there to the
+// walk's start point (a shoulder, taper or chamfer that rises to the bar). A walk over the bar
+// comes down that shoulder and is turned away by it, as on a lathe whose bar is larger; one begun
+// at its foot would walk the stretch that the other side's walk holds and leave the shoulder out.
+Ref<IGeoPoint> BarAboveStart(const Ref<IChainGeometry> &source, const Ref<IGeoPoint> &start,
+                             const PartEnds &ends) {
+    if (!ends.stock)
+        return nullptr;
+    auto bar = Held(Obj(source).ExtremityPoint(korven::krvCurveExtremityStart));
+    if (bar->Y() <= kXTolerance || !PointOnStock(bar, ends.stock))
+        return nullptr;
+    const int32_t n = source->Count();
+    for (int32_t i = 1; i <= n; ++i) {
+        auto curve = CurveOf(source, i);
+        auto from = CurvePoint(curve, korven::krvCurveExtremityStart);
+        if (from->IsCoincident(start))
+            return bar;
+        if (CurvePoint(curve, korven::krvCurveExtremityEnd)->Y() > from->Y() - kXTolerance)
+            return nullptr;
+    }
+    return nullptr;
 }
 
 constexpr int32_t kRightText = 657;
@@ -489,7 +523,13 @@ bool RecognizePiece(const Ref<IChainGeometry> &piece, bool rightEndFirst, int16_
             if (kind.kindText == kInsideText &&
                 !OnEndFace(start->X(), kind.largestX ? ends.right : ends.left))
                 continue;
-            if (!PrepareWalkChain(copy, start, kind.reversed, walk))
+            Ref<IGeoPoint> from = start;
+            if (kind.kindText == kOutsideText) {
+                const auto source = kind.reversed ? Held(ChainUtility()->Reverse(copy)) : copy;
+                if (auto bar = BarAboveStart(source, start, ends))
+                    from = bar;
+            }
+            if (!PrepareWalkChain(copy, from, kind.reversed, walk))
                 continue;
             if (kind.kindText == kFaceText && SegmentOnAxis(walk, 1))
                 continue;
@@ -645,6 +685,24 @@ bool RayMeetsCurve(const Ref<korven::IGeoLine> &line, const Ref<korven::ICurve> 
         points = GeometryUtility()->Intersect(query<korven::IGeometry>(line),
                                               query<korven::IGeometry>(curve));
     });
+    auto direction = Held(Obj(line).Direction());
+    const double dx = direction->X(), dy = direction->Y();
+    const double length = std::hypot(dx, dy);
+    const double ox = Obj(origin).X(), oy = origin->Y();
+    auto along = [&](const Ref<IGeoPoint> &p) {
+        return ((Obj(p).X() - ox) * dx + (p->Y() - oy) * dy) / length;
+    };
+    // The line runs both ways, but the walk goes one: what lies behind it (the way round to where
+    // the walk began, an end face of the part) ends no recess.
+    std::erase_if(points, [&](const Ref<IGeoPoint> &p) { return !p || along(p) <= kXTolerance; });
+    if (points.empty()) {
+        // A corner drawn a hair off the line meets it all the same.
+        auto end = CurvePoint(curve, korven::krvCurveExtremityEnd);
+        const double t = along(end);
+        if (t > kXTolerance &&
+            end->IsCoincident(NewPoint(ox + t * dx / length, oy + t * dy / length, end->Z())))
+            points.push_back(end);
+    }
     if (points.empty())
         return false;
     meeting = NearestIntersection(static_cast<int32_t>(points.size()), points, origin);

@@ -115,11 +115,13 @@ bool SegmentAdvances(const korven::Ref<korven::IChainGeometry> &chain, int32_t i
                      const korven::Ref<korven::IVector> &direction, bool turnFlag);
 bool SegmentOnAxis(const korven::Ref<korven::IChainGeometry> &chain, int32_t index);
 // Where the contour after the segment at index first meets the line through its start along the
-// direction again. The chain's last segment is tried only with lastAhead: in a chain that runs
-// round to its start it is the way back, behind the walk.
+// direction again, ahead of that start. The chain's last segment is tried only with lastAhead: in
+// a chain that runs round to its start it is the way back, behind the walk.
 bool FindRecessEnd(const korven::Ref<korven::IChainGeometry> &chain, int32_t index,
                    const korven::Ref<korven::IVector> &direction,
                    korven::Ref<korven::IGeoPoint> &meeting, int32_t &met, bool lastAhead = false);
+// The meeting of the curve with the line ahead of origin along the line's direction, the nearest
+// of two; a curve whose end lies on the line within the host's coincidence meets it there.
 bool RayMeetsCurve(const korven::Ref<korven::IGeoLine> &line,
                    const korven::Ref<korven::ICurve> &curve,
                    const korven::Ref<korven::IGeoPoint> &origin,

@@ -47,6 +47,18 @@ const char *const kBoredGroovedShaft = R"({"cut": [{"revolution": {"profile": [
     {"line": [[-100, 20], [-100, 0]]}], "origin": [0, 0, 0], "axis": [1, 0, 0]}},
     {"cylinder": {"base": [-10, 0, 0], "axis": [1, 0, 0], "radius": 3, "height": 11}}]})";
 
+// A bushing of diameter 24 bored to 20, 58 long, with a collar of diameter 40 and length 8 at
+// its right end.
+const char *const kBushing = R"({"revolution": {"profile": [
+    {"line": [[-58, 10], [-58, 12]]}, {"line": [[-58, 12], [-8, 12]]},
+    {"line": [[-8, 12], [-8, 20]]}, {"line": [[-8, 20], [0, 20]]}, {"line": [[0, 20], [0, 10]]},
+    {"line": [[0, 10], [-58, 10]]}], "origin": [0, 0, 0], "axis": [1, 0, 0]}})";
+// A tube of diameter 40 bored to 20, 100 long.
+const char *const kTube = R"({"revolution": {"profile": [
+    {"line": [[-100, 10], [-100, 20]]}, {"line": [[-100, 20], [0, 20]]},
+    {"line": [[0, 20], [0, 10]]}, {"line": [[0, 10], [-100, 10]]}],
+    "origin": [0, 0, 0], "axis": [1, 0, 0]}})";
+
 class PartPosition : public turntest::TurningTest {
 protected:
     // What a run leaves: the chains it made (the profile of a solid among them), the part
@@ -177,6 +189,43 @@ TEST_F(PartPosition, ASolidGivesTheSameProfileFeaturesAndStockWhereverItLies) {
                 hostsim::moveSolid(data.findGraphic(pick)->solid, {dx, 0, 0});
                 expectSame(run(std::move(data), pick), drawn);
             }
+        }
+    }
+}
+
+// On the sliding head a bored solid gets the features of its profile drawn as a chain, wherever
+// it lies: a bushing keeps its faces, its bore and the outside below the collar with the
+// collar's shoulder, and a tube's bore is walked from its right end however the section's
+// coordinates round.
+TEST_F(PartPosition, OnTheSlidingHeadABoredSolidKeepsItsFacesAndBore) {
+    struct Solid {
+        const char *name;
+        const char *json;
+        std::vector<turntest::Feature> made; // after the profile's own chain
+    };
+    const Solid solids[] = {
+        {"Bushing",
+         kBushing,
+         {{"510 - OD - Left - Main", "(-58,12) (-8,12) (-8,20)"},
+          {"310 - ID - Right - Main", "(0,10) (-58,10)"},
+          {"110 - Face - Right - Main", "(0,20) (0,10)"},
+          {"410 - Face - Left - Main", "(-58,12) (-58,10)"}}},
+        {"Tube",
+         kTube,
+         {{"310 - ID - Right - Main", "(0,10) (-100,10)"},
+          {"110 - Face - Right - Main", "(0,20) (0,10)"},
+          {"410 - Face - Left - Main", "(-100,20) (-100,10)"}}},
+    };
+    for (const Solid &s : solids) {
+        for (double dx : {0.0, 0.37, -0.37, 160.0}) {
+            SCOPED_TRACE(std::string(s.name) + " moved " + number(dx) + " along X");
+            int32_t pick = 0;
+            hostsim::DocumentData data = withSolid({"Star SR-20R", 0}, s.json, dx, pick);
+            const Outcome made = run(std::move(data), pick);
+            ASSERT_FALSE(made.features.empty());
+            EXPECT_EQ(
+                std::vector<turntest::Feature>(made.features.begin() + 1, made.features.end()),
+                s.made);
         }
     }
 }

@@ -77,22 +77,6 @@ protected:
         const std::string all = pointsOf(geometryOf(key));
         return all.substr(0, all.find(' '));
     }
-    // The features of a part from X -100 to 0 as a reversed main spindle leaves them: mirrored
-    // after the recognition and put back at X -100 to 0 by the origin at the new right end, each
-    // point x goes to -100 - x.
-    static std::vector<turntest::Feature>
-    mirroredPart(const std::vector<turntest::Feature> &features) {
-        std::vector<turntest::Feature> out;
-        for (const auto &f : features) {
-            std::string points;
-            double x = 0, y = 0;
-            for (const char *at = f.points.c_str(); std::sscanf(at, " (%lf,%lf)", &x, &y) == 2;
-                 at = std::strchr(at, ')') + 1)
-                points += (points.empty() ? "(" : " (") + number(-100 - x) + "," + number(y) + ")";
-            out.push_back({f.name, points});
-        }
-        return out;
-    }
 };
 
 TEST_F(TurningCommand, AMillingDocumentOnlyAsksForTheLatheMode) {
@@ -374,13 +358,14 @@ protected:
         return made;
     }
 
-    // A part drawn clockwise from X -100 to 0 and the features it gets on a bar larger than it
+    // A part drawn clockwise from X left to 0 and the features it gets on a bar larger than it
     // (the reversed spindle's mirrored) and on the sliding head.
     struct PartOnEveryLayout {
         const char *name;
         std::vector<Xyz> corners;
         std::vector<turntest::Feature> onABar;
         std::vector<turntest::Feature> onTheSlidingHead;
+        double left = -100;
     };
     void expectOnEveryLayout(const PartOnEveryLayout &p) {
         for (const Layout &layout : kLayouts) {
@@ -389,7 +374,7 @@ protected:
             const int32_t part = data.addFeatureChain("Part", hostsim::polygon(p.corners));
             const auto made = run(std::move(data), part, layout);
             if (layout.orientation == 2)
-                EXPECT_EQ(made, mirroredPart(p.onABar));
+                EXPECT_EQ(made, mirroredPart(p.onABar, p.left));
             else
                 EXPECT_EQ(made, layout.machine == std::string("Star SR-20R") ? p.onTheSlidingHead
                                                                              : p.onABar);
@@ -717,6 +702,201 @@ TEST_F(TurningLayouts, AGrooveBeforeAShoulderToTheBarIsARecessOfItsOutside) {
         expectOnEveryLayout(p);
 }
 
+// On the sliding head a bored part whose outside rises to the bar keeps what the other layouts
+// give it, less the bar: both faces, the bore, and the outside below the bar with its shoulder in
+// one feature. A recess ends only where the contour comes back ahead of the walk, never on the
+// way round behind it (the bore and the far end face).
+TEST_F(TurningLayouts, OnTheSlidingHeadABoredPartRisingToTheBarKeepsItsFacesAndBore) {
+    const PartOnEveryLayout parts[] = {
+        // A bushing: a collar 8 long at the right end.
+        {"Bushing",
+         {{-58, 10, 0}, {-58, 12, 0}, {-8, 12, 0}, {-8, 20, 0}, {0, 20, 0}, {0, 10, 0}},
+         {{"210 - OD - Right - Main", "(0,20) (-8,20)"},
+          {"510 - OD - Left - Main", "(-58,12) (-8,12) (-8,20)"},
+          {"310 - ID - Right - Main", "(0,10) (-58,10)"},
+          {"110 - Face - Right - Main", "(0,20) (0,10)"},
+          {"410 - Face - Left - Main", "(-58,12) (-58,10)"}},
+         {{"510 - OD - Left - Main", "(-58,12) (-8,12) (-8,20)"},
+          {"310 - ID - Right - Main", "(0,10) (-58,10)"},
+          {"110 - Face - Right - Main", "(0,20) (0,10)"},
+          {"410 - Face - Left - Main", "(-58,12) (-58,10)"}},
+         -58},
+        {"SleeveSteppedUpToTheRight",
+         {{-60, 10, 0}, {-60, 15, 0}, {-30, 15, 0}, {-30, 20, 0}, {0, 20, 0}, {0, 10, 0}},
+         {{"210 - OD - Right - Main", "(0,20) (-30,20)"},
+          {"510 - OD - Left - Main", "(-60,15) (-30,15) (-30,20)"},
+          {"310 - ID - Right - Main", "(0,10) (-60,10)"},
+          {"110 - Face - Right - Main", "(0,20) (0,10)"},
+          {"410 - Face - Left - Main", "(-60,15) (-60,10)"}},
+         {{"510 - OD - Left - Main", "(-60,15) (-30,15) (-30,20)"},
+          {"310 - ID - Right - Main", "(0,10) (-60,10)"},
+          {"110 - Face - Right - Main", "(0,20) (0,10)"},
+          {"410 - Face - Left - Main", "(-60,15) (-60,10)"}},
+         -60},
+        {"TaperUpToTheBar",
+         {{-60, 10, 0}, {-60, 15, 0}, {-30, 15, 0}, {-20, 20, 0}, {0, 20, 0}, {0, 10, 0}},
+         {{"210 - OD - Right - Main", "(0,20) (-20,20)"},
+          {"510 - OD - Left - Main", "(-60,15) (-30,15) (-20,20)"},
+          {"310 - ID - Right - Main", "(0,10) (-60,10)"},
+          {"110 - Face - Right - Main", "(0,20) (0,10)"},
+          {"410 - Face - Left - Main", "(-60,15) (-60,10)"}},
+         {{"510 - OD - Left - Main", "(-60,15) (-30,15) (-20,20)"},
+          {"310 - ID - Right - Main", "(0,10) (-60,10)"},
+          {"110 - Face - Right - Main", "(0,20) (0,10)"},
+          {"410 - Face - Left - Main", "(-60,15) (-60,10)"}},
+         -60},
+        // A relief 4 wide and 1.5 deep before the collar's shoulder.
+        {"ReliefBeforeTheCollar",
+         {{-60, 10, 0},
+          {-60, 15, 0},
+          {-34, 15, 0},
+          {-34, 13.5, 0},
+          {-30, 13.5, 0},
+          {-30, 20, 0},
+          {0, 20, 0},
+          {0, 10, 0}},
+         {{"210 - OD - Right - Main", "(0,20) (-30,20)"},
+          {"510 - OD - Left - Main", "(-60,15) (-34,15) (-34,13.5) (-30,13.5) (-30,20)"},
+          {"511 - OD - Left - Sub", "(-34,15) (-34,13.5) (-30,13.5) (-30,15)"},
+          {"310 - ID - Right - Main", "(0,10) (-60,10)"},
+          {"110 - Face - Right - Main", "(0,20) (0,10)"},
+          {"410 - Face - Left - Main", "(-60,15) (-60,10)"}},
+         {{"510 - OD - Left - Main", "(-60,15) (-34,15) (-34,13.5) (-30,13.5) (-30,20)"},
+          {"511 - OD - Left - Sub", "(-34,15) (-34,13.5) (-30,13.5) (-30,15)"},
+          {"310 - ID - Right - Main", "(0,10) (-60,10)"},
+          {"110 - Face - Right - Main", "(0,20) (0,10)"},
+          {"410 - Face - Left - Main", "(-60,15) (-60,10)"}},
+         -60},
+        // The bore stepped from diameter 20 at the right to 16 at X -30.
+        {"SteppedBoreWithACollar",
+         {{-58, 8, 0},
+          {-58, 12, 0},
+          {-8, 12, 0},
+          {-8, 20, 0},
+          {0, 20, 0},
+          {0, 10, 0},
+          {-30, 10, 0},
+          {-30, 8, 0}},
+         {{"210 - OD - Right - Main", "(0,20) (-8,20)"},
+          {"510 - OD - Left - Main", "(-58,12) (-8,12) (-8,20)"},
+          {"310 - ID - Right - Main", "(0,10) (-30,10) (-30,8) (-58,8)"},
+          {"110 - Face - Right - Main", "(0,20) (0,10)"},
+          {"410 - Face - Left - Main", "(-58,12) (-58,8)"}},
+         {{"510 - OD - Left - Main", "(-58,12) (-8,12) (-8,20)"},
+          {"310 - ID - Right - Main", "(0,10) (-30,10) (-30,8) (-58,8)"},
+          {"110 - Face - Right - Main", "(0,20) (0,10)"},
+          {"410 - Face - Left - Main", "(-58,12) (-58,8)"}},
+         -58},
+        // A tube tapering up to the bar at its front: no length of it lies on the bar.
+        {"TubeTaperingToTheBar",
+         {{-60, 6, 0}, {-60, 15, 0}, {0, 20, 0}, {0, 6, 0}},
+         {{"510 - OD - Left - Main", "(-60,15) (0,20)"},
+          {"310 - ID - Right - Main", "(0,6) (-60,6)"},
+          {"110 - Face - Right - Main", "(0,20) (0,6)"},
+          {"410 - Face - Left - Main", "(-60,15) (-60,6)"}},
+         {{"510 - OD - Left - Main", "(-60,15) (0,20)"},
+          {"310 - ID - Right - Main", "(0,6) (-60,6)"},
+          {"110 - Face - Right - Main", "(0,20) (0,6)"},
+          {"410 - Face - Left - Main", "(-60,15) (-60,6)"}},
+         -60},
+        {"TubeTaperingToTheBarWithAGroove",
+         {{-60, 6, 0},
+          {-60, 15, 0},
+          {-36, 17, 0},
+          {-36, 15, 0},
+          {-24, 15, 0},
+          {-24, 18, 0},
+          {0, 20, 0},
+          {0, 6, 0}},
+         {{"510 - OD - Left - Main", "(-60,15) (-36,17) (-36,15) (-24,15) (-24,18) (0,20)"},
+          {"511 - OD - Left - Sub", "(-36,17) (-36,15) (-24,15) (-24,17)"},
+          {"310 - ID - Right - Main", "(0,6) (-60,6)"},
+          {"110 - Face - Right - Main", "(0,20) (0,6)"},
+          {"410 - Face - Left - Main", "(-60,15) (-60,6)"}},
+         {{"510 - OD - Left - Main", "(-60,15) (-36,17) (-36,15) (-24,15) (-24,18) (0,20)"},
+          {"511 - OD - Left - Sub", "(-36,17) (-36,15) (-24,15) (-24,17)"},
+          {"310 - ID - Right - Main", "(0,6) (-60,6)"},
+          {"110 - Face - Right - Main", "(0,20) (0,6)"},
+          {"410 - Face - Left - Main", "(-60,15) (-60,6)"}},
+         -60},
+    };
+    for (const PartOnEveryLayout &p : parts)
+        expectOnEveryLayout(p);
+}
+
+// On the sliding head a collar of a bored part away from its end faces leaves one piece that runs
+// round the part from the bar back to the bar: that is no groove in the bar, but the outsides on
+// either side of the collar with their shoulders, the faces and the bore.
+TEST_F(TurningLayouts, OnTheSlidingHeadACollarAwayFromTheEndFacesIsNoGrooveInTheBar) {
+    const PartOnEveryLayout parts[] = {
+        {"CollarInTheMiddle",
+         {{-60, 10, 0},
+          {-60, 12, 0},
+          {-35, 12, 0},
+          {-35, 20, 0},
+          {-25, 20, 0},
+          {-25, 12, 0},
+          {0, 12, 0},
+          {0, 10, 0}},
+         {{"210 - OD - Right - Main", "(0,12) (-25,12) (-25,20) (-35,20)"},
+          {"510 - OD - Left - Main", "(-60,12) (-35,12) (-35,20)"},
+          {"310 - ID - Right - Main", "(0,10) (-60,10)"},
+          {"110 - Face - Right - Main", "(0,12) (0,10)"},
+          {"410 - Face - Left - Main", "(-60,12) (-60,10)"}},
+         {{"210 - OD - Right - Main", "(0,12) (-25,12) (-25,20)"},
+          {"510 - OD - Left - Main", "(-60,12) (-35,12) (-35,20)"},
+          {"310 - ID - Right - Main", "(0,10) (-60,10)"},
+          {"110 - Face - Right - Main", "(0,12) (0,10)"},
+          {"410 - Face - Left - Main", "(-60,12) (-60,10)"}},
+         -60},
+        // A collar at the right end chamfered at its outer corners, the bore chamfered at the
+        // front: the chamfer at the right end leaves the bar short of the end face.
+        {"ChamferedCollarAtTheRightEnd",
+         {{-58, 10, 0},
+          {-58, 11, 0},
+          {-57, 12, 0},
+          {-8, 12, 0},
+          {-8, 19, 0},
+          {-7, 20, 0},
+          {-1, 20, 0},
+          {0, 19, 0},
+          {0, 11, 0},
+          {-1, 10, 0}},
+         {{"210 - OD - Right - Main", "(0,19) (-1,20) (-7,20)"},
+          {"510 - OD - Left - Main", "(-58,11) (-57,12) (-8,12) (-8,19) (-7,20)"},
+          {"310 - ID - Right - Main", "(0,11) (-1,10) (-58,10)"},
+          {"110 - Face - Right - Main", "(0,19) (0,11)"},
+          {"410 - Face - Left - Main", "(-58,11) (-58,10)"}},
+         {{"210 - OD - Right - Main", "(0,19) (-1,20)"},
+          {"510 - OD - Left - Main", "(-58,11) (-57,12) (-8,12) (-8,19) (-7,20)"},
+          {"310 - ID - Right - Main", "(0,11) (-1,10) (-58,10)"},
+          {"110 - Face - Right - Main", "(0,19) (0,11)"},
+          {"410 - Face - Left - Main", "(-58,11) (-58,10)"}},
+         -58},
+    };
+    for (const PartOnEveryLayout &p : parts)
+        expectOnEveryLayout(p);
+}
+
+// A plain tube's bore on the sliding head is walked from the right end, as the other layouts
+// walk it, when the part's end and the piece's differ by a drawing's noise: a top right corner
+// drawn with a gap of 1e-9 along X.
+TEST_F(TurningLayouts, OnTheSlidingHeadATubesBoreIsWalkedFromTheRightDespiteNoise) {
+    const std::vector<turntest::Feature> tube = {
+        {"310 - ID - Right - Main", "(0,10) (-100,10)"},
+        {"110 - Face - Right - Main", "(0,20) (0,10)"},
+        {"410 - Face - Left - Main", "(-100,20) (-100,10)"}};
+    const std::vector<Xyz> corners = {{-100, 10, 0}, {-100, 20, 0}, {0, 20, 0}, {0, 10, 0}};
+    for (double gap : {-1e-9, 1e-9}) {
+        SCOPED_TRACE(gap);
+        std::vector<hostsim::ChainElement> outline = hostsim::polygon(corners);
+        outline[1].end.x = gap; // where the outside ends
+        hostsim::DocumentData data = latheWithPlanes(0);
+        const int32_t part = data.addFeatureChain("Part", outline);
+        EXPECT_EQ(run(std::move(data), part, kLayouts[1]), tube);
+    }
+}
+
 // The bar's offset the run stores for the shaft drawn from X -100 to 0: with Shift it is measured
 // from the part's right end as drawn, which a reversed spindle's mirror puts at the new origin,
 // so there it is 0 (a plain zero, as the document writes it, never minus zero).
@@ -773,6 +953,28 @@ TEST_F(TurningLayouts, AnElementOfNoLengthChangesNoFeature) {
             std::vector<Xyz> corners = kShaft;
             corners.insert(corners.begin() + static_cast<std::ptrdiff_t>(p.after) + 1,
                            kShaft[p.after]);
+            EXPECT_EQ(featuresOf(corners), plain);
+        }
+    }
+}
+
+// A corner drawn a hair off the walking line (a point moved by 1e-9) is where the contour comes
+// back to it: the groove of the shaft stays its recess on every layout, the corner above its far
+// wall drawn a hair low or high.
+TEST_F(TurningLayouts, ACornerAHairOffTheWalkingLineStillEndsTheRecess) {
+    for (const Layout &layout : kLayouts) {
+        auto featuresOf = [&](const std::vector<Xyz> &corners) {
+            hostsim::DocumentData data = latheWithPlanes(layout.orientation);
+            const int32_t part = data.addFeatureChain("Part", hostsim::polygon(corners));
+            return run(std::move(data), part, layout);
+        };
+        const auto plain = featuresOf(kShaft);
+        ASSERT_FALSE(plain.empty());
+        for (double dy : {-1e-9, 1e-9}) {
+            SCOPED_TRACE(std::string(layout.name) + ", the groove's far corner moved " +
+                         number(dy * 1e9) + "e-9");
+            std::vector<Xyz> corners = kShaft;
+            corners[2].y += dy; // (-40, 20), where the walk from the right comes back up
             EXPECT_EQ(featuresOf(corners), plain);
         }
     }

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,19 @@ struct Feature {
 
 inline std::ostream &operator<<(std::ostream &out, const Feature &f) {
     return out << f.name << ": " << f.points;
+}
+
+// The points a feature runs through, read back from its text.
+struct Corner {
+    double x, y;
+};
+inline std::vector<Corner> cornersOf(const Feature &f) {
+    std::vector<Corner> out;
+    double x = 0, y = 0;
+    for (const char *at = f.points.c_str(); std::sscanf(at, " (%lf,%lf)", &x, &y) == 2;
+         at = std::strchr(at, ')') + 1)
+        out.push_back({x, y});
+    return out;
 }
 
 class TurningTest : public chaintest::ChainToolTest {
@@ -58,6 +72,21 @@ protected:
         if (n > 0) {
             auto end = chain->ExtremityPoint(2);
             out += "(" + number(end->X()) + "," + number(end->Y()) + ")";
+        }
+        return out;
+    }
+    // The features of a part from X left to 0 as a reversed main spindle leaves them: mirrored
+    // after the recognition and put back at X left to 0 by the origin at the new right end, each
+    // point x goes to left - x.
+    static std::vector<Feature> mirroredPart(const std::vector<Feature> &features,
+                                             double left = -100) {
+        std::vector<Feature> out;
+        for (const auto &f : features) {
+            std::string points;
+            for (const Corner &c : cornersOf(f))
+                points +=
+                    (points.empty() ? "(" : " (") + number(left - c.x) + "," + number(c.y) + ")";
+            out.push_back({f.name, points});
         }
         return out;
     }
