@@ -877,6 +877,8 @@ void MirrorPartForSpindle() {
     auto &chains = Obj(chainsRef);
     for (int32_t i = 1; i <= chains.Count(); ++i)
         members.Add(chains.Item(korven::Variant(i)));
+    // The forging's own pieces go with the part, so that a later run finds its outline there.
+    AddStockLayerObjects(members, true);
     members.Mirror(document.GetLine(document.GetPoint(0, 0, 0), 0, 1, 0), 0, false);
 }
 

@@ -78,6 +78,26 @@ bool ReachesTheAxis(double radius) {
 
 } // namespace
 
+void AddStockLayerObjects(korven::ISelectionSet &set, bool looseOnly) {
+    const std::string stockLayer = GetText(kStockLayerText);
+    // The layer was found without regard to case, so its objects are too. An object on the
+    // default layer has no layer at all.
+    const auto objectsRef = Obj(ActiveDocument()).GraphicObjects();
+    auto &objects = Obj(objectsRef);
+    const int32_t count = objects.Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        auto object = objects.Item(i);
+        auto itsLayer = Obj(object).Layer();
+        if (!itsLayer || !platform::equalNoCase(itsLayer->Name(), stockLayer))
+            continue;
+        const int32_t type = object->GraphicObjectType();
+        if (looseOnly &&
+            (type == korven::krvGraphicTypeFeatureChain || type == korven::krvGraphicTypeSolid))
+            continue;
+        set.Add(object);
+    }
+}
+
 void GetProfileExtents(const Ref<korven::IChainGeometry> &profile, double &Dmax, double &Dmin,
                        double &Zmin, double &Zmax) {
     korven::IChainGeometry &chain = Obj(profile);
@@ -194,21 +214,11 @@ bool SetForgingStock(const Ref<korven::IChainGeometry> &profile) {
     const auto layer = GetOrCreateLayer(GetText(kStockLayerText));
     if (!layer)
         return false;
-    const std::string stockLayer = GetText(kStockLayerText);
     const auto docRef = ActiveDocument();
     korven::IDocument &doc = *docRef;
     auto set = FindOrAddSelectionSet(kTempSetName);
     Obj(set).RemoveAll();
-    // The layer was found without regard to case, so its objects are too. An object on the
-    // default layer has no layer at all.
-    auto objects = doc.GraphicObjects();
-    const int32_t count = Obj(objects).Count();
-    for (int32_t i = 1; i <= count; ++i) {
-        auto object = objects->Item(i);
-        auto itsLayer = Obj(object).Layer();
-        if (itsLayer && platform::equalNoCase(itsLayer->Name(), stockLayer))
-            set->Add(object);
-    }
+    AddStockLayerObjects(*set, false);
     if (set->Count() == 0)
         return false;
 

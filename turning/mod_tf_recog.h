@@ -23,6 +23,9 @@ void SetDefaultBarStock(const korven::Ref<korven::IChainGeometry> &profile);
 // chains made from that layer are removed. Without a closed one: message 667 and False. Raises
 // what the host raises, the lookup of the stock layer included.
 bool SetForgingStock(const korven::Ref<korven::IChainGeometry> &profile);
+// Adds the active document's objects on the stock layer to the set; with looseOnly, only those
+// that are neither feature chains nor solids.
+void AddStockLayerObjects(korven::ISelectionSet &set, bool looseOnly);
 // The active document's selection set of that name, made when missing.
 korven::Ref<korven::ISelectionSet> FindOrAddSelectionSet(const std::string &name);
 

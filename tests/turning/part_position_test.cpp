@@ -267,4 +267,51 @@ TEST_F(PartPosition, AForgingsOutlineGoesWithThePart) {
     }
 }
 
+// A reversed spindle's mirror takes the forging's own pieces on the layer "Stock" with the part,
+// so a second run finds the outline around the part as it lies then and gives what a first run
+// on that drawing gives. The forging keeps the part's diameter 40 left of the groove, so where
+// the outline lies decides which stretch is stock.
+TEST_F(PartPosition, AReversedSpindleTakesTheForgingsPiecesWithThePart) {
+    const std::vector<Xyz> outline = {{3, 0, 0},    {3, 14, 0},   {-38, 14, 0},  {-38, 22, 0},
+                                      {-60, 22, 0}, {-60, 20, 0}, {-103, 20, 0}, {-103, 0, 0}};
+    auto drawn = [&](double sense) {
+        hostsim::DocumentData data = example("turning_forging.json");
+        data.latheSetup.wcs.spindles = {krvSpindleOrientation2, 2};
+        std::vector<Xyz> corners;
+        for (const Xyz &p : outline)
+            corners.push_back({sense * p.x, p.y, 0});
+        const int32_t layer = data.layerNamed("Stock");
+        std::erase_if(data.graphics,
+                      [&](const hostsim::GraphicData &g) { return g.layer == layer; });
+        for (const auto &e : hostsim::polygon(corners)) {
+            data.addGraphic(krvGraphicTypeSegment);
+            data.graphics.back().chain = {e};
+            data.graphics.back().layer = layer;
+        }
+        for (auto &e : data.findGraphic(10)->chain)
+            for (Xyz *p : {&e.start, &e.end, &e.center})
+                p->x *= sense;
+        return data;
+    };
+    // The first run leaves the part mirrored about the Y axis with its right end at X 0.
+    const Outcome mirrored = run(drawn(-1), 10);
+    ASSERT_FALSE(mirrored.features.empty());
+
+    SetUp();
+    b.data = drawn(1);
+    open();
+    ui->expectPick(10);
+    olvek::TurningFeatureCommand();
+    const int32_t before = featureChainCount();
+    ui->expectPick(10);
+    olvek::TurningFeatureCommand();
+    EXPECT_EQ(featuresAfter(before), mirrored.features);
+    const auto &stock = doc->data().latheSetup.stock.profile;
+    ASSERT_EQ(stock.size(), mirrored.stock.profile.size());
+    for (std::size_t i = 0; i < stock.size(); ++i) {
+        EXPECT_NEAR(stock[i].start.x, mirrored.stock.profile[i].start.x, 1e-9);
+        EXPECT_NEAR(stock[i].start.y, mirrored.stock.profile[i].start.y, 1e-9);
+    }
+}
+
 } // namespace
