@@ -5,6 +5,7 @@
 
 #include "host_sim/document_data.h"
 #include "host_sim/solid_model.h"
+#include "tests/support/crossed_shaft.h"
 #include "tests/support/lathe_machine.h"
 #include "turning/turning.h"
 
@@ -311,6 +312,57 @@ TEST_F(PartPosition, AReversedSpindleTakesTheForgingsPiecesWithThePart) {
     for (std::size_t i = 0; i < stock.size(); ++i) {
         EXPECT_NEAR(stock[i].start.x, mirrored.stock.profile[i].start.x, 1e-9);
         EXPECT_NEAR(stock[i].start.y, mirrored.stock.profile[i].start.y, 1e-9);
+    }
+}
+
+// A hole across the shaft is drilled, not turned: the profile, the part length, the stock and
+// the features are the shaft's without it, on every layout.
+TEST_F(PartPosition, ACrossHoleLeavesTheTurnedPart) {
+    const std::string holes[] = {
+        R"({"cylinder": {"base": [285, -30, 0], "axis": [0, 1, 0], "radius": 3, "height": 60}})",
+        R"({"cylinder": {"base": [285, 0, -30], "axis": [0, 0, 1], "radius": 3, "height": 60}})",
+        // Radial at 30 degrees, ending on the axis.
+        R"({"cylinder": {"base": [285, 0, 0], "axis": [0, 0.8660254037844387, 0.5],
+                         "radius": 3, "height": 30}})",
+    };
+    for (const Layout &layout : {kLathe, Layout{"Star SR-20R", 0}, Layout{"Lathe 200", 2}}) {
+        SCOPED_TRACE(std::string(layout.machine) + ", orientation " +
+                     std::to_string(layout.orientation));
+        int32_t pick = 0;
+        hostsim::DocumentData shaft = withSolid(layout, support::CrossedShaft("").c_str(), 0, pick);
+        const Outcome plain = run(std::move(shaft), pick);
+        ASSERT_FALSE(plain.features.empty());
+        EXPECT_EQ(plain.partLength, 130);
+        for (const std::string &hole : holes) {
+            SCOPED_TRACE(hole);
+            hostsim::DocumentData crossed =
+                withSolid(layout, support::CrossedShaft(hole).c_str(), 0, pick);
+            expectSame(run(std::move(crossed), pick), plain);
+        }
+    }
+}
+
+// A solid turned about another line is told and gives no profile, stock or feature.
+TEST_F(PartPosition, ASolidNotTurnedAboutTheAxisIsToldAndMakesNothing) {
+    const char *const solids[] = {
+        R"({"cylinder": {"base": [0, 0, 0], "axis": [0, 0, 1], "radius": 20, "height": 130}})",
+        R"({"cylinder": {"base": [200, 40, 0], "axis": [1, 0, 0], "radius": 20,
+                         "height": 130}})",
+    };
+    for (const char *json : solids) {
+        SCOPED_TRACE(json);
+        SetUp();
+        int32_t pick = 0;
+        b.data = withSolid(kLathe, json, 0, pick);
+        open();
+        const auto before = doc->data();
+        ui->expectPick(pick);
+        ui->expectMsgBox(platform::vbOK, "does not lie on the turning axis");
+        olvek::TurningFeatureCommand();
+        EXPECT_EQ(featureChainCount(), 0);
+        EXPECT_EQ(doc->data().latheSetup.stock, before.latheSetup.stock);
+        EXPECT_TRUE(doc->data().simulation.parts.empty());
+        TearDown();
     }
 }
 
