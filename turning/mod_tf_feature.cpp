@@ -40,7 +40,6 @@ namespace {
 
 constexpr double kXTolerance = 0.00001;
 constexpr double kQuadrantTolerance = 0.00001;
-constexpr double kStockTolerance = 0.0001;
 
 // Numbers and indices are 16-bit: one out of range is an overflow (6), never a wrapped number.
 int16_t Int16(double value) {

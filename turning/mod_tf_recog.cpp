@@ -6,7 +6,6 @@
 #include "korven/features.h"
 #include "korven/geometry.h"
 #include "korven/graphics.h"
-#include "korven/host_classes.h"
 #include "korven/machine_setup.h"
 #include "korven/simulation_parts.h"
 #include "korven/work_planes.h"
@@ -16,6 +15,7 @@
 #include "shell/public_document.h"
 #include "shell/texts.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -36,6 +36,13 @@ constexpr const char *kTempSetName = "Temp";
 // The one machine whose bar is placed by the model's own rule.
 constexpr const char *kSlidingHeadMachine = "Star SR-20R";
 
+// The length from one drawn coordinate to another, on a grid of 1e-9: their difference
+// carries their rounding (-123.45 - -183.45 is 59.999999999999986), which is no length anybody
+// drew.
+double DrawnLength(double from, double to) {
+    return std::round((to - from) * 1e9) / 1e9;
+}
+
 Ref<korven::ISpindle> mainSpindle(korven::ILatheSetup &setup) {
     return Obj(setup.Spindles()).Item(Variant(static_cast<int16_t>(1)));
 }
@@ -53,7 +60,7 @@ void AddCenterHole(korven::IDocument &doc, int16_t mode, double Dmin, double Zmi
     try {
         Obj(hole).setWorkPlane(plane);
         hole->setDiameter(Dmin);
-        hole->setDepth(Zmax - Zmin);
+        hole->setDepth(DrawnLength(Zmin, Zmax));
         Obj(korven::query<korven::IFeature>(hole)).setName(GetText(kCenterHoleText));
         auto set = korven::query<korven::IProperties>(
             Obj(Obj(object).Properties())
@@ -66,14 +73,10 @@ void AddCenterHole(korven::IDocument &doc, int16_t mode, double Dmin, double Zmi
     }
 }
 
-// A profile whose smallest radius lies within the drawing's tolerance of the axis reaches it: it
-// has no bore.
+// A profile whose smallest radius lies within the stock tolerance of the axis reaches it: it has
+// no bore.
 bool ReachesTheAxis(double radius) {
-    auto point = korven::createObject<korven::IGeoPoint>(korven::kClassGeoPoint);
-    auto foot = korven::createObject<korven::IGeoPoint>(korven::kClassGeoPoint);
-    Obj(point).SetXYZ(0, radius, 0);
-    Obj(foot).SetXYZ(0, 0, 0);
-    return point->IsCoincident(foot);
+    return std::abs(radius) <= kStockTolerance;
 }
 
 } // namespace
@@ -157,7 +160,7 @@ double RoundUpToStep(double value, double step) {
 void SetDefaultBarStock(const Ref<korven::IChainGeometry> &profile) {
     double Dmax = 0, Dmin = 0, Zmin = 0, Zmax = 0;
     GetProfileExtents(profile, Dmax, Dmin, Zmin, Zmax);
-    const double L = Zmax - Zmin;
+    const double L = DrawnLength(Zmin, Zmax);
     // Each object is held while it is used: the host may hand out a new one per call.
     const auto docRef = ActiveDocument();
     korven::IDocument &doc = *docRef;
@@ -227,7 +230,7 @@ bool SetForgingStock(const Ref<korven::IChainGeometry> &profile) {
 
     double Dmax = 0, Dmin = 0, Zmin = 0, Zmax = 0;
     GetProfileExtents(profile, Dmax, Dmin, Zmin, Zmax);
-    const double L = Zmax - Zmin;
+    const double L = DrawnLength(Zmin, Zmax);
     const auto setupRef = doc.LatheMachineSetup();
     korven::ILatheSetup &setup = Obj(setupRef);
     bool taken = false;
@@ -243,7 +246,7 @@ bool SetForgingStock(const Ref<korven::IChainGeometry> &profile) {
             setup.setPartLength(L);
             double outerD = 0, innerD = 0, outlineZmin = 0, outlineZmax = 0;
             GetProfileExtents(object->ChainGeometry(), outerD, innerD, outlineZmin, outlineZmax);
-            setup.setStockLength(outlineZmax - outlineZmin);
+            setup.setStockLength(DrawnLength(outlineZmin, outlineZmax));
             setup.setStockInnerDiameter(innerD);
             taken = true;
         } else {

@@ -8,6 +8,10 @@
 
 namespace olvek {
 
+// How close a profile's point lies to the stock, or to the axis, to lie on it: far above the
+// noise of a drawn or traced profile, far below any size a turner makes.
+inline constexpr double kStockTolerance = 0.0001;
+
 // Largest and smallest diameter (twice the radius) and the smallest and largest X of the
 // profile: its vertices and the quadrant points inside its arcs.
 void GetProfileExtents(const korven::Ref<korven::IChainGeometry> &profile, double &Dmax,

@@ -92,4 +92,20 @@ TEST(TurningSilhouette, ASolidNotTurnedAboutTheAxisDoesNotLieOnIt) {
     }
 }
 
+// A pin drawn upright and turned onto the axis is traced as drawn: the turn's rounding (its end
+// at X -1.2e-15) is no size anybody drew.
+TEST(TurningSilhouette, ASolidTurnedOntoTheAxisIsTracedWithoutNoise) {
+    SolidData pin = solid(R"({"revolution": {"profile": [
+        {"line": [[0, 0], [20, 0]]}, {"line": [[20, 0], [20, 40]]},
+        {"line": [[20, 40], [12, 40]]}, {"line": [[12, 40], [12, 60]]},
+        {"line": [[12, 60], [0, 60]]}, {"line": [[0, 60], [0, 0]]}],
+        "origin": [0, 0, 0], "axis": [0, 1, 0]}})");
+    hostsim::transformSolid(pin, hostsim::Similarity::rotation({0, 0, 0}, {0, 0, 1}, -M_PI / 2));
+    const auto profile = hostsim::turningSilhouette(pin, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    ASSERT_EQ(profile.chains.size(), 1u);
+    EXPECT_EQ(corners(profile.chains[0]),
+              (std::vector<std::pair<double, double>>{
+                  {0, 0}, {0, 20}, {40, 20}, {40, 12}, {60, 12}, {60, 0}}));
+}
+
 } // namespace
