@@ -836,7 +836,7 @@ void RecognizeTurningPart() {
             // Measured from where the part's right end as drawn now lies (a mirror turned it to
             // the left), as for a part drawn with that end at X 0. A zero is stored as zero, not
             // as the minus zero the mirrored end gives.
-            const double offset = (mirrored ? -drawnRightEnd : drawnRightEnd) - zmin;
+            const double offset = DrawnLength(zmin, mirrored ? -drawnRightEnd : drawnRightEnd);
             lathe->setStockZOffset(offset == 0 ? 0.0 : offset);
         } else {
             DebugPrint("Turn Recog Zmax:  " + platform::realToUserText(zmax));

@@ -36,13 +36,6 @@ constexpr const char *kTempSetName = "Temp";
 // The one machine whose bar is placed by the model's own rule.
 constexpr const char *kSlidingHeadMachine = "Star SR-20R";
 
-// The length from one drawn coordinate to another, on a grid of 1e-9: their difference
-// carries their rounding (-123.45 - -183.45 is 59.999999999999986), which is no length anybody
-// drew.
-double DrawnLength(double from, double to) {
-    return std::round((to - from) * 1e9) / 1e9;
-}
-
 Ref<korven::ISpindle> mainSpindle(korven::ILatheSetup &setup) {
     return Obj(setup.Spindles()).Item(Variant(static_cast<int16_t>(1)));
 }
@@ -80,6 +73,10 @@ bool ReachesTheAxis(double radius) {
 }
 
 } // namespace
+
+double DrawnLength(double from, double to) {
+    return std::round((to - from) * 1e9) / 1e9;
+}
 
 void AddStockLayerObjects(korven::ISelectionSet &set, bool looseOnly) {
     const std::string stockLayer = GetText(kStockLayerText);

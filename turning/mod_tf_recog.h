@@ -27,6 +27,9 @@ void SetDefaultBarStock(const korven::Ref<korven::IChainGeometry> &profile);
 // chains made from that layer are removed. Without a closed one: message 667 and False. Raises
 // what the host raises, the lookup of the stock layer included.
 bool SetForgingStock(const korven::Ref<korven::IChainGeometry> &profile);
+// The length from one drawn coordinate to another, on a grid of 1e-9: their difference carries
+// their rounding (-123.45 - -183.45 is 59.999999999999986), which is no length anybody drew.
+double DrawnLength(double from, double to);
 // Adds the active document's objects on the stock layer to the set; with looseOnly, only those
 // that are neither feature chains nor solids.
 void AddStockLayerObjects(korven::ISelectionSet &set, bool looseOnly);
