@@ -37,15 +37,20 @@ std::vector<ChainElement> rectangle(double x0, double x1, double r0, double r1) 
     return polygon({{x0, r0, 0}, {x0, r1, 0}, {x1, r1, 0}, {x1, r0, 0}});
 }
 
-// The half section of the part's shape above the turning axis (the X axis), or the cylinder
-// enclosing it where the section gives nothing.
+// The silhouette of the part's shape about the turning axis (the X axis), above it, or the
+// cylinder enclosing it where the kernel gives nothing. A solid that is not turned about the
+// axis has no turning outline.
 std::vector<ChainElement> partOutline(const DocumentData &d, const SimulationPartData &p) {
     if (p.solid) {
         for (const auto &g : d.graphics)
             if (g.key == p.solid) {
-                auto pieces = halfSection(g.solid, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-                if (!pieces.empty())
-                    return pieces.front();
+                auto profile = turningSilhouette(g.solid, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+                if (!profile.chains.empty() && !profile.onAxis)
+                    raiseHostError(kErrHostFail, "ISpindle.StockProfile: the solid of part \"" +
+                                                     p.name +
+                                                     "\" does not lie on the turning axis");
+                if (!profile.chains.empty())
+                    return profile.chains.front();
                 auto box = solidBox(g.solid, geo::Frame{});
                 if (!box)
                     break;

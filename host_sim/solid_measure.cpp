@@ -12,6 +12,7 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepLib.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
@@ -31,9 +32,13 @@
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Circ.hxx>
+#include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
 
@@ -93,8 +98,8 @@ std::vector<ChainElement> chainOf(const TopoDS_Wire &wire) {
     return out;
 }
 
-// The union of the faces, merged where they meet.
-TopoDS_Shape unionOf(const TopTools_ListOfShape &faces) {
+// The union of the faces, merged where they meet; edges within fuzzy of each other are one.
+TopoDS_Shape unionOf(const TopTools_ListOfShape &faces, double fuzzy = 0) {
     if (faces.Extent() < 2)
         return faces.IsEmpty() ? TopoDS_Shape() : faces.First();
     TopTools_ListOfShape first, rest;
@@ -105,6 +110,8 @@ TopoDS_Shape unionOf(const TopTools_ListOfShape &faces) {
     BRepAlgoAPI_Fuse fuse;
     fuse.SetArguments(first);
     fuse.SetTools(rest);
+    if (fuzzy > 0)
+        fuse.SetFuzzyValue(fuzzy);
     fuse.Build();
     if (!fuse.IsDone())
         return TopoDS_Shape();
@@ -293,6 +300,211 @@ std::vector<std::vector<ChainElement>> halfSection(const SolidData &s, Xyz origi
         auto chains = outerChains(common.Shape(), plane, false);
         s.shape->sections.push_back({origin, axis, side, chains});
         return chains;
+    } catch (const Standard_Failure &) {
+        return {};
+    }
+}
+
+namespace {
+
+// Half planes through the axis, evenly spread: a cross hole, a keyway or a flat leaves most of
+// them whole, so at each position along the axis one of them meets the turned radii.
+constexpr int kSilhouetteHalfPlanes = 12;
+// The sections of the solid turned about the axis differ from the unturned one by rounding.
+constexpr double kSilhouetteFuzz = 1e-7;
+// A face is turned about the turning axis when its own axis lies this close to it.
+constexpr double kTurnedAxisTolerance = 1e-4;
+constexpr double kTurnedAxisAngle = 1e-6;
+
+// A traced coordinate on the grid of 1e-9: what the kernel's booleans add below it is noise,
+// not a size anybody drew (a part 60 long is not 59.999999999999986 long).
+double onGrid(double v) {
+    return std::round(v * 1e9) / 1e9 + 0.0;
+}
+
+// The axis a face is turned about: that of a cylinder, cone, torus or surface of revolution;
+// a sphere is turned about every line through its centre, here the one along direction.
+std::optional<gp_Ax1> turnedAxis(const TopoDS_Face &face, const gp_Dir &direction) {
+    BRepAdaptor_Surface surface(face, false);
+    switch (surface.GetType()) {
+    case GeomAbs_Cylinder:
+        return surface.Cylinder().Axis();
+    case GeomAbs_Cone:
+        return surface.Cone().Axis();
+    case GeomAbs_Torus:
+        return surface.Torus().Axis();
+    case GeomAbs_SurfaceOfRevolution:
+        return surface.AxeOfRevolution();
+    case GeomAbs_Sphere:
+        return gp_Ax1(surface.Sphere().Location(), direction);
+    default:
+        return std::nullopt;
+    }
+}
+
+bool turnedAbout(const TopoDS_Face &face, const gp_Ax1 &axis) {
+    const auto own = turnedAxis(face, axis.Direction());
+    return own && own->Direction().IsParallel(axis.Direction(), kTurnedAxisAngle) &&
+           gp_Lin(axis).Distance(own->Location()) <= kTurnedAxisTolerance;
+}
+
+// A plane across the axis (an end face, a shoulder) is the same at every angle about it.
+bool sameAtEveryAngle(const TopoDS_Face &face, const gp_Ax1 &axis) {
+    BRepAdaptor_Surface surface(face, false);
+    if (surface.GetType() == GeomAbs_Plane)
+        return surface.Plane().Axis().Direction().IsParallel(axis.Direction(), kTurnedAxisAngle);
+    return turnedAbout(face, axis);
+}
+
+// True when a face of the solid is turned about the axis and shows in the silhouette: one of
+// its corners, carried about the axis into the plane, lies on an outline.
+bool turnedFaceShows(const SolidShape &shape, const gp_Ax1 &axis, const geo::Frame &plane,
+                     const std::vector<std::vector<ChainElement>> &outlines) {
+    std::vector<geo::Chain> chains;
+    for (const auto &o : outlines)
+        chains.push_back(toChain(o));
+    for (const TopoDS_Face &face : shape.faces) {
+        if (!turnedAbout(face, axis))
+            continue;
+        for (TopExp_Explorer x(face, TopAbs_VERTEX); x.More(); x.Next()) {
+            const geo::Point3 p =
+                geo::toFrame(plane, toPoint(toXyz(BRep_Tool::Pnt(TopoDS::Vertex(x.Current())))));
+            const geo::Point3 in = geo::fromFrame(plane, geo::Point3{p.x, std::hypot(p.y, p.z), 0});
+            for (const auto &c : chains)
+                if (auto n = geo::nearestPiece(c, in);
+                    n && n->projection.distance <= kTurnedAxisTolerance)
+                    return true;
+        }
+    }
+    return false;
+}
+
+// The stretches along the axis (x of the plane) that the faces reach which differ from angle to
+// angle about it (a cross hole, a keyway, a flat), widened by widen and merged where they
+// overlap. Outside them the solid is one of revolution about the axis.
+std::vector<std::pair<double, double>> crossStretches(const SolidShape &shape, const gp_Ax1 &axis,
+                                                      const geo::Frame &plane, double widen) {
+    gp_Trsf toFrame;
+    toFrame.SetTransformation(axesOf(plane));
+    std::vector<std::pair<double, double>> found;
+    for (const TopoDS_Face &face : shape.faces) {
+        if (sameAtEveryAngle(face, axis))
+            continue;
+        Bnd_Box b;
+        BRepBndLib::Add(face.Moved(TopLoc_Location(toFrame)), b, false);
+        if (b.IsVoid())
+            continue;
+        double x0, y0, z0, x1, y1, z1;
+        b.Get(x0, y0, z0, x1, y1, z1);
+        found.emplace_back(x0 - widen, x1 + widen);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::pair<double, double>> out;
+    for (const auto &f : found)
+        if (!out.empty() && f.first <= out.back().second)
+            out.back().second = std::max(out.back().second, f.second);
+        else
+            out.push_back(f);
+    return out;
+}
+
+// The silhouette of the shape in the full plane across (through the axis), its holes filled:
+// the union of its sections by that plane, the shape turned about the axis by each angle, and
+// of their mirror images across the axis.
+TopTools_ListOfShape filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning,
+                                      const TopoDS_Face &across) {
+    // The full plane at each angle holds two half planes; a half turn lays each section's
+    // other side over its first, so that every half plane lies on both sides of the axis.
+    gp_Trsf halfTurn;
+    halfTurn.SetRotation(turning, M_PI);
+    TopTools_ListOfShape pieces;
+    for (int k = 0; k < kSilhouetteHalfPlanes / 2; ++k) {
+        gp_Trsf turn;
+        turn.SetRotation(turning, -2 * M_PI * k / kSilhouetteHalfPlanes);
+        BRepAlgoAPI_Common common(shape.Moved(TopLoc_Location(turn)), across);
+        if (!common.IsDone())
+            return {};
+        for (TopExp_Explorer x(common.Shape(), TopAbs_FACE); x.More(); x.Next()) {
+            pieces.Append(x.Current());
+            pieces.Append(x.Current().Moved(TopLoc_Location(halfTurn)));
+        }
+    }
+    // A hole of the silhouette (a cross hole through the axis, a closed cavity) is reached by
+    // no turning tool.
+    TopTools_ListOfShape filled;
+    for (TopExp_Explorer x(unionOf(pieces, kSilhouetteFuzz), TopAbs_FACE); x.More(); x.Next()) {
+        const TopoDS_Wire outer = BRepTools::OuterWire(TopoDS::Face(x.Current()));
+        if (!outer.IsNull())
+            filled.Append(BRepBuilderAPI_MakeFace(outer, true).Face());
+    }
+    return filled;
+}
+
+} // namespace
+
+TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xyz side) {
+    if (!s.shape)
+        return {};
+    for (const auto &done : s.shape->silhouettes)
+        if (done.origin == origin && done.axis == axis && done.side == side)
+            return {done.onAxis, done.chains};
+    const geo::Frame plane =
+        geo::frameFromAxes(toPoint(origin), toVec(unit(axis)), toVec(unit(side)));
+    const geo::Box3 box = *solidBox(s, plane);
+    // However the solid is turned about the axis, it stays within this distance of it.
+    const double reach = std::hypot(std::max(std::abs(box.min.y), std::abs(box.max.y)),
+                                    std::max(std::abs(box.min.z), std::abs(box.max.z))) +
+                         geo::length(box.max - box.min) + 1;
+    const double x0 = box.min.x - reach, x1 = box.max.x + reach;
+    try {
+        const gp_Ax1 turning(toGp(origin), gp_Dir(toGpVec(unit(axis))));
+        const gp_Pln pln(axesOf(plane));
+        const TopoDS_Face above = BRepBuilderAPI_MakeFace(pln, x0, x1, 0, reach).Face();
+        // Where the solid is one of revolution, its half section is its silhouette; only the
+        // stretches that cross features reach are traced at every angle, cut out of the solid.
+        BRepAlgoAPI_Common section(s.shape->shape, above);
+        if (!section.IsDone())
+            return {};
+        TopoDS_Shape traced = section.Shape();
+        const auto stretches =
+            crossStretches(*s.shape, turning, plane, 0.01 * (box.max.x - box.min.x) + 1e-3);
+        if (!stretches.empty()) {
+            const TopoDS_Face across = BRepBuilderAPI_MakeFace(pln, x0, x1, -reach, reach).Face();
+            TopTools_ListOfShape pieces;
+            for (TopExp_Explorer x(traced, TopAbs_FACE); x.More(); x.Next())
+                pieces.Append(x.Current());
+            for (const auto &[a, b] : stretches) {
+                const gp_Pnt corner =
+                    toGp(toXyz(geo::fromFrame(plane, geo::Point3{a, -reach, -reach})));
+                const TopoDS_Shape slab =
+                    BRepPrimAPI_MakeBox(gp_Ax2(corner, gp_Dir(toGpVec(toXyz(plane.z))),
+                                               gp_Dir(toGpVec(toXyz(plane.x)))),
+                                        b - a, 2 * reach, 2 * reach)
+                        .Shape();
+                BRepAlgoAPI_Common piece(s.shape->shape, slab);
+                if (!piece.IsDone())
+                    return {};
+                const TopTools_ListOfShape filled =
+                    filledSilhouette(piece.Shape(), turning, across);
+                if (filled.IsEmpty())
+                    continue;
+                BRepAlgoAPI_Common upper(unionOf(filled), above);
+                if (!upper.IsDone())
+                    return {};
+                for (TopExp_Explorer x(upper.Shape(), TopAbs_FACE); x.More(); x.Next())
+                    pieces.Append(x.Current());
+            }
+            traced = unionOf(pieces, kSilhouetteFuzz);
+        }
+        TurningSilhouette out;
+        out.chains = outerChains(traced, plane, false);
+        for (auto &chain : out.chains)
+            for (auto &e : chain)
+                for (Xyz *p : {&e.start, &e.end, &e.center})
+                    *p = {onGrid(p->x), onGrid(p->y), onGrid(p->z)};
+        out.onAxis = turnedFaceShows(*s.shape, turning, plane, out.chains);
+        s.shape->silhouettes.push_back({origin, axis, side, out.chains, out.onAxis});
+        return out;
     } catch (const Standard_Failure &) {
         return {};
     }

@@ -68,6 +68,23 @@ inline constexpr double kOutlineTolerance = 1e-3;
 std::vector<std::vector<ChainElement>> halfSection(const SolidData &s, Xyz origin, Xyz axis,
                                                    Xyz side);
 
+// What turning sees of the solid about the axis (origin, axis): its silhouette, at each
+// position along the axis the radii where material lies at some angle about it, laid into the
+// half plane on the side of side, as closed chains there, largest area first, each starting at
+// its corner of smallest x, then smallest y, in the plane, coordinates on a grid of 1e-9. Holes
+// of the silhouette are filled (no turning tool reaches them). Over the stretches along the axis
+// that faces not the same at every angle reach, the union of the solid's sections by twelve
+// half planes, 30 degrees apart, about the axis; elsewhere its half section: exact for faces
+// turned about the axis wherever one of those half planes passes by the cross features; a face
+// that is not turned (a hexagon, a flat) shows only where those half planes cut it.
+// onAxis: a face turned about the axis (a cylinder, cone, sphere, torus or surface of
+// revolution about it, within 1e-4) shows in the silhouette. Nothing when the kernel fails.
+struct TurningSilhouette {
+    bool onAxis = false;
+    std::vector<std::vector<ChainElement>> chains;
+};
+TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xyz side);
+
 // The outer loop of a planar face (index in s.faces) as a closed chain in world coordinates,
 // counterclockwise seen from the side its outward normal points to, and the frame of the face:
 // z the outward normal, x the world's X axis laid into the face (its Y axis when X stands upright

@@ -90,10 +90,10 @@ SimFeatureRecognition::CreateSolidProfile(const korven::Ref<korven::ISelectionSe
     const WorkPlaneData p = planeData(d, plane, member);
     std::vector<korven::Ref<korven::IGraphicObject>> out;
     for (int32_t key : solidsOf(selection, d, member)) {
-        const auto sections = halfSection(d.findGraphic(key)->solid, p.origin, p.u, p.v);
-        if (sections.empty())
+        const auto profile = turningSilhouette(d.findGraphic(key)->solid, p.origin, p.u, p.v);
+        if (profile.chains.empty() || !profile.onAxis)
             continue;
-        auto run = turningRun(sections.front(), p.origin, p.u, p.v);
+        auto run = turningRun(profile.chains.front(), p.origin, p.u, p.v);
         if (run.empty())
             continue;
         const int32_t chain = d.addFeatureChain({}, std::move(run));

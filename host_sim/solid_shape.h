@@ -93,6 +93,12 @@ struct SolidShape {
         std::vector<std::vector<ChainElement>> chains;
     };
     mutable std::vector<Section> sections;
+    struct Silhouette {
+        Xyz origin, axis, side;
+        std::vector<std::vector<ChainElement>> chains;
+        bool onAxis = false;
+    };
+    mutable std::vector<Silhouette> silhouettes; // by the axes they were asked for
     mutable std::shared_ptr<BRepClass3d_SolidClassifier> classifier;
     mutable std::map<std::array<double, 3>, bool> outside; // points classified, and if out
     // A box around the shape (not the smallest): a point beyond it needs no classifier.

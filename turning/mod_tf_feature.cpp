@@ -40,7 +40,6 @@ namespace {
 
 constexpr double kXTolerance = 0.00001;
 constexpr double kQuadrantTolerance = 0.00001;
-constexpr double kStockTolerance = 0.0001;
 
 // Numbers and indices are 16-bit: one out of range is an overflow (6), never a wrapped number.
 int16_t Int16(double value) {
@@ -895,7 +894,7 @@ void RecognizeTurningPart() {
             // Measured from where the part's right end as drawn now lies (a mirror turned it to
             // the left), as for a part drawn with that end at X 0. A zero is stored as zero, not
             // as the minus zero the mirrored end gives.
-            const double offset = (mirrored ? -drawnRightEnd : drawnRightEnd) - zmin;
+            const double offset = DrawnLength(zmin, mirrored ? -drawnRightEnd : drawnRightEnd);
             lathe->setStockZOffset(offset == 0 ? 0.0 : offset);
         } else {
             DebugPrint("Turn Recog Zmax:  " + platform::realToUserText(zmax));
@@ -935,6 +934,8 @@ void MirrorPartForSpindle() {
     auto &chains = Obj(chainsRef);
     for (int32_t i = 1; i <= chains.Count(); ++i)
         members.Add(chains.Item(korven::Variant(i)));
+    // The forging's own pieces go with the part, so that a later run finds its outline there.
+    AddStockLayerObjects(members, true);
     members.Mirror(document.GetLine(document.GetPoint(0, 0, 0), 0, 1, 0), 0, false);
 }
 

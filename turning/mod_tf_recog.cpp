@@ -6,7 +6,6 @@
 #include "korven/features.h"
 #include "korven/geometry.h"
 #include "korven/graphics.h"
-#include "korven/host_classes.h"
 #include "korven/machine_setup.h"
 #include "korven/simulation_parts.h"
 #include "korven/work_planes.h"
@@ -16,6 +15,7 @@
 #include "shell/public_document.h"
 #include "shell/texts.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -53,7 +53,7 @@ void AddCenterHole(korven::IDocument &doc, int16_t mode, double Dmin, double Zmi
     try {
         Obj(hole).setWorkPlane(plane);
         hole->setDiameter(Dmin);
-        hole->setDepth(Zmax - Zmin);
+        hole->setDepth(DrawnLength(Zmin, Zmax));
         Obj(korven::query<korven::IFeature>(hole)).setName(GetText(kCenterHoleText));
         auto set = korven::query<korven::IProperties>(
             Obj(Obj(object).Properties())
@@ -66,17 +66,37 @@ void AddCenterHole(korven::IDocument &doc, int16_t mode, double Dmin, double Zmi
     }
 }
 
-// A profile whose smallest radius lies within the drawing's tolerance of the axis reaches it: it
-// has no bore.
+// A profile whose smallest radius lies within the stock tolerance of the axis reaches it: it has
+// no bore.
 bool ReachesTheAxis(double radius) {
-    auto point = korven::createObject<korven::IGeoPoint>(korven::kClassGeoPoint);
-    auto foot = korven::createObject<korven::IGeoPoint>(korven::kClassGeoPoint);
-    Obj(point).SetXYZ(0, radius, 0);
-    Obj(foot).SetXYZ(0, 0, 0);
-    return point->IsCoincident(foot);
+    return std::abs(radius) <= kStockTolerance;
 }
 
 } // namespace
+
+double DrawnLength(double from, double to) {
+    return std::round((to - from) * 1e9) / 1e9;
+}
+
+void AddStockLayerObjects(korven::ISelectionSet &set, bool looseOnly) {
+    const std::string stockLayer = GetText(kStockLayerText);
+    // The layer was found without regard to case, so its objects are too. An object on the
+    // default layer has no layer at all.
+    const auto objectsRef = Obj(ActiveDocument()).GraphicObjects();
+    auto &objects = Obj(objectsRef);
+    const int32_t count = objects.Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        auto object = objects.Item(i);
+        auto itsLayer = Obj(object).Layer();
+        if (!itsLayer || !platform::equalNoCase(itsLayer->Name(), stockLayer))
+            continue;
+        const int32_t type = object->GraphicObjectType();
+        if (looseOnly &&
+            (type == korven::krvGraphicTypeFeatureChain || type == korven::krvGraphicTypeSolid))
+            continue;
+        set.Add(object);
+    }
+}
 
 void GetProfileExtents(const Ref<korven::IChainGeometry> &profile, double &Dmax, double &Dmin,
                        double &Zmin, double &Zmax) {
@@ -137,7 +157,7 @@ double RoundUpToStep(double value, double step) {
 void SetDefaultBarStock(const Ref<korven::IChainGeometry> &profile) {
     double Dmax = 0, Dmin = 0, Zmin = 0, Zmax = 0;
     GetProfileExtents(profile, Dmax, Dmin, Zmin, Zmax);
-    const double L = Zmax - Zmin;
+    const double L = DrawnLength(Zmin, Zmax);
     // Each object is held while it is used: the host may hand out a new one per call.
     const auto docRef = ActiveDocument();
     korven::IDocument &doc = *docRef;
@@ -194,21 +214,11 @@ bool SetForgingStock(const Ref<korven::IChainGeometry> &profile) {
     const auto layer = GetOrCreateLayer(GetText(kStockLayerText));
     if (!layer)
         return false;
-    const std::string stockLayer = GetText(kStockLayerText);
     const auto docRef = ActiveDocument();
     korven::IDocument &doc = *docRef;
     auto set = FindOrAddSelectionSet(kTempSetName);
     Obj(set).RemoveAll();
-    // The layer was found without regard to case, so its objects are too. An object on the
-    // default layer has no layer at all.
-    auto objects = doc.GraphicObjects();
-    const int32_t count = Obj(objects).Count();
-    for (int32_t i = 1; i <= count; ++i) {
-        auto object = objects->Item(i);
-        auto itsLayer = Obj(object).Layer();
-        if (itsLayer && platform::equalNoCase(itsLayer->Name(), stockLayer))
-            set->Add(object);
-    }
+    AddStockLayerObjects(*set, false);
     if (set->Count() == 0)
         return false;
 
@@ -217,7 +227,7 @@ bool SetForgingStock(const Ref<korven::IChainGeometry> &profile) {
 
     double Dmax = 0, Dmin = 0, Zmin = 0, Zmax = 0;
     GetProfileExtents(profile, Dmax, Dmin, Zmin, Zmax);
-    const double L = Zmax - Zmin;
+    const double L = DrawnLength(Zmin, Zmax);
     const auto setupRef = doc.LatheMachineSetup();
     korven::ILatheSetup &setup = Obj(setupRef);
     bool taken = false;
@@ -233,7 +243,7 @@ bool SetForgingStock(const Ref<korven::IChainGeometry> &profile) {
             setup.setPartLength(L);
             double outerD = 0, innerD = 0, outlineZmin = 0, outlineZmax = 0;
             GetProfileExtents(object->ChainGeometry(), outerD, innerD, outlineZmin, outlineZmax);
-            setup.setStockLength(outlineZmax - outlineZmin);
+            setup.setStockLength(DrawnLength(outlineZmin, outlineZmax));
             setup.setStockInnerDiameter(innerD);
             taken = true;
         } else {

@@ -8,6 +8,10 @@
 
 namespace olvek {
 
+// How close a profile's point lies to the stock, or to the axis, to lie on it: far above the
+// noise of a drawn or traced profile, far below any size a turner makes.
+inline constexpr double kStockTolerance = 0.0001;
+
 // Largest and smallest diameter (twice the radius) and the smallest and largest X of the
 // profile: its vertices and the quadrant points inside its arcs.
 void GetProfileExtents(const korven::Ref<korven::IChainGeometry> &profile, double &Dmax,
@@ -23,6 +27,12 @@ void SetDefaultBarStock(const korven::Ref<korven::IChainGeometry> &profile);
 // chains made from that layer are removed. Without a closed one: message 667 and False. Raises
 // what the host raises, the lookup of the stock layer included.
 bool SetForgingStock(const korven::Ref<korven::IChainGeometry> &profile);
+// The length from one drawn coordinate to another, on a grid of 1e-9: their difference carries
+// their rounding (-123.45 - -183.45 is 59.999999999999986), which is no length anybody drew.
+double DrawnLength(double from, double to);
+// Adds the active document's objects on the stock layer to the set; with looseOnly, only those
+// that are neither feature chains nor solids.
+void AddStockLayerObjects(korven::ISelectionSet &set, bool looseOnly);
 // The active document's selection set of that name, made when missing.
 korven::Ref<korven::ISelectionSet> FindOrAddSelectionSet(const std::string &name);
 

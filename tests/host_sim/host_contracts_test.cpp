@@ -46,6 +46,25 @@ protected:
     }
     DocumentData &data() { return doc->data(); }
     void activate(int32_t plane) { data().activeWorkPlane = plane; }
+    // The chains CreateSolidProfile makes of the solid of the description, moved by, in a
+    // document of its own whose plane "Axis" runs along X from planeAt.
+    std::vector<Ref<korven::IGraphicObject>> solidProfile(const std::string &json, Xyz by,
+                                                          double planeAt = 0) {
+        DocumentData part;
+        part.activeWorkPlane =
+            part.addWorkPlane("Axis", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {planeAt, 0, 0});
+        int32_t keys = part.lastKey;
+        hostsim::SolidData solid =
+            hostsim::solidFromJson(hostsim::Json::parse(json), "solid", keys, "");
+        part.lastKey = std::max(part.lastKey, keys);
+        hostsim::moveSolid(solid, by);
+        const int32_t key = part.addSolid("Part", std::move(solid));
+        doc = host->openDocumentData(part, "C:\\Korven\\Parts\\part.json");
+        auto set = doc->SelectionSets()->Add("part");
+        set->Add(std::dynamic_pointer_cast<korven::IUnknown>(doc->graphic(key)));
+        return doc->FeatureRecognition()->CreateSolidProfile(
+            set, doc->WorkPlanes()->Item(korven::Variant("Axis")), 3, 1, 1, 0.01, 0.01, 1.0);
+    }
     const hostsim::GraphicData *chainNamed(const std::string &name) {
         for (const auto &g : data().graphics)
             if (g.type == korven::krvGraphicTypeFeatureChain && g.name == name)
@@ -211,21 +230,7 @@ TEST_F(HostContracts, SolidProfileRunsFromTheFrontFaceToTheFarEndWhereverThePart
          {Row{0, 0}, Row{65, 0}, Row{-300, 0}, Row{2000, 0}, Row{0, 1500}, Row{-500, 700}}) {
         SCOPED_TRACE("right end at " + std::to_string(r.rightEnd) + ", plane at " +
                      std::to_string(r.planeAt));
-        DocumentData part;
-        const int32_t plane =
-            part.addWorkPlane("Axis", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {r.planeAt, 0, 0});
-        part.activeWorkPlane = plane;
-        int32_t keys = part.lastKey;
-        hostsim::SolidData solid =
-            hostsim::solidFromJson(hostsim::Json::parse(pin), "pin", keys, "");
-        part.lastKey = std::max(part.lastKey, keys);
-        hostsim::moveSolid(solid, {r.rightEnd, 0, 0});
-        const int32_t key = part.addSolid("Pin", std::move(solid));
-        doc = host->openDocumentData(part, "C:\\Korven\\Parts\\pin.json");
-        auto set = doc->SelectionSets()->Add("pin");
-        set->Add(std::dynamic_pointer_cast<korven::IUnknown>(doc->graphic(key)));
-        auto made = doc->FeatureRecognition()->CreateSolidProfile(
-            set, doc->WorkPlanes()->Item(korven::Variant("Axis")), 3, 1, 1, 0.01, 0.01, 1.0);
+        auto made = solidProfile(pin, {r.rightEnd, 0, 0}, r.planeAt);
         ASSERT_EQ(made.size(), 1u);
         const auto *g = data().findGraphic(made[0]->Key());
         ASSERT_NE(g, nullptr);
@@ -237,6 +242,34 @@ TEST_F(HostContracts, SolidProfileRunsFromTheFrontFaceToTheFarEndWhereverThePart
             expectNear(g->chain[i].start, corners[i]);
             expectNear(g->chain[i].end, corners[i + 1]);
         }
+    }
+}
+
+// The solid profile is the turning silhouette: a pin drilled across keeps its profile, and a pin
+// turned about a line beside the plane's U axis gives none.
+TEST_F(HostContracts, SolidProfileIsWhatTurningSeesAboutThePlanesAxis) {
+    const char *const pin = R"({"cylinder": {"base": [-20, 0, 0], "axis": [1, 0, 0],
+                                             "radius": 5, "height": 20}})";
+    const std::string drilled = std::string(R"({"cut": [)") + pin +
+                                R"(, {"cylinder": {"base": [-10, -10, 0], "axis": [0, 1, 0],
+                                                  "radius": 1, "height": 20}}]})";
+    struct Row {
+        std::string json;
+        double y; // the pin moved across the axis
+        std::size_t chains;
+    };
+    for (const Row &r : {Row{drilled, 0, 1}, Row{pin, 40, 0}}) {
+        SCOPED_TRACE(r.json + " moved " + std::to_string(r.y));
+        auto made = solidProfile(r.json, {0, r.y, 0});
+        ASSERT_EQ(made.size(), r.chains);
+        if (made.empty())
+            continue;
+        const auto *g = data().findGraphic(made[0]->Key());
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->chain.size(), 2u); // the outside and the far face, the hole in neither
+        expectNear(g->chain[0].start, {0, 5, 0});
+        expectNear(g->chain[0].end, {-20, 5, 0});
+        expectNear(g->chain[1].end, {-20, 0, 0});
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "host_sim/document_data.h"
 #include "host_sim/solid_model.h"
+#include "tests/support/crossed_shaft.h"
 #include "tests/support/lathe_machine.h"
 #include "turning/turning.h"
 
@@ -313,6 +314,104 @@ TEST_F(PartPosition, AForgingsOutlineGoesWithThePart) {
                 EXPECT_GE(reach(there.stock.profile, e.start.x), e.start.y - 1e-9);
             }
         }
+    }
+}
+
+// A reversed spindle's mirror takes the forging's own pieces on the layer "Stock" with the part,
+// so a second run finds the outline around the part as it lies then and gives what a first run
+// on that drawing gives. The forging keeps the part's diameter 40 left of the groove, so where
+// the outline lies decides which stretch is stock.
+TEST_F(PartPosition, AReversedSpindleTakesTheForgingsPiecesWithThePart) {
+    const std::vector<Xyz> outline = {{3, 0, 0},    {3, 14, 0},   {-38, 14, 0},  {-38, 22, 0},
+                                      {-60, 22, 0}, {-60, 20, 0}, {-103, 20, 0}, {-103, 0, 0}};
+    auto drawn = [&](double sense) {
+        hostsim::DocumentData data = example("turning_forging.json");
+        data.latheSetup.wcs.spindles = {krvSpindleOrientation2, 2};
+        std::vector<Xyz> corners;
+        for (const Xyz &p : outline)
+            corners.push_back({sense * p.x, p.y, 0});
+        const int32_t layer = data.layerNamed("Stock");
+        std::erase_if(data.graphics,
+                      [&](const hostsim::GraphicData &g) { return g.layer == layer; });
+        for (const auto &e : hostsim::polygon(corners)) {
+            data.addGraphic(krvGraphicTypeSegment);
+            data.graphics.back().chain = {e};
+            data.graphics.back().layer = layer;
+        }
+        for (auto &e : data.findGraphic(10)->chain)
+            for (Xyz *p : {&e.start, &e.end, &e.center})
+                p->x *= sense;
+        return data;
+    };
+    // The first run leaves the part mirrored about the Y axis with its right end at X 0.
+    const Outcome mirrored = run(drawn(-1), 10);
+    ASSERT_FALSE(mirrored.features.empty());
+
+    SetUp();
+    b.data = drawn(1);
+    open();
+    ui->expectPick(10);
+    olvek::TurningFeatureCommand();
+    const int32_t before = featureChainCount();
+    ui->expectPick(10);
+    olvek::TurningFeatureCommand();
+    EXPECT_EQ(featuresAfter(before), mirrored.features);
+    const auto &stock = doc->data().latheSetup.stock.profile;
+    ASSERT_EQ(stock.size(), mirrored.stock.profile.size());
+    for (std::size_t i = 0; i < stock.size(); ++i) {
+        EXPECT_NEAR(stock[i].start.x, mirrored.stock.profile[i].start.x, 1e-9);
+        EXPECT_NEAR(stock[i].start.y, mirrored.stock.profile[i].start.y, 1e-9);
+    }
+}
+
+// A hole across the shaft is drilled, not turned: the profile, the part length, the stock and
+// the features are the shaft's without it, on every layout.
+TEST_F(PartPosition, ACrossHoleLeavesTheTurnedPart) {
+    const std::string holes[] = {
+        R"({"cylinder": {"base": [285, -30, 0], "axis": [0, 1, 0], "radius": 3, "height": 60}})",
+        R"({"cylinder": {"base": [285, 0, -30], "axis": [0, 0, 1], "radius": 3, "height": 60}})",
+        // Radial at 30 degrees, ending on the axis.
+        R"({"cylinder": {"base": [285, 0, 0], "axis": [0, 0.8660254037844387, 0.5],
+                         "radius": 3, "height": 30}})",
+    };
+    for (const Layout &layout : {kLathe, Layout{"Star SR-20R", 0}, Layout{"Lathe 200", 2}}) {
+        SCOPED_TRACE(std::string(layout.machine) + ", orientation " +
+                     std::to_string(layout.orientation));
+        int32_t pick = 0;
+        hostsim::DocumentData shaft = withSolid(layout, support::CrossedShaft("").c_str(), 0, pick);
+        const Outcome plain = run(std::move(shaft), pick);
+        ASSERT_FALSE(plain.features.empty());
+        EXPECT_EQ(plain.partLength, 130);
+        for (const std::string &hole : holes) {
+            SCOPED_TRACE(hole);
+            hostsim::DocumentData crossed =
+                withSolid(layout, support::CrossedShaft(hole).c_str(), 0, pick);
+            expectSame(run(std::move(crossed), pick), plain);
+        }
+    }
+}
+
+// A solid turned about another line is told and gives no profile, stock or feature.
+TEST_F(PartPosition, ASolidNotTurnedAboutTheAxisIsToldAndMakesNothing) {
+    const char *const solids[] = {
+        R"({"cylinder": {"base": [0, 0, 0], "axis": [0, 0, 1], "radius": 20, "height": 130}})",
+        R"({"cylinder": {"base": [200, 40, 0], "axis": [1, 0, 0], "radius": 20,
+                         "height": 130}})",
+    };
+    for (const char *json : solids) {
+        SCOPED_TRACE(json);
+        SetUp();
+        int32_t pick = 0;
+        b.data = withSolid(kLathe, json, 0, pick);
+        open();
+        const auto before = doc->data();
+        ui->expectPick(pick);
+        ui->expectMsgBox(platform::vbOK, "does not lie on the turning axis");
+        olvek::TurningFeatureCommand();
+        EXPECT_EQ(featureChainCount(), 0);
+        EXPECT_EQ(doc->data().latheSetup.stock, before.latheSetup.stock);
+        EXPECT_TRUE(doc->data().simulation.parts.empty());
+        TearDown();
     }
 }
 

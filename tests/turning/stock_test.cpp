@@ -269,8 +269,8 @@ TEST_F(CentreHole, ATubeGetsOneOnThePlaneOfItsLayout) {
     }
 }
 
-// An axis line drawn a hair off the axis (within the drawing's tolerance of a point) is the axis,
-// not a bore: the part gets no centre hole. A fine bore beyond it gets one.
+// An axis line drawn a hair off the axis (within the turning tolerance of 1e-4) is the axis, not
+// a bore: the part gets no centre hole. A fine bore beyond it gets one.
 TEST_F(CentreHole, NoneForAnAxisLineDrawnAHairOffTheAxis) {
     struct Row {
         const char *name;
@@ -280,7 +280,9 @@ TEST_F(CentreHole, NoneForAnAxisLineDrawnAHairOffTheAxis) {
     const Row rows[] = {
         {"OnTheAxis", 0, 0},
         {"ANanometreAbove", 1e-9, 0},
-        {"WithinTheDrawingTolerance", 5e-7, 0},
+        {"WithinTheJoiningTolerance", 5e-7, 0},
+        {"JustBeyondTheJoiningTolerance", 1.1e-6, 0},
+        {"TenTimesTheJoiningTolerance", 1e-5, 0},
         {"AFineBore", 0.01, 0.02},
     };
     for (const Row &r : rows) {
@@ -297,6 +299,27 @@ TEST_F(CentreHole, NoneForAnAxisLineDrawnAHairOffTheAxis) {
             ASSERT_EQ(holes.size(), 1u);
             EXPECT_NEAR(holes[0]->diameter, r.hole, 1e-12);
         }
+        TearDown();
+    }
+}
+
+// The lengths the stock takes are those drawn, wherever the part lies: the difference of two
+// drawn coordinates carries their rounding (-123.45 - -183.45 is 59.999999999999986), which is
+// no length anybody drew.
+TEST_F(CentreHole, TheStockTakesTheLengthsAsDrawnWhereverThePartLies) {
+    for (double right : {0.0, -123.45, 0.37, 1234.567, -0.1}) {
+        SCOPED_TRACE("the right end at X " + std::to_string(right));
+        SetUp();
+        // A tube 60 long with a bore of diameter 10, and a forging 3 beyond either end.
+        const double left = right - 60;
+        const int32_t part = profile({{left, 5, 0}, {right, 5, 0}, {right, 20, 0}, {left, 20, 0}});
+        open();
+        olvek::SetDefaultBarStock(chainOf(part));
+        EXPECT_EQ(doc->data().latheSetup.wcs.partLength, 60);
+        EXPECT_EQ(stock().length, 110);
+        const auto holes = ofType(krvGraphicTypePtopFeature);
+        ASSERT_EQ(holes.size(), 1u);
+        EXPECT_EQ(holes[0]->depth, 60);
         TearDown();
     }
 }

@@ -504,12 +504,13 @@ TEST_F(TurningLayouts, TheCentreHoleAndTheOffsetDoNotDependOnWhereThePartIsDrawn
             SCOPED_TRACE(std::string(layout.name) + (shift ? " with Shift" : ""));
             const Outcome atZero = outcomeAt(0, layout, shift);
             EXPECT_EQ(atZero.hole.empty() ? 0 : atZero.depth, 80);
-            for (double dx : {100.0, -100.0, 37.5}) {
+            // At X -123.45 the part's ends differ by 79.99999999999999 as doubles.
+            for (double dx : {100.0, -100.0, 37.5, -123.45}) {
                 SCOPED_TRACE("drawn " + number(dx) + " along X");
                 const Outcome there = outcomeAt(dx, layout, shift);
                 EXPECT_EQ(there.hole, atZero.hole);
                 EXPECT_EQ(there.depth, atZero.depth);
-                EXPECT_NEAR(there.zOffset, atZero.zOffset, 1e-9);
+                EXPECT_EQ(there.zOffset, atZero.zOffset);
                 EXPECT_EQ(there.features, atZero.features);
             }
         }

@@ -1,0 +1,111 @@
+// A solid's turning silhouette: what a turning tool sees of it about an axis, the same with and
+// without the cross holes, keyways and flats it carries, and no turning outline at all for a
+// solid that is not turned about the axis.
+#include "host_sim/solid_model.h"
+#include "tests/support/crossed_shaft.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+using hostsim::Json;
+using hostsim::SolidData;
+using hostsim::Xyz;
+
+namespace {
+
+SolidData solid(const std::string &json) {
+    int32_t keys = 0;
+    return hostsim::solidFromJson(Json::parse(json), "solid", keys, {});
+}
+
+// The profile of support::CrossedShaft above the axis, clockwise from its lowest left corner.
+const std::vector<std::pair<double, double>> kShaftProfile = {
+    {200, 0},    {200, 16}, {250, 16}, {250, 20}, {270, 20}, {270, 18},
+    {275, 18},   {275, 20}, {300, 20}, {300, 14}, {310, 14}, {310, 12.5},
+    {314, 12.5}, {314, 14}, {330, 14}, {330, 8},  {300, 8},  {300, 0}};
+
+std::vector<std::pair<double, double>> corners(const std::vector<hostsim::ChainElement> &chain) {
+    std::vector<std::pair<double, double>> out;
+    for (const auto &e : chain)
+        out.emplace_back(e.start.x, e.start.y);
+    return out;
+}
+
+// What turning sees is the shaft itself, whatever crosses it away from the turned surfaces.
+TEST(TurningSilhouette, CrossFeaturesLeaveTheTurnedProfile) {
+    const std::pair<const char *, std::string> cases[] = {
+        {"the shaft", support::CrossedShaft()},
+        {"a through hole of diameter 6 along Y at X 285",
+         support::CrossedShaft(
+             R"({"cylinder": {"base": [285, -30, 0], "axis": [0, 1, 0], "radius": 3,
+                               "height": 60}})")},
+        {"the hole along Z",
+         support::CrossedShaft(
+             R"({"cylinder": {"base": [285, 0, -30], "axis": [0, 0, 1], "radius": 3,
+                               "height": 60}})")},
+        {"a radial hole at 30 degrees ending on the axis",
+         support::CrossedShaft(
+             R"({"cylinder": {"base": [285, 0, 0], "axis": [0, 0.8660254037844387, 0.5],
+                               "radius": 3, "height": 30}})")},
+        {"a blind hole that stops short of the axis",
+         support::CrossedShaft(
+             R"({"cylinder": {"base": [285, 0, 10], "axis": [0, 0, 1], "radius": 3,
+                               "height": 20}})")},
+        {"a cross hole into the bore",
+         support::CrossedShaft(
+             R"({"cylinder": {"base": [320, -30, 0], "axis": [0, 1, 0], "radius": 2,
+                               "height": 60}})")},
+        {"a keyway in the diameter 40",
+         support::CrossedShaft(R"({"box": {"min": [252, -3, 17], "max": [268, 3, 25]}})")},
+        {"a flat on the diameter 32",
+         support::CrossedShaft(R"({"box": {"min": [195, -30, 13], "max": [250, 30, 30]}})")},
+    };
+    for (const auto &[name, json] : cases) {
+        SCOPED_TRACE(name);
+        const auto profile =
+            hostsim::turningSilhouette(solid(json), {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+        EXPECT_TRUE(profile.onAxis);
+        ASSERT_EQ(profile.chains.size(), 1u);
+        EXPECT_EQ(corners(profile.chains[0]), kShaftProfile);
+    }
+}
+
+// A solid turned about another line has no turning outline about this axis.
+TEST(TurningSilhouette, ASolidNotTurnedAboutTheAxisDoesNotLieOnIt) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"a shaft upright along Z",
+         R"({"cylinder": {"base": [0, 0, 0], "axis": [0, 0, 1], "radius": 20, "height": 130}})"},
+        {"a shaft about a line parallel to X at Y 40",
+         R"({"cylinder": {"base": [200, 40, 0], "axis": [1, 0, 0], "radius": 20,
+                          "height": 130}})"},
+        {"a block", R"({"box": {"min": [0, -10, -10], "max": [50, 10, 10]}})"},
+    };
+    for (const auto &[name, json] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(
+            hostsim::turningSilhouette(solid(json), {0, 0, 0}, {1, 0, 0}, {0, 1, 0}).onAxis);
+    }
+}
+
+// A pin drawn upright and turned onto the axis is traced as drawn: the turn's rounding (its end
+// at X -1.2e-15) is no size anybody drew.
+TEST(TurningSilhouette, ASolidTurnedOntoTheAxisIsTracedWithoutNoise) {
+    SolidData pin = solid(R"({"revolution": {"profile": [
+        {"line": [[0, 0], [20, 0]]}, {"line": [[20, 0], [20, 40]]},
+        {"line": [[20, 40], [12, 40]]}, {"line": [[12, 40], [12, 60]]},
+        {"line": [[12, 60], [0, 60]]}, {"line": [[0, 60], [0, 0]]}],
+        "origin": [0, 0, 0], "axis": [0, 1, 0]}})");
+    hostsim::transformSolid(pin, hostsim::Similarity::rotation({0, 0, 0}, {0, 0, 1}, -M_PI / 2));
+    const auto profile = hostsim::turningSilhouette(pin, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    ASSERT_EQ(profile.chains.size(), 1u);
+    EXPECT_EQ(corners(profile.chains[0]),
+              (std::vector<std::pair<double, double>>{
+                  {0, 0}, {0, 20}, {40, 20}, {40, 12}, {60, 12}, {60, 0}}));
+}
+
+} // namespace
