@@ -15,6 +15,7 @@
 #include "platform/number_format.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
+#include "shell/number_box.h"
 #include "shell/public.h"
 #include "shell/public_document.h"
 #include "shell/texts.h"
@@ -224,13 +225,10 @@ void frmPlungeMill::Form_Load() {
 
 void frmPlungeMill::btn_Ok_Click() {
     Hide();
-    double spacing = 0;
-    korven::resumeNext([&] { spacing = ParseDecimal(txt_Distance.Text()); });
-    if (spacing > 0) {
-        korven::resumeNext([&] { CreatePlungePoints(spacing, txt_FeatureName.Text()); });
+    if (const auto spacing = ReadNumberBox(txt_Distance, Label2.Caption(), kLengthLimits,
+                                           GetText(kInputOffsetText))) {
+        korven::resumeNext([&] { CreatePlungePoints(*spacing, txt_FeatureName.Text()); });
         korven::resumeNext([] { Obj(HostAppGlobal()).setBusy(false); });
-    } else {
-        platform::MsgBox(GetText(kInputOffsetText), platform::vbOKOnly);
     }
     Unload();
 }

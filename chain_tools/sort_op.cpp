@@ -12,6 +12,7 @@
 #include "platform/number_format.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
+#include "shell/number_box.h"
 #include "shell/public.h"
 #include "shell/public_document.h"
 #include "shell/public_forms.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr int32_t kGroupOperationsText = 903;
 constexpr int32_t kFirstModeText = 921;
-constexpr int32_t kPositiveBandWidthText = 1781;
 constexpr int kModeCount = 6;
 constexpr double kFramesTop = 1080;
 
@@ -306,10 +306,9 @@ void frmSort::cb_Sort_Click() {
 
 clsSortParam frmSort::Parameters() const {
     clsSortParam p;
+    // OK has refused a box that the rule does not read.
     const auto number = [](const platform::TextBox &box) {
-        double value = 0;
-        korven::resumeNext([&] { value = ParseDecimal(box.Text()); });
-        return value;
+        return platform::parseBoxReal(box.Text()).value_or(0);
     };
     switch (cb_Sort.ListIndex()) {
     case 0:
@@ -354,13 +353,37 @@ clsSortParam frmSort::Parameters() const {
     return p;
 }
 
-void frmSort::OKButton_Click() {
-    const clsSortParam params = Parameters();
-    // The zigzag sorts need bands to sort into; the dialog stays open for another width.
-    if (params.SortType >= 3 && !(params.Bandw > 0)) {
-        platform::MsgBox(GetText(kPositiveBandWidthText), platform::vbOKOnly);
-        return;
+bool frmSort::BoxesReadable() const {
+    struct Box {
+        const platform::TextBox &box;
+        std::string name;
+        NumberLimits limits;
+    };
+    std::vector<Box> boxes;
+    const int32_t mode = cb_Sort.ListIndex();
+    if (mode == 1) {
+        const std::string reference = frame_Reference.Caption() + " ";
+        boxes.push_back({txt_X_R, reference + lbl_X.Caption(), kCoordinateLimits});
+        boxes.push_back({txt_Y_R, reference + lbl_Y.Caption(), kCoordinateLimits});
     }
+    // The zigzag sorts need bands to sort into.
+    if (mode >= 3 && mode < kModeCount)
+        boxes.push_back({txt_Bandw, lbl_Band.Caption(), kLengthLimits});
+    if (mode == 5) {
+        boxes.push_back({txt_1, lbl_1.Caption(), kAngleLimits});
+        boxes.push_back({txt_2, lbl_2.Caption(), kAngleLimits});
+    }
+    for (const Box &b : boxes)
+        if (!ReadNumberBox(b.box, b.name, b.limits))
+            return false;
+    return true;
+}
+
+void frmSort::OKButton_Click() {
+    // A box refused keeps the dialog open with everything in it.
+    if (!BoxesReadable())
+        return;
+    const clsSortParam params = Parameters();
     SortOperations(params);
     Hide();
     Unload();

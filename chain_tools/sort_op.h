@@ -74,6 +74,9 @@ public:
 
     // What OK hands to the sort, from the controls as they stand.
     clsSortParam Parameters() const;
+    // Whether every number box the chosen mode uses holds a number within its limits; the first
+    // that does not is told.
+    bool BoxesReadable() const;
 
 private:
     void Form_Load();

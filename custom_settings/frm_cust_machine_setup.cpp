@@ -136,6 +136,8 @@ frm_CustMachineSetup::frm_CustMachineSetup() : Form("frm_CustMachineSetup") {
     Captioned(btn_cancel, "Cancel", kCancelText);
     btn_cancel.move(1260, 5670, 1095, 375);
     btn_cancel.setCancel(true);
+    // Cancel leaves whatever a box holds: a refused number must not keep the dialog open.
+    btn_cancel.CausesValidation = false;
     Captioned(btn_Default, "Default", kDefaultText);
     btn_Default.move(2415, 5670, 1095, 375);
     Captioned(btn_Blockform, "Blockform", kBlockformText);
@@ -156,7 +158,7 @@ frm_CustMachineSetup::frm_CustMachineSetup() : Form("frm_CustMachineSetup") {
     cmb_CSet.onValidate = [this](int16_t i, bool &) { cmb_CSet_Validate(i); };
     cmb_CSet.onGotFocus = [this](int16_t i) { ShowComboDropDown(cmb_CSet(i)); };
     CuSet_txt.onKeyPress = [this](int16_t i, int16_t &key) { CuSet_txt_KeyPress(i, key); };
-    CuSet_txt.onValidate = [this](int16_t i, bool &) { CuSet_txt_Validate(i); };
+    CuSet_txt.onValidate = [this](int16_t i, bool &Cancel) { Cancel = !CuSet_txt_Validate(i); };
 }
 
 // The preparation of every NC output runs first, so that the dialog shows what the output would
@@ -256,9 +258,10 @@ void frm_CustMachineSetup::ApplyBlockform() {
 // stored here, or what was typed last would be lost.
 void frm_CustMachineSetup::btn_Ok_Click() {
     if (const platform::Control *active = ActiveControl(); active && active->Visible()) {
-        if (&active->container() == &frame_CustSet && active->Name() == "CuSet_txt")
-            CuSet_txt_Validate(active->Index());
-        else if (&active->container() == &frame_CustSet && active->Name() == "cmb_CSet")
+        if (&active->container() == &frame_CustSet && active->Name() == "CuSet_txt") {
+            if (!CuSet_txt_Validate(active->Index()))
+                return;
+        } else if (&active->container() == &frame_CustSet && active->Name() == "cmb_CSet")
             cmb_CSet_Validate(active->Index());
     }
     SetCustomSettingsToMachine();

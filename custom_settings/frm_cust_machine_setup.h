@@ -63,7 +63,9 @@ private:
     void cmb_CSet_Click(int16_t index);
     void cmb_CSet_Validate(int16_t index);
     void CuSet_txt_KeyPress(int16_t index, int16_t &KeyAscii);
-    void CuSet_txt_Validate(int16_t index);
+    // Stores the box's text in its setting; a number box holding no number within the
+    // setting's limits is told and stores nothing (false).
+    bool CuSet_txt_Validate(int16_t index);
     void StoreListChoice(int16_t index, bool chosen);
     void SelectListEntry(int16_t row, int32_t entry);
     // The setting a row control names by its Tag; null when there is none.

@@ -6,8 +6,10 @@
 #include "korven/constants.h"
 #include "platform/number_format.h"
 #include "platform/ui/ui_driver.h"
+#include "shell/number_box.h"
 #include "shell/public.h"
 #include "shell/public_forms.h"
+#include "shell/texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +24,12 @@ using enum eTypOfValue;
 namespace {
 
 constexpr int16_t kKeyBackspace = 8;
+constexpr int32_t kIntegerCharactersText = 1796;
+constexpr int32_t kRealCharactersText = 1797;
+// A whole-number setting is stored as a 32-bit integer; a real one goes to the post as a length
+// or value of the part and the machine, as the extended settings do.
+constexpr NumberLimits kIntegerSettingLimits{-2147483648.0, 2147483647.0};
+constexpr NumberLimits kRealSettingLimits = kCoordinateLimits;
 constexpr double kRowsTop = 315;
 constexpr double kRowPitch = 365;
 constexpr double kNarrowLabel = 2100;
@@ -343,25 +351,46 @@ void frm_CustMachineSetup::CuSet_txt_KeyPress(int16_t index, int16_t &KeyAscii) 
         return;
     const bool digit = KeyAscii >= '0' && KeyAscii <= '9';
     const bool passes = digit || KeyAscii == '+' || KeyAscii == '-' || KeyAscii == kKeyBackspace;
+    int32_t refusedText = 0;
     switch (setting->ValueType()) {
     case eInt:
         if (!passes)
-            KeyAscii = 0;
+            refusedText = kIntegerCharactersText;
         break;
     case eReal:
         if (KeyAscii == ',')
             KeyAscii = '.';
         else if (!passes && KeyAscii != '.')
-            KeyAscii = 0;
+            refusedText = kRealCharactersText;
         break;
     default:
         break;
     }
+    if (!refusedText)
+        return;
+    // A character left out without a word changes the number ("1e400" would read 1400); control
+    // keys type nothing and go silently.
+    if (KeyAscii >= ' ')
+        platform::MsgBox(GetText(refusedText), platform::vbOKOnly);
+    KeyAscii = 0;
 }
 
-void frm_CustMachineSetup::CuSet_txt_Validate(int16_t index) {
-    if (auto setting = SettingOf(CuSet_txt(index)))
-        setting->setCSValue(CuSet_txt(index).Text());
+bool frm_CustMachineSetup::CuSet_txt_Validate(int16_t index) {
+    auto setting = SettingOf(CuSet_txt(index));
+    if (!setting)
+        return true;
+    const std::string &text = CuSet_txt(index).Text();
+    const auto type = setting->ValueType();
+    if (type == eInt || type == eReal) {
+        const NumberLimits limits = type == eInt ? kIntegerSettingLimits : kRealSettingLimits;
+        if (!NumberWithin(text, limits)) {
+            platform::MsgBox(NumberLimitsText(CuSetName(index).Caption(), limits),
+                             platform::vbOKOnly);
+            return false;
+        }
+    }
+    setting->setCSValue(text);
+    return true;
 }
 
 } // namespace olvek

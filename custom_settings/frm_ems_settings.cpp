@@ -5,6 +5,7 @@
 #include "korven/host_error.h"
 #include "platform/number_format.h"
 #include "platform/ui/ui_driver.h"
+#include "shell/number_box.h"
 #include "shell/public.h"
 #include "shell/public_document.h"
 #include "shell/public_forms.h"
@@ -27,6 +28,8 @@ constexpr const char *kDescriptionKey = "CL4948";
 constexpr const char *kSeparator = " | ";
 constexpr const char *kCrLf = "\r\n";
 constexpr int32_t kInvalidInputText = 1303;
+// The numbers go to the post as lengths and values of the part and the machine.
+constexpr NumberLimits kSettingLimits = kCoordinateLimits;
 
 std::string keyOf(int code) {
     return "CL" + std::to_string(code);
@@ -182,14 +185,11 @@ void frm_EMSSettings::btn_Ok_Click() {
                                      &lbl_4417, &lbl_4418, &lbl_4419};
     std::vector<std::string> numbers;
     for (std::size_t i = 0; i < kNumberCodes.size(); ++i) {
-        try {
-            numbers.push_back(
-                platform::realToPointText(ParseDecimal(NumberBox(kNumberCodes[i])->Text())));
-        } catch (const korven::HostError &) {
-            platform::MsgBox(GetText(kInvalidInputText) + ": " + numberLabels[i]->Caption(),
-                             platform::vbOKOnly);
+        const auto value = ReadNumberBox(*NumberBox(kNumberCodes[i]), numberLabels[i]->Caption(),
+                                         kSettingLimits, GetText(kInvalidInputText));
+        if (!value)
             return;
-        }
+        numbers.push_back(platform::realToPointText(*value));
     }
     try {
         for (std::size_t i = 0; i < kNumberCodes.size(); ++i)

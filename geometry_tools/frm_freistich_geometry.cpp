@@ -29,9 +29,9 @@ constexpr const char *kInvalidParameter = " Invalid parameter";
 constexpr const char *kGrooveSet = "GrooveSet";
 constexpr int32_t kChainColor = 16777215;
 
-// The number in a box; nothing when it is not finite.
+// The number in a box by the rule of typed numbers; nothing for a typo or what no real holds.
 std::optional<double> ValueOf(const platform::TextBox &box) {
-    return platform::parseTypedReal(box.Text());
+    return platform::parseBoxReal(box.Text());
 }
 
 korven::IGraphicObject &Graphic(const Ref<korven::IUnknown> &object) {

@@ -8,6 +8,7 @@
 #include "platform/number_format.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
+#include "shell/number_box.h"
 #include "shell/public.h"
 #include "shell/public_document.h"
 #include "shell/public_forms.h"
@@ -21,14 +22,9 @@ namespace {
 
 constexpr int32_t kInvalidInputText = 1303;
 
-// The number in a box; nothing when it is not finite.
-std::optional<double> typedValue(const platform::TextBox &box) {
-    return platform::parseTypedReal(box.Text());
-}
-
-// The number in a box where a wrong one is refused later: 0 when it is not finite.
+// The number in a box where a wrong one is refused later: 0 when the rule refuses it.
 double valueOf(const platform::TextBox &box) {
-    return typedValue(box).value_or(0);
+    return platform::parseBoxReal(box.Text()).value_or(0);
 }
 
 void place(platform::Control &control, double left, double top, double width, double height) {
@@ -231,23 +227,19 @@ void frmWellengenerator::doStep() {
 
 void frmWellengenerator::btn_left_Click() {
     // Each value in the order it is checked, with the label the dialog shows beside it.
+    // A blend may have no length; a size or a step needs one the geometry can draw.
     struct Check {
         const platform::TextBox &box;
         const platform::Label &label;
-        bool blendLength;
+        NumberLimits limits;
     };
-    const Check checks[] = {{txt_DM_L, Label1, false},
-                            {txt_L_L, Label3, false},
-                            {txt_TolM, Label2, false},
-                            {txt_Dist_LR, Label10, true}};
-    for (const Check &c : checks) {
-        const auto value = typedValue(c.box);
-        if (!value || !(c.blendLength ? *value >= 0 : *value > 0)) {
-            platform::MsgBox(GetText(kInvalidInputText) + ": " + c.label.Caption(),
-                             platform::vbOKOnly);
+    const Check checks[] = {{txt_DM_L, Label1, kLengthLimits},
+                            {txt_L_L, Label3, kLengthLimits},
+                            {txt_TolM, Label2, kLengthLimits},
+                            {txt_Dist_LR, Label10, kAllowanceLimits}};
+    for (const Check &c : checks)
+        if (!ReadNumberBox(c.box, c.label.Caption(), c.limits, GetText(kInvalidInputText)))
             return;
-        }
-    }
     txt_DM_R.setText(txt_DM_L.Text());
     txt_L_R.setText(txt_L_L.Text());
     cmb_Tol_R.setListIndex(cmb_Tol_L.ListIndex());

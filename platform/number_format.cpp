@@ -131,6 +131,25 @@ bool readExponent(const std::string &text, std::size_t &pos, long &exponent) {
     return true;
 }
 
+// The end of a number that must fill its text: the digits read into d, an optional exponent (E
+// with optional sign and digits) at pos, then nothing more. Nothing when the text does not end
+// so, or when the number lies beyond the range of reals (the conversion overflows).
+std::optional<double> wholeNumberEnd(const std::string &t, std::size_t pos, DecimalText &d) {
+    if (d.integer.empty() && d.fraction.empty())
+        return std::nullopt;
+    if (pos < t.size() && (t[pos] == 'E' || t[pos] == 'e')) {
+        ++pos;
+        if (!readExponent(t, pos, d.exponent))
+            return std::nullopt;
+    }
+    if (pos != t.size())
+        return std::nullopt;
+    const double value = toReal(d);
+    if (std::fabs(value) == std::numeric_limits<double>::max())
+        return std::nullopt;
+    return value;
+}
+
 // The 15 significant digits of |value| and the decimal exponent of the first:
 // |value| = d0.d1d2...d14 x 10^exponent.
 void significantDigits(double value, std::string &digits, int &exponent) {
@@ -230,19 +249,7 @@ std::optional<double> parseUserReal(const std::string &text) {
         while (pos < t.size() && isDigit(t[pos]))
             d.fraction += t[pos++];
     }
-    if (d.integer.empty() && d.fraction.empty())
-        return std::nullopt;
-    if (pos < t.size() && (t[pos] == 'E' || t[pos] == 'e')) {
-        ++pos;
-        if (!readExponent(t, pos, d.exponent))
-            return std::nullopt;
-    }
-    if (pos != t.size())
-        return std::nullopt;
-    double value = toReal(d);
-    if (std::fabs(value) == std::numeric_limits<double>::max())
-        return std::nullopt; // beyond the range of reals: the conversion overflows
-    return value;
+    return wholeNumberEnd(t, pos, d);
 }
 
 double parseFixedReal(const std::string &text) {
@@ -289,6 +296,26 @@ std::optional<double> parseTypedReal(const std::string &text) {
     if (std::fabs(value) == std::numeric_limits<double>::max())
         return std::nullopt;
     return value;
+}
+
+std::optional<double> parseBoxReal(const std::string &text) {
+    const std::size_t b = text.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return std::nullopt;
+    const std::string t = text.substr(b, text.find_last_not_of(" \t") + 1 - b);
+    auto isPoint = [](char c) { return c == '.' || c == ','; };
+    std::size_t pos = 0;
+    DecimalText d;
+    if (t[pos] == '+' || t[pos] == '-')
+        d.negative = t[pos++] == '-';
+    while (pos < t.size() && isDigit(t[pos]))
+        d.integer += t[pos++];
+    if (pos < t.size() && isPoint(t[pos])) {
+        ++pos;
+        while (pos < t.size() && isDigit(t[pos]))
+            d.fraction += t[pos++];
+    }
+    return wholeNumberEnd(t, pos, d);
 }
 
 double roundHalfEven(double value, int decimals) {

@@ -33,6 +33,12 @@ double parseFixedReal(const std::string &text);
 // "infinity", "nan" in any case, signed or not), which parseFixedReal would take for 0.
 std::optional<double> parseTypedReal(const std::string &text);
 
+// A number a person typed into a number box: the whole text, blanks and tabs around it aside, is
+// one decimal number (an optional sign, digits with one decimal point or comma, an optional
+// exponent E with optional sign) that a real can hold. Nothing for an empty text, a typo ("12,5.3",
+// "1..5", "5mm", "1e"), or a number parseTypedReal refuses. A number below the smallest real is 0.
+std::optional<double> parseBoxReal(const std::string &text);
+
 // Rounds to the given number of decimals (0 or more), a half going to the even neighbour. The
 // half is judged on the value as it is written with 15 significant digits, so 0.0625 to 3
 // decimals is 0.062 and 2.675 to 2 is 2.68, whatever its binary value. Infinite and NaN values

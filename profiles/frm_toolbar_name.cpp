@@ -1,8 +1,16 @@
 #include "profiles/frm_toolbar_name.h"
 
+#include "platform/text.h"
+#include "platform/ui/ui_driver.h"
 #include "shell/texts.h"
 
 namespace olvek {
+
+namespace {
+
+constexpr int32_t kBlankNameText = 1799;
+
+} // namespace
 
 frmToolbarName::frmToolbarName() : Form("frmToolbarName") {
     setCaption("New profile");
@@ -33,6 +41,11 @@ void frmToolbarName::Form_Load() {
 }
 
 void frmToolbarName::btn_Ok_Click() {
+    // A name of blanks alone names no profile: the prompt stays for another, or for Cancel.
+    if (platform::trimmed(txt_Name.Text(), platform::kWhiteSpace).empty()) {
+        platform::MsgBox(GetText(kBlankNameText), platform::vbOKOnly);
+        return;
+    }
     profileName_ = txt_Name.Text();
     Hide();
 }

@@ -13,6 +13,7 @@
 #include "shell/file_merge.h"
 #include "shell/globals.h"
 #include "shell/ini_file.h"
+#include "shell/number_box.h"
 #include "shell/palette_toolbox.h"
 #include "shell/print_black_optional.h"
 #include "shell/public.h"
@@ -261,10 +262,7 @@ void frmTools::Init_Form() {
 }
 
 std::optional<double> frmTools::UsableOffset(const std::string &text) {
-    double value = 0;
-    if (!korven::parseNumber(text, value) || !(value >= 0 && value <= kLargestAutoStockOffset))
-        return std::nullopt;
-    return numericValue(text);
+    return NumberWithin(text, {0, kLargestAutoStockOffset});
 }
 
 void frmTools::OffsetBox_Change(OffsetBox &offset) {

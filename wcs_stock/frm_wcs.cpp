@@ -9,6 +9,7 @@
 #include "platform/ui/ui_driver.h"
 #include "shell/commands.h"
 #include "shell/ini_file.h"
+#include "shell/number_box.h"
 #include "shell/public.h"
 #include "shell/public_document.h"
 #include "shell/public_forms.h"
@@ -19,7 +20,6 @@
 #include "wcs_stock/frm_wcs_set.h"
 #include "wcs_stock/wcs_shared.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -47,12 +47,9 @@ bool FitsSixteenBits(double value) {
 }
 
 // A number typed into a turning box, a decimal comma read as a point as in every number box of
-// the add-in; nothing for a blank box or a text that is no number a real can hold.
+// the add-in; nothing for a blank box, a typo or a text that is no number a real can hold.
 std::optional<double> TurningBoxNumber(const std::string &text) {
-    if (platform::trimmed(text).empty())
-        return std::nullopt;
-    return korven::valueOr(std::optional<double>{},
-                           [&] { return std::optional<double>(ParseDecimal(text)); });
+    return platform::parseBoxReal(text);
 }
 
 // A work offset number: a turning box's number that fits 16 bits, rounded half to even.
@@ -69,18 +66,8 @@ bool FitsWorkOffsetNumber(const std::string &text) {
     return FitsSixteenBits(platform::parseFixedReal(text));
 }
 
-// A clearance as the field holds it: a point as the decimal separator (a typed comma becomes
-// one), blanks around it.
-bool IsPointNumber(const std::string &text) {
-    const std::string t = platform::trimmed(text);
-    const char *first = t.data();
-    const char *last = first + t.size();
-    if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
-        ++first;
-    double value = 0;
-    const auto [end, error] = std::from_chars(first, last, value);
-    return error == std::errc() && end == last && std::isfinite(value);
-}
+// The clearance of the systems the template makes: a distance within the model.
+constexpr NumberLimits kClearanceLimits = kCoordinateLimits;
 
 constexpr const char *kWholeNumber = ": a whole number from -32768 to 32767, please.";
 
@@ -385,7 +372,8 @@ void frmWCS::StoreSettings() {
         Written(gIniFile->PutInt("WCS_Mode", 0));
     } else if (opt_file.Value()) {
         Written(gIniFile->PutInt("RotateType", static_cast<int16_t>(cmb_RotateType.ListIndex())));
-        Written(gIniFile->PutString("RotaryClearance", txt_clearance.Text()));
+        // The engine reads the key's leading number with a point.
+        Written(gIniFile->PutString("RotaryClearance", CommaToDot(txt_clearance.Text())));
         Written(gIniFile->PutInt("NumberStandard", korven::roundToInteger(platform::parseFixedReal(
                                                        txt_Standard.Text()))));
         Written(gIniFile->PutInt(
@@ -424,8 +412,8 @@ bool frmWCS::FieldsValid() {
                 return Refuse(*box, refusal);
         }
     if (opt_file.Value()) {
-        if (!IsPointNumber(txt_clearance.Text()))
-            return Refuse(txt_clearance, Label3.Caption() + ": a number, please.");
+        if (!NumberWithin(txt_clearance.Text(), kClearanceLimits))
+            return Refuse(txt_clearance, NumberLimitsText(Label3.Caption(), kClearanceLimits));
         if (!FitsWorkOffsetNumber(txt_Standard.Text()))
             return Refuse(txt_Standard, Label2.Caption() + kWholeNumber);
         if (!FitsWorkOffsetNumber(txt_Additional.Text()))

@@ -7,6 +7,7 @@
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
 #include "shell/ini_file.h"
+#include "shell/number_box.h"
 #include "shell/public_document.h"
 #include "shell/public_forms.h"
 #include "shell/public_measure.h"
@@ -368,15 +369,45 @@ void frm_WCSSet::opt_WCS_Click(int16_t index) {
     OriginIndex = index;
 }
 
+std::vector<frm_WCSSet::NumberField> frm_WCSSet::NumberFields() {
+    std::vector<NumberField> fields;
+    const std::pair<platform::Frame *, std::array<platform::TextBox *, 2>> axes[] = {
+        {&Frame_X, {&txt_X, &txt_X2}},
+        {&Frame_Y, {&txt_Y, &txt_Y2}},
+        {&Frame_Z, {&txt_Z, &txt_Z2}}};
+    const std::array<platform::Label *, 2> sides[] = {
+        {&lbl_X, &lbl_X2}, {&lbl_Y, &lbl_Y2}, {&lbl_Z, &lbl_Z2}};
+    double *const values[][2] = {{&X, &X2}, {&Y, &Y2}, {&Z, &Z2}};
+    for (std::size_t a = 0; a < 3; ++a)
+        for (std::size_t side = 0; side < 2; ++side)
+            fields.push_back({*axes[a].second[side],
+                              axes[a].first->Caption() + " " + sides[a][side]->Caption(),
+                              kAllowanceLimits, *values[a][side]});
+    // A tolerance of 0 stands for the default, as does one of a box the stock does not use.
+    const std::string tolerance = Frame_tolerance.Caption() + " ";
+    fields.push_back(
+        {txt_TolStock, tolerance + lbl_TolStock.Caption(), kAllowanceLimits, TolStock});
+    fields.push_back(
+        {txt_TolTarget, tolerance + lbl_TolTarget.Caption(), kAllowanceLimits, TolTarget});
+    return fields;
+}
+
 void frm_WCSSet::btn_Ok_Click() {
-    X = BoxNumber(txt_X.Text());
-    Y = BoxNumber(txt_Y.Text());
-    Z = BoxNumber(txt_Z.Text());
-    X2 = BoxNumber(txt_X2.Text());
-    Y2 = BoxNumber(txt_Y2.Text());
-    Z2 = BoxNumber(txt_Z2.Text());
-    TolStock = BoxNumber(txt_TolStock.Text());
-    TolTarget = BoxNumber(txt_TolTarget.Text());
+    const bool stock = chk_CreateStock.Value() == 1;
+    const bool target = stock && chk_AddTarget.Value() == 1;
+    TolStock = TolTarget = 0;
+    for (NumberField &field : NumberFields()) {
+        if (&field.box == &txt_TolStock && !stock)
+            continue;
+        if (&field.box == &txt_TolTarget && !target)
+            continue;
+        const auto value = ReadNumberBox(field.box, field.name, field.limits);
+        if (!value) {
+            field.box.SetFocus();
+            return;
+        }
+        field.value = *value;
+    }
     if (!(TolStock > 0))
         TolStock = 0.1;
     if (!(TolTarget > 0))
@@ -401,12 +432,19 @@ void frm_WCSSet::Form_Unload() {
     if (!settingsRead_)
         return;
     gIniFile->setSectionName(kSection);
-    gIniFile->PutString("StockOffsetX", txt_X.Text());
-    gIniFile->PutString("StockOffsetY", txt_Y.Text());
-    gIniFile->PutString("StockOffsetZ", txt_Z.Text());
-    gIniFile->PutString("StockOffsetX2", txt_X2.Text());
-    gIniFile->PutString("StockOffsetY2", txt_Y2.Text());
-    gIniFile->PutString("StockOffsetZ2", txt_Z2.Text());
+    // A box the rule of typed numbers refuses leaves its key as it was.
+    const auto put = [this](const char *key, const platform::TextBox &box) {
+        for (const NumberField &field : NumberFields())
+            if (&field.box == &box && !NumberWithin(box.Text(), field.limits))
+                return;
+        gIniFile->PutString(key, box.Text());
+    };
+    put("StockOffsetX", txt_X);
+    put("StockOffsetY", txt_Y);
+    put("StockOffsetZ", txt_Z);
+    put("StockOffsetX2", txt_X2);
+    put("StockOffsetY2", txt_Y2);
+    put("StockOffsetZ2", txt_Z2);
     gIniFile->PutInt("CreateStock", chk_CreateStock.Value());
     gIniFile->PutInt("CreateTarget", chk_AddTarget.Value());
     const int16_t origin = opt_OriginOnStock.Value()   ? 1
@@ -415,8 +453,8 @@ void frm_WCSSet::Form_Unload() {
                                                        : 0;
     if (origin)
         gIniFile->PutInt("StockType", origin);
-    gIniFile->PutString("TolTarget", txt_TolTarget.Text());
-    gIniFile->PutString("TolStock", txt_TolStock.Text());
+    put("TolTarget", txt_TolTarget);
+    put("TolStock", txt_TolStock);
 }
 
 void frm_WCSSet::ApplyOriginAndStock() {

@@ -5,9 +5,11 @@
 #include "korven/geometry.h"
 #include "korven/simulation_parts.h"
 #include "platform/ui/form.h"
+#include "shell/number_box.h"
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace olvek {
 
@@ -102,6 +104,15 @@ private:
     void OriginOptionClick();
     void opt_WCS_Click(int16_t index);
     static void NumberKeyPress(int16_t &keyAscii);
+    // A number box the dialog reads on OK: its name as the dialog shows it, its limits and
+    // where OK keeps its number.
+    struct NumberField {
+        platform::TextBox &box;
+        std::string name;
+        NumberLimits limits;
+        double &value;
+    };
+    std::vector<NumberField> NumberFields();
     void LayOutOriginButtons();
     // Draws the host anew with a coarser display tolerance and back, so that a new stock shows.
     void Redraw();

@@ -14,6 +14,7 @@
 #include "tests/support/host_fixture.h"
 #include "tests/support/scripted_ui_driver.h"
 #include "tests/support/temp_machine.h"
+#include "tests/support/typed_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,23 @@ TEST_F(PlungeMillTest, TheDialogReadsTheSpacingAndRefusesNone) {
     olvek::PlungeMillCommand();
     EXPECT_TRUE(ui->allAnswered());
     EXPECT_EQ(features().size(), 1u);
+}
+
+// The spacing box takes a length the geometry can use and refuses anything else by its name:
+// nothing is picked or made.
+TEST_F(PlungeMillTest, TheSpacingBoxTakesALengthWithinItsRange) {
+    toolpath(Xyz{0, 0, 0}, {{{0, 0, 0}, {5, 0, 0}}});
+    for (const auto &typed : support::typedNumbers()) {
+        SCOPED_TRACE("\"" + typed.text.substr(0, 20) + "\"");
+        ui->expectForm("frmPlungeMill").set("txt_Distance", typed.text).click("btn_Ok");
+        if (support::takenBy(typed, support::kLengthRange))
+            ui->expectPickCancel();
+        else
+            ui->expectMsgBox(platform::vbOK, "Please input offset: Offset in mm: a number from");
+        olvek::PlungeMillCommand();
+        EXPECT_TRUE(ui->allAnswered());
+        EXPECT_TRUE(features().empty());
+    }
 }
 
 } // namespace

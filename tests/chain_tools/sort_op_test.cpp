@@ -7,6 +7,7 @@
 #include "korven/constants.h"
 #include "korven/graphics.h"
 #include "korven/selection.h"
+#include "korven/variant.h"
 #include "platform/ui/user_actions.h"
 #include "shell/globals.h"
 #include "shell/texts.h"
@@ -14,6 +15,7 @@
 #include "tests/support/host_fixture.h"
 #include "tests/support/scripted_ui_driver.h"
 #include "tests/support/temp_machine.h"
+#include "tests/support/typed_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +156,7 @@ TEST_F(SortOperationsTest, TheDialogSortsWithTheChosenModeAndCancelChangesNothin
     EXPECT_EQ(grouped(), (std::vector<int32_t>{a, bb}));
 }
 
-// A band width that is no positive number is refused with a word, and the dialog stays open
+// A band width that is no positive number is refused by its name, and the dialog stays open
 // with everything in it for another width.
 TEST_F(SortOperationsTest, AZigzagSortNeedsAPositiveBandWidth) {
     const char *const modes[] = {"ZigZag Horizintal", "ZigZag Vertical", "ZigZag Vector"};
@@ -184,11 +186,72 @@ TEST_F(SortOperationsTest, AZigzagSortNeedsAPositiveBandWidth) {
                 })
                 .set("txt_Bandw", "5")
                 .click("OKButton");
-            ui->expectMsgBox(platform::vbOK, "The band width must be a positive number.");
+            ui->expectMsgBox(platform::vbOK, "Bandwith: a number from 0.001 to 1000000");
             olvek::SortOpCommand();
             EXPECT_TRUE(sorted()) << name;
             EXPECT_TRUE(ui->allAnswered()) << name;
             TearDown();
+        }
+}
+
+// Each number box the chosen mode uses takes a number within its range and refuses anything
+// else by its name, keeping the dialog open and sorting nothing; "ZigZag Vector" with an angle
+// beyond a turn either way is refused rather than failing on its overflow.
+TEST_F(SortOperationsTest, EveryNumberBoxTakesANumberWithinItsRange) {
+    const struct {
+        const char *mode, *box, *name, *sort;
+        support::BoxRange range;
+        int logged; // the argument of the sort call after the record count that holds the box's
+                    // number; 0 when none holds it as typed
+    } boxes[] = {
+        {"Reference Disatnce", "txt_X_R", "Reference X", "SortByReference",
+         support::kCoordinateRange, 1},
+        {"Reference Disatnce", "txt_Y_R", "Reference Y", "SortByReference",
+         support::kCoordinateRange, 2},
+        {"ZigZag Horizintal", "txt_Bandw", "Bandwith", "SortZigZagHorizontal",
+         support::kLengthRange, 1},
+        {"ZigZag Vector", "txt_Bandw", "Bandwith", "SortZigZagVector", support::kLengthRange, 1},
+        {"ZigZag Vector", "txt_1", "V1", "SortZigZagVector", support::kAngleRange, 0},
+        {"ZigZag Vector", "txt_2", "V2", "SortZigZagVector", support::kAngleRange, 0},
+    };
+    const int32_t a = operationAt("A", 0, 10);
+    const int32_t bb = operationAt("B", 30, 0);
+    open();
+    group({a, bb});
+    for (const auto &box : boxes)
+        for (const auto &typed : support::typedNumbers()) {
+            SCOPED_TRACE(std::string(box.mode) + " " + box.box + " \"" + typed.text.substr(0, 20) +
+                         "\"");
+            host->core().clearCalls();
+            const auto taken = support::takenBy(typed, box.range);
+            auto &form = ui->expectForm("frmSort")
+                             .set("cb_Sort", box.mode)
+                             .set(box.box, typed.text)
+                             .click("OKButton");
+            if (!taken) {
+                form.run([&](platform::Form &f) { EXPECT_TRUE(f.Visible()); })
+                    .click("CancelButton");
+                ui->expectMsgBox(platform::vbOK, std::string(box.name) + ": a number from");
+            }
+            olvek::SortOpCommand();
+            EXPECT_TRUE(ui->allAnswered());
+            std::vector<std::string> sorts;
+            for (const auto &call : host->core().calls())
+                if (call.rfind("ISortUtility.", 0) == 0)
+                    sorts.push_back(call);
+            if (!taken) {
+                EXPECT_TRUE(sorts.empty());
+                continue;
+            }
+            ASSERT_EQ(sorts.size(), 1u);
+            EXPECT_EQ(sorts[0].rfind(std::string("ISortUtility.") + box.sort + "(2, ", 0), 0u)
+                << sorts[0];
+            if (box.logged) {
+                std::string rest = sorts[0].substr(sorts[0].find('(') + 1);
+                for (int i = 0; i < box.logged; ++i)
+                    rest = rest.substr(rest.find(", ") + 2);
+                EXPECT_EQ(rest.substr(0, rest.find_first_of(",)")), korven::realToText(*taken));
+            }
         }
 }
 

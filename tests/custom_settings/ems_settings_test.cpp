@@ -3,6 +3,7 @@
 #include "custom_settings/frm_ems_settings.h"
 #include "korven/constants.h"
 #include "tests/custom_settings/definitions_fixture.h"
+#include "tests/support/typed_numbers.h"
 
 namespace cstest {
 namespace {
@@ -121,8 +122,8 @@ TEST_F(EmsSettings, OkStoresEveryClSettingAtOnce) {
         .set("txt_Version", "V3,01x")
         .set("txt_date", "2026-12-14")
         .set("txt_Author", "Anna")
-        .set("txt_4414", "12.5mm")
-        .set("txt_4418", "abc")
+        .set("txt_4414", "12,5")
+        .set("txt_4418", "0")
         .set("txt_4947", "note")
         .run([](platform::Form &f) {
             auto &d = ems(f);
@@ -168,6 +169,39 @@ TEST_F(EmsSettings, OkRefusesANumberThatIsNotFinite) {
             show();
             EXPECT_FALSE(property("CL4948"));
             EXPECT_FALSE(property(std::string("CL") + (box + 4)));
+        }
+}
+
+// Every number box takes a number within the range of the part and the machine, refuses
+// anything else by its name with that range, and then nothing of the dialog is stored.
+TEST_F(EmsSettings, EveryNumberBoxTakesANumberWithinItsRange) {
+    for (const char *box : {"txt_4414", "txt_4415", "txt_4416", "txt_4417", "txt_4418", "txt_4419"})
+        for (const auto &typed : support::typedNumbers()) {
+            SCOPED_TRACE(std::string(box) + " \"" + typed.text.substr(0, 20) + "\"");
+            stored({});
+            const auto taken = support::takenBy(typed, support::kCoordinateRange);
+            auto &form = dialog()
+                             .set("txt_Name", "Mill")
+                             .set("txt_Version", "3.01")
+                             .set("txt_date", "20261214")
+                             .set("txt_Author", "Anna")
+                             .set(box, typed.text)
+                             .click("btn_ok");
+            if (!taken) {
+                form.click("btn_cancel");
+                ui.expectMsgBox(platform::vbOK, std::string("Invalid input: ") + (box + 4) +
+                                                    ": a number from -1000000 to 1000000");
+            }
+            show();
+            EXPECT_TRUE(ui.allAnswered());
+            const auto *number = property(std::string("CL") + (box + 4));
+            if (!taken) {
+                EXPECT_FALSE(property("CL4948"));
+                EXPECT_FALSE(number);
+                continue;
+            }
+            ASSERT_TRUE(number);
+            EXPECT_DOUBLE_EQ(number->value.asDouble(), *taken);
         }
 }
 

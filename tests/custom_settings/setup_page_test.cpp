@@ -3,6 +3,8 @@
 #include "tests/custom_settings/setup_dialog_fixture.h"
 
 #include "korven/constants.h"
+#include "platform/number_format.h"
+#include "tests/support/typed_numbers.h"
 
 namespace cstest {
 namespace {
@@ -174,11 +176,62 @@ TEST_F(SetupPage, TypedKeysPassByValueType) {
         .set("CuSet_txt(1)", "-2x.5e")
         .set("CuSet_txt(2)", "+7a")
         .click("btn_Ok");
+    // A key dropped is told, so that "1e400" does not silently become 1400: the comma in the
+    // whole-number box, then x and e, then a.
+    ui.expectMsgBox(platform::vbOK, "Only digits and a sign can be typed in this box");
+    ui.expectMsgBox(platform::vbOK, "Only digits, a sign and a point can be typed in this box");
+    ui.expectMsgBox(platform::vbOK, "Only digits, a sign and a point can be typed in this box");
+    ui.expectMsgBox(platform::vbOK, "Only digits and a sign can be typed in this box");
     olvek::ShowCustMachineSetup();
     // What passes the filter is stored as typed, when the focus leaves the box.
     EXPECT_EQ(value("CL4444"), "-2.5");
     EXPECT_EQ(value("CL4445"), "+7");
     EXPECT_EQ(value("CL4446"), "1,5");
+}
+
+// A number setting's box takes a number within the setting's range, pasted or typed, and refuses
+// anything else by the setting's name with its range: the focus stays, nothing is stored, and
+// Cancel still closes the dialog.
+TEST_F(SetupPage, EveryNumberBoxTakesANumberWithinItsRange) {
+    open({"CL4444|R|R|1|11|0", "CL4445|I|I|1|12|0"});
+    const struct {
+        int16_t row;
+        const char *key, *name;
+        support::BoxRange range;
+    } boxes[] = {
+        {1, "CL4444", "Count: a number from -1000000 to 1000000", support::kCoordinateRange},
+        {2,
+         "CL4445",
+         "Width: a number from -2147483648 to 2147483647",
+         {-2147483648.0, 2147483647.0}}};
+    for (const auto &box : boxes)
+        for (const auto &typed : support::typedNumbers()) {
+            SCOPED_TRACE(std::string(box.key) + " \"" + typed.text.substr(0, 20) + "\"");
+            const auto taken = support::takenBy(typed, box.range);
+            std::string before;
+            auto &form = dialog([&](frm_CustMachineSetup &) { before = value(box.key); })
+                             .run([&](platform::Form &f) {
+                                 auto &d = dynamic_cast<frm_CustMachineSetup &>(f);
+                                 d.CuSet_txt(box.row).SetFocus();
+                                 d.CuSet_txt(box.row).setText(typed.text);
+                             })
+                             .click("btn_Ok");
+            if (!taken) {
+                form.run([&](platform::Form &f) {
+                        EXPECT_TRUE(f.Visible());
+                        EXPECT_EQ(value(box.key), before);
+                    })
+                    .click("btn_cancel");
+                ui.expectMsgBox(platform::vbOK, box.name);
+            }
+            olvek::ShowCustMachineSetup();
+            EXPECT_TRUE(ui.allAnswered());
+            if (taken) {
+                EXPECT_EQ(platform::parseFixedReal(value(box.key)), *taken);
+            } else {
+                EXPECT_EQ(value(box.key), before);
+            }
+        }
 }
 
 // A list naming sub-groups 5 and 6 (its master groups) shows the settings of the sub-group that

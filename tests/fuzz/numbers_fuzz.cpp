@@ -26,6 +26,26 @@ void checkWriters(double value) {
     const std::string user = platform::realToUserText(value);
     const auto back = platform::parseUserReal(user);
     FUZZ_CHECK(back && platform::realToUserText(*back) == user);
+    // What the dialogs write into their boxes is a number typed right.
+    for (const std::string &written : {point, str, user}) {
+        const auto typed = platform::parseBoxReal(written);
+        FUZZ_CHECK(typed && platform::realToPointText(*typed) == point);
+    }
+}
+
+// A box takes a number only where the lenient reading of the same text, a comma as a point, reads
+// that very number.
+void checkBoxReading(const std::string &text) {
+    const auto typed = platform::parseBoxReal(text);
+    if (!typed)
+        return;
+    std::string pointed = text;
+    for (char &c : pointed)
+        if (c == ',')
+            c = '.';
+    const auto lenient = platform::parseTypedReal(pointed);
+    FUZZ_CHECK(lenient && *lenient == *typed);
+    checkWriters(*typed);
 }
 
 } // namespace
@@ -41,6 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const std::string text = fuzz::text(data + 1, size - 1);
 
     checkWriters(platform::parseFixedReal(text));
+    if (auto value = platform::parseTypedReal(text))
+        checkWriters(*value);
+    checkBoxReading(text);
     if (auto value = platform::parseUserReal(text))
         checkWriters(*value);
     double number = 0;

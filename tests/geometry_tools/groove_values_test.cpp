@@ -8,6 +8,7 @@
 
 #include "host_sim/document_data.h"
 #include "platform/ui/ui_driver.h"
+#include "tests/support/typed_numbers.h"
 
 #include <functional>
 #include <map>
@@ -98,16 +99,21 @@ const std::vector<Xyz> kLathePart{{0, 0}, {0, 25}, {40, 25}, {40, 15}, {80, 15},
 const Values kFormF{{"txt_Width", "2.5"}, {"txt_Depth", "0.3"},  {"txt_Radius", "0.8"},
                     {"txt_Angle1", "15"}, {"txt_Depth2", "0.2"}, {"txt_Angle2", "8"}};
 
-TEST_F(GrooveValues, ANumberNoRealCanHoldIsRefusedByItsBox) {
+// A typo ("12,5.3", "5mm", "1..5", an empty box) and a number no real can hold are refused by the
+// box that holds them, before anything is drawn.
+TEST_F(GrooveValues, ATypoOrANumberNoRealCanHoldIsRefusedByItsBox) {
     const std::map<std::string, std::string> fields{
         {"txt_Width", "Width"},  {"txt_Depth", "Depth"},       {"txt_Radius", "Radius"},
         {"txt_Angle1", "Angle"}, {"txt_Depth2", "Face depth"}, {"txt_Angle2", "Face angle"}};
     const Place asDrawn = [](Xyz p) { return p; };
     for (const auto &[box, field] : fields)
-        for (const char *typed : {"1e400", "-1e400", "nan", "inf"}) {
-            SCOPED_TRACE(box + " = " + typed);
+        for (const auto &typed : support::typedNumbers()) {
+            // Numbers are the geometry's to judge.
+            if (typed.value)
+                continue;
+            SCOPED_TRACE(box + " = \"" + typed.text.substr(0, 20) + "\"");
             Values values = kFormF;
-            values[box] = typed;
+            values[box] = typed.text;
             const std::string message = " Invalid parameter: " + field;
             build(kLathePart, asDrawn, 4, 3, "optFormF", values, message.c_str());
             EXPECT_TRUE(pieces().empty());

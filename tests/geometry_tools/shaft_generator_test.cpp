@@ -5,6 +5,7 @@
 #include "tests/geometry_tools/geometry_tool_fixture.h"
 
 #include "korven/constants.h"
+#include "tests/support/typed_numbers.h"
 
 namespace {
 
@@ -200,6 +201,50 @@ TEST_F(ShaftGenerator, InvalidInputIsRefusedByItsBoxAndDrawsNothing) {
         olvek::ShowShaftGenerator();
         EXPECT_TRUE(segments().empty());
     }
+    expectBalancedBlocks();
+}
+
+// Each box of a step takes a number the geometry can use and refuses anything else by its name
+// with its range, drawing nothing: a size or length above a thousandth, a blend of no length or
+// more, none beyond a million.
+TEST_F(ShaftGenerator, EveryNumberBoxTakesANumberWithinItsRange) {
+    const struct {
+        const char *box, *name;
+        support::BoxRange range;
+    } boxes[] = {{"txt_DM_L", "nominal size N", support::kLengthRange},
+                 {"txt_L_L", "length L", support::kLengthRange},
+                 {"txt_Dist_LR", "length X", support::kAllowanceRange}};
+    for (const auto &box : boxes)
+        for (const auto &typed : support::typedNumbers()) {
+            SCOPED_TRACE(std::string(box.box) + " \"" + typed.text.substr(0, 20) + "\"");
+            const auto taken = support::takenBy(typed, box.range);
+            std::vector<Seg> drawn;
+            ui->expectForm("frmWellengenerator")
+                .set("txt_DM_L", "20")
+                .set("txt_L_L", "10")
+                .set("txt_Dist_LR", "0")
+                .set(box.box, typed.text)
+                .click("btn_left")
+                .run([&](platform::Form &) { drawn = segments(); })
+                .click("btn_Cancel");
+            if (!taken)
+                ui->expectMsgBox(platform::vbOK,
+                                 std::string("Invalid input: ") + box.name + ": a number from");
+            olvek::ShowShaftGenerator();
+            EXPECT_TRUE(ui->allAnswered());
+            if (!taken) {
+                EXPECT_TRUE(drawn.empty());
+                continue;
+            }
+            // A blend from the axis, then the step, towards X-.
+            ASSERT_EQ(drawn.size(), 2u);
+            const double n = std::string(box.box) == "txt_DM_L" ? *taken : 20;
+            const double l = std::string(box.box) == "txt_L_L" ? *taken : 10;
+            const double blend = std::string(box.box) == "txt_Dist_LR" ? *taken : 0;
+            expectSeg(drawn[0], 0, 0, -blend, n / 2);
+            EXPECT_NEAR(drawn[1].ax - drawn[1].bx, l, 1e-9 * l);
+            EXPECT_NEAR(drawn[1].by, n / 2, 1e-9 * n);
+        }
     expectBalancedBlocks();
 }
 

@@ -2,11 +2,13 @@
 #include "korven/variant.h"
 #include "platform/number_format.h"
 #include "tests/support/temp_machine.h"
+#include "tests/support/typed_numbers.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,64 @@ TEST_F(NumberFormatTest, TypedRealRefusesWhatIsNotFinite) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(platform::parseTypedReal(c.text), c.expected);
+    }
+}
+
+// A number box takes one number and nothing beside it; a comma is a decimal point.
+TEST_F(NumberFormatTest, BoxRealTakesOneWholeNumber) {
+    for (const auto &typed : support::typedNumbers()) {
+        SCOPED_TRACE("\"" + typed.text.substr(0, 20) + "\"");
+        EXPECT_EQ(platform::parseBoxReal(typed.text), typed.value);
+    }
+    // Where the user's decimal separator is the comma too, and as the dialogs write numbers.
+    platform::setNumberFormat(",", ".");
+    EXPECT_EQ(platform::parseBoxReal("12,5"), 12.5);
+    EXPECT_EQ(platform::parseBoxReal("1.000,5"), std::nullopt);
+    EXPECT_EQ(platform::parseBoxReal(" .5"), 0.5);
+    EXPECT_EQ(platform::parseBoxReal("-.5"), -0.5);
+    EXPECT_EQ(platform::parseBoxReal(" 1E-05"), 1e-5);
+    EXPECT_EQ(platform::parseBoxReal("\t3,\t"), 3);
+}
+
+// Numbers written at random in the ways a person types them are read as written; the same text
+// with one stray character before, inside or after the number is refused.
+TEST_F(NumberFormatTest, BoxRealReadsGeneratedNumbersAndRefusesTheirTypos) {
+    std::mt19937 random(20261216);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const std::string strays[] = {"x", ",", ".", "e", "+", "-", "mm", " 1", "..", "E+"};
+    for (int i = 0; i < 2000; ++i) {
+        const std::string integer = std::to_string(random() % 100000);
+        const std::string fraction = std::to_string(random() % 1000);
+        const int exponent = pick(61) - 30;
+        const bool negative = pick(2) == 1;
+        std::string text = (negative  ? "-"
+                            : pick(2) ? "+"
+                                      : "") +
+                           integer + (pick(2) ? "." : ",") + fraction;
+        const bool withExponent = pick(2) == 1;
+        if (withExponent)
+            text += (pick(2) ? "e" : "E") + std::to_string(exponent);
+        // The number as a C++ literal would spell it, with a point.
+        const double expected = std::stod((negative ? "-" : "") + integer + "." + fraction + "e" +
+                                          std::to_string(withExponent ? exponent : 0));
+        const std::string blanks(static_cast<std::size_t>(pick(3)), ' ');
+        SCOPED_TRACE(text);
+        EXPECT_EQ(platform::parseBoxReal(blanks + text + blanks), expected);
+        const std::string &stray = strays[pick(static_cast<int>(std::size(strays)))];
+        std::string typo = text;
+        switch (pick(3)) {
+        case 0:
+            typo = stray + "x" + typo;
+            break;
+        case 1:
+            typo.insert(typo.find_first_of(".,"), stray);
+            break;
+        default:
+            typo += stray == "+" || stray == "-" ? stray + "1" : stray;
+            break;
+        }
+        SCOPED_TRACE(typo);
+        EXPECT_EQ(platform::parseBoxReal(typo), std::nullopt);
     }
 }
 

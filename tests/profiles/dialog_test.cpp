@@ -86,23 +86,30 @@ TEST(ProfileDialog, RefusesANameWithABackslashAndSavesNothing) {
     EXPECT_FALSE(registryKeyExists(kProfiles + "A"));
 }
 
-// Blanks around a name are dropped; a name of blanks alone is no name: nothing is saved and
-// nothing is said.
+// Blanks around a name are dropped; a name of blanks alone, or none, is told and the prompt stays
+// for another name or for Cancel: nothing is saved.
 TEST(ProfileDialog, ANewNameIsTakenWithoutTheBlanksAroundIt) {
     const struct {
         const char *typed;
         std::vector<std::string> saved;
-    } cases[] = {{"   ", {}}, {" \t ", {}}, {"  Work  ", {"Work"}}, {"Day shift ", {"Day shift"}}};
+    } cases[] = {
+        {"   ", {}}, {" \t ", {}}, {"", {}}, {"  Work  ", {"Work"}}, {"Day shift ", {"Day shift"}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         ProfileSession p;
         withDialog(p, [&](olvek::frmToolbar &f) {
-            typeName(p, c.typed);
+            auto &prompt =
+                p.ui().expectForm("frmToolbarName").set("txt_Name", c.typed).click("btn_Ok");
+            if (c.saved.empty()) {
+                prompt.run([](platform::Form &form) { EXPECT_TRUE(form.Visible()); })
+                    .click("btn_Cancel");
+                p.ui().expectMsgBox(platform::vbOK, "A profile name must not be blank.");
+            }
             platform::userClick(f, f.btn_New);
             EXPECT_EQ(listed(f), c.saved);
         });
         EXPECT_EQ(registrySubKeys(kProfiles), c.saved);
-        EXPECT_TRUE(p.ui().messageBoxes().empty());
+        EXPECT_EQ(p.ui().messageBoxes().size(), c.saved.empty() ? 1u : 0u);
     }
 }
 

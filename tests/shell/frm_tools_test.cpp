@@ -17,6 +17,8 @@
 #include "wcs_stock/auto_stock.h"
 #include "wcs_stock/wcs_stock.h"
 
+#include "tests/support/typed_numbers.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -282,6 +284,34 @@ TEST(Toolbox, AnOffsetFromZeroToTheLimitIsTaken) {
             ASSERT_TRUE(t.close().ok());
             EXPECT_EQ(OpenToolbox::stored(o.key), typed);
             EXPECT_TRUE(ui.messageBoxes().empty());
+        }
+}
+
+// Every offset box follows the rule of typed numbers within its range of 0 to 1000, a pasted
+// comma being a decimal point: a number is in force at once; a typo or a number out of range is
+// refused by the box's name when the box is left, and the previous value stays.
+TEST(Toolbox, EveryOffsetBoxTakesANumberWithinItsRange) {
+    OpenToolbox t("AutoStockOffsetXY=2.5\nAutoStockOffsetZ=0\nAutoStockOffsetZminus=7\n");
+    for (const OffsetCase &o : kOffsets)
+        for (const auto &typed : support::typedNumbers()) {
+            SCOPED_TRACE(std::string(o.name) + " \"" + typed.text.substr(0, 20) + "\"");
+            platform::TextBox &box = t.tools->*o.box;
+            const std::string kept = box.Text();
+            const double keptValue = *o.value;
+            const auto taken = support::takenBy(typed, {0, 1000});
+            support::ScriptedUiDriver ui;
+            if (!taken)
+                ui.expectMsgBox(platform::vbOK,
+                                "An offset must be a number from 0 to 1000. The previous value "
+                                "stays: " +
+                                    kept);
+            box.SetFocus();
+            box.setText(typed.text);
+            ASSERT_TRUE(t.click(t.tools->optAutoStockBlock).ok());
+            EXPECT_EQ(*o.value, taken.value_or(keptValue));
+            EXPECT_EQ(box.Text(), taken ? typed.text : kept);
+            EXPECT_EQ(ui.messageBoxes().size(), taken ? 0u : 1u);
+            EXPECT_TRUE(ui.allAnswered());
         }
 }
 

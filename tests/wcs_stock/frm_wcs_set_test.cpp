@@ -2,6 +2,8 @@
 #include "tests/wcs_stock/stock_fixture.h"
 #include "wcs_stock/frm_wcs_set.h"
 
+#include "tests/support/typed_numbers.h"
+
 namespace stocktest {
 namespace {
 
@@ -162,6 +164,54 @@ TEST_F(OriginStockDialog, DefaultsWithAnEmptySettingsFileAndCancelKeepsWhatWasTy
     olvek::gIniFile->setSectionName("WCS_SETTINGS");
     ShowFastStockDialog();
     EXPECT_EQ(texts["txt_X"], "1.5");
+}
+
+// OK takes from each box a number within its range, pasted or typed, and refuses anything else
+// by the box's name with its range: the dialog stays open, no stock is made, and the box's
+// setting keeps what it held ("1..5" is no 1).
+TEST_F(OriginStockDialog, EveryNumberBoxTakesANumberWithinItsRange) {
+    const struct {
+        const char *box, *name, *key;
+    } fields[] = {{"txt_X", "X v", "StockOffsetX"},
+                  {"txt_Z2", "Z ^", "StockOffsetZ2"},
+                  {"txt_TolStock", "Tolerance Stock", "TolStock"}};
+    for (const auto &field : fields)
+        for (const auto &typed : support::typedNumbers()) {
+            SCOPED_TRACE(std::string(field.box) + " \"" + typed.text.substr(0, 20) + "\"");
+            StockDoc b;
+            const int32_t solid = b.box({0, 0, 0}, {10, 10, 10});
+            open(b);
+            putSetting(field.key, "1");
+            const auto taken = support::takenBy(typed, support::kAllowanceRange);
+            auto &form = ui->expectForm("frm_WCSSet")
+                             .click("opt_OriginNotUsed")
+                             .set("chk_CreateStock", "1")
+                             .run([&](platform::Form &f) {
+                                 dynamic_cast<platform::TextBox &>(*f.findControl(field.box))
+                                     .setText(typed.text);
+                             })
+                             .click("btn_Ok");
+            if (!taken) {
+                form.run([](platform::Form &f) { EXPECT_TRUE(f.Visible()); }).click("btn_cancel");
+                ui->expectMsgBox(platform::vbOK,
+                                 std::string(field.name) + ": a number from 0 to 1000000");
+            }
+            ShowFastStockDialog();
+            EXPECT_TRUE(ui->allAnswered());
+            const auto *stock = part(std::to_string(solid));
+            if (!taken) {
+                EXPECT_EQ(stock, nullptr);
+                EXPECT_EQ(setting(field.key), "1");
+                continue;
+            }
+            ASSERT_NE(stock, nullptr);
+            const auto made = box(*stock);
+            if (std::string(field.box) == "txt_X") {
+                EXPECT_NEAR(made.min.x, -*taken, 1e-9);
+            } else if (std::string(field.box) == "txt_Z2") {
+                EXPECT_NEAR(made.max.z, 10 + *taken, 1e-9);
+            }
+        }
 }
 
 TEST_F(OriginStockDialog, ExtrusionSizesUseTheOneSideAllowance) {

@@ -4,6 +4,7 @@
 #include "platform/number_format.h"
 #include "platform/registry.h"
 #include "shell/registry_setting.h"
+#include "tests/support/typed_numbers.h"
 
 namespace {
 
@@ -206,6 +207,9 @@ TEST_F(FrmWcsTest, TurningBoxesTakeACommaAndNameWhatTheyRefuse) {
         {"PrimaryWCNumber(0)", "", "Main Spindle, WC Numbers: a whole number"},
         {"SecondaryWCNumber(1)", "nan", "Sub Spindle, WC Numbers: a whole number"},
         {"PrimaryWCNumber(1)", digits, "Sub Spindle, WC Numbers: a whole number"},
+        {"ZOffset(0)", "2,5.3", "Main Spindle, Z Offset: a number"},
+        {"ZOffset(1)", "5mm", "Sub Spindle, Z Offset: a number"},
+        {"SecondaryWCNumber(0)", "abc", "Main Spindle, WC Numbers: a whole number"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.box) + " '" + c.typed.substr(0, 10) + "'");
@@ -405,6 +409,39 @@ TEST_F(FrmWcsTest, EveryFieldIsCheckedBeforeAnythingIsWritten) {
     ui->expectForm("frmWCS").click("opt_file").set("txt_clearance", "+12.5").click("OK_Cmd");
     olvek::ShowWcsDialog();
     EXPECT_EQ(ini("RotaryClearance"), "+12.5");
+}
+
+// The template's clearance takes a number within the model and refuses anything else by its
+// name with that range: the focus stays in the box, and the clearance stored stays.
+TEST_F(FrmWcsTest, TheTemplateClearanceTakesANumberWithinItsRange) {
+    for (const auto &typed : support::typedNumbers()) {
+        SCOPED_TRACE("\"" + typed.text.substr(0, 20) + "\"");
+        std::filesystem::remove(machine.real(kWcsIni));
+        openMill();
+        const std::string before = ini("RotaryClearance");
+        const auto taken = support::takenBy(typed, support::kCoordinateRange);
+        auto &form = ui->expectForm("frmWCS")
+                         .click("opt_file")
+                         .set("Autorun", "NONE")
+                         .set("txt_clearance", typed.text)
+                         .click("OK_Cmd");
+        if (!taken) {
+            form.run([&](platform::Form &f) {
+                    EXPECT_TRUE(f.Visible());
+                    EXPECT_EQ(f.ActiveControl(), f.findControl("txt_clearance"));
+                    EXPECT_EQ(ini("RotaryClearance"), before);
+                })
+                .closeBox();
+            ui->expectMsgBox(platform::vbOK, "Clearance: a number from -1000000 to 1000000");
+        }
+        olvek::ShowWcsDialog();
+        EXPECT_TRUE(ui->allAnswered());
+        if (taken) {
+            EXPECT_EQ(platform::parseFixedReal(ini("RotaryClearance")), *taken);
+        } else {
+            EXPECT_EQ(ini("RotaryClearance"), before);
+        }
+    }
 }
 
 } // namespace
