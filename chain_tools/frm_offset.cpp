@@ -286,7 +286,7 @@ void frmOffset::Form_Unload() {
     // The block lies on the wizard's own document, whichever is in front. One the host refuses
     // to keep is rolled back and said, so that none stays open for the user's next work.
     if (EditBracketOpen && OwnDocument)
-        KeepEditBlock(*OwnDocument.get());
+        CloseBracket(*OwnDocument.get());
     EditBracketOpen = false;
     if (atItsDocument) {
         try {
@@ -374,6 +374,7 @@ void frmOffset::btn_DoOffset_Click() {
     if (!EditBracketOpen) {
         Obj(document).BeginTransaction();
         EditBracketOpen = true;
+        bracketStart_ = modOffset;
     }
     const double distance = DecimalValue(txt_Offset);
     bool offset = false;
@@ -566,26 +567,61 @@ void frmOffset::Opt_Original_Click() {
     txt_FeatureName.setText("");
 }
 
+void frmOffset::BracketClosed(bool rolledBack) {
+    if (rolledBack)
+        modOffset = bracketStart_;
+    EditBracketOpen = false;
+    bracketStart_ = OffsetToolState();
+}
+
+void frmOffset::CloseBracket(korven::IDocument &document) {
+    const EditBlockEnd end = EndEditBlock(document);
+    if (end != EditBlockEnd::LeftOpen)
+        BracketClosed(end == EditBlockEnd::RolledBack);
+}
+
 void frmOffset::btn_DoFinish_Click() {
     if (!modOffset.gOffsetChain)
         return;
     auto document = ActiveDocument();
+    auto &doc = Obj(document);
     // The finish has an edit block of its own inside the wizard's: a failure takes back only
-    // what the finish did, so the picked chain stands whole and the user can try again.
-    Obj(document).BeginTransaction();
+    // what the finish did, so the picked chain stands whole and the user can try again. The
+    // finish lets go of the work it cleans up; a roll-back brings it back, to be held again.
+    const OffsetToolState work = modOffset;
     try {
-        FinishOffset(txt_FeatureName.Text(), Opt_Copy.Value());
+        doc.BeginTransaction();
     } catch (const korven::HostError &error) {
-        korven::resumeNext([&] { document->EndTransaction(false); });
         ShowStepError(error);
         return;
     }
-    document->EndTransaction(true);
-    if (EditBracketOpen) {
-        document->EndTransaction(true);
-        EditBracketOpen = false;
+    try {
+        FinishOffset(txt_FeatureName.Text(), Opt_Copy.Value());
+    } catch (const korven::HostError &error) {
+        if (RollBackEditBlock(doc))
+            modOffset = work;
+        ShowStepError(error);
+        return;
     }
-    CleanupOffset();
+    // A finish the host refuses to keep is taken back with the whole run: no half of it stays.
+    switch (EndEditBlock(doc)) {
+    case EditBlockEnd::Kept:
+        if (EditBracketOpen)
+            CloseBracket(doc);
+        break;
+    case EditBlockEnd::RolledBack:
+        modOffset = work;
+        if (EditBracketOpen && RollBackEditBlock(doc))
+            BracketClosed(true);
+        break;
+    case EditBlockEnd::LeftOpen:
+        break;
+    }
+    try {
+        CleanupOffset();
+    } catch (const korven::HostError &error) {
+        ShowStepError(error);
+    }
     ResetWizard();
 }
 

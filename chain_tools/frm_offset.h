@@ -4,6 +4,7 @@
 // result. It holds one edit block on the document from the first offset to the finish or its
 // closing. It belongs to the document that was active when it opened: before that document is
 // saved or closed, the wizard cleans up and closes, and it never acts on another document.
+#include "chain_tools/offset_state.h"
 #include "korven/document.h"
 #include "korven/events.h"
 #include "platform/ui/form.h"
@@ -104,6 +105,15 @@ private:
 
     // Cleans up on the wizard's own document, still the active one, and closes the wizard.
     void LeaveDocument();
+
+    // The tool's work as it stood when the edit block opened: a roll-back of the block brings
+    // back these objects, and only these, for the cleanup to remove.
+    OffsetToolState bracketStart_;
+    // The edit block has closed. Rolled back, it brought back the work it started with, which
+    // the tool holds again for the cleanup.
+    void BracketClosed(bool rolledBack);
+    // Closes the edit block, kept, or rolled back and said when the host refuses to keep it.
+    void CloseBracket(korven::IDocument &document);
 
     // The controls of one corner panel, so that both corners share their handlers.
     struct CornerPanel {

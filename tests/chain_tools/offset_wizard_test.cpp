@@ -506,7 +506,9 @@ TEST_F(OffsetWizard, ClosingMidway) {
 // The host refuses a call as the wizard closes after a start corner, by its close box or before a
 // save of its document. Its edit block is kept, or, where the host refuses to keep it, rolled
 // back and the refusal said: never is it left open for the user's next work. The contour is back
-// as it was; a working chain that the host kept from being removed is said.
+// as it was; a working chain that the host kept from being removed is said. A roll-back brings
+// back the working chains of the area chosen before the block opened, also when another area
+// has replaced them since: they go too.
 TEST_F(OffsetWizard, ClosingNeverLeavesItsBlockOpen) {
     struct Row {
         const char *name;
@@ -516,6 +518,7 @@ TEST_F(OffsetWizard, ClosingNeverLeavesItsBlockOpen) {
         bool kept;
         const char *said;
         int32_t chains;
+        bool newArea = false;
     };
     const char *refused = "the host says no";
     const char *leftOver = "Working objects of the offset tool that could not be removed and "
@@ -531,6 +534,10 @@ TEST_F(OffsetWizard, ClosingNeverLeavesItsBlockOpen) {
          refused, 1},
         {"saved: the document in front not told", true, "IApplication.ActiveDocument", 1, 1, true,
          leftOver, 2},
+        {"closed after a new area: keeping refused", false, "IDocument.EndTransaction", 0, 1, false,
+         refused, 1, true},
+        {"saved after a new area: keeping and a roll-back refused", true,
+         "IDocument.EndTransaction", 0, 2, false, refused, 1, true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -542,6 +549,8 @@ TEST_F(OffsetWizard, ClosingNeverLeavesItsBlockOpen) {
         pickArea(3, 5);
         offsetBy("2");
         corner(form->btn_Start, form->opt_TrimS, form->btn_DoStart);
+        if (row.newArea)
+            pickArea(2, 6);
         host->core().failOn(row.member, 5, "the host says no", row.skip, row.times);
         ui->expectMsgBox(platform::vbOK, row.said);
         if (row.save)
@@ -730,16 +739,21 @@ TEST_F(OffsetWizard, AHostThatCannotTellTheDocumentIsHeardAndNothingIsLost) {
 }
 
 // A finish that fails takes back only what it did: the picked chain stands whole, the error is
-// shown, the finish panel stays and a second try succeeds.
+// shown, the finish panel stays and a second try succeeds. So too when the host refuses the
+// finish's block itself, or once the roll-back of a failed finish.
 TEST_F(OffsetWizard, AFailedFinishCanBeTriedAgain) {
     struct Case {
         const char *name;
         const char *failing;
         bool copy;
+        bool rollBackRefused = false;
     };
     const Case cases[] = {
         {"writing the result", "IChainGeometry.Add", false},
         {"making the copy", "ISelectionSet.Translate", true},
+        {"opening the finish's block", "IDocument.BeginTransaction", false},
+        {"writing the result, its roll-back refused once", "IChainGeometry.Add", false, true},
+        {"making the copy, its roll-back refused once", "ISelectionSet.Translate", true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -752,8 +766,11 @@ TEST_F(OffsetWizard, AFailedFinishCanBeTriedAgain) {
         click(c.copy ? static_cast<platform::Control &>(form->Opt_Copy) : form->Opt_Original);
         const int32_t chains = doc->FeatureChains()->Count();
         host->core().failOn(c.failing, 5, "the host refused");
+        if (c.rollBackRefused)
+            host->core().failOn("IDocument.EndTransaction", 5, "the host refused", 0, 1);
         ui->expectMsgBox(platform::vbOK, "the host refused");
         click(form->btn_DoFinish);
+        EXPECT_EQ(doc->openTransactions(), 1) << "the wizard's own";
         EXPECT_EQ(ui->messageBoxes().back().title, "Error");
         EXPECT_EQ(visiblePanel(), "finish");
         EXPECT_EQ(describe(chain(contour)), before);
@@ -768,6 +785,55 @@ TEST_F(OffsetWizard, AFailedFinishCanBeTriedAgain) {
         if (c.copy)
             doc->FeatureChains()->Remove(korven::Variant("Contour_copy"));
     }
+}
+
+// The host refuses to close a block of the finish, once or twice in a row (the roll-back that
+// follows a refused keep refused too): the finish's own block or the wizard's around it, by move
+// and by copy. The refusal is said, and the run is taken back whole: the contour as it was, alone
+// and on its layer; no working chain, no copy, no undo step, no block open, also once the wizard
+// is closed.
+TEST_F(OffsetWizard, AFinishTheHostWillNotKeepIsTakenBackWhole) {
+    struct Row {
+        const char *name;
+        int skip;
+    };
+    const Row positions[] = {{"the finish's block", 0}, {"the wizard's block", 1}};
+    for (const bool copy : {false, true})
+        for (const Row &position : positions)
+            for (const int times : {1, 2}) {
+                SCOPED_TRACE(std::string(copy ? "copy, " : "move, ") + position.name + ", " +
+                             std::to_string(times) + " refused");
+                startAgain();
+                b.data.findGraphic(contour)->layer = b.data.addLayer("Contours");
+                open();
+                show();
+                const std::string before = describe(chain(contour));
+                trimmedCorners();
+                click(form->btn_Finish);
+                click(copy ? static_cast<platform::Control &>(form->Opt_Copy) : form->Opt_Original);
+                host->core().failOn("IDocument.EndTransaction", 5, "the host says no",
+                                    position.skip, times);
+                ui->expectMsgBox(platform::vbOK, "the host says no");
+                EXPECT_NO_THROW(click(form->btn_DoFinish));
+                host->core().clearFailures();
+                EXPECT_EQ(doc->openTransactions(), 0);
+                EXPECT_EQ(doc->undoSteps(), 0u);
+                EXPECT_EQ(doc->FeatureChains()->Count(), 1) << "no working chain, no copy";
+                EXPECT_EQ(describe(chain(contour)), before);
+                EXPECT_EQ(query<korven::IFeature>(chain(contour))->Name(), "Contour");
+                ASSERT_TRUE(object(contour)->Layer());
+                EXPECT_EQ(object(contour)->Layer()->Name(), "Contours");
+                EXPECT_FALSE(olvek::HasAttribute(object(contour), "OriginalLayer"));
+                EXPECT_FALSE(layerExists("HideFCMain"));
+                EXPECT_FALSE(form->EditBracketOpen);
+                EXPECT_FALSE(modOffset.gOffsetOriginal || modOffset.gOffsetChain);
+                EXPECT_EQ(visiblePanel(), "help");
+                EXPECT_EQ(enabledSteps(), "Offset");
+                ASSERT_TRUE(platform::userCloseBox(*form).ok());
+                EXPECT_EQ(doc->openTransactions(), 0);
+                EXPECT_EQ(doc->FeatureChains()->Count(), 1);
+                EXPECT_TRUE(ui->allAnswered());
+            }
 }
 
 // An offset the host cannot make, to the left of a small arc by more than its radius, is said in
