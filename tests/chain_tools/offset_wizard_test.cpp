@@ -326,6 +326,83 @@ TEST_F(OffsetWizard, DecimalsWithACommaOrAPoint) {
               "(0,0)>(7.5,0) (7.5,0)>(7.5,10) (7.5,10)>(22.5,10)r7.5 (22.5,10)>(22.5,0)");
 }
 
+// A distance or a corner value that cannot be read (beyond what a real can hold, not a number, an
+// empty distance) is refused by its box, which the message names, and nothing is made from it:
+// no edit block and no offset, the corner and the open steps as they stood. A box that the
+// chosen corner does not use is not read.
+TEST_F(OffsetWizard, AValueThatCannotBeReadIsRefusedByItsBox) {
+    open();
+    show();
+    pickArea(3, 5);
+    const std::string digits(400, '9');
+    for (const std::string &text : {std::string("1e400"), std::string("-1e400"), std::string("nan"),
+                                    std::string("inf"), std::string(), std::string("  "), digits}) {
+        SCOPED_TRACE(text);
+        ui->expectMsgBox(platform::vbOK, "Invalid input: distance");
+        offsetBy(text);
+        EXPECT_FALSE(form->EditBracketOpen);
+        EXPECT_EQ(doc->openTransactions(), 0);
+        EXPECT_FALSE(modOffset.gOffsetChain);
+        EXPECT_EQ(enabledSteps(), "Offset");
+    }
+    offsetBy("2");
+    const std::string offset = describe(modOffset.gOffsetChain);
+    ui->expectMsgBox(platform::vbOK, "Invalid input: distance");
+    offsetBy("nan");
+    EXPECT_EQ(describe(modOffset.gOffsetChain), offset);
+    EXPECT_EQ(enabledSteps(), "Offset Start");
+
+    struct Value {
+        platform::OptionButton olvek::frmOffset::*option;
+        platform::TextBox olvek::frmOffset::*box;
+        const char *text, *said;
+    };
+    const Value startValues[] = {
+        {&olvek::frmOffset::opt_FilletS, &olvek::frmOffset::txt_Value1S, "nan", "Radius"},
+        {&olvek::frmOffset::opt_ChamAS, &olvek::frmOffset::txt_Value2S, "inf", "angle"},
+        {&olvek::frmOffset::opt_ChamDS, &olvek::frmOffset::txt_Value1S, "1e400", "distance 1"},
+    };
+    const Value endValues[] = {
+        {&olvek::frmOffset::opt_FilletE, &olvek::frmOffset::txt_Value1E, "NaN", "Radius"},
+        {&olvek::frmOffset::opt_ChamDE, &olvek::frmOffset::txt_Value2E, digits.c_str(),
+         "distance 2"},
+    };
+    const auto refused = [&](const Value &v, platform::CommandButton &execute, const char *steps) {
+        SCOPED_TRACE(v.said);
+        const std::string before = describe(modOffset.gOffsetChain);
+        click(form->*v.option);
+        set(form->*v.box, v.text);
+        ui->expectMsgBox(platform::vbOK, std::string("Invalid input: ") + v.said);
+        click(execute);
+        set(form->*v.box, "1");
+        EXPECT_EQ(describe(modOffset.gOffsetChain), before);
+        EXPECT_EQ(enabledSteps(), steps);
+    };
+    // A trim, with a radius box that cannot be read beside it.
+    const auto trimBesideNan = [&](platform::CommandButton &step, platform::OptionButton &fillet,
+                                   platform::TextBox &radius, platform::OptionButton &trim,
+                                   platform::CommandButton &execute) {
+        click(step);
+        click(fillet);
+        set(radius, "nan");
+        click(trim);
+        click(execute);
+    };
+    trimBesideNan(form->btn_Start, form->opt_FilletS, form->txt_Value1S, form->opt_TrimS,
+                  form->btn_DoStart);
+    for (const Value &v : startValues)
+        refused(v, form->btn_DoStart, "Offset Start End");
+    trimBesideNan(form->btn_End, form->opt_FilletE, form->txt_Value1E, form->opt_TrimE,
+                  form->btn_DoEnd);
+    for (const Value &v : endValues)
+        refused(v, form->btn_DoEnd, "Offset Start End Finish");
+    click(form->btn_Finish);
+    click(form->btn_DoFinish);
+    EXPECT_EQ(describe(chain(contour)), "(-10,0)>(0,0) (0,0)>(8,0) (8,0)>(8,10) (8,10)>(22,10)r7 "
+                                        "(22,10)>(22,0) (22,0)>(30,0) (30,0)>(40,0)");
+    EXPECT_TRUE(ui->allAnswered());
+}
+
 // Which step opens after the offset depends on what lies beside the area.
 TEST_F(OffsetWizard, TheStepAfterTheOffset) {
     struct Case {
