@@ -829,6 +829,7 @@ TEST_F(OffsetWizard, AFailedFinishCanBeTriedAgain) {
         {"writing the result", "IChainGeometry.Add", false},
         {"making the copy", "ISelectionSet.Translate", true},
         {"opening the finish's block", "IDocument.BeginTransaction", false},
+        {"putting the contour back once the rest is cleaned up", "IProperties.Remove", false},
         {"writing the result, its roll-back refused once", "IChainGeometry.Add", false, true},
         {"making the copy, its roll-back refused once", "ISelectionSet.Translate", true, true},
     };
