@@ -359,11 +359,12 @@ TEST_F(OffsetWizard, AValueThatCannotBeReadIsRefusedByItsBox) {
     };
     const Value startValues[] = {
         {&olvek::frmOffset::opt_FilletS, &olvek::frmOffset::txt_Value1S, "nan", "Radius"},
-        {&olvek::frmOffset::opt_ChamAS, &olvek::frmOffset::txt_Value2S, "inf", "angle"},
+        {&olvek::frmOffset::opt_ChamAS, &olvek::frmOffset::txt_Value2S, "nan", "angle"},
         {&olvek::frmOffset::opt_ChamDS, &olvek::frmOffset::txt_Value1S, "1e400", "distance 1"},
     };
     const Value endValues[] = {
         {&olvek::frmOffset::opt_FilletE, &olvek::frmOffset::txt_Value1E, "NaN", "Radius"},
+        {&olvek::frmOffset::opt_ChamAE, &olvek::frmOffset::txt_Value1E, "-inf", "distance"},
         {&olvek::frmOffset::opt_ChamDE, &olvek::frmOffset::txt_Value2E, digits.c_str(),
          "distance 2"},
     };
