@@ -662,6 +662,7 @@ void frmOffset::btn_DoFinish_Click() {
             BracketClosed(true);
         break;
     case EditBlockEnd::LeftOpen:
+        // The host refused the roll-back twice as well: nothing closes the block now.
         break;
     }
     try {
