@@ -7,6 +7,7 @@
 #include "korven/document.h"
 #include "korven/graphics.h"
 #include "korven/host_error.h"
+#include "platform/text.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
 #include "shell/public.h"
@@ -33,11 +34,27 @@ constexpr int32_t kStartBeyondElementText = 1710;
 constexpr int32_t kEndBeyondElementText = 1711;
 constexpr int32_t kStartApartText = 1712;
 constexpr int32_t kEndApartText = 1713;
+constexpr int32_t kInvalidInputText = 1303;
 constexpr const char *kWizardPlane = "XYZ";
 
-// A typed decimal: a comma or a point, and what cannot be read counts as 0.
-double DecimalValue(const platform::TextBox &box) {
-    return korven::valueOr(0.0, [&] { return ParseDecimal(box.Text()); });
+// Says that the box beside the label holds nothing the wizard can take.
+void SayInvalid(const platform::Label &label) {
+    std::string field = label.Caption();
+    if (!field.empty() && field.back() == ':')
+        field.pop_back();
+    platform::MsgBox(GetText(kInvalidInputText) + ": " + field, platform::vbOKOnly,
+                     GetText(kErrorTitleText));
+}
+
+// A typed decimal with a comma or a point; text without a number counts as 0. Nothing, once said,
+// when the reading refuses the number (one no real can hold).
+std::optional<double> DecimalValue(const platform::TextBox &box, const platform::Label &label) {
+    try {
+        return ParseDecimal(box.Text());
+    } catch (const korven::HostError &) {
+        SayInvalid(label);
+        return std::nullopt;
+    }
 }
 
 // A version number as the language writes a positive number: a blank where the sign would stand.
@@ -286,7 +303,7 @@ void frmOffset::Form_Unload() {
     // The block lies on the wizard's own document, whichever is in front. One the host refuses
     // to keep is rolled back and said, so that none stays open for the user's next work.
     if (EditBracketOpen && OwnDocument)
-        KeepEditBlock(*OwnDocument.get());
+        CloseBracket(*OwnDocument.get());
     EditBracketOpen = false;
     if (atItsDocument) {
         try {
@@ -370,15 +387,23 @@ void frmOffset::btn_Offset_Click() {
 }
 
 void frmOffset::btn_DoOffset_Click() {
+    // An empty box is no distance: as 0 it would lay the offset on the contour itself.
+    if (platform::trimmed(txt_Offset.Text()).empty()) {
+        SayInvalid(Label8);
+        return;
+    }
+    const auto distance = DecimalValue(txt_Offset, Label8);
+    if (!distance)
+        return;
     auto document = ActiveDocument();
     if (!EditBracketOpen) {
         Obj(document).BeginTransaction();
         EditBracketOpen = true;
+        bracketStart_ = modOffset;
     }
-    const double distance = DecimalValue(txt_Offset);
     bool offset = false;
     try {
-        offset = OffsetSelectedArea(distance, opt_OffsetLeft.Value(), chk_Blend.Value() == 1,
+        offset = OffsetSelectedArea(*distance, opt_OffsetLeft.Value(), chk_Blend.Value() == 1,
                                     chk_Collision.Value());
     } catch (const korven::HostError &error) {
         // The offset step has deleted its own chains; the area stays for another try.
@@ -452,7 +477,24 @@ void frmOffset::ShowCornerValues(CornerPanel panel, platform::OptionButton &opti
     panel.value2.setVisible(second);
 }
 
-bool frmOffset::ExecuteCorner(CornerPanel panel, bool startSide) {
+std::optional<std::pair<double, double>> frmOffset::CornerValues(CornerPanel panel) {
+    std::pair<double, double> values{0, 0};
+    if (panel.trim.Value() || panel.connect.Value())
+        return values;
+    const auto first = DecimalValue(panel.value1, panel.label1);
+    if (!first)
+        return std::nullopt;
+    values.first = *first;
+    if (panel.fillet.Value())
+        return values;
+    const auto second = DecimalValue(panel.value2, panel.label2);
+    if (!second)
+        return std::nullopt;
+    values.second = *second;
+    return values;
+}
+
+bool frmOffset::ExecuteCorner(CornerPanel panel, bool startSide, std::pair<double, double> values) {
     // The corner routines of one side, by option.
     struct Entries {
         bool (*trim)();
@@ -466,8 +508,7 @@ bool frmOffset::ExecuteCorner(CornerPanel panel, bool startSide) {
     static constexpr Entries kEnd{EndTrim, EndFillet, EndChamferAngle, EndChamferDistance,
                                   ConnectEnd};
     const Entries &side = startSide ? kStart : kEnd;
-    const double value1 = DecimalValue(panel.value1);
-    const double value2 = DecimalValue(panel.value2);
+    const auto [value1, value2] = values;
     // A corner that cannot be made says why, rather than leaving only a disabled button.
     const auto said = [&](bool built) {
         if (built)
@@ -508,7 +549,11 @@ bool frmOffset::ExecuteCorner(CornerPanel panel, bool startSide) {
 void frmOffset::btn_DoStart_Click() {
     if (!modOffset.gOffsetChain)
         return;
-    const bool built = ExecuteCorner(startPanel(), true);
+    // A value refused by its box builds nothing and leaves the corner as it stands.
+    const auto values = CornerValues(startPanel());
+    if (!values)
+        return;
+    const bool built = ExecuteCorner(startPanel(), true, *values);
     if (!modOffset.gOffsetAfter) {
         btn_Finish.setEnabled(built);
     } else {
@@ -520,7 +565,10 @@ void frmOffset::btn_DoStart_Click() {
 void frmOffset::btn_DoEnd_Click() {
     if (!modOffset.gOffsetChain)
         return;
-    btn_Finish.setEnabled(ExecuteCorner(endPanel(), false));
+    const auto values = CornerValues(endPanel());
+    if (!values)
+        return;
+    btn_Finish.setEnabled(ExecuteCorner(endPanel(), false, *values));
 }
 
 void frmOffset::btn_ChangeStart_Click() {
@@ -566,26 +614,62 @@ void frmOffset::Opt_Original_Click() {
     txt_FeatureName.setText("");
 }
 
+void frmOffset::BracketClosed(bool rolledBack) {
+    if (rolledBack)
+        modOffset = bracketStart_;
+    EditBracketOpen = false;
+    bracketStart_ = OffsetToolState();
+}
+
+void frmOffset::CloseBracket(korven::IDocument &document) {
+    const EditBlockEnd end = EndEditBlock(document);
+    if (end != EditBlockEnd::LeftOpen)
+        BracketClosed(end == EditBlockEnd::RolledBack);
+}
+
 void frmOffset::btn_DoFinish_Click() {
     if (!modOffset.gOffsetChain)
         return;
     auto document = ActiveDocument();
+    auto &doc = Obj(document);
     // The finish has an edit block of its own inside the wizard's: a failure takes back only
-    // what the finish did, so the picked chain stands whole and the user can try again.
-    Obj(document).BeginTransaction();
+    // what the finish did, so the picked chain stands whole and the user can try again. The
+    // finish lets go of the work it cleans up; a roll-back brings it back, to be held again.
+    const OffsetToolState work = modOffset;
     try {
-        FinishOffset(txt_FeatureName.Text(), Opt_Copy.Value());
+        doc.BeginTransaction();
     } catch (const korven::HostError &error) {
-        korven::resumeNext([&] { document->EndTransaction(false); });
         ShowStepError(error);
         return;
     }
-    document->EndTransaction(true);
-    if (EditBracketOpen) {
-        document->EndTransaction(true);
-        EditBracketOpen = false;
+    try {
+        FinishOffset(txt_FeatureName.Text(), Opt_Copy.Value());
+    } catch (const korven::HostError &error) {
+        if (RollBackEditBlock(doc))
+            modOffset = work;
+        ShowStepError(error);
+        return;
     }
-    CleanupOffset();
+    // A finish the host refuses to keep is taken back with the whole run: no half of it stays.
+    switch (EndEditBlock(doc)) {
+    case EditBlockEnd::Kept:
+        if (EditBracketOpen)
+            CloseBracket(doc);
+        break;
+    case EditBlockEnd::RolledBack:
+        modOffset = work;
+        if (EditBracketOpen && RollBackEditBlock(doc))
+            BracketClosed(true);
+        break;
+    case EditBlockEnd::LeftOpen:
+        // The host refused the roll-back twice as well: nothing closes the block now.
+        break;
+    }
+    try {
+        CleanupOffset();
+    } catch (const korven::HostError &error) {
+        ShowStepError(error);
+    }
     ResetWizard();
 }
 

@@ -4,6 +4,7 @@
 // result. It holds one edit block on the document from the first offset to the finish or its
 // closing. It belongs to the document that was active when it opened: before that document is
 // saved or closed, the wizard cleans up and closes, and it never acts on another document.
+#include "chain_tools/offset_state.h"
 #include "korven/document.h"
 #include "korven/events.h"
 #include "platform/ui/form.h"
@@ -11,6 +12,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace olvek {
 
@@ -105,6 +107,15 @@ private:
     // Cleans up on the wizard's own document, still the active one, and closes the wizard.
     void LeaveDocument();
 
+    // The tool's work as it stood when the edit block opened: a roll-back of the block brings
+    // back these objects, and only these, for the cleanup to remove.
+    OffsetToolState bracketStart_;
+    // The edit block has closed. Rolled back, it brought back the work it started with, which
+    // the tool holds again for the cleanup.
+    void BracketClosed(bool rolledBack);
+    // Closes the edit block, kept, or rolled back and said when the host refuses to keep it.
+    void CloseBracket(korven::IDocument &document);
+
     // The controls of one corner panel, so that both corners share their handlers.
     struct CornerPanel {
         platform::OptionButton &trim, &connect, &fillet, &chamferAngle, &chamferDistance;
@@ -132,8 +143,11 @@ private:
     void Opt_Original_Click();
     // Shows the value fields the option asks for, with their captions.
     static void ShowCornerValues(CornerPanel panel, platform::OptionButton &option);
+    // The two values the panel's option uses (0 for one it does not); nothing, once a box that
+    // holds a number no real can hold is said.
+    static std::optional<std::pair<double, double>> CornerValues(CornerPanel panel);
     // Runs the selected corner of the panel with its two values; whether the corner was built.
-    bool ExecuteCorner(CornerPanel panel, bool startSide);
+    bool ExecuteCorner(CornerPanel panel, bool startSide, std::pair<double, double> values);
     void showPanel(platform::Frame &panel);
 };
 

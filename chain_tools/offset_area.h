@@ -28,9 +28,10 @@ bool OffsetSelectedArea(double distance, bool leftSide, bool blend, int16_t look
 
 // Writes gOffsetBeforeKept, gOffsetChain and gOffsetAfterKept, joined, into the picked chain or
 // (asCopy) into a copy of it made through the selection set "CopyFeature", names it when name is
-// not empty, then cleans up. Does nothing without an offset chain. Raises, before anything is
-// cleaned up, when the host fails or the copy does not come about: the caller rolls its edit
-// block back and the work stands as it was.
+// not empty, then cleans up. Does nothing without an offset chain. Raises when the host fails or
+// the copy does not come about, mostly before anything is cleaned up, a picked chain that cannot
+// be put back once the rest is: the caller rolls its edit block back, and holds again the work
+// that the roll-back brings back.
 void FinishOffset(const std::string &name, bool asCopy);
 
 // Puts the picked chain back on its layer and deletes every working chain, the offset chains,

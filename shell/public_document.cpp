@@ -93,15 +93,19 @@ bool RollBackEditBlock(korven::IDocument &document) {
     return false;
 }
 
-bool KeepEditBlock(korven::IDocument &document) {
+EditBlockEnd EndEditBlock(korven::IDocument &document) {
     try {
         document.EndTransaction(true);
-        return true;
+        return EditBlockEnd::Kept;
     } catch (const korven::HostError &error) {
-        RollBackEditBlock(document);
+        const bool rolledBack = RollBackEditBlock(document);
         platform::MsgBox(error.description(), platform::vbOKOnly);
-        return false;
+        return rolledBack ? EditBlockEnd::RolledBack : EditBlockEnd::LeftOpen;
     }
+}
+
+bool KeepEditBlock(korven::IDocument &document) {
+    return EndEditBlock(document) == EditBlockEnd::Kept;
 }
 
 void InEditBlock(korven::IDocument &document, const std::function<void()> &work) {

@@ -38,8 +38,13 @@ bool HasActiveDocument();
 // Closes the document's open edit block, taking its changes back; a refusal is tried once more
 // (a block left open would take in every later change), errors ignored; false when it stays open.
 bool RollBackEditBlock(korven::IDocument &document);
+// How a closing edit block ended: its changes kept, taken back, or still open when the host
+// refused its roll-back as well.
+enum class EditBlockEnd { Kept, RolledBack, LeftOpen };
 // Closes the document's open edit block, keeping its changes. A block the host refuses to keep is
-// rolled back rather than left open for every later change, and the refusal is shown; false then.
+// rolled back rather than left open for every later change, and the refusal is shown.
+EditBlockEnd EndEditBlock(korven::IDocument &document);
+// EndEditBlock, true when the changes were kept.
 bool KeepEditBlock(korven::IDocument &document);
 // Runs work inside one edit block of the document, closed by KeepEditBlock when work ends
 // normally. When work fails the block is rolled back: silently for a host error, any other

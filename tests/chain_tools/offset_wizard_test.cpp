@@ -326,6 +326,84 @@ TEST_F(OffsetWizard, DecimalsWithACommaOrAPoint) {
               "(0,0)>(7.5,0) (7.5,0)>(7.5,10) (7.5,10)>(22.5,10)r7.5 (22.5,10)>(22.5,0)");
 }
 
+// A distance or a corner value that cannot be read (beyond what a real can hold, not a number, an
+// empty distance) is refused by its box, which the message names, and nothing is made from it:
+// no edit block and no offset, the corner and the open steps as they stood. A box that the
+// chosen corner does not use is not read.
+TEST_F(OffsetWizard, AValueThatCannotBeReadIsRefusedByItsBox) {
+    open();
+    show();
+    pickArea(3, 5);
+    const std::string digits(400, '9');
+    for (const std::string &text : {std::string("1e400"), std::string("-1e400"), std::string("nan"),
+                                    std::string("inf"), std::string(), std::string("  "), digits}) {
+        SCOPED_TRACE(text);
+        ui->expectMsgBox(platform::vbOK, "Invalid input: distance");
+        offsetBy(text);
+        EXPECT_FALSE(form->EditBracketOpen);
+        EXPECT_EQ(doc->openTransactions(), 0);
+        EXPECT_FALSE(modOffset.gOffsetChain);
+        EXPECT_EQ(enabledSteps(), "Offset");
+    }
+    offsetBy("2");
+    const std::string offset = describe(modOffset.gOffsetChain);
+    ui->expectMsgBox(platform::vbOK, "Invalid input: distance");
+    offsetBy("nan");
+    EXPECT_EQ(describe(modOffset.gOffsetChain), offset);
+    EXPECT_EQ(enabledSteps(), "Offset Start");
+
+    struct Value {
+        platform::OptionButton olvek::frmOffset::*option;
+        platform::TextBox olvek::frmOffset::*box;
+        const char *text, *said;
+    };
+    const Value startValues[] = {
+        {&olvek::frmOffset::opt_FilletS, &olvek::frmOffset::txt_Value1S, "nan", "Radius"},
+        {&olvek::frmOffset::opt_ChamAS, &olvek::frmOffset::txt_Value2S, "nan", "angle"},
+        {&olvek::frmOffset::opt_ChamDS, &olvek::frmOffset::txt_Value1S, "1e400", "distance 1"},
+    };
+    const Value endValues[] = {
+        {&olvek::frmOffset::opt_FilletE, &olvek::frmOffset::txt_Value1E, "NaN", "Radius"},
+        {&olvek::frmOffset::opt_ChamAE, &olvek::frmOffset::txt_Value1E, "-inf", "distance"},
+        {&olvek::frmOffset::opt_ChamDE, &olvek::frmOffset::txt_Value2E, digits.c_str(),
+         "distance 2"},
+    };
+    const auto refused = [&](const Value &v, platform::CommandButton &execute, const char *steps) {
+        SCOPED_TRACE(v.said);
+        const std::string before = describe(modOffset.gOffsetChain);
+        click(form->*v.option);
+        set(form->*v.box, v.text);
+        ui->expectMsgBox(platform::vbOK, std::string("Invalid input: ") + v.said);
+        click(execute);
+        set(form->*v.box, "1");
+        EXPECT_EQ(describe(modOffset.gOffsetChain), before);
+        EXPECT_EQ(enabledSteps(), steps);
+    };
+    // A trim, with a radius box that cannot be read beside it.
+    const auto trimBesideNan = [&](platform::CommandButton &step, platform::OptionButton &fillet,
+                                   platform::TextBox &radius, platform::OptionButton &trim,
+                                   platform::CommandButton &execute) {
+        click(step);
+        click(fillet);
+        set(radius, "nan");
+        click(trim);
+        click(execute);
+    };
+    trimBesideNan(form->btn_Start, form->opt_FilletS, form->txt_Value1S, form->opt_TrimS,
+                  form->btn_DoStart);
+    for (const Value &v : startValues)
+        refused(v, form->btn_DoStart, "Offset Start End");
+    trimBesideNan(form->btn_End, form->opt_FilletE, form->txt_Value1E, form->opt_TrimE,
+                  form->btn_DoEnd);
+    for (const Value &v : endValues)
+        refused(v, form->btn_DoEnd, "Offset Start End Finish");
+    click(form->btn_Finish);
+    click(form->btn_DoFinish);
+    EXPECT_EQ(describe(chain(contour)), "(-10,0)>(0,0) (0,0)>(8,0) (8,0)>(8,10) (8,10)>(22,10)r7 "
+                                        "(22,10)>(22,0) (22,0)>(30,0) (30,0)>(40,0)");
+    EXPECT_TRUE(ui->allAnswered());
+}
+
 // Which step opens after the offset depends on what lies beside the area.
 TEST_F(OffsetWizard, TheStepAfterTheOffset) {
     struct Case {
@@ -506,7 +584,9 @@ TEST_F(OffsetWizard, ClosingMidway) {
 // The host refuses a call as the wizard closes after a start corner, by its close box or before a
 // save of its document. Its edit block is kept, or, where the host refuses to keep it, rolled
 // back and the refusal said: never is it left open for the user's next work. The contour is back
-// as it was; a working chain that the host kept from being removed is said.
+// as it was; a working chain that the host kept from being removed is said. A roll-back brings
+// back the working chains of the area chosen before the block opened, also when another area
+// has replaced them since: they go too.
 TEST_F(OffsetWizard, ClosingNeverLeavesItsBlockOpen) {
     struct Row {
         const char *name;
@@ -516,6 +596,7 @@ TEST_F(OffsetWizard, ClosingNeverLeavesItsBlockOpen) {
         bool kept;
         const char *said;
         int32_t chains;
+        bool newArea = false;
     };
     const char *refused = "the host says no";
     const char *leftOver = "Working objects of the offset tool that could not be removed and "
@@ -531,6 +612,10 @@ TEST_F(OffsetWizard, ClosingNeverLeavesItsBlockOpen) {
          refused, 1},
         {"saved: the document in front not told", true, "IApplication.ActiveDocument", 1, 1, true,
          leftOver, 2},
+        {"closed after a new area: keeping refused", false, "IDocument.EndTransaction", 0, 1, false,
+         refused, 1, true},
+        {"saved after a new area: keeping and a roll-back refused", true,
+         "IDocument.EndTransaction", 0, 2, false, refused, 1, true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -542,6 +627,8 @@ TEST_F(OffsetWizard, ClosingNeverLeavesItsBlockOpen) {
         pickArea(3, 5);
         offsetBy("2");
         corner(form->btn_Start, form->opt_TrimS, form->btn_DoStart);
+        if (row.newArea)
+            pickArea(2, 6);
         host->core().failOn(row.member, 5, "the host says no", row.skip, row.times);
         ui->expectMsgBox(platform::vbOK, row.said);
         if (row.save)
@@ -730,16 +817,22 @@ TEST_F(OffsetWizard, AHostThatCannotTellTheDocumentIsHeardAndNothingIsLost) {
 }
 
 // A finish that fails takes back only what it did: the picked chain stands whole, the error is
-// shown, the finish panel stays and a second try succeeds.
+// shown, the finish panel stays and a second try succeeds. So too when the host refuses the
+// finish's block itself, or once the roll-back of a failed finish.
 TEST_F(OffsetWizard, AFailedFinishCanBeTriedAgain) {
     struct Case {
         const char *name;
         const char *failing;
         bool copy;
+        bool rollBackRefused = false;
     };
     const Case cases[] = {
         {"writing the result", "IChainGeometry.Add", false},
         {"making the copy", "ISelectionSet.Translate", true},
+        {"opening the finish's block", "IDocument.BeginTransaction", false},
+        {"putting the contour back once the rest is cleaned up", "IProperties.Remove", false},
+        {"writing the result, its roll-back refused once", "IChainGeometry.Add", false, true},
+        {"making the copy, its roll-back refused once", "ISelectionSet.Translate", true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -752,8 +845,11 @@ TEST_F(OffsetWizard, AFailedFinishCanBeTriedAgain) {
         click(c.copy ? static_cast<platform::Control &>(form->Opt_Copy) : form->Opt_Original);
         const int32_t chains = doc->FeatureChains()->Count();
         host->core().failOn(c.failing, 5, "the host refused");
+        if (c.rollBackRefused)
+            host->core().failOn("IDocument.EndTransaction", 5, "the host refused", 0, 1);
         ui->expectMsgBox(platform::vbOK, "the host refused");
         click(form->btn_DoFinish);
+        EXPECT_EQ(doc->openTransactions(), 1) << "the wizard's own";
         EXPECT_EQ(ui->messageBoxes().back().title, "Error");
         EXPECT_EQ(visiblePanel(), "finish");
         EXPECT_EQ(describe(chain(contour)), before);
@@ -768,6 +864,55 @@ TEST_F(OffsetWizard, AFailedFinishCanBeTriedAgain) {
         if (c.copy)
             doc->FeatureChains()->Remove(korven::Variant("Contour_copy"));
     }
+}
+
+// The host refuses to close a block of the finish, once or twice in a row (the roll-back that
+// follows a refused keep refused too): the finish's own block or the wizard's around it, by move
+// and by copy. The refusal is said, and the run is taken back whole: the contour as it was, alone
+// and on its layer; no working chain, no copy, no undo step, no block open, also once the wizard
+// is closed.
+TEST_F(OffsetWizard, AFinishTheHostWillNotKeepIsTakenBackWhole) {
+    struct Row {
+        const char *name;
+        int skip;
+    };
+    const Row positions[] = {{"the finish's block", 0}, {"the wizard's block", 1}};
+    for (const bool copy : {false, true})
+        for (const Row &position : positions)
+            for (const int times : {1, 2}) {
+                SCOPED_TRACE(std::string(copy ? "copy, " : "move, ") + position.name + ", " +
+                             std::to_string(times) + " refused");
+                startAgain();
+                b.data.findGraphic(contour)->layer = b.data.addLayer("Contours");
+                open();
+                show();
+                const std::string before = describe(chain(contour));
+                trimmedCorners();
+                click(form->btn_Finish);
+                click(copy ? static_cast<platform::Control &>(form->Opt_Copy) : form->Opt_Original);
+                host->core().failOn("IDocument.EndTransaction", 5, "the host says no",
+                                    position.skip, times);
+                ui->expectMsgBox(platform::vbOK, "the host says no");
+                EXPECT_NO_THROW(click(form->btn_DoFinish));
+                host->core().clearFailures();
+                EXPECT_EQ(doc->openTransactions(), 0);
+                EXPECT_EQ(doc->undoSteps(), 0u);
+                EXPECT_EQ(doc->FeatureChains()->Count(), 1) << "no working chain, no copy";
+                EXPECT_EQ(describe(chain(contour)), before);
+                EXPECT_EQ(query<korven::IFeature>(chain(contour))->Name(), "Contour");
+                ASSERT_TRUE(object(contour)->Layer());
+                EXPECT_EQ(object(contour)->Layer()->Name(), "Contours");
+                EXPECT_FALSE(olvek::HasAttribute(object(contour), "OriginalLayer"));
+                EXPECT_FALSE(layerExists("HideFCMain"));
+                EXPECT_FALSE(form->EditBracketOpen);
+                EXPECT_FALSE(modOffset.gOffsetOriginal || modOffset.gOffsetChain);
+                EXPECT_EQ(visiblePanel(), "help");
+                EXPECT_EQ(enabledSteps(), "Offset");
+                ASSERT_TRUE(platform::userCloseBox(*form).ok());
+                EXPECT_EQ(doc->openTransactions(), 0);
+                EXPECT_EQ(doc->FeatureChains()->Count(), 1);
+                EXPECT_TRUE(ui->allAnswered());
+            }
 }
 
 // An offset the host cannot make, to the left of a small arc by more than its radius, is said in

@@ -84,6 +84,30 @@ TEST_F(DocumentObjects, MembersWhoseObjectsAreGoneDropOut) {
     EXPECT_EQ(group->Count(), 2);
 }
 
+// A chain held from before an edit block is that chain again once the block is rolled back, also
+// when the block removed it, and it can be removed by its key; a chain the block made is gone. A
+// close the host refuses leaves the block open.
+TEST_F(DocumentObjects, ARolledBackBlockGivesBackTheChainsHeldFromBefore) {
+    auto chains = doc->FeatureChains();
+    auto held = query<IGraphicObject>(chains->Item(Variant(std::to_string(pocket))));
+    doc->BeginTransaction();
+    chains->Remove(Variant(pocket));
+    auto made = query<IGraphicObject>(chains->Add(doc->GetPoint(0, 0, 0)));
+    const int32_t madeKey = made->Key();
+    EXPECT_THROW(held->Key(), HostError);
+    host->core().failOn("IDocument.EndTransaction", 5, "no", 0, 1);
+    EXPECT_THROW(doc->EndTransaction(false), HostError);
+    EXPECT_EQ(doc->openTransactions(), 1);
+    doc->EndTransaction(false);
+    EXPECT_EQ(doc->openTransactions(), 0);
+    EXPECT_EQ(held->Key(), pocket);
+    EXPECT_EQ(query<IFeatureChain>(held)->Count(), 4);
+    EXPECT_THROW(made->Key(), HostError);
+    EXPECT_THROW(chains->Item(Variant(std::to_string(madeKey))), HostError);
+    chains->Remove(Variant(held->Key()));
+    EXPECT_EQ(chains->Count(), 1);
+}
+
 // Whether an object is a member follows every way a group changes, also those that leave its
 // size as it was: an object never joins twice, and one that left is no member.
 TEST_F(DocumentObjects, MembershipFollowsEveryChangeOfTheGroup) {

@@ -46,6 +46,37 @@ protected:
     std::shared_ptr<hostsim::SimDocument> doc;
 };
 
+// --- edit blocks
+
+// A block the host refuses to keep is rolled back and the refusal said; how it ended is told, the
+// block still open only when the host refuses the roll-back twice as well.
+TEST_F(DocumentHelpers, AnEditBlockEndsKeptRolledBackOrLeftOpen) {
+    struct Row {
+        int refusals;
+        EditBlockEnd end;
+        int open;
+    };
+    const Row rows[] = {{0, EditBlockEnd::Kept, 0},
+                        {1, EditBlockEnd::RolledBack, 0},
+                        {2, EditBlockEnd::RolledBack, 0},
+                        {3, EditBlockEnd::LeftOpen, 1}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.refusals);
+        open(support::DocumentBuilder());
+        doc->BeginTransaction();
+        GetOrCreateSelectionSet("Made");
+        if (row.refusals > 0) {
+            host->core().failOn("IDocument.EndTransaction", 5, "the host says no", 0, row.refusals);
+            ui.expectMsgBox(platform::vbOK, "the host says no");
+        }
+        EXPECT_EQ(EndEditBlock(*doc), row.end);
+        host->core().clearFailures();
+        EXPECT_EQ(doc->openTransactions(), row.open);
+        EXPECT_EQ(SelectionSetExists("Made"), row.end != EditBlockEnd::RolledBack);
+        EXPECT_TRUE(ui.allAnswered());
+    }
+}
+
 // --- named things
 
 TEST_F(DocumentHelpers, SelectionSetsAreFoundWithCaseAndReturnedAsTheyAre) {
