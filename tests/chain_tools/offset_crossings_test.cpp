@@ -178,25 +178,6 @@ TEST_F(OffsetCrossings, TheOtherCrossingGivesTheCorner) {
          {{{10.461, 7.282, 0}, {26.519, 16.697, 0}, 14.696},
           {{26.519, 16.697, 0}, {31.080, 15.650, 0}, 2.363, 163.9},
           {{31.080, 15.650, 0}, {35.855, 14.479, 0}}}},
-        // A hairpin: the 0.5 segment offset 1 to the right runs back to the arc before it.
-        {{"hairpin",
-          {Arc({3.434, -6.756, 0}, {0, 0, 0}, {10.102, -3.153, 0}, kCw),
-           segment({10.102, -3.153, 0}, {10.475, -3.486, 0}),
-           segment({10.475, -3.486, 0}, {10.319, -3.611, 0}),
-           segment({10.319, -3.611, 0}, {0.924, -4.770, 0}),
-           Arc({-0.102, 3.541, 0}, {0.924, -4.770, 0}, {-4.692, -3.462, 0}, kCw),
-           segment({-4.692, -3.462, 0}, {-4.734, -3.435, 0})},
-          2,
-          2,
-          true,
-          "1",
-          true,
-          true,
-          {Kind::Trim},
-          {Kind::Trim}},
-         {{{0, 0, 0}, {4.185, 0.786, 0}, 7.578},
-          {{4.185, 0.786, 0}, {9.259, -3.742, 0}},
-          {{9.259, -3.742, 0}, {0.924, -4.770, 0}}}},
         // A fillet of 0.5 between the offset segment and the arc after the stretch, the arc taken
         // back 54 degrees from its start at -80.455 degrees about its centre (96.924 degrees to
         // 150.924).
@@ -311,6 +292,82 @@ TEST_F(OffsetCrossings, ACornerNeverCrossesTheStretchItReplaces) {
         for (const auto &x : geo::intersect(p, stretch))
             EXPECT_LE(geo::distance(x.point, geo::Point3{-7.394, 6.179, 0}), kNear)
                 << Text(p) << " meets the stretch in " << Text(pieces);
+}
+
+} // namespace
+
+namespace {
+
+// A corner made with another element than the chosen pair, or at the other crossing, stays
+// beside the stretch it joins and keeps some of its offset. Where the only one left lands far
+// away, the corner is refused: at the start in the first case, at the end in the others.
+TEST_F(OffsetCrossings, ACornerFarFromItsStretchIsRefused) {
+    const Offsetting cases[] = {
+        // The 0.5 segment 3, offset 0.3 to the left, is tangent to the arc 2, whose circle the
+        // offset never meets; the segment 1 crosses the offset's line 60 away.
+        {"far along a tangent",
+         {segment({0, 0, 0}, {5.9955, -12.2592, 0}),
+          Arc({2.3163, -3.8075, 0}, {5.9955, -12.2592, 0}, {-5.3023, -8.9963, 0}, kCw),
+          segment({-5.3023, -8.9963, 0}, {-5.5838, -8.583, 0}),
+          Arc({-8.6191, -10.6502, 0}, {-5.5838, -8.583, 0}, {-9.242, -7.031, 0}, kCcw),
+          Arc({-22.4133, -4.6532, 0}, {-9.242, -7.031, 0}, {-34.0686, -11.2328, 0}, kCw)},
+         3,
+         3,
+         false,
+         "0.3",
+         false,
+         false,
+         {Kind::Trim},
+         {}},
+        // The segment 9 offset 5 to the right, round a closed chain: past the arc 1 the segment 2
+        // meets the offset's line 100 away.
+        {"far past an arc",
+         {Arc({12.986, 5.576, 0}, {14.554, -2.037, 0}, {9.557, 12.552, 0}, kCcw),
+          segment({9.557, 12.552, 0}, {-2.172, 9.208, 0}),
+          segment({-2.172, 9.208, 0}, {-2.19, 9.199, 0}),
+          segment({-2.19, 9.199, 0}, {-7.695, 5.43, 0}),
+          segment({-7.695, 5.43, 0}, {-11.42, -5.62, 0}),
+          Arc({-8.037, -8.734, 0}, {-11.42, -5.62, 0}, {-3.9, -10.741, 0}, kCcw),
+          segment({-3.9, -10.741, 0}, {4.998, -6.965, 0}),
+          segment({4.998, -6.965, 0}, {5.359, -6.795, 0}),
+          segment({5.359, -6.795, 0}, {14.554, -2.037, 0})},
+         8,
+         9,
+         true,
+         "5",
+         true,
+         false,
+         {Kind::Trim},
+         {Kind::Trim}},
+        // A hairpin: the 0.5 segment offset 1 to the right, with Look Ahead, runs back to the arc
+        // before it, and the segment after the hairpin's tip crosses its line before the
+        // offset begins: a chord across the hairpin that keeps none of the offset.
+        {"hairpin",
+         {Arc({3.434, -6.756, 0}, {0, 0, 0}, {10.102, -3.153, 0}, kCw),
+          segment({10.102, -3.153, 0}, {10.475, -3.486, 0}),
+          segment({10.475, -3.486, 0}, {10.319, -3.611, 0}),
+          segment({10.319, -3.611, 0}, {0.924, -4.770, 0}),
+          Arc({-0.102, 3.541, 0}, {0.924, -4.770, 0}, {-4.692, -3.462, 0}, kCw),
+          segment({-4.692, -3.462, 0}, {-4.734, -3.435, 0})},
+         2,
+         2,
+         true,
+         "1",
+         true,
+         true,
+         {Kind::Trim},
+         {Kind::Trim}},
+    };
+    for (const Offsetting &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        run(c, "The corner cannot be made with these elements and values.");
+        EXPECT_TRUE(ui->allAnswered()) << Text(written());
+        // The refused corner is the last one given; what follows it stays disabled.
+        EXPECT_EQ(form->btn_End.Enabled(), c.end.kind != Kind::None);
+        EXPECT_FALSE(form->btn_Finish.Enabled());
+    }
 }
 
 } // namespace
