@@ -962,6 +962,9 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
         const CornerRange range(side);
         int32_t index = side.index;
         int32_t own = range.firstOwn;
+        // The neighbour the next offset element is tried with first: the chosen one, until it
+        // is ruled out.
+        int32_t neighbourFirst = index;
         bool apart = false; // the chosen elements never meet
         for (;;) {
             const CornerElements e = TakeCornerElements(side, index, own);
@@ -993,24 +996,31 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
                 }
                 if (!reach->own && !range.nextOwn(own))
                     return false;
+                if (!reach->neighbour)
+                    neighbourFirst = index;
                 continue;
             }
-            if (!reach && !unsound) {
-                // The two never meet: the element beyond the neighbour, else the next element
-                // of the stretch.
-                apart = apart || (index == side.index && own == range.firstOwn);
-                if (range.nextNeighbour(index) || range.nextOwn(own))
+            if (!unsound) {
+                // The two never meet, or no corner of them can be made at either crossing: the
+                // element beyond the neighbour, else the next element of the stretch with the
+                // neighbour tried first.
+                apart = apart || (!reach && index == side.index && own == range.firstOwn);
+                if (index == neighbourFirst && range.nextNeighbour(index))
                     continue;
+                if (range.nextOwn(own)) {
+                    index = neighbourFirst;
+                    continue;
+                }
                 gCornerElementsApart = apart;
                 return false;
             }
-            if (!unsound)
-                return false;
             const bool neighbour = side.start() ? unsound.f : unsound.s;
             const bool offset = side.start() ? unsound.s : unsound.f;
             if ((neighbour && offset) || (neighbour && !range.nextNeighbour(index)) ||
                 (offset && !range.nextOwn(own)))
                 return false;
+            if (neighbour)
+                neighbourFirst = index;
         }
     } catch (const korven::HostError &) {
         // A fault of the host, not of the values: it goes on in the host's words.

@@ -39,11 +39,11 @@ constexpr double kDegree = 3.14159265358979323846 / 180;
 constexpr double kNear = 0.01;
 constexpr double kNearDegrees = 0.5;
 
-enum class Kind { None, Trim, Fillet };
+enum class Kind { None, Trim, Fillet, ChamferDistances };
 
 struct Corner {
     Kind kind = Kind::None;
-    double value = 0;
+    double value = 0, value2 = 0;
 };
 
 // One element of what is written: a segment (radius 0) or an arc of that radius, from start to
@@ -76,6 +76,10 @@ protected:
         if (c.kind == Kind::Fillet) {
             click(startSide ? f.opt_FilletS : f.opt_FilletE);
             set(startSide ? f.txt_Value1S : f.txt_Value1E, num(c.value));
+        } else if (c.kind == Kind::ChamferDistances) {
+            click(startSide ? f.opt_ChamDS : f.opt_ChamDE);
+            set(startSide ? f.txt_Value1S : f.txt_Value1E, num(c.value));
+            set(startSide ? f.txt_Value2S : f.txt_Value2E, num(c.value2));
         } else {
             click(startSide ? f.opt_TrimS : f.opt_TrimE);
         }
@@ -231,6 +235,63 @@ TEST_F(OffsetCrossings, ANeighbourThatNeverMeetsTheOffsetGivesWay) {
          {}});
     const auto pieces = written();
     EXPECT_TRUE(Holds(pieces, {{{0, 0, 0}, {7.279, 0, 0}}, {{7.279, 0, 0}, kJoint}}))
+        << Text(pieces);
+    ExpectOneRun(pieces);
+}
+
+// Where neither the chosen neighbour nor the element beyond it meets the first offset element,
+// the chosen neighbour is tried with the next one. The arc 2 (round (4, 2)) never reaches the
+// offset of the segment 3 (right 5, along y = -5), nor does the segment 1, parallel to it, and
+// the segment 1 would reach the offset of the segment 4 only across the stretch; the arc,
+// carried on round its circle below the stretch, meets that offset at (4.899, -2.381).
+TEST_F(OffsetCrossings, TheChosenNeighbourMeetsTheNextOffsetElement) {
+    run({"next offset element",
+         {segment({-3.873, 4.236, 0}, {0.127, 4.236, 0}),
+          Arc({4, 2, 0}, {0.127, 4.236, 0}, {0, 0, 0}, kCcw), segment({0, 0, 0}, {0.5, 0, 0}),
+          segment({0.5, 0, 0}, {8, 12.990, 0}), segment({8, 12.990, 0}, {8, 20, 0})},
+         3,
+         4,
+         true,
+         "5",
+         false,
+         false,
+         {Kind::Trim},
+         {}});
+    EXPECT_TRUE(form->btn_End.Enabled());
+    const auto pieces = written();
+    EXPECT_TRUE(Holds(pieces, {{{-3.873, 4.236, 0}, {0.127, 4.236, 0}},
+                               {{0.127, 4.236, 0}, {4.899, -2.381, 0}, std::sqrt(20.0)},
+                               {{4.899, -2.381, 0}, {12.330, 10.490, 0}}}))
+        << Text(pieces);
+    ExpectOneRun(pieces);
+}
+
+// Where the chosen pair meets but its corner cannot be made, the element beyond the neighbour
+// takes it. The short segment 3 crosses the offset of the segment 4 (right 5) only 0.11 from its
+// far end, too near for a chamfer of 0.2 along it; the segment 2, carried on to the offset's
+// line at (-35.211, -16.556), takes the chamfer.
+TEST_F(OffsetCrossings, ACornerTheChosenPairCannotMakeGivesWay) {
+    run({"chamfer too long",
+         {segment({-18.8567, -5.2918, 0}, {-26.8203, -23.035, 0}),
+          segment({-26.8203, -23.035, 0}, {-34.9196, -16.7813, 0}),
+          segment({-34.9196, -16.7813, 0}, {-40.4506, -17.8781, 0}),
+          segment({-40.4506, -17.8781, 0}, {-52.4461, -1.63489, 0}),
+          segment({-52.4461, -1.63489, 0}, {-39.7456, 7.19285, 0}),
+          segment({-39.7456, 7.19285, 0}, {-23.8943, 3.34666, 0}),
+          segment({-23.8943, 3.34666, 0}, {-18.8567, -5.2918, 0})},
+         4,
+         5,
+         true,
+         "5",
+         false,
+         true,
+         {Kind::ChamferDistances, 0.2, 0.5},
+         {}});
+    EXPECT_TRUE(form->btn_End.Enabled());
+    const auto pieces = written();
+    EXPECT_TRUE(Holds(pieces, {{{-26.820, -23.035, 0}, {-35.053, -16.678, 0}},
+                               {{-35.053, -16.678, 0}, {-35.508, -16.154, 0}},
+                               {{-35.508, -16.154, 0}, kJoint}}))
         << Text(pieces);
     ExpectOneRun(pieces);
 }
