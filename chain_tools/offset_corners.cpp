@@ -413,6 +413,8 @@ MeetingPoints(korven::IGeometryUtility &utility, const Ref<korven::IGeometry> &a
 // after them, in order.
 struct CornerSurroundings {
     std::vector<Ref<korven::IGeometry>> before, after;
+    // The elements of `before` from madeFrom on, madeTo excluded, are the start corner's own.
+    std::size_t madeFrom = 0, madeTo = 0;
 };
 
 void AddElements(std::vector<Ref<korven::IGeometry>> &to, const Ref<korven::IFeatureChain> &chain,
@@ -432,6 +434,8 @@ CornerSurroundings SurroundingsOf(const Side &side, const CornerElements &e, boo
         if (modOffset.gOffsetBeforeKept)
             AddElements(around.before, modOffset.gOffsetBeforeKept, 1,
                         CountOf(modOffset.gOffsetBeforeKept));
+        around.madeFrom = around.before.size();
+        around.madeTo = around.madeFrom + static_cast<std::size_t>(gSnapshotCornerElements);
         AddElements(around.before, modOffset.gOffsetStartSnapshot, 1, e.own - replacesF);
         AddElements(around.after, modOffset.gOffsetAfter, e.index + replacesS,
                     CountOf(modOffset.gOffsetAfter));
@@ -450,18 +454,21 @@ struct Unsound {
 // writes, and, where Look Ahead kept the offset clear of the stretch, whether the offset element
 // extended by the corner comes nearer the stretch than the distance. A meeting on what the
 // element already was (the host's offset crossing itself or the chain beside it) is not the
-// corner's doing.
+// corner's doing, unless it lies on what the start corner added: the start corner never saw the
+// part after the stretch.
 Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
                     bool replacesS, bool newF, bool newS, bool lineForNeighbour) {
     const CornerSurroundings around = SurroundingsOf(side, e, replacesF, replacesS);
     struct Written {
         Ref<korven::IGeometry> geometry;
         PlaneCurve curve;
-        int piece = -1; // 0 from F, 1 from S, 2 the corner's own
+        int piece = -1;    // 0 from F, 1 from S, 2 the corner's own
+        bool made = false; // made by the start corner: nothing of it was there
     };
     std::vector<Written> written;
-    for (const auto &g : around.before)
-        written.push_back({g, PlaneCurveOf(g)});
+    for (std::size_t i = 0; i < around.before.size(); ++i)
+        written.push_back({around.before[i], PlaneCurveOf(around.before[i]), -1,
+                           i >= around.madeFrom && i < around.madeTo});
     for (const int piece : {0, 2, 1}) {
         const auto &g = pieces[static_cast<std::size_t>(piece)];
         PlaneCurve c = PlaneCurveOf(g);
@@ -491,6 +498,14 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
         return (w.piece == 0 && !newF && f.distance(x, y) <= kOnElement) ||
                (w.piece == 1 && !newS && s.distance(x, y) <= kOnElement);
     };
+    // Where the start corner's piece keeps the chain before the stretch or the host's offset.
+    const auto onInput = [&](double x, double y) {
+        for (const auto *chain : {&modOffset.gOffsetBefore, &modOffset.gOffsetResult})
+            for (int32_t i = 1; *chain && i <= CountOf(*chain); ++i)
+                if (PlaneCurveOf((*chain)->ElementGeometry(i)).distance(x, y) <= kOnElement)
+                    return true;
+        return false;
+    };
     auto utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
     Unsound unsound;
     const auto blame = [&](int piece) {
@@ -518,7 +533,8 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
                     });
                 if (atJoint)
                     continue;
-                if ((p.piece == 2 || !wasThere(p, x, y)) || (q.piece >= 0 && !wasThere(q, x, y))) {
+                if ((p.piece == 2 || !wasThere(p, x, y)) || (q.piece >= 0 && !wasThere(q, x, y)) ||
+                    (q.made && !onInput(x, y))) {
                     blame(p.piece);
                     if (q.piece >= 0)
                         blame(q.piece);
@@ -665,12 +681,14 @@ Unsound CheckReach(const Side &side, const CornerElements &e, const Pieces &piec
     };
     const PlaneCurve elements[] = {PlaneCurveOf(e.f), PlaneCurveOf(e.s)};
     const double reach = kReachDistances * modOffset.gOffsetDistance;
-    double kept = 0;
+    // What the corner made or cut of the offset; each offset element is measured along itself,
+    // so that a short one is measured as finely as a long one.
+    std::vector<PlaneCurve> cut;
     for (const int piece : {0, 2, 1}) {
         const PlaneCurve c = PlaneCurveOf(pieces[static_cast<std::size_t>(piece)]);
         if (c.size() <= kOffsetMinSize)
             continue;
-        kept += LengthOn(c, offset);
+        cut.push_back(c);
         for (int k = 0; k <= kClearanceSamples; ++k) {
             double x = 0, y = 0;
             c.at(static_cast<double>(k) / kClearanceSamples, x, y);
@@ -686,15 +704,21 @@ Unsound CheckReach(const Side &side, const CornerElements &e, const Pieces &piec
     // What stays of the offset beside the pieces: at the start the offset's elements after the
     // cut one; at the end the snapshot's offset elements before it, of which the first may be
     // one the start corner cut.
+    double kept = 0;
     if (side.start()) {
         for (int32_t i = e.own + replacesS; i <= CountOf(modOffset.gOffsetResult); ++i)
             kept += offset[static_cast<std::size_t>(i - 1)].length();
     } else {
         for (int32_t i = gSnapshotCornerElements + 1; i <= e.own - replacesF; ++i) {
             const PlaneCurve c = PlaneCurveOf(modOffset.gOffsetStartSnapshot->ElementGeometry(i));
-            kept += i == gSnapshotCornerElements + 1 ? LengthOn(c, offset) : c.length();
+            if (i == gSnapshotCornerElements + 1)
+                cut.push_back(c);
+            else
+                kept += c.length();
         }
     }
+    for (const PlaneCurve &o : offset)
+        kept += LengthOn(o, cut);
     if (kept < kOffsetShareKept * offsetLength)
         blame(side.start() ? 0 : 1);
     return far;

@@ -296,6 +296,31 @@ TEST_F(OffsetCrossings, ACornerTheChosenPairCannotMakeGivesWay) {
     ExpectOneRun(pieces);
 }
 
+// The start corner sees only the chain before the stretch; the end corner sees what it added. The
+// tiny arc 4 offset 3 to the right: the segment 3 cannot take the start chamfer, so the arc 2,
+// carried on past the stretch, takes it, and that chamfer crosses the segment 5. The end corner
+// would join the segment 5 across it, and is refused.
+TEST_F(OffsetCrossings, AnEndCornerNeverCrossesWhatTheStartCornerAdded) {
+    run({"across the start chamfer",
+         {Arc({50.0931, -33.6517, 0}, {24.2338, -36.0735, 0}, {29.4468, -49.4092, 0}, kCcw),
+          Arc({37.9713, -54.6232, 0}, {29.4468, -49.4092, 0}, {30.3633, -61.1019, 0}, kCcw),
+          segment({30.3633, -61.1019, 0}, {44.9331, -59.371, 0}),
+          Arc({44.949, -59.3844, 0}, {44.9331, -59.371, 0}, {44.9286, -59.3884, 0}, kCcw),
+          segment({44.9286, -59.3884, 0}, {47.8494, -57.2588, 0}),
+          Arc({52.4567, -54.8982, 0}, {47.8494, -57.2588, 0}, {51.1175, -49.8977, 0}, kCw)},
+         4,
+         4,
+         true,
+         "3",
+         false,
+         false,
+         {Kind::ChamferDistances, 0.5, 0.5},
+         {Kind::ChamferDistances, 0.2, 0.5}},
+        "The corner cannot be made with these elements and values.");
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_FALSE(form->btn_Finish.Enabled()) << Text(written());
+}
+
 // Where no element meets the offset element, the refusal says which button picks another. The
 // offset of the lower segment (right 5) runs along y = 3: the arc's circle stays below y = 0 and
 // the first segment runs beside it.

@@ -423,8 +423,8 @@ std::vector<std::string> JudgeReach(const std::vector<El> &written, const std::v
     double offsetLength = 0, kept = 0;
     for (const El &e : offset)
         offsetLength += e.length();
-    for (const El &e : written)
-        kept += LengthOn(e, offset);
+    for (const El &e : offset)
+        kept += LengthOn(e, written);
     if (kept < kShare * offsetLength)
         faults.push_back("keeps " + num(kept) + " of the offset's " + num(offsetLength));
 
@@ -798,17 +798,9 @@ constexpr const char *kOffsetGaveWay = "the offset element gave way";
 constexpr const char *kBothGaveWay = "both gave way";
 constexpr const char *kNeverMeet = "the chosen pair never meets";
 
-// How much of the written chain lies on e.
-double WrittenOn(const El &e, const std::vector<El> &written) {
-    double length = 0;
-    for (const El &w : written)
-        length += LengthOn(w, {e});
-    return length;
-}
-
 const char *RuleOf(const El &neighbour, const El &own, V joint, const std::vector<El> &written) {
-    const bool neighbourKept = WrittenOn(neighbour, written) > kOn;
-    const bool ownKept = WrittenOn(own, written) > kOn;
+    const bool neighbourKept = LengthOn(neighbour, written) > kOn;
+    const bool ownKept = LengthOn(own, written) > kOn;
     if (!neighbourKept || !ownKept)
         return !neighbourKept && !ownKept ? kBothGaveWay
                : neighbourKept            ? kOffsetGaveWay
