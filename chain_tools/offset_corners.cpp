@@ -697,8 +697,12 @@ Unsound CheckReach(const Side &side, const CornerElements &e, const Pieces &piec
                 break;
             }
         }
-        if (piece != 2 && !(lineForNeighbour && piece == (side.start() ? 0 : 1)) &&
-            c.length() - LengthOn(c, {elements[piece]}) > chain.diagonal())
+        // The offset element is measured against the host's offset: at the end it may be one
+        // the start corner extended already.
+        const bool neighbour = piece == (side.start() ? 0 : 1);
+        if (piece != 2 && !(lineForNeighbour && neighbour) &&
+            c.length() - LengthOn(c, neighbour ? std::vector{elements[piece]} : offset) >
+                chain.diagonal())
             blame(piece);
     }
     // What stays of the offset beside the pieces: at the start the offset's elements after the

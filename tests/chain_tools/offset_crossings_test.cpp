@@ -443,6 +443,23 @@ TEST_F(OffsetCrossings, ACornerFarFromItsStretchIsRefused) {
          true,
          {Kind::Trim},
          {Kind::Trim}},
+        // The segment 2 and the arc 3 offset 8 to the right, into a closed chain 23.6 across: the
+        // start corner carries the offset line back 19.8 to the segment 1's line, and the end
+        // corner, past the two small offset arcs, would carry it on 13.1 more to the segment 4's.
+        {"extended at both ends",
+         {segment({49.544, -24.6032, 0}, {37.9534, -38.1891, 0}),
+          segment({37.9534, -38.1891, 0}, {44.3088, -34.8007, 0}),
+          Arc({52.5748, -38.0227, 0}, {44.3088, -34.8007, 0}, {57.2188, -30.4634, 0}, kCw),
+          segment({57.2188, -30.4634, 0}, {57.0631, -30.1196, 0}),
+          segment({57.0631, -30.1196, 0}, {49.544, -24.6032, 0})},
+         2,
+         3,
+         true,
+         "8",
+         true,
+         false,
+         {Kind::ChamferDistances, 0.5, 0.5},
+         {Kind::Trim}},
     };
     for (const Offsetting &c : cases) {
         SCOPED_TRACE(c.name);
