@@ -377,6 +377,14 @@ constexpr double kJoined = 1e-6;
 // may pass the stretch: where the host's offset ended at a short element it dropped, or at a
 // round of tool blend, the extension passes that place a little nearer.
 constexpr double kClearanceShare = 0.05;
+// Points of a piece looked at for its clearance and for the length it shares with other elements.
+constexpr int kClearanceSamples = 64;
+// How far a corner may reach from what it joins: beyond the extent of the chain and its offset
+// by no more than this many times the distance. Two lines meet within 3.9 times the distance of
+// the chain's corner where they turn by 165 degrees.
+constexpr double kReachDistances = 4;
+// The least share of the host's offset a corner keeps: the offset is what the user asked for.
+constexpr double kOffsetShareKept = 0.1;
 
 // Where two curves meet: their crossings and touches, and the ends of either that lie on the
 // other (so an overlap shows by its ends).
@@ -405,6 +413,8 @@ MeetingPoints(korven::IGeometryUtility &utility, const Ref<korven::IGeometry> &a
 // after them, in order.
 struct CornerSurroundings {
     std::vector<Ref<korven::IGeometry>> before, after;
+    // The elements of `before` from madeFrom on, madeTo excluded, are the start corner's own.
+    std::size_t madeFrom = 0, madeTo = 0;
 };
 
 void AddElements(std::vector<Ref<korven::IGeometry>> &to, const Ref<korven::IFeatureChain> &chain,
@@ -424,6 +434,8 @@ CornerSurroundings SurroundingsOf(const Side &side, const CornerElements &e, boo
         if (modOffset.gOffsetBeforeKept)
             AddElements(around.before, modOffset.gOffsetBeforeKept, 1,
                         CountOf(modOffset.gOffsetBeforeKept));
+        around.madeFrom = around.before.size();
+        around.madeTo = around.madeFrom + static_cast<std::size_t>(gSnapshotCornerElements);
         AddElements(around.before, modOffset.gOffsetStartSnapshot, 1, e.own - replacesF);
         AddElements(around.after, modOffset.gOffsetAfter, e.index + replacesS,
                     CountOf(modOffset.gOffsetAfter));
@@ -442,18 +454,21 @@ struct Unsound {
 // writes, and, where Look Ahead kept the offset clear of the stretch, whether the offset element
 // extended by the corner comes nearer the stretch than the distance. A meeting on what the
 // element already was (the host's offset crossing itself or the chain beside it) is not the
-// corner's doing.
+// corner's doing, unless it lies on what the start corner added: the start corner never saw the
+// part after the stretch.
 Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
-                    bool replacesS, bool newF, bool newS) {
+                    bool replacesS, bool newF, bool newS, bool lineForNeighbour) {
     const CornerSurroundings around = SurroundingsOf(side, e, replacesF, replacesS);
     struct Written {
         Ref<korven::IGeometry> geometry;
         PlaneCurve curve;
-        int piece = -1; // 0 from F, 1 from S, 2 the corner's own
+        int piece = -1;    // 0 from F, 1 from S, 2 the corner's own
+        bool made = false; // made by the start corner: nothing of it was there
     };
     std::vector<Written> written;
-    for (const auto &g : around.before)
-        written.push_back({g, PlaneCurveOf(g)});
+    for (std::size_t i = 0; i < around.before.size(); ++i)
+        written.push_back({around.before[i], PlaneCurveOf(around.before[i]), -1,
+                           i >= around.madeFrom && i < around.madeTo});
     for (const int piece : {0, 2, 1}) {
         const auto &g = pieces[static_cast<std::size_t>(piece)];
         PlaneCurve c = PlaneCurveOf(g);
@@ -483,6 +498,14 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
         return (w.piece == 0 && !newF && f.distance(x, y) <= kOnElement) ||
                (w.piece == 1 && !newS && s.distance(x, y) <= kOnElement);
     };
+    // Where the start corner's piece keeps the chain before the stretch or the host's offset.
+    const auto onInput = [&](double x, double y) {
+        for (const auto *chain : {&modOffset.gOffsetBefore, &modOffset.gOffsetResult})
+            for (int32_t i = 1; *chain && i <= CountOf(*chain); ++i)
+                if (PlaneCurveOf((*chain)->ElementGeometry(i)).distance(x, y) <= kOnElement)
+                    return true;
+        return false;
+    };
     auto utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
     Unsound unsound;
     const auto blame = [&](int piece) {
@@ -510,7 +533,8 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
                     });
                 if (atJoint)
                     continue;
-                if ((p.piece == 2 || !wasThere(p, x, y)) || (q.piece >= 0 && !wasThere(q, x, y))) {
+                if ((p.piece == 2 || !wasThere(p, x, y)) || (q.piece >= 0 && !wasThere(q, x, y)) ||
+                    (q.made && !onInput(x, y))) {
                     blame(p.piece);
                     if (q.piece >= 0)
                         blame(q.piece);
@@ -550,23 +574,158 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
     for (int32_t i = 1; i <= CountOf(modOffset.gOffsetArea); ++i)
         stretch.push_back(PlaneCurveOf(modOffset.gOffsetArea->ElementGeometry(i)));
     const double clearance = modOffset.gOffsetDistance * (1 - kClearanceShare);
+    const auto nearestToStretch = [&](double x, double y) {
+        double nearest = HUGE_VAL;
+        for (const PlaneCurve &c : stretch)
+            nearest = std::min(nearest, c.distance(x, y));
+        return nearest;
+    };
+    // The neighbour leaves the stretch at their joint, so its extension starts inside the
+    // distance; walked away from the neighbour, it may not come back nearer than the clearance
+    // once it has been further.
+    const int neighbourPiece = 1 - own;
+    const PlaneCurve &neighbour = side.start() ? f : s;
+    const PlaneCurve extended = PlaneCurveOf(pieces[static_cast<std::size_t>(neighbourPiece)]);
+    double furthest = 0;
+    for (int step = 0; !lineForNeighbour && step <= kClearanceSamples; ++step) {
+        const int k = side.start() ? step : kClearanceSamples - step;
+        double x = 0, y = 0;
+        extended.at(static_cast<double>(k) / kClearanceSamples, x, y);
+        if (neighbour.distance(x, y) <= kOnElement)
+            continue;
+        const double nearest = nearestToStretch(x, y);
+        if (nearest < clearance && furthest > nearest + kJoined) {
+            blame(neighbourPiece);
+            break;
+        }
+        furthest = std::max(furthest, nearest);
+    }
     for (const Written &w : written) {
         if (w.piece != own)
             continue;
-        constexpr int kSamples = 64;
-        for (int k = 0; k <= kSamples; ++k) {
+        for (int k = 0; k <= kClearanceSamples; ++k) {
             double x = 0, y = 0;
-            w.curve.at(static_cast<double>(k) / kSamples, x, y);
+            w.curve.at(static_cast<double>(k) / kClearanceSamples, x, y);
             if (original.distance(x, y) <= kOnElement)
                 continue;
-            if (std::any_of(stretch.begin(), stretch.end(),
-                            [&](const PlaneCurve &c) { return c.distance(x, y) < clearance; })) {
+            if (nearestToStretch(x, y) < clearance) {
                 blame(own);
                 break;
             }
         }
     }
     return unsound;
+}
+
+// A box round curves in the work plane.
+struct Extent {
+    double lox = HUGE_VAL, loy = HUGE_VAL, hix = -HUGE_VAL, hiy = -HUGE_VAL;
+
+    void add(const PlaneCurve &c) {
+        for (int k = 0; k <= kClearanceSamples; ++k) {
+            double x = 0, y = 0;
+            c.at(static_cast<double>(k) / kClearanceSamples, x, y);
+            lox = std::min(lox, x);
+            loy = std::min(loy, y);
+            hix = std::max(hix, x);
+            hiy = std::max(hiy, y);
+        }
+    }
+    void add(const Ref<korven::IFeatureChain> &chain) {
+        for (int32_t i = 1; chain && i <= CountOf(chain); ++i)
+            add(PlaneCurveOf(chain->ElementGeometry(i)));
+    }
+    double outside(double x, double y) const {
+        return std::hypot(std::max({lox - x, x - hix, 0.0}), std::max({loy - y, y - hiy, 0.0}));
+    }
+    double diagonal() const { return std::hypot(hix - lox, hiy - loy); }
+};
+
+// The length of c that lies on one of the curves.
+double LengthOn(const PlaneCurve &c, const std::vector<PlaneCurve> &on) {
+    int count = 0;
+    for (int k = 0; k < kClearanceSamples; ++k) {
+        double x = 0, y = 0;
+        c.at((k + 0.5) / kClearanceSamples, x, y);
+        count += std::any_of(on.begin(), on.end(),
+                             [&](const PlaneCurve &o) { return o.distance(x, y) <= kOnElement; });
+    }
+    return c.length() * count / kClearanceSamples;
+}
+
+// Whether the corner lands far from the stretch it joins: a piece beyond the extent of the chain
+// and the host's offset by more than kReachDistances times the distance, an element extended by
+// more than the chain is across, or less than kOffsetShareKept of the host's offset left once
+// the corner is made. The neighbour is blamed for what it cuts off the offset. Without a stretch
+// (a corner step opened on chains of its own) there is nothing to be far from.
+Unsound CheckReach(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
+                   bool replacesS, bool lineForNeighbour) {
+    if (!modOffset.gOffsetArea)
+        return {};
+    Extent chain;
+    for (const auto *part :
+         {&modOffset.gOffsetBefore, &modOffset.gOffsetArea, &modOffset.gOffsetAfter})
+        chain.add(*part);
+    Extent all = chain;
+    all.add(modOffset.gOffsetResult);
+    std::vector<PlaneCurve> offset;
+    double offsetLength = 0;
+    for (int32_t i = 1; i <= CountOf(modOffset.gOffsetResult); ++i) {
+        offset.push_back(PlaneCurveOf(modOffset.gOffsetResult->ElementGeometry(i)));
+        offsetLength += offset.back().length();
+    }
+    Unsound far;
+    const auto blame = [&](int piece) {
+        far.f = far.f || piece != 1;
+        far.s = far.s || piece != 0;
+    };
+    const PlaneCurve elements[] = {PlaneCurveOf(e.f), PlaneCurveOf(e.s)};
+    const double reach = kReachDistances * modOffset.gOffsetDistance;
+    // What the corner made or cut of the offset; each offset element is measured along itself,
+    // so that a short one is measured as finely as a long one.
+    std::vector<PlaneCurve> cut;
+    for (const int piece : {0, 2, 1}) {
+        const PlaneCurve c = PlaneCurveOf(pieces[static_cast<std::size_t>(piece)]);
+        if (c.size() <= kOffsetMinSize)
+            continue;
+        cut.push_back(c);
+        for (int k = 0; k <= kClearanceSamples; ++k) {
+            double x = 0, y = 0;
+            c.at(static_cast<double>(k) / kClearanceSamples, x, y);
+            if (all.outside(x, y) > reach) {
+                blame(piece);
+                break;
+            }
+        }
+        // The offset element is measured against the host's offset: at the end it may be one
+        // the start corner extended already.
+        const bool neighbour = piece == (side.start() ? 0 : 1);
+        if (piece != 2 && !(lineForNeighbour && neighbour) &&
+            c.length() - LengthOn(c, neighbour ? std::vector{elements[piece]} : offset) >
+                chain.diagonal())
+            blame(piece);
+    }
+    // What stays of the offset beside the pieces: at the start the offset's elements after the
+    // cut one; at the end the snapshot's offset elements before it, of which the first may be
+    // one the start corner cut.
+    double kept = 0;
+    if (side.start()) {
+        for (int32_t i = e.own + replacesS; i <= CountOf(modOffset.gOffsetResult); ++i)
+            kept += offset[static_cast<std::size_t>(i - 1)].length();
+    } else {
+        for (int32_t i = gSnapshotCornerElements + 1; i <= e.own - replacesF; ++i) {
+            const PlaneCurve c = PlaneCurveOf(modOffset.gOffsetStartSnapshot->ElementGeometry(i));
+            if (i == gSnapshotCornerElements + 1)
+                cut.push_back(c);
+            else
+                kept += c.length();
+        }
+    }
+    for (const PlaneCurve &o : offset)
+        kept += LengthOn(o, cut);
+    if (kept < kOffsetShareKept * offsetLength)
+        blame(side.start() ? 0 : 1);
+    return far;
 }
 
 // ---- the other crossing of the two elements' lines or circles
@@ -744,9 +903,14 @@ Unsound ApplyCorner(const Side &side, const CornerElements &e, const CrossingEle
     // A chamfer by angle made against its line: the line is new, nothing of it was there before.
     // At the other crossing no meeting is excused as the elements' own: the host's crossing
     // leaves another corner to make.
-    if (const Unsound unsound = CheckCorner(side, e, pieces, replacesF, replacesS,
-                                            at || call.f != givenF, at || call.s != givenS))
+    // The chamfer by angle's line, where it stands for the neighbour, extends nothing.
+    const bool lineForNeighbour = side.start() ? call.f != givenF : call.s != givenS;
+    if (const Unsound unsound =
+            CheckCorner(side, e, pieces, replacesF, replacesS, at || call.f != givenF,
+                        at || call.s != givenS, lineForNeighbour))
         return unsound;
+    if (const Unsound far = CheckReach(side, e, pieces, replacesF, replacesS, lineForNeighbour))
+        return far;
 
     DeleteWorkingChain(side.kept);
     DeleteWorkingChain(modOffset.gOffsetChain);
@@ -826,6 +990,9 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
         const CornerRange range(side);
         int32_t index = side.index;
         int32_t own = range.firstOwn;
+        // The neighbour the next offset element is tried with first: the chosen one, until it
+        // is ruled out.
+        int32_t neighbourFirst = index;
         bool apart = false; // the chosen elements never meet
         for (;;) {
             const CornerElements e = TakeCornerElements(side, index, own);
@@ -857,24 +1024,31 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
                 }
                 if (!reach->own && !range.nextOwn(own))
                     return false;
+                if (!reach->neighbour)
+                    neighbourFirst = index;
                 continue;
             }
-            if (!reach && !unsound) {
-                // The two never meet: the element beyond the neighbour, else the next element
-                // of the stretch.
-                apart = apart || (index == side.index && own == range.firstOwn);
-                if (range.nextNeighbour(index) || range.nextOwn(own))
+            if (!unsound) {
+                // The two never meet, or no corner of them can be made at either crossing: the
+                // element beyond the neighbour, else the next element of the stretch with the
+                // neighbour tried first.
+                apart = apart || (!reach && index == side.index && own == range.firstOwn);
+                if (index == neighbourFirst && range.nextNeighbour(index))
                     continue;
+                if (range.nextOwn(own)) {
+                    index = neighbourFirst;
+                    continue;
+                }
                 gCornerElementsApart = apart;
                 return false;
             }
-            if (!unsound)
-                return false;
             const bool neighbour = side.start() ? unsound.f : unsound.s;
             const bool offset = side.start() ? unsound.s : unsound.f;
             if ((neighbour && offset) || (neighbour && !range.nextNeighbour(index)) ||
                 (offset && !range.nextOwn(own)))
                 return false;
+            if (neighbour)
+                neighbourFirst = index;
         }
     } catch (const korven::HostError &) {
         // A fault of the host, not of the values: it goes on in the host's words.

@@ -38,11 +38,15 @@ inline constexpr double kChamferAuxLength = 1000;
 // it can be. A corner at or beyond the far end of the stretch's own first (at the end: last)
 // element is made with the next one. So is a corner that would cross, touch or run back over
 // another element of the contour or the stretch it replaces, or (after an offset with Look
-// Ahead) extend the offset element nearer the stretch than the distance: the element that makes
-// it so gives way to the next, and where none is left the corner is refused. Two elements that
-// never meet give way as well: the neighbour to the element beyond it, else the offset element
-// to the next one. Any other error of
-// the host goes to the caller, the working chain reset as for a refusal. ConnectCorner:
+// Ahead) extend the offset element nearer the stretch than the distance, or the neighbour back
+// nearer it once it has left it, or that lands far from the stretch (beyond the extent of the
+// chain and the host's offset by more than a few times the distance, an element extended by more
+// than the chain is across, or less than a tenth of the host's offset left): the element that
+// makes it so gives way to the next, and where none is left the corner is refused. Two elements
+// that never meet, or whose corner cannot be made at either crossing, give way as well: the
+// neighbour to the element beyond it, else the offset element to the next one, tried with the
+// chosen neighbour first. Any other error of the host goes to the caller, the working chain reset
+// as for a refusal. ConnectCorner:
 // a straight segment between the two open ends; False when the two elements meet. ShowCorner:
 // opens the side: the working chain from its source and yellow markers on the two elements
 // that meet. ChangeCornerElement: the user picks another element of the side's part to meet

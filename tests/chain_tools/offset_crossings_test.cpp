@@ -39,11 +39,11 @@ constexpr double kDegree = 3.14159265358979323846 / 180;
 constexpr double kNear = 0.01;
 constexpr double kNearDegrees = 0.5;
 
-enum class Kind { None, Trim, Fillet };
+enum class Kind { None, Trim, Fillet, ChamferDistances };
 
 struct Corner {
     Kind kind = Kind::None;
-    double value = 0;
+    double value = 0, value2 = 0;
 };
 
 // One element of what is written: a segment (radius 0) or an arc of that radius, from start to
@@ -76,6 +76,10 @@ protected:
         if (c.kind == Kind::Fillet) {
             click(startSide ? f.opt_FilletS : f.opt_FilletE);
             set(startSide ? f.txt_Value1S : f.txt_Value1E, num(c.value));
+        } else if (c.kind == Kind::ChamferDistances) {
+            click(startSide ? f.opt_ChamDS : f.opt_ChamDE);
+            set(startSide ? f.txt_Value1S : f.txt_Value1E, num(c.value));
+            set(startSide ? f.txt_Value2S : f.txt_Value2E, num(c.value2));
         } else {
             click(startSide ? f.opt_TrimS : f.opt_TrimE);
         }
@@ -178,25 +182,6 @@ TEST_F(OffsetCrossings, TheOtherCrossingGivesTheCorner) {
          {{{10.461, 7.282, 0}, {26.519, 16.697, 0}, 14.696},
           {{26.519, 16.697, 0}, {31.080, 15.650, 0}, 2.363, 163.9},
           {{31.080, 15.650, 0}, {35.855, 14.479, 0}}}},
-        // A hairpin: the 0.5 segment offset 1 to the right runs back to the arc before it.
-        {{"hairpin",
-          {Arc({3.434, -6.756, 0}, {0, 0, 0}, {10.102, -3.153, 0}, kCw),
-           segment({10.102, -3.153, 0}, {10.475, -3.486, 0}),
-           segment({10.475, -3.486, 0}, {10.319, -3.611, 0}),
-           segment({10.319, -3.611, 0}, {0.924, -4.770, 0}),
-           Arc({-0.102, 3.541, 0}, {0.924, -4.770, 0}, {-4.692, -3.462, 0}, kCw),
-           segment({-4.692, -3.462, 0}, {-4.734, -3.435, 0})},
-          2,
-          2,
-          true,
-          "1",
-          true,
-          true,
-          {Kind::Trim},
-          {Kind::Trim}},
-         {{{0, 0, 0}, {4.185, 0.786, 0}, 7.578},
-          {{4.185, 0.786, 0}, {9.259, -3.742, 0}},
-          {{9.259, -3.742, 0}, {0.924, -4.770, 0}}}},
         // A fillet of 0.5 between the offset segment and the arc after the stretch, the arc taken
         // back 54 degrees from its start at -80.455 degrees about its centre (96.924 degrees to
         // 150.924).
@@ -252,6 +237,88 @@ TEST_F(OffsetCrossings, ANeighbourThatNeverMeetsTheOffsetGivesWay) {
     EXPECT_TRUE(Holds(pieces, {{{0, 0, 0}, {7.279, 0, 0}}, {{7.279, 0, 0}, kJoint}}))
         << Text(pieces);
     ExpectOneRun(pieces);
+}
+
+// Where neither the chosen neighbour nor the element beyond it meets the first offset element,
+// the chosen neighbour is tried with the next one. The arc 2 (round (4, 2)) never reaches the
+// offset of the segment 3 (right 5, along y = -5), nor does the segment 1, parallel to it, and
+// the segment 1 would reach the offset of the segment 4 only across the stretch; the arc,
+// carried on round its circle below the stretch, meets that offset at (4.899, -2.381).
+TEST_F(OffsetCrossings, TheChosenNeighbourMeetsTheNextOffsetElement) {
+    run({"next offset element",
+         {segment({-3.873, 4.236, 0}, {0.127, 4.236, 0}),
+          Arc({4, 2, 0}, {0.127, 4.236, 0}, {0, 0, 0}, kCcw), segment({0, 0, 0}, {0.5, 0, 0}),
+          segment({0.5, 0, 0}, {8, 12.990, 0}), segment({8, 12.990, 0}, {8, 20, 0})},
+         3,
+         4,
+         true,
+         "5",
+         false,
+         false,
+         {Kind::Trim},
+         {}});
+    EXPECT_TRUE(form->btn_End.Enabled());
+    const auto pieces = written();
+    EXPECT_TRUE(Holds(pieces, {{{-3.873, 4.236, 0}, {0.127, 4.236, 0}},
+                               {{0.127, 4.236, 0}, {4.899, -2.381, 0}, std::sqrt(20.0)},
+                               {{4.899, -2.381, 0}, {12.330, 10.490, 0}}}))
+        << Text(pieces);
+    ExpectOneRun(pieces);
+}
+
+// Where the chosen pair meets but its corner cannot be made, the element beyond the neighbour
+// takes it. The short segment 3 crosses the offset of the segment 4 (right 5) only 0.11 from its
+// far end, too near for a chamfer of 0.2 along it; the segment 2, carried on to the offset's
+// line at (-35.211, -16.556), takes the chamfer.
+TEST_F(OffsetCrossings, ACornerTheChosenPairCannotMakeGivesWay) {
+    run({"chamfer too long",
+         {segment({-18.8567, -5.2918, 0}, {-26.8203, -23.035, 0}),
+          segment({-26.8203, -23.035, 0}, {-34.9196, -16.7813, 0}),
+          segment({-34.9196, -16.7813, 0}, {-40.4506, -17.8781, 0}),
+          segment({-40.4506, -17.8781, 0}, {-52.4461, -1.63489, 0}),
+          segment({-52.4461, -1.63489, 0}, {-39.7456, 7.19285, 0}),
+          segment({-39.7456, 7.19285, 0}, {-23.8943, 3.34666, 0}),
+          segment({-23.8943, 3.34666, 0}, {-18.8567, -5.2918, 0})},
+         4,
+         5,
+         true,
+         "5",
+         false,
+         true,
+         {Kind::ChamferDistances, 0.2, 0.5},
+         {}});
+    EXPECT_TRUE(form->btn_End.Enabled());
+    const auto pieces = written();
+    EXPECT_TRUE(Holds(pieces, {{{-26.820, -23.035, 0}, {-35.053, -16.678, 0}},
+                               {{-35.053, -16.678, 0}, {-35.508, -16.154, 0}},
+                               {{-35.508, -16.154, 0}, kJoint}}))
+        << Text(pieces);
+    ExpectOneRun(pieces);
+}
+
+// The start corner sees only the chain before the stretch; the end corner sees what it added. The
+// tiny arc 4 offset 3 to the right: the segment 3 cannot take the start chamfer, so the arc 2,
+// carried on past the stretch, takes it, and that chamfer crosses the segment 5. The end corner
+// would join the segment 5 across it, and is refused.
+TEST_F(OffsetCrossings, AnEndCornerNeverCrossesWhatTheStartCornerAdded) {
+    run({"across the start chamfer",
+         {Arc({50.0931, -33.6517, 0}, {24.2338, -36.0735, 0}, {29.4468, -49.4092, 0}, kCcw),
+          Arc({37.9713, -54.6232, 0}, {29.4468, -49.4092, 0}, {30.3633, -61.1019, 0}, kCcw),
+          segment({30.3633, -61.1019, 0}, {44.9331, -59.371, 0}),
+          Arc({44.949, -59.3844, 0}, {44.9331, -59.371, 0}, {44.9286, -59.3884, 0}, kCcw),
+          segment({44.9286, -59.3884, 0}, {47.8494, -57.2588, 0}),
+          Arc({52.4567, -54.8982, 0}, {47.8494, -57.2588, 0}, {51.1175, -49.8977, 0}, kCw)},
+         4,
+         4,
+         true,
+         "3",
+         false,
+         false,
+         {Kind::ChamferDistances, 0.5, 0.5},
+         {Kind::ChamferDistances, 0.2, 0.5}},
+        "The corner cannot be made with these elements and values.");
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_FALSE(form->btn_Finish.Enabled()) << Text(written());
 }
 
 // Where no element meets the offset element, the refusal says which button picks another. The
@@ -311,6 +378,99 @@ TEST_F(OffsetCrossings, ACornerNeverCrossesTheStretchItReplaces) {
         for (const auto &x : geo::intersect(p, stretch))
             EXPECT_LE(geo::distance(x.point, geo::Point3{-7.394, 6.179, 0}), kNear)
                 << Text(p) << " meets the stretch in " << Text(pieces);
+}
+
+} // namespace
+
+namespace {
+
+// A corner made with another element than the chosen pair, or at the other crossing, stays
+// beside the stretch it joins and keeps some of its offset. Where the only one left lands far
+// away, the corner is refused: at the start in the first case, at the end in the others.
+TEST_F(OffsetCrossings, ACornerFarFromItsStretchIsRefused) {
+    const Offsetting cases[] = {
+        // The 0.5 segment 3, offset 0.3 to the left, is tangent to the arc 2, whose circle the
+        // offset never meets; the segment 1 crosses the offset's line 60 away.
+        {"far along a tangent",
+         {segment({0, 0, 0}, {5.9955, -12.2592, 0}),
+          Arc({2.3163, -3.8075, 0}, {5.9955, -12.2592, 0}, {-5.3023, -8.9963, 0}, kCw),
+          segment({-5.3023, -8.9963, 0}, {-5.5838, -8.583, 0}),
+          Arc({-8.6191, -10.6502, 0}, {-5.5838, -8.583, 0}, {-9.242, -7.031, 0}, kCcw),
+          Arc({-22.4133, -4.6532, 0}, {-9.242, -7.031, 0}, {-34.0686, -11.2328, 0}, kCw)},
+         3,
+         3,
+         false,
+         "0.3",
+         false,
+         false,
+         {Kind::Trim},
+         {}},
+        // The segment 9 offset 5 to the right, round a closed chain: past the arc 1 the segment 2
+        // meets the offset's line 100 away.
+        {"far past an arc",
+         {Arc({12.986, 5.576, 0}, {14.554, -2.037, 0}, {9.557, 12.552, 0}, kCcw),
+          segment({9.557, 12.552, 0}, {-2.172, 9.208, 0}),
+          segment({-2.172, 9.208, 0}, {-2.19, 9.199, 0}),
+          segment({-2.19, 9.199, 0}, {-7.695, 5.43, 0}),
+          segment({-7.695, 5.43, 0}, {-11.42, -5.62, 0}),
+          Arc({-8.037, -8.734, 0}, {-11.42, -5.62, 0}, {-3.9, -10.741, 0}, kCcw),
+          segment({-3.9, -10.741, 0}, {4.998, -6.965, 0}),
+          segment({4.998, -6.965, 0}, {5.359, -6.795, 0}),
+          segment({5.359, -6.795, 0}, {14.554, -2.037, 0})},
+         8,
+         9,
+         true,
+         "5",
+         true,
+         false,
+         {Kind::Trim},
+         {Kind::Trim}},
+        // A hairpin: the 0.5 segment offset 1 to the right, with Look Ahead, runs back to the arc
+        // before it, and the segment after the hairpin's tip crosses its line before the
+        // offset begins: a chord across the hairpin that keeps none of the offset.
+        {"hairpin",
+         {Arc({3.434, -6.756, 0}, {0, 0, 0}, {10.102, -3.153, 0}, kCw),
+          segment({10.102, -3.153, 0}, {10.475, -3.486, 0}),
+          segment({10.475, -3.486, 0}, {10.319, -3.611, 0}),
+          segment({10.319, -3.611, 0}, {0.924, -4.770, 0}),
+          Arc({-0.102, 3.541, 0}, {0.924, -4.770, 0}, {-4.692, -3.462, 0}, kCw),
+          segment({-4.692, -3.462, 0}, {-4.734, -3.435, 0})},
+         2,
+         2,
+         true,
+         "1",
+         true,
+         true,
+         {Kind::Trim},
+         {Kind::Trim}},
+        // The segment 2 and the arc 3 offset 8 to the right, into a closed chain 23.6 across: the
+        // start corner carries the offset line back 19.8 to the segment 1's line, and the end
+        // corner, past the two small offset arcs, would carry it on 13.1 more to the segment 4's.
+        {"extended at both ends",
+         {segment({49.544, -24.6032, 0}, {37.9534, -38.1891, 0}),
+          segment({37.9534, -38.1891, 0}, {44.3088, -34.8007, 0}),
+          Arc({52.5748, -38.0227, 0}, {44.3088, -34.8007, 0}, {57.2188, -30.4634, 0}, kCw),
+          segment({57.2188, -30.4634, 0}, {57.0631, -30.1196, 0}),
+          segment({57.0631, -30.1196, 0}, {49.544, -24.6032, 0})},
+         2,
+         3,
+         true,
+         "8",
+         true,
+         false,
+         {Kind::ChamferDistances, 0.5, 0.5},
+         {Kind::Trim}},
+    };
+    for (const Offsetting &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        run(c, "The corner cannot be made with these elements and values.");
+        EXPECT_TRUE(ui->allAnswered()) << Text(written());
+        // The refused corner is the last one given; what follows it stays disabled.
+        EXPECT_EQ(form->btn_End.Enabled(), c.end.kind != Kind::None);
+        EXPECT_FALSE(form->btn_Finish.Enabled());
+    }
 }
 
 } // namespace

@@ -13,13 +13,20 @@
 //   the host's offset gave, stay at least the distance (less kReach) from the original stretch. The
 //   picked chain's own elements beside the stretch may come nearer: they meet the stretch, and a
 //   trim extends them through their near end to the corner.
+// - no corner lands far from the stretch: nothing lies beyond the extent of the chain and the
+//   host's offset by more than a few times the distance, a tenth of the host's offset at least
+//   is kept, no element is extended by more than the chain is across, and with Look Ahead the
+//   extension of the chain's own element beside the stretch, once it has left the stretch, never
+//   comes back nearer than the distance (JudgeReach).
 // A meeting that lies on two elements the corners had as input (two elements of the offset that
 // cross with Look Ahead off, or the offset crossing a part of the chain beside the stretch) is
 // no work of the corners: it is counted, not failed. Nor is a run whose chamfer by angle the host
 // could not make: the wizard then trims against a line at that angle to the plane's x axis, which
 // may cross anything.
 // The test prints how many runs wrote a result, how many a corner refused, and how many of those
-// refusals had a trim there to make: the two corner elements crossing each other.
+// refusals had a trim there to make: the two corner elements crossing each other; and for each
+// way of making a corner (the chosen pair, the other crossing, an element giving way), how many
+// corners it wrote and how many refusals had it there to take.
 #include "chain_tools/frm_offset.h"
 #include "chain_tools/offset_state.h"
 #include "host_sim/document_data.h"
@@ -32,6 +39,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <optional>
@@ -53,6 +61,13 @@ constexpr double kJoint = 1e-6; // ends this near are joined
 // round of tool blend, the extension passes that element or corner a little nearer.
 constexpr double kReach = 0.05;
 constexpr int kRuns = 1200;
+// A corner lies beside the stretch it joins: within a few times the distance of the chain and its
+// offset. Two lines that meet at the sharpest turn the table makes (15 degrees between them)
+// meet within 3.9 times the distance of the chain's corner.
+constexpr double kFew = 4;
+// The least share of the host's offset a result keeps.
+constexpr double kShare = 0.1;
+constexpr int kSamples = 64;
 
 // ---- plane geometry of the checks
 
@@ -317,7 +332,6 @@ Judged Judge(const std::vector<El> &written, bool closed, const std::vector<El> 
     for (std::size_t i = 0; i < n && distance > 0; ++i) {
         if (onBeside[i] || sources[i].empty())
             continue;
-        constexpr int kSamples = 64;
         for (int k = 0; k <= kSamples; ++k) {
             const V p = written[i].at(static_cast<double>(k) / kSamples);
             if (std::any_of(sources[i].begin(), sources[i].end(),
@@ -334,6 +348,141 @@ Judged Judge(const std::vector<El> &written, bool closed, const std::vector<El> 
         }
     }
     return j;
+}
+
+// ---- how far a corner reaches
+
+// A box round points, in the plane.
+struct Box {
+    V lo{1e300, 1e300}, hi{-1e300, -1e300};
+    void add(V p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    void add(const El &e) {
+        for (int k = 0; k <= kSamples; ++k)
+            add(e.at(static_cast<double>(k) / kSamples));
+    }
+    // How far p lies outside the box (0 inside).
+    double outside(V p) const {
+        return Len(
+            {std::max({lo.x - p.x, p.x - hi.x, 0.0}), std::max({lo.y - p.y, p.y - hi.y, 0.0})});
+    }
+    double diagonal() const { return Len(hi - lo); }
+};
+
+// The length of e that lies on one of the elements.
+double LengthOn(const El &e, const std::vector<El> &on) {
+    int count = 0;
+    for (int k = 0; k < kSamples; ++k) {
+        const V p = e.at((k + 0.5) / kSamples);
+        count +=
+            std::any_of(on.begin(), on.end(), [&](const El &s) { return s.distance(p) <= kOn; });
+    }
+    return e.length() * count / kSamples;
+}
+
+// The reach of what the corners wrote, judged against the chain and the host's offset of its
+// stretch, whatever the corner was made of:
+// - no point of it lies beyond the extent of the chain and the offset by more than kFew times the
+//   distance: a corner belongs beside the stretch it joins;
+// - at least kShare of the host's offset is kept: the offset is what the user asked for;
+// - no element is extended by more than the chain is across;
+// - with Look Ahead, an extension of the offset keeps the distance from the stretch (as Judge
+//   checks), and an extension of the chain's own element beside the stretch, which leaves the
+//   stretch at its joint, never comes back nearer the stretch than the distance once it has left
+//   it further.
+std::vector<std::string> JudgeReach(const std::vector<El> &written, const std::vector<El> &chain,
+                                    const std::vector<El> &beside, const std::vector<El> &offset,
+                                    const std::vector<El> &stretch, double distance,
+                                    bool lookAhead) {
+    std::vector<std::string> faults;
+    Box extent, own;
+    for (const El &e : chain) {
+        extent.add(e);
+        own.add(e);
+    }
+    for (const El &e : offset)
+        extent.add(e);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        double worst = 0;
+        V at;
+        for (int k = 0; k <= kSamples; ++k) {
+            const V p = written[i].at(static_cast<double>(k) / kSamples);
+            if (extent.outside(p) > worst) {
+                worst = extent.outside(p);
+                at = p;
+            }
+        }
+        if (worst > kFew * distance) {
+            faults.push_back("element " + std::to_string(i + 1) + " reaches " + num(worst) +
+                             " beyond the chain at " + Text(at));
+            break;
+        }
+    }
+    double offsetLength = 0, kept = 0;
+    for (const El &e : offset)
+        offsetLength += e.length();
+    for (const El &e : offset)
+        kept += LengthOn(e, written);
+    if (kept < kShare * offsetLength)
+        faults.push_back("keeps " + num(kept) + " of the offset's " + num(offsetLength));
+
+    const double clearance = distance * (1 - kReach);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const El &w = written[i];
+        for (const auto *inputs : {&beside, &offset}) {
+            std::vector<El> carriers;
+            for (const El &s : *inputs)
+                if (Carries(s, w))
+                    carriers.push_back(s);
+            if (carriers.empty())
+                continue;
+            std::vector<bool> on(kSamples + 1);
+            double extension = 0;
+            for (int k = 0; k <= kSamples; ++k) {
+                const V p = w.at(static_cast<double>(k) / kSamples);
+                on[static_cast<std::size_t>(k)] =
+                    std::any_of(carriers.begin(), carriers.end(),
+                                [&](const El &s) { return s.distance(p) <= kOn; });
+            }
+            extension = w.length() - LengthOn(w, carriers);
+            if (extension > own.diagonal()) {
+                faults.push_back("element " + std::to_string(i + 1) + " is extended by " +
+                                 num(extension) + ", the chain being " + num(own.diagonal()) +
+                                 " across");
+                break;
+            }
+            if (!lookAhead || inputs != &beside || extension <= kOn)
+                continue;
+            // Walk the extension away from the element it extends.
+            const bool forward = on.front() || (!on.back() && [&] {
+                                     double nearStart = 1e300, nearEnd = 1e300;
+                                     for (const El &s : carriers) {
+                                         nearStart = std::min(nearStart, s.distance(w.a));
+                                         nearEnd = std::min(nearEnd, s.distance(w.b));
+                                     }
+                                     return nearStart <= nearEnd;
+                                 }());
+            double furthest = 0;
+            for (int step = 0; step <= kSamples; ++step) {
+                const int k = forward ? step : kSamples - step;
+                if (on[static_cast<std::size_t>(k)])
+                    continue;
+                const V p = w.at(static_cast<double>(k) / kSamples);
+                double nearest = 1e300;
+                for (const El &s : stretch)
+                    nearest = std::min(nearest, s.distance(p));
+                if (nearest < clearance && furthest > nearest + kJoint) {
+                    faults.push_back("element " + std::to_string(i + 1) + " comes back within " +
+                                     num(nearest) + " of the stretch at " + Text(p));
+                    break;
+                }
+                furthest = std::max(furthest, nearest);
+            }
+        }
+    }
+    return faults;
 }
 
 // A chain that neither crosses nor touches itself and never turns sharper than maxTurn.
@@ -633,7 +782,52 @@ struct Tally {
     int inputMeetings = 0;
     int fallbacks = 0, faultyFallbacks = 0; // runs with a chamfer by angle made as a trim
     std::map<std::string, int> reasons;
+    // Corners written by each way of making them, and refused corners where that way was there
+    // to take.
+    std::map<std::string, int> madeBy, refusedWhere;
+    std::map<std::string, int> faultKinds; // written results by the first property they fail
 };
+
+// The ways a corner is made, as what it wrote shows: with the chosen neighbour and the offset
+// element, at the crossing of their lines or circles nearer the joint or at the other one; or one
+// of them, or both, gave way to the element beyond.
+constexpr const char *kChosenPair = "the chosen pair";
+constexpr const char *kOtherCrossing = "the other crossing";
+constexpr const char *kNeighbourGaveWay = "the neighbour gave way";
+constexpr const char *kOffsetGaveWay = "the offset element gave way";
+constexpr const char *kBothGaveWay = "both gave way";
+constexpr const char *kNeverMeet = "the chosen pair never meets";
+
+const char *RuleOf(const El &neighbour, const El &own, V joint, const std::vector<El> &written) {
+    const bool neighbourKept = LengthOn(neighbour, written) > kOn;
+    const bool ownKept = LengthOn(own, written) > kOn;
+    if (!neighbourKept || !ownKept)
+        return !neighbourKept && !ownKept ? kBothGaveWay
+               : neighbourKept            ? kOffsetGaveWay
+                                          : kNeighbourGaveWay;
+    const auto crossings = CarrierMeetings(neighbour, own);
+    if (crossings.size() < 2)
+        return kChosenPair;
+    const auto away = [&](V x) {
+        double nearest = 1e300;
+        for (const El &w : written)
+            nearest = std::min(nearest, w.distance(x));
+        return nearest;
+    };
+    const bool first = away(crossings[0]) <= away(crossings[1]);
+    const V taken = crossings[first ? 0 : 1], left = crossings[first ? 1 : 0];
+    return Len(taken - joint) > Len(left - joint) ? kOtherCrossing : kChosenPair;
+}
+
+std::string KindOf(const std::string &fault) {
+    for (const auto &[words, kind] :
+         {std::pair{" beyond the chain", "extent"}, std::pair{"keeps ", "share kept"},
+          std::pair{"is extended by", "extension"}, std::pair{"comes back within", "clearance"},
+          std::pair{"comes within", "clearance"}})
+        if (fault.find(words) != std::string::npos)
+            return kind;
+    return "contour";
+}
 
 class OffsetCornersAtRandom : public OffsetFixture {
 protected:
@@ -667,7 +861,7 @@ protected:
     // their lines or circles meet on both of them, or on the neighbour where the offset element
     // reaches it from its near end (extended there, not beyond its far end).
     void refusal(Tally &tally, const Corner &c, bool startSide, const El &f, const El &s,
-                 const std::optional<El> &beyond) {
+                 const std::optional<El> &beyond, const std::optional<El> &next) {
         ++tally.refused;
         const std::string said =
             person->messages.empty() ? "(nothing said)" : person->messages.back();
@@ -701,15 +895,51 @@ protected:
         for (const V x : beyond ? CarrierMeetings(*beyond, stretch) : std::vector<V>())
             beyondReaches = beyondReaches || beyond->distance(x) <= kJoint;
         tally.apart += CarrierMeetings(f, s).empty() && beyondReaches;
+        ++tally.refusedWhere[CarrierMeetings(f, s).empty() ? kNeverMeet : kChosenPair];
+        if (CarrierMeetings(f, s).size() == 2)
+            ++tally.refusedWhere[kOtherCrossing];
+        if (beyondReaches)
+            ++tally.refusedWhere[kNeighbourGaveWay];
+        if (next) {
+            bool nextMeets = false;
+            for (const V x : CarrierMeetings(neighbour, *next))
+                nextMeets = nextMeets || neighbour.distance(x) <= kJoint;
+            if (nextMeets)
+                ++tally.refusedWhere[kOffsetGaveWay];
+        }
         tally.avoidable += onBoth;
         tally.avoidableTrims += onBoth && c.kind == Kind::Trim;
         tally.reachable += onNeighbour;
         tally.reachableTrims += onNeighbour && c.kind == Kind::Trim;
     }
 
+    // A corner a side made, counted by the way what it wrote shows.
+    static void made(Tally &tally, std::string &rules, const char *side, const El &neighbour,
+                     const El &own, V joint,
+                     const std::vector<korven::Ref<korven::IFeatureChain>> &chains) {
+        std::vector<El> written;
+        for (const auto &c : chains)
+            for (const El &e : FromHost(c))
+                written.push_back(e);
+        const char *rule = RuleOf(neighbour, own, joint, written);
+        ++tally.madeBy[rule];
+        rules += std::string(" ") + side + " by " + rule;
+    }
+
 public:
-    // One run through the wizard; the faults of what it wrote.
-    std::vector<std::string> drive(const Trial &run, Tally &tally) {
+    // What the last refusal said, shortened.
+    std::string said() const {
+        const std::string text =
+            person->messages.empty() ? "(nothing said)" : person->messages.back();
+        return text.substr(0, std::min(text.find('.'), std::size_t{60}));
+    }
+
+    // One run through the wizard; the faults of what it wrote. `outcome` says in a line what
+    // became of it, `pictured` what there is to draw: the chain, the host's offset, and what was
+    // written.
+    std::vector<std::string> drive(const Trial &run, Tally &tally, std::string &outcome,
+                                   std::string &pictured) {
+        outcome = "nothing offset";
         b = support::DocumentBuilder();
         std::vector<hostsim::ChainElement> elements;
         for (const El &e : run.chain)
@@ -738,6 +968,7 @@ public:
                 return;
             }
             const std::vector<El> offset = FromHost(modOffset.gOffsetResult);
+            std::string rules;
             if (f.btn_Start.Enabled()) {
                 click(f, f.btn_Start);
                 const El before =
@@ -749,9 +980,13 @@ public:
                     refusal(tally, run.start, true, before, offset.front(),
                             index > 1 ? std::optional(FromHost(
                                             modOffset.gOffsetBefore->ElementGeometry(index - 1)))
-                                      : std::nullopt);
+                                      : std::nullopt,
+                            offset.size() > 1 ? std::optional(offset[1]) : std::nullopt);
+                    outcome = "start refused: " + said();
                     return;
                 }
+                made(tally, rules, "start", before, offset.front(), before.b,
+                     {modOffset.gOffsetBeforeKept, modOffset.gOffsetChain});
             }
             if (f.btn_End.Enabled()) {
                 click(f, f.btn_End);
@@ -764,9 +999,14 @@ public:
                         tally, run.end, false, stretch.back(), after,
                         modOffset.gOffsetAfter->Count() > 1
                             ? std::optional(FromHost(modOffset.gOffsetAfter->ElementGeometry(2)))
-                            : std::nullopt);
+                            : std::nullopt,
+                        stretch.size() > 1 ? std::optional(stretch[stretch.size() - 2])
+                                           : std::nullopt);
+                    outcome = "end refused: " + said();
                     return;
                 }
+                made(tally, rules, "end", after, stretch.back(), after.a,
+                     {modOffset.gOffsetChain, modOffset.gOffsetAfterKept});
             }
             click(f, f.btn_Finish);
             f.Opt_Original.setValue(true);
@@ -785,6 +1025,15 @@ public:
                                         run.lookAhead ? run.distance : 0);
             tally.inputMeetings += judged.inputMeetings;
             faults = judged.faults;
+            for (const auto &fault : JudgeReach(written, run.chain, beside, offset, stretch,
+                                                run.distance, run.lookAhead))
+                faults.push_back(fault);
+            if (!faults.empty())
+                ++tally.faultKinds[KindOf(faults.front())];
+            outcome =
+                (faults.empty() ? "written" : "written, faulty: " + faults.front()) + ";" + rules;
+            pictured = "  chain: " + Text(run.chain) + "\n  stretch: " + Text(stretch) +
+                       "\n  offset: " + Text(offset) + "\n  written: " + Text(written) + "\n";
             const auto &calls = host->core().calls();
             if (std::any_of(calls.begin(), calls.end(), [](const std::string &call) {
                     return call.find("IGeometryUtility.LineAtAngle") != std::string::npos;
@@ -821,18 +1070,43 @@ void Report(const Tally &tally, int faulty) {
         tally.reachableTrims, tally.beyond, tally.apart, tally.hostMember, tally.inputMeetings);
     for (const auto &[reason, count] : tally.reasons)
         std::printf("  refused %d times: %s\n", count, reason.c_str());
+    for (const char *rule : {kChosenPair, kOtherCrossing, kNeighbourGaveWay, kOffsetGaveWay,
+                             kBothGaveWay, kNeverMeet}) {
+        const auto count = [rule](const std::map<std::string, int> &counts) {
+            const auto found = counts.find(rule);
+            return found == counts.end() ? 0 : found->second;
+        };
+        std::printf("  %s: %d corners written, %d refused where it was there to take\n", rule,
+                    count(tally.madeBy), count(tally.refusedWhere));
+    }
+    for (const auto &[kind, count] : tally.faultKinds)
+        std::printf("  %d written results fail first by %s\n", count, kind.c_str());
 }
 
+// The table runs kRuns runs from its own seed. OFFSET_RANDOM_SEED and OFFSET_RANDOM_RUNS play
+// others, and OFFSET_RANDOM_LOG names a file that takes a line per run (and what to draw of each
+// written result), to compare one commit's runs with another's.
 TEST_F(OffsetCornersAtRandom, WriteJoinedContoursThatNeverCrossThemselves) {
+    const auto setting = [](const char *name, uint64_t otherwise) {
+        const char *value = std::getenv(name);
+        return value ? std::strtoull(value, nullptr, 10) : otherwise;
+    };
+    const char *logName = std::getenv("OFFSET_RANDOM_LOG");
+    std::FILE *log = logName ? std::fopen(logName, "w") : nullptr;
     Tally tally;
     int faulty = 0;
-    Numbers numbers(20261215);
-    for (int i = 0; i < kRuns; ++i) {
+    Numbers numbers(setting("OFFSET_RANDOM_SEED", 20261215));
+    const int runs = static_cast<int>(setting("OFFSET_RANDOM_RUNS", kRuns));
+    for (int i = 0; i < runs; ++i) {
         const Trial run = RandomTrial(numbers);
         ++tally.runs;
-        const auto faults = drive(run, tally);
+        std::string outcome, pictured;
+        const auto faults = drive(run, tally, outcome, pictured);
+        if (log)
+            std::fprintf(log, "run %d: %s\n  %s\n%s", i, outcome.c_str(), run.describe().c_str(),
+                         pictured.c_str());
         if (HasFatalFailure())
-            return;
+            break;
         if (faults.empty())
             continue;
         ++faulty;
@@ -841,6 +1115,8 @@ TEST_F(OffsetCornersAtRandom, WriteJoinedContoursThatNeverCrossThemselves) {
             text += "\n  " + f;
         ADD_FAILURE() << text;
     }
+    if (log)
+        std::fclose(log);
     Report(tally, faulty);
     // A refused corner says what the user can change.
     EXPECT_EQ(tally.hostMember, 0);
