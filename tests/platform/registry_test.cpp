@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -16,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -546,6 +549,10 @@ TEST_F(RegistryTest, OpeningTheHivesRemovesWhatADeadWriterLeft) {
         const std::string name =
             "HKEY_CURRENT_USER.txt.~" + std::to_string(pid) + "-" + std::to_string(count);
         std::ofstream(folder / name) << "key\tSoftware\\Half";
+        // marked as the writer marks its own
+        const std::string number = std::to_string(pid);
+        setxattr((folder / name).c_str(), platform::kWriterAttribute, number.data(), number.size(),
+                 0);
         return name;
     };
     const std::string dead = temporary(child), own = temporary(getpid()),
