@@ -412,6 +412,7 @@ void ResetDocumentHelperGlobals() {
     ReleaseFileLocks();
     gPrintBlack = false;
     gPrintBlackUndoPending = false;
+    gPrintBlackColours.clear();
     gFileMerge = false;
     gFromTemplate = false;
 }
