@@ -214,12 +214,23 @@ void CleanupOffset() {
     deleteMarker(s.gOffsetMarkerOut);
     deleteChain(s.gOffsetResult);
     deleteChain(s.gOffsetStartSnapshot);
-    korven::resumeNext(
-        [&] { Obj(Obj(ActiveDocument()).Layers()).Remove(korven::Variant(s.gOffsetHideLayer)); });
+    // The removal is tried whether the layer is there or not: only one that stays is told.
+    std::optional<korven::HostError> layerLeft;
+    try {
+        Obj(Obj(ActiveDocument()).Layers()).Remove(korven::Variant(s.gOffsetHideLayer));
+    } catch (const korven::HostError &error) {
+        if (korven::valueOr(true,
+                            [&] { return HasActiveDocument() && LayerExists(s.gOffsetHideLayer); }))
+            layerLeft = error;
+    }
     korven::resumeNext([] { Obj(ActiveDocument()).Refresh(); });
     if (firstLeftOver)
         platform::MsgBox(kLeftOverMessage + std::to_string(leftOver) + "\r\n" +
                              firstLeftOver->description(),
+                         platform::vbOKOnly, GetText(kErrorTitleText));
+    if (layerLeft)
+        platform::MsgBox("The layer \"" + s.gOffsetHideLayer + "\" of the offset tool could not " +
+                             "be removed and stays in the document.\r\n" + layerLeft->description(),
                          platform::vbOKOnly, GetText(kErrorTitleText));
     if (restoreFailure)
         std::rethrow_exception(restoreFailure);

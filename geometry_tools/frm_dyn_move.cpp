@@ -129,7 +129,7 @@ double frmDynMove::CalcAngle(double cx, double cy, double px, double py) {
 void frmDynMove::Tick(int timer) {
     platform::Point cursor;
     platform::getCursorPos(cursor);
-    if (cursor == lastCursor_[timer])
+    if (lastCursor_[timer] == cursor)
         return;
     lastCursor_[timer] = cursor;
 
@@ -139,13 +139,15 @@ void frmDynMove::Tick(int timer) {
     try {
         doc = Obj(gHostApp).ActiveDocument();
     } catch (const korven::HostError &) {
+        lastCursor_[timer].reset();
         return;
     }
     if (!doc || doc != document_) {
         CancelDynamicMove();
         return;
     }
-    // A tick whose window, view or device cannot be read is dropped; the next one tries again.
+    // A tick whose window, view or device cannot be read is dropped; the next one tries again,
+    // wherever the cursor is.
     try {
         Ref<korven::IWindow> vw = Obj(Obj(doc).Windows()).ActiveWindow();
         const platform::WindowHandle hWnd = Obj(vw).hWnd();
@@ -187,6 +189,7 @@ void frmDynMove::Tick(int timer) {
         }
         prevX_ = x, prevY_ = y, prevZ_ = 0;
     } catch (const korven::HostError &) {
+        lastCursor_[timer].reset();
     }
 }
 

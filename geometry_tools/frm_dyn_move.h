@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace olvek {
 
@@ -54,7 +55,9 @@ private:
     double referenceDistance_ = 0;
     double appliedFactor_ = 1.0;
     bool firstTick_ = false;
-    platform::Point lastCursor_[3];
+    // Where each timer's last tick found the cursor; nothing after a tick that failed, so that the
+    // next one tries again even if the cursor rests.
+    std::optional<platform::Point> lastCursor_[3];
     // The document the transformation runs in; another active document cancels it.
     korven::Ref<korven::IDocument> document_;
 };

@@ -27,6 +27,9 @@ constexpr int32_t kCaptionText = 1103;
 constexpr int32_t kRenumberText = 1104;
 constexpr int32_t kApplyText = 1105;
 constexpr int32_t kCasePairText = 1750;
+constexpr const char *kListShortMessage =
+    "The layers of the document could not all be read: the list is not complete, and Apply "
+    "stays off until the dialog is opened again.";
 
 korven::IDocument &activeDocument() {
     return korven::Obj(korven::Obj(gHostApp).ActiveDocument());
@@ -101,7 +104,18 @@ void frmLayerOrganizerDialog::Form_Load() {
     caption(kCaptionText, [this](const std::string &t) { setCaption(t); });
     caption(kRenumberText, [this](const std::string &t) { chkRenumber.setCaption(t); });
     caption(kApplyText, [this](const std::string &t) { cmdApply.setCaption(t); });
-    korven::resumeNext([this] { FillLayerList(); });
+    ShowLayerList();
+}
+
+void frmLayerOrganizerDialog::ShowLayerList() {
+    // A list cut short would have Apply rename or drop the layers it misses.
+    try {
+        FillLayerList();
+    } catch (const korven::HostError &error) {
+        cmdApply.setEnabled(false);
+        platform::MsgBox(std::string(kListShortMessage) + "\r\n" + error.description(),
+                         platform::vbOKOnly);
+    }
 }
 
 void frmLayerOrganizerDialog::FillLayerList() {
@@ -229,7 +243,7 @@ void frmLayerOrganizerDialog::cmdApply_Click() {
             RollBackEditBlock(*doc);
         platform::MsgBox(error.description(), platform::vbOKOnly);
     }
-    korven::resumeNext([this] { FillLayerList(); });
+    ShowLayerList();
 }
 
 void frmLayerOrganizerDialog::applyOrder(korven::IDocument &doc, bool renumber) {

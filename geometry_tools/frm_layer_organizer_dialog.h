@@ -28,6 +28,8 @@ public:
 
 private:
     void Form_Load();
+    // Fills the list; one that cannot be read whole is told, and Apply goes off.
+    void ShowLayerList();
     void updateButtons();
     void moveSelected(int32_t by);
     void btn_sort_Click();

@@ -24,6 +24,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -666,31 +667,61 @@ void setFreeSpace(std::optional<std::uintmax_t> bytes) {
 // The temporary file of a replacement: the target's name, ".~", the writer's process id, "-" and
 // a number.
 const char *const kTemporaryMark = ".~";
+extern const char *const kWriterAttribute = "user.olvek.writer";
 
 namespace {
 
+// The writer tries this many counts before it gives up.
+constexpr int kWriterCounts = 100;
+
+// A number as the writer writes it: decimal digits without a sign or a leading zero.
+std::optional<long> writtenNumber(std::string_view text, long below) {
+    if (text.empty() || text.size() > 9 || (text.size() > 1 && text[0] == '0') ||
+        !std::all_of(text.begin(), text.end(),
+                     [](unsigned char c) { return std::isdigit(c) != 0; }))
+        return std::nullopt;
+    long value = 0;
+    for (const char c : text)
+        value = value * 10 + (c - '0');
+    if (value >= below)
+        return std::nullopt;
+    return value;
+}
+
 // The file a temporary's name belongs to and the number of its writer: the file's name, the
-// mark, the number, "-" and a count, nothing after it.
+// mark, the number, "-" and a count, each as the writer writes it, nothing after it.
 std::optional<std::pair<std::string, long>> temporaryOf(std::string_view name) {
     const std::size_t mark = name.rfind(kTemporaryMark);
     if (mark == std::string_view::npos || mark == 0)
         return std::nullopt;
     const std::string_view rest = name.substr(mark + std::strlen(kTemporaryMark));
     const std::size_t dash = rest.find('-');
-    const auto digits = [](std::string_view text) {
-        return !text.empty() && text.size() <= 9 &&
-               std::all_of(text.begin(), text.end(),
-                           [](unsigned char c) { return std::isdigit(c) != 0; });
-    };
-    if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) ||
-        !digits(rest.substr(dash + 1)))
+    if (dash == std::string_view::npos)
         return std::nullopt;
-    long pid = 0;
-    for (const char c : rest.substr(0, dash))
-        pid = pid * 10 + (c - '0');
-    if (pid <= 0)
+    const auto pid = writtenNumber(rest.substr(0, dash), 1'000'000'000);
+    if (!pid || *pid <= 0 || !writtenNumber(rest.substr(dash + 1), kWriterCounts))
         return std::nullopt;
-    return std::make_pair(std::string(name.substr(0, mark)), pid);
+    return std::make_pair(std::string(name.substr(0, mark)), *pid);
+}
+
+// Marks what a writer makes as its own, so that only its own is ever taken for a dead writer's:
+// a user's file or folder may carry the same name. Where the file system keeps no such mark,
+// what a killed writer leaves stays.
+void markAsWriters(const std::string &path) {
+    const std::string pid = std::to_string(::getpid());
+    (void)::setxattr(path.c_str(), kWriterAttribute, pid.data(), pid.size(), 0);
+}
+
+// Whether the file or folder was made by a writer of this user with that process number.
+bool madeByWriter(const fs::path &path, long pid) {
+    struct stat made {};
+    if (::lstat(path.c_str(), &made) != 0 || made.st_uid != ::geteuid() ||
+        !(S_ISREG(made.st_mode) || S_ISDIR(made.st_mode)))
+        return false;
+    char mark[16];
+    const ssize_t length = ::lgetxattr(path.c_str(), kWriterAttribute, mark, sizeof mark);
+    return length > 0 &&
+           std::string_view(mark, static_cast<std::size_t>(length)) == std::to_string(pid);
 }
 
 // When the process of that number started, in seconds of the real-time clock; nothing when it
@@ -742,14 +773,15 @@ bool writerMayRun(const fs::path &temporary, long pid) {
     return writtenAt >= *started - 1;
 }
 
-// Removes the temporary files (or folders) in folder whose writers died: those of the file named
-// of, or, without a name, those of every file.
+// Removes the temporary files (or folders) in folder that writers that died made and left: those
+// of the file named of, or, without a name, those of every file.
 void removeDeadWriters(const fs::path &folder, const std::optional<std::string> &of) {
     std::error_code ec;
     std::vector<fs::path> stale;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const auto temporary = temporaryOf(it->path().filename().string());
         if (temporary && (!of || temporary->first == *of) &&
+            madeByWriter(it->path(), temporary->second) &&
             !writerMayRun(it->path(), temporary->second))
             stale.push_back(it->path());
     }
@@ -787,7 +819,7 @@ FileError replaceRealFile(const fs::path &real, const std::string &bytes) {
     std::string temp;
     const std::string writer = writerMark();
     int fd = -1;
-    for (int n = 0; fd < 0 && n < 100; ++n) {
+    for (int n = 0; fd < 0 && n < kWriterCounts; ++n) {
         temp = real.native() + writer + std::to_string(n);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST)
@@ -795,6 +827,7 @@ FileError replaceRealFile(const fs::path &real, const std::string &bytes) {
     }
     if (fd < 0)
         return FileError::AccessDenied;
+    markAsWriters(temp);
     FileError e = writeAll(fd, bytes);
     if (e == FileError::None && ::fsync(fd) != 0)
         e = errno == ENOSPC ? FileError::DiskFull : FileError::AccessDenied;
@@ -818,9 +851,10 @@ std::optional<std::string> createOwnFolder(const std::string &folder, const std:
         return std::nullopt;
     sweepFor(real->native());
     const std::string writer = writerMark();
-    for (int n = 0; n < 100; ++n) {
+    for (int n = 0; n < kWriterCounts; ++n) {
         const std::string own = writer + std::to_string(n);
         if (::mkdir((real->native() + own).c_str(), 0755) == 0) {
+            markAsWriters(real->native() + own);
             succeed();
             return parent + name + own + "\\";
         }

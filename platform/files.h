@@ -135,6 +135,10 @@ void setWindowsFolder(const std::string &windowsFolder);
 // Nothing, the default, is a disk that never fills.
 void setFreeSpace(std::optional<std::uintmax_t> bytes);
 
+// The extended attribute by which a writer marks its temporaries and own folders as its own; it
+// holds the writer's process id as the name carries it.
+extern const char *const kWriterAttribute;
+
 // Replaces a real file as writeBinaryFile does (temporary file, flush, check, rename), for the
 // stand-ins that keep their own stores beside the drives. None on success. The run's first write
 // into a folder removes what writers that died left there, of any file (see
@@ -142,8 +146,10 @@ void setFreeSpace(std::optional<std::uintmax_t> bytes);
 FileError replaceRealFile(const std::filesystem::path &real, const std::string &bytes);
 
 // Removes the temporary files (or folders) that a writer left beside real, named after it with
-// the writer's mark (real's name, ".~", the writer's process id, "-" and a count), when that
-// writer died before putting them in place; a writer that still runs keeps its own.
+// the writer's mark (real's name, ".~", the writer's process id, "-" and a count, both numbers
+// in decimal without leading zeros), when that writer died before putting them in place. Only
+// what a writer of this user made and marked (kWriterAttribute) goes: a user's file or folder of
+// the same name stays, and so does what a writer that still runs is writing.
 void removeStaleTemporaries(const std::filesystem::path &real);
 
 // Creates a folder of this process's own in folder, named name with the writer's mark, for

@@ -376,7 +376,9 @@ bool saveHiveOf(const Handle &h) {
     return true;
 }
 
-// Lines that cannot be read are skipped; the rest of the file still loads.
+// Lines that cannot be read are skipped; the rest of the file still loads. Every line is written
+// with its end, so a last line without one was cut short: its key or value may read as another
+// one, and it is skipped too.
 void loadHive(std::size_t index) {
     auto &s = state();
     removeStaleTemporaries(s.folder / "Registry" / s.hives[index].fileName);
@@ -386,6 +388,8 @@ void loadHive(std::size_t index) {
     Key *current = nullptr;
     std::string line;
     while (std::getline(in, line)) {
+        if (in.eof())
+            break;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         auto f = splitTabs(line);

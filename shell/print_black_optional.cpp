@@ -5,6 +5,7 @@
 #include "korven/graphics.h"
 #include "korven/host_error.h"
 #include "korven/selection.h"
+#include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
 #include "shell/public_document.h"
 
@@ -14,6 +15,15 @@ using korven::Obj;
 
 bool gPrintBlack = false;
 bool gPrintBlackUndoPending = false;
+std::vector<std::pair<korven::Ref<korven::IGraphicObject>, int32_t>> gPrintBlackColours;
+
+namespace {
+
+constexpr const char *kLeftBlackMessage =
+    "The colours of the drawing could not be put back after printing in black: the drawing "
+    "was left black. Undo restores its colours.";
+
+} // namespace
 
 korven::Ref<korven::ISelectionSet> GetPrintBlackSet() {
     auto sets = Obj(ActiveDocument()).SelectionSets();
@@ -31,8 +41,13 @@ void PrintBlackRecolour() {
     korven::IDocument &doc = Obj(docRef);
     auto objects = doc.GraphicObjects();
     const int32_t count = Obj(objects).Count();
-    for (int32_t i = 1; i <= count; ++i)
-        Obj(set).Add(objects->Item(i), korven::Variant());
+    std::vector<std::pair<korven::Ref<korven::IGraphicObject>, int32_t>> colours;
+    for (int32_t i = 1; i <= count; ++i) {
+        auto object = objects->Item(i);
+        Obj(set).Add(object, korven::Variant());
+        // An object whose colour cannot be read is only missed if the undo is refused too.
+        korven::resumeNext([&] { colours.emplace_back(object, Obj(object).Color()); });
+    }
     doc.BeginTransaction();
     try {
         Obj(set).SetColor(0, false);
@@ -44,11 +59,13 @@ void PrintBlackRecolour() {
     }
     // Only an edit block that was kept is a step the undo after printing may take back.
     gPrintBlackUndoPending = true;
+    gPrintBlackColours = std::move(colours);
     doc.Refresh();
 }
 
 void PrintBlackBefore() {
     gPrintBlackUndoPending = false;
+    gPrintBlackColours.clear();
     if (gPrintBlack)
         PrintBlackRecolour();
 }
@@ -57,7 +74,24 @@ void PrintBlackAfter() {
     if (!gPrintBlackUndoPending)
         return;
     gPrintBlackUndoPending = false;
-    Obj(gHostApp).RunCommand(korven::krvCommandUndo);
+    const auto colours = std::move(gPrintBlackColours);
+    gPrintBlackColours.clear();
+    try {
+        Obj(gHostApp).RunCommand(korven::krvCommandUndo);
+    } catch (const korven::HostError &error) {
+        // The recolouring stays in the undo history, so what cannot be put back here the user's
+        // Undo still restores.
+        bool restored = true;
+        for (const auto &noted : colours)
+            if (!korven::valueOr(false, [&] {
+                    Obj(noted.first).setColor(noted.second);
+                    return true;
+                }))
+                restored = false;
+        if (!restored)
+            platform::MsgBox(std::string(kLeftBlackMessage) + "\r\n" + error.description(),
+                             platform::vbOKOnly);
+    }
     Obj(ActiveDocument()).Refresh();
 }
 

@@ -416,6 +416,7 @@ void ResetDocumentHelperGlobals() {
     ReleaseFileLocks();
     gPrintBlack = false;
     gPrintBlackUndoPending = false;
+    gPrintBlackColours.clear();
     gFileMerge = false;
     gFromTemplate = false;
 }

@@ -646,6 +646,26 @@ TEST_F(OffsetWizard, ClosingNeverLeavesItsBlockOpen) {
     }
 }
 
+// The host refuses to remove the hidden layer as the wizard closes: the contour is back on its
+// layer and the user learns that the empty hidden layer stays.
+TEST_F(OffsetWizard, AHiddenLayerThatStaysIsSaid) {
+    open();
+    show();
+    const std::string before = describe(chain(contour));
+    pickArea(3, 5);
+    offsetBy("2");
+    host->core().failOn("ILayers.Remove", 5, "the host says no");
+    ui->expectMsgBox(platform::vbOK, "\"HideFCMain\" of the offset tool could not be removed and "
+                                     "stays in the document.\r\nthe host says no");
+    ASSERT_TRUE(platform::userCloseBox(*form).ok());
+    host->core().clearFailures();
+    EXPECT_EQ(olvek::LoadedOffsetForm(), nullptr);
+    EXPECT_EQ(describe(chain(contour)), before);
+    EXPECT_TRUE(layerExists("HideFCMain"));
+    EXPECT_EQ(doc->data().findGraphic(contour)->layer, 0);
+    EXPECT_TRUE(ui->allAnswered());
+}
+
 // The wizard belongs to the document it opened on. With a start corner made, that document is
 // saved, closed and opened again, or replaced by a new one: before it goes, the wizard puts the
 // contour back on its layer, removes its working chains and closes. So the document, the file it

@@ -466,7 +466,8 @@ TEST_F(DynMove, AWindowOverTheGraphicsIsNotTheGraphics) {
 }
 
 // A tick whose document, window, view or unit cannot be read is dropped and the move goes on;
-// the next tick that reads them applies the whole change since the last applied one.
+// the next tick that reads them, even with the cursor at rest, applies the whole change since the
+// last applied one.
 TEST_F(DynMove, ATickThatCannotReadTheViewIsDropped) {
     for (const char *failing :
          {"IApplication.ActiveDocument", "IDocument.Windows", "IWindows.ActiveWindow",
@@ -484,6 +485,9 @@ TEST_F(DynMove, ATickThatCannotReadTheViewIsDropped) {
         host->core().clearFailures();
         EXPECT_EQ(olvek::gDynMoveState, 2) << failing;
         expectAt(p, {10 * kMmX, 0, 0}, failing);
+        // The cursor rests: the next tick tries again.
+        platform::advance(200);
+        expectAt(p, {30 * kMmX, 0, 0}, failing);
         cursorAt(40, 0);
         expectAt(p, {40 * kMmX, 0, 0}, failing);
         EXPECT_TRUE(host->core().errors().empty()) << failing;

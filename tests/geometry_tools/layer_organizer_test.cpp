@@ -388,6 +388,40 @@ TEST_F(LayerOrganizer, AnEditBlockTheHostRefusesIsNotLeftOpen) {
         }
 }
 
+// A layer that cannot be read when the dialog opens: the list stays as far as it got, the user
+// is told, and Apply, which would make the document follow a list cut short, is off.
+TEST_F(LayerOrganizer, AListThatCannotBeReadWholeIsToldAndCannotBeApplied) {
+    const struct {
+        const char *member;
+        int skip;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"ILayers.Count", 0, {}},
+        {"ILayers.Item", 0, {}},
+        {"ILayer.Name", 2, {"Zero", "A"}},
+        {"ILayer.Number", 0, {"Zero", "A", "B"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.member);
+        openJson(layerDocument({{"Zero", 1, true, 0}, {"A", 2, false, 1}, {"B", 3}}));
+        const std::string before = hostsim::documentToJson(doc->data());
+        host->core().failOn(c.member, 5, "the host says no", c.skip, 1);
+        std::vector<std::string> listed;
+        bool applies = true;
+        ui->expectMsgBox(platform::vbOK, "could not all be read");
+        ui->expectForm("frmLayerOrganizerDialog")
+            .run([&](platform::Form &f) {
+                listed = items(f);
+                applies = dialog(f).cmdApply.Enabled();
+            })
+            .closeBox();
+        olvek::ShowLayerOrganizer();
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_FALSE(applies);
+        EXPECT_EQ(hostsim::documentToJson(doc->data()), before);
+    }
+}
+
 // Each host call of Apply made to fail in turn, in both modes. Up to the closing of the edit
 // block the document comes back exactly as it was, the error is shown and the list refilled;
 // after it the document stays as the successful Apply left it.
@@ -425,7 +459,7 @@ TEST_F(LayerOrganizer, EveryHostCallOfApplyThatFailsLeavesTheDocumentAsBeforeOrA
         const std::size_t refreshAt = position("IDocument.Refresh");
         ASSERT_LT(endAt, refreshAt);
         ASSERT_LT(refreshAt, calls.size());
-        // Members the refilling of the list asks: failing still, they leave it short.
+        // Members the refilling of the list asks: failing still, they leave it short, and say so.
         std::set<std::string> refilling;
         for (std::size_t i = refreshAt + 1; i < calls.size(); ++i)
             refilling.insert(member(calls[i]));
@@ -453,6 +487,8 @@ TEST_F(LayerOrganizer, EveryHostCallOfApplyThatFailsLeavesTheDocumentAsBeforeOrA
                 .closeBox();
             if (at <= refreshAt)
                 ui->expectMsgBox(platform::vbOK, "the host says no");
+            if (refilling.count(failing))
+                ui->expectMsgBox(platform::vbOK, "could not all be read");
             olvek::ShowLayerOrganizer();
             const std::string now = hostsim::documentToJson(doc->data());
             if (at < endAt) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -132,8 +133,12 @@ TEST_F(HostWrites, AWriteKilledAtAnyStepLeavesTheOldFileForTheNextRunToReplace) 
                     setrlimit(RLIMIT_FSIZE, &size);
                     r.write(*this, r.path);
                 } else {
-                    std::ofstream(real.string() + ".~" + std::to_string(getpid()) + "-0")
-                        << std::string(200, 'n');
+                    // All written, as the writer writes and marks it, but not renamed.
+                    const std::string pid = std::to_string(getpid());
+                    const std::string temporary = real.string() + ".~" + pid + "-0";
+                    std::ofstream(temporary) << std::string(200, 'n');
+                    setxattr(temporary.c_str(), platform::kWriterAttribute, pid.data(), pid.size(),
+                             0);
                 }
                 _exit(0);
             }

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -302,51 +305,154 @@ TEST_F(FilesTest, AWriteThatRunsOutOfSpaceLeavesTheOldFileWhole) {
     EXPECT_EQ(machine_.read(path), "new");
 }
 
-// What writers that died before their rename left in a folder, of any file, is removed by the
-// run's first write into that folder; a writer that still runs keeps its own. No other file of
-// the folder goes: not a user's file that only looks like a temporary.
-TEST_F(FilesTest, TheFirstWriteIntoAFolderRemovesOnlyWhatDeadWritersLeftThere) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        _exit(0);
-    waitpid(child, nullptr, 0);
+// A process of this test's own making: one that ended, or one that runs (optionally as another
+// user) until the test ends.
+class Process {
+public:
+    static Process ended() { return Process(false, false); }
+    static Process running(bool asAnotherUser) { return Process(true, asAnotherUser); }
+    ~Process() {
+        if (alive_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Process(const Process &) = delete;
+    Process &operator=(const Process &) = delete;
+    std::string number() const { return std::to_string(pid_); }
+
+private:
+    Process(bool alive, bool asAnotherUser) : alive_(alive) {
+        int ready[2];
+        if (pipe(ready) != 0)
+            std::abort();
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (asAnotherUser && geteuid() == 0 && setuid(kNobody) != 0)
+                _exit(1);
+            if (write(ready[1], "", 1) != 1 || !alive)
+                _exit(0);
+            for (;;)
+                pause();
+        }
+        char byte;
+        (void)!read(ready[0], &byte, 1);
+        close(ready[0]);
+        close(ready[1]);
+        if (!alive)
+            waitpid(pid_, nullptr, 0);
+    }
+    pid_t pid_ = -1;
+    bool alive_;
+
+public:
+    static constexpr uid_t kNobody = 65534;
+};
+
+bool markAsWriters(const fs::path &path, const std::string &pid) {
+    return setxattr(path.c_str(), platform::kWriterAttribute, pid.data(), pid.size(), 0) == 0;
+}
+
+// A folder the add-in writes into holds what its writers left and what only looks like it. The
+// run's first write removes what a writer of this user made, marked as its own and left when it
+// died; a user's file or folder of the same form stays with all it holds, and so does what a
+// writer that still runs, or another user's, is writing.
+TEST_F(FilesTest, TheFirstWriteIntoAFolderRemovesOnlyWhatDeadWritersMadeAndLeftThere) {
+    const Process dead = Process::ended(), live = Process::running(false),
+                  otherUsers = Process::running(true);
+    const std::string d = dead.number(), me = std::to_string(getpid());
     const fs::path folder = machine_.real("C:\\Korven\\NC");
     fs::create_directories(folder);
-    const std::string dead = std::to_string(child);
-    const std::string deadOfPlate = "Plate.nc.~" + dead + "-0",
-                      deadOfRough = "Rough-1.nc.~" + dead + "-3",
-                      running = "Plate.nc.~" + std::to_string(getppid()) + "-0";
-    const std::vector<std::string> usersFiles = {"Plate.~4000000-2.txt",
-                                                 "Plate.~" + dead + "-2.txt",
-                                                 "Plate.nc.~" + dead + "-0.bak",
-                                                 "Plate.nc.~" + dead,
-                                                 "Plate.nc.~-1",
-                                                 "notes.~txt"};
-    for (const auto &name : usersFiles)
-        std::ofstream(folder / name) << "a user's own";
-    for (const auto &name : {deadOfPlate, deadOfRough, running})
-        std::ofstream(folder / name) << "half";
-    // A dead writer's folder goes with what it holds.
-    fs::create_directories(folder / ("Plate.nc.~" + dead + "-1") / "inside");
-
-    auto listing = [&] {
-        std::vector<std::string> found;
-        for (const auto &entry : fs::directory_iterator(folder))
-            found.push_back(entry.path().filename().string());
-        std::sort(found.begin(), found.end());
-        return found;
+    if (!markAsWriters(folder, d))
+        GTEST_SKIP() << "the file system keeps no extended attributes";
+    removexattr(folder.c_str(), platform::kWriterAttribute);
+    enum Kind { File, Folder };
+    struct Case {
+        std::string name;
+        Kind kind;
+        std::string mark; // the writer's number its mark holds; empty: not marked
+        bool anotherUsers;
+        bool goes;
     };
-    auto plus = [](std::vector<std::string> names, std::vector<std::string> more) {
-        names.insert(names.end(), more.begin(), more.end());
-        std::sort(names.begin(), names.end());
-        return names;
+    const std::vector<Case> cases = {
+        // what writers of this add-in made and left when they died
+        {"Plate.nc.~" + d + "-0", File, d, false, true},
+        {"Rough-1.nc.~" + d + "-99", File, d, false, true},
+        {"OlvekTemp.~" + d + "-0", Folder, d, false, true},
+        {"Plate.nc.~" + me + "-7", File, me, false, true}, // this run writes nothing meanwhile
+        // a user's, of the same form
+        {"Archive.~2019-3", Folder, "", false, false},
+        {"Backup.~2024-06", Folder, "", false, false},
+        {"Plate.~" + d + "-4", File, "", false, false},
+        {"Plate.~000" + d + "-4", File, "", false, false},
+        {"OlvekTemp.~" + d + "-1", Folder, "", false, false},
+        // marked, but not as the writer names it
+        {"Plate.~0" + d + "-4", File, "0" + d, false, false},
+        {"Plate.nc.~" + d + "-05", File, d, false, false},
+        {"Plate.nc.~" + d + "-100", File, d, false, false},
+        {"Plate.nc.~" + d + "-0.bak", File, d, false, false},
+        {"Plate.nc.~" + d, File, d, false, false},
+        {"Plate.nc.~-1", File, d, false, false},
+        {"notes.~txt", File, d, false, false},
+        // marked by another number than the name's
+        {"Plate.nc.~" + d + "-3", File, live.number(), false, false},
+        // writers that still run, this user's and another's
+        {"Plate.nc.~" + live.number() + "-1", File, live.number(), false, false},
+        {"Plate.nc.~" + otherUsers.number() + "-2", File, otherUsers.number(), false, false},
+        {"Setup.~" + otherUsers.number() + "-0", Folder, otherUsers.number(), false, false},
+        // another user's, whose writer died
+        {"Plate.nc.~" + d + "-4", File, d, true, false},
+        {"OlvekTemp.~" + d + "-2", Folder, d, true, false},
     };
-    // Another file than those the dead writers wrote.
+    for (const auto &c : cases) {
+        const fs::path path = folder / c.name;
+        if (c.kind == Folder) {
+            fs::create_directories(path);
+            std::ofstream(path / "old.nc") << "G0 X1";
+        } else {
+            std::ofstream(path) << "a user's own";
+        }
+        if (!c.mark.empty()) {
+            ASSERT_TRUE(markAsWriters(path, c.mark)) << c.name;
+        }
+        if (c.anotherUsers && geteuid() == 0) {
+            ASSERT_EQ(chown(path.c_str(), Process::kNobody, Process::kNobody), 0) << c.name;
+        }
+    }
     ASSERT_TRUE(platform::writeTextFile("C:\\Korven\\NC\\Other.nc", "G0"));
-    EXPECT_EQ(listing(), plus(usersFiles, {"Other.nc", running}));
-    ASSERT_TRUE(platform::writeTextFile("C:\\Korven\\NC\\Plate.nc", "G1"));
-    EXPECT_EQ(listing(), plus(usersFiles, {"Other.nc", running, "Plate.nc"}));
+    for (const auto &c : cases) {
+        if (c.anotherUsers && geteuid() != 0)
+            continue; // only the superuser can plant another user's file
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(!fs::exists(folder / c.name), c.goes);
+        if (!c.goes && c.kind == Folder) {
+            EXPECT_TRUE(fs::exists(folder / c.name / "old.nc"));
+        }
+    }
+    EXPECT_TRUE(fs::exists(folder / "Other.nc"));
+}
+
+// The writer's own folder, made by a process that was then killed, is known for its own by the
+// next run, which removes it with what it holds.
+TEST_F(FilesTest, AKilledRunsOwnFolderIsRemovedByTheNextRun) {
+    const std::string temp = platform::tempFolder();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const auto own = platform::createOwnFolder(temp, "OlvekTemp");
+        _exit(own && platform::writeTextFile(*own + "~rs1.TMP", "icon") ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const fs::path left = machine_.real(temp + "OlvekTemp.~" + std::to_string(child) + "-0");
+    ASSERT_TRUE(fs::exists(left / "~rs1.TMP"));
+    if (getxattr(left.c_str(), platform::kWriterAttribute, nullptr, 0) < 0)
+        GTEST_SKIP() << "the file system keeps no extended attributes";
+    const auto mine = platform::createOwnFolder(temp, "OlvekTemp");
+    ASSERT_TRUE(mine);
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(machine_.real(*mine)));
 }
 
 } // namespace

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -16,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -320,6 +323,56 @@ TEST_F(RegistryTest, UnreadableLinesOfAHiveFileAreSkipped) {
     EXPECT_TRUE(stored(HKEY_CURRENT_USER, "Software\\Good", "B"));
 }
 
+// A hive file cut short at any byte: what it still holds whole loads, and its last line, cut in
+// the middle, is not read as another key or value.
+TEST_F(RegistryTest, AHiveFileCutShortLoadsNoCutKeyOrValue) {
+    struct Written {
+        std::string path, name;
+        DWORD type;
+        Bytes data;
+    };
+    const std::vector<Written> written = {
+        {"Software\\Olvek-Tools\\Profiles\\Milling", "Toolbar1-Name", REG_SZ, text("Standard")},
+        {"Software\\Olvek-Tools\\Profiles\\Milling", "Toolbar1-left", REG_SZ, text("1200")},
+        {"Software\\Olvek-Tools\\Profiles\\Milling", "Count", REG_DWORD, {0x34, 0x12, 0, 0}},
+        {"Software\\Olvek-Tools\\Profiles\\Turning", "Toolbar1-Name", REG_SZ, text("Drehen")},
+        {"Software\\Olvek-Tools\\Profiles\\Turning", "Mask", REG_BINARY, {1, 2, 3, 4, 5, 6}},
+    };
+    for (const auto &w : written) {
+        HKEY key = create(HKEY_CURRENT_USER, w.path);
+        ASSERT_EQ(set(key, w.name, w.type, w.data), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    const fs::path file = machine_.root() / "Registry" / "HKEY_CURRENT_USER.txt";
+    std::ifstream in(file, std::ios::binary);
+    const std::string whole{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(whole.back(), '\n');
+    // Each key on the way, with the names below it that were written.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> keys = {
+        {"", {"Software"}},
+        {"Software", {"Olvek-Tools"}},
+        {"Software\\Olvek-Tools", {"Profiles"}},
+        {"Software\\Olvek-Tools\\Profiles", {"Milling", "Turning"}},
+    };
+    for (std::size_t length = 0; length <= whole.size(); ++length) {
+        SCOPED_TRACE(length);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, length);
+        resetRegistry(machine_.root());
+        for (const auto &[path, names] : keys)
+            for (const auto &name : subKeys(HKEY_CURRENT_USER, path))
+                EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+        for (const auto &w : written)
+            if (const auto found = stored(HKEY_CURRENT_USER, w.path, w.name)) {
+                EXPECT_EQ(found->type, w.type) << w.name;
+                EXPECT_EQ(found->data, w.data) << w.name;
+            }
+        if (length == whole.size()) {
+            for (const auto &w : written)
+                EXPECT_TRUE(stored(HKEY_CURRENT_USER, w.path, w.name)) << w.name;
+        }
+    }
+}
+
 TEST_F(RegistryTest, ThereIsNoRemoteRegistry) {
     HKEY h = 0;
     EXPECT_EQ(RegConnectRegistryA("", HKEY_CURRENT_USER, &h), ERROR_SUCCESS);
@@ -546,6 +599,10 @@ TEST_F(RegistryTest, OpeningTheHivesRemovesWhatADeadWriterLeft) {
         const std::string name =
             "HKEY_CURRENT_USER.txt.~" + std::to_string(pid) + "-" + std::to_string(count);
         std::ofstream(folder / name) << "key\tSoftware\\Half";
+        // marked as the writer marks its own
+        const std::string number = std::to_string(pid);
+        setxattr((folder / name).c_str(), platform::kWriterAttribute, number.data(), number.size(),
+                 0);
         return name;
     };
     const std::string dead = temporary(child), own = temporary(getpid()),

@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "shell/globals.h"
 #include "tests/support/host_fixture.h"
+#include "tests/support/scripted_ui_driver.h"
 #include "tests/support/temp_machine.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +206,62 @@ TEST_F(DocumentOptions, ARecolouringNotKeptLeavesNoBlockOpen) {
         EXPECT_EQ(doc->data().graphics[0].color, 7);
         EXPECT_EQ(doc->data().graphics[1].color, 3);
         EXPECT_EQ(doc->undoSteps(), 0u);
+    }
+}
+
+// The host refuses the undo after the print: the colours go back one by one, as they were noted
+// before the recolouring. Where one cannot be put back either, the user learns that the drawing
+// was left black and that Undo restores it, and Undo does.
+TEST_F(DocumentOptions, ARefusedUndoAfterPrintingStillBringsTheColoursBack) {
+    const struct {
+        const char *name;
+        int refusedColours; // of the two objects' colours put back; -1: every one
+        bool told;
+    } cases[] = {
+        {"all put back", 0, false},
+        {"one refused", 1, true},
+        {"all refused", -1, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        support::ScriptedUiDriver ui;
+        if (c.told)
+            ui.expectMsgBox(platform::vbOK, "left black. Undo restores");
+        auto doc = openPlate();
+        doc->data().graphics[1].color = 3;
+        PrintSteps steps;
+        EventBinding<IDocument, IDocumentEvents> binding(&steps);
+        binding.bind(doc);
+        gPrintBlack = true;
+        struct Refuse : IDocumentEvents {
+            std::shared_ptr<hostsim::SimApplication> host;
+            int colours = 0;
+            // Bound after the add-in's steps: the recolouring is done, the undo is next.
+            void BeforeDocumentPrint() override {
+                host->core().failOn("IApplication.RunCommand", 5, "refused");
+                if (colours != 0)
+                    host->core().failOn("IGraphicObject.Color", 5, "refused", 0,
+                                        colours < 0 ? 0 : colours);
+            }
+        } refuse;
+        refuse.host = host;
+        refuse.colours = c.refusedColours;
+        EventBinding<IDocument, IDocumentEvents> refusing(&refuse);
+        refusing.bind(doc);
+        host->printDocument();
+        host->core().clearFailures();
+        EXPECT_TRUE(host->core().errors().empty());
+        if (!c.told) {
+            EXPECT_EQ(doc->data().graphics[0].color, 7);
+            EXPECT_EQ(doc->data().graphics[1].color, 3);
+        }
+        EXPECT_EQ(doc->openTransactions(), 0);
+        ASSERT_EQ(doc->undoSteps(), 1u);
+        ASSERT_TRUE(doc->undo());
+        EXPECT_EQ(doc->data().graphics[0].color, 7);
+        EXPECT_EQ(doc->data().graphics[1].color, 3);
+        ResetAllGlobals();
+        gHostApp = host;
     }
 }
 
