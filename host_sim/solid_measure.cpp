@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace hostsim {
 
@@ -312,6 +313,9 @@ namespace {
 constexpr int kSilhouetteHalfPlanes = 12;
 // The sections of the solid turned about the axis differ from the unturned one by rounding.
 constexpr double kSilhouetteFuzz = 1e-7;
+// More corners than this (a knurl, a spline, a part with many cross features) keep to the even
+// half planes alone, so the cost stays bounded.
+constexpr std::size_t kSilhouetteCornerPlanes = 24;
 // A face is turned about the turning axis when its own axis lies this close to it.
 constexpr double kTurnedAxisTolerance = 1e-4;
 constexpr double kTurnedAxisAngle = 1e-6;
@@ -412,15 +416,44 @@ std::vector<std::pair<double, double>> crossStretches(const SolidShape &shape, c
 // the union of its sections by that plane, the shape turned about the axis by each angle, and
 // of their mirror images across the axis.
 TopTools_ListOfShape filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning,
-                                      const TopoDS_Face &across) {
+                                      const geo::Frame &plane, const TopoDS_Face &across) {
     // The full plane at each angle holds two half planes; a half turn lays each section's
     // other side over its first, so that every half plane lies on both sides of the axis.
     gp_Trsf halfTurn;
     halfTurn.SetRotation(turning, M_PI);
+    std::vector<double> turns;
+    for (int k = 0; k < kSilhouetteHalfPlanes / 2; ++k)
+        turns.push_back(-2 * M_PI * k / kSilhouetteHalfPlanes);
+    // A face that is not turned (a hexagon, a square, a flat) lies farthest from the axis on
+    // its edges along the axis, which the planes through them trace exactly.
+    const gp_Vec sideY = toGpVec(toXyz(plane.y)), sideZ = toGpVec(toXyz(plane.z));
+    std::vector<double> corners;
+    for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next()) {
+        const BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
+        if (curve.GetType() != GeomAbs_Line ||
+            !curve.Line().Direction().IsParallel(turning.Direction(), 1e-9))
+            continue;
+        const gp_Vec v(turning.Location(), curve.Value(curve.FirstParameter()));
+        const double across_ = v.Dot(sideY), up = v.Dot(sideZ);
+        if (std::hypot(across_, up) < kSilhouetteFuzz)
+            continue;
+        const double angle = std::fmod(std::atan2(up, across_) + 2 * M_PI, M_PI);
+        // An edge on one of the even half planes is traced there already.
+        const double step = 2 * M_PI / kSilhouetteHalfPlanes;
+        const double offPlane = std::fmod(angle, step);
+        if (offPlane < 1e-9 || step - offPlane < 1e-9)
+            continue;
+        if (std::none_of(corners.begin(), corners.end(),
+                         [&](double a) { return std::abs(a - angle) < 1e-9; }))
+            corners.push_back(angle);
+    }
+    if (corners.size() <= kSilhouetteCornerPlanes)
+        for (double a : corners)
+            turns.push_back(-a);
     TopTools_ListOfShape pieces;
-    for (int k = 0; k < kSilhouetteHalfPlanes / 2; ++k) {
+    for (double angle : turns) {
         gp_Trsf turn;
-        turn.SetRotation(turning, -2 * M_PI * k / kSilhouetteHalfPlanes);
+        turn.SetRotation(turning, angle);
         BRepAlgoAPI_Common common(shape.Moved(TopLoc_Location(turn)), across);
         if (!common.IsDone())
             return {};
@@ -485,7 +518,7 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
                 if (!piece.IsDone())
                     return {};
                 const TopTools_ListOfShape filled =
-                    filledSilhouette(piece.Shape(), turning, across);
+                    filledSilhouette(piece.Shape(), turning, plane, across);
                 if (filled.IsEmpty())
                     continue;
                 BRepAlgoAPI_Common upper(unionOf(filled), above);

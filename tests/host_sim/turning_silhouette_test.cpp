@@ -75,6 +75,20 @@ TEST(TurningSilhouette, CrossFeaturesLeaveTheTurnedProfile) {
     }
 }
 
+// A hexagon is turned no smaller than its corners: a head across corners 30, its corners 10
+// degrees off the even half planes, shows its full radius from end to end.
+TEST(TurningSilhouette, AHexagonShowsItsCorners) {
+    const std::string head =
+        R"({"extrusion": {"profile": [{"line": [[180, 14.772116295183121, 2.6047226650039548], [180, 5.1303021498850327, 14.095389311788624]]}, {"line": [[180, 5.1303021498850327, 14.095389311788624], [180, -9.6418141452980901, 11.490666646784669]]}, {"line": [[180, -9.6418141452980901, 11.490666646784669], [180, -14.772116295183121, -2.604722665003957]]}, {"line": [[180, -14.772116295183121, -2.604722665003957], [180, -5.1303021498850283, -14.095389311788626]]}, {"line": [[180, -5.1303021498850283, -14.095389311788626], [180, 9.6418141452980883, -11.490666646784671]]}, {"line": [[180, 9.6418141452980883, -11.490666646784671], [180, 14.772116295183121, 2.6047226650039548]]}], "direction": [20, 0, 0]}})";
+    const std::string json = R"({"fuse": [)" + support::CrossedShaft() + ", " + head + "]}";
+    const auto profile = hostsim::turningSilhouette(solid(json), {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    ASSERT_EQ(profile.chains.size(), 1u);
+    auto expected = kShaftProfile;
+    expected.erase(expected.begin(), expected.begin() + 2);
+    expected.insert(expected.begin(), {{180, 0}, {180, 15}, {200, 15}, {200, 16}});
+    EXPECT_EQ(corners(profile.chains[0]), expected);
+}
+
 // A solid turned about another line has no turning outline about this axis.
 TEST(TurningSilhouette, ASolidNotTurnedAboutTheAxisDoesNotLieOnIt) {
     const std::pair<const char *, const char *> cases[] = {
