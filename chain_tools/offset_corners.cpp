@@ -385,6 +385,8 @@ constexpr int kClearanceSamples = 64;
 constexpr double kReachDistances = 4;
 // The least share of the host's offset a corner keeps: the offset is what the user asked for.
 constexpr double kOffsetShareKept = 0.1;
+// Points of a piece looked at for whether it runs along an element.
+constexpr int kOverlapSamples = 8;
 
 // Where two curves meet: their crossings and touches, and the ends of either that lie on the
 // other (so an overlap shows by its ends).
@@ -407,6 +409,39 @@ MeetingPoints(korven::IGeometryUtility &utility, const Ref<korven::IGeometry> &a
             curveB.distance(point.first, point.second) <= kOnElement)
             meetings.push_back(point);
     return meetings;
+}
+
+// Whether c lies on the line or circle of carrier.
+bool OnCarrier(const PlaneCurve &carrier, const PlaneCurve &c) {
+    if (carrier.arc != c.arc)
+        return false;
+    const double length = carrier.length();
+    for (const double t : {0.0, 0.5, 1.0}) {
+        double x = 0, y = 0;
+        c.at(t, x, y);
+        const double off = carrier.arc
+                               ? std::abs(std::hypot(x - carrier.cx, y - carrier.cy) - carrier.r)
+                           : length > 0 ? std::abs((carrier.bx - carrier.ax) * (y - carrier.ay) -
+                                                   (carrier.by - carrier.ay) * (x - carrier.ax)) /
+                                              length
+                                        : std::hypot(x - carrier.ax, y - carrier.ay);
+        if (off > kJoined)
+            return false;
+    }
+    return true;
+}
+
+// Whether c runs along a stretch of element, not only touching it.
+bool Overlaps(const PlaneCurve &element, const PlaneCurve &c) {
+    if (!OnCarrier(element, c))
+        return false;
+    for (int k = 0; k < kOverlapSamples; ++k) {
+        double x = 0, y = 0;
+        c.at((k + 0.5) / kOverlapSamples, x, y);
+        if (element.distance(x, y) <= kJoined)
+            return true;
+    }
+    return false;
 }
 
 // What of the contour the corner writes lies next to it: the elements before its pieces and
@@ -561,6 +596,48 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
                 if (!onElement(w, meeting.first, meeting.second)) {
                     blame(w.piece);
                     break;
+                }
+            }
+        }
+    }
+    // Nor may a piece cross an element of the chain beside the stretch of which the contour keeps
+    // nothing (one the neighbour gave way past, or the neighbour itself where a line stands in
+    // for it): the contour would leave the part's side there. Of an element kept in part, the
+    // corner replaces what it cuts off, as any chamfer onto an arc cuts a chord. The part after
+    // the stretch is the end corner's to keep or give up: that corner judges what the start
+    // corner made against it too.
+    // A piece on its element's line or circle, meeting the chain where the element did already.
+    const auto onOwn = [&](const Written &w, double x, double y) {
+        return (w.piece == 0 && OnCarrier(f, w.curve) && f.distance(x, y) <= kOnElement) ||
+               (w.piece == 1 && OnCarrier(s, w.curve) && s.distance(x, y) <= kOnElement);
+    };
+    const auto keepsSome = [&](const PlaneCurve &element) {
+        return std::any_of(written.begin(), written.end(),
+                           [&](const Written &w) { return Overlaps(element, w.curve); });
+    };
+    for (const auto *part : {&modOffset.gOffsetBefore, &modOffset.gOffsetAfter}) {
+        if (side.start() && part == &modOffset.gOffsetAfter)
+            continue;
+        for (int32_t i = 1; *part && i <= CountOf(*part); ++i) {
+            const auto element = (*part)->ElementGeometry(i);
+            const PlaneCurve curve = PlaneCurveOf(element);
+            std::optional<bool> kept;
+            for (const Written &w : written) {
+                if ((w.piece < 0 && !w.made) || OnCarrier(curve, w.curve))
+                    continue;
+                for (const auto &[x, y] :
+                     MeetingPoints(*utility, w.geometry, w.curve, element, curve)) {
+                    if (std::hypot(x - curve.ax, y - curve.ay) <= kJoined ||
+                        std::hypot(x - curve.bx, y - curve.by) <= kJoined || onOwn(w, x, y) ||
+                        (w.made && onInput(x, y)))
+                        continue;
+                    if (!kept)
+                        kept = keepsSome(curve);
+                    if (!*kept) {
+
+                        blame(w.piece);
+                        break;
+                    }
                 }
             }
         }

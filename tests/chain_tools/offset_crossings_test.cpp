@@ -109,6 +109,9 @@ protected:
         return ChainPieces(
             {modOffset.gOffsetBeforeKept, modOffset.gOffsetChain, modOffset.gOffsetAfterKept});
     }
+    // Each run on a fresh document; its last corner is refused, and what follows it stays
+    // disabled.
+    void expectRefused(const Offsetting &c);
 };
 
 std::string Text(const geo::Piece &p) {
@@ -124,6 +127,16 @@ std::string Text(const std::vector<geo::Piece> &run) {
     for (const auto &p : run)
         text += (text.empty() ? "" : " ") + Text(p);
     return text;
+}
+
+void OffsetCrossings::expectRefused(const Offsetting &c) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    run(c, "The corner cannot be made with these elements and values.");
+    EXPECT_TRUE(ui->allAnswered()) << Text(written());
+    EXPECT_EQ(form->btn_End.Enabled(), c.end.kind != Kind::None);
+    EXPECT_FALSE(form->btn_Finish.Enabled());
 }
 
 bool Matches(const geo::Piece &p, const Element &e) {
@@ -387,6 +400,49 @@ namespace {
 // A corner made with another element than the chosen pair, or at the other crossing, stays
 // beside the stretch it joins and keeps some of its offset. Where the only one left lands far
 // away, the corner is refused: at the start in the first case, at the end in the others.
+TEST_F(OffsetCrossings, ACornerNeverCrossesAnElementItGivesUp) {
+    const Offsetting cases[] = {
+        // The short segment 4 offset 0.3 to the left: its line misses the arc 3 and meets the
+        // arc 2 past it, straight through the arc 3.
+        {"through the arc given up",
+         {Arc({-7.2314, 10.3769, 0}, {-7.22863, 6.8378, 0}, {-10.4455, 8.89534, 0}, kCw),
+          Arc({-18.1913, 10.5749, 0}, {-10.4455, 8.89534, 0}, {-15.9056, 18.164, 0}, kCcw),
+          Arc({-14.681, 34.1345, 0}, {-15.9056, 18.164, 0}, {-27.8869, 25.0702, 0}, kCw),
+          segment({-27.8869, 25.0702, 0}, {-27.9093, 25.1028, 0}),
+          segment({-27.9093, 25.1028, 0}, {-37.7637, 28.719, 0}),
+          segment({-37.7637, 28.719, 0}, {-37.6967, 28.795, 0})},
+         4,
+         4,
+         false,
+         "0.3",
+         true,
+         true,
+         {Kind::Trim},
+         {}},
+        // The segments 2 to 5 offset 0.7 to the right: past the segment 6 the offset's round
+        // would run on to the arc 7's circle, across the segment 6.
+        {"across the segment given up",
+         {segment({-17.2463, 44.7891, 0}, {-17.4803, 44.7373, 0}),
+          segment({-17.4803, 44.7373, 0}, {-19.0518, 34.3595, 0}),
+          Arc({-16.0553, 37.1043, 0}, {-19.0518, 34.3595, 0}, {-12.4094, 35.3097, 0}, kCcw),
+          segment({-12.4094, 35.3097, 0}, {-12.3904, 35.3199, 0}),
+          segment({-12.3904, 35.3199, 0}, {-12.38, 35.34, 0}),
+          segment({-12.38, 35.34, 0}, {-7.09254, 45.4838, 0}),
+          Arc({-19.2373, 51.8142, 0}, {-7.09254, 45.4838, 0}, {-7.29648, 58.5214, 0}, kCcw),
+          Arc({-7.29236, 58.5407, 0}, {-7.29648, 58.5214, 0}, {-7.30359, 58.5568, 0}, kCw)},
+         2,
+         5,
+         true,
+         "0.7",
+         true,
+         false,
+         {Kind::Trim},
+         {Kind::Trim}},
+    };
+    for (const Offsetting &c : cases)
+        expectRefused(c);
+}
+
 TEST_F(OffsetCrossings, ACornerFarFromItsStretchIsRefused) {
     const Offsetting cases[] = {
         // The 0.5 segment 3, offset 0.3 to the left, is tangent to the arc 2, whose circle the
@@ -461,16 +517,8 @@ TEST_F(OffsetCrossings, ACornerFarFromItsStretchIsRefused) {
          {Kind::ChamferDistances, 0.5, 0.5},
          {Kind::Trim}},
     };
-    for (const Offsetting &c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        run(c, "The corner cannot be made with these elements and values.");
-        EXPECT_TRUE(ui->allAnswered()) << Text(written());
-        // The refused corner is the last one given; what follows it stays disabled.
-        EXPECT_EQ(form->btn_End.Enabled(), c.end.kind != Kind::None);
-        EXPECT_FALSE(form->btn_Finish.Enabled());
-    }
+    for (const Offsetting &c : cases)
+        expectRefused(c);
 }
 
 } // namespace

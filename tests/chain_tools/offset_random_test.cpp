@@ -247,13 +247,24 @@ std::vector<V> MeetingsApart(const std::vector<El> &chain, bool closed, std::siz
 }
 
 // The element lies on the line or circle of another.
-bool Carries(const El &carrier, const El &e) {
+bool Carries(const El &carrier, const El &e, double within = kOn) {
     if (carrier.arc != e.arc)
         return false;
     for (const double t : {0.0, 0.5, 1.0})
-        if (carrier.carrierDistance(e.at(t)) > kOn)
+        if (carrier.carrierDistance(e.at(t)) > within)
             return false;
     return true;
+}
+
+// The length of e that lies on one of the elements.
+double LengthOn(const El &e, const std::vector<El> &on, double within = kOn) {
+    int count = 0;
+    for (int k = 0; k < kSamples; ++k) {
+        const V p = e.at((k + 0.5) / kSamples);
+        count +=
+            std::any_of(on.begin(), on.end(), [&](const El &s) { return s.distance(p) <= within; });
+    }
+    return e.length() * count / kSamples;
 }
 
 // ---- faults of a written chain
@@ -328,6 +339,31 @@ Judged Judge(const std::vector<El> &written, bool closed, const std::vector<El> 
                 break;
             }
 
+    // Nor does anything written cross an element of the chain beside the stretch of which nothing
+    // is kept: the contour would leave the part's side there. Of an element kept in part, the
+    // corner replaces what it cuts off (a chamfer onto an arc cuts a chord of it). A meeting on
+    // the element's line or circle, or at its ends, is its own extension or its joint; one where
+    // an element it lies on crossed the chain already is the offset's, not the corners'.
+    for (const El &b : beside) {
+        if (std::any_of(written.begin(), written.end(), [&](const El &w) {
+                return Carries(b, w, kJoint) && LengthOn(w, {b}, kJoint) > kJoint;
+            }))
+            continue;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (Carries(b, written[i], kJoint))
+                continue;
+            for (const V x : Meetings(written[i], b)) {
+                if (Len(x - b.a) <= kJoint || Len(x - b.b) <= kJoint ||
+                    std::any_of(sources[i].begin(), sources[i].end(),
+                                [&](const El *s) { return s->distance(x) <= kOn; }))
+                    continue;
+                j.faults.push_back("element " + std::to_string(i + 1) +
+                                   " crosses the chain's element given up at " + Text(x));
+                break;
+            }
+        }
+    }
+
     // Where a corner extends an element of the offset, the extension keeps the distance.
     for (std::size_t i = 0; i < n && distance > 0; ++i) {
         if (onBeside[i] || sources[i].empty())
@@ -370,17 +406,6 @@ struct Box {
     }
     double diagonal() const { return Len(hi - lo); }
 };
-
-// The length of e that lies on one of the elements.
-double LengthOn(const El &e, const std::vector<El> &on) {
-    int count = 0;
-    for (int k = 0; k < kSamples; ++k) {
-        const V p = e.at((k + 0.5) / kSamples);
-        count +=
-            std::any_of(on.begin(), on.end(), [&](const El &s) { return s.distance(p) <= kOn; });
-    }
-    return e.length() * count / kSamples;
-}
 
 // The reach of what the corners wrote, judged against the chain and the host's offset of its
 // stretch, whatever the corner was made of:
@@ -823,7 +848,7 @@ std::string KindOf(const std::string &fault) {
     for (const auto &[words, kind] :
          {std::pair{" beyond the chain", "extent"}, std::pair{"keeps ", "share kept"},
           std::pair{"is extended by", "extension"}, std::pair{"comes back within", "clearance"},
-          std::pair{"comes within", "clearance"}})
+          std::pair{"comes within", "clearance"}, std::pair{"given up", "given up"}})
         if (fault.find(words) != std::string::npos)
             return kind;
     return "contour";
