@@ -581,9 +581,21 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
     // Nor may a piece pass through the stretch the offset replaces: the tool would cut into it.
     // Where the neighbour or the offset met the stretch already (at their joint, or the host's
     // offset crossing it) the corner only keeps what was there.
+    // Any piece may touch the stretch where the neighbour joins it, as the contour did there: a
+    // fillet that reaches the neighbour at their joint touches the stretch's end.
+    const auto &joint = side.start() ? e.nearF : e.nearS;
+    const double jointX = Obj(joint).X(), jointY = joint->Y();
+    bool neighbourJoins = false;
+    if (const int32_t count = modOffset.gOffsetArea ? CountOf(modOffset.gOffsetArea) : 0) {
+        const PlaneCurve end =
+            PlaneCurveOf(modOffset.gOffsetArea->ElementGeometry(side.start() ? 1 : count));
+        neighbourJoins = side.start() ? std::hypot(end.ax - jointX, end.ay - jointY) <= kJoined
+                                      : std::hypot(end.bx - jointX, end.by - jointY) <= kJoined;
+    }
     const auto onElement = [&](const Written &w, double x, double y) {
         return (w.piece == 0 && f.distance(x, y) <= kOnElement) ||
-               (w.piece == 1 && s.distance(x, y) <= kOnElement);
+               (w.piece == 1 && s.distance(x, y) <= kOnElement) ||
+               (neighbourJoins && std::hypot(x - jointX, y - jointY) <= kJoined);
     };
     for (int32_t i = 1; modOffset.gOffsetArea && i <= CountOf(modOffset.gOffsetArea); ++i) {
         const auto element = modOffset.gOffsetArea->ElementGeometry(i);

@@ -155,16 +155,20 @@ bool Matches(const geo::Piece &p, const Element &e) {
             std::abs(std::abs(geo::arcSweep(*arc)) / kDegree - e.sweep) <= kNearDegrees);
 }
 
-// The elements follow one another somewhere in the run.
-bool Holds(const std::vector<geo::Piece> &run, const std::vector<Element> &elements) {
+// Where the elements follow one another in the run; the run's size where they do not.
+std::size_t Find(const std::vector<geo::Piece> &run, const std::vector<Element> &elements) {
     for (std::size_t at = 0; at + elements.size() <= run.size(); ++at) {
         bool all = true;
         for (std::size_t k = 0; all && k < elements.size(); ++k)
             all = Matches(run[at + k], elements[k]);
         if (all)
-            return true;
+            return at;
     }
-    return false;
+    return run.size();
+}
+
+bool Holds(const std::vector<geo::Piece> &run, const std::vector<Element> &elements) {
+    return Find(run, elements) < run.size();
 }
 
 struct Sound {
@@ -391,6 +395,86 @@ TEST_F(OffsetCrossings, ACornerNeverCrossesTheStretchItReplaces) {
         for (const auto &x : geo::intersect(p, stretch))
             EXPECT_LE(geo::distance(x.point, geo::Point3{-7.394, 6.179, 0}), kNear)
                 << Text(p) << " meets the stretch in " << Text(pieces);
+}
+
+// A corner may touch the stretch where the neighbour joins it. At a corner of 60 degrees the
+// fillet of 0.2 between the offset of 0.3 and the neighbour reaches the neighbour just at that
+// joint, so that it touches the stretch's end: the corner is sound, the fillet tangent to both.
+TEST_F(OffsetCrossings, AFilletMayReachTheNeighbourWhereItJoinsTheStretch) {
+    struct Touching {
+        Offsetting run;
+        bool closed;
+        std::vector<Element> written; // the offset element, the fillet, the neighbour
+    };
+    const Touching cases[] = {
+        {{"60 degrees",
+          {segment({0, 10, 0}, {0, 0, 0}), segment({0, 0, 0}, {8.660254, 5, 0})},
+          1,
+          1,
+          true,
+          "0.3",
+          false,
+          true,
+          {},
+          {Kind::Fillet, 0.2}},
+         false,
+         {{{-0.3, 10, 0}, {-0.3, 0.173, 0}},
+          {kJoint, {0, 0, 0}, 0.2, 120},
+          {kJoint, {8.660, 5, 0}}}},
+        {{"60 degrees at the start",
+          {segment({8.660254, 5, 0}, {0, 0, 0}), segment({0, 0, 0}, {0, 10, 0})},
+          2,
+          2,
+          false,
+          "0.3",
+          false,
+          true,
+          {Kind::Fillet, 0.2},
+          {}},
+         false,
+         {{{8.660, 5, 0}, {0, 0, 0}},
+          {kJoint, {-0.3, 0.173, 0}, 0.2, 120},
+          {kJoint, {-0.3, 10, 0}}}},
+        // Round a closed chain, whose one element left is split between both corners; the start
+        // corner is a trim past the short segment 5.
+        {{"one element left",
+          {segment({5.55521, 22.0785, 0}, {2.1806, 22.8134, 0}),
+           Arc({-7.99957, 17.4418, 0}, {2.1806, 22.8134, 0}, {-9.23833, 28.8854, 0}, kCcw),
+           segment({-9.23833, 28.8854, 0}, {-4.3854, 0.914788, 0}),
+           segment({-4.3854, 0.914788, 0}, {10.7972, 13.6506, 0}),
+           segment({10.7972, 13.6506, 0}, {10.8204, 13.6915, 0}),
+           segment({10.8204, 13.6915, 0}, {5.55521, 22.0785, 0})},
+          5,
+          3,
+          true,
+          "0.3",
+          false,
+          true,
+          {Kind::Trim},
+          {Kind::Fillet, 0.2}},
+         true,
+         {{{-9.588, 29.145, 0}, {-4.711, 1.034, 0}},
+          {kJoint, {-4.385, 0.915, 0}, 0.2, 120},
+          {kJoint, {3.206, 7.283, 0}}}},
+    };
+    for (const Touching &c : cases) {
+        SCOPED_TRACE(c.run.name);
+        TearDown();
+        SetUp();
+        run(c.run);
+        EXPECT_TRUE(form->btn_Finish.Enabled());
+        const auto pieces = written();
+        const std::size_t at = Find(pieces, c.written);
+        if (at == pieces.size()) {
+            ADD_FAILURE() << Text(pieces);
+            continue;
+        }
+        for (const std::size_t k : {at, at + 1})
+            EXPECT_GT(geo::dot(geo::endTangent(pieces[k]), geo::startTangent(pieces[k + 1])),
+                      1 - 1e-6)
+                << "the fillet is not tangent at " << k + 1 << " in " << Text(pieces);
+        ExpectOneRun(pieces, c.closed);
+    }
 }
 
 } // namespace
