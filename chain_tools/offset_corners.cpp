@@ -448,8 +448,9 @@ bool Overlaps(const PlaneCurve &element, const PlaneCurve &c) {
 // after them, in order.
 struct CornerSurroundings {
     std::vector<Ref<korven::IGeometry>> before, after;
-    // The elements of `before` from madeFrom on, madeTo excluded, are the start corner's own.
-    std::size_t madeFrom = 0, madeTo = 0;
+    // The elements of `before` from snapshotFrom on are the snapshot's: the start corner made
+    // some of them and may have extended the offset element it joined.
+    std::size_t snapshotFrom = SIZE_MAX;
 };
 
 void AddElements(std::vector<Ref<korven::IGeometry>> &to, const Ref<korven::IFeatureChain> &chain,
@@ -469,8 +470,7 @@ CornerSurroundings SurroundingsOf(const Side &side, const CornerElements &e, boo
         if (modOffset.gOffsetBeforeKept)
             AddElements(around.before, modOffset.gOffsetBeforeKept, 1,
                         CountOf(modOffset.gOffsetBeforeKept));
-        around.madeFrom = around.before.size();
-        around.madeTo = around.madeFrom + static_cast<std::size_t>(gSnapshotCornerElements);
+        around.snapshotFrom = around.before.size();
         AddElements(around.before, modOffset.gOffsetStartSnapshot, 1, e.own - replacesF);
         AddElements(around.after, modOffset.gOffsetAfter, e.index + replacesS,
                     CountOf(modOffset.gOffsetAfter));
@@ -489,27 +489,29 @@ struct Unsound {
 // writes, and, where Look Ahead kept the offset clear of the stretch, whether the offset element
 // extended by the corner comes nearer the stretch than the distance. A meeting on what the
 // element already was (the host's offset crossing itself or the chain beside it) is not the
-// corner's doing, unless it lies on what the start corner added: the start corner never saw the
-// part after the stretch.
+// corner's doing, unless it lies on what the start corner added, its pieces or its extension of
+// the offset element: the start corner never saw the part after the stretch, so the end corner
+// also holds what it added against that part.
 Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
                     bool replacesS, bool newF, bool newS, bool lineForNeighbour) {
     const CornerSurroundings around = SurroundingsOf(side, e, replacesF, replacesS);
     struct Written {
         Ref<korven::IGeometry> geometry;
         PlaneCurve curve;
-        int piece = -1;    // 0 from F, 1 from S, 2 the corner's own
-        bool made = false; // made by the start corner: nothing of it was there
+        int piece = -1;        // 0 from F, 1 from S, 2 the corner's own
+        bool snapshot = false; // only what lies on the input was there
     };
     std::vector<Written> written;
     for (std::size_t i = 0; i < around.before.size(); ++i)
-        written.push_back({around.before[i], PlaneCurveOf(around.before[i]), -1,
-                           i >= around.madeFrom && i < around.madeTo});
+        written.push_back(
+            {around.before[i], PlaneCurveOf(around.before[i]), -1, i >= around.snapshotFrom});
     for (const int piece : {0, 2, 1}) {
         const auto &g = pieces[static_cast<std::size_t>(piece)];
         PlaneCurve c = PlaneCurveOf(g);
         if (c.size() > kOffsetMinSize)
             written.push_back({g, c, piece});
     }
+    const std::size_t firstAfter = written.size();
     for (const auto &g : around.after)
         written.push_back({g, PlaneCurveOf(g)});
     const std::size_t n = written.size();
@@ -529,11 +531,7 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
     };
     newF = newF || !sameWay(PlaneCurveOf(pieces[0]), f);
     newS = newS || !sameWay(PlaneCurveOf(pieces[1]), s);
-    const auto wasThere = [&](const Written &w, double x, double y) {
-        return (w.piece == 0 && !newF && f.distance(x, y) <= kOnElement) ||
-               (w.piece == 1 && !newS && s.distance(x, y) <= kOnElement);
-    };
-    // Where the start corner's piece keeps the chain before the stretch or the host's offset.
+    // Where what the start corner left keeps the chain before the stretch or the host's offset.
     const auto onInput = [&](double x, double y) {
         for (const auto *chain : {&modOffset.gOffsetBefore, &modOffset.gOffsetResult})
             for (int32_t i = 1; *chain && i <= CountOf(*chain); ++i)
@@ -541,16 +539,32 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
                     return true;
         return false;
     };
+    // F at the end is the snapshot's, which the start corner may have extended.
+    const auto wasThere = [&](const Written &w, double x, double y) {
+        switch (w.piece) {
+        case 0:
+            return !newF && f.distance(x, y) <= kOnElement && onInput(x, y);
+        case 1:
+            return !newS && s.distance(x, y) <= kOnElement;
+        case 2:
+            return false;
+        default:
+            return !w.snapshot || onInput(x, y);
+        }
+    };
     auto utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
     Unsound unsound;
     const auto blame = [&](int piece) {
         unsound.f = unsound.f || piece != 1;
         unsound.s = unsound.s || piece != 0;
     };
+    // The pieces against everything, and the snapshot against the part after the stretch; a
+    // meeting of the two is the neighbour's to avoid by giving way.
+    const int neighbourPiece = side.start() ? 0 : 1;
     for (std::size_t i = 0; i < n; ++i) {
-        if (written[i].piece < 0)
+        if (written[i].piece < 0 && !written[i].snapshot)
             continue;
-        for (std::size_t j = 0; j < n; ++j) {
+        for (std::size_t j = written[i].piece < 0 ? firstAfter : 0; j < n; ++j) {
             if (j == i || (written[j].piece >= 0 && j < i))
                 continue;
             const Written &p = written[i], &q = written[j];
@@ -568,9 +582,8 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
                     });
                 if (atJoint)
                     continue;
-                if ((p.piece == 2 || !wasThere(p, x, y)) || (q.piece >= 0 && !wasThere(q, x, y)) ||
-                    (q.made && !onInput(x, y))) {
-                    blame(p.piece);
+                if (!wasThere(p, x, y) || !wasThere(q, x, y)) {
+                    blame(p.piece >= 0 ? p.piece : neighbourPiece);
                     if (q.piece >= 0)
                         blame(q.piece);
                     break;
@@ -672,7 +685,6 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
     // The neighbour leaves the stretch at their joint, so its extension starts inside the
     // distance; walked away from the neighbour, it may not come back nearer than the clearance
     // once it has been further.
-    const int neighbourPiece = 1 - own;
     const PlaneCurve &neighbour = side.start() ? f : s;
     const PlaneCurve extended = PlaneCurveOf(pieces[static_cast<std::size_t>(neighbourPiece)]);
     double furthest = 0;

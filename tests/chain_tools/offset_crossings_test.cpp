@@ -39,7 +39,7 @@ constexpr double kDegree = 3.14159265358979323846 / 180;
 constexpr double kNear = 0.01;
 constexpr double kNearDegrees = 0.5;
 
-enum class Kind { None, Trim, Fillet, ChamferDistances };
+enum class Kind { None, Trim, Fillet, ChamferAngle, ChamferDistances };
 
 struct Corner {
     Kind kind = Kind::None;
@@ -76,8 +76,9 @@ protected:
         if (c.kind == Kind::Fillet) {
             click(startSide ? f.opt_FilletS : f.opt_FilletE);
             set(startSide ? f.txt_Value1S : f.txt_Value1E, num(c.value));
-        } else if (c.kind == Kind::ChamferDistances) {
-            click(startSide ? f.opt_ChamDS : f.opt_ChamDE);
+        } else if (c.kind == Kind::ChamferAngle || c.kind == Kind::ChamferDistances) {
+            click(c.kind == Kind::ChamferAngle ? (startSide ? f.opt_ChamAS : f.opt_ChamAE)
+                                               : (startSide ? f.opt_ChamDS : f.opt_ChamDE));
             set(startSide ? f.txt_Value1S : f.txt_Value1E, num(c.value));
             set(startSide ? f.txt_Value2S : f.txt_Value2E, num(c.value2));
         } else {
@@ -313,29 +314,107 @@ TEST_F(OffsetCrossings, ACornerTheChosenPairCannotMakeGivesWay) {
     ExpectOneRun(pieces);
 }
 
-// The start corner sees only the chain before the stretch; the end corner sees what it added. The
-// tiny arc 4 offset 3 to the right: the segment 3 cannot take the start chamfer, so the arc 2,
-// carried on past the stretch, takes it, and that chamfer crosses the segment 5. The end corner
-// would join the segment 5 across it, and is refused.
+// The start corner sees only the chain before the stretch; the end corner holds what it added
+// against the part after the stretch: the start corner's pieces, and its extension of the offset
+// element. Where that crosses the end corner, or an element it keeps whole, the end corner is
+// refused.
 TEST_F(OffsetCrossings, AnEndCornerNeverCrossesWhatTheStartCornerAdded) {
-    run({"across the start chamfer",
-         {Arc({50.0931, -33.6517, 0}, {24.2338, -36.0735, 0}, {29.4468, -49.4092, 0}, kCcw),
-          Arc({37.9713, -54.6232, 0}, {29.4468, -49.4092, 0}, {30.3633, -61.1019, 0}, kCcw),
-          segment({30.3633, -61.1019, 0}, {44.9331, -59.371, 0}),
-          Arc({44.949, -59.3844, 0}, {44.9331, -59.371, 0}, {44.9286, -59.3884, 0}, kCcw),
-          segment({44.9286, -59.3884, 0}, {47.8494, -57.2588, 0}),
-          Arc({52.4567, -54.8982, 0}, {47.8494, -57.2588, 0}, {51.1175, -49.8977, 0}, kCw)},
-         4,
-         4,
-         true,
-         "3",
-         false,
-         false,
-         {Kind::ChamferDistances, 0.5, 0.5},
-         {Kind::ChamferDistances, 0.2, 0.5}},
-        "The corner cannot be made with these elements and values.");
-    EXPECT_TRUE(ui->allAnswered());
-    EXPECT_FALSE(form->btn_Finish.Enabled()) << Text(written());
+    const char *const kCannot = "The corner cannot be made with these elements and values.";
+    const struct {
+        Offsetting run;
+        const char *refusal;
+    } cases[] = {
+        // The tiny arc 4 offset 3 to the right: the segment 3 cannot take the start chamfer, so
+        // the arc 2, carried on past the stretch, takes it, and that chamfer crosses the segment
+        // 5. The end corner would join the segment 5 across it.
+        {{"across the start chamfer",
+          {Arc({50.0931, -33.6517, 0}, {24.2338, -36.0735, 0}, {29.4468, -49.4092, 0}, kCcw),
+           Arc({37.9713, -54.6232, 0}, {29.4468, -49.4092, 0}, {30.3633, -61.1019, 0}, kCcw),
+           segment({30.3633, -61.1019, 0}, {44.9331, -59.371, 0}),
+           Arc({44.949, -59.3844, 0}, {44.9331, -59.371, 0}, {44.9286, -59.3884, 0}, kCcw),
+           segment({44.9286, -59.3884, 0}, {47.8494, -57.2588, 0}),
+           Arc({52.4567, -54.8982, 0}, {47.8494, -57.2588, 0}, {51.1175, -49.8977, 0}, kCw)},
+          4,
+          4,
+          true,
+          "3",
+          false,
+          false,
+          {Kind::ChamferDistances, 0.5, 0.5},
+          {Kind::ChamferDistances, 0.2, 0.5}},
+         kCannot},
+        // The arc 3 offset 5 outwards: the 0.17 segment 2 gives way, and the 0.008 segment 1
+        // carried on to the offset's circle runs 4.8 across the arc 8, which the end trim keeps.
+        {{"start extension across the last arc",
+          {segment({-24.2726, -11.507, 0}, {-24.2679, -11.5009, 0}),
+           segment({-24.2679, -11.5009, 0}, {-24.2704, -11.6716, 0}),
+           Arc({-25.5773, -16.1736, 0}, {-24.2704, -11.6716, 0}, {-20.9521, -15.4096, 0}, kCw),
+           segment({-20.9521, -15.4096, 0}, {-23.6382, -13.4818, 0}),
+           Arc({-19.549, -7.7841, 0}, {-23.6382, -13.4818, 0}, {-26.0132, -10.5042, 0}, kCw),
+           Arc({-25.7907, -10.6057, 0}, {-26.0132, -10.5042, 0}, {-25.7985, -10.3612, 0}, kCw),
+           segment({-25.7985, -10.3612, 0}, {-25.4752, -10.5922, 0}),
+           Arc({-22.0841, -5.84598, 0}, {-25.4752, -10.5922, 0}, {-16.9816, -8.6728, 0}, kCcw)},
+          3,
+          3,
+          false,
+          "5",
+          false,
+          false,
+          {Kind::ChamferAngle, 0.2, 45},
+          {Kind::Trim}},
+         kCannot},
+        // The segment 2 and the tiny arc 3 offset 0.7 to the right: the host keeps one segment,
+        // which the start trim carries back to the segment 1, across the segment 4 just after
+        // its start. The end chamfer at 45 degrees, which the host cannot make, extends it on.
+        {{"start extension across the last segment",
+          {segment({-46.5333, 34.2771, 0}, {-50.4476, 35.6829, 0}),
+           segment({-50.4476, 35.6829, 0}, {-50.4419, 35.8354, 0}),
+           Arc({-50.4044, 35.7793, 0}, {-50.4419, 35.8354, 0}, {-50.411, 35.8465, 0}, kCw),
+           segment({-50.411, 35.8465, 0}, {-36.6877, 31.2881, 0})},
+          2,
+          3,
+          true,
+          "0.7",
+          true,
+          false,
+          {Kind::Trim},
+          {Kind::ChamferAngle, 0.5, 45}},
+         kCannot},
+        // The arc 2 and the segment 3 offset 1.5 to the right: the start chamfer carries the
+        // segment 1 on 1.4 across the segment 7 of the part after the stretch, and no end
+        // element changes that.
+        {{"start chamfer across a far segment",
+          {segment({21.9833, 33.1727, 0}, {23.356, 31.6965, 0}),
+           Arc({40.4483, 22.9411, 0}, {23.356, 31.6965, 0}, {34.2146, 41.1055, 0}, kCw),
+           segment({34.2146, 41.1055, 0}, {34.3204, 41.1164, 0}),
+           Arc({32.9476, 39.0346, 0}, {34.3204, 41.1164, 0}, {33.455, 36.5931, 0}, kCw),
+           segment({33.455, 36.5931, 0}, {33.3604, 36.6006, 0}),
+           segment({33.3604, 36.6006, 0}, {33.3461, 36.6018, 0}),
+           segment({33.3461, 36.6018, 0}, {23.2868, 31.4017, 0}),
+           segment({23.2868, 31.4017, 0}, {21.5777, 22.8099, 0}),
+           segment({21.5777, 22.8099, 0}, {30.9557, 21.4946, 0})},
+          2,
+          3,
+          true,
+          "1.5",
+          false,
+          false,
+          {Kind::ChamferDistances, 0.2, 0.5},
+          {Kind::Fillet, 1}},
+         "The corner lies beyond the far end of the chosen element, and the element after it "
+         "cannot take it either. Please choose another element with \"change endelement\"."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.run.name);
+        TearDown();
+        // A refusal a row missed stays unanswered there, not in the next row's questions.
+        ui = std::make_shared<support::ScriptedUiDriver>();
+        SetUp();
+        run(c.run, c.refusal);
+        EXPECT_TRUE(ui->allAnswered()) << Text(written());
+        EXPECT_TRUE(form->btn_End.Enabled());
+        EXPECT_FALSE(form->btn_Finish.Enabled()) << Text(written());
+    }
 }
 
 // Where no element meets the offset element, the refusal says which button picks another. The
