@@ -630,7 +630,7 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
     // for it): the contour would leave the part's side there. Of an element kept in part, the
     // corner replaces what it cuts off, as any chamfer onto an arc cuts a chord. The part after
     // the stretch is the end corner's to keep or give up: that corner judges what the start
-    // corner made against it too.
+    // corner made against it too, and the neighbour gives way for it.
     // A piece on its element's line or circle, meeting the chain where the element did already.
     const auto onOwn = [&](const Written &w, double x, double y) {
         return (w.piece == 0 && OnCarrier(f, w.curve) && f.distance(x, y) <= kOnElement) ||
@@ -648,19 +648,18 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
             const PlaneCurve curve = PlaneCurveOf(element);
             std::optional<bool> kept;
             for (const Written &w : written) {
-                if ((w.piece < 0 && !w.made) || OnCarrier(curve, w.curve))
+                if ((w.piece < 0 && !w.snapshot) || OnCarrier(curve, w.curve))
                     continue;
                 for (const auto &[x, y] :
                      MeetingPoints(*utility, w.geometry, w.curve, element, curve)) {
                     if (std::hypot(x - curve.ax, y - curve.ay) <= kJoined ||
                         std::hypot(x - curve.bx, y - curve.by) <= kJoined || onOwn(w, x, y) ||
-                        (w.made && onInput(x, y)))
+                        (w.snapshot && onInput(x, y)))
                         continue;
                     if (!kept)
                         kept = keepsSome(curve);
                     if (!*kept) {
-
-                        blame(w.piece);
+                        blame(w.piece >= 0 ? w.piece : neighbourPiece);
                         break;
                     }
                 }
