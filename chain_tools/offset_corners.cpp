@@ -631,9 +631,11 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
     // corner replaces what it cuts off, as any chamfer onto an arc cuts a chord. The part after
     // the stretch is the end corner's to keep or give up: that corner judges what the start
     // corner made against it too, and the neighbour gives way for it.
-    // A piece on its element's line or circle, meeting the chain where the element did already.
+    // A piece on its element's line or circle, meeting the chain where the element did already
+    // (at the end, F as the host's offset had it, not as the start corner extended it).
     const auto onOwn = [&](const Written &w, double x, double y) {
-        return (w.piece == 0 && OnCarrier(f, w.curve) && f.distance(x, y) <= kOnElement) ||
+        return (w.piece == 0 && OnCarrier(f, w.curve) && f.distance(x, y) <= kOnElement &&
+                (side.start() || onInput(x, y))) ||
                (w.piece == 1 && OnCarrier(s, w.curve) && s.distance(x, y) <= kOnElement);
     };
     const auto keepsSome = [&](const PlaneCurve &element) {

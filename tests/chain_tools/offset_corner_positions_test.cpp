@@ -98,10 +98,13 @@ protected:
             // Through the corner on an arc, so that only one meeting point lies on both.
             const double top = p.arc ? c.y + 1 : 8;
             const int32_t s = b.chain("Result", hostsim::polyline({{c.x, 0, 0}, {c.x, top, 0}}));
+            // The working chain apart from the host's offset, as the offset step leaves them.
+            const int32_t working =
+                b.chain("Offset", hostsim::polyline({{c.x, 0, 0}, {c.x, top, 0}}));
             const auto n = p.arc ? hostsim::arc({14, 10, 0}, {10, 10, 0}, {18, 10, 0})
                                  : hostsim::segment({10, 10, 0}, {18, 10, 0});
             const int32_t after = b.chain("After", {n, hostsim::segment({18, 10, 0}, {26, 10, 0})});
-            openCornerStep(true, s, s, after);
+            openCornerStep(true, s, working, after);
         } else {
             const double bottom = p.arc ? c.y - 1 : 2;
             const int32_t s =
