@@ -301,19 +301,34 @@ struct PlaneCurve {
     double size() const { return arc ? r : std::hypot(bx - ax, by - ay); }
     double length() const { return arc ? std::abs(sweep) * r : std::hypot(bx - ax, by - ay); }
     double distance(double x, double y) const {
+        double px = 0, py = 0;
+        nearest(x, y, px, py);
+        return std::hypot(x - px, y - py);
+    }
+    // The point of the curve nearest (x, y).
+    void nearest(double x, double y, double &px, double &py) const {
         if (!arc) {
             const double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
             const double t =
                 l2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / l2, 0.0, 1.0) : 0.0;
-            return std::hypot(x - ax - dx * t, y - ay - dy * t);
+            px = ax + dx * t;
+            py = ay + dy * t;
+            return;
         }
-        double turn = (sweep > 0 ? 1 : -1) * (std::atan2(y - cy, x - cx) - a0);
-        turn = std::fmod(turn, 2 * kPi);
+        const double angle = std::atan2(y - cy, x - cx);
+        double turn = std::fmod((sweep > 0 ? 1 : -1) * (angle - a0), 2 * kPi);
         if (turn < 0)
             turn += 2 * kPi;
-        if (turn <= std::abs(sweep))
-            return std::abs(std::hypot(x - cx, y - cy) - r);
-        return std::min(std::hypot(x - ax, y - ay), std::hypot(x - bx, y - by));
+        if (turn <= std::abs(sweep)) {
+            px = cx + r * std::cos(angle);
+            py = cy + r * std::sin(angle);
+        } else if (std::hypot(x - ax, y - ay) <= std::hypot(x - bx, y - by)) {
+            px = ax;
+            py = ay;
+        } else {
+            px = bx;
+            py = by;
+        }
     }
 };
 
@@ -379,6 +394,8 @@ constexpr double kJoined = 1e-6;
 constexpr double kClearanceShare = 0.05;
 // Points of a piece looked at for its clearance and for the length it shares with other elements.
 constexpr int kClearanceSamples = 64;
+// Steps that narrow the search for the point of a piece nearest the stretch.
+constexpr int kRefineSteps = 40;
 // How far a corner may reach from what it joins: beyond the extent of the chain and its offset
 // by no more than this many times the distance. Two lines meet within 3.9 times the distance of
 // the chain's corner where they turn by 165 degrees.
@@ -476,6 +493,53 @@ CornerSurroundings SurroundingsOf(const Side &side, const CornerElements &e, boo
                     CountOf(modOffset.gOffsetAfter));
     }
     return around;
+}
+
+// How near the stretch a piece comes where it runs beyond its element: the least of its samples'
+// distances, refined about the nearest sample, and of its distances from the stretch elements'
+// ends, where a straight piece passing a corner of the stretch comes nearest.
+double NearestBeyond(const PlaneCurve &piece, const PlaneCurve &element,
+                     const std::vector<PlaneCurve> &stretch) {
+    const auto beyond = [&](double x, double y) { return element.distance(x, y) > kOnElement; };
+    const auto nearestAt = [&](double t) {
+        double x = 0, y = 0;
+        piece.at(t, x, y);
+        if (!beyond(x, y))
+            return HUGE_VAL;
+        double nearest = HUGE_VAL;
+        for (const PlaneCurve &c : stretch)
+            nearest = std::min(nearest, c.distance(x, y));
+        return nearest;
+    };
+    double least = HUGE_VAL;
+    int best = -1;
+    for (int k = 0; k <= kClearanceSamples; ++k) {
+        const double d = nearestAt(static_cast<double>(k) / kClearanceSamples);
+        if (d < least) {
+            least = d;
+            best = k;
+        }
+    }
+    if (best >= 0) {
+        double lo = std::max(0, best - 1) / static_cast<double>(kClearanceSamples);
+        double hi = std::min(kClearanceSamples, best + 1) / static_cast<double>(kClearanceSamples);
+        for (int i = 0; i < kRefineSteps; ++i) {
+            const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+            if (nearestAt(m1) < nearestAt(m2))
+                hi = m2;
+            else
+                lo = m1;
+        }
+        least = std::min(least, nearestAt((lo + hi) / 2));
+    }
+    for (const PlaneCurve &c : stretch)
+        for (const auto &[x, y] : {std::pair{c.ax, c.ay}, std::pair{c.bx, c.by}}) {
+            double px = 0, py = 0;
+            piece.nearest(x, y, px, py);
+            if (beyond(px, py))
+                least = std::min(least, std::hypot(x - px, y - py));
+        }
+    return least;
 }
 
 // Which of the corner's two elements makes it unsound, F or S; both where it is the corner's own
@@ -703,18 +767,8 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
         furthest = std::max(furthest, nearest);
     }
     for (const Written &w : written) {
-        if (w.piece != own)
-            continue;
-        for (int k = 0; k <= kClearanceSamples; ++k) {
-            double x = 0, y = 0;
-            w.curve.at(static_cast<double>(k) / kClearanceSamples, x, y);
-            if (original.distance(x, y) <= kOnElement)
-                continue;
-            if (nearestToStretch(x, y) < clearance) {
-                blame(own);
-                break;
-            }
-        }
+        if (w.piece == own && NearestBeyond(w.curve, original, stretch) < clearance)
+            blame(own);
     }
     return unsound;
 }

@@ -563,6 +563,50 @@ namespace {
 // A corner made with another element than the chosen pair, or at the other crossing, stays
 // beside the stretch it joins and keeps some of its offset. Where the only one left lands far
 // away, the corner is refused: at the start in the first case, at the end in the others.
+TEST_F(OffsetCrossings, AnOffsetExtendedPastAShortElementKeepsTheClearance) {
+    const Offsetting cases[] = {
+        // The host's offset of the segment 2 ends at the 0.12 segment 1, which it drops; the
+        // start corner carries it on to the segment 6 at a slant and passes the stretch's first
+        // corner 0.663 away, where 0.7 was asked.
+        {"at the start",
+         {segment({-1.92349, -15.3806, 0}, {-2.02212, -15.3175, 0}),
+          segment({-2.02212, -15.3175, 0}, {-7.84658, -13.8344, 0}),
+          segment({-7.84658, -13.8344, 0}, {-8.73411, -20.9905, 0}),
+          segment({-8.73411, -20.9905, 0}, {-8.76407, -21.018, 0}),
+          segment({-8.76407, -21.018, 0}, {19.166, -23.7779, 0}),
+          segment({19.166, -23.7779, 0}, {-1.92349, -15.3806, 0})},
+         1,
+         2,
+         false,
+         "0.7",
+         true,
+         true,
+         {Kind::ChamferDistances, 1, 1},
+         {}},
+        // The offset of the segment 2 ends at the 0.025 segment 3; the end trim carries it on
+        // down to the segment 4 and passes the stretch's last corner 0.280 away, where 0.3 was
+        // asked.
+        {"at the end",
+         {segment({59.8176, 31.9649, 0}, {44.0265, 43.415, 0}),
+          segment({44.0265, 43.415, 0}, {39.2143, 30.3264, 0}),
+          segment({39.2143, 30.3264, 0}, {39.2282, 30.3051, 0}),
+          segment({39.2282, 30.3051, 0}, {40.6719, 26.3985, 0}),
+          segment({40.6719, 26.3985, 0}, {32.9545, 20.2511, 0}),
+          segment({32.9545, 20.2511, 0}, {35.2843, 14.3947, 0}),
+          Arc({63.5993, 0.771397, 0}, {35.2843, 14.3947, 0}, {59.8176, 31.9649, 0}, kCw)},
+         7,
+         3,
+         false,
+         "0.3",
+         true,
+         true,
+         {Kind::Fillet, 0.5},
+         {Kind::Trim}},
+    };
+    for (const Offsetting &c : cases)
+        expectRefused(c);
+}
+
 TEST_F(OffsetCrossings, ACornerNeverCrossesAnElementItGivesUp) {
     const Offsetting cases[] = {
         // The short segment 4 offset 0.3 to the left: its line misses the arc 3 and meets the

@@ -114,16 +114,18 @@ struct El {
         return sw > 0 ? V{-radial.y, radial.x} : V{radial.y, -radial.x};
     }
     // Distance from p to the element itself.
-    double distance(V p) const {
+    double distance(V p) const { return Len(p - nearest(p)); }
+    // The point of the element nearest p.
+    V nearest(V p) const {
         if (!arc) {
             const V d = b - a;
             const double l2 = Dot(d, d);
-            const double t = l2 > 0 ? std::clamp(Dot(p - a, d) / l2, 0.0, 1.0) : 0.0;
-            return Len(p - at(t));
+            return at(l2 > 0 ? std::clamp(Dot(p - a, d) / l2, 0.0, 1.0) : 0.0);
         }
-        if (onSweep(std::atan2(p.y - c.y, p.x - c.x)))
-            return std::abs(Len(p - c) - r);
-        return std::min(Len(p - a), Len(p - b));
+        const double angle = std::atan2(p.y - c.y, p.x - c.x);
+        if (onSweep(angle))
+            return c + Dir(angle) * r;
+        return Len(p - a) <= Len(p - b) ? a : b;
     }
     // Distance from p to the element's line or full circle.
     double carrierDistance(V p) const {
@@ -364,14 +366,24 @@ Judged Judge(const std::vector<El> &written, bool closed, const std::vector<El> 
         }
     }
 
-    // Where a corner extends an element of the offset, the extension keeps the distance.
+    // Where a corner extends an element of the offset, the extension keeps the distance: at its
+    // samples, and where it passes an end of a stretch element (a straight extension comes
+    // nearest a straight stretch at one of those).
     for (std::size_t i = 0; i < n && distance > 0; ++i) {
         if (onBeside[i] || sources[i].empty())
             continue;
-        for (int k = 0; k <= kSamples; ++k) {
-            const V p = written[i].at(static_cast<double>(k) / kSamples);
-            if (std::any_of(sources[i].begin(), sources[i].end(),
-                            [&](const El *s) { return s->distance(p) <= kOn; }))
+        const auto extended = [&](V p) {
+            return std::none_of(sources[i].begin(), sources[i].end(),
+                                [&](const El *s) { return s->distance(p) <= kOn; });
+        };
+        std::vector<V> looked;
+        for (int k = 0; k <= kSamples; ++k)
+            looked.push_back(written[i].at(static_cast<double>(k) / kSamples));
+        for (const El &s : stretch)
+            for (const V end : {s.a, s.b})
+                looked.push_back(written[i].nearest(end));
+        for (const V p : looked) {
+            if (!extended(p))
                 continue;
             double nearest = 1e300;
             for (const El &s : stretch)
