@@ -396,6 +396,8 @@ constexpr double kClearanceShare = 0.05;
 constexpr int kClearanceSamples = 64;
 // Steps that narrow the search for the point of a piece nearest the stretch.
 constexpr int kRefineSteps = 40;
+// The share of the distance within which an extension runs along the stretch.
+constexpr double kAlongShare = 0.1;
 // How far a corner may reach from what it joins: beyond the extent of the chain and its offset
 // by no more than this many times the distance. Two lines meet within 3.9 times the distance of
 // the chain's corner where they turn by 165 degrees.
@@ -753,6 +755,7 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
     const PlaneCurve &neighbour = side.start() ? f : s;
     const PlaneCurve extended = PlaneCurveOf(pieces[static_cast<std::size_t>(neighbourPiece)]);
     double furthest = 0;
+    int along = 0; // samples of the extension within a tenth of the distance of the stretch
     for (int step = 0; !lineForNeighbour && step <= kClearanceSamples; ++step) {
         const int k = side.start() ? step : kClearanceSamples - step;
         double x = 0, y = 0;
@@ -764,12 +767,23 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
             blame(neighbourPiece);
             break;
         }
+        along += nearest < kAlongShare * modOffset.gOffsetDistance;
         furthest = std::max(furthest, nearest);
     }
     for (const Written &w : written) {
         if (w.piece == own && NearestBeyond(w.curve, original, stretch) < clearance)
             blame(own);
     }
+    // Where the offset element gave way, the neighbour carried on past their joint to a later one
+    // may not run along the stretch: within a tenth of the distance of it for longer than the
+    // distance, the offset asked for is lost over an element whose offset the corner dropped.
+    // Giving way further only finds the same line or a dome over the stretch, so the corner is
+    // refused; judged last, so that it only ever turns a corner otherwise sound into a refusal.
+    const bool offsetGaveWay =
+        side.start() ? e.own > 1 : e.own < CountOf(modOffset.gOffsetStartSnapshot);
+    if (!unsound && offsetGaveWay && neighbourJoins && !lineForNeighbour &&
+        extended.length() * along / kClearanceSamples > modOffset.gOffsetDistance)
+        blame(2);
     return unsound;
 }
 

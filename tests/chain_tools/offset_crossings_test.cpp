@@ -607,6 +607,54 @@ TEST_F(OffsetCrossings, AnOffsetExtendedPastAShortElementKeepsTheClearance) {
         expectRefused(c);
 }
 
+TEST_F(OffsetCrossings, ANeighbourNeverRunsAlongTheStretchWhoseOffsetWasDropped) {
+    const Offsetting cases[] = {
+        // The arc 4 is tangent to the arc 3 where it joins the stretch's end. The trim with the
+        // arc 3's offset lies behind that offset's start, so that element gives way, and the arc
+        // 4 carried back 45 degrees to the segment 2's offset would hug the arc 3 all along it,
+        // within 0.03 of it where 0.3 was asked.
+        {"a tangent arc",
+         {segment({28.9467, 3.69694, 0}, {25.7143, -6.53994, 0}),
+          segment({25.7143, -6.53994, 0}, {26.7112, -8.79694, 0}),
+          Arc({22.409, 6.27352, 0}, {26.7112, -8.79694, 0}, {36.3781, -0.832241, 0}, kCcw),
+          Arc({21.6953, 6.63653, 0}, {36.3781, -0.832241, 0}, {37.9703, 4.08869, 0}, kCcw),
+          segment({37.9703, 4.08869, 0}, {47.3313, 11.9975, 0}),
+          Arc({43.9897, 9.07568, 0}, {47.3313, 11.9975, 0}, {41.1482, 12.4858, 0}, kCcw)},
+         1,
+         3,
+         true,
+         "0.3",
+         false,
+         true,
+         {},
+         {Kind::Trim}},
+        // The segment 3 runs on in the line of the stretch's segment 4. Where the segment 4's
+        // offset gives way, the segment 3 carried back over the whole segment 4 would lie on it.
+        {"a segment in line",
+         {segment({31.9309, 18.4012, 0}, {31.6604, 4.14358, 0}),
+          Arc({20.2973, 5.20312, 0}, {31.6604, 4.14358, 0}, {24.6435, -5.3493, 0}, kCw),
+          segment({24.6435, -5.3493, 0}, {24.5147, -5.32925, 0}),
+          segment({24.5147, -5.32925, 0}, {13.0199, 0.827907, 0}),
+          segment({13.0199, 0.827907, 0}, {6.55507, 4.4381, 0}),
+          segment({6.55507, 4.4381, 0}, {6.77655, 4.86638, 0}),
+          Arc({-14.3545, 20.4263, 0}, {6.77655, 4.86638, 0}, {11.8741, 19.5941, 0}, kCcw),
+          Arc({15.8224, 18.0934, 0}, {11.8741, 19.5941, 0}, {16.9587, 22.1615, 0}, kCw),
+          segment({16.9587, 22.1615, 0}, {24.5015, 23.2891, 0}),
+          segment({24.5015, 23.2891, 0}, {31.9329, 18.4096, 0}),
+          segment({31.9329, 18.4096, 0}, {31.9309, 18.4012, 0})},
+         8,
+         4,
+         false,
+         "0.3",
+         false,
+         true,
+         {Kind::Trim},
+         {Kind::Trim}},
+    };
+    for (const Offsetting &c : cases)
+        expectRefused(c);
+}
+
 TEST_F(OffsetCrossings, ACornerNeverCrossesAnElementItGivesUp) {
     const Offsetting cases[] = {
         // The short segment 4 offset 0.3 to the left: its line misses the arc 3 and meets the

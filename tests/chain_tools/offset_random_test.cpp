@@ -67,6 +67,8 @@ constexpr int kRuns = 1200;
 constexpr double kFew = 4;
 // The least share of the host's offset a result keeps.
 constexpr double kShare = 0.1;
+// The share of the distance within which an extension runs along the stretch.
+constexpr double kAlong = 0.1;
 constexpr int kSamples = 64;
 
 // ---- plane geometry of the checks
@@ -519,6 +521,40 @@ std::vector<std::string> JudgeReach(const std::vector<El> &written, const std::v
             }
         }
     }
+    // With Look Ahead, where a corner dropped the whole first (last) element of the offset and
+    // carried the chain's element at the stretch's end on to a later one, that element does not
+    // run along the stretch: within a tenth of the distance of it for longer than the distance,
+    // the offset asked for is lost where the corner dropped it.
+    for (const bool start : {true, false}) {
+        if (!lookAhead || stretch.empty() || offset.empty())
+            break;
+        const V joint = start ? stretch.front().a : stretch.back().b;
+        if (LengthOn(start ? offset.front() : offset.back(), written) > kOn)
+            continue;
+        for (const El &b : beside) {
+            if (Len((start ? b.b : b.a) - joint) > kJoint)
+                continue;
+            for (std::size_t i = 0; i < written.size(); ++i) {
+                const El &w = written[i];
+                if (!Carries(b, w, kJoint))
+                    continue;
+                int along = 0;
+                for (int k = 0; k <= kSamples; ++k) {
+                    const V p = w.at(static_cast<double>(k) / kSamples);
+                    if (b.distance(p) <= kOn)
+                        continue;
+                    double nearest = 1e300;
+                    for (const El &s : stretch)
+                        nearest = std::min(nearest, s.distance(p));
+                    along += nearest < kAlong * distance;
+                }
+                if (w.length() * along / kSamples > distance)
+                    faults.push_back("element " + std::to_string(i + 1) +
+                                     " runs along the stretch for " +
+                                     num(w.length() * along / kSamples));
+            }
+        }
+    }
     return faults;
 }
 
@@ -860,7 +896,8 @@ std::string KindOf(const std::string &fault) {
     for (const auto &[words, kind] :
          {std::pair{" beyond the chain", "extent"}, std::pair{"keeps ", "share kept"},
           std::pair{"is extended by", "extension"}, std::pair{"comes back within", "clearance"},
-          std::pair{"comes within", "clearance"}, std::pair{"given up", "given up"}})
+          std::pair{"comes within", "clearance"}, std::pair{"given up", "given up"},
+          std::pair{"runs along", "clearance"}})
         if (fault.find(words) != std::string::npos)
             return kind;
     return "contour";
