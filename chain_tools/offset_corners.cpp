@@ -396,8 +396,11 @@ constexpr double kClearanceShare = 0.05;
 constexpr int kClearanceSamples = 64;
 // Steps that narrow the search for the point of a piece nearest the stretch.
 constexpr int kRefineSteps = 40;
-// The share of the distance within which an extension runs along the stretch.
+// An extension runs along the stretch where it lies within kAlongShare of the distance of it; a
+// neighbour that crosses the offset's band at 15 degrees or more, even past a short element at
+// the joint, does so for well under kAlongLength of the distance.
 constexpr double kAlongShare = 0.1;
+constexpr double kAlongLength = 0.75;
 // How far a corner may reach from what it joins: beyond the extent of the chain and its offset
 // by no more than this many times the distance. Two lines meet within 3.9 times the distance of
 // the chain's corner where they turn by 165 degrees.
@@ -774,15 +777,18 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
         if (w.piece == own && NearestBeyond(w.curve, original, stretch) < clearance)
             blame(own);
     }
-    // Where the offset element gave way, the neighbour carried on past their joint to a later one
-    // may not run along the stretch: within a tenth of the distance of it for longer than the
-    // distance, the offset asked for is lost over an element whose offset the corner dropped.
-    // Giving way further only finds the same line or a dome over the stretch, so the corner is
-    // refused; judged last, so that it only ever turns a corner otherwise sound into a refusal.
+    // Where the offset element gave way (or keeps less than kOffsetShareKept of itself), the
+    // neighbour carried on past their joint may not run along the stretch: for kAlongLength of the
+    // distance or more, the offset asked for is lost over an element whose offset the corner
+    // dropped. Giving way further only finds the same line or a dome over the stretch, so the
+    // corner is refused; judged last, so that it only ever turns a corner otherwise sound into a
+    // refusal.
     const bool offsetGaveWay =
-        side.start() ? e.own > 1 : e.own < CountOf(modOffset.gOffsetStartSnapshot);
+        (side.start() ? e.own > 1 : e.own < CountOf(modOffset.gOffsetStartSnapshot)) ||
+        PlaneCurveOf(pieces[static_cast<std::size_t>(own)]).length() <
+            kOffsetShareKept * original.length();
     if (!unsound && offsetGaveWay && neighbourJoins && !lineForNeighbour &&
-        extended.length() * along / kClearanceSamples > modOffset.gOffsetDistance)
+        extended.length() * along / kClearanceSamples > kAlongLength * modOffset.gOffsetDistance)
         blame(2);
     return unsound;
 }

@@ -67,8 +67,11 @@ constexpr int kRuns = 1200;
 constexpr double kFew = 4;
 // The least share of the host's offset a result keeps.
 constexpr double kShare = 0.1;
-// The share of the distance within which an extension runs along the stretch.
+// An extension runs along the stretch where it lies within kAlong of the distance of it; a
+// neighbour that crosses the offset's band at 15 degrees or more does so for well under
+// kAlongLength of the distance.
 constexpr double kAlong = 0.1;
+constexpr double kAlongLength = 0.75;
 constexpr int kSamples = 64;
 
 // ---- plane geometry of the checks
@@ -521,22 +524,29 @@ std::vector<std::string> JudgeReach(const std::vector<El> &written, const std::v
             }
         }
     }
-    // With Look Ahead, where a corner dropped the whole first (last) element of the offset and
-    // carried the chain's element at the stretch's end on to a later one, that element does not
-    // run along the stretch: within a tenth of the distance of it for longer than the distance,
-    // the offset asked for is lost where the corner dropped it.
+    // With Look Ahead, where a corner dropped the first (last) element of the offset, or all but
+    // less than kShare of it, and carried the chain's element at the stretch's end on, that does
+    // not run along the stretch: within a tenth of the distance of it for three quarters of the
+    // distance, the offset asked for is lost where the corner dropped it.
     for (const bool start : {true, false}) {
         if (!lookAhead || stretch.empty() || offset.empty())
             break;
         const V joint = start ? stretch.front().a : stretch.back().b;
-        if (LengthOn(start ? offset.front() : offset.back(), written) > kOn)
+        const El &first = start ? offset.front() : offset.back();
+        double firstKept = 0;
+        for (const El &w : written)
+            if (Carries(first, w, kJoint))
+                firstKept += LengthOn(w, {first}, kJoint);
+        if (firstKept >= kShare * first.length())
             continue;
         for (const El &b : beside) {
             if (Len((start ? b.b : b.a) - joint) > kJoint)
                 continue;
             for (std::size_t i = 0; i < written.size(); ++i) {
+                // The element carried on past the joint: on a closed chain the other corner may
+                // have the same element of the chain.
                 const El &w = written[i];
-                if (!Carries(b, w, kJoint))
+                if (!Carries(b, w, kJoint) || w.distance(joint) > kJoint)
                     continue;
                 int along = 0;
                 for (int k = 0; k <= kSamples; ++k) {
@@ -548,7 +558,7 @@ std::vector<std::string> JudgeReach(const std::vector<El> &written, const std::v
                         nearest = std::min(nearest, s.distance(p));
                     along += nearest < kAlong * distance;
                 }
-                if (w.length() * along / kSamples > distance)
+                if (w.length() * along / kSamples > kAlongLength * distance)
                     faults.push_back("element " + std::to_string(i + 1) +
                                      " runs along the stretch for " +
                                      num(w.length() * along / kSamples));
