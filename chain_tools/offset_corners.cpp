@@ -470,9 +470,10 @@ bool Overlaps(const PlaneCurve &element, const PlaneCurve &c) {
 // after them, in order.
 struct CornerSurroundings {
     std::vector<Ref<korven::IGeometry>> before, after;
-    // The elements of `before` from snapshotFrom on are the snapshot's: the start corner made
-    // some of them and may have extended the offset element it joined.
-    std::size_t snapshotFrom = SIZE_MAX;
+    // The elements of `before` from snapshotFrom on, snapshotTo excluded, are what the start
+    // corner left changed in the snapshot: its pieces and the offset element it cut or extended.
+    // The snapshot's elements after them are the host's offset as it was.
+    std::size_t snapshotFrom = SIZE_MAX, snapshotTo = SIZE_MAX;
 };
 
 void AddElements(std::vector<Ref<korven::IGeometry>> &to, const Ref<korven::IFeatureChain> &chain,
@@ -493,6 +494,8 @@ CornerSurroundings SurroundingsOf(const Side &side, const CornerElements &e, boo
             AddElements(around.before, modOffset.gOffsetBeforeKept, 1,
                         CountOf(modOffset.gOffsetBeforeKept));
         around.snapshotFrom = around.before.size();
+        around.snapshotTo =
+            around.snapshotFrom + static_cast<std::size_t>(gSnapshotCornerElements) + 1;
         AddElements(around.before, modOffset.gOffsetStartSnapshot, 1, e.own - replacesF);
         AddElements(around.after, modOffset.gOffsetAfter, e.index + replacesS,
                     CountOf(modOffset.gOffsetAfter));
@@ -547,6 +550,19 @@ double NearestBeyond(const PlaneCurve &piece, const PlaneCurve &element,
     return least;
 }
 
+// The length of c that lies on one of the curves (within `within` of it).
+double LengthOn(const PlaneCurve &c, const std::vector<PlaneCurve> &on,
+                double within = kOnElement) {
+    int count = 0;
+    for (int k = 0; k < kClearanceSamples; ++k) {
+        double x = 0, y = 0;
+        c.at((k + 0.5) / kClearanceSamples, x, y);
+        count += std::any_of(on.begin(), on.end(),
+                             [&](const PlaneCurve &o) { return o.distance(x, y) <= within; });
+    }
+    return c.length() * count / kClearanceSamples;
+}
+
 // Which of the corner's two elements makes it unsound, F or S; both where it is the corner's own
 // piece.
 struct Unsound {
@@ -562,7 +578,8 @@ struct Unsound {
 // the offset element: the start corner never saw the part after the stretch, so the end corner
 // also holds what it added against that part.
 Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
-                    bool replacesS, bool newF, bool newS, bool lineForNeighbour) {
+                    bool replacesS, bool newF, bool newS, bool lineForNeighbour, bool &runsAlong) {
+    runsAlong = false;
     const CornerSurroundings around = SurroundingsOf(side, e, replacesF, replacesS);
     struct Written {
         Ref<korven::IGeometry> geometry;
@@ -572,8 +589,8 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
     };
     std::vector<Written> written;
     for (std::size_t i = 0; i < around.before.size(); ++i)
-        written.push_back(
-            {around.before[i], PlaneCurveOf(around.before[i]), -1, i >= around.snapshotFrom});
+        written.push_back({around.before[i], PlaneCurveOf(around.before[i]), -1,
+                           i >= around.snapshotFrom && i < around.snapshotTo});
     for (const int piece : {0, 2, 1}) {
         const auto &g = pieces[static_cast<std::size_t>(piece)];
         PlaneCurve c = PlaneCurveOf(g);
@@ -711,15 +728,22 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
         return std::any_of(written.begin(), written.end(),
                            [&](const Written &w) { return Overlaps(element, w.curve); });
     };
+    // What the corners added: the pieces, and what the start corner left changed.
+    std::vector<const Written *> added;
+    for (const Written &w : written)
+        if (w.piece >= 0 || w.snapshot)
+            added.push_back(&w);
     for (const auto *part : {&modOffset.gOffsetBefore, &modOffset.gOffsetAfter}) {
         if (side.start() && part == &modOffset.gOffsetAfter)
             continue;
-        for (int32_t i = 1; *part && i <= CountOf(*part); ++i) {
+        const int32_t count = *part ? CountOf(*part) : 0;
+        for (int32_t i = 1; i <= count; ++i) {
             const auto element = (*part)->ElementGeometry(i);
             const PlaneCurve curve = PlaneCurveOf(element);
             std::optional<bool> kept;
-            for (const Written &w : written) {
-                if ((w.piece < 0 && !w.snapshot) || OnCarrier(curve, w.curve))
+            for (const Written *piece : added) {
+                const Written &w = *piece;
+                if (OnCarrier(curve, w.curve))
                     continue;
                 for (const auto &[x, y] :
                      MeetingPoints(*utility, w.geometry, w.curve, element, curve)) {
@@ -777,19 +801,22 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
         if (w.piece == own && NearestBeyond(w.curve, original, stretch) < clearance)
             blame(own);
     }
-    // Where the offset element gave way (or keeps less than kOffsetShareKept of itself), the
+    // Where the offset element gave way (or keeps less than kOffsetShareKept of the host's), the
     // neighbour carried on past their joint may not run along the stretch: for kAlongLength of the
     // distance or more, the offset asked for is lost over an element whose offset the corner
-    // dropped. Giving way further only finds the same line or a dome over the stretch, so the
-    // corner is refused; judged last, so that it only ever turns a corner otherwise sound into a
-    // refusal.
-    const bool offsetGaveWay =
-        (side.start() ? e.own > 1 : e.own < CountOf(modOffset.gOffsetStartSnapshot)) ||
-        PlaneCurveOf(pieces[static_cast<std::size_t>(own)]).length() <
-            kOffsetShareKept * original.length();
-    if (!unsound && offsetGaveWay && neighbourJoins && !lineForNeighbour &&
-        extended.length() * along / kClearanceSamples > kAlongLength * modOffset.gOffsetDistance)
-        blame(2);
+    // dropped. The caller refuses such a corner once it is otherwise sound, reach included:
+    // giving way further only finds the same line or a dome over the stretch.
+    const int32_t results = modOffset.gOffsetResult ? CountOf(modOffset.gOffsetResult) : 0;
+    if (!unsound && results > 0 && neighbourJoins && !lineForNeighbour &&
+        extended.length() * along / kClearanceSamples > kAlongLength * modOffset.gOffsetDistance) {
+        // The host's own first (last) offset element: the start corner may have changed the
+        // snapshot's.
+        const PlaneCurve hostOwn =
+            PlaneCurveOf(modOffset.gOffsetResult->ElementGeometry(side.start() ? 1 : results));
+        runsAlong = (side.start() ? e.own > 1 : e.own < CountOf(modOffset.gOffsetStartSnapshot)) ||
+                    LengthOn(PlaneCurveOf(pieces[static_cast<std::size_t>(own)]), {hostOwn},
+                             kOffsetMinSize) < kOffsetShareKept * hostOwn.length();
+    }
     return unsound;
 }
 
@@ -816,18 +843,6 @@ struct Extent {
     }
     double diagonal() const { return std::hypot(hix - lox, hiy - loy); }
 };
-
-// The length of c that lies on one of the curves.
-double LengthOn(const PlaneCurve &c, const std::vector<PlaneCurve> &on) {
-    int count = 0;
-    for (int k = 0; k < kClearanceSamples; ++k) {
-        double x = 0, y = 0;
-        c.at((k + 0.5) / kClearanceSamples, x, y);
-        count += std::any_of(on.begin(), on.end(),
-                             [&](const PlaneCurve &o) { return o.distance(x, y) <= kOnElement; });
-    }
-    return c.length() * count / kClearanceSamples;
-}
 
 // Whether the corner lands far from the stretch it joins: a piece beyond the extent of the chain
 // and the host's offset by more than kReachDistances times the distance, an element extended by
@@ -1081,12 +1096,15 @@ Unsound ApplyCorner(const Side &side, const CornerElements &e, const CrossingEle
     // leaves another corner to make.
     // The chamfer by angle's line, where it stands for the neighbour, extends nothing.
     const bool lineForNeighbour = side.start() ? call.f != givenF : call.s != givenS;
+    bool runsAlong = false;
     if (const Unsound unsound =
             CheckCorner(side, e, pieces, replacesF, replacesS, at || call.f != givenF,
-                        at || call.s != givenS, lineForNeighbour))
+                        at || call.s != givenS, lineForNeighbour, runsAlong))
         return unsound;
     if (const Unsound far = CheckReach(side, e, pieces, replacesF, replacesS, lineForNeighbour))
         return far;
+    if (runsAlong)
+        return {true, true};
 
     DeleteWorkingChain(side.kept);
     DeleteWorkingChain(modOffset.gOffsetChain);
