@@ -820,28 +820,97 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
     return unsound;
 }
 
-// A box round curves in the work plane.
-struct Extent {
-    double lox = HUGE_VAL, loy = HUGE_VAL, hix = -HUGE_VAL, hiy = -HUGE_VAL;
-
+// The convex hull round curves in the work plane: how far a point lies beyond it, and how far
+// it is across, do not depend on where the part is drawn or how it is turned (a box's would).
+class Extent {
+public:
     void add(const PlaneCurve &c) {
-        for (int k = 0; k <= kClearanceSamples; ++k) {
+        const int samples = c.arc ? kClearanceSamples : 1;
+        for (int k = 0; k <= samples; ++k) {
             double x = 0, y = 0;
-            c.at(static_cast<double>(k) / kClearanceSamples, x, y);
-            lox = std::min(lox, x);
-            loy = std::min(loy, y);
-            hix = std::max(hix, x);
-            hiy = std::max(hiy, y);
+            c.at(static_cast<double>(k) / samples, x, y);
+            points_.emplace_back(x, y);
         }
+        hull_.clear();
     }
     void add(const Ref<korven::IFeatureChain> &chain) {
         for (int32_t i = 1; chain && i <= CountOf(chain); ++i)
             add(PlaneCurveOf(chain->ElementGeometry(i)));
     }
-    double outside(double x, double y) const {
-        return std::hypot(std::max({lox - x, x - hix, 0.0}), std::max({loy - y, y - hiy, 0.0}));
+    // 0 inside the hull.
+    double outside(double x, double y) {
+        const auto &h = hull();
+        if (h.empty())
+            return 0;
+        bool inside = h.size() > 2;
+        double nearest = HUGE_VAL;
+        for (std::size_t i = 0; i < h.size(); ++i) {
+            const auto &[ax, ay] = h[i];
+            const auto &[bx, by] = h[(i + 1) % h.size()];
+            inside = inside && (bx - ax) * (y - ay) - (by - ay) * (x - ax) >= 0;
+            PlaneCurve edge;
+            edge.ax = ax;
+            edge.ay = ay;
+            edge.bx = bx;
+            edge.by = by;
+            nearest = std::min(nearest, edge.distance(x, y));
+        }
+        return inside ? 0 : nearest;
     }
-    double diagonal() const { return std::hypot(hix - lox, hiy - loy); }
+    // The greatest distance between two of its points (rotating calipers).
+    double across() {
+        const auto &h = hull();
+        const std::size_t n = h.size();
+        const auto length = [&](std::size_t i, std::size_t j) {
+            return std::hypot(h[i].first - h[j].first, h[i].second - h[j].second);
+        };
+        if (n < 3)
+            return n == 2 ? length(0, 1) : 0;
+        const auto area = [&](std::size_t i, std::size_t j, std::size_t k) {
+            return std::abs((h[j].first - h[i].first) * (h[k].second - h[i].second) -
+                            (h[j].second - h[i].second) * (h[k].first - h[i].first));
+        };
+        double best = 0;
+        for (std::size_t i = 0, j = 1; i < n; ++i) {
+            const std::size_t next = (i + 1) % n;
+            while (area(i, next, (j + 1) % n) > area(i, next, j))
+                j = (j + 1) % n;
+            best = std::max({best, length(i, j), length(next, j)});
+        }
+        return best;
+    }
+
+private:
+    std::vector<std::pair<double, double>> points_, hull_;
+
+    // Counter-clockwise, without points in line (Andrew's monotone chain).
+    const std::vector<std::pair<double, double>> &hull() {
+        if (!hull_.empty() || points_.empty())
+            return hull_;
+        auto p = points_;
+        std::sort(p.begin(), p.end());
+        p.erase(std::unique(p.begin(), p.end()), p.end());
+        if (p.size() < 3)
+            return hull_ = p;
+        const auto turn = [](const auto &o, const auto &a, const auto &b) {
+            return (a.first - o.first) * (b.second - o.second) -
+                   (a.second - o.second) * (b.first - o.first);
+        };
+        std::vector<std::pair<double, double>> h(2 * p.size());
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            while (k >= 2 && turn(h[k - 2], h[k - 1], p[i]) <= 0)
+                --k;
+            h[k++] = p[i];
+        }
+        for (std::size_t i = p.size() - 1, lower = k + 1; i-- > 0;) {
+            while (k >= lower && turn(h[k - 2], h[k - 1], p[i]) <= 0)
+                --k;
+            h[k++] = p[i];
+        }
+        h.resize(k - 1);
+        return hull_ = h;
+    }
 };
 
 // Whether the corner lands far from the stretch it joins: a piece beyond the extent of the chain
@@ -893,7 +962,7 @@ Unsound CheckReach(const Side &side, const CornerElements &e, const Pieces &piec
         const bool neighbour = piece == (side.start() ? 0 : 1);
         if (piece != 2 && !(lineForNeighbour && neighbour) &&
             c.length() - LengthOn(c, neighbour ? std::vector{elements[piece]} : offset) >
-                chain.diagonal())
+                chain.across())
             blame(piece);
     }
     // What stays of the offset beside the pieces: at the start the offset's elements after the

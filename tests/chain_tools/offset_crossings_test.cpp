@@ -110,8 +110,8 @@ protected:
         return ChainPieces(
             {modOffset.gOffsetBeforeKept, modOffset.gOffsetChain, modOffset.gOffsetAfterKept});
     }
-    // Each run on a fresh document; its last corner is refused, and what follows it stays
-    // disabled.
+    // Each run on a fresh document, wherever the part is drawn; its last corner is refused, and
+    // what follows it stays disabled.
     void expectRefused(const Offsetting &c);
 };
 
@@ -130,14 +130,46 @@ std::string Text(const std::vector<geo::Piece> &run) {
     return text;
 }
 
+// The run as drawn somewhere else: moved, turned about the origin, or mirrored in the y axis
+// (which turns each arc the other way and the offset to the other side).
+struct Placement {
+    const char *name;
+    double dx, dy, degrees;
+    bool mirror;
+};
+const Placement kPlacements[] = {{"as drawn", 0, 0, 0, false},
+                                 {"moved", 1000.25, -250, 0, false},
+                                 {"turned", 0, 0, 37, false},
+                                 {"mirrored", 0, 0, 0, true}};
+
+Offsetting Placed(Offsetting r, const Placement &at) {
+    const double c = std::cos(at.degrees * kDegree), s = std::sin(at.degrees * kDegree);
+    const auto place = [&](Xyz &p) {
+        const double x = at.mirror ? -p.x : p.x;
+        p = {x * c - p.y * s + at.dx, x * s + p.y * c + at.dy, p.z};
+    };
+    for (auto &e : r.chain) {
+        place(e.start);
+        place(e.end);
+        place(e.center);
+        if (at.mirror)
+            e.normal.z = -e.normal.z;
+    }
+    r.right = r.right != at.mirror;
+    return r;
+}
+
 void OffsetCrossings::expectRefused(const Offsetting &c) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    run(c, "The corner cannot be made with these elements and values.");
-    EXPECT_TRUE(ui->allAnswered()) << Text(written());
-    EXPECT_EQ(form->btn_End.Enabled(), c.end.kind != Kind::None);
-    EXPECT_FALSE(form->btn_Finish.Enabled());
+    for (const Placement &at : kPlacements) {
+        SCOPED_TRACE(at.name);
+        TearDown();
+        SetUp();
+        run(Placed(c, at), "The corner cannot be made with these elements and values.");
+        EXPECT_TRUE(ui->allAnswered()) << Text(written());
+        EXPECT_EQ(form->btn_End.Enabled(), c.end.kind != Kind::None);
+        EXPECT_FALSE(form->btn_Finish.Enabled());
+    }
 }
 
 bool Matches(const geo::Piece &p, const Element &e) {
@@ -754,9 +786,9 @@ TEST_F(OffsetCrossings, ACornerFarFromItsStretchIsRefused) {
          true,
          {Kind::Trim},
          {Kind::Trim}},
-        // The segment 2 and the arc 3 offset 8 to the right, into a closed chain 23.6 across: the
-        // start corner carries the offset line back 19.8 to the segment 1's line, and the end
-        // corner, past the two small offset arcs, would carry it on 13.1 more to the segment 4's.
+        // The segment 2 and the arc 3 offset 8 to the right, into a closed chain 21 across: the
+        // start corner would carry the offset line back 19.8 to the segment 1's line, far from
+        // the stretch, wherever the chain is drawn or turned.
         {"extended at both ends",
          {segment({49.544, -24.6032, 0}, {37.9534, -38.1891, 0}),
           segment({37.9534, -38.1891, 0}, {44.3088, -34.8007, 0}),
@@ -770,7 +802,7 @@ TEST_F(OffsetCrossings, ACornerFarFromItsStretchIsRefused) {
          true,
          false,
          {Kind::ChamferDistances, 0.5, 0.5},
-         {Kind::Trim}},
+         {}},
     };
     for (const Offsetting &c : cases)
         expectRefused(c);

@@ -405,23 +405,56 @@ Judged Judge(const std::vector<El> &written, bool closed, const std::vector<El> 
 
 // ---- how far a corner reaches
 
-// A box round points, in the plane.
-struct Box {
-    V lo{1e300, 1e300}, hi{-1e300, -1e300};
-    void add(V p) {
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-    }
+// The convex hull round elements, in the plane: how far a point lies beyond it and how far it is
+// across do not depend on where the chain is drawn or how it is turned.
+struct Hull {
+    std::vector<V> points;
     void add(const El &e) {
-        for (int k = 0; k <= kSamples; ++k)
-            add(e.at(static_cast<double>(k) / kSamples));
+        const int samples = e.arc ? kSamples : 1;
+        for (int k = 0; k <= samples; ++k)
+            points.push_back(e.at(static_cast<double>(k) / samples));
     }
-    // How far p lies outside the box (0 inside).
-    double outside(V p) const {
-        return Len(
-            {std::max({lo.x - p.x, p.x - hi.x, 0.0}), std::max({lo.y - p.y, p.y - hi.y, 0.0})});
+    // Counter-clockwise (Andrew's monotone chain).
+    std::vector<V> corners() const {
+        auto p = points;
+        std::sort(p.begin(), p.end(),
+                  [](V a, V b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+        if (p.size() < 3)
+            return p;
+        std::vector<V> h(2 * p.size());
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            while (k >= 2 && Cross(h[k - 1] - h[k - 2], p[i] - h[k - 2]) <= 0)
+                --k;
+            h[k++] = p[i];
+        }
+        for (std::size_t i = p.size() - 1, lower = k + 1; i-- > 0;) {
+            while (k >= lower && Cross(h[k - 1] - h[k - 2], p[i] - h[k - 2]) <= 0)
+                --k;
+            h[k++] = p[i];
+        }
+        h.resize(k - 1);
+        return h;
     }
-    double diagonal() const { return Len(hi - lo); }
+    // How far p lies outside the hull (0 inside).
+    static double outside(const std::vector<V> &h, V p) {
+        bool inside = h.size() > 2;
+        double nearest = 1e300;
+        for (std::size_t i = 0; i < h.size(); ++i) {
+            const V a = h[i], b = h[(i + 1) % h.size()];
+            inside = inside && Cross(b - a, p - a) >= 0;
+            nearest = std::min(nearest, Segment(a, b).distance(p));
+        }
+        return inside || h.empty() ? 0 : nearest;
+    }
+    // The greatest distance between two of its points, by trying every pair of corners.
+    static double across(const std::vector<V> &h) {
+        double best = 0;
+        for (std::size_t i = 0; i < h.size(); ++i)
+            for (std::size_t j = i + 1; j < h.size(); ++j)
+                best = std::max(best, Len(h[i] - h[j]));
+        return best;
+    }
 };
 
 // The reach of what the corners wrote, judged against the chain and the host's offset of its
@@ -439,20 +472,22 @@ std::vector<std::string> JudgeReach(const std::vector<El> &written, const std::v
                                     const std::vector<El> &stretch, double distance,
                                     bool lookAhead) {
     std::vector<std::string> faults;
-    Box extent, own;
+    Hull all, own;
     for (const El &e : chain) {
-        extent.add(e);
+        all.add(e);
         own.add(e);
     }
     for (const El &e : offset)
-        extent.add(e);
+        all.add(e);
+    const std::vector<V> extent = all.corners();
+    const double across = Hull::across(own.corners());
     for (std::size_t i = 0; i < written.size(); ++i) {
         double worst = 0;
         V at;
         for (int k = 0; k <= kSamples; ++k) {
             const V p = written[i].at(static_cast<double>(k) / kSamples);
-            if (extent.outside(p) > worst) {
-                worst = extent.outside(p);
+            if (Hull::outside(extent, p) > worst) {
+                worst = Hull::outside(extent, p);
                 at = p;
             }
         }
@@ -489,10 +524,9 @@ std::vector<std::string> JudgeReach(const std::vector<El> &written, const std::v
                                 [&](const El &s) { return s.distance(p) <= kOn; });
             }
             extension = w.length() - LengthOn(w, carriers);
-            if (extension > own.diagonal()) {
+            if (extension > across) {
                 faults.push_back("element " + std::to_string(i + 1) + " is extended by " +
-                                 num(extension) + ", the chain being " + num(own.diagonal()) +
-                                 " across");
+                                 num(extension) + ", the chain being " + num(across) + " across");
                 break;
             }
             if (!lookAhead || inputs != &beside || extension <= kOn)
