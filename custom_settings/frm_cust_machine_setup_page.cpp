@@ -28,7 +28,7 @@ constexpr int32_t kIntegerCharactersText = 1796;
 constexpr int32_t kRealCharactersText = 1797;
 // A whole-number setting is stored as a 32-bit integer; a real one goes to the post as a length
 // or value of the part and the machine, as the extended settings do.
-constexpr NumberLimits kIntegerSettingLimits{-2147483648.0, 2147483647.0};
+constexpr NumberLimits kIntegerSettingLimits{-2147483648.0, 2147483647.0, true};
 constexpr NumberLimits kRealSettingLimits = kCoordinateLimits;
 constexpr double kRowsTop = 315;
 constexpr double kRowPitch = 365;

@@ -4,11 +4,14 @@
 #include "platform/ui/ui_driver.h"
 #include "shell/texts.h"
 
+#include <cmath>
+
 namespace olvek {
 
 namespace {
 
 constexpr int32_t kNumberLimitsText = 1798;
+constexpr int32_t kWholeNumberLimitsText = 1800;
 
 void ReplaceFirst(std::string &text, const std::string &mark, const std::string &by) {
     const std::size_t at = text.find(mark);
@@ -22,11 +25,13 @@ std::optional<double> NumberWithin(const std::string &text, NumberLimits limits)
     const auto value = platform::parseBoxReal(text);
     if (!value || !(*value >= limits.low && *value <= limits.high))
         return std::nullopt;
+    if (limits.whole && *value != std::floor(*value))
+        return std::nullopt;
     return value;
 }
 
 std::string NumberLimitsText(const std::string &name, NumberLimits limits) {
-    std::string text = GetText(kNumberLimitsText);
+    std::string text = GetText(limits.whole ? kWholeNumberLimitsText : kNumberLimitsText);
     // A label's own colon would stand before the text's.
     std::string label = name;
     while (!label.empty() && (label.back() == ':' || label.back() == ' '))

@@ -10,10 +10,12 @@
 
 namespace olvek {
 
-// The closed range a box's number may take.
+// The closed range a box's number may take; a box that counts something (a number of a work
+// offset, a setting of whole numbers) takes whole numbers only.
 struct NumberLimits {
     double low = 0;
     double high = 0;
+    bool whole = false;
 };
 
 // Lengths and coordinates of the model in document units: a million (a kilometre in millimetres)
@@ -26,10 +28,12 @@ inline constexpr NumberLimits kAllowanceLimits{0, kLargestModelValue};
 // An angle in degrees: one turn either way.
 inline constexpr NumberLimits kAngleLimits{-360, 360};
 
-// The number of a text by the rule, when it lies within the limits.
+// The number of a text by the rule, when it lies within the limits (and is whole where they ask
+// it).
 std::optional<double> NumberWithin(const std::string &text, NumberLimits limits);
 
-// "NAME: a number from LOW to HIGH, please." in the user's language and number format.
+// "NAME: a number from LOW to HIGH, please." (a whole number, where the limits ask one) in the
+// user's language and number format.
 std::string NumberLimitsText(const std::string &name, NumberLimits limits);
 
 // The number in a box by the rule; otherwise a message box tells the box's name and limits

@@ -189,9 +189,9 @@ TEST_F(SetupPage, TypedKeysPassByValueType) {
     EXPECT_EQ(value("CL4446"), "1,5");
 }
 
-// A number setting's box takes a number within the setting's range, pasted or typed, and refuses
-// anything else by the setting's name with its range: the focus stays, nothing is stored, and
-// Cancel still closes the dialog.
+// A number setting's box takes a number within the setting's range (a whole one for a whole-number
+// setting: "12.5" pasted is no count), and refuses anything else by the setting's name with its
+// range: the focus stays, nothing is stored, and Cancel still closes the dialog.
 TEST_F(SetupPage, EveryNumberBoxTakesANumberWithinItsRange) {
     open({"CL4444|R|R|1|11|0", "CL4445|I|I|1|12|0"});
     const struct {
@@ -202,8 +202,8 @@ TEST_F(SetupPage, EveryNumberBoxTakesANumberWithinItsRange) {
         {1, "CL4444", "Count: a number from -1000000 to 1000000", support::kCoordinateRange},
         {2,
          "CL4445",
-         "Width: a number from -2147483648 to 2147483647",
-         {-2147483648.0, 2147483647.0}}};
+         "Width: a whole number from -2147483648 to 2147483647",
+         {-2147483648.0, 2147483647.0, true}}};
     for (const auto &box : boxes)
         for (const auto &typed : support::typedNumbers()) {
             SCOPED_TRACE(std::string(box.key) + " \"" + typed.text.substr(0, 20) + "\"");

@@ -2,6 +2,7 @@
 // What people type into the number boxes of the dialogs, with the number each stands for when
 // it is one: typos, numbers no real can hold, and numbers written in each way a box takes. A
 // dialog's test plays every text on each of its boxes, whose limits it states.
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,11 +53,14 @@ inline const std::vector<TypedNumber> &typedNumbers() {
 // The closed range of a box.
 struct BoxRange {
     double low, high;
+    bool whole = false; // a box that counts takes whole numbers only
 };
 
 // The number a box of that range takes from a typed text; none when it refuses the text.
 inline std::optional<double> takenBy(const TypedNumber &typed, BoxRange range) {
     if (!typed.value || *typed.value < range.low || *typed.value > range.high)
+        return std::nullopt;
+    if (range.whole && *typed.value != std::floor(*typed.value))
         return std::nullopt;
     return typed.value;
 }
