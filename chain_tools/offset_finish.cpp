@@ -26,11 +26,11 @@ namespace {
 
 constexpr const char *kOffsetSetName = "FeatureMain";
 constexpr const char *kCopySetName = "CopyFeature";
-constexpr const char *kCopyFailedMessage = "The copy of the feature chain could not be made.";
-constexpr const char *kLeftOverMessage =
-    "Working objects of the offset tool that could not be removed and stay in the document: ";
 constexpr int32_t kErrorTitleText = 308;
 constexpr int32_t kDistanceTooLargeText = 1720;
+constexpr int32_t kLayerStaysText = 1840;
+constexpr int32_t kLeftOverText = 1841;
+constexpr int32_t kCopyFailedText = 1842;
 
 // Everything an offset step makes and the corner steps build on it; a new offset starts without.
 void DeleteOffsetChains() {
@@ -90,7 +90,7 @@ void FinishIntoCopy(korven::IDocument &document, const std::string &name) {
             copy = query<korven::IFeatureChain>(set->Item(2));
         if (!copy)
             korven::raiseError(korven::kErrInvalidProcedureCall, korven::kRuntimeSource,
-                               kCopyFailedMessage);
+                               GetText(kCopyFailedText));
         // The copy was made of the hidden original: it goes to the original's layer without
         // the original's note, so a later run on it hides it afresh.
         RestoreOriginalLayer(query<korven::IGraphicObject>(copy));
@@ -225,13 +225,16 @@ void CleanupOffset() {
     }
     korven::resumeNext([] { Obj(ActiveDocument()).Refresh(); });
     if (firstLeftOver)
-        platform::MsgBox(kLeftOverMessage + std::to_string(leftOver) + "\r\n" +
+        platform::MsgBox(GetText(kLeftOverText) + std::to_string(leftOver) + "\r\n" +
                              firstLeftOver->description(),
                          platform::vbOKOnly, GetText(kErrorTitleText));
-    if (layerLeft)
-        platform::MsgBox("The layer \"" + s.gOffsetHideLayer + "\" of the offset tool could not " +
-                             "be removed and stays in the document.\r\n" + layerLeft->description(),
-                         platform::vbOKOnly, GetText(kErrorTitleText));
+    if (layerLeft) {
+        std::string said = GetText(kLayerStaysText);
+        if (const std::size_t at = said.find("%1"); at != std::string::npos)
+            said.replace(at, 2, s.gOffsetHideLayer);
+        platform::MsgBox(said + "\r\n" + layerLeft->description(), platform::vbOKOnly,
+                         GetText(kErrorTitleText));
+    }
     if (restoreFailure)
         std::rethrow_exception(restoreFailure);
 }

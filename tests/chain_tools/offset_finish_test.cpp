@@ -443,6 +443,22 @@ TEST_F(OffsetFinishTest, AFailedRestoreIsRaisedAfterTheRest) {
     expectAllReferencesNothing();
 }
 
+// The tool's own messages come in the user's language: the working objects and the hidden layer
+// that stay.
+TEST_F(OffsetFinishTest, ItsMessagesComeInTheUsersLanguage) {
+    olvek::gLanguage = 1; // German
+    selectArea(2, 2);
+    ASSERT_TRUE(olvek::OffsetSelectedArea(2, true, false, 0));
+    host->core().failOn("IFeatureChains.Remove", 5, "nein");
+    host->core().failOn("ILayers.Remove", 5, "nein");
+    ui->expectMsgBox(platform::vbOK, "Arbeitsobjekte des Offset-Werkzeugs, die nicht entfernt "
+                                     "werden konnten und im Dokument bleiben: 5\r\nnein");
+    ui->expectMsgBox(platform::vbOK, "Der Layer \"HideFCMain\" des Offset-Werkzeugs konnte nicht "
+                                     "entfernt werden und bleibt im Dokument.\r\nnein");
+    olvek::CleanupOffset();
+    host->core().clearFailures();
+}
+
 // The add-in's reset releases the tool's state with the rest of its globals.
 TEST_F(OffsetFinishTest, TheGlobalsResetReleasesTheToolState) {
     selectArea(2, 2);
