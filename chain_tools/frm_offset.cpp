@@ -7,9 +7,9 @@
 #include "korven/document.h"
 #include "korven/graphics.h"
 #include "korven/host_error.h"
-#include "platform/text.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
+#include "shell/number_box.h"
 #include "shell/public.h"
 #include "shell/public_document.h"
 #include "shell/public_forms.h"
@@ -37,24 +37,25 @@ constexpr int32_t kEndApartText = 1713;
 constexpr int32_t kInvalidInputText = 1303;
 constexpr const char *kWizardPlane = "XYZ";
 
-// Says that the box beside the label holds nothing the wizard can take.
-void SayInvalid(const platform::Label &label) {
-    std::string field = label.Caption();
-    if (!field.empty() && field.back() == ':')
-        field.pop_back();
-    platform::MsgBox(GetText(kInvalidInputText) + ": " + field, platform::vbOKOnly,
-                     GetText(kErrorTitleText));
-}
+// The offset distance and a chamfer's lengths are lengths of the model. A fillet of radius 0 is
+// the sharp corner of a trim.
+constexpr NumberLimits kDistanceLimits = kLengthLimits;
+constexpr NumberLimits kRadiusLimits = kAllowanceLimits;
+constexpr NumberLimits kChamferLengthLimits = kLengthLimits;
+// A chamfer leaves its element at an angle between none and half a turn; within a thousandth of
+// a degree of either it would run along the element.
+constexpr double kFlattestChamferAngle = 0.001;
+constexpr NumberLimits kChamferAngleLimits{kFlattestChamferAngle, 180 - kFlattestChamferAngle};
 
-// A typed decimal with a comma or a point; text without a number counts as 0. Nothing, once said,
-// when the reading refuses the number (one no real can hold).
-std::optional<double> DecimalValue(const platform::TextBox &box, const platform::Label &label) {
-    try {
-        return ParseDecimal(box.Text());
-    } catch (const korven::HostError &) {
-        SayInvalid(label);
-        return std::nullopt;
-    }
+// The number in the box beside the label, by the box rule; otherwise the box is named with its
+// limits and nothing is returned.
+std::optional<double> BoxValue(const platform::TextBox &box, const platform::Label &label,
+                               NumberLimits limits) {
+    if (const auto value = NumberWithin(box.Text(), limits))
+        return value;
+    platform::MsgBox(GetText(kInvalidInputText) + ": " + NumberLimitsText(label.Caption(), limits),
+                     platform::vbOKOnly, GetText(kErrorTitleText));
+    return std::nullopt;
 }
 
 // A version number as the language writes a positive number: a blank where the sign would stand.
@@ -387,12 +388,7 @@ void frmOffset::btn_Offset_Click() {
 }
 
 void frmOffset::btn_DoOffset_Click() {
-    // An empty box is no distance: as 0 it would lay the offset on the contour itself.
-    if (platform::trimmed(txt_Offset.Text()).empty()) {
-        SayInvalid(Label8);
-        return;
-    }
-    const auto distance = DecimalValue(txt_Offset, Label8);
+    const auto distance = BoxValue(txt_Offset, Label8, kDistanceLimits);
     if (!distance)
         return;
     auto document = ActiveDocument();
@@ -481,13 +477,17 @@ std::optional<std::pair<double, double>> frmOffset::CornerValues(CornerPanel pan
     std::pair<double, double> values{0, 0};
     if (panel.trim.Value() || panel.connect.Value())
         return values;
-    const auto first = DecimalValue(panel.value1, panel.label1);
+    const bool fillet = panel.fillet.Value();
+    const auto first =
+        BoxValue(panel.value1, panel.label1, fillet ? kRadiusLimits : kChamferLengthLimits);
     if (!first)
         return std::nullopt;
     values.first = *first;
-    if (panel.fillet.Value())
+    if (fillet)
         return values;
-    const auto second = DecimalValue(panel.value2, panel.label2);
+    const auto second =
+        BoxValue(panel.value2, panel.label2,
+                 panel.chamferAngle.Value() ? kChamferAngleLimits : kChamferLengthLimits);
     if (!second)
         return std::nullopt;
     values.second = *second;

@@ -144,7 +144,7 @@ private:
     // Shows the value fields the option asks for, with their captions.
     static void ShowCornerValues(CornerPanel panel, platform::OptionButton &option);
     // The two values the panel's option uses (0 for one it does not); nothing, once a box that
-    // holds a number no real can hold is said.
+    // holds no number within its limits is said.
     static std::optional<std::pair<double, double>> CornerValues(CornerPanel panel);
     // Runs the selected corner of the panel with its two values; whether the corner was built.
     bool ExecuteCorner(CornerPanel panel, bool startSide, std::pair<double, double> values);

@@ -21,6 +21,7 @@
 #include "tests/chain_tools/chain_run.h"
 #include "tests/chain_tools/chain_text.h"
 #include "tests/chain_tools/offset_wizard_fixture.h"
+#include "tests/support/typed_numbers.h"
 
 #include <algorithm>
 #include <functional>
@@ -316,14 +317,21 @@ TEST_F(OffsetWizard, DecimalsWithACommaOrAPoint) {
     click(form->opt_FilletS);
     set(form->txt_Value1S, "2,5");
     click(form->btn_DoStart);
-    EXPECT_EQ(describe(modOffset.gOffsetChain),
-              "(0,0)>(5,0) (5,0)>(7.5,2.5)r2.5 (7.5,2.5)>(7.5,10) (7.5,10)>(22.5,10)r7.5 "
-              "(22.5,10)>(22.5,0)");
-    // What cannot be read is 0: a fillet of radius 0 is the trim.
-    set(form->txt_Value1S, "a");
+    const std::string rounded = "(0,0)>(5,0) (5,0)>(7.5,2.5)r2.5 (7.5,2.5)>(7.5,10) "
+                                "(7.5,10)>(22.5,10)r7.5 (22.5,10)>(22.5,0)";
+    EXPECT_EQ(describe(modOffset.gOffsetChain), rounded);
+    // A fillet of radius 0 is the trim; a radius that cannot be read is refused, never taken as 0.
+    set(form->txt_Value1S, "0");
     click(form->btn_DoStart);
-    EXPECT_EQ(describe(modOffset.gOffsetChain),
-              "(0,0)>(7.5,0) (7.5,0)>(7.5,10) (7.5,10)>(22.5,10)r7.5 (22.5,10)>(22.5,0)");
+    const std::string trimmed =
+        "(0,0)>(7.5,0) (7.5,0)>(7.5,10) (7.5,10)>(22.5,10)r7.5 (22.5,10)>(22.5,0)";
+    EXPECT_EQ(describe(modOffset.gOffsetChain), trimmed);
+    set(form->txt_Value1S, "2,5");
+    click(form->btn_DoStart);
+    set(form->txt_Value1S, "a");
+    ui->expectMsgBox(platform::vbOK, "Invalid input: Radius");
+    click(form->btn_DoStart);
+    EXPECT_EQ(describe(modOffset.gOffsetChain), rounded);
 }
 
 // A distance or a corner value that cannot be read (beyond what a real can hold, not a number, an
@@ -404,6 +412,118 @@ TEST_F(OffsetWizard, AValueThatCannotBeReadIsRefusedByItsBox) {
     EXPECT_TRUE(ui->allAnswered());
 }
 
+// Each box of the wizard takes a number the geometry can be drawn with, pasted or typed, and the
+// host gets it as it is; anything else is refused by the box's name with its range, the host is
+// not asked and nothing changes. The distance and a chamfer's lengths are lengths of the model, a
+// fillet's radius is 0 (the sharp corner) or more, a chamfer's angle lies between none and half a
+// turn; nothing beyond a million.
+TEST_F(OffsetWizard, EveryNumberBoxTakesANumberWithinItsRange) {
+    using Form = olvek::frmOffset;
+    // Answers every message box and keeps its text: a number a box takes may still make no
+    // corner, which is the corner's business.
+    struct AnyAnswer : support::ScriptedUiDriver {
+        std::vector<std::string> said;
+        int32_t messageBox(const platform::MessageBoxRequest &request) override {
+            said.push_back(request.prompt);
+            return platform::vbOK;
+        }
+    };
+    struct Box {
+        const char *name; // as the message names it
+        platform::CommandButton Form::*step;
+        platform::OptionButton Form::*option;
+        platform::TextBox Form::*box, Form::*other; // the other box of a chamfer: a sound value
+        const char *otherValue;
+        platform::CommandButton Form::*execute;
+        const char *call; // the host's call that takes the value, at %
+        support::BoxRange range;
+        const char *limits;
+    };
+    constexpr support::BoxRange kChamferAngleRange{0.001, 179.999};
+    const char *lengths = "a number from 0.001 to 1000000";
+    const char *radii = "a number from 0 to 1000000";
+    const char *angles = "a number from 0.001 to 179.999";
+    std::vector<Box> boxes = {{"distance", nullptr, &Form::opt_OffsetLeft, &Form::txt_Offset,
+                               nullptr, "", &Form::btn_DoOffset,
+                               "ISelectionSet.Offset(%, 1, False, 2, True)", support::kLengthRange,
+                               lengths}};
+    struct Panel {
+        platform::CommandButton Form::*step, Form::*execute;
+        platform::OptionButton Form::*fillet, Form::*chamferAngle, Form::*chamferDistance;
+        platform::TextBox Form::*value1, Form::*value2;
+    };
+    const Panel panels[] = {
+        {&Form::btn_Start, &Form::btn_DoStart, &Form::opt_FilletS, &Form::opt_ChamAS,
+         &Form::opt_ChamDS, &Form::txt_Value1S, &Form::txt_Value2S},
+        {&Form::btn_End, &Form::btn_DoEnd, &Form::opt_FilletE, &Form::opt_ChamAE, &Form::opt_ChamDE,
+         &Form::txt_Value1E, &Form::txt_Value2E}};
+    for (const Panel &p : panels) {
+        const Box corner[] = {
+            {"Radius", p.step, p.fillet, p.value1, nullptr, "", p.execute,
+             "IGeometryUtility.Fillet(%)", support::kAllowanceRange, radii},
+            {"distance", p.step, p.chamferAngle, p.value1, p.value2, "45", p.execute,
+             "IGeometryUtility.ChamferAngle(%, 45)", support::kLengthRange, lengths},
+            {"angle", p.step, p.chamferAngle, p.value2, p.value1, "1", p.execute,
+             "IGeometryUtility.ChamferAngle(1, %)", kChamferAngleRange, angles},
+            {"distance 1", p.step, p.chamferDistance, p.value1, p.value2, "1", p.execute,
+             "IGeometryUtility.ChamferDistances(%, 1)", support::kLengthRange, lengths},
+            {"distance 2", p.step, p.chamferDistance, p.value2, p.value1, "1", p.execute,
+             "IGeometryUtility.ChamferDistances(1, %)", support::kLengthRange, lengths},
+        };
+        boxes.insert(boxes.end(), std::begin(corner), std::end(corner));
+    }
+    const auto answering = std::make_shared<AnyAnswer>();
+    platform::setUiDriver(ui); // made, it took the fixture's place
+    for (const Box &box : boxes) {
+        startAgain();
+        open();
+        show();
+        pickArea(3, 5);
+        offsetBy("2");
+        if (box.step == &Form::btn_End)
+            corner(form->btn_Start, form->opt_TrimS, form->btn_DoStart);
+        for (const auto &typed : support::typedNumbers()) {
+            SCOPED_TRACE(std::string(box.name) + " of " +
+                         (box.step ? (form->*box.step).Name() : "") + " \"" +
+                         typed.text.substr(0, 20) + "\"");
+            if (box.step)
+                click(form->*box.step);
+            click(form->*box.option);
+            if (box.other)
+                set(form->*box.other, box.otherValue);
+            set(form->*box.box, typed.text);
+            const std::string before = describe(modOffset.gOffsetChain);
+            const std::string steps = enabledSteps();
+            host->core().clearCalls();
+            answering->said.clear();
+            platform::setUiDriver(answering);
+            click(form->*box.execute);
+            platform::setUiDriver(ui);
+            const auto taken = support::takenBy(typed, box.range);
+            const std::string member =
+                std::string(box.call).substr(0, std::string(box.call).find('('));
+            const auto &calls = host->core().calls();
+            if (!taken) {
+                EXPECT_EQ(answering->said,
+                          std::vector<std::string>{std::string("Invalid input: ") + box.name +
+                                                   ": " + box.limits + ", please."});
+                EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [&](const std::string &c) {
+                    return c.rfind(member, 0) == 0;
+                }));
+                EXPECT_EQ(describe(modOffset.gOffsetChain), before);
+                EXPECT_EQ(enabledSteps(), steps);
+                EXPECT_EQ(doc->openTransactions(), 1);
+                continue;
+            }
+            for (const std::string &said : answering->said)
+                EXPECT_EQ(said.find("Invalid input"), std::string::npos) << said;
+            std::string call = box.call;
+            call.replace(call.find('%'), 1, korven::realToText(*taken));
+            EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;
+        }
+    }
+}
+
 // Which step opens after the offset depends on what lies beside the area.
 TEST_F(OffsetWizard, TheStepAfterTheOffset) {
     struct Case {
@@ -464,8 +584,8 @@ TEST_F(OffsetWizard, ACornerThatCannotBeMadeIsSaid) {
     offsetBy("2");
     click(form->btn_Start);
     click(form->opt_FilletS);
-    // No room for the round; a radius the host cannot take.
-    for (const char *radius : {"100", "-1"}) {
+    // No room for the round; a radius the host cannot take never reaches it (its box refuses it).
+    for (const char *radius : {"100"}) {
         SCOPED_TRACE(radius);
         set(form->txt_Value1S, radius);
         ui->expectMsgBox(platform::vbOK);
