@@ -32,6 +32,26 @@ constexpr int32_t kLayerStaysText = 1840;
 constexpr int32_t kLeftOverText = 1841;
 constexpr int32_t kCopyFailedText = 1842;
 
+// How often the cleanup asks the host about an object it could not remove: a host that refuses a
+// call may answer it the next time.
+constexpr int kReadAttempts = 3;
+
+// Whether a drawn object the host would not remove is still there. An object deleted by hand
+// answers no read at all; a host that refuses one read answers another, or the same one later.
+bool StillThere(const Ref<korven::IGraphicObject> &object) {
+    const auto answers = [&](auto read) {
+        return korven::valueOr(false, [&] {
+            read(Obj(object));
+            return true;
+        });
+    };
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt)
+        if (answers([](korven::IGraphicObject &o) { o.Key(); }) ||
+            answers([](korven::IGraphicObject &o) { o.Id(); }))
+            return true;
+    return false;
+}
+
 // Everything an offset step makes and the corner steps build on it; a new offset starts without.
 void DeleteOffsetChains() {
     auto &s = modOffset;
@@ -181,19 +201,15 @@ void CleanupOffset() {
         s.gOffsetOriginal = nullptr;
     }
     // A removal that fails does not stop the others, and its reference goes all the same. What
-    // stays in the document is told at the end; an object that cannot even be read any more was
-    // deleted by hand while the wizard was open, and is passed over.
+    // stays in the document is told at the end; only an object that no read reaches was deleted
+    // by hand while the wizard was open, and is passed over.
     int32_t leftOver = 0;
     std::optional<korven::HostError> firstLeftOver;
     auto deleteObject = [&](auto &object, auto remove) {
         try {
             remove(object);
         } catch (const korven::HostError &error) {
-            const bool stays = korven::valueOr(false, [&] {
-                Obj(query<korven::IGraphicObject>(object)).Key();
-                return true;
-            });
-            if (stays && leftOver++ == 0)
+            if (StillThere(query<korven::IGraphicObject>(object)) && leftOver++ == 0)
                 firstLeftOver = error;
         }
         object = nullptr;

@@ -431,6 +431,32 @@ TEST_F(OffsetFinishTest, AWorkingObjectTheHostWillNotRemoveIsToldAndTheRestGo) {
     }
 }
 
+// The host refuses to read a working chain twice in a row as the finish cleans up, once as the
+// chain is removed and once more: the chain is not gone for that, and is told as left in the
+// document; a chain deleted by hand (which no read reaches) is passed over.
+TEST_F(OffsetFinishTest, AWorkingChainTheHostWillNotReadIsNotTakenForGone) {
+    for (const bool deletedByHand : {false, true}) {
+        SCOPED_TRACE(deletedByHand ? "deleted by hand" : "kept by the host");
+        fresh();
+        selectArea(2, 2);
+        ASSERT_TRUE(olvek::OffsetSelectedArea(2, true, false, 0));
+        keepPartsAroundTheOffset();
+        const int32_t before = query<korven::IGraphicObject>(olvek::modOffset.gOffsetBefore)->Key();
+        if (deletedByHand)
+            doc->FeatureChains()->Remove(korven::Variant(before));
+        host->core().failOn("IGraphicObject.Key", 5, "the host says no", 0, 2);
+        if (!deletedByHand)
+            ui->expectMsgBox(platform::vbOK, "could not be removed and stay in the document: 1\r\n"
+                                             "the host says no");
+        olvek::FinishOffset("", false);
+        host->core().clearFailures();
+        EXPECT_TRUE(samePieces(piecesOf(chain(key)), joined));
+        EXPECT_EQ(chainCount(), deletedByHand ? 1 : 2);
+        EXPECT_EQ(doc->data().findGraphic(before) != nullptr, !deletedByHand);
+        expectAllReferencesNothing();
+    }
+}
+
 // A picked chain that cannot be put back is reported once everything else is removed.
 TEST_F(OffsetFinishTest, AFailedRestoreIsRaisedAfterTheRest) {
     selectArea(2, 2);
