@@ -35,6 +35,7 @@ constexpr int32_t kEndBeyondElementText = 1711;
 constexpr int32_t kStartApartText = 1712;
 constexpr int32_t kEndApartText = 1713;
 constexpr int32_t kInvalidInputText = 1303;
+constexpr int32_t kBlockStaysOpenText = 1843;
 constexpr const char *kWizardPlane = "XYZ";
 
 // The offset distance and a chamfer's lengths are lengths of the model. A fillet of radius 0 is
@@ -623,8 +624,23 @@ void frmOffset::BracketClosed(bool rolledBack) {
 
 void frmOffset::CloseBracket(korven::IDocument &document) {
     const EditBlockEnd end = EndEditBlock(document);
-    if (end != EditBlockEnd::LeftOpen)
-        BracketClosed(end == EditBlockEnd::RolledBack);
+    if (end == EditBlockEnd::LeftOpen) {
+        // Still the wizard's own and on top: the wizard tries again as it closes.
+        SayBlockStaysOpen();
+        return;
+    }
+    BracketClosed(end == EditBlockEnd::RolledBack);
+}
+
+void frmOffset::SayBlockStaysOpen() {
+    platform::MsgBox(GetText(kBlockStaysOpenText), platform::vbOKOnly, GetText(kErrorTitleText));
+}
+
+void frmOffset::FinishBlockStaysOpen() {
+    SayBlockStaysOpen();
+    // An end now would close the finish's block, not the wizard's beneath it.
+    EditBracketOpen = false;
+    bracketStart_ = OffsetToolState();
 }
 
 void frmOffset::btn_DoFinish_Click() {
@@ -645,9 +661,12 @@ void frmOffset::btn_DoFinish_Click() {
     try {
         FinishOffset(txt_FeatureName.Text(), Opt_Copy.Value());
     } catch (const korven::HostError &error) {
-        if (RollBackEditBlock(doc))
+        const bool rolledBack = RollBackEditBlock(doc);
+        if (rolledBack)
             modOffset = work;
         ShowStepError(error);
+        if (!rolledBack)
+            FinishBlockStaysOpen();
         return;
     }
     // A finish the host refuses to keep is taken back with the whole run: no half of it stays.
@@ -658,11 +677,16 @@ void frmOffset::btn_DoFinish_Click() {
         break;
     case EditBlockEnd::RolledBack:
         modOffset = work;
-        if (EditBracketOpen && RollBackEditBlock(doc))
-            BracketClosed(true);
+        if (EditBracketOpen) {
+            if (RollBackEditBlock(doc))
+                BracketClosed(true);
+            else
+                SayBlockStaysOpen();
+        }
         break;
     case EditBlockEnd::LeftOpen:
-        // The host refused the roll-back twice as well: nothing closes the block now.
+        // The host refused the roll-back twice as well.
+        FinishBlockStaysOpen();
         break;
     }
     try {

@@ -113,8 +113,14 @@ private:
     // The edit block has closed. Rolled back, it brought back the work it started with, which
     // the tool holds again for the cleanup.
     void BracketClosed(bool rolledBack);
-    // Closes the edit block, kept, or rolled back and said when the host refuses to keep it.
+    // Closes the edit block, kept, or rolled back and said when the host refuses to keep it; one
+    // the host leaves open is said and stays the wizard's.
     void CloseBracket(korven::IDocument &document);
+    // Tells the user that the host has left a block of the wizard open.
+    static void SayBlockStaysOpen();
+    // The finish's own block stays open on the wizard's: said, and the wizard no longer holds its
+    // block, which lies beneath.
+    void FinishBlockStaysOpen();
 
     // The controls of one corner panel, so that both corners share their handlers.
     struct CornerPanel {

@@ -1055,6 +1055,61 @@ TEST_F(OffsetWizard, AFinishTheHostWillNotKeepIsTakenBackWhole) {
             }
 }
 
+// The host refuses every try to close a block of the wizard: keeping it, and both roll-backs
+// after that. As the wizard closes or its document is saved, at the finish's own block, at the
+// wizard's block after the finish, or at the roll-back of a finish that failed: the user is told
+// that a block stays open, never left to find it out. A block the wizard can still reach (its own
+// after the finish) is tried again as the wizard closes.
+TEST_F(OffsetWizard, ABlockTheHostWillNotCloseIsSaid) {
+    enum Action { Close, Save, Finish };
+    struct Row {
+        const char *name;
+        Action action;
+        const char *failing; // a member that fails besides the closes, or none
+        int skip, times;     // of the closes refused
+        int32_t openAfter;   // blocks open once the wizard has closed
+    };
+    const Row rows[] = {
+        {"closed", Close, nullptr, 0, 3, 1},
+        {"saved", Save, nullptr, 0, 3, 1},
+        {"the finish's block", Finish, nullptr, 0, 3, 2},
+        {"the wizard's block after the finish", Finish, nullptr, 1, 3, 0},
+        {"the roll-back of a failed finish", Finish, "IChainGeometry.Add", 0, 2, 2},
+    };
+    const std::string stays = "The edit block of the offset tool could not be closed and stays "
+                              "open in the document.";
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        startAgain();
+        open();
+        host->saveDocument("C:\\Korven\\Parts\\part.json");
+        show();
+        trimmedCorners();
+        click(form->btn_Finish);
+        if (row.failing)
+            host->core().failOn(row.failing, 5, "the host says no");
+        host->core().failOn("IDocument.EndTransaction", 5, "the host says no", row.skip, row.times);
+        const std::size_t shown = ui->messageBoxes().size();
+        ui->expectMsgBox(platform::vbOK, "the host says no");
+        ui->expectMsgBox(platform::vbOK, stays);
+        if (row.action == Save)
+            host->saveDocument();
+        else if (row.action == Close)
+            ASSERT_TRUE(platform::userCloseBox(*form).ok());
+        else
+            click(form->btn_DoFinish);
+        host->core().clearFailures();
+        if (olvek::LoadedOffsetForm()) {
+            ASSERT_TRUE(platform::userCloseBox(*form).ok());
+        }
+        EXPECT_EQ(olvek::LoadedOffsetForm(), nullptr);
+        EXPECT_EQ(doc->openTransactions(), row.openAfter);
+        EXPECT_EQ(ui->messageBoxes().size(), shown + 2) << "nothing more, nothing twice";
+        EXPECT_EQ(ui->messageBoxes().back().title, "Error");
+        EXPECT_TRUE(ui->allAnswered());
+    }
+}
+
 // An offset the host cannot make, to the left of a small arc by more than its radius, is said in
 // the wizard's words: the distance is too large for that side. An error of the host's own stays
 // in its words. Either way no step opens, and the other side offsets the arc.
