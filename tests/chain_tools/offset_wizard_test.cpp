@@ -56,6 +56,13 @@ protected:
         b = support::DocumentBuilder();
         SetUp();
     }
+    // startAgain, with the document saved to a file and the wizard open on it.
+    void startSaved() {
+        startAgain();
+        open();
+        host->saveDocument("C:\\Korven\\Parts\\part.json");
+        show();
+    }
     // The area step with the picks of the first and last element of the contour.
     void pickArea(int32_t first, int32_t last) {
         ui->expectPickElement(contour, first);
@@ -739,10 +746,7 @@ TEST_F(OffsetWizard, ClosingNeverLeavesItsBlockOpen) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        startAgain();
-        open();
-        host->saveDocument("C:\\Korven\\Parts\\part.json");
-        show();
+        startSaved();
         const std::string before = describe(chain(contour));
         pickArea(3, 5);
         offsetBy("2");
@@ -1080,10 +1084,7 @@ TEST_F(OffsetWizard, ABlockTheHostWillNotCloseIsSaid) {
                               "open in the document.";
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        startAgain();
-        open();
-        host->saveDocument("C:\\Korven\\Parts\\part.json");
-        show();
+        startSaved();
         trimmedCorners();
         click(form->btn_Finish);
         if (row.failing)
