@@ -27,18 +27,23 @@ void SelectOffsetArea();
 bool OffsetSelectedArea(double distance, bool leftSide, bool blend, int16_t lookAhead);
 
 // Writes gOffsetBeforeKept, gOffsetChain and gOffsetAfterKept, joined, into the picked chain or
-// (asCopy) into a copy of it made through the selection set "CopyFeature", names it when name is
-// not empty, then cleans up. Does nothing without an offset chain. Raises when the host fails or
-// the copy does not come about, mostly before anything is cleaned up, a picked chain that cannot
-// be put back once the rest is: the caller rolls its edit block back, and holds again the work
-// that the roll-back brings back.
+// (asCopy) into a copy of it made through the selection set "CopyFeature", names that chain when
+// name is not empty, then runs CleanupOffset. Does nothing without an offset chain. Raises:
+// - before the clean-up, every working object still held (and a copy's "CopyFeature" emptied),
+//   when a host call of writing, copying or naming fails or the copy does not come about;
+// - after the clean-up, nothing held any more, when the picked chain cannot be put back on its
+//   layer.
+// Working objects and the hidden layer that the host will not remove raise nothing: the clean-up
+// tells them. On either raise the caller rolls its edit block back and holds again the work that
+// the roll-back brings back.
 void FinishOffset(const std::string &name, bool asCopy);
 
 // Puts the picked chain back on its layer and deletes every working chain, the offset chains,
 // the snapshot, the markers and the layer "HideFCMain"; every reference of modOffset is Nothing
-// afterwards. A working object that is gone already (deleted by hand while the wizard was open)
-// is passed over; one the host will not remove is told in a message once the rest is done, and
-// stays in the document. A failure to restore the picked chain is raised once the rest is done.
+// afterwards. A working object that no read reaches any more (deleted by hand while the wizard
+// was open) is passed over; one the host will not remove is told in a message once the rest is
+// done, and stays in the document. A failure to restore the picked chain is raised once the rest
+// is done.
 void CleanupOffset();
 
 } // namespace olvek
