@@ -37,17 +37,13 @@ constexpr int32_t kCopyFailedText = 1842;
 constexpr int kReadAttempts = 3;
 
 // Whether a drawn object the host would not remove is still there. An object deleted by hand
-// answers no read at all; a host that refuses one read answers another, or the same one later.
+// answers no read at all; a host that refuses a read answers it again later.
 bool StillThere(const Ref<korven::IGraphicObject> &object) {
-    const auto answers = [&](auto read) {
-        return korven::valueOr(false, [&] {
-            read(Obj(object));
-            return true;
-        });
-    };
     for (int attempt = 0; attempt < kReadAttempts; ++attempt)
-        if (answers([](korven::IGraphicObject &o) { o.Key(); }) ||
-            answers([](korven::IGraphicObject &o) { o.Id(); }))
+        if (korven::valueOr(false, [&] {
+                Obj(object).Key();
+                return true;
+            }))
             return true;
     return false;
 }

@@ -431,28 +431,33 @@ TEST_F(OffsetFinishTest, AWorkingObjectTheHostWillNotRemoveIsToldAndTheRestGo) {
     }
 }
 
-// The host refuses to read a working chain twice in a row as the finish cleans up, once as the
-// chain is removed and once more: the chain is not gone for that, and is told as left in the
-// document; a chain deleted by hand (which no read reaches) is passed over.
+// The host refuses to read a working chain as the finish cleans up, as the chain is removed and
+// once or twice more: the chain is not gone for that, and is told as left in the document. A
+// chain deleted by hand, which no read reaches, is passed over.
 TEST_F(OffsetFinishTest, AWorkingChainTheHostWillNotReadIsNotTakenForGone) {
-    for (const bool deletedByHand : {false, true}) {
-        SCOPED_TRACE(deletedByHand ? "deleted by hand" : "kept by the host");
+    const struct {
+        bool deletedByHand;
+        int refusals;
+    } rows[] = {{false, 2}, {false, 3}, {true, 2}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.deletedByHand ? "deleted by hand, " : "kept by the host, ") +
+                     std::to_string(row.refusals) + " reads refused");
         fresh();
         selectArea(2, 2);
         ASSERT_TRUE(olvek::OffsetSelectedArea(2, true, false, 0));
         keepPartsAroundTheOffset();
         const int32_t before = query<korven::IGraphicObject>(olvek::modOffset.gOffsetBefore)->Key();
-        if (deletedByHand)
+        if (row.deletedByHand)
             doc->FeatureChains()->Remove(korven::Variant(before));
-        host->core().failOn("IGraphicObject.Key", 5, "the host says no", 0, 2);
-        if (!deletedByHand)
+        host->core().failOn("IGraphicObject.Key", 5, "the host says no", 0, row.refusals);
+        if (!row.deletedByHand)
             ui->expectMsgBox(platform::vbOK, "could not be removed and stay in the document: 1\r\n"
                                              "the host says no");
         olvek::FinishOffset("", false);
         host->core().clearFailures();
         EXPECT_TRUE(samePieces(piecesOf(chain(key)), joined));
-        EXPECT_EQ(chainCount(), deletedByHand ? 1 : 2);
-        EXPECT_EQ(doc->data().findGraphic(before) != nullptr, !deletedByHand);
+        EXPECT_EQ(chainCount(), row.deletedByHand ? 1 : 2);
+        EXPECT_EQ(doc->data().findGraphic(before) != nullptr, !row.deletedByHand);
         expectAllReferencesNothing();
     }
 }
