@@ -29,8 +29,8 @@ bool OffsetSelectedArea(double distance, bool leftSide, bool blend, int16_t look
 // Writes gOffsetBeforeKept, gOffsetChain and gOffsetAfterKept, joined, into the picked chain or
 // (asCopy) into a copy of it made through the selection set "CopyFeature", names that chain when
 // name is not empty, then runs CleanupOffset. Does nothing without an offset chain. Raises:
-// - before the clean-up, every working object still held (and a copy's "CopyFeature" emptied),
-//   when a host call of writing, copying or naming fails or the copy does not come about;
+// - before the clean-up, every working object still held, when a host call of writing, copying
+//   or naming fails or the copy does not come about;
 // - after the clean-up, nothing held any more, when the picked chain cannot be put back on its
 //   layer.
 // Working objects and the hidden layer that the host will not remove raise nothing: the clean-up
