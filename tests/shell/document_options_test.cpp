@@ -210,17 +210,20 @@ TEST_F(DocumentOptions, ARecolouringNotKeptLeavesNoBlockOpen) {
 }
 
 // The host refuses the undo after the print: the colours go back one by one, as they were noted
-// before the recolouring. Where one cannot be put back either, the user learns that the drawing
-// was left black and that Undo restores it, and Undo does.
+// before the recolouring. Where one was not noted (its colour could not be read before the print)
+// or cannot be put back, the user learns that the drawing was left black and that Undo restores
+// it, and Undo does. An undo that works needs no notes.
 TEST_F(DocumentOptions, ARefusedUndoAfterPrintingStillBringsTheColoursBack) {
     const struct {
         const char *name;
+        int unreadColours;  // of the two objects' colours read before the recolouring
+        bool refuseUndo;    // the host refuses the undo after the print
         int refusedColours; // of the two objects' colours put back; -1: every one
         bool told;
     } cases[] = {
-        {"all put back", 0, false},
-        {"one refused", 1, true},
-        {"all refused", -1, true},
+        {"all put back", 0, true, 0, false}, {"one refused", 0, true, 1, true},
+        {"all refused", 0, true, -1, true},  {"one not noted", 1, true, 0, true},
+        {"none noted", 2, true, 0, true},    {"one not noted, the undo works", 1, false, 0, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,19 +238,25 @@ TEST_F(DocumentOptions, ARefusedUndoAfterPrintingStillBringsTheColoursBack) {
         gPrintBlack = true;
         struct Refuse : IDocumentEvents {
             std::shared_ptr<hostsim::SimApplication> host;
+            bool undo = true;
             int colours = 0;
             // Bound after the add-in's steps: the recolouring is done, the undo is next.
             void BeforeDocumentPrint() override {
-                host->core().failOn("IApplication.RunCommand", 5, "refused");
+                host->core().clearFailures();
+                if (undo)
+                    host->core().failOn("IApplication.RunCommand", 5, "refused");
                 if (colours != 0)
                     host->core().failOn("IGraphicObject.Color", 5, "refused", 0,
                                         colours < 0 ? 0 : colours);
             }
         } refuse;
         refuse.host = host;
+        refuse.undo = c.refuseUndo;
         refuse.colours = c.refusedColours;
         EventBinding<IDocument, IDocumentEvents> refusing(&refuse);
         refusing.bind(doc);
+        if (c.unreadColours != 0)
+            host->core().failOn("IGraphicObject.Color", 5, "unreadable", 0, c.unreadColours);
         host->printDocument();
         host->core().clearFailures();
         EXPECT_TRUE(host->core().errors().empty());
@@ -256,10 +265,14 @@ TEST_F(DocumentOptions, ARefusedUndoAfterPrintingStillBringsTheColoursBack) {
             EXPECT_EQ(doc->data().graphics[1].color, 3);
         }
         EXPECT_EQ(doc->openTransactions(), 0);
-        ASSERT_EQ(doc->undoSteps(), 1u);
-        ASSERT_TRUE(doc->undo());
-        EXPECT_EQ(doc->data().graphics[0].color, 7);
-        EXPECT_EQ(doc->data().graphics[1].color, 3);
+        if (!c.refuseUndo) {
+            EXPECT_EQ(doc->undoSteps(), 0u);
+        } else {
+            ASSERT_EQ(doc->undoSteps(), 1u);
+            ASSERT_TRUE(doc->undo());
+            EXPECT_EQ(doc->data().graphics[0].color, 7);
+            EXPECT_EQ(doc->data().graphics[1].color, 3);
+        }
         ResetAllGlobals();
         gHostApp = host;
     }
