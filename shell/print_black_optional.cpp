@@ -8,6 +8,7 @@
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
 #include "shell/public_document.h"
+#include "shell/texts.h"
 
 namespace olvek {
 
@@ -20,9 +21,7 @@ std::vector<std::pair<korven::Ref<korven::IGraphicObject>, std::optional<int32_t
 
 namespace {
 
-constexpr const char *kLeftBlackMessage =
-    "The colours of the drawing could not be put back after printing in black: the drawing "
-    "was left black. Undo restores its colours.";
+constexpr int32_t kLeftBlackText = 1881;
 
 } // namespace
 
@@ -93,7 +92,7 @@ void PrintBlackAfter() {
                 }))
                 restored = false;
         if (!restored)
-            platform::MsgBox(std::string(kLeftBlackMessage) + "\r\n" + error.description(),
+            platform::MsgBox(GetText(kLeftBlackText) + "\r\n" + error.description(),
                              platform::vbOKOnly);
     }
     Obj(ActiveDocument()).Refresh();

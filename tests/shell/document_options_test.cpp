@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "shell/globals.h"
+#include "shell/texts.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/scripted_ui_driver.h"
 #include "tests/support/temp_machine.h"
@@ -38,6 +39,8 @@ protected:
         machine.write("C:\\parts\\plate.json", built.json());
         host = support::makeHost();
         gHostApp = host;
+        gLanguage = 2;
+        FillTextTable();
     }
     void TearDown() override { ResetAllGlobals(); }
 
@@ -219,17 +222,23 @@ TEST_F(DocumentOptions, ARefusedUndoAfterPrintingStillBringsTheColoursBack) {
         int unreadColours;  // of the two objects' colours read before the recolouring
         bool refuseUndo;    // the host refuses the undo after the print
         int refusedColours; // of the two objects' colours put back; -1: every one
-        bool told;
+        const char *told;   // in the user's language; nullptr: nothing is said
+        int16_t language = 2;
     } cases[] = {
-        {"all put back", 0, true, 0, false}, {"one refused", 0, true, 1, true},
-        {"all refused", 0, true, -1, true},  {"one not noted", 1, true, 0, true},
-        {"none noted", 2, true, 0, true},    {"one not noted, the undo works", 1, false, 0, false},
+        {"all put back", 0, true, 0, nullptr},
+        {"one refused", 0, true, 1, "left black. Undo restores"},
+        {"all refused", 0, true, -1, "left black. Undo restores"},
+        {"one not noted", 1, true, 0, "left black. Undo restores"},
+        {"none noted", 2, true, 0, "left black. Undo restores"},
+        {"one not noted, the undo works", 1, false, 0, nullptr},
+        {"one refused, in French", 0, true, 1, "le dessin est resté noir. Annuler rétablit", 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        gLanguage = c.language;
         support::ScriptedUiDriver ui;
         if (c.told)
-            ui.expectMsgBox(platform::vbOK, "left black. Undo restores");
+            ui.expectMsgBox(platform::vbOK, c.told);
         auto doc = openPlate();
         doc->data().graphics[1].color = 3;
         PrintSteps steps;
@@ -275,6 +284,7 @@ TEST_F(DocumentOptions, ARefusedUndoAfterPrintingStillBringsTheColoursBack) {
         }
         ResetAllGlobals();
         gHostApp = host;
+        FillTextTable();
     }
 }
 
