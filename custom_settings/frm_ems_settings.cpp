@@ -181,12 +181,9 @@ void frm_EMSSettings::btn_Ok_Click() {
         return;
     }
     // A number the machine setup could not hold is refused before anything is stored.
-    const std::array numberLabels = {&lbl_4414, &lbl_4415, &lbl_4416,
-                                     &lbl_4417, &lbl_4418, &lbl_4419};
     std::vector<std::string> numbers;
-    for (std::size_t i = 0; i < kNumberCodes.size(); ++i) {
-        const auto value = ReadNumberBox(*NumberBox(kNumberCodes[i]), numberLabels[i]->Caption(),
-                                         kSettingLimits, GetText(kInvalidInputText));
+    for (int code : kNumberCodes) {
+        const auto value = ReadSettingNumber(code);
         if (!value)
             return;
         numbers.push_back(platform::realToPointText(*value));
@@ -217,16 +214,27 @@ void frm_EMSSettings::btn_Cancel_Click() {
     Unload();
 }
 
-// A box whose text is no number in the user's format keeps it.
+std::optional<double> frm_EMSSettings::ReadSettingNumber(int code) {
+    const std::array labels = {&lbl_4414, &lbl_4415, &lbl_4416, &lbl_4417, &lbl_4418, &lbl_4419};
+    return ReadNumberBox(*NumberBox(code),
+                         labels[static_cast<std::size_t>(code - kNumberCodes.front())]->Caption(),
+                         kSettingLimits, GetText(kInvalidInputText));
+}
+
+// A typo would become a number that OK then stores: a box the rule refuses is told, and none of
+// the three is converted, so that they never stand in different units.
 void frm_EMSSettings::ConvertLengths(bool toMillimetres) {
+    std::vector<double> values;
     for (int code : kLengthCodes) {
-        platform::TextBox &box = *NumberBox(code);
-        korven::resumeNext([&] {
-            const double value = ParseDecimal(box.Text());
-            box.setText(BoxNumber(
-                Round4(toMillimetres ? value * kMillimetresPerInch : value / kMillimetresPerInch)));
-        });
+        const auto value = ReadSettingNumber(code);
+        if (!value)
+            return;
+        values.push_back(*value);
     }
+    for (std::size_t i = 0; i < kLengthCodes.size(); ++i)
+        NumberBox(kLengthCodes[i])
+            ->setText(BoxNumber(Round4(toMillimetres ? values[i] * kMillimetresPerInch
+                                                     : values[i] / kMillimetresPerInch)));
 }
 
 void frm_EMSSettings::btn_ConvItoM_Click() {

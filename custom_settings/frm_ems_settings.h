@@ -5,6 +5,7 @@
 #include "platform/ui/form.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace olvek {
@@ -57,6 +58,8 @@ private:
     void btn_ConvItoM_Click();
     void btn_ConvMtoI_Click();
     void ConvertLengths(bool toMillimetres);
+    // The number of a setting's box by the number-box rule; a box refused is told by its label.
+    std::optional<double> ReadSettingNumber(int code);
     // Date and version: digits, the point and Backspace; a comma becomes a point.
     static void NumberKeyPress(int16_t &KeyAscii);
     // Name and author: everything but the bar that separates the parts of the description.

@@ -146,8 +146,9 @@ void frmDynMove::Tick(int timer) {
         CancelDynamicMove();
         return;
     }
-    // A tick whose window, view or device cannot be read is dropped; the next one tries again,
-    // wherever the cursor is.
+    // A tick whose window, view or device cannot be read, or whose transformation the host
+    // refuses, is dropped; the next one tries again, wherever the cursor is, and applies the whole
+    // change since the last applied tick.
     try {
         Ref<korven::IWindow> vw = Obj(Obj(doc).Windows()).ActiveWindow();
         const platform::WindowHandle hWnd = Obj(vw).hWnd();
@@ -201,7 +202,7 @@ bool frmDynMove::ApplyMove(const Ref<korven::IWindow> &vw, double x, double y) {
     CalcMatrix(vw, dx, dy, dz);
     if (!std::isfinite(dx) || !std::isfinite(dy) || !std::isfinite(dz))
         return false;
-    korven::resumeNext([&] { Obj(ss).Translate(dx, dy, dz, 0); });
+    Obj(ss).Translate(dx, dy, dz, 0);
     return true;
 }
 
@@ -215,10 +216,8 @@ bool frmDynMove::ApplyScale(double x, double y) {
     // geometry for good.
     if (factor == 0 || !std::isfinite(factor) || step == 0 || !std::isfinite(step))
         return false;
+    Obj(ss).Scale(std::static_pointer_cast<korven::IUnknown>(reference_), step, false);
     appliedFactor_ = factor;
-    korven::resumeNext([&] {
-        Obj(ss).Scale(std::static_pointer_cast<korven::IUnknown>(reference_), step, false);
-    });
     return true;
 }
 
@@ -227,9 +226,7 @@ void frmDynMove::ApplyRotate(double x, double y) {
     const double rX = r.X(), rY = r.Y();
     const double a1 = CalcAngle(rX, rY, x, y);
     const double a0 = CalcAngle(rX, rY, prevX_, prevY_);
-    korven::resumeNext([&] {
-        Obj(ss).Rotate(std::static_pointer_cast<korven::IUnknown>(reference_), a1 - a0, 0);
-    });
+    Obj(ss).Rotate(std::static_pointer_cast<korven::IUnknown>(reference_), a1 - a0, 0);
 }
 
 void frmDynMove::Form_Unload() {

@@ -27,9 +27,7 @@ constexpr int32_t kCaptionText = 1103;
 constexpr int32_t kRenumberText = 1104;
 constexpr int32_t kApplyText = 1105;
 constexpr int32_t kCasePairText = 1750;
-constexpr const char *kListShortMessage =
-    "The layers of the document could not all be read: the list is not complete, and Apply "
-    "stays off until the dialog is opened again.";
+constexpr int32_t kListShortText = 1880;
 
 korven::IDocument &activeDocument() {
     return korven::Obj(korven::Obj(gHostApp).ActiveDocument());
@@ -113,7 +111,7 @@ void frmLayerOrganizerDialog::ShowLayerList() {
         FillLayerList();
     } catch (const korven::HostError &error) {
         cmdApply.setEnabled(false);
-        platform::MsgBox(std::string(kListShortMessage) + "\r\n" + error.description(),
+        platform::MsgBox(GetText(kListShortText) + "\r\n" + error.description(),
                          platform::vbOKOnly);
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
 #include "shell/public_document.h"
+#include "shell/texts.h"
 
 namespace olvek {
 
@@ -15,13 +16,12 @@ using korven::Obj;
 
 bool gPrintBlack = false;
 bool gPrintBlackUndoPending = false;
-std::vector<std::pair<korven::Ref<korven::IGraphicObject>, int32_t>> gPrintBlackColours;
+std::vector<std::pair<korven::Ref<korven::IGraphicObject>, std::optional<int32_t>>>
+    gPrintBlackColours;
 
 namespace {
 
-constexpr const char *kLeftBlackMessage =
-    "The colours of the drawing could not be put back after printing in black: the drawing "
-    "was left black. Undo restores its colours.";
+constexpr int32_t kLeftBlackText = 1881;
 
 } // namespace
 
@@ -41,12 +41,15 @@ void PrintBlackRecolour() {
     korven::IDocument &doc = Obj(docRef);
     auto objects = doc.GraphicObjects();
     const int32_t count = Obj(objects).Count();
-    std::vector<std::pair<korven::Ref<korven::IGraphicObject>, int32_t>> colours;
+    std::vector<std::pair<korven::Ref<korven::IGraphicObject>, std::optional<int32_t>>> colours;
     for (int32_t i = 1; i <= count; ++i) {
         auto object = objects->Item(i);
         Obj(set).Add(object, korven::Variant());
-        // An object whose colour cannot be read is only missed if the undo is refused too.
-        korven::resumeNext([&] { colours.emplace_back(object, Obj(object).Color()); });
+        // An object whose colour cannot be read is only missed if the undo is refused too; it is
+        // noted all the same, so that the user hears of it then.
+        std::optional<int32_t> colour;
+        korven::resumeNext([&] { colour = Obj(object).Color(); });
+        colours.emplace_back(object, colour);
     }
     doc.BeginTransaction();
     try {
@@ -83,13 +86,13 @@ void PrintBlackAfter() {
         // Undo still restores.
         bool restored = true;
         for (const auto &noted : colours)
-            if (!korven::valueOr(false, [&] {
-                    Obj(noted.first).setColor(noted.second);
+            if (!noted.second || !korven::valueOr(false, [&] {
+                    Obj(noted.first).setColor(*noted.second);
                     return true;
                 }))
                 restored = false;
         if (!restored)
-            platform::MsgBox(std::string(kLeftBlackMessage) + "\r\n" + error.description(),
+            platform::MsgBox(GetText(kLeftBlackText) + "\r\n" + error.description(),
                              platform::vbOKOnly);
     }
     Obj(ActiveDocument()).Refresh();

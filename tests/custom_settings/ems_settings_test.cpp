@@ -5,6 +5,9 @@
 #include "tests/custom_settings/definitions_fixture.h"
 #include "tests/support/typed_numbers.h"
 
+#include <cmath>
+#include <map>
+
 namespace cstest {
 namespace {
 
@@ -212,7 +215,7 @@ TEST_F(EmsSettings, UnitButtonsConvertTheFirstThreeNumbers) {
     const Case cases[] = {
         {"btn_ConvItoM", "1", " 25.4"},   {"btn_ConvItoM", "-0.01", "-.254"},
         {"btn_ConvMtoI", "25.4", " 1"},   {"btn_ConvMtoI", "1", " .0394"},
-        {"btn_ConvMtoI", "-2", "-.0787"}, {"btn_ConvMtoI", "x", " 0"},
+        {"btn_ConvMtoI", "-2", "-.0787"},
     };
     stored({});
     for (const Case &c : cases) {
@@ -231,6 +234,52 @@ TEST_F(EmsSettings, UnitButtonsConvertTheFirstThreeNumbers) {
             .click("btn_cancel");
         show();
     }
+}
+
+// The unit buttons read their three boxes by the rule OK reads them by: a box it refuses is told
+// by its name with its range and keeps its text, and then none of the three is converted (a typo
+// would become a number that OK stores, and a box converted alone would stand in the other unit).
+TEST_F(EmsSettings, UnitButtonsConvertOnlyNumbersWithinTheRange) {
+    stored({});
+    const struct {
+        const char *button;
+        double factor; // what a number becomes, before its rounding to four places
+    } buttons[] = {{"btn_ConvItoM", 25.4}, {"btn_ConvMtoI", 1 / 25.4}};
+    const char *boxes[] = {"txt_4414", "txt_4415", "txt_4416"};
+    for (const auto &button : buttons)
+        for (const char *box : boxes)
+            for (const auto &typed : support::typedNumbers()) {
+                const std::string name = std::string(button.button) + " " + box + " \"" +
+                                         typed.text.substr(0, 20) + "\"";
+                const auto taken = support::takenBy(typed, support::kCoordinateRange);
+                std::map<std::string, std::string> shown;
+                dialog()
+                    .set("txt_4414", "2")
+                    .set("txt_4415", "2")
+                    .set("txt_4416", "2")
+                    .set(box, typed.text)
+                    .click(button.button)
+                    .run([&](platform::Form &f) {
+                        for (const char *b : boxes)
+                            shown[b] = dynamic_cast<platform::TextBox &>(*f.findControl(b)).Text();
+                    })
+                    .click("btn_cancel");
+                if (!taken)
+                    ui.expectMsgBox(platform::vbOK, std::string("Invalid input: ") + (box + 4) +
+                                                        ": a number from -1000000 to 1000000");
+                show();
+                EXPECT_TRUE(ui.allAnswered()) << name;
+                for (const char *b : boxes) {
+                    const bool typedHere = std::string(b) == box;
+                    if (!taken) {
+                        EXPECT_EQ(shown[b], typedHere ? typed.text : "2") << name << ", " << b;
+                        continue;
+                    }
+                    const double want = (typedHere ? *taken : 2) * button.factor;
+                    EXPECT_NEAR(std::stod(shown[b]), want, 0.5e-4 + 1e-12 * std::abs(want))
+                        << name << ", " << b;
+                }
+            }
 }
 
 // A decimal comma reads as the other dialogs read it, on OK and in the unit buttons.

@@ -132,8 +132,7 @@ TEST_F(DynMove, TheStartPointFollowsTheCursor) {
 }
 
 // Off the graphics nothing happens; back on it, the whole change since the last applied tick.
-// A failing translation is not made up for later.
-TEST_F(DynMove, LeavingTheGraphicsAndAFailedStep) {
+TEST_F(DynMove, LeavingTheGraphics) {
     const int32_t p = point({0, 0, 0});
     openConnected({p});
     ui->expectPickPoint(0, 0, 0);
@@ -144,12 +143,71 @@ TEST_F(DynMove, LeavingTheGraphicsAndAFailedStep) {
     EXPECT_EQ(at(p).x, 10 * kMmX);
     cursorAt(40, 0);
     expectAt(p, {40 * kMmX, 0, 0}, "back on the graphics");
-    host->core().failOn("ISelectionSet.Translate");
-    cursorAt(60, 0);
-    host->core().clearFailures();
-    cursorAt(70, 0);
-    expectAt(p, {50 * kMmX, 0, 0}, "the failed 20 pixels stay lost");
     EXPECT_TRUE(host->core().errors().empty());
+}
+
+// A step the host refuses moves nothing; the next tick, moved or not, makes it up, so the click
+// keeps the selection where the cursor put it, and the host hears of no error.
+TEST_F(DynMove, ARefusedStepIsMadeUpByTheNextTick) {
+    struct Kind {
+        int32_t userId;
+        const char *refused;
+        // Where the point first at (10, 0, 0) belongs with the cursor at (dx, dy) pixels from the
+        // centre; the picks are (0, 0, 0), then (10, 0, 0) for the scale and the rotation.
+        std::function<Xyz(double, double)> want;
+    };
+    const Kind kinds[] = {
+        {7, "ISelectionSet.Translate",
+         [](double dx, double dy) {
+             return Xyz{10 + dx * kMmX, -dy * kMmY, 0};
+         }},
+        {8, "ISelectionSet.Scale",
+         [](double dx, double dy) {
+             return Xyz{std::hypot(dx * kMmX, dy * kMmY), 0, 0};
+         }},
+        {12, "ISelectionSet.Rotate",
+         [](double dx, double dy) {
+             const double a = std::atan2(-dy * kMmY, dx * kMmX);
+             return Xyz{10 * std::cos(a), 10 * std::sin(a), 0};
+         }},
+    };
+    struct Step {
+        int dx, dy; // the cursor, one tick
+        bool refused;
+    };
+    const Step steps[] = {
+        {100, -100, false}, {-60, -120, true}, {-60, -120, false}, // the cursor rests
+        {50, 80, true},     {-30, 40, false},
+    };
+    for (const Kind &k : kinds) {
+        SetUp();
+        const int32_t p = point({10, 0, 0});
+        openConnected({p});
+        ui->expectPickPoint(0, 0, 0);
+        if (k.userId != 7)
+            ui->expectPickPoint(10, 0, 0);
+        ui->setCursorPos({kCx, kCy});
+        command(k.userId);
+        Xyz placed{10, 0, 0};
+        for (const Step &step : steps) {
+            const std::string name = k.refused + std::string(" at ") + std::to_string(step.dx) +
+                                     "," + std::to_string(step.dy);
+            if (step.refused)
+                host->core().failOn(k.refused);
+            cursorAt(step.dx, step.dy);
+            host->core().clearFailures();
+            if (!step.refused)
+                placed = k.want(step.dx, step.dy);
+            expectAt(p, placed, name);
+            EXPECT_EQ(olvek::gDynMoveState, 2) << name;
+        }
+        host->leftClick(0, 0, 0);
+        expectIdle(k.refused);
+        expectAt(p, k.want(steps[4].dx, steps[4].dy), k.refused);
+        EXPECT_EQ(doc->undoSteps(), 1u) << k.refused;
+        EXPECT_TRUE(host->core().errors().empty()) << k.refused;
+        TearDown();
+    }
 }
 
 // The factor is the cursor's distance from the fixed point over the second point's; the cursor

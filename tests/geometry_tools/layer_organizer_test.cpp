@@ -389,26 +389,31 @@ TEST_F(LayerOrganizer, AnEditBlockTheHostRefusesIsNotLeftOpen) {
 }
 
 // A layer that cannot be read when the dialog opens: the list stays as far as it got, the user
-// is told, and Apply, which would make the document follow a list cut short, is off.
+// is told in the user's language, and Apply, which would make the document follow a list cut
+// short, is off.
 TEST_F(LayerOrganizer, AListThatCannotBeReadWholeIsToldAndCannotBeApplied) {
     const struct {
         const char *member;
         int skip;
         std::vector<std::string> listed;
+        int16_t language = 2;
+        const char *told = "could not all be read";
     } cases[] = {
         {"ILayers.Count", 0, {}},
         {"ILayers.Item", 0, {}},
         {"ILayer.Name", 2, {"Zero", "A"}},
         {"ILayer.Number", 0, {"Zero", "A", "B"}},
+        {"ILayer.Name", 1, {"Zero"}, 4, "Non è stato possibile leggere tutti i layer"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.member);
+        olvek::gLanguage = c.language;
         openJson(layerDocument({{"Zero", 1, true, 0}, {"A", 2, false, 1}, {"B", 3}}));
         const std::string before = hostsim::documentToJson(doc->data());
         host->core().failOn(c.member, 5, "the host says no", c.skip, 1);
         std::vector<std::string> listed;
         bool applies = true;
-        ui->expectMsgBox(platform::vbOK, "could not all be read");
+        ui->expectMsgBox(platform::vbOK, c.told);
         ui->expectForm("frmLayerOrganizerDialog")
             .run([&](platform::Form &f) {
                 listed = items(f);

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "shell/globals.h"
+#include "shell/texts.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/scripted_ui_driver.h"
 #include "tests/support/temp_machine.h"
@@ -38,6 +39,8 @@ protected:
         machine.write("C:\\parts\\plate.json", built.json());
         host = support::makeHost();
         gHostApp = host;
+        gLanguage = 2;
+        FillTextTable();
     }
     void TearDown() override { ResetAllGlobals(); }
 
@@ -210,23 +213,32 @@ TEST_F(DocumentOptions, ARecolouringNotKeptLeavesNoBlockOpen) {
 }
 
 // The host refuses the undo after the print: the colours go back one by one, as they were noted
-// before the recolouring. Where one cannot be put back either, the user learns that the drawing
-// was left black and that Undo restores it, and Undo does.
+// before the recolouring. Where one was not noted (its colour could not be read before the print)
+// or cannot be put back, the user learns that the drawing was left black and that Undo restores
+// it, and Undo does. An undo that works needs no notes.
 TEST_F(DocumentOptions, ARefusedUndoAfterPrintingStillBringsTheColoursBack) {
     const struct {
         const char *name;
+        int unreadColours;  // of the two objects' colours read before the recolouring
+        bool refuseUndo;    // the host refuses the undo after the print
         int refusedColours; // of the two objects' colours put back; -1: every one
-        bool told;
+        const char *told;   // in the user's language; nullptr: nothing is said
+        int16_t language = 2;
     } cases[] = {
-        {"all put back", 0, false},
-        {"one refused", 1, true},
-        {"all refused", -1, true},
+        {"all put back", 0, true, 0, nullptr},
+        {"one refused", 0, true, 1, "left black. Undo restores"},
+        {"all refused", 0, true, -1, "left black. Undo restores"},
+        {"one not noted", 1, true, 0, "left black. Undo restores"},
+        {"none noted", 2, true, 0, "left black. Undo restores"},
+        {"one not noted, the undo works", 1, false, 0, nullptr},
+        {"one refused, in French", 0, true, 1, "le dessin est resté noir. Annuler rétablit", 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        gLanguage = c.language;
         support::ScriptedUiDriver ui;
         if (c.told)
-            ui.expectMsgBox(platform::vbOK, "left black. Undo restores");
+            ui.expectMsgBox(platform::vbOK, c.told);
         auto doc = openPlate();
         doc->data().graphics[1].color = 3;
         PrintSteps steps;
@@ -235,19 +247,25 @@ TEST_F(DocumentOptions, ARefusedUndoAfterPrintingStillBringsTheColoursBack) {
         gPrintBlack = true;
         struct Refuse : IDocumentEvents {
             std::shared_ptr<hostsim::SimApplication> host;
+            bool undo = true;
             int colours = 0;
             // Bound after the add-in's steps: the recolouring is done, the undo is next.
             void BeforeDocumentPrint() override {
-                host->core().failOn("IApplication.RunCommand", 5, "refused");
+                host->core().clearFailures();
+                if (undo)
+                    host->core().failOn("IApplication.RunCommand", 5, "refused");
                 if (colours != 0)
                     host->core().failOn("IGraphicObject.Color", 5, "refused", 0,
                                         colours < 0 ? 0 : colours);
             }
         } refuse;
         refuse.host = host;
+        refuse.undo = c.refuseUndo;
         refuse.colours = c.refusedColours;
         EventBinding<IDocument, IDocumentEvents> refusing(&refuse);
         refusing.bind(doc);
+        if (c.unreadColours != 0)
+            host->core().failOn("IGraphicObject.Color", 5, "unreadable", 0, c.unreadColours);
         host->printDocument();
         host->core().clearFailures();
         EXPECT_TRUE(host->core().errors().empty());
@@ -256,12 +274,17 @@ TEST_F(DocumentOptions, ARefusedUndoAfterPrintingStillBringsTheColoursBack) {
             EXPECT_EQ(doc->data().graphics[1].color, 3);
         }
         EXPECT_EQ(doc->openTransactions(), 0);
-        ASSERT_EQ(doc->undoSteps(), 1u);
-        ASSERT_TRUE(doc->undo());
-        EXPECT_EQ(doc->data().graphics[0].color, 7);
-        EXPECT_EQ(doc->data().graphics[1].color, 3);
+        if (!c.refuseUndo) {
+            EXPECT_EQ(doc->undoSteps(), 0u);
+        } else {
+            ASSERT_EQ(doc->undoSteps(), 1u);
+            ASSERT_TRUE(doc->undo());
+            EXPECT_EQ(doc->data().graphics[0].color, 7);
+            EXPECT_EQ(doc->data().graphics[1].color, 3);
+        }
         ResetAllGlobals();
         gHostApp = host;
+        FillTextTable();
     }
 }
 
