@@ -140,8 +140,9 @@ TEST_F(FailedRun, LeavesTheDocumentAsItWas) {
         {"AfterTheForging", Part::Forging, 0, "IFeatureChains.Add", 0, method},
         // The solid's profile chain is made when the bar is traced.
         {"AfterTheSolidsProfile", Part::Solid, 0, "ISpindle.StockProfile", 1, method},
+        // Told by the user's solid, not by the loan the simulation had of it.
         {"ASolidBesideTheAxis", Part::SolidBesideTheAxis, 0, nullptr, 0,
-         "does not lie on the turning axis"},
+         "the solid \"Shaft\" does not lie on the turning axis"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
