@@ -165,6 +165,86 @@ TEST_F(FailedRun, LeavesTheDocumentAsItWas) {
     }
 }
 
+// Every host call of a run made to fail in turn: whenever the run says it failed, the document
+// is the one before it, whichever call it was.
+TEST_F(FailedRun, AFailureAtAnyCallLeavesTheDocumentAsItWas) {
+    // Answers the pick and every message with OK, whatever it says: which ones come depends on
+    // where the failure falls.
+    class AnyMessage : public support::ScriptedUiDriver {
+    public:
+        int32_t messageBox(const platform::MessageBoxRequest &request) override {
+            shown.push_back(request.prompt);
+            return platform::vbOK;
+        }
+        std::vector<std::string> shown;
+    };
+    const struct {
+        const char *name;
+        Part part;
+        int16_t orientation;
+    } rows[] = {{"TubeOnAReversedSpindle", Part::Tube, 2},
+                {"Forging", Part::Forging, 0},
+                {"Solid", Part::Solid, 0}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        // The members the run calls, in order, from a run that ends well.
+        SetUp();
+        int32_t pick = openLathe(r.part, r.orientation);
+        host->core().clearCalls();
+        ui->expectPick(pick);
+        olvek::TurningFeatureCommand();
+        std::vector<std::string> members;
+        for (const std::string &call : host->core().calls()) {
+            const std::string member = call.substr(0, call.find_first_of("( "));
+            if (member.size() > 1 && member[0] == 'I' && member.find('.') != std::string::npos)
+                members.push_back(member);
+        }
+        TearDown();
+        ASSERT_GT(members.size(), 100u);
+
+        int runs = 0, failedRuns = 0;
+        // The calls before the pick only look, and their errors go to the command's caller; a
+        // pick that fails is a cancelled one.
+        const auto picked = std::find(members.begin(), members.end(), "IDocument.Pick");
+        ASSERT_NE(picked, members.end());
+        for (auto k = static_cast<std::size_t>(picked - members.begin()) + 1; k < members.size();
+             ++k) {
+            const int earlier = static_cast<int>(std::count(
+                members.begin(), members.begin() + static_cast<std::ptrdiff_t>(k), members[k]));
+            // Each member's first call, and every fifth call besides.
+            if (earlier > 0 && k % 5 != 0)
+                continue;
+            ++runs;
+            SetUp();
+            auto person = std::make_shared<AnyMessage>();
+            ui = person;
+            platform::setUiDriver(ui);
+            pick = openLathe(r.part, r.orientation);
+            const auto before = doc->data();
+            const std::size_t undoSteps = doc->undoSteps();
+            host->core().failOn(members[k], hostsim::kErrHostFail, "", earlier, 1);
+            ui->expectPick(pick);
+            olvek::TurningFeatureCommand();
+            host->core().clearFailures();
+            const bool failed = std::any_of(
+                person->shown.begin(), person->shown.end(), [](const std::string &text) {
+                    return text.rfind("Turning feature recognition failed: ", 0) == 0;
+                });
+            if (failed) {
+                ++failedRuns;
+                SCOPED_TRACE("call " + std::to_string(k) + ": " + members[k]);
+                expectAsBefore(before);
+                EXPECT_EQ(doc->undoSteps(), undoSteps);
+            }
+            TearDown();
+            if (HasFailure())
+                return;
+        }
+        // Most calls cannot fail without ending the run.
+        EXPECT_GT(failedRuns * 2, runs);
+    }
+}
+
 // The same runs without a failure change the document, and one undo takes all of it back.
 TEST_F(FailedRun, ARunThatEndsWellIsOneStepOfUndo) {
     const struct {
