@@ -110,6 +110,17 @@ protected:
         EXPECT_EQ(summary(doc->data()), summary(before));
         EXPECT_TRUE(doc->data() == before) << "the document changed beyond its summary";
     }
+
+    // A run down each way of the command: a bar with its centre hole, mirrored; a forging; a
+    // solid's profile.
+    struct Run {
+        const char *name;
+        Part part;
+        int16_t orientation;
+    };
+    static constexpr Run kRuns[] = {{"TubeOnAReversedSpindle", Part::Tube, 2},
+                                    {"Forging", Part::Forging, 0},
+                                    {"Solid", Part::Solid, 0}};
 };
 
 TEST_F(FailedRun, LeavesTheDocumentAsItWas) {
@@ -178,14 +189,7 @@ TEST_F(FailedRun, AFailureAtAnyCallLeavesTheDocumentAsItWas) {
         }
         std::vector<std::string> shown;
     };
-    const struct {
-        const char *name;
-        Part part;
-        int16_t orientation;
-    } rows[] = {{"TubeOnAReversedSpindle", Part::Tube, 2},
-                {"Forging", Part::Forging, 0},
-                {"Solid", Part::Solid, 0}};
-    for (const auto &r : rows) {
+    for (const Run &r : kRuns) {
         SCOPED_TRACE(r.name);
         // The members the run calls, in order, from a run that ends well.
         SetUp();
@@ -247,14 +251,7 @@ TEST_F(FailedRun, AFailureAtAnyCallLeavesTheDocumentAsItWas) {
 
 // The same runs without a failure change the document, and one undo takes all of it back.
 TEST_F(FailedRun, ARunThatEndsWellIsOneStepOfUndo) {
-    const struct {
-        const char *name;
-        Part part;
-        int16_t orientation;
-    } rows[] = {{"Forging", Part::Forging, 0},
-                {"TubeOnAReversedSpindle", Part::Tube, 2},
-                {"Solid", Part::Solid, 0}};
-    for (const auto &r : rows) {
+    for (const Run &r : kRuns) {
         SCOPED_TRACE(r.name);
         SetUp();
         const int32_t pick = openLathe(r.part, r.orientation);
