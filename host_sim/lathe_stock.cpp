@@ -37,6 +37,12 @@ std::vector<ChainElement> rectangle(double x0, double x1, double r0, double r1) 
     return polygon({{x0, r0, 0}, {x0, r1, 0}, {x1, r1, 0}, {x1, r0, 0}});
 }
 
+// A drawn solid as the user knows it: by its name, or by its key when it has none.
+std::string solidCalled(const GraphicData &g) {
+    return g.name.empty() ? "the solid of key " + std::to_string(g.key)
+                          : "the solid \"" + g.name + "\"";
+}
+
 // The silhouette of the part's shape about the turning axis (the X axis), above it, or the
 // cylinder enclosing it where the kernel gives nothing. A solid that is not turned about the
 // axis has no turning outline.
@@ -46,9 +52,8 @@ std::vector<ChainElement> partOutline(const DocumentData &d, const SimulationPar
             if (g.key == p.solid) {
                 auto profile = turningSilhouette(g.solid, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
                 if (!profile.chains.empty() && !profile.onAxis)
-                    raiseHostError(kErrHostFail, "ISpindle.StockProfile: the solid of part \"" +
-                                                     p.name +
-                                                     "\" does not lie on the turning axis");
+                    raiseHostError(kErrHostFail, "ISpindle.StockProfile: " + solidCalled(g) +
+                                                     " does not lie on the turning axis");
                 if (!profile.chains.empty())
                     return profile.chains.front();
                 auto box = solidBox(g.solid, geo::Frame{});

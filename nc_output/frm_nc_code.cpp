@@ -30,6 +30,7 @@ namespace {
 
 constexpr int32_t kUniqueNameTries = 65000;
 constexpr int64_t kWaitAfterRunMs = 1000;
+constexpr int32_t kNoOperationsText = 1820;
 
 Ref<korven::IGraphicObject> AsObject(const Ref<korven::IOperation> &operation) {
     return korven::query<korven::IGraphicObject>(operation);
@@ -181,6 +182,11 @@ void frmNcCode::Output(bool usename, bool onlyNumber, int16_t mode) {
     const std::string folder = ExpandNCDir(entry->OutputDirectory());
     if (!FolderExists(folder)) {
         platform::MsgBox(GetText(1206) + " : " + folder);
+        return;
+    }
+    // Said rather than writing nothing in silence; the settings' own messages come first.
+    if (Obj(doc->Operations()).Count() < 1) {
+        platform::MsgBox(GetText(kNoOperationsText), platform::vbOKOnly);
         return;
     }
     if (!PrepareNcOutput())

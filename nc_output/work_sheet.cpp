@@ -35,6 +35,7 @@ constexpr const char *kPstPost = "setup.pst";
 constexpr int32_t kPathNotFoundText = 1452;
 constexpr int32_t kTemplateNotFoundText = 1453;
 constexpr int32_t kPostNotFoundText = 1454;
+constexpr int32_t kNoOperationsText = 1820;
 constexpr int32_t kPicturePixels = 500;
 constexpr int32_t kWhite = 16777215;
 
@@ -178,8 +179,10 @@ void DoWorkSheet() {
     const std::string folder = AddBackslash(AddBackslash(base) + setup);
     DebugPrint("DoWorkSheet check");
     auto document = ActiveDocument();
-    if (Obj(Obj(document).Operations()).Count() <= 0)
+    if (Obj(Obj(document).Operations()).Count() <= 0) {
+        showText(kNoOperationsText);
         return;
+    }
     if (!FolderExists(folder)) {
         showText(kPathNotFoundText);
         return;

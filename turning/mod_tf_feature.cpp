@@ -830,17 +830,82 @@ void TurningFeatureCommand() {
     RecognizeTurningPart();
 }
 
+namespace {
+
+// The run from the part's profile on: the stock, the features, the mirror and the origin.
+// stockChain holds the traced stock while it is in the document.
+void RecognizeProfile(korven::IDocument &document, const Ref<korven::IFeatureChain> &profileChain,
+                      bool shift, Ref<korven::IFeatureChain> &stockChain) {
+    auto profile = Held(Obj(query<korven::IGraphicObject>(profileChain)).ChainGeometry());
+    const bool forging = SetForgingStock(profile);
+    if (!forging)
+        SetDefaultBarStock(profile);
+    document.Update();
+    auto lathe = Held(document.LatheMachineSetup());
+    auto spindle = Held(Obj(lathe->Spindles()).Item(1));
+    stockChain = Held(spindle->StockProfile());
+    document.Update();
+    auto traced = Held(Obj(query<korven::IGraphicObject>(stockChain)).ChainGeometry());
+    // The bar is laid out from the origin (its face at the offset, along a turned-round
+    // spindle's own axis), which goes to the part's right end only below. A forging, or a
+    // part the spindle holds in the simulation, is traced where it lies.
+    double dmax = 0, dmin = 0, zmin = 0, zmax = 0;
+    GetProfileExtents(profile, dmax, dmin, zmin, zmax);
+    const bool barAtOrigin =
+        !forging &&
+        std::abs(ChainMaxX(traced) - std::abs(lathe->StockZOffset())) <= kStockTolerance;
+    const bool made = RecognizeTurningFeatures(profile, {traced, barAtOrigin ? zmax : 0});
+    RemoveFeatureChain(stockChain);
+    stockChain = nullptr;
+    // Ends as a profile without pieces does, but a run that makes nothing must say so.
+    if (!made) {
+        platform::MsgBox(GetText(kNoFeatureText), platform::vbOKOnly);
+        return;
+    }
+    const int32_t orientation = spindle->Orientation();
+    const bool mirrored = orientation == korven::krvSpindleOrientation2 ||
+                          orientation == korven::krvSpindleOrientation3;
+    if (mirrored)
+        MirrorPartForSpindle();
+    const double drawnRightEnd = zmax;
+    GetProfileExtents(profile, dmax, dmin, zmin, zmax);
+    if (shift) {
+        DebugPrint("Turn Recog Zmin:  " + platform::realToUserText(zmin));
+        document.SetOrigin(document.GetPoint(zmin, 0, 0));
+        // Measured from where the part's right end as drawn now lies (a mirror turned it to
+        // the left), as for a part drawn with that end at X 0. A zero is stored as zero, not
+        // as the minus zero the mirrored end gives.
+        const double offset = DrawnLength(zmin, mirrored ? -drawnRightEnd : drawnRightEnd);
+        lathe->setStockZOffset(offset == 0 ? 0.0 : offset);
+    } else {
+        DebugPrint("Turn Recog Zmax:  " + platform::realToUserText(zmax));
+        document.SetOrigin(document.GetPoint(zmax, 0, 0));
+    }
+    document.Update();
+    document.Refresh();
+    auto display = Held(document.DisplaySettings());
+    const double tolerance = display->DisplayTolerance();
+    display->setDisplayTolerance(2 * tolerance);
+    document.Refresh();
+    display->setDisplayTolerance(tolerance);
+    document.Refresh();
+}
+
+} // namespace
+
 void RecognizeTurningPart() {
+    Ref<korven::IDocument> document;
+    bool blockOpen = false;
     Ref<korven::IFeatureChain> stockChain;
     try {
         const bool shift = platform::getAsyncKeyState(kVirtualKeyShift) != 0;
-        auto &document = Obj(ActiveDocument());
+        document = Held(ActiveDocument());
         Ref<korven::IUnknown> picked;
         int32_t type = 0;
         try {
-            document.Pick(GetText(663),
-                          {korven::krvGraphicTypeSolid, korven::krvGraphicTypeFeatureChain},
-                          picked);
+            document->Pick(GetText(663),
+                           {korven::krvGraphicTypeSolid, korven::krvGraphicTypeFeatureChain},
+                           picked);
             type = Obj(query<korven::IGraphicObject>(picked)).GraphicObjectType();
         } catch (const korven::HostError &) {
             return; // the pick was cancelled
@@ -852,68 +917,28 @@ void RecognizeTurningPart() {
                 platform::MsgBox(GetText(665), platform::vbOKOnly);
                 return;
             }
-        } else {
+        }
+        // All that the run changes is one edit block, so that a run that fails leaves the
+        // document as the user had it: the stock, the part length, the layer and sets it adds.
+        document->BeginTransaction();
+        blockOpen = true;
+        if (!profileChain)
             profileChain = Held(ProfileFromSolid(Held(query<korven::ISolid>(picked))));
-        }
-        auto profile = Held(Obj(query<korven::IGraphicObject>(profileChain)).ChainGeometry());
-        const bool forging = SetForgingStock(profile);
-        if (!forging)
-            SetDefaultBarStock(profile);
-        document.Update();
-        auto lathe = Held(document.LatheMachineSetup());
-        auto spindle = Held(Obj(lathe->Spindles()).Item(1));
-        stockChain = Held(spindle->StockProfile());
-        document.Update();
-        auto traced = Held(Obj(query<korven::IGraphicObject>(stockChain)).ChainGeometry());
-        // The bar is laid out from the origin (its face at the offset, along a turned-round
-        // spindle's own axis), which goes to the part's right end only below. A forging, or a
-        // part the spindle holds in the simulation, is traced where it lies.
-        double dmax = 0, dmin = 0, zmin = 0, zmax = 0;
-        GetProfileExtents(profile, dmax, dmin, zmin, zmax);
-        const bool barAtOrigin =
-            !forging &&
-            std::abs(ChainMaxX(traced) - std::abs(lathe->StockZOffset())) <= kStockTolerance;
-        const bool made = RecognizeTurningFeatures(profile, {traced, barAtOrigin ? zmax : 0});
-        RemoveFeatureChain(stockChain);
-        stockChain = nullptr;
-        // Ends as a profile without pieces does, but a run that makes nothing must say so.
-        if (!made) {
-            platform::MsgBox(GetText(kNoFeatureText), platform::vbOKOnly);
-            return;
-        }
-        const int32_t orientation = spindle->Orientation();
-        const bool mirrored = orientation == korven::krvSpindleOrientation2 ||
-                              orientation == korven::krvSpindleOrientation3;
-        if (mirrored)
-            MirrorPartForSpindle();
-        const double drawnRightEnd = zmax;
-        GetProfileExtents(profile, dmax, dmin, zmin, zmax);
-        if (shift) {
-            DebugPrint("Turn Recog Zmin:  " + platform::realToUserText(zmin));
-            document.SetOrigin(document.GetPoint(zmin, 0, 0));
-            // Measured from where the part's right end as drawn now lies (a mirror turned it to
-            // the left), as for a part drawn with that end at X 0. A zero is stored as zero, not
-            // as the minus zero the mirrored end gives.
-            const double offset = DrawnLength(zmin, mirrored ? -drawnRightEnd : drawnRightEnd);
-            lathe->setStockZOffset(offset == 0 ? 0.0 : offset);
-        } else {
-            DebugPrint("Turn Recog Zmax:  " + platform::realToUserText(zmax));
-            document.SetOrigin(document.GetPoint(zmax, 0, 0));
-        }
-        document.Update();
-        document.Refresh();
-        auto display = Held(document.DisplaySettings());
-        const double tolerance = display->DisplayTolerance();
-        display->setDisplayTolerance(2 * tolerance);
-        document.Refresh();
-        display->setDisplayTolerance(tolerance);
-        document.Refresh();
+        RecognizeProfile(*document, profileChain, shift, stockChain);
     } catch (const korven::HostError &error) {
         // The stock chain is only a measure of the stock; it never stays in the document.
         if (stockChain)
             korven::resumeNext([&] { RemoveFeatureChain(stockChain); });
+        if (blockOpen)
+            RollBackEditBlock(*document);
         platform::MsgBox(GetText(1760) + error.description(), platform::vbOKOnly);
+        return;
+    } catch (...) {
+        if (blockOpen)
+            RollBackEditBlock(*document);
+        throw;
     }
+    KeepEditBlock(*document);
 }
 
 void MirrorPartForSpindle() {

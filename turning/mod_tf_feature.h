@@ -17,6 +17,8 @@ namespace olvek {
 
 // -- the command --
 
+// One edit block: kept when the run ends, rolled back when a host call fails, whose error is
+// then shown.
 void RecognizeTurningPart();
 // Mirrors every solid and feature chain of the document about the Y axis through the selection
 // set "Temp" (found or made, not emptied, left in the document).

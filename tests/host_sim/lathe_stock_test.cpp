@@ -241,6 +241,34 @@ TEST_F(LatheStock, ASolidTheSpindleHoldsIsTracedAsItsHalfSection) {
     }
 }
 
+// A solid the spindle cannot turn is refused by the name the user gave it: the simulation's part
+// is only the add-in's loan of it. One without a name is told by its key.
+TEST_F(LatheStock, ASolidBesideTheAxisIsRefusedByItsOwnName) {
+    const struct {
+        const char *name;
+        std::string told;
+    } rows[] = {
+        {"Shaft", "the solid \"Shaft\" does not lie on the turning axis"},
+        {"", "the solid of key " + std::to_string(shaft) + " does not lie on the turning axis"}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.told);
+        SetUp();
+        auto *solid = doc->data().findGraphic(shaft);
+        solid->name = r.name;
+        hostsim::moveSolid(solid->solid, {0, 40, 0});
+        auto part = doc->Simulation()->AddSolid("TmpStock", krvSimPartTypeStock,
+                                                doc->Solids()->Item(std::to_string(shaft)));
+        part->setSpindle(spindle1);
+        try {
+            spindle1->StockProfile();
+            ADD_FAILURE() << "traced a solid beside the axis";
+        } catch (const HostError &e) {
+            EXPECT_NE(e.description().find(r.told), std::string::npos) << e.description();
+            EXPECT_EQ(e.description().find("TmpStock"), std::string::npos) << e.description();
+        }
+    }
+}
+
 TEST_F(LatheStock, TheSimulationsSwitchIsSavedWithTheDocument) {
     auto simulation = doc->Simulation();
     EXPECT_TRUE(simulation->Enabled());

@@ -257,6 +257,24 @@ TEST_F(NcCodeOutput, MessagesWithoutUsableSettingsWriteNoFileButTheChoices) {
     }
 }
 
+// A document without operations is told so in every mode, rather than OK writing nothing
+// without a word; the choices are stored and the dialog goes as after the other messages.
+TEST_F(NcCodeOutput, ADocumentWithoutOperationsIsTold) {
+    open();
+    for (int mode : {1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        answer(mode, false, true);
+        ui->expectMsgBox(platform::vbOK, "The document has no operations.");
+        olvek::ShowNcCodeDialog();
+        EXPECT_TRUE(ui->allAnswered());
+        EXPECT_TRUE(host->writtenFiles().empty());
+        EXPECT_EQ(count("INCCode."), 0);
+        EXPECT_EQ(stored("Type"), mode);
+        for (const platform::Form *f : platform::loadedForms())
+            EXPECT_NE(f->Name(), "frmNcCode");
+    }
+}
+
 TEST_F(NcCodeOutput, TheDialogShowsTheStoredChoicesAndCancelWritesNothing) {
     open();
     const struct {

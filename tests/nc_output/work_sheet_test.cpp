@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                       fixture.host->openDocumentData(support::DocumentBuilder().data);
                       fixture.group("NoOperations", {"SetUpTemplate.xls", "setup.asc"});
                   },
-                  nullptr, true},
+                  "The document has no operations.", true},
         // The group is listed, then removed before the user confirms it.
         CheckCase{"GroupVanished",
                   [](WorkSheet &fixture) {

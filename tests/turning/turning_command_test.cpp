@@ -317,14 +317,15 @@ TEST_F(TurningCommand, AFailureAfterTheStockTellsWhyAndLeavesNoStockChain) {
             drawStockOutline(kShaft);
         }
         open();
+        const auto stockBefore = doc->data().latheSetup.stock;
         if (r.failing)
             host->core().failOn(r.failing);
         ui->expectPick(profile);
         ui->expectMsgBox(platform::vbOK, r.shown);
         olvek::TurningFeatureCommand();
         EXPECT_FALSE(hasChainNamed("Stock"));
-        // What was done before stays: the forging or the bar as the stock.
-        EXPECT_EQ(host->ActiveDocument()->LatheMachineSetup()->StockType(), r.forging ? 2 : 0);
+        // Nor does the forging or the bar it set stay as the stock.
+        EXPECT_EQ(doc->data().latheSetup.stock, stockBefore);
     }
 }
 

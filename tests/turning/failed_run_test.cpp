@@ -1,0 +1,270 @@
+// Command 19 that fails part way: whatever step fails, the run says why and the document is the
+// one the user had before it (stock, part length, machine placement, layers, sets, chains, the
+// simulation's parts); a run that ends well is one step of undo.
+#include "tests/turning/turning_test_fixture.h"
+
+#include "host_sim/document_data.h"
+#include "host_sim/solid_model.h"
+#include "tests/support/lathe_machine.h"
+#include "turning/turning.h"
+
+#include <algorithm>
+#include <sstream>
+
+using namespace korven;
+using hostsim::Xyz;
+
+namespace {
+
+// A shaft X -100 to 0, radius 20, with a groove to radius 15.
+const std::vector<Xyz> kShaft = {{-100, 0, 0}, {-100, 20, 0}, {-40, 20, 0}, {-40, 15, 0},
+                                 {-30, 15, 0}, {-30, 20, 0},  {0, 20, 0},   {0, 0, 0}};
+// A tube X -80 to 0, diameter 40 bored to 20: its bar gets a centre hole.
+const std::vector<Xyz> kTube = {{-80, 10, 0}, {-80, 20, 0}, {0, 20, 0}, {0, 10, 0}};
+
+const char *const kShaftOnTheAxis =
+    R"({"cylinder": {"base": [-130, 0, 0], "axis": [1, 0, 0], "radius": 20, "height": 130}})";
+const char *const kShaftBesideTheAxis =
+    R"({"cylinder": {"base": [200, 40, 0], "axis": [1, 0, 0], "radius": 20, "height": 130}})";
+
+class FailedRun : public turntest::TurningTest {
+protected:
+    enum class Part { Shaft, Tube, Forging, Solid, SolidBesideTheAxis };
+
+    // The lathe with the user's own bar, placement and part length (none of which the default
+    // stock would give), and no layer "Stock" nor set "Temp" yet; the part to pick.
+    int32_t openLathe(Part part, int16_t orientation, bool machineModel = true) {
+        b.data = support::TwoSpindleLathe();
+        b.data.latheSetup.wcs.spindles = {orientation, 2};
+        b.data.addWorkPlane("YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+        b.data.addWorkPlane("Front Face", {0, -1, 0}, {0, 0, 1}, {-1, 0, 0});
+        auto &stock = b.data.latheSetup.stock;
+        stock.machineName = "Lathe 200";
+        stock.type = krvLatheStockTypeBar;
+        stock.diameter = 60;
+        stock.length = 200;
+        stock.zOffset = 3;
+        stock.assemblyPosition = -7;
+        b.data.latheSetup.wcs.partLength = 150;
+        b.data.machineModel.lathe.spindles[0].position = 12;
+        if (!machineModel)
+            b.data.machineModel.lathe.spindles.clear();
+        int32_t pick = 0;
+        switch (part) {
+        case Part::Shaft:
+            pick = b.chain("Shaft", hostsim::polygon(kShaft));
+            break;
+        case Part::Tube:
+            pick = b.chain("Tube", hostsim::polygon(kTube));
+            break;
+        case Part::Forging:
+            pick = b.chain("Shaft", hostsim::polygon(kShaft));
+            b.data.addLayer("Stock");
+            for (const auto &e :
+                 hostsim::polygon({{2, 0, 0}, {2, 22, 0}, {-102, 22, 0}, {-102, 0, 0}})) {
+                b.data.addGraphic(krvGraphicTypeSegment);
+                b.data.graphics.back().chain = {e};
+                b.data.graphics.back().layer = b.data.layerNamed("Stock");
+            }
+            break;
+        case Part::Solid:
+        case Part::SolidBesideTheAxis: {
+            int32_t keys = b.data.lastKey;
+            auto solid = hostsim::solidFromJson(
+                hostsim::Json::parse(part == Part::Solid ? kShaftOnTheAxis : kShaftBesideTheAxis),
+                "s", keys, "");
+            b.data.lastKey = std::max(b.data.lastKey, keys);
+            pick = b.data.addSolid("Shaft", std::move(solid));
+            break;
+        }
+        }
+        open();
+        return pick;
+    }
+
+    // What the user would look for first, one line each, so that a difference reads plainly.
+    static std::string summary(const hostsim::DocumentData &d) {
+        std::ostringstream out;
+        const auto &s = d.latheSetup.stock;
+        out << "stock: type " << s.type << ", diameter " << s.diameter << ", inner "
+            << s.innerDiameter << ", length " << s.length << ", offset " << s.zOffset
+            << ", outline of " << s.profile.size() << "\npart length "
+            << d.latheSetup.wcs.partLength << ", assembly at " << s.assemblyPosition
+            << "\nspindles at";
+        for (const auto &spindle : d.machineModel.lathe.spindles)
+            out << " " << spindle.position;
+        out << "\nlayers:";
+        for (const auto &layer : d.layers)
+            out << " \"" << layer.name << "\"";
+        out << "\nsets:";
+        for (const auto &set : d.selectionSets)
+            out << " \"" << set.name << "\"";
+        out << "\nobjects:";
+        for (const auto &g : d.graphics)
+            out << " " << g.type << ":\"" << g.name << "\"";
+        out << "\nsimulation parts: " << d.simulation.parts.size() << ", display tolerance "
+            << d.displayTolerance << "\n";
+        return out.str();
+    }
+    void expectAsBefore(const hostsim::DocumentData &before) {
+        EXPECT_EQ(summary(doc->data()), summary(before));
+        EXPECT_TRUE(doc->data() == before) << "the document changed beyond its summary";
+    }
+
+    // A run down each way of the command: a bar with its centre hole, mirrored; a forging; a
+    // solid's profile.
+    struct Run {
+        const char *name;
+        Part part;
+        int16_t orientation;
+    };
+    static constexpr Run kRuns[] = {{"TubeOnAReversedSpindle", Part::Tube, 2},
+                                    {"Forging", Part::Forging, 0},
+                                    {"Solid", Part::Solid, 0}};
+};
+
+TEST_F(FailedRun, LeavesTheDocumentAsItWas) {
+    struct Row {
+        const char *name;
+        Part part;
+        int16_t orientation;
+        const char *failing; // the host member made to fail, or none
+        int skip;            // calls of it let through first
+        std::string shown;   // in the message, after "Turning feature recognition failed: "
+        bool machineModel = true;
+    };
+    const std::string method = "Method '";
+    const Row rows[] = {
+        // The bar is half set when the spindle's position is wanted.
+        {"NoMachineModel", Part::Shaft, 0, nullptr, 0, "The spindle has no machine model", false},
+        {"NoMachineModelReversed", Part::Shaft, 2, nullptr, 0, "The spindle has no machine model",
+         false},
+        {"PlacingTheMachine", Part::Shaft, 0, "IMachineAssembly.Position", 0, method},
+        {"AddingTheCentreHole", Part::Tube, 0, "IPtopFeatures.Add", 0, method},
+        {"TracingTheStock", Part::Shaft, 0, "ISpindle.StockProfile", 0, method},
+        {"TheThirdFeature", Part::Shaft, 0, "IFeatureChains.Add", 2, method},
+        {"Mirroring", Part::Shaft, 2, "ISelectionSet.Mirror", 0, method},
+        {"SettingTheOrigin", Part::Shaft, 2, "IDocument.SetOrigin", 0, method},
+        // The display tolerance doubled for the redraw is not set back.
+        {"RedrawingAtTheEnd", Part::Shaft, 0, "IDisplaySettings.DisplayTolerance", 2, method},
+        // The forging's outline is the stock and named when the first feature fails.
+        {"AfterTheForging", Part::Forging, 0, "IFeatureChains.Add", 0, method},
+        // The solid's profile chain is made when the bar is traced.
+        {"AfterTheSolidsProfile", Part::Solid, 0, "ISpindle.StockProfile", 1, method},
+        // Told by the user's solid, not by the loan the simulation had of it.
+        {"ASolidBesideTheAxis", Part::SolidBesideTheAxis, 0, nullptr, 0,
+         "the solid \"Shaft\" does not lie on the turning axis"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        const int32_t pick = openLathe(r.part, r.orientation, r.machineModel);
+        const auto before = doc->data();
+        const std::size_t undoSteps = doc->undoSteps();
+        if (r.failing)
+            host->core().failOn(r.failing, hostsim::kErrHostFail, "", r.skip, 1);
+        ui->expectPick(pick);
+        ui->expectMsgBox(platform::vbOK, "Turning feature recognition failed: ");
+        olvek::TurningFeatureCommand();
+        host->core().clearFailures();
+        ASSERT_FALSE(ui->messageBoxes().empty());
+        EXPECT_NE(ui->messageBoxes().back().prompt.find(r.shown), std::string::npos)
+            << ui->messageBoxes().back().prompt;
+        expectAsBefore(before);
+        EXPECT_EQ(doc->undoSteps(), undoSteps) << "a failed run leaves nothing to undo";
+        TearDown();
+    }
+}
+
+// Every host call of a run made to fail in turn: whenever the run says it failed, the document
+// is the one before it, whichever call it was.
+TEST_F(FailedRun, AFailureAtAnyCallLeavesTheDocumentAsItWas) {
+    // Answers the pick and every message with OK, whatever it says: which ones come depends on
+    // where the failure falls.
+    class AnyMessage : public support::ScriptedUiDriver {
+    public:
+        int32_t messageBox(const platform::MessageBoxRequest &request) override {
+            shown.push_back(request.prompt);
+            return platform::vbOK;
+        }
+        std::vector<std::string> shown;
+    };
+    for (const Run &r : kRuns) {
+        SCOPED_TRACE(r.name);
+        // The members the run calls, in order, from a run that ends well.
+        SetUp();
+        int32_t pick = openLathe(r.part, r.orientation);
+        host->core().clearCalls();
+        ui->expectPick(pick);
+        olvek::TurningFeatureCommand();
+        std::vector<std::string> members;
+        for (const std::string &call : host->core().calls()) {
+            const std::string member = call.substr(0, call.find_first_of("( "));
+            if (member.size() > 1 && member[0] == 'I' && member.find('.') != std::string::npos)
+                members.push_back(member);
+        }
+        TearDown();
+        ASSERT_GT(members.size(), 100u);
+
+        int runs = 0, failedRuns = 0;
+        // The calls before the pick only look, and their errors go to the command's caller; a
+        // pick that fails is a cancelled one.
+        const auto picked = std::find(members.begin(), members.end(), "IDocument.Pick");
+        ASSERT_NE(picked, members.end());
+        for (auto k = static_cast<std::size_t>(picked - members.begin()) + 1; k < members.size();
+             ++k) {
+            const int earlier = static_cast<int>(std::count(
+                members.begin(), members.begin() + static_cast<std::ptrdiff_t>(k), members[k]));
+            // Each member's first call, and every fifth call besides.
+            if (earlier > 0 && k % 5 != 0)
+                continue;
+            ++runs;
+            SetUp();
+            auto person = std::make_shared<AnyMessage>();
+            ui = person;
+            platform::setUiDriver(ui);
+            pick = openLathe(r.part, r.orientation);
+            const auto before = doc->data();
+            const std::size_t undoSteps = doc->undoSteps();
+            host->core().failOn(members[k], hostsim::kErrHostFail, "", earlier, 1);
+            ui->expectPick(pick);
+            olvek::TurningFeatureCommand();
+            host->core().clearFailures();
+            const bool failed = std::any_of(
+                person->shown.begin(), person->shown.end(), [](const std::string &text) {
+                    return text.rfind("Turning feature recognition failed: ", 0) == 0;
+                });
+            if (failed) {
+                ++failedRuns;
+                SCOPED_TRACE("call " + std::to_string(k) + ": " + members[k]);
+                expectAsBefore(before);
+                EXPECT_EQ(doc->undoSteps(), undoSteps);
+            }
+            TearDown();
+            if (HasFailure())
+                return;
+        }
+        // Most calls cannot fail without ending the run.
+        EXPECT_GT(failedRuns * 2, runs);
+    }
+}
+
+// The same runs without a failure change the document, and one undo takes all of it back.
+TEST_F(FailedRun, ARunThatEndsWellIsOneStepOfUndo) {
+    for (const Run &r : kRuns) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        const int32_t pick = openLathe(r.part, r.orientation);
+        const auto before = doc->data();
+        const int32_t chains = featureChainCount();
+        ui->expectPick(pick);
+        olvek::TurningFeatureCommand();
+        EXPECT_GT(featureChainCount(), chains);
+        EXPECT_NE(summary(doc->data()), summary(before));
+        ASSERT_TRUE(doc->undo());
+        expectAsBefore(before);
+        TearDown();
+    }
+}
+
+} // namespace
