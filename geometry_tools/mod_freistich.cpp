@@ -73,8 +73,8 @@ std::vector<Ref<korven::IGeoPoint>> IntersectionOf(const Ref<korven::IGeometry> 
 // The end of the curve farther from the corner; a tie takes the end point.
 Ref<korven::IGeoPoint> FarEnd(const Ref<korven::IGeoPoint> &corner,
                               const Ref<korven::ICurve> &curve) {
-    auto start = Obj(curve).ExtremityPoint(1);
-    auto end = curve->ExtremityPoint(2);
+    auto start = Obj(curve).ExtremityPoint(korven::krvCurveExtremityStart);
+    auto end = curve->ExtremityPoint(korven::krvCurveExtremityEnd);
     return GetDistance(corner, end) >= GetDistance(corner, start) ? end : start;
 }
 
@@ -94,8 +94,8 @@ bool IsSegment(const Ref<korven::IUnknown> &element) {
 
 std::array<Xy, 2> EndsOf(const Ref<korven::IUnknown> &segment) {
     auto curve = castTo<korven::ICurve>(segment);
-    auto start = Obj(curve).ExtremityPoint(1);
-    auto end = curve->ExtremityPoint(2);
+    auto start = Obj(curve).ExtremityPoint(korven::krvCurveExtremityStart);
+    auto end = curve->ExtremityPoint(korven::krvCurveExtremityEnd);
     return {Xy{Obj(start).X(), start->Y()}, Xy{Obj(end).X(), end->Y()}};
 }
 
