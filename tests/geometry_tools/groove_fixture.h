@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,34 @@ protected:
                 found.push_back(&g);
         return found;
     }
+};
+
+using Place = std::function<Xyz(Xyz)>;
+
+// Where a part lies along the axis; the shoulder of one turned end for end faces the other way,
+// and the groove lies on the sub-spindle side.
+struct Where {
+    const char *name;
+    Place place;
+};
+inline const Where kPlaces[] = {
+    {"as drawn", [](Xyz p) { return p; }},
+    {"moved along the axis",
+     [](Xyz p) {
+         return Xyz{p.x - 420, p.y};
+     }},
+    {"turned end for end",
+     [](Xyz p) {
+         return Xyz{-p.x, p.y};
+     }},
+    {"below the axis",
+     [](Xyz p) {
+         return Xyz{p.x, -p.y};
+     }},
+    {"turned and below",
+     [](Xyz p) {
+         return Xyz{-p.x + 7, -p.y};
+     }},
 };
 
 // Whether the pieces hold a segment between the two points (either way round).

@@ -1,0 +1,124 @@
+// The corner a groove is cut at, as the picks show it: only the part's own contour carries a
+// picked segment on (never the stock's, nor another layer's segments in line with it).
+#include "geometry_tools/frm_freistich.h"
+#include "geometry_tools/geometry_tools.h"
+#include "tests/geometry_tools/groove_fixture.h"
+
+#include "host_sim/document_data.h"
+#include "platform/ui/ui_driver.h"
+
+#include <map>
+
+namespace groovetest {
+namespace {
+
+using Values = std::map<std::string, std::string>;
+
+constexpr const char *kStockPickMessage = "The picked segment lies on the stock's layer";
+
+// A drawn segment from a to c on a layer; "" is the document's default layer.
+struct Drawn {
+    Xyz a, c;
+    std::string layer;
+};
+
+class GrooveCorner : public GrooveTest {
+protected:
+    int32_t segmentOn(const Drawn &d, const Place &place) {
+        const int32_t key = segment(place(d.a), place(d.c));
+        if (!d.layer.empty()) {
+            int32_t layer = b.data.layerNamed(d.layer);
+            if (layer == 0)
+                layer = b.data.addLayer(d.layer);
+            b.data.findGraphic(key)->layer = layer;
+        }
+        return key;
+    }
+    // Draws the segments where place puts them, picks segments first and second and, when the
+    // dialog opens, confirms it in form E with the values.
+    void run(const std::vector<Drawn> &drawn, const Place &place, std::size_t first,
+             std::size_t second, const Values &values, const std::string &message,
+             bool dialog = true) {
+        b = support::DocumentBuilder(korven::krvMachiningModeLathe);
+        std::vector<int32_t> keys;
+        for (const Drawn &d : drawn)
+            keys.push_back(segmentOn(d, place));
+        open();
+        ui->expectPick(keys.at(first));
+        ui->expectPick(keys.at(second));
+        if (dialog) {
+            auto &answer = ui->expectForm("frmFreistich").click("optFormE");
+            for (const auto &[box, value] : values)
+                answer.set(box, value);
+            answer.click("btnOk");
+        }
+        if (!message.empty())
+            ui->expectMsgBox(platform::vbOK, message);
+        olvek::ReliefGrooveCommand();
+        EXPECT_TRUE(ui->allAnswered());
+        // A case the command gets wrong leaves nothing to the next one.
+        ui = std::make_shared<support::ScriptedUiDriver>();
+        platform::setUiDriver(ui);
+    }
+};
+
+// The row for a 30 mm diameter in form E, 8 wide.
+const Values kWide{
+    {"txt_Width", "8"}, {"txt_Depth", "0.3"}, {"txt_Radius", "0.8"}, {"txt_Angle1", "15"}};
+const Values kRow{
+    {"txt_Width", "2.5"}, {"txt_Depth", "0.3"}, {"txt_Radius", "0.8"}, {"txt_Angle1", "15"}};
+
+// A collar up to Y 25, the shoulder (40, 25) to (40, 15) (segment 2) and a cylinder only 3 long
+// (segment 3) to its end face at X 43; a bar outline along Y 15 from X 18 to 53 (segment 5).
+std::vector<Drawn> ShortCylinder(const std::string &part, const std::string &bar) {
+    return {{{20, 0}, {20, 25}, part},  {{20, 25}, {40, 25}, part}, {{40, 25}, {40, 15}, part},
+            {{40, 15}, {43, 15}, part}, {{43, 15}, {43, 0}, part},  {{18, 15}, {53, 15}, bar}};
+}
+
+// A shoulder 0.2 high (segment 2) at a 20 mm cylinder (segment 3), where form E's shoulder
+// fillet rises 0.5 above the corner; a bar outline up the shoulder's line to Y 14 (segment 5).
+std::vector<Drawn> LowShoulder(const std::string &part, const std::string &bar) {
+    return {{{300, 0}, {300, 10.2}, part},  {{300, 10.2}, {340, 10.2}, part},
+            {{340, 10.2}, {340, 10}, part}, {{340, 10}, {360, 10}, part},
+            {{360, 10}, {360, 0}, part},    {{340, 10}, {340, 14}, bar}};
+}
+
+TEST_F(GrooveCorner, OnlyThePartsOwnSegmentsCarryAPickedSegmentOn) {
+    struct Case {
+        const char *name;
+        std::vector<Drawn> drawn;
+        Values values;
+        const char *field; // nothing: the groove is built
+    } cases[] = {
+        {"a bar outline on the stock's layer", ShortCylinder("", "Stock"), kWide, "Width"},
+        {"the stock's layer written otherwise", ShortCylinder("Contour", "STOCK"), kWide, "Width"},
+        {"a construction line", ShortCylinder("", "Construction"), kWide, "Width"},
+        {"a line on the default layer", ShortCylinder("Contour", ""), kWide, "Width"},
+        {"a piece on the part's own layer", ShortCylinder("Contour", "contour"), kWide, nullptr},
+        {"a groove on the short cylinder", ShortCylinder("", "Stock"), kRow, nullptr},
+        {"a low shoulder beside the stock", LowShoulder("", "Stock"), kRow, "Radius"},
+        {"a low shoulder beside another layer", LowShoulder("Part", ""), kRow, "Radius"},
+    };
+    for (const Where &where : kPlaces)
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(where.name) + ", " + c.name);
+            const std::string message =
+                c.field ? std::string(" Invalid parameter: ") + c.field : std::string();
+            run(c.drawn, where.place, 3, 2, c.values, message);
+            EXPECT_EQ(pieces().size(), c.drawn.size() + (c.field ? 0 : 4));
+        }
+}
+
+// Picks on the stock's layer show the bar, not the part: no groove is offered.
+TEST_F(GrooveCorner, SegmentsPickedOnTheStocksLayerAreRefused) {
+    for (const Where &where : kPlaces)
+        for (const char *layer : {"Stock", "stock"}) {
+            SCOPED_TRACE(std::string(where.name) + ", " + layer);
+            const auto drawn = ShortCylinder(layer, "Part");
+            run(drawn, where.place, 3, 2, kRow, kStockPickMessage, false);
+            EXPECT_EQ(pieces().size(), drawn.size());
+        }
+}
+
+} // namespace
+} // namespace groovetest
