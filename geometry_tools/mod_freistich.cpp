@@ -39,6 +39,12 @@ constexpr int32_t kPickSecondElementText = 756;
 constexpr int32_t kNoCornerText = 757;
 constexpr int32_t kStockLayerText = 666;
 constexpr int32_t kPickOnStockText = 1860;
+constexpr int32_t kCylinderNotAlongAxisText = 1861;
+constexpr int32_t kShoulderNotSquareText = 1862;
+
+// The slope, against the axis or square to it, that drawing leaves of a line meant to be along
+// the axis or square to it; a taper or a draft of a part is far steeper.
+constexpr double kSquareSlope = 1e-5;
 
 // The same object seen through another interface; a type mismatch when it has none.
 template <class T, class U> Ref<T> castTo(const Ref<U> &object) {
@@ -167,6 +173,34 @@ Xy CarriedOn(Xy corner, Xy far, const std::vector<std::array<Xy, 2>> &pieces) {
     return {corner[0] + ux * reach, corner[1] + uy * reach};
 }
 
+enum class Course { AlongAxis, SquareToAxis, Other };
+
+// How a straight element runs from the corner to its far end; a curved one runs neither along
+// the axis nor square to it.
+Course CourseOf(bool straight, Xy corner, Xy far) {
+    const double dx = far[0] - corner[0], dy = far[1] - corner[1];
+    const double length = std::hypot(dx, dy);
+    if (!straight || !(length > kNearlyEqualTolerance))
+        return Course::Other;
+    if (std::abs(dy) <= kSquareSlope * length)
+        return Course::AlongAxis;
+    if (std::abs(dx) <= kSquareSlope * length)
+        return Course::SquareToAxis;
+    return Course::Other;
+}
+
+// The DIN grooves are cut at a square corner: a cylinder along the axis and a shoulder square
+// to it. Otherwise the text that names what is not so, whichever element was picked first: the
+// cylinder when neither runs along the axis.
+int32_t NotSquare(Course first, Course second) {
+    if ((first == Course::AlongAxis && second == Course::SquareToAxis) ||
+        (first == Course::SquareToAxis && second == Course::AlongAxis))
+        return 0;
+    if (first != Course::AlongAxis && second != Course::AlongAxis)
+        return kCylinderNotAlongAxisText;
+    return kShoulderNotSquareText;
+}
+
 // The corner where the two picked elements meet; nothing when they do not meet, or when a host
 // call fails on the way: that failure is kept, so that the person learns of it rather than of
 // elements that do not meet.
@@ -184,11 +218,14 @@ PickedCorner CornerOf(korven::IDocument &doc, const PickedElement &first,
         GetCornerSides(corner, curveA, curveB, gGrooveOD, gGrooveHS);
         PickedCorner picked{corner, {}};
         const Xy at{Obj(corner).X(), corner->Y()};
+        std::vector<Course> courses;
         for (const auto &[element, curve] :
              {std::pair{&first, curveA}, std::pair{&second, curveB}}) {
             auto far = FarEnd(corner, curve);
             Xy end{Obj(far).X(), far->Y()};
-            if (IsSegment(element->element)) {
+            const bool straight = IsSegment(element->element);
+            courses.push_back(CourseOf(straight, at, end));
+            if (straight) {
                 const auto pieces = StraightPieces(doc, *element);
                 if (!pieces)
                     return {nullptr, {}, kPickOnStockText};
@@ -196,6 +233,8 @@ PickedCorner CornerOf(korven::IDocument &doc, const PickedElement &first,
             }
             picked.ends.push_back(end);
         }
+        if (const int32_t refusal = NotSquare(courses[0], courses[1]))
+            return {nullptr, {}, refusal};
         return picked;
     } catch (const korven::HostError &e) {
         failure = e;

@@ -1,5 +1,6 @@
 // The corner a groove is cut at, as the picks show it: only the part's own contour carries a
-// picked segment on (never the stock's, nor another layer's segments in line with it).
+// picked segment on (never the stock's, nor another layer's segments in line with it), and only
+// a square corner, its cylinder along the axis and its shoulder square to it, takes a groove.
 #include "geometry_tools/frm_freistich.h"
 #include "geometry_tools/geometry_tools.h"
 #include "tests/geometry_tools/groove_fixture.h"
@@ -46,6 +47,25 @@ protected:
         open();
         ui->expectPick(keys.at(first));
         ui->expectPick(keys.at(second));
+        answer(values, message, dialog);
+    }
+    // The same with the outline drawn as one feature chain, whose element n runs from corner
+    // n - 1 to corner n.
+    void runChain(const std::vector<Xyz> &outline, const Place &place, int32_t first,
+                  int32_t second, const Values &values, const std::string &message,
+                  bool dialog = true) {
+        b = support::DocumentBuilder(korven::krvMachiningModeLathe);
+        std::vector<Xyz> corners;
+        for (Xyz p : outline)
+            corners.push_back(place(p));
+        const int32_t chain = b.chain("Part", hostsim::polygon(corners));
+        open();
+        ui->expectPick(chain);
+        ui->expectPickElement(chain, first);
+        ui->expectPickElement(chain, second);
+        answer(values, message, dialog);
+    }
+    void answer(const Values &values, const std::string &message, bool dialog) {
         if (dialog) {
             auto &answer = ui->expectForm("frmFreistich").click("optFormE");
             for (const auto &[box, value] : values)
@@ -118,6 +138,65 @@ TEST_F(GrooveCorner, SegmentsPickedOnTheStocksLayerAreRefused) {
             run(drawn, where.place, 3, 2, kRow, kStockPickMessage, false);
             EXPECT_EQ(pieces().size(), drawn.size());
         }
+}
+
+// The corners of examples/groove_lathe.json's 10 mm shoulder at (40, 15), with the shoulder
+// (element 3) or the cylinder (element 4) drawn otherwise.
+std::vector<Xyz> Outline(Xyz shoulderTop, Xyz cylinderEnd) {
+    return {{0, 0}, {0, shoulderTop.y}, shoulderTop, {40, 15}, cylinderEnd, {cylinderEnd.x, 0}};
+}
+
+TEST_F(GrooveCorner, OnlyASquareCornerTakesAGroove) {
+    const std::string cylinder = "The cylinder at this corner does not run parallel to the axis";
+    const std::string shoulder = "The shoulder at this corner is not square to the axis";
+    struct Case {
+        const char *name;
+        std::vector<Xyz> outline;
+        int32_t cylinder, shoulder; // elements of the outline
+        const std::string *refusal; // nothing: the corner takes the groove
+    } cases[] = {
+        {"square", Outline({40, 25}, {80, 15}), 4, 3, nullptr},
+        // A slope no drawing means to give.
+        {"square as drawn", Outline({40, 25}, {80, 15.0000001}), 4, 3, nullptr},
+        {"a shoulder leaning 30 degrees", Outline({37.1132, 20}, {80, 15}), 4, 3, &shoulder},
+        {"a shoulder leaning 60 degrees", Outline({31.3397, 20}, {80, 15}), 4, 3, &shoulder},
+        {"a shoulder leaning over the cylinder", Outline({42.8868, 20}, {80, 15}), 4, 3, &shoulder},
+        {"a cylinder tapering up", Outline({40, 25}, {80, 17}), 4, 3, &cylinder},
+        {"a cylinder tapering down", Outline({40, 25}, {80, 13}), 4, 3, &cylinder},
+        {"both slanted", Outline({37.1132, 20}, {80, 17}), 4, 3, &cylinder},
+        {"an inside shoulder leaning",
+         {{0, 10}, {38, 10}, {40, 15}, {80, 15}, {80, 30}, {0, 30}},
+         3,
+         2,
+         &shoulder},
+    };
+    for (const Where &where : kPlaces)
+        for (const Case &c : cases)
+            for (const bool chain : {false, true})
+                for (const bool cylinderFirst : {true, false}) {
+                    SCOPED_TRACE(std::string(where.name) + ", " + c.name +
+                                 (chain ? ", chain" : ", segments") +
+                                 (cylinderFirst ? "" : ", shoulder first"));
+                    const int32_t first = cylinderFirst ? c.cylinder : c.shoulder;
+                    const int32_t second = cylinderFirst ? c.shoulder : c.cylinder;
+                    // Picked shoulder first, the side boxes come the other way round.
+                    const std::string message = c.refusal       ? *c.refusal
+                                                : cylinderFirst ? std::string()
+                                                                : " Invalid parameter: ID";
+                    if (chain) {
+                        runChain(c.outline, where.place, first, second, kRow, message, !c.refusal);
+                    } else {
+                        std::vector<Drawn> drawn;
+                        for (std::size_t i = 0; i < c.outline.size(); ++i)
+                            drawn.push_back(
+                                {c.outline[i], c.outline[(i + 1) % c.outline.size()], ""});
+                        // The segment i runs as the chain's element i + 1.
+                        run(drawn, where.place, static_cast<std::size_t>(first - 1),
+                            static_cast<std::size_t>(second - 1), kRow, message, !c.refusal);
+                    }
+                    const std::size_t drawnPieces = chain ? 0 : c.outline.size();
+                    EXPECT_EQ(pieces().size(), drawnPieces + (message.empty() ? 4 : 0));
+                }
 }
 
 } // namespace
