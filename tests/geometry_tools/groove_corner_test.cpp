@@ -199,5 +199,57 @@ TEST_F(GrooveCorner, OnlyASquareCornerTakesAGroove) {
                 }
 }
 
+// Deeper than its radius, form E's shoulder fillet ends below the corner, and so may form F's
+// face flank: the groove runs on up the shoulder to the corner, so that it closes on the part.
+TEST_F(GrooveCorner, AGrooveEndingBelowTheCornerRunsUpTheShoulderToIt) {
+    const Values formE{
+        {"txt_Width", "4"}, {"txt_Depth", "0.5"}, {"txt_Radius", "0.2"}, {"txt_Angle1", "15"}};
+    Values formF = formE;
+    // The face flank ends 0.07 below the corner.
+    formF.insert({{"txt_Depth2", "0.03"}, {"txt_Angle2", "8"}});
+    struct Case {
+        const char *name;
+        const char *form;
+        const Values &values;
+        std::size_t pieces;
+    } cases[] = {
+        {"form E", "optFormE", formE, 5},
+        {"form F", "optFormF", formF, 6},
+        {"DIN 76", "optForm76", formE, 5},
+    };
+    const auto part = Outline({40, 25}, {80, 15});
+    for (const Where &where : kPlaces)
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(where.name) + ", " + c.name);
+            b = support::DocumentBuilder(korven::krvMachiningModeLathe);
+            std::vector<Xyz> corners;
+            for (Xyz p : part)
+                corners.push_back(where.place(p));
+            const int32_t chain = b.chain("Part", hostsim::polygon(corners));
+            open();
+            ui->expectPick(chain);
+            ui->expectPickElement(chain, 4);
+            ui->expectPickElement(chain, 3);
+            auto &answer = ui->expectForm("frmFreistich").click(c.form);
+            for (const auto &[box, value] : c.values)
+                answer.set(box, value);
+            answer.set("chk_Feature", "1");
+            answer.click("btnOk");
+            olvek::ReliefGrooveCommand();
+            const auto drawn = pieces();
+            EXPECT_EQ(drawn.size(), c.pieces);
+            // The feature chain follows the groove up to the corner too.
+            ASSERT_EQ(chains().size(), 2u);
+            EXPECT_EQ(chains()[1]->chain.size(), c.pieces);
+            // One path from the run-out's end on the cylinder to the corner.
+            const auto ends = FreeEnds(drawn);
+            ASSERT_EQ(ends.size(), 2u);
+            const Xyz corner = where.place({40, 15}), runOut = where.place({44, 15});
+            EXPECT_TRUE((near(ends[0], corner) && near(ends[1], runOut)) ||
+                        (near(ends[1], corner) && near(ends[0], runOut)))
+                << text(ends[0]) << " " << text(ends[1]);
+        }
+}
+
 } // namespace
 } // namespace groovetest

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -156,6 +157,20 @@ inline bool hasArc(const std::vector<Piece> &pieces, Xyz centre, double radius, 
             ((near(a.a, p) && near(a.b, q)) || (near(a.a, q) && near(a.b, p))))
             return true;
     return false;
+}
+
+// The ends of the pieces that no other piece shares: the two ends of a groove drawn as one path.
+inline std::vector<Xyz> FreeEnds(const std::vector<Piece> &pieces) {
+    std::vector<Xyz> ends;
+    for (const Piece &p : pieces) {
+        ends.push_back(p.a);
+        ends.push_back(p.b);
+    }
+    std::vector<Xyz> free;
+    for (Xyz e : ends)
+        if (std::count_if(ends.begin(), ends.end(), [&](Xyz o) { return near(e, o); }) == 1)
+            free.push_back(e);
+    return free;
 }
 
 } // namespace groovetest
