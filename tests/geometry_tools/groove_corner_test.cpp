@@ -199,6 +199,38 @@ TEST_F(GrooveCorner, OnlyASquareCornerTakesAGroove) {
                 }
 }
 
+// A shoulder rounded into the collar by a 10 mm arc meets the cylinder upright, but it is no
+// square shoulder: a relief groove does not belong there.
+TEST_F(GrooveCorner, ARoundedShoulderIsNotSquare) {
+    for (const Where &where : kPlaces)
+        for (const bool cylinderFirst : {true, false}) {
+            SCOPED_TRACE(std::string(where.name) + (cylinderFirst ? "" : ", shoulder first"));
+            b = support::DocumentBuilder(korven::krvMachiningModeLathe);
+            const auto at = [&](double x, double y) { return where.place({x, y}); };
+            // A placing that mirrors the drawing turns the arc the other way round.
+            const Xyz o = at(0, 0), ux = at(1, 0), uy = at(0, 1);
+            const double turn =
+                (ux.x - o.x) * (uy.y - o.y) - (ux.y - o.y) * (uy.x - o.x) > 0 ? -1 : 1;
+            const int32_t chain = b.chain(
+                "Part",
+                {hostsim::segment(at(0, 0), at(0, 25)), hostsim::segment(at(0, 25), at(30, 25)),
+                 hostsim::arc(at(30, 15), at(30, 25), at(40, 15), {0, 0, turn}),
+                 hostsim::segment(at(40, 15), at(80, 15)), hostsim::segment(at(80, 15), at(80, 0)),
+                 hostsim::segment(at(80, 0), at(0, 0))});
+            const auto rounding = hostsim::hostArcOf(b.data.findGraphic(chain)->chain.at(2));
+            EXPECT_NEAR((rounding.endAngle - rounding.startAngle) / kDegree, 90, 1e-9);
+            open();
+            ui->expectPick(chain);
+            ui->expectPickElement(chain, cylinderFirst ? 4 : 3);
+            ui->expectPickElement(chain, cylinderFirst ? 3 : 4);
+            ui->expectMsgBox(platform::vbOK,
+                             "The shoulder at this corner is not square to the axis");
+            olvek::ReliefGrooveCommand();
+            EXPECT_TRUE(ui->allAnswered());
+            ui = std::make_shared<support::ScriptedUiDriver>();
+        }
+}
+
 // Deeper than its radius, form E's shoulder fillet ends below the corner, and so may form F's
 // face flank: the groove runs on up the shoulder to the corner, so that it closes on the part.
 TEST_F(GrooveCorner, AGrooveEndingBelowTheCornerRunsUpTheShoulderToIt) {
