@@ -231,7 +231,7 @@ TEST_F(Texts, UntranslatedTextsCarryTheEnglishOne) {
 
 TEST_F(Texts, EveryListedIdHasATextInEachLanguage) {
     const auto entries = TextTableEntries();
-    ASSERT_EQ(entries.size(), 442u);
+    ASSERT_EQ(entries.size(), 447u);
     std::set<int32_t> ids;
     int32_t previous = 0;
     for (const TextTableEntry &entry : entries) {
