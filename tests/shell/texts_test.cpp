@@ -240,7 +240,7 @@ TEST_F(Texts, EveryListedIdHasATextInEachLanguage) {
         ids.insert(entry.id);
     }
     EXPECT_EQ(*ids.begin(), 1);
-    EXPECT_EQ(*ids.rbegin(), 1799);
+    EXPECT_EQ(*ids.rbegin(), 1863);
 
     FillTextTable();
     for (int32_t id = 0; id < kTextIdCount; ++id) {
