@@ -229,9 +229,10 @@ Case Generate(Uniform &u, bool varied = false) {
 
     if (varied) {
         // Deeper than the radius: form E's fillet, or form F's face flank with a small face
-        // depth, ends below the corner.
+        // depth, ends below the corner. A deeper groove wants a wider run-out.
         if (c.form != 2 && u.chance(0.3)) {
             c.values.T = c.values.R + u(0.05, 0.8);
+            c.values.W *= u(1, 6);
             if (c.form == 1)
                 c.values.T2 = u(0.01, 0.1);
         }
