@@ -110,10 +110,12 @@ private:
                              double &Startwinkel1, double &Endwinkel1, double &Endwinkel2);
     void CreateGeometryForm76(PointList &Punkt, double &Radius, double &Startwinkel,
                               double &Startwinkel1, double &Endwinkel, double &Endwinkel1);
-    // The two fillets, the bottom, the run-out flank and the third segment (from, to) of every
-    // form, mirrored to the corner's side, with the feature chain when it is asked for.
+    // The two fillets, the bottom, the run-out flank and the form's segments on the shoulder
+    // side (each from, to), mirrored to the corner's side, with the feature chain when it is
+    // asked for.
     void BuildGroove(PointList &Punkt, double radius, double shoulderStart, double shoulderEnd,
-                     double runOutStart, double runOutEnd, int thirdFrom, int thirdTo);
+                     double runOutStart, double runOutEnd,
+                     const std::vector<std::array<int, 2>> &straights);
 
     std::vector<std::array<double, 2>> pickedEnds_;
 };

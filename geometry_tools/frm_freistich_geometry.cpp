@@ -286,27 +286,45 @@ void frmFreistich::DoInsert() {
     }
 }
 
+namespace {
+
+// Whether the groove's end on the shoulder line, at place end, lies below the corner: the
+// groove then runs on up the shoulder to the corner, as DIN 76 draws it, so that the contour
+// stays closed.
+bool EndsBelowTheCorner(const std::array<Ref<korven::IPoint>, 12> &Punkt, int end) {
+    const double y = Obj(Punkt[end]).Y(), y0 = Obj(Punkt[1]).Y();
+    return y < y0 && !NearlyEqual(y, y0);
+}
+
+} // namespace
+
 void frmFreistich::CreateGeometryFormE(PointList &Punkt, double &Radius, double &Startwinkel,
                                        double &Startwinkel1, double &Endwinkel,
                                        double &Endwinkel1) {
-    BuildGroove(Punkt, Radius, Startwinkel, Endwinkel, Startwinkel1, Endwinkel1, 0, 0);
+    std::vector<std::array<int, 2>> straights;
+    if (EndsBelowTheCorner(Punkt, 4))
+        straights.push_back({1, 4});
+    BuildGroove(Punkt, Radius, Startwinkel, Endwinkel, Startwinkel1, Endwinkel1, straights);
 }
 
 void frmFreistich::CreateGeometryFormF(PointList &Punkt, double &Radius, double &Startwinkel,
                                        double &Startwinkel1, double &Endwinkel1,
                                        double &Endwinkel2) {
-    BuildGroove(Punkt, Radius, Startwinkel, Endwinkel2, Startwinkel1, Endwinkel1, 4, 10);
+    std::vector<std::array<int, 2>> straights{{4, 10}};
+    if (EndsBelowTheCorner(Punkt, 10))
+        straights.push_back({1, 10});
+    BuildGroove(Punkt, Radius, Startwinkel, Endwinkel2, Startwinkel1, Endwinkel1, straights);
 }
 
 void frmFreistich::CreateGeometryForm76(PointList &Punkt, double &Radius, double &Startwinkel,
                                         double &Startwinkel1, double &Endwinkel,
                                         double &Endwinkel1) {
-    BuildGroove(Punkt, Radius, Startwinkel, Endwinkel, Startwinkel1, Endwinkel1, 1, 4);
+    BuildGroove(Punkt, Radius, Startwinkel, Endwinkel, Startwinkel1, Endwinkel1, {{1, 4}});
 }
 
 void frmFreistich::BuildGroove(PointList &Punkt, double radius, double shoulderStart,
                                double shoulderEnd, double runOutStart, double runOutEnd,
-                               int thirdFrom, int thirdTo) {
+                               const std::vector<std::array<int, 2>> &straights) {
     auto doc = ActiveDocument();
     const bool below = Obj(Punkt[1]).Y() < 0;
 
@@ -325,12 +343,11 @@ void frmFreistich::BuildGroove(PointList &Punkt, double radius, double shoulderS
     const auto runOutFillet = arc(7, runOutStart, runOutEnd);
     const auto bottom = segment(5, 9);
     const auto runOutFlank = segment(8, 2);
-    Ref<korven::IUnknown> third;
-    if (thirdFrom != 0)
-        third = segment(thirdFrom, thirdTo);
     std::vector<Ref<korven::IUnknown>> elements{shoulderFillet, runOutFillet, bottom, runOutFlank};
-    if (third)
-        elements.push_back(third);
+    std::vector<Ref<korven::IUnknown>> onTheShoulder;
+    for (const auto &[from, to] : straights)
+        onTheShoulder.push_back(segment(from, to));
+    elements.insert(elements.end(), onTheShoulder.begin(), onTheShoulder.end());
 
     auto mirror = [&](int16_t dx, int16_t dy) {
         auto set = GetOrCreateSelectionSet(kGrooveSet);
@@ -357,8 +374,8 @@ void frmFreistich::BuildGroove(PointList &Punkt, double radius, double shoulderS
     Graphic(chain).setColor(kChainColor);
     for (const auto &element : {runOutFlank, runOutFillet, bottom, shoulderFillet})
         chain->Add(element);
-    if (third)
-        chain->Add(third);
+    for (const auto &element : onTheShoulder)
+        chain->Add(element);
 }
 
 } // namespace olvek

@@ -21,6 +21,7 @@ namespace olvek {
 namespace {
 
 constexpr int32_t kInvalidInputText = 1303;
+constexpr int32_t kFitBeyondTablesText = 1863;
 
 // The number in a box where a wrong one is refused later: 0 when the rule refuses it.
 double valueOf(const platform::TextBox &box) {
@@ -175,13 +176,23 @@ void frmWellengenerator::FillTolList(const std::string &list) {
     cmb_Tol_R.setListIndex(0);
 }
 
+std::string frmWellengenerator::chosenFit() {
+    const int32_t selected = cmb_Tol_L.ListIndex();
+    return selected >= 0 ? cmb_Tol_L.List(selected) : std::string();
+}
+
+double frmWellengenerator::fitSize() {
+    // A radius is looked up as the diameter it stands for.
+    const double n = valueOf(txt_DM_L);
+    return opt_DM.Value() ? n : 2 * n;
+}
+
 void frmWellengenerator::calculateParam() {
     const double n = valueOf(txt_DM_L);
-    const int32_t selected = cmb_Tol_L.ListIndex();
-    const std::string fit = selected >= 0 ? cmb_Tol_L.List(selected) : std::string();
-    // A radius is looked up as the diameter it stands for and gets half its deviations.
+    const std::string fit = chosenFit();
+    // A radius gets half the deviations of its diameter.
     const bool diameter = opt_DM.Value();
-    const double size = diameter ? n : 2 * n;
+    const double size = fitSize();
     double upper = 0, lower = 0;
     if (opt_Welle.Value())
         GetFitDeviations(fit, size, upper, lower);
@@ -240,6 +251,11 @@ void frmWellengenerator::btn_left_Click() {
     for (const Check &c : checks)
         if (!ReadNumberBox(c.box, c.label.Caption(), c.limits, GetText(kInvalidInputText)))
             return;
+    // A fit the tables do not reach would give the step its nominal size without a word.
+    if (FitBeyondTables(chosenFit(), fitSize())) {
+        platform::MsgBox(GetText(kFitBeyondTablesText) + chosenFit(), platform::vbOKOnly);
+        return;
+    }
     txt_DM_R.setText(txt_DM_L.Text());
     txt_L_R.setText(txt_L_L.Text());
     cmb_Tol_R.setListIndex(cmb_Tol_L.ListIndex());

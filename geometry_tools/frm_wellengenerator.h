@@ -63,6 +63,10 @@ private:
     void btn_left_Click();
     void btn_Ok_Click();
     void btn_Cancel_Click();
+    // The fit selected in cmb_Tol_L, empty when none is.
+    std::string chosenFit();
+    // The diameter the fit is looked up at: N, or twice N where N is a radius.
+    double fitSize();
     // Closes the dialog's edit block unless it is closed already.
     void endBlock(bool keepChanges);
     // OK and Cancel: a block the host fails to close is reported, and the dialog closes.

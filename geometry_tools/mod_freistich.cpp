@@ -9,6 +9,7 @@
 #include "korven/host_classes.h"
 #include "korven/host_error.h"
 #include "korven/simulation_parts.h"
+#include "platform/text.h"
 #include "platform/ui/form.h"
 #include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
@@ -36,6 +37,14 @@ constexpr int32_t kPickSecondGeometryText = 754;
 constexpr int32_t kPickFirstElementText = 755;
 constexpr int32_t kPickSecondElementText = 756;
 constexpr int32_t kNoCornerText = 757;
+constexpr int32_t kStockLayerText = 666;
+constexpr int32_t kPickOnStockText = 1860;
+constexpr int32_t kCylinderNotAlongAxisText = 1861;
+constexpr int32_t kShoulderNotSquareText = 1862;
+
+// The slope, against the axis or square to it, that drawing leaves of a line meant to be along
+// the axis or square to it; a taper or a draft of a part is far steeper.
+constexpr double kSquareSlope = 1e-5;
 
 // The same object seen through another interface; a type mismatch when it has none.
 template <class T, class U> Ref<T> castTo(const Ref<U> &object) {
@@ -73,18 +82,20 @@ std::vector<Ref<korven::IGeoPoint>> IntersectionOf(const Ref<korven::IGeometry> 
 // The end of the curve farther from the corner; a tie takes the end point.
 Ref<korven::IGeoPoint> FarEnd(const Ref<korven::IGeoPoint> &corner,
                               const Ref<korven::ICurve> &curve) {
-    auto start = Obj(curve).ExtremityPoint(1);
-    auto end = curve->ExtremityPoint(2);
+    auto start = Obj(curve).ExtremityPoint(korven::krvCurveExtremityStart);
+    auto end = curve->ExtremityPoint(korven::krvCurveExtremityEnd);
     return GetDistance(corner, end) >= GetDistance(corner, start) ? end : start;
 }
 
 using Xy = std::array<double, 2>;
 
 // Where two picked elements meet, and how far the part runs from there along each: to the far
-// end of the element, carried on through the pieces that continue it in line.
+// end of the element, carried on through the pieces that continue it in line. Or the text that
+// says why no groove is offered at these picks.
 struct PickedCorner {
     Ref<korven::IGeoPoint> corner;
     std::vector<Xy> ends;
+    int32_t refusal = 0;
 };
 
 bool IsSegment(const Ref<korven::IUnknown> &element) {
@@ -94,14 +105,22 @@ bool IsSegment(const Ref<korven::IUnknown> &element) {
 
 std::array<Xy, 2> EndsOf(const Ref<korven::IUnknown> &segment) {
     auto curve = castTo<korven::ICurve>(segment);
-    auto start = Obj(curve).ExtremityPoint(1);
-    auto end = curve->ExtremityPoint(2);
+    auto start = Obj(curve).ExtremityPoint(korven::krvCurveExtremityStart);
+    auto end = curve->ExtremityPoint(korven::krvCurveExtremityEnd);
     return {Xy{Obj(start).X(), start->Y()}, Xy{Obj(end).X(), end->Y()}};
 }
 
-// The straight pieces that may carry a picked element on: the segments of its feature chain, or
-// the document's drawn segments for a drawn one.
-std::vector<std::array<Xy, 2>> StraightPieces(korven::IDocument &doc, const PickedElement &picked) {
+// The name of the object's layer; empty for the document's default layer, which has no name.
+std::string LayerNameOf(const Ref<korven::IUnknown> &object) {
+    auto layer = castTo<korven::IGraphicObject>(object)->Layer();
+    return layer ? Obj(layer).Name() : std::string();
+}
+
+// The straight pieces of the part's contour that may carry a picked element on: the segments of
+// its feature chain, or for a drawn segment the drawn segments on its layer. Nothing when the
+// pick is a segment of the stock: the part's contour cannot be told from it.
+std::optional<std::vector<std::array<Xy, 2>>> StraightPieces(korven::IDocument &doc,
+                                                             const PickedElement &picked) {
     std::vector<std::array<Xy, 2>> pieces;
     if (picked.chain) {
         const int32_t count = picked.chain->Count();
@@ -112,10 +131,17 @@ std::vector<std::array<Xy, 2>> StraightPieces(korven::IDocument &doc, const Pick
         }
         return pieces;
     }
+    // Layer names are told apart without regard to case, as the host does.
+    const std::string layer = LayerNameOf(picked.element);
+    if (platform::equalNoCase(layer, GetText(kStockLayerText)))
+        return std::nullopt;
     auto segments = doc.Segments();
     const int32_t count = Obj(segments).Count();
-    for (int32_t i = 1; i <= count; ++i)
-        pieces.push_back(EndsOf(segments->Item(korven::Variant(i))));
+    for (int32_t i = 1; i <= count; ++i) {
+        auto segment = segments->Item(korven::Variant(i));
+        if (platform::equalNoCase(LayerNameOf(segment), layer))
+            pieces.push_back(EndsOf(segment));
+    }
     return pieces;
 }
 
@@ -147,6 +173,34 @@ Xy CarriedOn(Xy corner, Xy far, const std::vector<std::array<Xy, 2>> &pieces) {
     return {corner[0] + ux * reach, corner[1] + uy * reach};
 }
 
+enum class Course { AlongAxis, SquareToAxis, Other };
+
+// How a straight element runs from the corner to its far end; a curved one runs neither along
+// the axis nor square to it.
+Course CourseOf(bool straight, Xy corner, Xy far) {
+    const double dx = far[0] - corner[0], dy = far[1] - corner[1];
+    const double length = std::hypot(dx, dy);
+    if (!straight || !(length > kNearlyEqualTolerance))
+        return Course::Other;
+    if (std::abs(dy) <= kSquareSlope * length)
+        return Course::AlongAxis;
+    if (std::abs(dx) <= kSquareSlope * length)
+        return Course::SquareToAxis;
+    return Course::Other;
+}
+
+// The DIN grooves are cut at a square corner: a cylinder along the axis and a shoulder square
+// to it. Otherwise the text that names what is not so, whichever element was picked first: the
+// cylinder when neither runs along the axis.
+int32_t NotSquare(Course first, Course second) {
+    if ((first == Course::AlongAxis && second == Course::SquareToAxis) ||
+        (first == Course::SquareToAxis && second == Course::AlongAxis))
+        return 0;
+    if (first != Course::AlongAxis && second != Course::AlongAxis)
+        return kCylinderNotAlongAxisText;
+    return kShoulderNotSquareText;
+}
+
 // The corner where the two picked elements meet; nothing when they do not meet, or when a host
 // call fails on the way: that failure is kept, so that the person learns of it rather than of
 // elements that do not meet.
@@ -164,14 +218,23 @@ PickedCorner CornerOf(korven::IDocument &doc, const PickedElement &first,
         GetCornerSides(corner, curveA, curveB, gGrooveOD, gGrooveHS);
         PickedCorner picked{corner, {}};
         const Xy at{Obj(corner).X(), corner->Y()};
+        std::vector<Course> courses;
         for (const auto &[element, curve] :
              {std::pair{&first, curveA}, std::pair{&second, curveB}}) {
             auto far = FarEnd(corner, curve);
             Xy end{Obj(far).X(), far->Y()};
-            if (IsSegment(element->element))
-                end = CarriedOn(at, end, StraightPieces(doc, *element));
+            const bool straight = IsSegment(element->element);
+            courses.push_back(CourseOf(straight, at, end));
+            if (straight) {
+                const auto pieces = StraightPieces(doc, *element);
+                if (!pieces)
+                    return {nullptr, {}, kPickOnStockText};
+                end = CarriedOn(at, end, *pieces);
+            }
             picked.ends.push_back(end);
         }
+        if (const int32_t refusal = NotSquare(courses[0], courses[1]))
+            return {nullptr, {}, refusal};
         return picked;
     } catch (const korven::HostError &e) {
         failure = e;
@@ -187,7 +250,8 @@ void ReliefGrooveCommand() {
     int16_t InputT = 0;
     Ref<korven::IGeoPoint> corner;
     PickedCorner picked;
-    // Two elements were picked, but they do not meet, or the host failed to tell where.
+    // Two elements were picked, but they do not meet, the host failed to tell where, or they
+    // take no groove.
     bool noCorner = false;
     std::optional<korven::HostError> failure;
     // Until the dialog opens, any failure (a cancelled pick included) just ends the command.
@@ -231,6 +295,8 @@ void ReliefGrooveCommand() {
     }
     if (failure)
         platform::MsgBox(failure->description(), platform::vbOKOnly);
+    else if (picked.refusal != 0)
+        platform::MsgBox(GetText(picked.refusal), platform::vbOKOnly);
     else if (noCorner)
         platform::MsgBox(GetText(kNoCornerText), platform::vbOKOnly);
     if (InputT == 0)

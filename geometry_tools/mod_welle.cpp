@@ -177,6 +177,13 @@ void GetFitDeviations(const std::string &fit, double size, double &upper, double
     }
 }
 
+bool FitBeyondTables(const std::string &fit, double size) {
+    ParsedFit parsed;
+    if (!parseFit(fit, parsed) || gToleranceTable.empty() || gDeviationTable.empty())
+        return false;
+    return !bandOf(gToleranceTable, size) || !bandOf(gDeviationTable, size);
+}
+
 void GetBoreDeviations(const std::string &fit, double size, double &upper, double &lower) {
     upper = 0;
     lower = 0;

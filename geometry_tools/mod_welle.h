@@ -29,6 +29,10 @@ void ResetFitTables();
 // define at that size) gives 0 and 0.
 void GetFitDeviations(const std::string &fit, double size, double &upper, double &lower);
 
+// Whether the fit, other than "0", is asked at a size above the tables' last band, where it
+// has no deviations (above 3150 mm).
+bool FitBeyondTables(const std::string &fit, double size);
+
 // The bore's upper (ES) and lower (EI) deviation in mm of a fit such as "K 6", derived from the
 // shafts' deviations by the rules of ISO 286-1 (J from the standard's own column, K to ZC with
 // the grade's delta where the standard adds it, and the standard's exceptions to both).

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,34 @@ protected:
     }
 };
 
+using Place = std::function<Xyz(Xyz)>;
+
+// Where a part lies along the axis; the shoulder of one turned end for end faces the other way,
+// and the groove lies on the sub-spindle side.
+struct Where {
+    const char *name;
+    Place place;
+};
+inline const Where kPlaces[] = {
+    {"as drawn", [](Xyz p) { return p; }},
+    {"moved along the axis",
+     [](Xyz p) {
+         return Xyz{p.x - 420, p.y};
+     }},
+    {"turned end for end",
+     [](Xyz p) {
+         return Xyz{-p.x, p.y};
+     }},
+    {"below the axis",
+     [](Xyz p) {
+         return Xyz{p.x, -p.y};
+     }},
+    {"turned and below",
+     [](Xyz p) {
+         return Xyz{-p.x + 7, -p.y};
+     }},
+};
+
 // Whether the pieces hold a segment between the two points (either way round).
 inline bool hasSegment(const std::vector<Piece> &pieces, Xyz p, Xyz q) {
     for (const Piece &s : pieces)
@@ -127,6 +157,20 @@ inline bool hasArc(const std::vector<Piece> &pieces, Xyz centre, double radius, 
             ((near(a.a, p) && near(a.b, q)) || (near(a.a, q) && near(a.b, p))))
             return true;
     return false;
+}
+
+// The ends of the pieces that no other piece shares: the two ends of a groove drawn as one path.
+inline std::vector<Xyz> FreeEnds(const std::vector<Piece> &pieces) {
+    std::vector<Xyz> ends;
+    for (const Piece &p : pieces) {
+        ends.push_back(p.a);
+        ends.push_back(p.b);
+    }
+    std::vector<Xyz> free;
+    for (Xyz e : ends)
+        if (std::count_if(ends.begin(), ends.end(), [&](Xyz o) { return near(e, o); }) == 1)
+            free.push_back(e);
+    return free;
 }
 
 } // namespace groovetest

@@ -98,12 +98,13 @@ const Plane kTilted{"Tilted", {1, 0, 0}, {0, 0.6, 0.8}, {0, -0.8, 0.6}};
 
 // From the flank's end on the cylinder, each piece of the groove in the order of its feature
 // chain starts where the one before it ends: the pieces as the document holds them, each walked
-// from whichever of its ends lies on the path.
-void expectClosedPath(const std::vector<Piece> &found, const std::string &name) {
+// from whichever of its ends lies on the path. Where the path ends, into end.
+void expectClosedPath(const std::vector<Piece> &found, const std::string &name,
+                      Xyz *end = nullptr) {
     ASSERT_GE(found.size(), 4u) << name;
     std::vector<const Piece *> path{&found[3], &found[1], &found[2], &found[0]};
-    if (found.size() == 5)
-        path.push_back(&found[4]);
+    for (std::size_t i = 4; i < found.size(); ++i)
+        path.push_back(&found[i]);
     const Piece &flank = found[3];
     // The flank's end on the run-out fillet is the one it shares with it.
     Xyz at = near(flank.a, found[1].a) || near(flank.a, found[1].b) ? flank.b : flank.a;
@@ -123,6 +124,8 @@ void expectClosedPath(const std::vector<Piece> &found, const std::string &name) 
             EXPECT_NEAR(std::abs(p.normal.z), 1, 1e-9) << name << " piece " << i;
         }
     }
+    if (end)
+        *end = at;
 }
 
 TEST_F(GrooveGeometry, EachFormAtTheCornerGivesItsPoints) {
@@ -210,10 +213,12 @@ TEST_F(GrooveGeometry, AnUprightFlankStandsAtTheEndOfTheWidth) {
     o.values["txt_Depth"] = "0.6";
     build(10, 5, o);
     const auto found = pieces();
-    ASSERT_EQ(found.size(), 4u);
+    ASSERT_EQ(found.size(), 5u);
     EXPECT_TRUE(near(found[3].a, Xyz{12, 4.8}));
     EXPECT_TRUE(near(found[3].b, p2));
     EXPECT_NEAR(found[1].sweep, 90, 1e-5);
+    // Deeper than its radius, the groove runs on up the shoulder to the corner.
+    EXPECT_TRUE(hasSegment(found, p1, Xyz{10, 4.8}));
 }
 
 TEST_F(GrooveGeometry, TheGrooveIsMirroredToTheCornersSide) {
@@ -394,8 +399,8 @@ TEST_F(GrooveGeometry, ValuesAtTheEdgeOfTheRangeBuild) {
         std::size_t pieces;
     } cases[] = {
         {"fillets apart", "optFormE", {{"txt_Width", "1.3"}}, 4},
-        // Form E ends on the shoulder line below the corner, where the shoulder goes on.
-        {"deeper than the radius", "optFormE", {{"txt_Depth", "1"}, {"txt_Width", "5"}}, 4},
+        // Form E deeper than its radius runs on up the shoulder to the corner, as DIN 76 does.
+        {"deeper than the radius", "optFormE", {{"txt_Depth", "1"}, {"txt_Width", "5"}}, 5},
         {"DIN 76 just deeper than the radius", "optForm76", {{"txt_Depth", "0.41"}}, 5},
         // A half circle: its end lies a whole radius right of its leftmost point.
         {"face flank parallel to the axis",
@@ -410,7 +415,7 @@ TEST_F(GrooveGeometry, ValuesAtTheEdgeOfTheRangeBuild) {
           {"txt_Angle1", "60"},
           {"txt_Depth2", "3"},
           {"txt_Angle2", "80"}},
-         5},
+         6},
     };
     for (const Case &c : cases) {
         Options o;
@@ -423,7 +428,11 @@ TEST_F(GrooveGeometry, ValuesAtTheEdgeOfTheRangeBuild) {
         build(10, 5, o);
         EXPECT_EQ(pieces().size(), c.pieces) << c.name;
         EXPECT_EQ(ui->messageBoxes().size(), messages) << c.name;
-        expectClosedPath(pieces(), c.name);
+        // The groove closes on the shoulder, at the corner or above it.
+        Xyz end;
+        expectClosedPath(pieces(), c.name, &end);
+        EXPECT_NEAR(end.x, 10, 1e-9) << c.name;
+        EXPECT_GT(end.y, 5 - 1e-9) << c.name;
     }
 }
 

@@ -17,7 +17,6 @@ namespace groovetest {
 namespace {
 
 using Values = std::map<std::string, std::string>;
-using Place = std::function<Xyz(Xyz)>;
 
 // The side boxes the person turns against what the command set from the picks.
 struct Choices {
@@ -65,32 +64,6 @@ protected:
             return c.rfind("IDocument.BeginTransaction", 0) == 0;
         });
     }
-};
-
-// Where a part lies along the axis; the shoulder of one turned end for end faces the other way,
-// and the groove lies on the sub-spindle side.
-struct Where {
-    const char *name;
-    Place place;
-};
-const Where kPlaces[] = {
-    {"as drawn", [](Xyz p) { return p; }},
-    {"moved along the axis",
-     [](Xyz p) {
-         return Xyz{p.x - 420, p.y};
-     }},
-    {"turned end for end",
-     [](Xyz p) {
-         return Xyz{-p.x, p.y};
-     }},
-    {"below the axis",
-     [](Xyz p) {
-         return Xyz{p.x, -p.y};
-     }},
-    {"turned and below",
-     [](Xyz p) {
-         return Xyz{-p.x + 7, -p.y};
-     }},
 };
 
 // The 10 mm shoulder of examples/groove_lathe.json: cylinder (40, 15) to (80, 15), shoulder up

@@ -299,6 +299,61 @@ TEST_F(ShaftGenerator, AFailingHostCallShowsItsDescriptionAndTheStepIsNotHalfDra
     expectBalancedBlocks();
 }
 
+// ISO 286 tables fits up to 3150 mm: above, a fit would leave the step at its nominal size
+// without a word. The step is refused, naming the fit, and the dialog stays as it was; the same
+// size with the fit "0" draws it.
+TEST_F(ShaftGenerator, AFitBeyondItsTablesIsToldAndDrawsNothing) {
+    struct Case {
+        const char *name, *kind, *size, *fit;
+        bool refused;
+        double radius; // of the step drawn
+    };
+    const Case cases[] = {
+        {"a shaft above 3150", "opt_DM", "3200", "h 7", true, 0},
+        {"a bore above 3150", "opt_Bohrung", "3150.5", "H 7", true, 0},
+        {"a radius of a diameter above 3150", "Option2", "1600", "h 7", true, 0},
+        // h6 at 3150: 0 and -0.135 on the diameter, half of it on the radius.
+        {"a shaft at 3150", "opt_DM", "3150", "h 6", false, 1574.96625},
+        {"a radius of a diameter at 3150", "Option2", "1575", "h 6", false, 1574.96625},
+        {"no fit above 3150", "opt_DM", "4000", "0", false, 2000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        auto &answer = ui->expectForm("frmWellengenerator")
+                           .set(c.kind, "1")
+                           .set("txt_DM_L", c.size)
+                           .set("cmb_Tol_L", c.fit)
+                           .set("txt_L_L", "100")
+                           .click("btn_left");
+        if (c.refused) {
+            ui->expectMsgBox(platform::vbOK, std::string("ISO 286 gives no tolerance for fits "
+                                                         "above 3150 mm; choose the fit \"0\" "
+                                                         "to make the step without one. Fit: ") +
+                                                 c.fit);
+            // Nothing is drawn, and the values stay for the person to change.
+            answer.run([this](platform::Form &f) {
+                EXPECT_TRUE(segments().empty());
+                EXPECT_EQ(dynamic_cast<frmWellengenerator &>(f).txt_DM_R.Text(), "0");
+            });
+            answer.set("cmb_Tol_L", "0").click("btn_left");
+        }
+        answer.click("btn_Ok");
+        olvek::ShowShaftGenerator();
+        const auto s = segments();
+        EXPECT_EQ(s.size(), 2u);
+        const double size = std::stod(c.size);
+        const double radius =
+            c.refused ? (std::string(c.kind) == "Option2" ? size : size / 2) : c.radius;
+        if (s.size() >= 2)
+            expectSeg(s[1], 0, radius, -100, radius);
+        expectBalancedBlocks();
+        TearDown();
+        // A case gone wrong leaves no answer to the next one.
+        ui = std::make_shared<support::ScriptedUiDriver>();
+    }
+}
+
 // A step of the previous radius: without a blend it has no shoulder, so only its cylinder is
 // drawn; with a blend, the blend runs along the same radius.
 TEST_F(ShaftGenerator, AStepOfTheSameRadiusContinuesTheOutline) {
