@@ -339,6 +339,35 @@ TEST_F(DrawnObjects, TheDefaultLayerIsNothing) {
     EXPECT_EQ(doc->data().findGraphic(key)->layer, 0);
 }
 
+// The document's segments are every drawn segment whatever its layer, shown or hidden, each
+// telling its own layer (Nothing on the default one); a feature chain's elements are not among
+// them. Tools that carry a picked segment on along its layer rely on both.
+TEST_F(DrawnObjects, SegmentsHoldEveryLayersSegmentsEachWithItsLayer) {
+    built.data.addLayer("Contours");
+    const int32_t stock = built.data.addLayer("Stock");
+    built.rectangle("Box", 0, 0, 10, 10);
+    doc = open();
+    const auto layerOf = [](const Ref<IUnknown> &object) {
+        auto layer = query<IGraphicObject>(object)->Layer();
+        return layer ? layer->Name() : std::string("(default)");
+    };
+    auto onDefault = doc->Segments()->Add(at(0, 0), at(5, 0));
+    auto onContours = doc->Segments()->Add(at(5, 0), at(5, 5));
+    query<IGraphicObject>(onContours)->setLayer(doc->Layers()->Item("Contours"));
+    auto onStock = doc->Segments()->Add(at(-2, 0), at(12, 0));
+    query<IGraphicObject>(onStock)->setLayer(doc->Layers()->Item("Stock"));
+    doc->Layers()->Item("Stock")->setVisible(false);
+    ASSERT_NE(stock, 0);
+
+    auto segments = doc->Segments();
+    ASSERT_EQ(segments->Count(), 3);
+    std::vector<std::string> layers;
+    for (int32_t i = 1; i <= segments->Count(); ++i)
+        layers.push_back(layerOf(segments->Item(Variant(i))));
+    EXPECT_EQ(layers, (std::vector<std::string>{"(default)", "Contours", "Stock"}));
+    EXPECT_EQ(layerOf(onDefault), "(default)");
+}
+
 TEST_F(DrawnObjects, PointToPointFeaturesHoldTheirPointsInOrder) {
     built.data.addWorkPlane("Top");
     doc = open();
