@@ -1,5 +1,6 @@
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/profile.h"
 #include "tests/support/temp_machine.h"
 
 #include <gtest/gtest.h>
@@ -502,19 +503,28 @@ TEST_F(FilesTest, AWriterKilledAtAnyStepLeavesTheOldOrTheNewFileAndOnlyWhatTheNe
         const char *path; // the file written; none for a writer that makes one of its own
         bool existed;     // the file is there with the old content before the write
         std::function<bool()> write;
+        std::string fresh; // what the file holds once written
     };
     const Row rows[] = {
         {"a file replaced", "C:\\Data\\Settings.ini", true,
-         [&] { return platform::writeTextFile("C:\\Data\\Settings.ini", fresh); }},
+         [&] { return platform::writeTextFile("C:\\Data\\Settings.ini", fresh); }, fresh},
+        {"a settings key written", "C:\\Data\\Settings.ini", true,
+         [&] {
+             return platform::writePrivateProfileString("Main", "Name", "Beta",
+                                                        "C:\\Data\\Settings.ini");
+         },
+         "[Main]\r\nName=Beta\r\n"},
         {"a file made", "C:\\Data\\New.ini", false,
-         [&] { return platform::writeBinaryFile("C:\\Data\\New.ini", fresh); }},
+         [&] { return platform::writeBinaryFile("C:\\Data\\New.ini", fresh); }, fresh},
         {"a file copied over", "C:\\Data\\Settings.ini", true,
-         [&] { return platform::copyFile("C:\\Source\\Settings.ini", "C:\\Data\\Settings.ini"); }},
+         [&] { return platform::copyFile("C:\\Source\\Settings.ini", "C:\\Data\\Settings.ini"); },
+         fresh},
         {"an own folder with a file", nullptr, false,
          [&] {
              const auto own = platform::createOwnFolder("C:\\Data", "OlvekTemp");
              return own && platform::writeTextFile(*own + "~rs1.TMP", fresh);
-         }},
+         },
+         fresh},
     };
     for (const bool unnamed : {true, false}) {
         for (const auto &r : rows) {
@@ -545,13 +555,13 @@ TEST_F(FilesTest, AWriterKilledAtAnyStepLeavesTheOldOrTheNewFileAndOnlyWhatTheNe
                     r.path && fs::exists(real) ? machine_.read(r.path) : "(none)";
                 const std::string was = r.existed ? old : "(none)";
                 if (r.path) {
-                    EXPECT_TRUE(found == was || found == fresh) << label << ": " << found;
+                    EXPECT_TRUE(found == was || found == r.fresh) << label << ": " << found;
                     sawOld = sawOld || found == was;
-                    sawNew = sawNew || found == fresh;
+                    sawNew = sawNew || found == r.fresh;
                 }
                 std::set<std::string> stays = before; // after the next run
                 stays.insert("Other.ini");
-                if (found == fresh)
+                if (found == r.fresh)
                     stays.insert(real.filename().string());
                 for (const auto &name : entriesOf(folder)) {
                     const fs::path left = folder / name;
