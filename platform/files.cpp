@@ -46,6 +46,8 @@ struct FileState {
     std::optional<std::uintmax_t> freeSpace; // nothing: the disk never fills
     // the folders the run has written into, cleared of what dead writers left there
     std::set<std::string, std::less<>> sweptFolders;
+    long killAtStep = 0;            // steps to go before the process kills itself; 0: never
+    bool unnamedTemporaries = true; // where the file system makes them
     FileError last = FileError::None;
 };
 
@@ -62,6 +64,13 @@ bool fail(FileError error) {
 bool succeed() {
     state().last = FileError::None;
     return true;
+}
+
+// A step by which a writer changed the disk.
+void stepDone() {
+    long &left = state().killAtStep;
+    if (left > 0 && --left == 0)
+        ::raise(SIGKILL);
 }
 
 std::string keyOf(const fs::path &real) {
@@ -254,6 +263,11 @@ std::optional<std::string> readBytes(const std::string &path, LockHandle via) {
     return bytes;
 }
 
+// Why a call on the disk failed, as Windows tells it.
+FileError errnoError() {
+    return errno == ENOSPC ? FileError::DiskFull : FileError::AccessDenied;
+}
+
 // Writes all of bytes to an open descriptor, as far as the disk's free space allows.
 FileError writeAll(int fd, const std::string &bytes) {
     auto &space = state().freeSpace;
@@ -266,8 +280,9 @@ FileError writeAll(int fd, const std::string &bytes) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return errno == ENOSPC ? FileError::DiskFull : FileError::AccessDenied;
+            return errnoError();
         done += static_cast<std::size_t>(n);
+        stepDone();
     }
     if (space)
         *space -= done;
@@ -667,6 +682,8 @@ void setFreeSpace(std::optional<std::uintmax_t> bytes) {
 // The temporary file of a replacement: the target's name, ".~", the writer's process id, "-" and
 // a number.
 const char *const kTemporaryMark = ".~";
+// What an own folder's name carries while it is made, before it is marked.
+const char *const kMakingMark = ".new";
 extern const char *const kWriterAttribute = "user.olvek.writer";
 
 namespace {
@@ -712,11 +729,21 @@ void markAsWriters(const std::string &path) {
     (void)::setxattr(path.c_str(), kWriterAttribute, pid.data(), pid.size(), 0);
 }
 
+void markAsWriters(int fd) {
+    const std::string pid = std::to_string(::getpid());
+    (void)::fsetxattr(fd, kWriterAttribute, pid.data(), pid.size(), 0);
+}
+
+// Whether this user's file or folder of that kind.
+bool ownedBy(const fs::path &path, bool folderOnly) {
+    struct stat made {};
+    return ::lstat(path.c_str(), &made) == 0 && made.st_uid == ::geteuid() &&
+           (S_ISDIR(made.st_mode) || (!folderOnly && S_ISREG(made.st_mode)));
+}
+
 // Whether the file or folder was made by a writer of this user with that process number.
 bool madeByWriter(const fs::path &path, long pid) {
-    struct stat made {};
-    if (::lstat(path.c_str(), &made) != 0 || made.st_uid != ::geteuid() ||
-        !(S_ISREG(made.st_mode) || S_ISDIR(made.st_mode)))
+    if (!ownedBy(path, false))
         return false;
     char mark[16];
     const ssize_t length = ::lgetxattr(path.c_str(), kWriterAttribute, mark, sizeof mark);
@@ -777,16 +804,28 @@ bool writerMayRun(const fs::path &temporary, long pid) {
 // of the file named of, or, without a name, those of every file.
 void removeDeadWriters(const fs::path &folder, const std::optional<std::string> &of) {
     std::error_code ec;
-    std::vector<fs::path> stale;
+    std::vector<fs::path> stale, making;
+    const std::string_view makingMark = kMakingMark;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const auto temporary = temporaryOf(it->path().filename().string());
+        std::string name = it->path().filename().string();
+        // An own folder a writer died making has no mark yet; it goes only empty, so nothing
+        // is lost should it be a user's.
+        const bool beingMade = name.ends_with(makingMark);
+        if (beingMade)
+            name.resize(name.size() - makingMark.size());
+        const auto temporary = temporaryOf(name);
         if (temporary && (!of || temporary->first == *of) &&
-            madeByWriter(it->path(), temporary->second) &&
+            (beingMade ? ownedBy(it->path(), true) : madeByWriter(it->path(), temporary->second)) &&
             !writerMayRun(it->path(), temporary->second))
-            stale.push_back(it->path());
+            (beingMade ? making : stale).push_back(it->path());
     }
-    for (const auto &path : stale)
+    for (const auto &path : stale) {
         fs::remove_all(path, ec);
+        stepDone();
+    }
+    for (const auto &path : making)
+        if (::rmdir(path.c_str()) == 0)
+            stepDone();
 }
 
 // Removes what dead writers left in real's folder the first time a run writes into it. The
@@ -812,10 +851,92 @@ std::string writerMark() {
     return kTemporaryMark + std::to_string(::getpid()) + "-";
 }
 
+// Closes a temporary written so far with the outcome e and, when all went well, gives it real's
+// name; a temporary that does not take it goes.
+FileError putInPlace(int fd, const std::string &temp, const std::string &real, FileError e) {
+    if (::close(fd) != 0 && e == FileError::None)
+        e = FileError::AccessDenied;
+    if (e == FileError::None && ::rename(temp.c_str(), real.c_str()) != 0)
+        e = FileError::AccessDenied;
+    stepDone();
+    if (e != FileError::None)
+        ::unlink(temp.c_str());
+    return e;
+}
+
+// Puts bytes in real's place through a file that gets a name only once it is marked and
+// written, so that a writer killed before leaves nothing. Nothing where the file system makes no
+// unnamed files or cannot name one: the caller then goes the named way.
+std::optional<FileError> replaceThroughUnnamed(const fs::path &real, const std::string &bytes) {
+    const std::string &text = real.native();
+    const std::size_t slash = text.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : text.substr(0, slash == 0 ? 1 : slash);
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EOPNOTSUPP || errno == EISDIR)
+            return std::nullopt;
+        return errnoError();
+    }
+    stepDone();
+    markAsWriters(fd);
+    stepDone();
+    const auto spaceBefore = state().freeSpace;
+    FileError e = writeAll(fd, bytes);
+    if (e == FileError::None && ::fsync(fd) != 0)
+        e = errnoError();
+    if (e != FileError::None) {
+        ::close(fd);
+        return e;
+    }
+    stepDone();
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const std::string writer = writerMark();
+    std::string temp;
+    int linked = -1;
+    for (int n = 0; n < kWriterCounts; ++n) {
+        temp = text + writer + std::to_string(n);
+        linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked != 0 && errno == ENOENT) // no /proc to name it by
+            linked = ::linkat(fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH);
+        if (linked == 0 || errno != EEXIST)
+            break;
+    }
+    if (linked != 0) {
+        const bool taken = errno == EEXIST;
+        ::close(fd);
+        if (taken)
+            return FileError::AccessDenied;
+        state().freeSpace = spaceBefore; // written again the named way
+        return std::nullopt;
+    }
+    stepDone();
+    return putInPlace(fd, temp, text, e);
+}
+
+// Renames a folder without taking the place of one that is there.
+int renameNoReplace(const std::string &from, const std::string &to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    struct stat there {};
+    if (::lstat(to.c_str(), &there) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from.c_str(), to.c_str());
+}
+
 } // namespace
 
 FileError replaceRealFile(const fs::path &real, const std::string &bytes) {
     sweepFor(real.native());
+    if (state().unnamedTemporaries)
+        if (const auto done = replaceThroughUnnamed(real, bytes))
+            return *done;
+    // Named before it is marked: a writer killed in between leaves an empty temporary that is
+    // not known for its own.
     std::string temp;
     const std::string writer = writerMark();
     int fd = -1;
@@ -823,21 +944,18 @@ FileError replaceRealFile(const fs::path &real, const std::string &bytes) {
         temp = real.native() + writer + std::to_string(n);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST)
-            return errno == ENOSPC ? FileError::DiskFull : FileError::AccessDenied;
+            return errnoError();
     }
     if (fd < 0)
         return FileError::AccessDenied;
+    stepDone();
     markAsWriters(temp);
+    stepDone();
     FileError e = writeAll(fd, bytes);
     if (e == FileError::None && ::fsync(fd) != 0)
-        e = errno == ENOSPC ? FileError::DiskFull : FileError::AccessDenied;
-    if (::close(fd) != 0 && e == FileError::None)
-        e = FileError::AccessDenied;
-    if (e == FileError::None && ::rename(temp.c_str(), real.c_str()) != 0)
-        e = FileError::AccessDenied;
-    if (e != FileError::None)
-        ::unlink(temp.c_str());
-    return e;
+        e = errnoError();
+    stepDone();
+    return putInPlace(fd, temp, real.native(), e);
 }
 
 void removeStaleTemporaries(const fs::path &real) {
@@ -852,18 +970,27 @@ std::optional<std::string> createOwnFolder(const std::string &folder, const std:
     sweepFor(real->native());
     const std::string writer = writerMark();
     for (int n = 0; n < kWriterCounts; ++n) {
+        // Made under a name of its own and marked before it takes its name.
         const std::string own = writer + std::to_string(n);
-        if (::mkdir((real->native() + own).c_str(), 0755) == 0) {
-            markAsWriters(real->native() + own);
+        const std::string made = real->native() + own, making = made + kMakingMark;
+        if (::mkdir(making.c_str(), 0755) != 0) {
+            if (errno == EEXIST)
+                continue;
+            fail(errno == ENOENT || errno == ENOTDIR ? FileError::PathNotFound : errnoError());
+            return std::nullopt;
+        }
+        stepDone();
+        markAsWriters(making);
+        stepDone();
+        if (renameNoReplace(making, made) == 0) {
+            stepDone();
             succeed();
             return parent + name + own + "\\";
         }
-        if (errno == ENOENT || errno == ENOTDIR) {
-            fail(FileError::PathNotFound);
-            return std::nullopt;
-        }
-        if (errno != EEXIST) {
-            fail(errno == ENOSPC ? FileError::DiskFull : FileError::AccessDenied);
+        const bool taken = errno == EEXIST || errno == ENOTEMPTY;
+        ::rmdir(making.c_str());
+        if (!taken) {
+            fail(FileError::AccessDenied);
             return std::nullopt;
         }
     }
@@ -873,6 +1000,14 @@ std::optional<std::string> createOwnFolder(const std::string &folder, const std:
 
 void resetFiles() {
     state() = FileState{};
+}
+
+void killAtWriteStep(long n) {
+    state().killAtStep = n;
+}
+
+void setUnnamedTemporaries(bool on) {
+    state().unnamedTemporaries = on;
 }
 
 } // namespace platform

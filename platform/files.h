@@ -140,27 +140,45 @@ void setFreeSpace(std::optional<std::uintmax_t> bytes);
 extern const char *const kWriterAttribute;
 
 // Replaces a real file as writeBinaryFile does (temporary file, flush, check, rename), for the
-// stand-ins that keep their own stores beside the drives. None on success. The run's first write
-// into a folder removes what writers that died left there, of any file (see
-// removeStaleTemporaries for their names); the other files of the folder stay.
+// stand-ins that keep their own stores beside the drives. None on success. The temporary bears
+// its name only once it carries the writer's mark and all of the bytes, so that whenever the
+// writer is killed the next run knows what it left for a dead writer's (where the file system
+// can: see setUnnamedTemporaries). The run's first write into a folder removes what writers that
+// died left there, of any file (see removeStaleTemporaries for their names); the other files of
+// the folder stay.
 FileError replaceRealFile(const std::filesystem::path &real, const std::string &bytes);
 
 // Removes the temporary files (or folders) that a writer left beside real, named after it with
 // the writer's mark (real's name, ".~", the writer's process id, "-" and a count, both numbers
 // in decimal without leading zeros), when that writer died before putting them in place. Only
 // what a writer of this user made and marked (kWriterAttribute) goes: a user's file or folder of
-// the same name stays, and so does what a writer that still runs is writing.
+// the same name stays, and so does what a writer that still runs is writing. The one exception is
+// an own folder a dead writer was making (named as the folder with ".new" after it): it has no
+// mark yet and goes only when it is empty.
 void removeStaleTemporaries(const std::filesystem::path &real);
 
 // Creates a folder of this process's own in folder, named name with the writer's mark, for
-// temporary files that must not outlive it unnoticed; its Windows path, ending in '\'. Like a
+// temporary files that must not outlive it unnoticed; its Windows path, ending in '\'. It is
+// made under a name of its own, marked, and only then named. Like a
 // write, the run's first call into folder removes what writers that died left there, nothing
 // else. Nothing (and lastFileError) when folder does not exist or the folder cannot be
 // made.
 std::optional<std::string> createOwnFolder(const std::string &folder, const std::string &name);
 
-// Forgets attributes, locks, settings, the free space, the temporary-name counter and which
-// folders the run has cleared of dead writers' temporaries.
+// Forgets attributes, locks, settings, the free space, the temporary-name counter, which
+// folders the run has cleared of dead writers' temporaries and the two switches below.
 void resetFiles();
+
+// -- for tests of a writer killed at any instant --
+
+// The process kills itself (SIGKILL) right after the nth step, counted from this call, by which
+// the writers above change the disk: a file or folder made, marked, written, flushed, named or
+// renamed, a dead writer's temporary removed. 0 (the default) never.
+void killAtWriteStep(long n);
+// Whether replaceRealFile writes through a file that is named only once it is marked and written
+// (on, the default, where the file system makes such files). Off plays a file system that makes
+// none: the temporary is named, then marked, and a writer killed in between leaves it empty and
+// unmarked beside the file, never to be removed.
+void setUnnamedTemporaries(bool on);
 
 } // namespace platform

@@ -100,10 +100,11 @@ std::vector<std::string> leftovers(const std::filesystem::path &real) {
     return names;
 }
 
-// The host killed while it writes: whatever step the write reached, the file keeps its old
-// content. The next run's first write into that folder, of another file, removes what the dead
-// one left there; a user's file beside it that is only named like a temporary stays. The next
-// write of the file replaces it.
+// The host killed while it writes, where the file system stops it (a file size limit) or right
+// after each step by which the write changes the disk: the file keeps its old content or takes
+// the new one whole, and what the dead writer left beside it carries its mark. The next run's
+// first write into that folder, of another file, removes that; a user's file beside it that is
+// only named like a temporary stays. The next write of the file replaces it.
 TEST_F(HostWrites, AWriteKilledAtAnyStepLeavesTheOldFileForTheNextRunToReplace) {
     const WriteRow rows[] = {
         {"document", "C:\\Korven\\Parts\\Part1.prj",
@@ -113,42 +114,58 @@ TEST_F(HostWrites, AWriteKilledAtAnyStepLeavesTheOldFileForTheNextRunToReplace) 
         {"picture", "C:\\Korven\\USER\\setup.bmp",
          [](HostWrites &t, const std::string &p) { t.doc->SaveBitmap(p); }},
     };
-    // Where the write stops: the file size the killed process may reach (SIGXFSZ beyond it), or
-    // none for a process killed after writing all of its temporary file, before the rename.
-    const std::optional<rlim_t> cuts[] = {0, 16, std::nullopt};
+    if (setxattr(machine.root().c_str(), platform::kWriterAttribute, "1", 1, 0) != 0)
+        GTEST_SKIP() << "the file system keeps no extended attributes";
+    removexattr(machine.root().c_str(), platform::kWriterAttribute);
+    // The file sizes the killed process may reach (SIGXFSZ beyond them).
+    const rlim_t cuts[] = {0, 16};
     for (const auto &r : rows) {
-        for (const auto &cut : cuts) {
+        const std::string old = std::string(r.what) + ": the file as it was, long enough\n";
+        const auto real = machine.real(r.path);
+        r.write(*this, r.path);
+        const std::string fresh = machine.read(r.path);
+        ASSERT_NE(fresh, old) << r.what;
+        bool ranToItsEnd = false, sawLeftover = false;
+        for (std::size_t instant = 0; !ranToItsEnd && instant < 200; ++instant) {
+            const bool cut = instant < std::size(cuts);
+            const long step = static_cast<long>(instant - std::size(cuts)) + 1;
             const std::string label =
-                std::string(r.what) + (cut ? ", cut at " + std::to_string(*cut) : ", not renamed");
-            const std::string old = std::string(r.what) + ": the file as it was, long enough\n";
+                std::string(r.what) + (cut ? ", cut at " + std::to_string(cuts[instant])
+                                           : ", killed at step " + std::to_string(step));
             machine.write(r.path, old);
-            const auto real = machine.real(r.path);
             const pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
                 const rlimit none{0, 0};
                 setrlimit(RLIMIT_CORE, &none);
                 if (cut) {
-                    const rlimit size{*cut, *cut};
+                    const rlimit size{cuts[instant], cuts[instant]};
                     setrlimit(RLIMIT_FSIZE, &size);
-                    r.write(*this, r.path);
                 } else {
-                    // All written, as the writer writes and marks it, but not renamed.
-                    const std::string pid = std::to_string(getpid());
-                    const std::string temporary = real.string() + ".~" + pid + "-0";
-                    std::ofstream(temporary) << std::string(200, 'n');
-                    setxattr(temporary.c_str(), platform::kWriterAttribute, pid.data(), pid.size(),
-                             0);
+                    platform::killAtWriteStep(step);
                 }
+                r.write(*this, r.path);
                 _exit(0);
             }
             int status = 0;
             waitpid(child, &status, 0);
-            if (cut) {
-                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << label;
+            ranToItsEnd = !cut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            const int killedBy = cut ? SIGXFSZ : SIGKILL;
+            ASSERT_TRUE(ranToItsEnd || (WIFSIGNALED(status) && WTERMSIG(status) == killedBy))
+                << label;
+            const std::string found = machine.read(r.path);
+            EXPECT_TRUE(found == old || found == fresh) << label;
+            const auto left = leftovers(real);
+            EXPECT_LE(left.size(), 1u) << label;
+            sawLeftover = sawLeftover || !left.empty();
+            for (const auto &name : left) {
+                char mark[16];
+                const ssize_t length = getxattr((real.parent_path() / name).c_str(),
+                                                platform::kWriterAttribute, mark, sizeof mark);
+                EXPECT_EQ(std::string(mark, length > 0 ? static_cast<std::size_t>(length) : 0),
+                          std::to_string(child))
+                    << label;
             }
-            EXPECT_EQ(machine.read(r.path), old) << label;
-            EXPECT_EQ(leftovers(real).size(), 1u) << label;
 
             const auto usersFile = real.parent_path() /
                                    (real.stem().string() + ".~" + std::to_string(child) + "-2.txt");
@@ -159,11 +176,14 @@ TEST_F(HostWrites, AWriteKilledAtAnyStepLeavesTheOldFileForTheNextRunToReplace) 
                 r.path.substr(0, r.path.rfind('\\') + 1) + "Other" + real.extension().string();
             r.write(*this, other);
             EXPECT_TRUE(leftovers(real).empty()) << label;
-            EXPECT_EQ(machine.read(r.path), old) << label;
+            EXPECT_EQ(machine.read(r.path), found) << label;
+            machine.write(r.path, old);
             r.write(*this, r.path);
-            EXPECT_NE(machine.read(r.path), old) << label;
+            EXPECT_EQ(machine.read(r.path), fresh) << label;
             EXPECT_TRUE(std::filesystem::remove(usersFile)) << label;
         }
+        EXPECT_TRUE(ranToItsEnd) << r.what;
+        EXPECT_TRUE(sawLeftover) << r.what << ": killed once its temporary bears a name";
     }
 }
 

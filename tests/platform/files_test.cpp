@@ -1,5 +1,6 @@
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/profile.h"
 #include "tests/support/temp_machine.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -366,7 +368,7 @@ TEST_F(FilesTest, TheFirstWriteIntoAFolderRemovesOnlyWhatDeadWritersMadeAndLeftT
     if (!markAsWriters(folder, d))
         GTEST_SKIP() << "the file system keeps no extended attributes";
     removexattr(folder.c_str(), platform::kWriterAttribute);
-    enum Kind { File, Folder };
+    enum Kind { File, Folder, EmptyFolder };
     struct Case {
         std::string name;
         Kind kind;
@@ -379,6 +381,7 @@ TEST_F(FilesTest, TheFirstWriteIntoAFolderRemovesOnlyWhatDeadWritersMadeAndLeftT
         {"Plate.nc.~" + d + "-0", File, d, false, true},
         {"Rough-1.nc.~" + d + "-99", File, d, false, true},
         {"OlvekTemp.~" + d + "-0", Folder, d, false, true},
+        {"OlvekTemp.~" + d + "-3.new", EmptyFolder, "", false, true}, // still being made
         {"Plate.nc.~" + me + "-7", File, me, false, true}, // this run writes nothing meanwhile
         // a user's, of the same form
         {"Archive.~2019-3", Folder, "", false, false},
@@ -386,6 +389,11 @@ TEST_F(FilesTest, TheFirstWriteIntoAFolderRemovesOnlyWhatDeadWritersMadeAndLeftT
         {"Plate.~" + d + "-4", File, "", false, false},
         {"Plate.~000" + d + "-4", File, "", false, false},
         {"OlvekTemp.~" + d + "-1", Folder, "", false, false},
+        {"OlvekTemp.~" + d + "-4.new", Folder, "", false, false},
+        {"OlvekTemp.~" + d + "-5.new", Folder, d, false, false},
+        {"Plate.nc.~" + d + "-0.new", File, "", false, false},
+        {"Plate.nc.~" + d + "-1.new", File, d, false, false},
+        {"OlvekTemp.~0" + d + "-6.new", EmptyFolder, "", false, false},
         // marked, but not as the writer names it
         {"Plate.~0" + d + "-4", File, "0" + d, false, false},
         {"Plate.nc.~" + d + "-05", File, d, false, false},
@@ -400,13 +408,17 @@ TEST_F(FilesTest, TheFirstWriteIntoAFolderRemovesOnlyWhatDeadWritersMadeAndLeftT
         {"Plate.nc.~" + live.number() + "-1", File, live.number(), false, false},
         {"Plate.nc.~" + otherUsers.number() + "-2", File, otherUsers.number(), false, false},
         {"Setup.~" + otherUsers.number() + "-0", Folder, otherUsers.number(), false, false},
+        {"Setup.~" + live.number() + "-1.new", EmptyFolder, "", false, false},
         // another user's, whose writer died
         {"Plate.nc.~" + d + "-4", File, d, true, false},
         {"OlvekTemp.~" + d + "-2", Folder, d, true, false},
+        {"OlvekTemp.~" + d + "-7.new", EmptyFolder, "", true, false},
     };
     for (const auto &c : cases) {
         const fs::path path = folder / c.name;
-        if (c.kind == Folder) {
+        if (c.kind == EmptyFolder) {
+            fs::create_directories(path);
+        } else if (c.kind == Folder) {
             fs::create_directories(path);
             std::ofstream(path / "old.nc") << "G0 X1";
         } else {
@@ -453,6 +465,134 @@ TEST_F(FilesTest, AKilledRunsOwnFolderIsRemovedByTheNextRun) {
     ASSERT_TRUE(mine);
     EXPECT_FALSE(fs::exists(left));
     EXPECT_TRUE(fs::exists(machine_.real(*mine)));
+}
+
+} // namespace
+
+namespace {
+
+// The writer's mark a file or folder carries; empty when it carries none.
+std::string writersMark(const fs::path &path) {
+    char mark[32];
+    const ssize_t length = getxattr(path.c_str(), platform::kWriterAttribute, mark, sizeof mark);
+    return length > 0 ? std::string(mark, static_cast<std::size_t>(length)) : std::string();
+}
+
+std::set<std::string> entriesOf(const fs::path &folder) {
+    std::set<std::string> found;
+    for (const auto &entry : fs::directory_iterator(folder))
+        found.insert(entry.path().filename().string());
+    return found;
+}
+
+// A writer killed right after each step by which it changes the disk, one step after another
+// until it runs to its end: the file it writes holds its old content or the new one, whole;
+// whatever else the killed writer left carries its mark or is an empty folder, and the next
+// run's first write into the folder removes it. Where the file system makes no unnamed files,
+// the one instant between naming a temporary and marking it leaves that temporary, empty.
+TEST_F(FilesTest, AWriterKilledAtAnyStepLeavesTheOldOrTheNewFileAndOnlyWhatTheNextRunRemoves) {
+    const fs::path folder = machine_.real("C:\\Data");
+    fs::create_directories(folder);
+    if (!markAsWriters(folder, "1"))
+        GTEST_SKIP() << "the file system keeps no extended attributes";
+    removexattr(folder.c_str(), platform::kWriterAttribute);
+    const std::string old = "[Main]\r\nName=Alpha\r\n", fresh = "[Main]\r\nName=Beta\r\nSize=3\r\n";
+    machine_.write("C:\\Source\\Settings.ini", fresh);
+    struct Row {
+        const char *what;
+        const char *path; // the file written; none for a writer that makes one of its own
+        bool existed;     // the file is there with the old content before the write
+        std::function<bool()> write;
+        std::string fresh; // what the file holds once written
+    };
+    const Row rows[] = {
+        {"a file replaced", "C:\\Data\\Settings.ini", true,
+         [&] { return platform::writeTextFile("C:\\Data\\Settings.ini", fresh); }, fresh},
+        {"a settings key written", "C:\\Data\\Settings.ini", true,
+         [&] {
+             return platform::writePrivateProfileString("Main", "Name", "Beta",
+                                                        "C:\\Data\\Settings.ini");
+         },
+         "[Main]\r\nName=Beta\r\n"},
+        {"a file made", "C:\\Data\\New.ini", false,
+         [&] { return platform::writeBinaryFile("C:\\Data\\New.ini", fresh); }, fresh},
+        {"a file copied over", "C:\\Data\\Settings.ini", true,
+         [&] { return platform::copyFile("C:\\Source\\Settings.ini", "C:\\Data\\Settings.ini"); },
+         fresh},
+        {"an own folder with a file", nullptr, false,
+         [&] {
+             const auto own = platform::createOwnFolder("C:\\Data", "OlvekTemp");
+             return own && platform::writeTextFile(*own + "~rs1.TMP", fresh);
+         },
+         fresh},
+    };
+    for (const bool unnamed : {true, false}) {
+        for (const auto &r : rows) {
+            const std::string what =
+                std::string(r.what) + (unnamed ? "" : ", temporaries named before marked");
+            bool sawOld = false, sawNew = false, ranToItsEnd = false;
+            int kills = 0, leftUnmarked = 0;
+            for (long step = 1; step < 200 && !ranToItsEnd; ++step) {
+                const std::string label = what + ", killed at step " + std::to_string(step);
+                if (r.path && r.existed)
+                    machine_.write(r.path, old);
+                const std::set<std::string> before = entriesOf(folder);
+                const pid_t child = fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    platform::setUnnamedTemporaries(unnamed);
+                    platform::killAtWriteStep(step);
+                    _exit(r.write() ? 0 : 1);
+                }
+                int status = 0;
+                waitpid(child, &status, 0);
+                ranToItsEnd = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                kills += ranToItsEnd ? 0 : 1;
+                ASSERT_TRUE(ranToItsEnd || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL))
+                    << label;
+                const fs::path real = r.path ? machine_.real(r.path) : fs::path();
+                const std::string found =
+                    r.path && fs::exists(real) ? machine_.read(r.path) : "(none)";
+                const std::string was = r.existed ? old : "(none)";
+                if (r.path) {
+                    EXPECT_TRUE(found == was || found == r.fresh) << label << ": " << found;
+                    sawOld = sawOld || found == was;
+                    sawNew = sawNew || found == r.fresh;
+                }
+                std::set<std::string> stays = before; // after the next run
+                stays.insert("Other.ini");
+                if (found == r.fresh)
+                    stays.insert(real.filename().string());
+                for (const auto &name : entriesOf(folder)) {
+                    const fs::path left = folder / name;
+                    if (before.count(name) || left == real ||
+                        (fs::is_directory(left) && fs::is_empty(left)))
+                        continue;
+                    if (!unnamed && writersMark(left).empty() && fs::is_regular_file(left) &&
+                        fs::is_empty(left)) {
+                        ++leftUnmarked;
+                        stays.insert(name);
+                        continue;
+                    }
+                    EXPECT_EQ(writersMark(left), std::to_string(child)) << label << ": " << name;
+                }
+
+                platform::resetFiles(); // the next run
+                ASSERT_TRUE(platform::writeTextFile("C:\\Data\\Other.ini", "next")) << label;
+                EXPECT_EQ(entriesOf(folder), stays) << label;
+                for (const auto &name : stays)
+                    if (!before.count(name))
+                        fs::remove(folder / name);
+            }
+            EXPECT_TRUE(ranToItsEnd) << what;
+            EXPECT_GE(kills, 3) << what << ": made, marked and put in place";
+            if (r.path) {
+                EXPECT_TRUE(sawOld && sawNew) << what << ": killed before and after the change";
+            }
+            // A writer's own folder is marked before anything is written into it.
+            EXPECT_EQ(leftUnmarked, unnamed || !r.path ? 0 : 1) << what;
+        }
+    }
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // A profile save that the process does not live through: whenever it dies, the registry it
 // leaves holds the old profile or the new one, whole, and no temporary file stays behind once
-// the registry is opened again.
+// the registry is opened again. The process is killed right after each step by which the save
+// changes the disk, one after another, so every instant of the save is played, each time alike.
 #include "profiles/frm_toolbar.h"
 
+#include "platform/files.h"
 #include "platform/ui/user_actions.h"
 #include "tests/profiles/profile_fixture.h"
 
@@ -84,35 +86,27 @@ TEST(ProfileSaveKilled, LeavesTheOldOrTheNewProfileWholeAndNoTemporaryFile) {
     const auto hiveFiles = filesIn(data / "Registry");
 
     int endedOld = 0, endedNew = 0;
-    for (int run = 0; run < 30; ++run) {
+    bool savedToItsEnd = false;
+    for (long step = 1; step < 5000 && !savedToItsEnd; ++step) {
         hostAsNew(p);
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            close(ready[0]);
-            const char go = 1;
-            if (write(ready[1], &go, 1) != 1)
-                _exit(2);
+            platform::killAtWriteStep(step);
             saveA(p);
             _exit(0);
         }
-        close(ready[1]);
-        char go = 0;
-        ASSERT_EQ(read(ready[0], &go, 1), 1);
-        close(ready[0]);
-        // Moments spread over the save, from its first write to well past its last.
-        usleep(static_cast<useconds_t>(run * run * 40));
-        kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
+        savedToItsEnd = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        ASSERT_TRUE(savedToItsEnd || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL))
+            << "step " << step;
 
         platform::resetRegistry(data);
         const auto found = profileA();
         EXPECT_TRUE(found == oldProfile || found == newProfile)
-            << "run " << run << ": " << found.size() << " values";
-        EXPECT_EQ(filesIn(data / "Registry"), hiveFiles) << "run " << run;
+            << "step " << step << ": " << found.size() << " values";
+        EXPECT_EQ(filesIn(data / "Registry"), hiveFiles) << "step " << step;
         if (found == newProfile) {
             ++endedNew;
             hostAsOld(p);
@@ -121,6 +115,9 @@ TEST(ProfileSaveKilled, LeavesTheOldOrTheNewProfileWholeAndNoTemporaryFile) {
             ++endedOld;
         }
     }
+    EXPECT_TRUE(savedToItsEnd);
+    EXPECT_GT(endedOld, 0);
+    EXPECT_GT(endedNew, 1) << "killed after the save as well as at its end";
     RecordProperty("ended_old", endedOld);
     RecordProperty("ended_new", endedNew);
 }
