@@ -348,6 +348,23 @@ Ref<korven::IWorkCoordinate> CreateWcsFromPlane(const Ref<korven::IWorkPlane> &p
 
 namespace {
 
+// Whether an operation that is not simultaneous machines its feature in the system of that
+// name. An operation that cannot be read counts as one: its system is not taken from it.
+bool HeldByAnotherKind(const std::string &name) {
+    const auto operations = korven::valueOr(std::vector<Ref<korven::IOperation>>{}, [] {
+        return korven::items<korven::IOperation>(Obj(ActiveDoc().Operations()));
+    });
+    for (const auto &op : operations) {
+        const bool other = korven::holdsOnError([&] {
+            auto system = op->WorkCoordinate();
+            return system && system->Name() == name && !IsSimultaneousTechnology(op->Technology());
+        });
+        if (other)
+            return true;
+    }
+    return false;
+}
+
 // The planes a system may lie on to fit, and the plane a new one is made from.
 struct WcsPlanes {
     std::string name;
@@ -367,8 +384,8 @@ Ref<korven::IWorkCoordinate> SetWcOn(const Ref<korven::IWorkCoordinate> &previou
                            [&](const WcsFrame &f) { return SameFrame(f, frame); });
     };
 
-    // Passes 1 and 2 with a test of a system's settings: first a system on the plane with the
-    // wanted name, then any on the plane, renamed when its name does not hold the wanted one.
+    // Reuse with a test of a system's settings: first a system on the plane with the wanted
+    // name, then any on the plane, renamed when its name does not hold the wanted one.
     auto reuse = [&](auto &&fits, const std::string &trace) -> Ref<korven::IWorkCoordinate> {
         int32_t count = Obj(wcsList).Count();
         for (int32_t i = 1; i <= count; ++i) {
@@ -406,17 +423,27 @@ Ref<korven::IWorkCoordinate> SetWcOn(const Ref<korven::IWorkCoordinate> &previou
             "SetWc Orientation "))
         return wcs;
     // A simultaneous feature whose plane is turned away from the main orientation has no system
-    // that matches; the one an earlier run made from the plane, without rotation, is taken again
-    // rather than another equal to it made at every run.
-    if (simultaneous)
-        if (auto wcs = reuse(
-                [](const Ref<korven::IWorkCoordinate> &w) {
-                    return Obj(w).RotateType() == korven::krvWcsRotateNone;
+    // that matches. Rather than make a new one at every run it takes again a system without
+    // rotation that is its own or already has the machine's clearance, so nothing that another
+    // feature or the user set is changed; never one that a feature of another kind holds.
+    if (simultaneous) {
+        const double clearance = SetupRotaryClearance();
+        const std::string own = previous ? Obj(previous).Name() : std::string();
+        if (auto taken = reuse(
+                [&](const Ref<korven::IWorkCoordinate> &candidate) {
+                    auto &w = Obj(candidate);
+                    if (w.RotateType() != korven::krvWcsRotateNone)
+                        return false;
+                    const std::string name = w.Name();
+                    if (name != own && w.RotaryClearance() != clearance)
+                        return false;
+                    return !HeldByAnotherKind(name);
                 },
                 "SetWc Made Before "))
-            return wcs;
+            return taken;
+    }
 
-    // Pass 3: a new system from the plane.
+    // A new system from the plane.
     DebugPrint("SetWc New " + planeName);
     // The settings are read before the system is made: a system whose settings cannot be had
     // would stay in the document with no feature on it.
