@@ -113,12 +113,12 @@ bool IsYzxOrientation(const WcsFrame &frame) {
     return HasAxes(frame, kAxes);
 }
 
-namespace {
-
-WcsFrame FrameOf(korven::IWorkPlane &p) {
+WcsFrame WorkPlaneFrame(korven::IWorkPlane &p) {
     return WcsFrame{p.X(),  p.Y(),  p.Z(),  p.Ux(), p.Uy(), p.Uz(),
                     p.Vx(), p.Vy(), p.Vz(), p.Wx(), p.Wy(), p.Wz()};
 }
+
+namespace {
 
 struct PlaneCandidate {
     Ref<korven::IWorkPlane> plane;
@@ -137,7 +137,7 @@ std::vector<PlaneCandidate> PlanesNamed(const std::string &planeName) {
             auto &p = Obj(plane);
             if (p.Name() != planeName)
                 continue;
-            found.push_back({plane, FrameOf(p)});
+            found.push_back({plane, WorkPlaneFrame(p)});
         }
     } catch (const korven::HostError &) {
     }
@@ -461,7 +461,7 @@ Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
     // Only the feature's own plane counts, hidden or not: another plane of the same name (an old
     // one hidden, a new one drawn) lies elsewhere, and its system would machine the feature there.
     auto &p = Obj(plane);
-    return SetWcOn(previous, {p.Name(), {FrameOf(p)}, plane}, simultaneous);
+    return SetWcOn(previous, {p.Name(), {WorkPlaneFrame(p)}, plane}, simultaneous);
 }
 
 Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
@@ -478,7 +478,7 @@ Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
         auto &p = Obj(candidate);
         if (p.Name() != planeName)
             continue;
-        const WcsFrame frame = FrameOf(p);
+        const WcsFrame frame = WorkPlaneFrame(p);
         last.frames = {frame};
         last.source = candidate;
         if (p.Visible()) {

@@ -20,6 +20,7 @@
 #include "wcs_stock/frm_wcs_set.h"
 #include "wcs_stock/wcs_shared.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -70,6 +71,30 @@ bool FitsWorkOffsetNumber(const std::string &text) {
 constexpr NumberLimits kClearanceLimits = kCoordinateLimits;
 
 constexpr const char *kWholeNumber = ": a whole number from -32768 to 32767, please.";
+
+constexpr int32_t kSpindleNameText = 1850;   // "%1: a name of 1 to %2 characters, ..."
+constexpr int32_t kNameOfAnotherText = 1851; // "%1: \"%2\" is the name of a work plane ..."
+
+// A text of the table with its marks %1 and %2 filled in; a mark within a value stays as typed.
+std::string Filled(int32_t id, const std::string &one, const std::string &two) {
+    std::string text = GetText(id);
+    std::pair<std::size_t, const std::string *> marks[] = {{text.find("%1"), &one},
+                                                           {text.find("%2"), &two}};
+    // The later mark first, so that the earlier one still stands where it was found.
+    if (marks[0].first != std::string::npos && marks[1].first != std::string::npos &&
+        marks[0].first < marks[1].first)
+        std::swap(marks[0], marks[1]);
+    for (const auto &[at, value] : marks)
+        if (at != std::string::npos)
+            text.replace(at, 2, *value);
+    return text;
+}
+
+std::size_t CharacterCount(const std::string &utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
 
 } // namespace
 
@@ -244,6 +269,7 @@ void frmWCS::Form_Load() {
     default:
         break;
     }
+    givenNames_ = gTurnWcName;
     ShowTurningValues();
 }
 
@@ -295,6 +321,19 @@ std::string frmWCS::TurningBoxRefusal(platform::TextBox &box, int16_t index) {
     }
     if (!SmallInteger(box.Text()))
         return spindle + WCNumbers_label(index).Caption() + kWholeNumber;
+    return std::string();
+}
+
+std::string frmWCS::SpindleNameRefusal(int16_t spindle) {
+    const std::string box =
+        SpindleFrame(spindle).Caption() + ", " + WCName_label(spindle).Caption();
+    const std::string &name = WCName(spindle).Text();
+    if (name.empty() || platform::kWhiteSpace.find(name.back()) != std::string_view::npos ||
+        CharacterCount(name) > kTurningNameLength)
+        return Filled(kSpindleNameText, box, std::to_string(kTurningNameLength));
+    // A document that cannot be read gives the step none of its planes.
+    if (!korven::valueOr(false, [&] { return IsOwnTurningName(name, givenNames_); }))
+        return Filled(kNameOfAnotherText, box, name);
     return std::string();
 }
 
@@ -394,6 +433,13 @@ bool frmWCS::Refuse(platform::TextBox &box, const std::string &message) {
 }
 
 bool frmWCS::FieldsValid() {
+    // The turning step is about to frame a plane and system of each spindle's name.
+    if (lathe_ && chk_IgnoreTurn.Value() == 0)
+        for (int16_t i = 0; i < 2 && i < gSpindleCount; ++i) {
+            const std::string refusal = SpindleNameRefusal(i);
+            if (!refusal.empty())
+                return Refuse(WCName(i), refusal);
+        }
     // Two spindles on one name would share one plane and system: the second spindle's run
     // would overwrite the first's origin and offset.
     if (lathe_ && gSpindleCount >= 2) {

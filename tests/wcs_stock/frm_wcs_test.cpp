@@ -3,6 +3,7 @@
 
 #include "platform/number_format.h"
 #include "platform/registry.h"
+#include "platform/text.h"
 #include "shell/registry_setting.h"
 #include "tests/support/typed_numbers.h"
 
@@ -445,3 +446,83 @@ TEST_F(FrmWcsTest, TheTemplateClearanceTakesANumberWithinItsRange) {
 }
 
 } // namespace
+
+// The main spindle's name on a lathe part that carries the user's plane "Side" (cross holes at
+// X -40), "XYZ", "YZX" and a system "Holder", after an earlier OK made "G54" and "G55". A name
+// the dialog takes gives the spindle a plane at X 0; one it refuses is named by its box, which
+// keeps the focus, and nothing is written or moved.
+TEST_F(FrmWcsTest, ASpindleNameNeverTakesAPlaneOrSystemTheTurningStepDidNotMake) {
+    const std::string longest(31, 'T');
+    const struct {
+        std::string typed;
+        const char *refusal;   // nullptr: taken
+        bool usersG55 = false; // the sub-spindle's plane was turned by the user since
+    } cases[] = {
+        {"G54", nullptr},
+        {"g54", nullptr},        // the same plane, found whatever the case
+        {"G55", nullptr, false}, // swapped with the sub-spindle's, which takes "G54"
+        {"T1", nullptr},
+        {longest, nullptr},
+        {"Side", "\"Side\" is the name of a work plane or work coordinate system"},
+        {"SIDE", "\"SIDE\" is the name of a work plane or work coordinate system"},
+        {"XYZ", "\"XYZ\" is the name"},
+        {"YZX", "\"YZX\" is the name"},
+        {"holder", "\"holder\" is the name"},
+        {"G55", "\"G55\" is the name", true},
+        {"", "Main Spindle, WC Name: a name of 1 to 31 characters, not ending in a blank"},
+        {"   ", "Main Spindle, WC Name: a name of 1 to 31 characters"},
+        {"G56 ", "Main Spindle, WC Name: a name of 1 to 31 characters"},
+        {longest + "T", "Main Spindle, WC Name: a name of 1 to 31 characters"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("\"" + c.typed + "\"" + (c.usersG55 ? ", G55 turned" : ""));
+        std::filesystem::remove(machine.real(kWcsIni));
+        DocBuilder b(1);
+        b.plane("YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+        const int32_t side = b.plane("Side", {1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {-40, 0, 0});
+        b.wcs("Holder", side);
+        b.d.latheSetup.wcs.spindles = {0, 0};
+        b.d.latheSetup.wcs.partLength = 100;
+        open(b);
+        olvek::ReadTurningWcSettings();
+        olvek::CreateTurningWorkCoordinates(false);
+        if (c.usersG55)
+            for (auto &p : data().workPlanes)
+                if (p.name == "G55")
+                    p.w = {0, 0, 1};
+        const DocumentData before = data();
+        const std::string file = machine.read(kWcsIni);
+
+        auto &form = ui->expectForm("frmWCS").set("WCName(0)", c.typed);
+        if (c.typed == "G55")
+            form.set("WCName(1)", "G54");
+        form.click("OK_Cmd");
+        if (c.refusal) {
+            form.run([&](platform::Form &f) {
+                    EXPECT_TRUE(f.Visible());
+                    EXPECT_EQ(f.ActiveControl(), f.findControl("WCName(0)"));
+                    EXPECT_EQ(machine.read(kWcsIni), file);
+                    EXPECT_TRUE(data().workPlanes == before.workPlanes);
+                    EXPECT_TRUE(data().workCoordinates == before.workCoordinates);
+                })
+                .closeBox();
+            ui->expectMsgBox(platform::vbOK, c.refusal);
+        }
+        olvek::ShowWcsDialog();
+        EXPECT_TRUE(ui->allAnswered());
+
+        const auto *sidePlane = data().findWorkPlane(side);
+        EXPECT_EQ(sidePlane->origin.x, -40);
+        EXPECT_EQ(sidePlane->w.y, -1);
+        if (!c.refusal) {
+            int planes = 0;
+            for (const auto &p : data().workPlanes)
+                if (platform::equalNoCase(p.name, c.typed)) {
+                    ++planes;
+                    EXPECT_EQ(p.origin.x, 0);
+                    EXPECT_EQ(p.w.x, 1);
+                }
+            EXPECT_EQ(planes, 1);
+        }
+    }
+}
