@@ -61,11 +61,8 @@ std::optional<int16_t> SmallInteger(const std::string &text) {
     return static_cast<int16_t>(std::nearbyint(*value));
 }
 
-// The number of a template field as the engine reads it (its leading number), when that fits
-// the 16 bits of a work offset number.
-bool FitsWorkOffsetNumber(const std::string &text) {
-    return FitsSixteenBits(platform::parseFixedReal(text));
-}
+// A work offset number as the settings files keep it: a whole 16-bit number.
+constexpr NumberLimits kWorkOffsetNumberLimits{-32768, 32767, true};
 
 // The clearance of the systems the template makes: a distance within the model.
 constexpr NumberLimits kClearanceLimits = kCoordinateLimits;
@@ -413,11 +410,12 @@ void frmWCS::StoreSettings() {
         Written(gIniFile->PutInt("RotateType", static_cast<int16_t>(cmb_RotateType.ListIndex())));
         // The engine reads the key's leading number with a point.
         Written(gIniFile->PutString("RotaryClearance", CommaToDot(txt_clearance.Text())));
-        Written(gIniFile->PutInt("NumberStandard", korven::roundToInteger(platform::parseFixedReal(
-                                                       txt_Standard.Text()))));
-        Written(gIniFile->PutInt(
-            "NumberAdditional",
-            korven::roundToInteger(platform::parseFixedReal(txt_Additional.Text()))));
+        // Both numbers were checked whole and within 16 bits before anything is stored.
+        auto workOffsetNumber = [](const platform::TextBox &box) {
+            return static_cast<int16_t>(*NumberWithin(box.Text(), kWorkOffsetNumberLimits));
+        };
+        Written(gIniFile->PutInt("NumberStandard", workOffsetNumber(txt_Standard)));
+        Written(gIniFile->PutInt("NumberAdditional", workOffsetNumber(txt_Additional)));
         Written(gIniFile->PutInt("WCS_Mode", 1));
     } else if (opt_Origin.Value()) {
         Written(gIniFile->PutInt("WCS_Mode", 2));
@@ -460,10 +458,12 @@ bool frmWCS::FieldsValid() {
     if (opt_file.Value()) {
         if (!NumberWithin(txt_clearance.Text(), kClearanceLimits))
             return Refuse(txt_clearance, NumberLimitsText(Label3.Caption(), kClearanceLimits));
-        if (!FitsWorkOffsetNumber(txt_Standard.Text()))
-            return Refuse(txt_Standard, Label2.Caption() + kWholeNumber);
-        if (!FitsWorkOffsetNumber(txt_Additional.Text()))
-            return Refuse(txt_Additional, Label4.Caption() + kWholeNumber);
+        if (!NumberWithin(txt_Standard.Text(), kWorkOffsetNumberLimits))
+            return Refuse(txt_Standard,
+                          NumberLimitsText(Label2.Caption(), kWorkOffsetNumberLimits));
+        if (!NumberWithin(txt_Additional.Text(), kWorkOffsetNumberLimits))
+            return Refuse(txt_Additional,
+                          NumberLimitsText(Label4.Caption(), kWorkOffsetNumberLimits));
     }
     return true;
 }

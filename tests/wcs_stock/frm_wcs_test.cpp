@@ -108,8 +108,8 @@ TEST_F(FrmWcsTest, OkInTemplateModeStoresTheTypedValues) {
         .run([](platform::Form &f) { EXPECT_EQ(text(f, "txt_clearance"), " 400"); })
         .set("txt_clearance", "12,5")
         .run([](platform::Form &f) { EXPECT_EQ(text(f, "txt_clearance"), "12.5"); })
-        .set("txt_Standard", "57,5")
-        .set("txt_Additional", "x")
+        .set("txt_Standard", "58")
+        .set("txt_Additional", "0")
         .set("cmb_RotateType", "Point only")
         .click("opt_NoChange")
         .set("cb_Force5X", "All")
@@ -119,7 +119,7 @@ TEST_F(FrmWcsTest, OkInTemplateModeStoresTheTypedValues) {
     EXPECT_TRUE(ui->allAnswered());
     EXPECT_EQ(ini("WCS_Mode"), "1");
     EXPECT_EQ(ini("RotaryClearance"), "12.5");
-    EXPECT_EQ(ini("NumberStandard"), "58"); // half to even, not cut
+    EXPECT_EQ(ini("NumberStandard"), "58");
     EXPECT_EQ(ini("NumberAdditional"), "0");
     EXPECT_EQ(ini("RotateType"), "2");
     EXPECT_EQ(ini("UseNameofPlane"), "3");
@@ -133,20 +133,47 @@ TEST_F(FrmWcsTest, OkInTemplateModeStoresTheTypedValues) {
     EXPECT_NE(machine.read(kWcsIni).find("Standard=G54"), std::string::npos);
 }
 
-TEST_F(FrmWcsTest, TemplateNumbersRoundHalvesToEven) {
-    const std::pair<const char *, const char *> cases[] = {
-        {"56.5", "56"}, {"57.5", "58"}, {"2.4999", "2"}, {"3.5001", "4"}};
-    for (const auto &[typed, stored] : cases) {
-        SCOPED_TRACE(typed);
-        openMill();
-        ui->expectForm("frmWCS")
-            .click("opt_file")
-            .set("txt_Standard", typed)
-            .set("txt_Additional", typed)
-            .click("OK_Cmd");
-        olvek::ShowWcsDialog();
-        EXPECT_EQ(ini("NumberStandard"), stored);
-        EXPECT_EQ(ini("NumberAdditional"), stored);
+// The template's numbers are work offset numbers, kept as whole 16-bit numbers: each box takes a
+// whole number within that range and refuses anything else by its name, keeping the focus, and
+// nothing is stored.
+TEST_F(FrmWcsTest, TemplateNumbersTakeWholeNumbersWithinTheirRange) {
+    const support::BoxRange range{-32768, 32767, true};
+    std::vector<support::TypedNumber> typedTexts = support::typedNumbers();
+    typedTexts.insert(
+        typedTexts.end(),
+        {{"7.6", 7.6}, {"56.5", 56.5}, {"-32768", -32768}, {"32767", 32767}, {"32768", 32768}});
+    const std::pair<const char *, const char *> boxes[] = {{"txt_Standard", "NumberStandard"},
+                                                           {"txt_Additional", "NumberAdditional"}};
+    for (const auto &[box, key] : boxes) {
+        for (const auto &typed : typedTexts) {
+            SCOPED_TRACE(std::string(box) + " \"" + typed.text.substr(0, 20) + "\"");
+            olvek::gIniFile->setSectionName("WCS_SETTINGS");
+            olvek::gIniFile->DeleteSection();
+            openMill();
+            const auto taken = support::takenBy(typed, range);
+            auto &form =
+                ui->expectForm("frmWCS").click("opt_file").set(box, typed.text).click("OK_Cmd");
+            if (!taken) {
+                form.run([&](platform::Form &f) {
+                        EXPECT_TRUE(f.Visible());
+                        EXPECT_EQ(f.ActiveControl(), f.findControl(box));
+                    })
+                    .closeBox();
+                ui->expectMsgBox(
+                    platform::vbOK,
+                    std::string(box == std::string("txt_Standard") ? "Standard" : "Additional") +
+                        ": a whole number from -32768 to 32767");
+            }
+            olvek::ShowWcsDialog();
+            EXPECT_TRUE(ui->allAnswered());
+            if (taken) {
+                EXPECT_EQ(ini(key), std::to_string(static_cast<int>(*taken)));
+                EXPECT_EQ(ini("WCS_Mode"), "1");
+            } else {
+                EXPECT_EQ(ini(key), "<absent>");
+                EXPECT_EQ(ini("WCS_Mode"), "<absent>");
+            }
+        }
     }
 }
 
