@@ -41,10 +41,15 @@ void FillList(platform::ComboBox &combo, std::initializer_list<const char *> ite
     combo.setTag(std::to_string(textId));
 }
 
-// Whether a number rounded half to even is a 16-bit integer, as the dialog's numbers are stored.
-bool FitsSixteenBits(double value) {
+// The turning file keeps its numbers as 16-bit integers: a Z offset rounded when it is written,
+// a work offset number rounded when it is typed. The boxes are told by the whole-number rule.
+constexpr NumberLimits kTurningFileLimits{-32768, 32767};
+constexpr NumberLimits kWorkOffsetNumberLimits{-32768, 32767, true};
+
+// Whether a number rounded half to even lies within the limits, as the file keeps it.
+bool FitsRounded(double value, NumberLimits limits) {
     const double rounded = std::nearbyint(value);
-    return rounded >= -32768 && rounded <= 32767;
+    return rounded >= limits.low && rounded <= limits.high;
 }
 
 // A number typed into a turning box, a decimal comma read as a point as in every number box of
@@ -56,18 +61,13 @@ std::optional<double> TurningBoxNumber(const std::string &text) {
 // A work offset number: a turning box's number that fits 16 bits, rounded half to even.
 std::optional<int16_t> SmallInteger(const std::string &text) {
     const auto value = TurningBoxNumber(text);
-    if (!value || !FitsSixteenBits(*value))
+    if (!value || !FitsRounded(*value, kWorkOffsetNumberLimits))
         return std::nullopt;
     return static_cast<int16_t>(std::nearbyint(*value));
 }
 
-// A work offset number as the settings files keep it: a whole 16-bit number.
-constexpr NumberLimits kWorkOffsetNumberLimits{-32768, 32767, true};
-
 // The clearance of the systems the template makes: a distance within the model.
 constexpr NumberLimits kClearanceLimits = kCoordinateLimits;
-
-constexpr const char *kWholeNumber = ": a whole number from -32768 to 32767, please.";
 
 constexpr int32_t kSpindleNameText = 1850;   // "%1: a name of 1 to %2 characters, ..."
 constexpr int32_t kNameOfAnotherText = 1851; // "%1: \"%2\" is the name of a work plane ..."
@@ -309,15 +309,14 @@ void frmWCS::TurningNumberValidate(platform::TextBox &box, int16_t index, bool &
 std::string frmWCS::TurningBoxRefusal(platform::TextBox &box, int16_t index) {
     const std::string spindle = SpindleFrame(index).Caption() + ", ";
     if (&box == &ZOffset(index)) {
-        // The file keeps the offset as a whole 16-bit number.
         const auto offset = TurningBoxNumber(box.Text());
-        if (!offset || !FitsSixteenBits(*offset))
-            return spindle + ZOffset_label(index).Caption() +
-                   ": a number from -32768 to 32767, please.";
+        if (!offset || !FitsRounded(*offset, kTurningFileLimits))
+            return NumberLimitsText(spindle + ZOffset_label(index).Caption(), kTurningFileLimits);
         return std::string();
     }
     if (!SmallInteger(box.Text()))
-        return spindle + WCNumbers_label(index).Caption() + kWholeNumber;
+        return NumberLimitsText(spindle + WCNumbers_label(index).Caption(),
+                                kWorkOffsetNumberLimits);
     return std::string();
 }
 

@@ -439,6 +439,38 @@ TEST_F(FrmWcsTest, EveryFieldIsCheckedBeforeAnythingIsWritten) {
     EXPECT_EQ(ini("RotaryClearance"), "+12.5");
 }
 
+// A turning or template box that cannot be stored is told by the number box rule's text, in the
+// user's language.
+TEST_F(FrmWcsTest, RefusedNumbersAreToldInTheUsersLanguage) {
+    olvek::gLanguage = 1;
+    const struct {
+        bool lathe;
+        const char *box;
+        const char *message;
+    } cases[] = {
+        {true, "ZOffset(0)", ": bitte eine Zahl von -32768 bis 32767."},
+        {true, "SecondaryWCNumber(1)", ": bitte eine ganze Zahl von -32768 bis 32767."},
+        {false, "txt_Standard", ": bitte eine ganze Zahl von -32768 bis 32767."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box);
+        if (c.lathe)
+            openLathe({0, 2});
+        else
+            openMill();
+        auto &form = ui->expectForm("frmWCS");
+        if (!c.lathe)
+            form.click("opt_file");
+        form.set(c.box, "abc")
+            .click("OK_Cmd")
+            .run([&](platform::Form &f) { EXPECT_EQ(f.ActiveControl(), f.findControl(c.box)); })
+            .closeBox();
+        ui->expectMsgBox(platform::vbOK, c.message);
+        olvek::ShowWcsDialog();
+        EXPECT_TRUE(ui->allAnswered());
+    }
+}
+
 // The template's clearance takes a number within the model and refuses anything else by its
 // name with that range: the focus stays in the box, and the clearance stored stays.
 TEST_F(FrmWcsTest, TheTemplateClearanceTakesANumberWithinItsRange) {

@@ -502,28 +502,34 @@ TEST_F(WcsRunTest, ASimultaneousFeatureLeavesTheSystemsOfOthersAlone) {
 }
 
 // A blade forced onto "XYZ" in a document without a plane of that name ("xyz" written otherwise
-// is another name): the message says that plane is what is missing, not the blade's own.
+// is another name): the message says that plane is what is missing, not the blade's own, in the
+// user's language.
 TEST_F(WcsRunTest, AForcedSurfaceWithoutAnXyzPlaneIsToldSo) {
-    for (const char *base : {"Base", "xyz"}) {
-        SCOPED_TRACE(base);
-        DocBuilder b;
-        b.d.findWorkPlane(b.xyz)->name = base;
-        const double s = 0.707106781186548;
-        const int32_t tilted = b.plane("Tilted", {1, 0, 0}, {0, s, s}, {0, -s, s}, {0, 0, 30});
-        const int32_t blade = b.feature(kFreeform, "Blade", tilted);
-        b.op("5-axis blade", blade, 290, 1900, {{3200, "RTCP", korven::Variant(true)}});
-        open(b);
-        ui->expectMsgBox(platform::vbOK,
-                         "Error! Please check plane of feature: Blade (forced onto the work plane "
-                         "\"XYZ\", which the document lacks)");
-        expectReport();
+    const std::pair<int16_t, const char *> languages[] = {
+        {2, "Error! Please check plane of feature: Blade (forced onto the work plane \"XYZ\", "
+            "which the document lacks)"},
+        {1, "Fehler beim Ausführen. Bitte prüfen Sie Ebene in Feature: Blade (auf die "
+            "Arbeitsebene \"XYZ\" gezwungen, die das Dokument nicht hat)"}};
+    for (const auto &[language, message] : languages)
+        for (const char *base : {"Base", "xyz"}) {
+            SCOPED_TRACE(std::string(base) + " in language " + std::to_string(language));
+            olvek::gLanguage = language;
+            DocBuilder b;
+            b.d.findWorkPlane(b.xyz)->name = base;
+            const double s = 0.707106781186548;
+            const int32_t tilted = b.plane("Tilted", {1, 0, 0}, {0, s, s}, {0, -s, s}, {0, 0, 30});
+            const int32_t blade = b.feature(kFreeform, "Blade", tilted);
+            b.op("5-axis blade", blade, 290, 1900, {{3200, "RTCP", korven::Variant(true)}});
+            open(b);
+            ui->expectMsgBox(platform::vbOK, message);
+            expectReport();
 
-        olvek::CreateWorkCoordinates();
+            olvek::CreateWorkCoordinates();
 
-        EXPECT_TRUE(ui->allAnswered());
-        EXPECT_EQ(wcsOfFeature(blade), "");
-        EXPECT_TRUE(data().workCoordinates.empty());
-    }
+            EXPECT_TRUE(ui->allAnswered());
+            EXPECT_EQ(wcsOfFeature(blade), "");
+            EXPECT_TRUE(data().workCoordinates.empty());
+        }
 }
 
 TEST_F(WcsRunTest, SimultaneousRulesByTechnology) {
