@@ -348,21 +348,34 @@ Ref<korven::IWorkCoordinate> CreateWcsFromPlane(const Ref<korven::IWorkPlane> &p
 
 namespace {
 
-// Whether an operation that is not simultaneous machines its feature in the system of that
-// name. An operation that cannot be read counts as one: its system is not taken from it.
-bool HeldByAnotherKind(const std::string &name) {
+// Who machines in the system of that name: 5-axis surfaces (the features the run gives their
+// system as simultaneous ones) and other features. An operation that cannot be read counts as
+// another feature's.
+struct Holders {
+    bool surfaces = false;
+    bool others = false;
+};
+
+Holders HoldersOf(const std::string &name) {
+    Holders holders;
     const auto operations = korven::valueOr(std::vector<Ref<korven::IOperation>>{}, [] {
         return korven::items<korven::IOperation>(Obj(ActiveDoc().Operations()));
     });
     for (const auto &op : operations) {
-        const bool other = korven::holdsOnError([&] {
+        try {
             auto system = op->WorkCoordinate();
-            return system && system->Name() == name && !IsSimultaneousTechnology(op->Technology());
-        });
-        if (other)
-            return true;
+            if (!system || system->Name() != name)
+                continue;
+            auto feature = korven::query<korven::IGraphicObject>(op->Feature());
+            const bool surface =
+                feature && feature->GraphicObjectType() == korven::krvGraphicTypeFreeformFeature &&
+                IsSimultaneousTechnology(op->Technology());
+            (surface ? holders.surfaces : holders.others) = true;
+        } catch (const korven::HostError &) {
+            holders.others = true;
+        }
     }
-    return false;
+    return holders;
 }
 
 // The planes a system may lie on to fit, and the plane a new one is made from.
@@ -416,28 +429,42 @@ Ref<korven::IWorkCoordinate> SetWcOn(const Ref<korven::IWorkCoordinate> &previou
         }
         return nullptr;
     };
+    // The kinds are kept apart: a system in which only features of the other kind machine (5-axis
+    // surfaces, or all others) is taken only where its clearance stays as it is, so neither kind
+    // changes the clearance under the other and the order of the operations does not count.
+    std::optional<std::optional<double>> clearance;
+    auto changes = [&](korven::IWorkCoordinate &w) {
+        if (!clearance)
+            clearance = SettingsToApply(previous, simultaneous).clearance;
+        return *clearance && w.RotaryClearance() != **clearance;
+    };
+    auto keptApart = [&](korven::IWorkCoordinate &w) {
+        if (!changes(w))
+            return false;
+        const Holders holders = HoldersOf(w.Name());
+        return simultaneous ? holders.others && !holders.surfaces
+                            : holders.surfaces && !holders.others;
+    };
     if (auto wcs = reuse(
             [&](const Ref<korven::IWorkCoordinate> &w) {
-                return WcsSettingsMatch(w, previous, simultaneous);
+                return WcsSettingsMatch(w, previous, simultaneous) && !keptApart(Obj(w));
             },
             "SetWc Orientation "))
         return wcs;
     // A simultaneous feature whose plane is turned away from the main orientation has no system
     // that matches. Rather than make a new one at every run it takes again a system without
-    // rotation that is its own or already has the machine's clearance, so nothing that another
-    // feature or the user set is changed; never one that a feature of another kind holds.
+    // rotation that is its own or already has the machine's clearance, so that nothing another
+    // feature or the user set is changed.
     if (simultaneous) {
-        const double clearance = SetupRotaryClearance();
         const std::string own = previous ? Obj(previous).Name() : std::string();
         if (auto taken = reuse(
                 [&](const Ref<korven::IWorkCoordinate> &candidate) {
                     auto &w = Obj(candidate);
                     if (w.RotateType() != korven::krvWcsRotateNone)
                         return false;
-                    const std::string name = w.Name();
-                    if (name != own && w.RotaryClearance() != clearance)
+                    if (w.Name() != own && changes(w))
                         return false;
-                    return !HeldByAnotherKind(name);
+                    return !keptApart(w);
                 },
                 "SetWc Made Before "))
             return taken;
