@@ -42,7 +42,8 @@ void FillList(platform::ComboBox &combo, std::initializer_list<const char *> ite
 }
 
 // The turning file keeps its numbers as 16-bit integers: a Z offset rounded when it is written,
-// a work offset number rounded when it is typed. The boxes are told by the whole-number rule.
+// a work offset number rounded when it is typed. A box refused is told its range by the number
+// box rule's text.
 constexpr NumberLimits kTurningFileLimits{-32768, 32767};
 constexpr NumberLimits kWorkOffsetNumberLimits{-32768, 32767, true};
 
