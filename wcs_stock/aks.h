@@ -81,6 +81,8 @@ bool WcsNameExists(const std::string &name);
 // The first plane, shown or hidden, named planeName (with case) lying exactly (1e-12) on frame.
 korven::Ref<korven::IWorkPlane> FindPlaneByFrame(const WcsFrame &frame,
                                                  const std::string &planeName);
+// The plane's origin and its U, V and W axes.
+WcsFrame WorkPlaneFrame(korven::IWorkPlane &plane);
 // Axes exactly those of "XYZ" / "YZX"; the origin does not count.
 bool IsXyzOrientation(const WcsFrame &frame);
 bool IsYzxOrientation(const WcsFrame &frame);

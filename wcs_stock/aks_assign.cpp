@@ -337,6 +337,9 @@ bool ScanFeaturePtop(const Ref<korven::IPtopFeature> &feature) {
 
 namespace {
 
+// "(forced onto the work plane "XYZ", which the document lacks)"
+constexpr int32_t kForcedOntoMissingXyzText = 1852;
+
 // Whether a simultaneous surface is machined on the plane "XYZ" instead of its own.
 bool ForcedOntoXyz(bool simultaneous, int16_t forceXyz, bool rtcp) {
     return simultaneous && (forceXyz == 2 || (forceXyz == 1 && rtcp));
@@ -481,7 +484,7 @@ void AssignOperationWorkCoordinates() {
                 if (kind == korven::krvGraphicTypeFreeformFeature &&
                     ForcedOntoXyz(simultaneous, forceXyz, rtcp) &&
                     !valueOr(true, [] { return HasPlaneNamed("XYZ"); }))
-                    name += " (forced onto the work plane \"XYZ\", which the document lacks)";
+                    name += " " + GetText(kForcedOntoMissingXyzText);
                 platform::MsgBox(GetText(175) + name, platform::vbOKOnly);
                 // A freeform feature that failed ends the whole pass.
                 if (kind == korven::krvGraphicTypeFreeformFeature)

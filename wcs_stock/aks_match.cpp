@@ -113,12 +113,12 @@ bool IsYzxOrientation(const WcsFrame &frame) {
     return HasAxes(frame, kAxes);
 }
 
-namespace {
-
-WcsFrame FrameOf(korven::IWorkPlane &p) {
+WcsFrame WorkPlaneFrame(korven::IWorkPlane &p) {
     return WcsFrame{p.X(),  p.Y(),  p.Z(),  p.Ux(), p.Uy(), p.Uz(),
                     p.Vx(), p.Vy(), p.Vz(), p.Wx(), p.Wy(), p.Wz()};
 }
+
+namespace {
 
 struct PlaneCandidate {
     Ref<korven::IWorkPlane> plane;
@@ -137,7 +137,7 @@ std::vector<PlaneCandidate> PlanesNamed(const std::string &planeName) {
             auto &p = Obj(plane);
             if (p.Name() != planeName)
                 continue;
-            found.push_back({plane, FrameOf(p)});
+            found.push_back({plane, WorkPlaneFrame(p)});
         }
     } catch (const korven::HostError &) {
     }
@@ -348,6 +348,36 @@ Ref<korven::IWorkCoordinate> CreateWcsFromPlane(const Ref<korven::IWorkPlane> &p
 
 namespace {
 
+// Who machines in the system of that name: 5-axis surfaces (the features the run gives their
+// system as simultaneous ones) and other features. An operation that cannot be read counts as
+// another feature's.
+struct Holders {
+    bool surfaces = false;
+    bool others = false;
+};
+
+Holders HoldersOf(const std::string &name) {
+    Holders holders;
+    const auto operations = korven::valueOr(std::vector<Ref<korven::IOperation>>{}, [] {
+        return korven::items<korven::IOperation>(Obj(ActiveDoc().Operations()));
+    });
+    for (const auto &op : operations) {
+        try {
+            auto system = op->WorkCoordinate();
+            if (!system || system->Name() != name)
+                continue;
+            auto feature = korven::query<korven::IGraphicObject>(op->Feature());
+            const bool surface =
+                feature && feature->GraphicObjectType() == korven::krvGraphicTypeFreeformFeature &&
+                IsSimultaneousTechnology(op->Technology());
+            (surface ? holders.surfaces : holders.others) = true;
+        } catch (const korven::HostError &) {
+            holders.others = true;
+        }
+    }
+    return holders;
+}
+
 // The planes a system may lie on to fit, and the plane a new one is made from.
 struct WcsPlanes {
     std::string name;
@@ -367,8 +397,8 @@ Ref<korven::IWorkCoordinate> SetWcOn(const Ref<korven::IWorkCoordinate> &previou
                            [&](const WcsFrame &f) { return SameFrame(f, frame); });
     };
 
-    // Passes 1 and 2 with a test of a system's settings: first a system on the plane with the
-    // wanted name, then any on the plane, renamed when its name does not hold the wanted one.
+    // Reuse with a test of a system's settings: first a system on the plane with the wanted
+    // name, then any on the plane, renamed when its name does not hold the wanted one.
     auto reuse = [&](auto &&fits, const std::string &trace) -> Ref<korven::IWorkCoordinate> {
         int32_t count = Obj(wcsList).Count();
         for (int32_t i = 1; i <= count; ++i) {
@@ -399,24 +429,48 @@ Ref<korven::IWorkCoordinate> SetWcOn(const Ref<korven::IWorkCoordinate> &previou
         }
         return nullptr;
     };
+    // The kinds are kept apart: a system in which only features of the other kind machine (5-axis
+    // surfaces, or all others) is taken only where its clearance stays as it is, so neither kind
+    // changes the clearance under the other and the order of the operations does not count.
+    std::optional<std::optional<double>> clearance;
+    auto changes = [&](korven::IWorkCoordinate &w) {
+        if (!clearance)
+            clearance = SettingsToApply(previous, simultaneous).clearance;
+        return *clearance && w.RotaryClearance() != **clearance;
+    };
+    auto keptApart = [&](korven::IWorkCoordinate &w) {
+        if (!changes(w))
+            return false;
+        const Holders holders = HoldersOf(w.Name());
+        return simultaneous ? holders.others && !holders.surfaces
+                            : holders.surfaces && !holders.others;
+    };
     if (auto wcs = reuse(
             [&](const Ref<korven::IWorkCoordinate> &w) {
-                return WcsSettingsMatch(w, previous, simultaneous);
+                return WcsSettingsMatch(w, previous, simultaneous) && !keptApart(Obj(w));
             },
             "SetWc Orientation "))
         return wcs;
     // A simultaneous feature whose plane is turned away from the main orientation has no system
-    // that matches; the one an earlier run made from the plane, without rotation, is taken again
-    // rather than another equal to it made at every run.
-    if (simultaneous)
-        if (auto wcs = reuse(
-                [](const Ref<korven::IWorkCoordinate> &w) {
-                    return Obj(w).RotateType() == korven::krvWcsRotateNone;
+    // that matches. Rather than make a new one at every run it takes again a system without
+    // rotation that is its own or already has the machine's clearance, so that nothing another
+    // feature or the user set is changed.
+    if (simultaneous) {
+        const std::string own = previous ? Obj(previous).Name() : std::string();
+        if (auto taken = reuse(
+                [&](const Ref<korven::IWorkCoordinate> &candidate) {
+                    auto &w = Obj(candidate);
+                    if (w.RotateType() != korven::krvWcsRotateNone)
+                        return false;
+                    if (w.Name() != own && changes(w))
+                        return false;
+                    return !keptApart(w);
                 },
                 "SetWc Made Before "))
-            return wcs;
+            return taken;
+    }
 
-    // Pass 3: a new system from the plane.
+    // A new system from the plane.
     DebugPrint("SetWc New " + planeName);
     // The settings are read before the system is made: a system whose settings cannot be had
     // would stay in the document with no feature on it.
@@ -434,7 +488,7 @@ Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
     // Only the feature's own plane counts, hidden or not: another plane of the same name (an old
     // one hidden, a new one drawn) lies elsewhere, and its system would machine the feature there.
     auto &p = Obj(plane);
-    return SetWcOn(previous, {p.Name(), {FrameOf(p)}, plane}, simultaneous);
+    return SetWcOn(previous, {p.Name(), {WorkPlaneFrame(p)}, plane}, simultaneous);
 }
 
 Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
@@ -451,7 +505,7 @@ Ref<korven::IWorkCoordinate> SetWc(const Ref<korven::IWorkCoordinate> &previous,
         auto &p = Obj(candidate);
         if (p.Name() != planeName)
             continue;
-        const WcsFrame frame = FrameOf(p);
+        const WcsFrame frame = WorkPlaneFrame(p);
         last.frames = {frame};
         last.source = candidate;
         if (p.Visible()) {

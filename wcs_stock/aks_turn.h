@@ -20,6 +20,15 @@ extern std::array<double, 3> gTurnWcZOffset;
 // 1: a reversed spindle reverses its work coordinate system.
 extern int16_t gTurnWcZOrient;
 
+// The host cuts longer names of work coordinate systems, so a spindle's name must fit.
+inline constexpr std::size_t kTurningNameLength = 31;
+
+// Whether the turning step may take the document's plane and system of that name (ignoring
+// case) for a spindle: the document has none of that name, or the name is one of given (the
+// spindles' names it last had, indexed as gTurnWcName) and every plane and system of that name
+// lies where the step puts a spindle's. Host errors reach the caller.
+bool IsOwnTurningName(const std::string &name, const std::array<std::string, 3> &given);
+
 // Loads the spindles of the lathe setup and the values of the file (or their defaults) into the
 // turning globals. Host errors are skipped step by step.
 void ReadTurningWcSettings();

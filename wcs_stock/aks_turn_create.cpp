@@ -107,6 +107,19 @@ WcsFrame SpindleFrame(int32_t spindle) {
     return f;
 }
 
+// Where the step puts a spindle's plane and system: the "YZX" axes, or those turned half a turn
+// about U, with the origin anywhere on the spindle axis (world X).
+bool OnSpindleAxis(const WcsFrame &f) {
+    const double s = f.zAxisX < 0 ? -1.0 : 1.0;
+    const double actual[] = {f.originY, f.originZ, f.xAxisX, f.xAxisY, f.xAxisZ, f.yAxisX,
+                             f.yAxisY,  f.yAxisZ,  f.zAxisX, f.zAxisY, f.zAxisZ};
+    const double spindle[] = {0, 0, 0, 1, 0, 0, 0, s, s, 0, 0};
+    for (std::size_t i = 0; i < std::size(actual); ++i)
+        if (!NearlyEqual(actual[i], spindle[i]))
+            return false;
+    return true;
+}
+
 void SetPlane(korven::IWorkPlane &plane, const WcsFrame &f) {
     resumeNext([&] { plane.setX(f.originX); });
     resumeNext([&] { plane.setY(f.originY); });
@@ -329,6 +342,30 @@ void SetFeatureSetWorkCoordinate(const Ref<korven::IWorkCoordinate> &wc,
                                  const Ref<korven::IFeatureSet> &set, int16_t &failed) {
     std::set<int32_t> visited;
     SetSetWorkCoordinate(wc, set, failed, visited);
+}
+
+bool IsOwnTurningName(const std::string &name, const std::array<std::string, 3> &given) {
+    const bool wasGiven =
+        platform::equalNoCase(name, given[1]) || platform::equalNoCase(name, given[2]);
+    auto &doc = ActiveDoc();
+    auto planes = doc.WorkPlanes();
+    const int32_t planeCount = Obj(planes).Count();
+    for (int32_t i = 1; i <= planeCount; ++i) {
+        const auto item = planes->Item(i);
+        auto &plane = Obj(item);
+        if (platform::equalNoCase(plane.Name(), name) &&
+            !(wasGiven && OnSpindleAxis(WorkPlaneFrame(plane))))
+            return false;
+    }
+    auto systems = doc.WorkCoordinates();
+    const int32_t systemCount = Obj(systems).Count();
+    for (int32_t i = 1; i <= systemCount; ++i) {
+        const auto item = systems->Item(i);
+        auto &wcs = Obj(item);
+        if (platform::equalNoCase(wcs.Name(), name) && !(wasGiven && OnSpindleAxis(wcs.Matrix())))
+            return false;
+    }
+    return true;
 }
 
 void CreateTurningWorkCoordinates(bool ignoreTurn) {

@@ -20,6 +20,7 @@
 #include "wcs_stock/frm_wcs_set.h"
 #include "wcs_stock/wcs_shared.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -40,10 +41,16 @@ void FillList(platform::ComboBox &combo, std::initializer_list<const char *> ite
     combo.setTag(std::to_string(textId));
 }
 
-// Whether a number rounded half to even is a 16-bit integer, as the dialog's numbers are stored.
-bool FitsSixteenBits(double value) {
+// The turning file keeps its numbers as 16-bit integers: a Z offset rounded when it is written,
+// a work offset number rounded when it is typed. A box refused is told its range by the number
+// box rule's text.
+constexpr NumberLimits kTurningFileLimits{-32768, 32767};
+constexpr NumberLimits kWorkOffsetNumberLimits{-32768, 32767, true};
+
+// Whether a number rounded half to even lies within the limits, as the file keeps it.
+bool FitsRounded(double value, NumberLimits limits) {
     const double rounded = std::nearbyint(value);
-    return rounded >= -32768 && rounded <= 32767;
+    return rounded >= limits.low && rounded <= limits.high;
 }
 
 // A number typed into a turning box, a decimal comma read as a point as in every number box of
@@ -55,21 +62,37 @@ std::optional<double> TurningBoxNumber(const std::string &text) {
 // A work offset number: a turning box's number that fits 16 bits, rounded half to even.
 std::optional<int16_t> SmallInteger(const std::string &text) {
     const auto value = TurningBoxNumber(text);
-    if (!value || !FitsSixteenBits(*value))
+    if (!value || !FitsRounded(*value, kWorkOffsetNumberLimits))
         return std::nullopt;
     return static_cast<int16_t>(std::nearbyint(*value));
-}
-
-// The number of a template field as the engine reads it (its leading number), when that fits
-// the 16 bits of a work offset number.
-bool FitsWorkOffsetNumber(const std::string &text) {
-    return FitsSixteenBits(platform::parseFixedReal(text));
 }
 
 // The clearance of the systems the template makes: a distance within the model.
 constexpr NumberLimits kClearanceLimits = kCoordinateLimits;
 
-constexpr const char *kWholeNumber = ": a whole number from -32768 to 32767, please.";
+constexpr int32_t kSpindleNameText = 1850;   // "%1: a name of 1 to %2 characters, ..."
+constexpr int32_t kNameOfAnotherText = 1851; // "%1: \"%2\" is the name of a work plane ..."
+
+// A text of the table with its marks %1 and %2 filled in; a mark within a value stays as typed.
+std::string Filled(int32_t id, const std::string &one, const std::string &two) {
+    std::string text = GetText(id);
+    std::pair<std::size_t, const std::string *> marks[] = {{text.find("%1"), &one},
+                                                           {text.find("%2"), &two}};
+    // The later mark first, so that the earlier one still stands where it was found.
+    if (marks[0].first != std::string::npos && marks[1].first != std::string::npos &&
+        marks[0].first < marks[1].first)
+        std::swap(marks[0], marks[1]);
+    for (const auto &[at, value] : marks)
+        if (at != std::string::npos)
+            text.replace(at, 2, *value);
+    return text;
+}
+
+std::size_t CharacterCount(const std::string &utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
 
 } // namespace
 
@@ -244,6 +267,7 @@ void frmWCS::Form_Load() {
     default:
         break;
     }
+    givenNames_ = gTurnWcName;
     ShowTurningValues();
 }
 
@@ -286,15 +310,27 @@ void frmWCS::TurningNumberValidate(platform::TextBox &box, int16_t index, bool &
 std::string frmWCS::TurningBoxRefusal(platform::TextBox &box, int16_t index) {
     const std::string spindle = SpindleFrame(index).Caption() + ", ";
     if (&box == &ZOffset(index)) {
-        // The file keeps the offset as a whole 16-bit number.
         const auto offset = TurningBoxNumber(box.Text());
-        if (!offset || !FitsSixteenBits(*offset))
-            return spindle + ZOffset_label(index).Caption() +
-                   ": a number from -32768 to 32767, please.";
+        if (!offset || !FitsRounded(*offset, kTurningFileLimits))
+            return NumberLimitsText(spindle + ZOffset_label(index).Caption(), kTurningFileLimits);
         return std::string();
     }
     if (!SmallInteger(box.Text()))
-        return spindle + WCNumbers_label(index).Caption() + kWholeNumber;
+        return NumberLimitsText(spindle + WCNumbers_label(index).Caption(),
+                                kWorkOffsetNumberLimits);
+    return std::string();
+}
+
+std::string frmWCS::SpindleNameRefusal(int16_t spindle) {
+    const std::string box =
+        SpindleFrame(spindle).Caption() + ", " + WCName_label(spindle).Caption();
+    const std::string &name = WCName(spindle).Text();
+    if (name.empty() || platform::kWhiteSpace.find(name.back()) != std::string_view::npos ||
+        CharacterCount(name) > kTurningNameLength)
+        return Filled(kSpindleNameText, box, std::to_string(kTurningNameLength));
+    // A document that cannot be read gives the step none of its planes.
+    if (!korven::valueOr(false, [&] { return IsOwnTurningName(name, givenNames_); }))
+        return Filled(kNameOfAnotherText, box, name);
     return std::string();
 }
 
@@ -374,11 +410,12 @@ void frmWCS::StoreSettings() {
         Written(gIniFile->PutInt("RotateType", static_cast<int16_t>(cmb_RotateType.ListIndex())));
         // The engine reads the key's leading number with a point.
         Written(gIniFile->PutString("RotaryClearance", CommaToDot(txt_clearance.Text())));
-        Written(gIniFile->PutInt("NumberStandard", korven::roundToInteger(platform::parseFixedReal(
-                                                       txt_Standard.Text()))));
-        Written(gIniFile->PutInt(
-            "NumberAdditional",
-            korven::roundToInteger(platform::parseFixedReal(txt_Additional.Text()))));
+        // Both numbers were checked whole and within 16 bits before anything is stored.
+        auto workOffsetNumber = [](const platform::TextBox &box) {
+            return static_cast<int16_t>(*NumberWithin(box.Text(), kWorkOffsetNumberLimits));
+        };
+        Written(gIniFile->PutInt("NumberStandard", workOffsetNumber(txt_Standard)));
+        Written(gIniFile->PutInt("NumberAdditional", workOffsetNumber(txt_Additional)));
         Written(gIniFile->PutInt("WCS_Mode", 1));
     } else if (opt_Origin.Value()) {
         Written(gIniFile->PutInt("WCS_Mode", 2));
@@ -394,6 +431,13 @@ bool frmWCS::Refuse(platform::TextBox &box, const std::string &message) {
 }
 
 bool frmWCS::FieldsValid() {
+    // The turning step is about to frame a plane and system of each spindle's name.
+    if (lathe_ && chk_IgnoreTurn.Value() == 0)
+        for (int16_t i = 0; i < 2 && i < gSpindleCount; ++i) {
+            const std::string refusal = SpindleNameRefusal(i);
+            if (!refusal.empty())
+                return Refuse(WCName(i), refusal);
+        }
     // Two spindles on one name would share one plane and system: the second spindle's run
     // would overwrite the first's origin and offset.
     if (lathe_ && gSpindleCount >= 2) {
@@ -414,10 +458,12 @@ bool frmWCS::FieldsValid() {
     if (opt_file.Value()) {
         if (!NumberWithin(txt_clearance.Text(), kClearanceLimits))
             return Refuse(txt_clearance, NumberLimitsText(Label3.Caption(), kClearanceLimits));
-        if (!FitsWorkOffsetNumber(txt_Standard.Text()))
-            return Refuse(txt_Standard, Label2.Caption() + kWholeNumber);
-        if (!FitsWorkOffsetNumber(txt_Additional.Text()))
-            return Refuse(txt_Additional, Label4.Caption() + kWholeNumber);
+        if (!NumberWithin(txt_Standard.Text(), kWorkOffsetNumberLimits))
+            return Refuse(txt_Standard,
+                          NumberLimitsText(Label2.Caption(), kWorkOffsetNumberLimits));
+        if (!NumberWithin(txt_Additional.Text(), kWorkOffsetNumberLimits))
+            return Refuse(txt_Additional,
+                          NumberLimitsText(Label4.Caption(), kWorkOffsetNumberLimits));
     }
     return true;
 }

@@ -96,11 +96,15 @@ private:
     void TurningNumberValidate(platform::TextBox &box, int16_t spindle, bool &Cancel);
     // Why a turning box's text cannot be stored, by the box's name; empty when it can.
     std::string TurningBoxRefusal(platform::TextBox &box, int16_t spindle);
+    // Why the turning step cannot take a spindle's name, by its box; empty when it can.
+    std::string SpindleNameRefusal(int16_t spindle);
     static void DecimalKeyPress(int16_t &KeyAscii);
 
     bool lathe_ = false;
     bool autorunRefusalTold_ = false;
     std::string machine_; // the machine's name, MST10 of the document's setup
+    // The spindles' names when the dialog opened: those the turning step last had.
+    std::array<std::string, 3> givenNames_;
     ModeValues defaultSet_, templateSet_, machineSet_;
 };
 

@@ -369,6 +369,15 @@ void frm_WCSSet::opt_WCS_Click(int16_t index) {
     OriginIndex = index;
 }
 
+namespace {
+
+// How far the simulated stock or target may stray from the true shape, in document units: 0
+// stands for the default (a tenth for the stock), and a solid simulated coarser than 10 (a
+// centimetre in millimetres) would show no part's shape any more.
+constexpr NumberLimits kSimulationToleranceLimits{0, 10};
+
+} // namespace
+
 std::vector<frm_WCSSet::NumberField> frm_WCSSet::NumberFields() {
     std::vector<NumberField> fields;
     const std::pair<platform::Frame *, std::array<platform::TextBox *, 2>> axes[] = {
@@ -386,9 +395,9 @@ std::vector<frm_WCSSet::NumberField> frm_WCSSet::NumberFields() {
     // A tolerance of 0 stands for the default, as does one of a box the stock does not use.
     const std::string tolerance = Frame_tolerance.Caption() + " ";
     fields.push_back(
-        {txt_TolStock, tolerance + lbl_TolStock.Caption(), kAllowanceLimits, TolStock});
-    fields.push_back(
-        {txt_TolTarget, tolerance + lbl_TolTarget.Caption(), kAllowanceLimits, TolTarget});
+        {txt_TolStock, tolerance + lbl_TolStock.Caption(), kSimulationToleranceLimits, TolStock});
+    fields.push_back({txt_TolTarget, tolerance + lbl_TolTarget.Caption(),
+                      kSimulationToleranceLimits, TolTarget});
     return fields;
 }
 

@@ -170,11 +170,17 @@ TEST_F(OriginStockDialog, DefaultsWithAnEmptySettingsFileAndCancelKeepsWhatWasTy
 // by the box's name with its range: the dialog stays open, no stock is made, and the box's
 // setting keeps what it held ("1..5" is no 1).
 TEST_F(OriginStockDialog, EveryNumberBoxTakesANumberWithinItsRange) {
+    // A simulation tolerance of a tenth of a millimetre is the default; one above 10 would
+    // simulate no part's shape.
+    constexpr support::BoxRange kToleranceRange{0, 10};
     const struct {
         const char *box, *name, *key;
-    } fields[] = {{"txt_X", "X v", "StockOffsetX"},
-                  {"txt_Z2", "Z ^", "StockOffsetZ2"},
-                  {"txt_TolStock", "Tolerance Stock", "TolStock"}};
+        support::BoxRange range;
+        const char *limits;
+    } fields[] = {{"txt_X", "X v", "StockOffsetX", support::kAllowanceRange, "0 to 1000000"},
+                  {"txt_Z2", "Z ^", "StockOffsetZ2", support::kAllowanceRange, "0 to 1000000"},
+                  {"txt_TolStock", "Tolerance Stock", "TolStock", kToleranceRange, "0 to 10"},
+                  {"txt_TolTarget", "Tolerance Target", "TolTarget", kToleranceRange, "0 to 10"}};
     for (const auto &field : fields)
         for (const auto &typed : support::typedNumbers()) {
             SCOPED_TRACE(std::string(field.box) + " \"" + typed.text.substr(0, 20) + "\"");
@@ -182,10 +188,11 @@ TEST_F(OriginStockDialog, EveryNumberBoxTakesANumberWithinItsRange) {
             const int32_t solid = b.box({0, 0, 0}, {10, 10, 10});
             open(b);
             putSetting(field.key, "1");
-            const auto taken = support::takenBy(typed, support::kAllowanceRange);
+            const auto taken = support::takenBy(typed, field.range);
             auto &form = ui->expectForm("frm_WCSSet")
                              .click("opt_OriginNotUsed")
                              .set("chk_CreateStock", "1")
+                             .set("chk_AddTarget", "1")
                              .run([&](platform::Form &f) {
                                  dynamic_cast<platform::TextBox &>(*f.findControl(field.box))
                                      .setText(typed.text);
@@ -194,7 +201,7 @@ TEST_F(OriginStockDialog, EveryNumberBoxTakesANumberWithinItsRange) {
             if (!taken) {
                 form.run([](platform::Form &f) { EXPECT_TRUE(f.Visible()); }).click("btn_cancel");
                 ui->expectMsgBox(platform::vbOK,
-                                 std::string(field.name) + ": a number from 0 to 1000000");
+                                 std::string(field.name) + ": a number from " + field.limits);
             }
             ShowFastStockDialog();
             EXPECT_TRUE(ui->allAnswered());
@@ -210,6 +217,11 @@ TEST_F(OriginStockDialog, EveryNumberBoxTakesANumberWithinItsRange) {
                 EXPECT_NEAR(made.min.x, -*taken, 1e-9);
             } else if (std::string(field.box) == "txt_Z2") {
                 EXPECT_NEAR(made.max.z, 10 + *taken, 1e-9);
+            } else if (*taken > 0) {
+                const auto *tolerated =
+                    part(std::to_string(solid), std::string(field.box) == "txt_TolStock" ? 1 : 2);
+                ASSERT_NE(tolerated, nullptr);
+                EXPECT_EQ(tolerated->tolerance, *taken);
             }
         }
 }

@@ -3,6 +3,7 @@
 
 #include "platform/number_format.h"
 #include "platform/registry.h"
+#include "platform/text.h"
 #include "shell/registry_setting.h"
 #include "tests/support/typed_numbers.h"
 
@@ -107,8 +108,8 @@ TEST_F(FrmWcsTest, OkInTemplateModeStoresTheTypedValues) {
         .run([](platform::Form &f) { EXPECT_EQ(text(f, "txt_clearance"), " 400"); })
         .set("txt_clearance", "12,5")
         .run([](platform::Form &f) { EXPECT_EQ(text(f, "txt_clearance"), "12.5"); })
-        .set("txt_Standard", "57,5")
-        .set("txt_Additional", "x")
+        .set("txt_Standard", "58")
+        .set("txt_Additional", "0")
         .set("cmb_RotateType", "Point only")
         .click("opt_NoChange")
         .set("cb_Force5X", "All")
@@ -118,7 +119,7 @@ TEST_F(FrmWcsTest, OkInTemplateModeStoresTheTypedValues) {
     EXPECT_TRUE(ui->allAnswered());
     EXPECT_EQ(ini("WCS_Mode"), "1");
     EXPECT_EQ(ini("RotaryClearance"), "12.5");
-    EXPECT_EQ(ini("NumberStandard"), "58"); // half to even, not cut
+    EXPECT_EQ(ini("NumberStandard"), "58");
     EXPECT_EQ(ini("NumberAdditional"), "0");
     EXPECT_EQ(ini("RotateType"), "2");
     EXPECT_EQ(ini("UseNameofPlane"), "3");
@@ -132,20 +133,47 @@ TEST_F(FrmWcsTest, OkInTemplateModeStoresTheTypedValues) {
     EXPECT_NE(machine.read(kWcsIni).find("Standard=G54"), std::string::npos);
 }
 
-TEST_F(FrmWcsTest, TemplateNumbersRoundHalvesToEven) {
-    const std::pair<const char *, const char *> cases[] = {
-        {"56.5", "56"}, {"57.5", "58"}, {"2.4999", "2"}, {"3.5001", "4"}};
-    for (const auto &[typed, stored] : cases) {
-        SCOPED_TRACE(typed);
-        openMill();
-        ui->expectForm("frmWCS")
-            .click("opt_file")
-            .set("txt_Standard", typed)
-            .set("txt_Additional", typed)
-            .click("OK_Cmd");
-        olvek::ShowWcsDialog();
-        EXPECT_EQ(ini("NumberStandard"), stored);
-        EXPECT_EQ(ini("NumberAdditional"), stored);
+// The template's numbers are work offset numbers, kept as whole 16-bit numbers: each box takes a
+// whole number within that range and refuses anything else by its name, keeping the focus, and
+// nothing is stored.
+TEST_F(FrmWcsTest, TemplateNumbersTakeWholeNumbersWithinTheirRange) {
+    const support::BoxRange range{-32768, 32767, true};
+    std::vector<support::TypedNumber> typedTexts = support::typedNumbers();
+    typedTexts.insert(
+        typedTexts.end(),
+        {{"7.6", 7.6}, {"56.5", 56.5}, {"-32768", -32768}, {"32767", 32767}, {"32768", 32768}});
+    const std::pair<const char *, const char *> boxes[] = {{"txt_Standard", "NumberStandard"},
+                                                           {"txt_Additional", "NumberAdditional"}};
+    for (const auto &[box, key] : boxes) {
+        for (const auto &typed : typedTexts) {
+            SCOPED_TRACE(std::string(box) + " \"" + typed.text.substr(0, 20) + "\"");
+            olvek::gIniFile->setSectionName("WCS_SETTINGS");
+            olvek::gIniFile->DeleteSection();
+            openMill();
+            const auto taken = support::takenBy(typed, range);
+            auto &form =
+                ui->expectForm("frmWCS").click("opt_file").set(box, typed.text).click("OK_Cmd");
+            if (!taken) {
+                form.run([&](platform::Form &f) {
+                        EXPECT_TRUE(f.Visible());
+                        EXPECT_EQ(f.ActiveControl(), f.findControl(box));
+                    })
+                    .closeBox();
+                ui->expectMsgBox(
+                    platform::vbOK,
+                    std::string(box == std::string("txt_Standard") ? "Standard" : "Additional") +
+                        ": a whole number from -32768 to 32767");
+            }
+            olvek::ShowWcsDialog();
+            EXPECT_TRUE(ui->allAnswered());
+            if (taken) {
+                EXPECT_EQ(ini(key), std::to_string(static_cast<int>(*taken)));
+                EXPECT_EQ(ini("WCS_Mode"), "1");
+            } else {
+                EXPECT_EQ(ini(key), "<absent>");
+                EXPECT_EQ(ini("WCS_Mode"), "<absent>");
+            }
+        }
     }
 }
 
@@ -411,6 +439,38 @@ TEST_F(FrmWcsTest, EveryFieldIsCheckedBeforeAnythingIsWritten) {
     EXPECT_EQ(ini("RotaryClearance"), "+12.5");
 }
 
+// A turning or template box that cannot be stored is told by the number box rule's text, in the
+// user's language.
+TEST_F(FrmWcsTest, RefusedNumbersAreToldInTheUsersLanguage) {
+    olvek::gLanguage = 1;
+    const struct {
+        bool lathe;
+        const char *box;
+        const char *message;
+    } cases[] = {
+        {true, "ZOffset(0)", ": bitte eine Zahl von -32768 bis 32767."},
+        {true, "SecondaryWCNumber(1)", ": bitte eine ganze Zahl von -32768 bis 32767."},
+        {false, "txt_Standard", ": bitte eine ganze Zahl von -32768 bis 32767."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box);
+        if (c.lathe)
+            openLathe({0, 2});
+        else
+            openMill();
+        auto &form = ui->expectForm("frmWCS");
+        if (!c.lathe)
+            form.click("opt_file");
+        form.set(c.box, "abc")
+            .click("OK_Cmd")
+            .run([&](platform::Form &f) { EXPECT_EQ(f.ActiveControl(), f.findControl(c.box)); })
+            .closeBox();
+        ui->expectMsgBox(platform::vbOK, c.message);
+        olvek::ShowWcsDialog();
+        EXPECT_TRUE(ui->allAnswered());
+    }
+}
+
 // The template's clearance takes a number within the model and refuses anything else by its
 // name with that range: the focus stays in the box, and the clearance stored stays.
 TEST_F(FrmWcsTest, TheTemplateClearanceTakesANumberWithinItsRange) {
@@ -445,3 +505,83 @@ TEST_F(FrmWcsTest, TheTemplateClearanceTakesANumberWithinItsRange) {
 }
 
 } // namespace
+
+// The main spindle's name on a lathe part that carries the user's plane "Side" (cross holes at
+// X -40), "XYZ", "YZX" and a system "Holder", after an earlier OK made "G54" and "G55". A name
+// the dialog takes gives the spindle a plane at X 0; one it refuses is named by its box, which
+// keeps the focus, and nothing is written or moved.
+TEST_F(FrmWcsTest, ASpindleNameNeverTakesAPlaneOrSystemTheTurningStepDidNotMake) {
+    const std::string longest(31, 'T');
+    const struct {
+        std::string typed;
+        const char *refusal;   // nullptr: taken
+        bool usersG55 = false; // the sub-spindle's plane was turned by the user since
+    } cases[] = {
+        {"G54", nullptr},
+        {"g54", nullptr},        // the same plane, found whatever the case
+        {"G55", nullptr, false}, // swapped with the sub-spindle's, which takes "G54"
+        {"T1", nullptr},
+        {longest, nullptr},
+        {"Side", "\"Side\" is the name of a work plane or work coordinate system"},
+        {"SIDE", "\"SIDE\" is the name of a work plane or work coordinate system"},
+        {"XYZ", "\"XYZ\" is the name"},
+        {"YZX", "\"YZX\" is the name"},
+        {"holder", "\"holder\" is the name"},
+        {"G55", "\"G55\" is the name", true},
+        {"", "Main Spindle, WC Name: a name of 1 to 31 characters, not ending in a blank"},
+        {"   ", "Main Spindle, WC Name: a name of 1 to 31 characters"},
+        {"G56 ", "Main Spindle, WC Name: a name of 1 to 31 characters"},
+        {longest + "T", "Main Spindle, WC Name: a name of 1 to 31 characters"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("\"" + c.typed + "\"" + (c.usersG55 ? ", G55 turned" : ""));
+        std::filesystem::remove(machine.real(kWcsIni));
+        DocBuilder b(1);
+        b.plane("YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+        const int32_t side = b.plane("Side", {1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {-40, 0, 0});
+        b.wcs("Holder", side);
+        b.d.latheSetup.wcs.spindles = {0, 0};
+        b.d.latheSetup.wcs.partLength = 100;
+        open(b);
+        olvek::ReadTurningWcSettings();
+        olvek::CreateTurningWorkCoordinates(false);
+        if (c.usersG55)
+            for (auto &p : data().workPlanes)
+                if (p.name == "G55")
+                    p.w = {0, 0, 1};
+        const DocumentData before = data();
+        const std::string file = machine.read(kWcsIni);
+
+        auto &form = ui->expectForm("frmWCS").set("WCName(0)", c.typed);
+        if (c.typed == "G55")
+            form.set("WCName(1)", "G54");
+        form.click("OK_Cmd");
+        if (c.refusal) {
+            form.run([&](platform::Form &f) {
+                    EXPECT_TRUE(f.Visible());
+                    EXPECT_EQ(f.ActiveControl(), f.findControl("WCName(0)"));
+                    EXPECT_EQ(machine.read(kWcsIni), file);
+                    EXPECT_TRUE(data().workPlanes == before.workPlanes);
+                    EXPECT_TRUE(data().workCoordinates == before.workCoordinates);
+                })
+                .closeBox();
+            ui->expectMsgBox(platform::vbOK, c.refusal);
+        }
+        olvek::ShowWcsDialog();
+        EXPECT_TRUE(ui->allAnswered());
+
+        const auto *sidePlane = data().findWorkPlane(side);
+        EXPECT_EQ(sidePlane->origin.x, -40);
+        EXPECT_EQ(sidePlane->w.y, -1);
+        if (!c.refusal) {
+            int planes = 0;
+            for (const auto &p : data().workPlanes)
+                if (platform::equalNoCase(p.name, c.typed)) {
+                    ++planes;
+                    EXPECT_EQ(p.origin.x, 0);
+                    EXPECT_EQ(p.w.x, 1);
+                }
+            EXPECT_EQ(planes, 1);
+        }
+    }
+}

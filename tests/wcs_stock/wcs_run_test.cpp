@@ -419,29 +419,132 @@ TEST_F(WcsRunTest, ASimultaneousFeatureKeepsTheSystemAnEarlierRunMade) {
     }
 }
 
-// A blade forced onto "XYZ" in a document without a plane of that name ("xyz" written otherwise
-// is another name): the message says that plane is what is missing, not the blade's own.
-TEST_F(WcsRunTest, AForcedSurfaceWithoutAnXyzPlaneIsToldSo) {
-    for (const char *base : {"Base", "xyz"}) {
-        SCOPED_TRACE(base);
-        DocBuilder b;
-        b.d.findWorkPlane(b.xyz)->name = base;
-        const double s = 0.707106781186548;
-        const int32_t tilted = b.plane("Tilted", {1, 0, 0}, {0, s, s}, {0, -s, s}, {0, 0, 30});
-        const int32_t blade = b.feature(kFreeform, "Blade", tilted);
-        b.op("5-axis blade", blade, 290, 1900, {{3200, "RTCP", korven::Variant(true)}});
-        open(b);
-        ui->expectMsgBox(platform::vbOK,
-                         "Error! Please check plane of feature: Blade (forced onto the work plane "
-                         "\"XYZ\", which the document lacks)");
-        expectReport();
-
-        olvek::CreateWorkCoordinates();
-
-        EXPECT_TRUE(ui->allAnswered());
-        EXPECT_EQ(wcsOfFeature(blade), "");
-        EXPECT_TRUE(data().workCoordinates.empty());
+// What a system gives the machine besides where it lies.
+struct Settings {
+    int32_t rotateType = -1, standard = 0, additional = 0;
+    double clearance = 0;
+    bool operator==(const Settings &) const = default;
+    friend std::ostream &operator<<(std::ostream &out, const Settings &v) {
+        return out << "rotation " << v.rotateType << ", G" << v.standard << "." << v.additional
+                   << ", clearance " << v.clearance;
     }
+};
+
+// A 3-axis pocket and a 5-axis blade on one plane, tilted or not, the machine's clearance 25. The
+// blade never takes the system the pocket holds, nor the pocket the blade's: each keeps its
+// clearance and numbers, and the result is the same whichever operation comes first. A system
+// the user left on a tilted plane stays as it is; on a level one it fits the blade (without
+// rotation, on the main axes) and no feature holds it, so the blade takes it.
+TEST_F(WcsRunTest, ASimultaneousFeatureLeavesTheSystemsOfOthersAlone) {
+    const struct {
+        const char *name;
+        std::vector<std::pair<std::string, std::string>> settings;
+        bool pocketHoldsUsers; // else the user's system is on the plane, held by no feature
+        Settings pocket;
+    } cases[] = {
+        {"template, rotation none, clearance 5",
+         {{"WCS_Mode", "1"}, {"RotateType", "0"}, {"RotaryClearance", "5"}},
+         false,
+         {0, 54, 1, 5}},
+        // The numbers a new system has: the blade's system matches the template.
+        {"template, rotation none, clearance 5, G54.0",
+         {{"WCS_Mode", "1"},
+          {"RotateType", "0"},
+          {"RotaryClearance", "5"},
+          {"NumberAdditional", "0"}},
+         false,
+         {0, 54, 0, 5}},
+        {"original, the user's system on the pocket", {{"WCS_Mode", "2"}}, true, {0, 56, 0, 50}},
+    };
+    const double s = 0.707106781186548;
+    for (const auto &c : cases)
+        for (bool tilted : {true, false})
+            for (bool pocketFirst : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + (tilted ? ", tilted" : ", level") +
+                             (pocketFirst ? ", pocket first" : ", blade first"));
+                DocBuilder b;
+                b.d.millSetup.wcs.rotaryClearance = 25;
+                const int32_t plane =
+                    tilted ? b.plane("Tilted", {1, 0, 0}, {0, s, s}, {0, -s, s}, {0, 0, 30})
+                           : b.top();
+                const int32_t g56 = b.wcs("G56", plane, 0, 56, 0);
+                hostsim::findWorkCoordinate(b.d, g56)->rotaryClearance = 50;
+                const int32_t pocket =
+                    b.feature(kChain, "Pocket", plane, c.pocketHoldsUsers ? g56 : 0);
+                const int32_t surface = b.feature(kFreeform, "Blade", plane);
+                auto pocketOp = [&] { b.op("Pocket", pocket); };
+                auto bladeOp = [&] { b.op("Blade", surface, 290, 1900); };
+                if (pocketFirst) {
+                    pocketOp();
+                    bladeOp();
+                } else {
+                    bladeOp();
+                    pocketOp();
+                }
+                open(b);
+                olvek::gIniFile->setSectionName("WCS_SETTINGS");
+                olvek::gIniFile->DeleteSection();
+                for (const auto &[key, value] : c.settings)
+                    setting(key, value);
+
+                const bool bladeTakesUsers = !tilted && !c.pocketHoldsUsers;
+                const Settings users{0, 56, 0, bladeTakesUsers ? 25.0 : 50.0};
+                const Settings blade = bladeTakesUsers ? users : Settings{0, 54, 0, 25};
+                for (int run = 1; run <= 2; ++run) {
+                    SCOPED_TRACE(run);
+                    expectReport();
+                    olvek::CreateWorkCoordinates();
+                    auto held = [&](int32_t feature) {
+                        const auto *w = hostsim::findWorkCoordinate(
+                            data(), data().findGraphic(feature)->wcs.workCoordinate);
+                        return w ? Settings{w->rotateType, w->standardNumber, w->additionalNumber,
+                                            w->rotaryClearance}
+                                 : Settings{};
+                    };
+                    EXPECT_NE(data().findGraphic(pocket)->wcs.workCoordinate,
+                              data().findGraphic(surface)->wcs.workCoordinate);
+                    EXPECT_EQ(held(pocket), c.pocket);
+                    EXPECT_EQ(held(surface), blade);
+                    const auto *g = hostsim::findWorkCoordinate(data(), g56);
+                    EXPECT_EQ((Settings{g->rotateType, g->standardNumber, g->additionalNumber,
+                                        g->rotaryClearance}),
+                              users);
+                    EXPECT_EQ(data().workCoordinates.size(),
+                              c.pocketHoldsUsers || bladeTakesUsers ? 2u : 3u);
+                }
+                EXPECT_TRUE(ui->allAnswered());
+            }
+}
+
+// A blade forced onto "XYZ" in a document without a plane of that name ("xyz" written otherwise
+// is another name): the message says that plane is what is missing, not the blade's own, in the
+// user's language.
+TEST_F(WcsRunTest, AForcedSurfaceWithoutAnXyzPlaneIsToldSo) {
+    const std::pair<int16_t, const char *> languages[] = {
+        {2, "Error! Please check plane of feature: Blade (forced onto the work plane \"XYZ\", "
+            "which the document lacks)"},
+        {1, "Fehler beim Ausführen. Bitte prüfen Sie Ebene in Feature: Blade (auf die "
+            "Arbeitsebene \"XYZ\" gezwungen, die das Dokument nicht hat)"}};
+    for (const auto &[language, message] : languages)
+        for (const char *base : {"Base", "xyz"}) {
+            SCOPED_TRACE(std::string(base) + " in language " + std::to_string(language));
+            olvek::gLanguage = language;
+            DocBuilder b;
+            b.d.findWorkPlane(b.xyz)->name = base;
+            const double s = 0.707106781186548;
+            const int32_t tilted = b.plane("Tilted", {1, 0, 0}, {0, s, s}, {0, -s, s}, {0, 0, 30});
+            const int32_t blade = b.feature(kFreeform, "Blade", tilted);
+            b.op("5-axis blade", blade, 290, 1900, {{3200, "RTCP", korven::Variant(true)}});
+            open(b);
+            ui->expectMsgBox(platform::vbOK, message);
+            expectReport();
+
+            olvek::CreateWorkCoordinates();
+
+            EXPECT_TRUE(ui->allAnswered());
+            EXPECT_EQ(wcsOfFeature(blade), "");
+            EXPECT_TRUE(data().workCoordinates.empty());
+        }
 }
 
 TEST_F(WcsRunTest, SimultaneousRulesByTechnology) {
