@@ -54,6 +54,8 @@ constexpr int32_t kFeatureSetType9 = 9;          // krvFeatureSetType9
 constexpr const char *kSpindleAttribute = "Spindle";
 constexpr const char *kLineEnd = "\r\n";
 constexpr const char *kTurningTitle = "Turning Work Coordinates";
+constexpr int32_t kPlaneNotSetText = 1853;  // "The work plane %1 of spindle %2 could not be set"
+constexpr int32_t kSystemNotSetText = 1854; // "The work coordinate system %1 of spindle %2 ..."
 
 // A Z offset for the file: with a point and only the decimals it needs, so a whole value is
 // written as a whole number.
@@ -182,9 +184,8 @@ Ref<Element> FindOrAdd(const Ref<Collection> &list, const std::string &name, boo
 }
 
 // A spindle left without its plane or system; its turning operations keep what they have.
-void TellNotSet(const std::string &what, const std::string &name, int32_t spindle) {
-    platform::MsgBox("The " + what + " " + name + " of spindle " + std::to_string(spindle) +
-                         " could not be set",
+void TellNotSet(int32_t textId, const std::string &name, int32_t spindle) {
+    platform::MsgBox(Filled(textId, name, std::to_string(spindle)),
                      platform::vbExclamation + platform::vbOKOnly, kTurningTitle);
 }
 
@@ -388,7 +389,7 @@ void CreateTurningWorkCoordinates(bool ignoreTurn) {
         if (auto plane = FindOrAdd<korven::IWorkPlane>(planes, name, planeFound, foundPlane))
             SetPlane(*plane, frame);
         else
-            TellNotSet("work plane", name, i);
+            TellNotSet(kPlaneNotSetText, name, i);
 
         auto list =
             valueOr(Ref<korven::IWorkCoordinates>{}, [] { return ActiveDoc().WorkCoordinates(); });
@@ -400,7 +401,7 @@ void CreateTurningWorkCoordinates(bool ignoreTurn) {
         if (const auto &wcs = systems[static_cast<std::size_t>(i)])
             SetSystem(*wcs, frame, i);
         else
-            TellNotSet("work coordinate system", name, i);
+            TellNotSet(kSystemNotSetText, name, i);
     }
 
     resumeNext([] { RemoveAttributeEverywhere(kSpindleAttribute); });

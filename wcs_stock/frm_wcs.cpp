@@ -72,21 +72,8 @@ constexpr NumberLimits kClearanceLimits = kCoordinateLimits;
 
 constexpr int32_t kSpindleNameText = 1850;   // "%1: a name of 1 to %2 characters, ..."
 constexpr int32_t kNameOfAnotherText = 1851; // "%1: \"%2\" is the name of a work plane ..."
-
-// A text of the table with its marks %1 and %2 filled in; a mark within a value stays as typed.
-std::string Filled(int32_t id, const std::string &one, const std::string &two) {
-    std::string text = GetText(id);
-    std::pair<std::size_t, const std::string *> marks[] = {{text.find("%1"), &one},
-                                                           {text.find("%2"), &two}};
-    // The later mark first, so that the earlier one still stands where it was found.
-    if (marks[0].first != std::string::npos && marks[1].first != std::string::npos &&
-        marks[0].first < marks[1].first)
-        std::swap(marks[0], marks[1]);
-    for (const auto &[at, value] : marks)
-        if (at != std::string::npos)
-            text.replace(at, 2, *value);
-    return text;
-}
+constexpr int32_t kSharedSpindleNameText =
+    1855; // "%1: \"%2\" names the other spindle already. ..."
 
 std::size_t CharacterCount(const std::string &utf8) {
     return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
@@ -444,10 +431,10 @@ bool frmWCS::FieldsValid() {
         const std::string &first = WCName(0).Text();
         const std::string &second = WCName(1).Text();
         if (!first.empty() && platform::equalNoCase(first, second))
-            return Refuse(WCName(1), SpindleFrame(1).Caption() + ", " + WCName_label(1).Caption() +
-                                         ": \"" + second + "\" is the " +
-                                         SpindleFrame(0).Caption() +
-                                         "'s already. Each spindle needs a name of its own.");
+            return Refuse(WCName(1),
+                          Filled(kSharedSpindleNameText,
+                                 SpindleFrame(1).Caption() + ", " + WCName_label(1).Caption(),
+                                 second));
     }
     for (int16_t i = 0; i <= 1; ++i)
         for (auto *box : {&PrimaryWCNumber(i), &SecondaryWCNumber(i), &ZOffset(i)}) {

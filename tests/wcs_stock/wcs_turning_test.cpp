@@ -315,6 +315,7 @@ struct UnreadNameCase {
     int spindle;  // whose plane or system is not set; 0: every one is
     bool g54Made; // the plane and system "G54" exist before the run
     const char *message;
+    int16_t language = 2; // the user's language: 1 German, 2 English
 };
 
 class TurningUnreadNames : public WcsTurningTest,
@@ -336,6 +337,7 @@ TEST_P(TurningUnreadNames, NeverOverwriteAnotherPlaneOrSystem) {
     if (c.g54Made)
         b.wcs("G54", b.plane("G54", {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {9, 0, 0}));
     load(b);
+    olvek::gLanguage = c.language;
     const korven::WcsFrame oldFrame = hostsim::findWorkCoordinate(data(), old)->matrix;
     if (*c.message) {
         ui->expectMsgBox(platform::vbOK, c.message);
@@ -390,6 +392,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "The work coordinate system G54 of spindle 1 could not be set"},
         UnreadNameCase{"SystemSpindle2", "IWorkCoordinate.Name", 1, 2, false,
                        "The work coordinate system G55 of spindle 2 could not be set"},
+        // The same in the user's language.
+        UnreadNameCase{"PlaneSpindle2German", "IWorkPlane.Name", 5, 2, false,
+                       "Die Arbeitsebene G55 der Spindel 2 konnte nicht gesetzt werden", 1},
+        UnreadNameCase{"SystemSpindle1German", "IWorkCoordinate.Name", 0, 1, false,
+                       "Das Arbeitskoordinatensystem G54 der Spindel 1 konnte nicht gesetzt werden",
+                       1},
         // The plane and system named G54 themselves: the host finds them by their name.
         UnreadNameCase{"OwnPlane", "IWorkPlane.Name", 3, 0, true, ""},
         UnreadNameCase{"OwnSystem", "IWorkCoordinate.Name", 1, 0, true, ""}),
