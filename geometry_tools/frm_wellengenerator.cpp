@@ -22,6 +22,7 @@ namespace {
 
 constexpr int32_t kInvalidInputText = 1303;
 constexpr int32_t kFitBeyondTablesText = 1863;
+constexpr int32_t kBoreJBeyondTableText = 1891;
 
 // The number in a box where a wrong one is refused later: 0 when the rule refuses it.
 double valueOf(const platform::TextBox &box) {
@@ -252,8 +253,12 @@ void frmWellengenerator::btn_left_Click() {
         if (!ReadNumberBox(c.box, c.label.Caption(), c.limits, GetText(kInvalidInputText)))
             return;
     // A fit the tables do not reach would give the step its nominal size without a word.
-    if (FitBeyondTables(chosenFit(), fitSize())) {
-        platform::MsgBox(GetText(kFitBeyondTablesText) + chosenFit(), platform::vbOKOnly);
+    const int32_t beyond = FitBeyondTables(chosenFit(), fitSize()) ? kFitBeyondTablesText
+                           : !opt_Welle.Value() && BoreFitBeyondItsTable(chosenFit(), fitSize())
+                               ? kBoreJBeyondTableText
+                               : 0;
+    if (beyond != 0) {
+        platform::MsgBox(GetText(beyond) + chosenFit(), platform::vbOKOnly);
         return;
     }
     txt_DM_R.setText(txt_DM_L.Text());

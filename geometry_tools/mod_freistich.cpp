@@ -39,6 +39,7 @@ constexpr int32_t kPickSecondElementText = 756;
 constexpr int32_t kNoCornerText = 757;
 constexpr int32_t kStockLayerText = 666;
 constexpr int32_t kPickOnStockText = 1860;
+constexpr int32_t kChainOnStockText = 1890;
 constexpr int32_t kCylinderNotAlongAxisText = 1861;
 constexpr int32_t kShoulderNotSquareText = 1862;
 
@@ -116,11 +117,18 @@ std::string LayerNameOf(const Ref<korven::IUnknown> &object) {
     return layer ? Obj(layer).Name() : std::string();
 }
 
+// Whether the pick lies on the stock's layer (its feature chain's, for an element of one): it
+// shows the bar, and the part's contour cannot be told from it. Layer names are told apart
+// without regard to case, as the host does.
+bool OnStockLayer(const PickedElement &picked) {
+    return platform::equalNoCase(
+        LayerNameOf(picked.chain ? Ref<korven::IUnknown>(picked.chain) : picked.element),
+        GetText(kStockLayerText));
+}
+
 // The straight pieces of the part's contour that may carry a picked element on: the segments of
-// its feature chain, or for a drawn segment the drawn segments on its layer. Nothing when the
-// pick is a segment of the stock: the part's contour cannot be told from it.
-std::optional<std::vector<std::array<Xy, 2>>> StraightPieces(korven::IDocument &doc,
-                                                             const PickedElement &picked) {
+// its feature chain, or for a drawn segment the drawn segments on its layer.
+std::vector<std::array<Xy, 2>> StraightPieces(korven::IDocument &doc, const PickedElement &picked) {
     std::vector<std::array<Xy, 2>> pieces;
     if (picked.chain) {
         const int32_t count = picked.chain->Count();
@@ -131,10 +139,7 @@ std::optional<std::vector<std::array<Xy, 2>>> StraightPieces(korven::IDocument &
         }
         return pieces;
     }
-    // Layer names are told apart without regard to case, as the host does.
     const std::string layer = LayerNameOf(picked.element);
-    if (platform::equalNoCase(layer, GetText(kStockLayerText)))
-        return std::nullopt;
     auto segments = doc.Segments();
     const int32_t count = Obj(segments).Count();
     for (int32_t i = 1; i <= count; ++i) {
@@ -221,16 +226,14 @@ PickedCorner CornerOf(korven::IDocument &doc, const PickedElement &first,
         std::vector<Course> courses;
         for (const auto &[element, curve] :
              {std::pair{&first, curveA}, std::pair{&second, curveB}}) {
+            if (OnStockLayer(*element))
+                return {nullptr, {}, element->chain ? kChainOnStockText : kPickOnStockText};
             auto far = FarEnd(corner, curve);
             Xy end{Obj(far).X(), far->Y()};
             const bool straight = IsSegment(element->element);
             courses.push_back(CourseOf(straight, at, end));
-            if (straight) {
-                const auto pieces = StraightPieces(doc, *element);
-                if (!pieces)
-                    return {nullptr, {}, kPickOnStockText};
-                end = CarriedOn(at, end, *pieces);
-            }
+            if (straight)
+                end = CarriedOn(at, end, StraightPieces(doc, *element));
             picked.ends.push_back(end);
         }
         if (const int32_t refusal = NotSquare(courses[0], courses[1]))

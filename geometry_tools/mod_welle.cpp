@@ -109,12 +109,17 @@ bool lookUp(const std::string &column, const std::string &grade, double size, Lo
     return true;
 }
 
+// The table of the holes J: one row per size band up to 500 mm.
+const std::vector<std::vector<double>> &holeJRows() {
+    static const std::vector<std::vector<double>> rows = readRows(Iso286HoleJRows());
+    return rows;
+}
+
 // ES of the holes J6, J7 and J8 up to 500 mm, in micrometres.
 bool holeJ(double grade, double size, double &upper) {
-    static const std::vector<std::vector<double>> rows = readRows(Iso286HoleJRows());
     if (grade < 6 || grade > 8 || grade != static_cast<int>(grade))
         return false;
-    const auto *band = bandOf(rows, size);
+    const auto *band = bandOf(holeJRows(), size);
     if (!band)
         return false;
     upper = (*band)[static_cast<std::size_t>(grade) - 5];
@@ -182,6 +187,11 @@ bool FitBeyondTables(const std::string &fit, double size) {
     if (!parseFit(fit, parsed) || gToleranceTable.empty() || gDeviationTable.empty())
         return false;
     return !bandOf(gToleranceTable, size) || !bandOf(gDeviationTable, size);
+}
+
+bool BoreFitBeyondItsTable(const std::string &fit, double size) {
+    ParsedFit parsed;
+    return parseFit(fit, parsed) && parsed.letter == "j" && !bandOf(holeJRows(), size);
 }
 
 void GetBoreDeviations(const std::string &fit, double size, double &upper, double &lower) {

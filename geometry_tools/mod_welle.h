@@ -32,6 +32,9 @@ void GetFitDeviations(const std::string &fit, double size, double &upper, double
 // Whether the fit, other than "0", is asked at a size above the tables' last band, where it
 // has no deviations (above 3150 mm).
 bool FitBeyondTables(const std::string &fit, double size);
+// Whether a bore fit J is asked above the last band of its own table (500 mm), where it has no
+// deviations either.
+bool BoreFitBeyondItsTable(const std::string &fit, double size);
 
 // The bore's upper (ES) and lower (EI) deviation in mm of a fit such as "K 6", derived from the
 // shafts' deviations by the rules of ISO 286-1 (J from the standard's own column, K to ZC with

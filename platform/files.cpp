@@ -808,8 +808,8 @@ void removeDeadWriters(const fs::path &folder, const std::optional<std::string> 
     const std::string_view makingMark = kMakingMark;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
-        // An own folder a writer died making has no mark yet; it goes only empty, so nothing
-        // is lost should it be a user's.
+        // An own folder a writer died making may not carry its mark yet; it goes only empty,
+        // marked or not, so nothing is lost should it be a user's.
         const bool beingMade = name.ends_with(makingMark);
         if (beingMade)
             name.resize(name.size() - makingMark.size());

@@ -153,8 +153,8 @@ FileError replaceRealFile(const std::filesystem::path &real, const std::string &
 // in decimal without leading zeros), when that writer died before putting them in place. Only
 // what a writer of this user made and marked (kWriterAttribute) goes: a user's file or folder of
 // the same name stays, and so does what a writer that still runs is writing. The one exception is
-// an own folder a dead writer was making (named as the folder with ".new" after it): it has no
-// mark yet and goes only when it is empty.
+// an own folder a dead writer was making (named as the folder with ".new" after it): it may not
+// carry the mark yet, and goes, marked or not, only when it is empty.
 void removeStaleTemporaries(const std::filesystem::path &real);
 
 // Creates a folder of this process's own in folder, named name with the writer's mark, for

@@ -1,6 +1,7 @@
 // The corner a groove is cut at, as the picks show it: only the part's own contour carries a
-// picked segment on (never the stock's, nor another layer's segments in line with it), and only
-// a square corner, its cylinder along the axis and its shoulder square to it, takes a groove.
+// picked segment on (never the stock's, nor another layer's segments in line with it), a pick on
+// the stock's layer is refused, loose or in a chain, and only a square corner, its cylinder along
+// the axis and its shoulder square to it, takes a groove.
 #include "geometry_tools/frm_freistich.h"
 #include "geometry_tools/geometry_tools.h"
 #include "tests/geometry_tools/groove_fixture.h"
@@ -16,6 +17,8 @@ namespace {
 using Values = std::map<std::string, std::string>;
 
 constexpr const char *kStockPickMessage = "The picked segment lies on the stock's layer";
+constexpr const char *kStockElementMessage =
+    "The picked element belongs to a feature chain on the stock's layer";
 
 // A drawn segment from a to c on a layer; "" is the document's default layer.
 struct Drawn {
@@ -50,15 +53,17 @@ protected:
         answer(values, message, dialog);
     }
     // The same with the outline drawn as one feature chain, whose element n runs from corner
-    // n - 1 to corner n.
+    // n - 1 to corner n, on a layer ("" the default one).
     void runChain(const std::vector<Xyz> &outline, const Place &place, int32_t first,
                   int32_t second, const Values &values, const std::string &message,
-                  bool dialog = true) {
+                  bool dialog = true, const std::string &layer = {}) {
         b = support::DocumentBuilder(korven::krvMachiningModeLathe);
         std::vector<Xyz> corners;
         for (Xyz p : outline)
             corners.push_back(place(p));
         const int32_t chain = b.chain("Part", hostsim::polygon(corners));
+        if (!layer.empty())
+            b.data.findGraphic(chain)->layer = b.data.addLayer(layer);
         open();
         ui->expectPick(chain);
         ui->expectPickElement(chain, first);
@@ -138,6 +143,30 @@ TEST_F(GrooveCorner, SegmentsPickedOnTheStocksLayerAreRefused) {
             run(drawn, where.place, 3, 2, kRow, kStockPickMessage, false);
             EXPECT_EQ(pieces().size(), drawn.size());
         }
+}
+
+// A feature chain on the stock's layer is an outline of the bar, not of the part: its elements
+// are refused as the stock's segments are, whichever is picked first. On another layer the same
+// chain takes the groove.
+TEST_F(GrooveCorner, ElementsOfAChainOnTheStocksLayerAreRefused) {
+    const std::vector<Xyz> outline{{0, 0}, {0, 25}, {40, 25}, {40, 15}, {80, 15}, {80, 0}};
+    struct Case {
+        const char *layer;
+        bool refused;
+    } cases[] = {{"Stock", true}, {"STOCK", true}, {"Contour", false}};
+    for (const Where &where : kPlaces)
+        for (const Case &c : cases)
+            for (const bool cylinderFirst : {true, false}) {
+                SCOPED_TRACE(std::string(where.name) + ", " + c.layer +
+                             (cylinderFirst ? "" : ", shoulder first"));
+                // Picked shoulder first, the side boxes come the other way round.
+                const std::string message = c.refused       ? kStockElementMessage
+                                            : cylinderFirst ? std::string()
+                                                            : " Invalid parameter: ID";
+                runChain(outline, where.place, cylinderFirst ? 4 : 3, cylinderFirst ? 3 : 4, kRow,
+                         message, !c.refused, c.layer);
+                EXPECT_EQ(pieces().size(), message.empty() ? 4u : 0u);
+            }
 }
 
 // The corners of examples/groove_lathe.json's 10 mm shoulder at (40, 15), with the shoulder

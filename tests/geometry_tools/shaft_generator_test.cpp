@@ -299,23 +299,33 @@ TEST_F(ShaftGenerator, AFailingHostCallShowsItsDescriptionAndTheStepIsNotHalfDra
     expectBalancedBlocks();
 }
 
-// ISO 286 tables fits up to 3150 mm: above, a fit would leave the step at its nominal size
-// without a word. The step is refused, naming the fit, and the dialog stays as it was; the same
-// size with the fit "0" draws it.
+// ISO 286 tables fits up to 3150 mm, and the bore J up to 500 mm: beyond, a fit would leave the
+// step at its nominal size without a word. The step is refused, naming the fit, and the dialog
+// stays as it was; the same size with the fit "0" draws it.
 TEST_F(ShaftGenerator, AFitBeyondItsTablesIsToldAndDrawsNothing) {
+    const std::string above3150 = "ISO 286 gives no tolerance for fits above 3150 mm; choose the "
+                                  "fit \"0\" to make the step without one. Fit: ";
+    const std::string boreJAbove500 = "ISO 286 gives the bore J no tolerance above 500 mm; choose "
+                                      "the fit \"0\" to make the step without one. Fit: ";
     struct Case {
         const char *name, *kind, *size, *fit;
-        bool refused;
-        double radius; // of the step drawn
+        const std::string *refusal; // nothing: the step is drawn
+        double radius;              // of the step drawn
     };
     const Case cases[] = {
-        {"a shaft above 3150", "opt_DM", "3200", "h 7", true, 0},
-        {"a bore above 3150", "opt_Bohrung", "3150.5", "H 7", true, 0},
-        {"a radius of a diameter above 3150", "Option2", "1600", "h 7", true, 0},
+        {"a shaft above 3150", "opt_DM", "3200", "h 7", &above3150, 0},
+        {"a bore above 3150", "opt_Bohrung", "3150.5", "H 7", &above3150, 0},
+        {"a radius of a diameter above 3150", "Option2", "1600", "h 7", &above3150, 0},
         // h6 at 3150: 0 and -0.135 on the diameter, half of it on the radius.
-        {"a shaft at 3150", "opt_DM", "3150", "h 6", false, 1574.96625},
-        {"a radius of a diameter at 3150", "Option2", "1575", "h 6", false, 1574.96625},
-        {"no fit above 3150", "opt_DM", "4000", "0", false, 2000},
+        {"a shaft at 3150", "opt_DM", "3150", "h 6", nullptr, 1574.96625},
+        {"a radius of a diameter at 3150", "Option2", "1575", "h 6", nullptr, 1574.96625},
+        {"no fit above 3150", "opt_DM", "4000", "0", nullptr, 2000},
+        {"a bore J above 500", "opt_Bohrung", "600", "J 6", &boreJAbove500, 0},
+        {"a bore J above 3150", "opt_Bohrung", "3200", "J 6", &above3150, 0},
+        // J6 at 500: +0.033 and -0.007 on the diameter.
+        {"a bore J at 500", "opt_Bohrung", "500", "J 6", nullptr, 250.0065},
+        // K6 above 500 has its tolerance: 0 and -0.044 at 600.
+        {"a bore K above 500", "opt_Bohrung", "600", "K 6", nullptr, 299.989},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -326,11 +336,8 @@ TEST_F(ShaftGenerator, AFitBeyondItsTablesIsToldAndDrawsNothing) {
                            .set("cmb_Tol_L", c.fit)
                            .set("txt_L_L", "100")
                            .click("btn_left");
-        if (c.refused) {
-            ui->expectMsgBox(platform::vbOK, std::string("ISO 286 gives no tolerance for fits "
-                                                         "above 3150 mm; choose the fit \"0\" "
-                                                         "to make the step without one. Fit: ") +
-                                                 c.fit);
+        if (c.refusal) {
+            ui->expectMsgBox(platform::vbOK, *c.refusal + c.fit);
             // Nothing is drawn, and the values stay for the person to change.
             answer.run([this](platform::Form &f) {
                 EXPECT_TRUE(segments().empty());
@@ -344,7 +351,7 @@ TEST_F(ShaftGenerator, AFitBeyondItsTablesIsToldAndDrawsNothing) {
         EXPECT_EQ(s.size(), 2u);
         const double size = std::stod(c.size);
         const double radius =
-            c.refused ? (std::string(c.kind) == "Option2" ? size : size / 2) : c.radius;
+            c.refusal ? (std::string(c.kind) == "Option2" ? size : size / 2) : c.radius;
         if (s.size() >= 2)
             expectSeg(s[1], 0, radius, -100, radius);
         expectBalancedBlocks();
