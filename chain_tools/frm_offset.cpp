@@ -625,7 +625,8 @@ void frmOffset::BracketClosed(bool rolledBack) {
 void frmOffset::CloseBracket(korven::IDocument &document) {
     const EditBlockEnd end = EndEditBlock(document);
     if (end == EditBlockEnd::LeftOpen) {
-        // Still the wizard's own and on top: the wizard tries again as it closes.
+        // Still the wizard's own and on top: after a finish the wizard tries again as it closes;
+        // as it closes, the block stays open in the document, said.
         SayBlockStaysOpen();
         return;
     }
