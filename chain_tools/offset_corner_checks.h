@@ -1,0 +1,26 @@
+#pragma once
+// Whether a corner the host made of two elements leaves a sound contour: what its pieces meet,
+// how near the stretch they come, and how far from it they reach.
+#include "chain_tools/offset_corner_parts.h"
+
+namespace olvek::offset_corner {
+
+// Whether the corner's pieces cross, touch or run back over another element of the contour it
+// writes, and, where Look Ahead kept the offset clear of the stretch, whether the offset element
+// extended by the corner comes nearer the stretch than the distance. A meeting on what the
+// element already was (the host's offset crossing itself or the chain beside it) is not the
+// corner's doing, unless it lies on what the start corner added, its pieces or its extension of
+// the offset element: the start corner never saw the part after the stretch, so the end corner
+// also holds what it added against that part.
+Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
+                    bool replacesS, bool newF, bool newS, bool lineForNeighbour, bool &runsAlong);
+
+// Whether the corner lands far from the stretch it joins: a piece beyond the extent of the chain
+// and the host's offset by more than kReachDistances times the distance, an element extended by
+// more than the chain is across, or less than kOffsetShareKept of the host's offset left once
+// the corner is made. The neighbour is blamed for what it cuts off the offset. Without a stretch
+// (a corner step opened on chains of its own) there is nothing to be far from.
+Unsound CheckReach(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
+                   bool replacesS, bool lineForNeighbour);
+
+} // namespace olvek::offset_corner

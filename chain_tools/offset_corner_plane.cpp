@@ -1,0 +1,167 @@
+#include "chain_tools/offset_corner_plane.h"
+
+#include "korven/constants.h"
+#include "korven/drawn_objects.h"
+
+namespace olvek::offset_corner {
+
+using korven::Obj;
+using korven::query;
+using korven::Ref;
+
+namespace {
+
+// Points of a piece looked at for whether it runs along an element.
+constexpr int kOverlapSamples = 8;
+
+} // namespace
+
+PlaneCurve PlaneCurveOf(const Ref<korven::IGeometry> &geometry, const PlaneFrame &frame) {
+    PlaneCurve c;
+    auto &curve = Obj(query<korven::ICurve>(geometry));
+    const auto point = [&](int32_t which, double &x, double &y) {
+        frame.read(curve.ExtremityPoint(which), x, y);
+    };
+    point(korven::krvCurveExtremityStart, c.ax, c.ay);
+    point(korven::krvCurveExtremityEnd, c.bx, c.by);
+    if (const int32_t type = Obj(geometry).GeometryType();
+        type != korven::krvGeometryTypeArc && type != korven::krvGeometryTypeCircle)
+        return c;
+    auto arc = query<korven::IGeoArc>(geometry);
+    double mx = 0, my = 0;
+    point(korven::krvCurveExtremityMiddle, mx, my);
+    c.arc = true;
+    frame.read(Obj(arc).CenterPoint(), c.cx, c.cy);
+    c.r = arc->Radius();
+    c.a0 = std::atan2(c.ay - c.cy, c.ax - c.cx);
+    double ccw = std::atan2(c.by - c.cy, c.bx - c.cx) - c.a0;
+    while (ccw <= 0)
+        ccw += 2 * kPi;
+    // The middle point tells which way round the arc runs.
+    double turn = std::atan2(my - c.cy, mx - c.cx) - c.a0;
+    while (turn < 0)
+        turn += 2 * kPi;
+    c.sweep = turn <= ccw ? ccw : ccw - 2 * kPi;
+    return c;
+}
+
+std::vector<std::pair<double, double>>
+MeetingPoints(korven::IGeometryUtility &utility, const Ref<korven::IGeometry> &a,
+              const PlaneCurve &curveA, const Ref<korven::IGeometry> &b, const PlaneCurve &curveB) {
+    std::vector<std::pair<double, double>> found;
+    for (const auto &x : utility.Intersect(a, b))
+        found.emplace_back(Obj(x).X(), x->Y());
+    for (const auto &[from, to] : {std::pair{&curveA, &curveB}, std::pair{&curveB, &curveA}})
+        for (const double t : {0.0, 1.0}) {
+            double x = 0, y = 0;
+            from->at(t, x, y);
+            if (to->distance(x, y) <= kOnElement)
+                found.emplace_back(x, y);
+        }
+    std::vector<std::pair<double, double>> meetings;
+    for (const auto &point : found)
+        if (curveA.distance(point.first, point.second) <= kOnElement &&
+            curveB.distance(point.first, point.second) <= kOnElement)
+            meetings.push_back(point);
+    return meetings;
+}
+
+bool OnCarrier(const PlaneCurve &carrier, const PlaneCurve &c) {
+    if (carrier.arc != c.arc)
+        return false;
+    const double length = carrier.length();
+    for (const double t : {0.0, 0.5, 1.0}) {
+        double x = 0, y = 0;
+        c.at(t, x, y);
+        const double off = carrier.arc
+                               ? std::abs(std::hypot(x - carrier.cx, y - carrier.cy) - carrier.r)
+                           : length > 0 ? std::abs((carrier.bx - carrier.ax) * (y - carrier.ay) -
+                                                   (carrier.by - carrier.ay) * (x - carrier.ax)) /
+                                              length
+                                        : std::hypot(x - carrier.ax, y - carrier.ay);
+        if (off > kJoined)
+            return false;
+    }
+    return true;
+}
+
+bool Overlaps(const PlaneCurve &element, const PlaneCurve &c) {
+    if (!OnCarrier(element, c))
+        return false;
+    for (int k = 0; k < kOverlapSamples; ++k) {
+        double x = 0, y = 0;
+        c.at((k + 0.5) / kOverlapSamples, x, y);
+        if (element.distance(x, y) <= kJoined)
+            return true;
+    }
+    return false;
+}
+
+std::optional<PlaneFrame> ArcPlane(const Ref<korven::IGeometry> &a,
+                                   const Ref<korven::IGeometry> &b) {
+    for (const auto &g : {a, b}) {
+        if (const int32_t type = Obj(g).GeometryType();
+            type != korven::krvGeometryTypeArc && type != korven::krvGeometryTypeCircle)
+            continue;
+        auto arc = query<korven::IGeoArc>(g);
+        PlaneFrame frame;
+        frame.world = false;
+        auto centre = Obj(arc).CenterPoint();
+        auto u = arc->UAxis(), v = arc->VAxis();
+        frame.o[0] = Obj(centre).X();
+        frame.o[1] = centre->Y();
+        frame.o[2] = centre->Z();
+        frame.u[0] = Obj(u).X();
+        frame.u[1] = u->Y();
+        frame.u[2] = u->Z();
+        frame.v[0] = Obj(v).X();
+        frame.v[1] = v->Y();
+        frame.v[2] = v->Z();
+        return frame;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::pair<double, double>> TwoCrossings(const PlaneCurve &p, const PlaneCurve &q) {
+    if (p.arc != q.arc) {
+        const PlaneCurve &line = p.arc ? q : p, &circle = p.arc ? p : q;
+        const double len = line.length();
+        if (len <= 0)
+            return {};
+        const double ux = (line.bx - line.ax) / len, uy = (line.by - line.ay) / len;
+        const double along = (circle.cx - line.ax) * ux + (circle.cy - line.ay) * uy;
+        const double fx = line.ax + ux * along, fy = line.ay + uy * along;
+        const double h = std::hypot(circle.cx - fx, circle.cy - fy);
+        if (h >= circle.r)
+            return {};
+        const double w = std::sqrt(circle.r * circle.r - h * h);
+        return {{fx + ux * w, fy + uy * w}, {fx - ux * w, fy - uy * w}};
+    }
+    if (!p.arc)
+        return {};
+    const double d = std::hypot(q.cx - p.cx, q.cy - p.cy);
+    if (d <= 0 || d >= p.r + q.r || d <= std::abs(p.r - q.r))
+        return {};
+    const double ux = (q.cx - p.cx) / d, uy = (q.cy - p.cy) / d;
+    const double along = (d * d + p.r * p.r - q.r * q.r) / (2 * d);
+    const double h = std::sqrt(std::max(0.0, p.r * p.r - along * along));
+    const double mx = p.cx + ux * along, my = p.cy + uy * along;
+    return {{mx - uy * h, my + ux * h}, {mx + uy * h, my - ux * h}};
+}
+
+double ParameterAlong(const PlaneCurve &c, double x, double y) {
+    if (!c.arc) {
+        const double dx = c.bx - c.ax, dy = c.by - c.ay;
+        return ((x - c.ax) * dx + (y - c.ay) * dy) / (dx * dx + dy * dy);
+    }
+    const double sweep = std::abs(c.sweep);
+    double turn =
+        std::fmod((c.sweep > 0 ? 1 : -1) * (std::atan2(y - c.cy, x - c.cx) - c.a0), 2 * kPi);
+    if (turn < 0)
+        turn += 2 * kPi;
+    if (turn > sweep && turn - sweep > 2 * kPi - turn)
+        turn -= 2 * kPi;
+    return turn / sweep;
+}
+
+} // namespace olvek::offset_corner
