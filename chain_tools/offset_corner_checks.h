@@ -12,6 +12,9 @@ namespace olvek::offset_corner {
 // corner's doing, unless it lies on what the start corner added, its pieces or its extension of
 // the offset element: the start corner never saw the part after the stretch, so the end corner
 // also holds what it added against that part.
+// runsAlong: the offset element gave way (or keeps less than a tenth of the host's) and the
+// neighbour carried on past their joint runs along the stretch; set only where the corner is
+// otherwise sound, for the caller to refuse once the reach is judged.
 Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
                     bool replacesS, bool newF, bool newS, bool lineForNeighbour, bool &runsAlong);
 

@@ -314,12 +314,27 @@ bool PiecesJoin(const Pieces &pieces, const CornerElements &e, bool replacesF, b
                            replacesS ? e.farS : e.nearS) < kOffsetMinSize;
 }
 
-// The corner built into the working chain, with F and S handed to the host as `at` has them
-// (none: as they are); otherwise, with nothing changed, none where its pieces cannot be made or
-// would leave a gap, or the element to give up where they would make an unsound contour.
-Unsound ApplyCorner(const Side &side, const CornerElements &e, const CrossingElements *at,
-                    int16_t mode, double value1, double value2, bool &built) {
-    built = false;
+// What one try of two elements comes to.
+enum class CornerOutcome {
+    Built,          // written into the working chain
+    CannotBeMade,   // the host cannot make it of these elements and values, or it leaves a gap
+    FirstGivesWay,  // F makes it unsound: it gives way to the next element on its side
+    SecondGivesWay, // S makes it unsound
+    Refused,        // unsound whichever element gives way
+};
+
+// Which element gives way for an unsound corner; where both make it so (the corner's own piece),
+// no other element mends it.
+CornerOutcome GivingWay(const Unsound &unsound) {
+    if (unsound.f && unsound.s)
+        return CornerOutcome::Refused;
+    return unsound.f ? CornerOutcome::FirstGivesWay : CornerOutcome::SecondGivesWay;
+}
+
+// The corner tried with F and S handed to the host as `at` has them (none: as they are); built
+// into the working chain only where it is sound, else nothing changed.
+CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const CrossingElements *at,
+                          int16_t mode, double value1, double value2) {
     CornerElements call = e;
     if (at) {
         call.f = at->f;
@@ -333,14 +348,14 @@ Unsound ApplyCorner(const Side &side, const CornerElements &e, const CrossingEle
     } catch (const korven::HostError &error) {
         if (!CornerRefused(error))
             throw;
-        return {};
+        return CornerOutcome::CannotBeMade;
     }
     if (pieces.size() < 3)
-        return {};
+        return CornerOutcome::CannotBeMade;
     const bool replacesF = Replaces(pieces[0], korven::krvCurveExtremityStart, e.f, e.farF);
     const bool replacesS = Replaces(pieces[1], korven::krvCurveExtremityEnd, e.s, e.farS);
     if (!PiecesJoin(pieces, e, replacesF, replacesS))
-        return {};
+        return CornerOutcome::CannotBeMade;
     // A chamfer by angle made against its line: the line is new, nothing of it was there before.
     // At the other crossing no meeting is excused as the elements' own: the host's crossing
     // leaves another corner to make.
@@ -350,11 +365,14 @@ Unsound ApplyCorner(const Side &side, const CornerElements &e, const CrossingEle
     if (const Unsound unsound =
             CheckCorner(side, e, pieces, replacesF, replacesS, at || call.f != givenF,
                         at || call.s != givenS, lineForNeighbour, runsAlong))
-        return unsound;
+        return GivingWay(unsound);
     if (const Unsound far = CheckReach(side, e, pieces, replacesF, replacesS, lineForNeighbour))
-        return far;
+        return GivingWay(far);
+    // Judged once the corner is otherwise sound, reach included, so that where the reach lets
+    // the neighbour give way, that comes first; giving way further only finds the same line or
+    // a dome over the stretch.
     if (runsAlong)
-        return {true, true};
+        return CornerOutcome::Refused;
 
     DeleteWorkingChain(side.kept);
     DeleteWorkingChain(modOffset.gOffsetChain);
@@ -397,8 +415,7 @@ Unsound ApplyCorner(const Side &side, const CornerElements &e, const CrossingEle
         SnapshotOffsetChain();
         gSnapshotCornerElements = made;
     }
-    built = true;
-    return {};
+    return CornerOutcome::Built;
 }
 
 } // namespace
@@ -442,21 +459,18 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
             const CornerElements e = TakeCornerElements(side, index, own);
             const auto reach = ReachOfTrim(side, e);
             const bool beyond = reach && !(reach->neighbour && reach->own);
-            bool built = false;
-            Unsound unsound;
+            CornerOutcome outcome = CornerOutcome::CannotBeMade;
             if (!beyond) {
-                unsound = ApplyCorner(side, e, nullptr, mode, value1, value2, built);
-                if (built)
+                outcome = ApplyCorner(side, e, nullptr, mode, value1, value2);
+                if (outcome == CornerOutcome::Built)
                     break;
             }
             // Where the crossing the host took lies at or beyond a far end, or the corner cannot
             // be made there, the other crossing of the two elements' lines or circles.
-            if (reach && !unsound) {
-                if (const auto at = AtOtherCrossing(side, e, reach->corner)) {
-                    (void)ApplyCorner(side, e, &*at, mode, value1, value2, built);
-                    if (built)
-                        break;
-                }
+            if (reach && outcome == CornerOutcome::CannotBeMade) {
+                if (const auto at = AtOtherCrossing(side, e, reach->corner);
+                    at && ApplyCorner(side, e, &*at, mode, value1, value2) == CornerOutcome::Built)
+                    break;
             }
             if (beyond) {
                 // A corner at or beyond the far end of the chosen neighbour is made with the
@@ -472,7 +486,7 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
                     neighbourFirst = index;
                 continue;
             }
-            if (!unsound) {
+            if (outcome == CornerOutcome::CannotBeMade) {
                 // The two never meet, or no corner of them can be made at either crossing: the
                 // element beyond the neighbour, else the next element of the stretch with the
                 // neighbour tried first.
@@ -486,10 +500,11 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
                 gCornerElementsApart = apart;
                 return false;
             }
-            const bool neighbour = side.start() ? unsound.f : unsound.s;
-            const bool offset = side.start() ? unsound.s : unsound.f;
-            if ((neighbour && offset) || (neighbour && !range.nextNeighbour(index)) ||
-                (offset && !range.nextOwn(own)))
+            if (outcome == CornerOutcome::Refused)
+                return false;
+            const bool neighbour = outcome == (side.start() ? CornerOutcome::FirstGivesWay
+                                                            : CornerOutcome::SecondGivesWay);
+            if (neighbour ? !range.nextNeighbour(index) : !range.nextOwn(own))
                 return false;
             if (neighbour)
                 neighbourFirst = index;
