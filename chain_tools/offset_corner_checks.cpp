@@ -433,9 +433,18 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
     };
     // The neighbour leaves the stretch at their joint, so its extension starts inside the
     // distance; walked away from the neighbour, it may not come back nearer than the clearance
-    // once it has been further.
+    // once it has been further. Where the chosen neighbour joined the stretch's end, the part
+    // itself passes that vertex there: an extension carried past a short element given up at
+    // the joint passes it no nearer, so a point nearest that vertex is no part of the walk.
     const PlaneCurve &neighbour = side.start() ? f : s;
     const PlaneCurve extended = PlaneCurveOf(pieces[static_cast<std::size_t>(neighbourPiece)]);
+    const PlaneCurve &stretchEnd = side.start() ? stretch.front() : stretch.back();
+    const double vertexX = side.start() ? stretchEnd.ax : stretchEnd.bx;
+    const double vertexY = side.start() ? stretchEnd.ay : stretchEnd.by;
+    const PlaneCurve chosen = PlaneCurveOf(Obj(side.part).ElementGeometry(side.index));
+    const bool chosenJoins = side.start()
+                                 ? std::hypot(chosen.bx - vertexX, chosen.by - vertexY) <= kJoined
+                                 : std::hypot(chosen.ax - vertexX, chosen.ay - vertexY) <= kJoined;
     double furthest = 0;
     int along = 0; // samples of the extension within a tenth of the distance of the stretch
     for (int step = 0; !lineForNeighbour && step <= kClearanceSamples; ++step) {
@@ -445,12 +454,14 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
         if (neighbour.distance(x, y) <= kOnElement)
             continue;
         const double nearest = nearestToStretch(x, y);
-        if (nearest < clearance && furthest > nearest + kJoined) {
-            blame(neighbourPiece);
-            break;
+        if (!chosenJoins || std::hypot(x - vertexX, y - vertexY) > nearest + kJoined) {
+            if (nearest < clearance && furthest > nearest + kJoined) {
+                blame(neighbourPiece);
+                break;
+            }
+            furthest = std::max(furthest, nearest);
         }
         along += nearest < kAlongShare * modOffset.gOffsetDistance;
-        furthest = std::max(furthest, nearest);
     }
     for (const Written &w : written) {
         if (w.piece == own && NearestBeyond(w.curve, original, stretch) < clearance)

@@ -43,10 +43,11 @@ inline constexpr double kChamferAuxLength = 1000;
 // - F or S gives way to the next element on its side: a corner at or beyond the far end of the
 //   element, or one that would cross, touch or run back over another element of the contour or
 //   the stretch it replaces, or (after an offset with Look Ahead) extend the offset element
-//   nearer the stretch than the distance, or the neighbour back nearer it once it has left it,
-//   or that lands far from the stretch (beyond the extent of the chain and the host's offset by
-//   more than a few times the distance, an element extended by more than the chain is across,
-//   or less than a tenth of the host's offset left): the element that makes it so gives way;
+//   nearer the stretch than the distance, or the neighbour back nearer it once it has left it
+//   (but for the stretch's end, where the chosen neighbour joined it), or that lands far from the
+//   stretch (beyond the extent of the chain and the host's offset by more than a few times the
+//   distance, an element extended by more than the chain is across, or less than a tenth of the
+//   host's offset left): the element that makes it so gives way;
 // - refused: a corner whose own piece makes it unsound, one for which no element is left to
 //   take, and (after an offset with Look Ahead) one whose offset element gave way, or keeps less
 //   than a tenth of the host's, while the neighbour carried on past their joint runs along the

@@ -142,16 +142,17 @@ const Placement kPlacements[] = {{"as drawn", 0, 0, 0, false},
                                  {"turned", 0, 0, 37, false},
                                  {"mirrored", 0, 0, 0, true}};
 
-Offsetting Placed(Offsetting r, const Placement &at) {
+Xyz Placed(Xyz p, const Placement &at) {
     const double c = std::cos(at.degrees * kDegree), s = std::sin(at.degrees * kDegree);
-    const auto place = [&](Xyz &p) {
-        const double x = at.mirror ? -p.x : p.x;
-        p = {x * c - p.y * s + at.dx, x * s + p.y * c + at.dy, p.z};
-    };
+    const double x = at.mirror ? -p.x : p.x;
+    return {x * c - p.y * s + at.dx, x * s + p.y * c + at.dy, p.z};
+}
+
+Offsetting Placed(Offsetting r, const Placement &at) {
     for (auto &e : r.chain) {
-        place(e.start);
-        place(e.end);
-        place(e.center);
+        e.start = Placed(e.start, at);
+        e.end = Placed(e.end, at);
+        e.center = Placed(e.center, at);
         if (at.mirror)
             e.normal.z = -e.normal.z;
     }
@@ -586,6 +587,73 @@ TEST_F(OffsetCrossings, AFilletMayReachTheNeighbourWhereItJoinsTheStretch) {
                 << "the fillet is not tangent at " << k + 1 << " in " << Text(pieces);
         ExpectOneRun(pieces, c.closed);
     }
+}
+
+// At an inside corner with Look Ahead, where a short element at the joint is given up, the
+// neighbour's extension starts at the stretch's end vertex, and may pass it as near as the part
+// itself is there: the corner is the one the user asked for, wherever the part is drawn.
+TEST_F(OffsetCrossings, ANeighbourMayPassTheStretchsEndWhereItJoinedIt) {
+    const Sound cases[] = {
+        // The 0.29 arc 7 joins the arc 6 at the stretch's end; the trim gives it up and carries
+        // the segment 8 back 0.57 to the offset arc, passing the stretch's end at 0.03 to 0.14.
+        {{"past a short arc",
+          {segment({0, 0, 0}, {7.847, 0, 0}), segment({7.847, 0, 0}, {10.374, 4.135, 0}),
+           segment({10.374, 4.135, 0}, {16.505, 5.138, 0}),
+           Arc({17.117, 5.103, 0}, {16.505, 5.138, 0}, {16.510, 5.187, 0}, kCw),
+           segment({16.510, 5.187, 0}, {13.209, 9.167, 0}),
+           Arc({15.863, 3.031, 0}, {13.209, 9.167, 0}, {20.258, 8.067, 0}, kCw),
+           Arc({20.910, 8.815, 0}, {20.258, 8.067, 0}, {20.496, 7.913, 0}, kCcw),
+           segment({20.496, 7.913, 0}, {29.329, 7.246, 0})},
+          5,
+          6,
+          true,
+          "0.3",
+          true,
+          true,
+          {Kind::Trim},
+          {Kind::Trim}},
+         {{kJoint, {19.925, 7.957, 0}, 6.384}, {{19.925, 7.957, 0}, {29.329, 7.246, 0}}}},
+        // At the start: the 0.21 segment 7 before the stretch's arc 8 gives way, and the 0.0075
+        // segment 6 carried on 0.39 to the fillet of 2 passes the stretch's first corner, nearer
+        // than 0.7 but no nearer than the segment 7 given up.
+        {{"past a short segment, at the start",
+          {segment({24.2052, -39.0622, 0}, {26.7201, -30.9297, 0}),
+           Arc({33.0531, -32.8881, 0}, {26.7201, -30.9297, 0}, {33.4502, -26.271, 0}, kCw),
+           Arc({33.4578, -26.2665, 0}, {33.4502, -26.271, 0}, {33.4622, -26.2741, 0}, kCcw),
+           segment({33.4622, -26.2741, 0}, {38.7401, -32.027, 0}),
+           segment({38.7401, -32.027, 0}, {27.0406, -34.4444, 0}),
+           segment({27.0406, -34.4444, 0}, {27.042, -34.4518, 0}),
+           segment({27.042, -34.4518, 0}, {27.2527, -34.4703, 0}),
+           Arc({31.6839, -31.011, 0}, {27.2527, -34.4703, 0}, {30.7873, -36.5607, 0}, kCcw),
+           Arc({34.4432, -39.9751, 0}, {30.7873, -36.5607, 0}, {30.6647, -43.2532, 0}, kCcw)},
+          8,
+          9,
+          true,
+          "0.7",
+          true,
+          true,
+          {Kind::Fillet, 2},
+          {}},
+         {{{27.041, -34.444, 0}, {27.114, -34.831, 0}},
+          {kJoint, {27.873, -36.055, 0}, 2},
+          {kJoint, {29.593, -36.977, 0}, 6.322}}},
+    };
+    for (const Sound &c : cases)
+        for (const Placement &at : kPlacements) {
+            SCOPED_TRACE(std::string(c.run.name) + ", " + at.name);
+            TearDown();
+            SetUp();
+            run(Placed(c.run, at));
+            EXPECT_TRUE(form->btn_Finish.Enabled());
+            std::vector<Element> expected = c.written;
+            for (Element &e : expected)
+                for (Xyz *p : {&e.start, &e.end})
+                    if (!std::isnan(p->x))
+                        *p = Placed(*p, at);
+            const auto pieces = written();
+            EXPECT_TRUE(Holds(pieces, expected)) << Text(pieces);
+            ExpectOneRun(pieces);
+        }
 }
 
 } // namespace

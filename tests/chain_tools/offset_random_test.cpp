@@ -17,7 +17,8 @@
 //   host's offset by more than a few times the distance, a tenth of the host's offset at least
 //   is kept, no element is extended by more than the chain is across, and with Look Ahead the
 //   extension of the chain's own element beside the stretch, once it has left the stretch, never
-//   comes back nearer than the distance (JudgeReach).
+//   comes back nearer than the distance (JudgeReach), but where it passes the stretch's end
+//   vertex on its side, where the chain's element joined the stretch and the part itself passes.
 // A meeting that lies on two elements the corners had as input (two elements of the offset that
 // cross with Look Ahead off, or the offset crossing a part of the chain beside the stretch) is
 // no work of the corners: it is counted, not failed. Nor is a run whose chamfer by angle the host
@@ -540,6 +541,22 @@ std::vector<std::string> JudgeReach(const std::vector<El> &written, const std::v
                                      }
                                      return nearStart <= nearEnd;
                                  }());
+            // The stretch's end vertices on the extended element's side, where the chain's
+            // element beside the stretch joins it: the part itself passes there, so a point
+            // nearest one of them is no part of the walk.
+            std::vector<V> vertices;
+            for (const El &c : carriers)
+                for (const bool start : {true, false}) {
+                    const V vertex = start ? stretch.front().a : stretch.back().b;
+                    for (const El &b : beside) {
+                        const bool joins = Len((start ? b.b : b.a) - vertex) <= kJoint;
+                        const bool beyond =
+                            start ? Len(c.b - b.a) <= kJoint : Len(c.a - b.b) <= kJoint;
+                        const bool same = Len(b.a - c.a) <= kJoint && Len(b.b - c.b) <= kJoint;
+                        if (joins && (same || beyond))
+                            vertices.push_back(vertex);
+                    }
+                }
             double furthest = 0;
             for (int step = 0; step <= kSamples; ++step) {
                 const int k = forward ? step : kSamples - step;
@@ -549,6 +566,9 @@ std::vector<std::string> JudgeReach(const std::vector<El> &written, const std::v
                 double nearest = 1e300;
                 for (const El &s : stretch)
                     nearest = std::min(nearest, s.distance(p));
+                if (std::any_of(vertices.begin(), vertices.end(),
+                                [&](const V &v) { return Len(p - v) <= nearest + kJoint; }))
+                    continue;
                 if (nearest < clearance && furthest > nearest + kJoint) {
                     faults.push_back("element " + std::to_string(i + 1) + " comes back within " +
                                      num(nearest) + " of the stretch at " + Text(p));
