@@ -33,12 +33,24 @@ constexpr int kRefineSteps = 40;
 // the joint, does so for well under kAlongLength of the distance.
 constexpr double kAlongShare = 0.1;
 constexpr double kAlongLength = 0.75;
-// How far a corner may reach from what it joins: beyond the extent of the chain and its offset
-// by no more than this many times the distance. Two lines meet within 3.9 times the distance of
-// the chain's corner where they turn by 165 degrees.
-constexpr double kReachDistances = 4;
+// How far from the stretch what a corner adds may lie: this many times the distance, and the
+// corner's own value (a fillet's radius, a chamfer's length) beside. Two lines meet within 3.9
+// times the distance of the chain's corner where they turn by 165 degrees.
+constexpr double kFarDistances = 4;
+// A stretch element's offset longer than this many times the distance is never dropped whole:
+// it is what the user asked for. The sound corners that drop one (a round, a short element's)
+// drop at most 1.3 times the distance; those that dropped more ran beside the element nearer
+// than the distance.
+constexpr double kDroppedDistances = 1.5;
+// How near an element's far end, as a share of its length, a corner counts as lying at it.
+constexpr double kPastFarEnd = 1e-9;
 // The least share of the host's offset a corner keeps: the offset is what the user asked for.
-constexpr double kOffsetShareKept = 0.1;
+// Results that kept less than a fifth ran a chord across the offset; sound ones where the
+// neighbours cut a long offset back keep a quarter and more.
+constexpr double kOffsetShareKept = 0.2;
+// An offset element that keeps less than this share of itself counts as dropped where the
+// neighbour is carried on past it.
+constexpr double kRemnantShare = 0.1;
 
 // What of the contour the corner writes lies next to it: the elements before its pieces and
 // after them, in order.
@@ -137,8 +149,8 @@ double LengthOn(const PlaneCurve &c, const std::vector<PlaneCurve> &on,
     return c.length() * count / kClearanceSamples;
 }
 
-// The convex hull round curves in the work plane: how far a point lies beyond it, and how far
-// it is across, do not depend on where the part is drawn or how it is turned (a box's would).
+// The convex hull round curves in the work plane: how far it is across does not depend on where
+// the part is drawn or how it is turned (a box's would).
 class Extent {
 public:
     void add(const PlaneCurve &c) {
@@ -153,26 +165,6 @@ public:
     void add(const Ref<korven::IFeatureChain> &chain) {
         for (int32_t i = 1; chain && i <= CountOf(chain); ++i)
             add(PlaneCurveOf(chain->ElementGeometry(i)));
-    }
-    // 0 inside the hull.
-    double outside(double x, double y) {
-        const auto &h = hull();
-        if (h.empty())
-            return 0;
-        bool inside = h.size() > 2;
-        double nearest = HUGE_VAL;
-        for (std::size_t i = 0; i < h.size(); ++i) {
-            const auto &[ax, ay] = h[i];
-            const auto &[bx, by] = h[(i + 1) % h.size()];
-            inside = inside && (bx - ax) * (y - ay) - (by - ay) * (x - ax) >= 0;
-            PlaneCurve edge;
-            edge.ax = ax;
-            edge.ay = ay;
-            edge.bx = bx;
-            edge.by = by;
-            nearest = std::min(nearest, edge.distance(x, y));
-        }
-        return inside ? 0 : nearest;
     }
     // The greatest distance between two of its points (rotating calipers).
     double across() {
@@ -467,7 +459,7 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
         if (w.piece == own && NearestBeyond(w.curve, original, stretch) < clearance)
             blame(own);
     }
-    // Where the offset element gave way (or keeps less than kOffsetShareKept of the host's), the
+    // Where the offset element gave way (or keeps less than kRemnantShare of the host's), the
     // neighbour carried on past their joint may not run along the stretch: for kAlongLength of the
     // distance or more, the offset asked for is lost over an element whose offset the corner
     // dropped. The caller refuses such a corner once it is otherwise sound, reach included:
@@ -481,34 +473,47 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
             PlaneCurveOf(modOffset.gOffsetResult->ElementGeometry(side.start() ? 1 : results));
         runsAlong = (side.start() ? e.own > 1 : e.own < CountOf(modOffset.gOffsetStartSnapshot)) ||
                     LengthOn(PlaneCurveOf(pieces[static_cast<std::size_t>(own)]), {hostOwn},
-                             kOffsetMinSize) < kOffsetShareKept * hostOwn.length();
+                             kOffsetMinSize) < kRemnantShare * hostOwn.length();
     }
     return unsound;
 }
 
 Unsound CheckReach(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
-                   bool replacesS, bool lineForNeighbour) {
+                   bool replacesS, bool lineForNeighbour, double cornerValue) {
     if (!modOffset.gOffsetArea)
         return {};
     Extent chain;
     for (const auto *part :
          {&modOffset.gOffsetBefore, &modOffset.gOffsetArea, &modOffset.gOffsetAfter})
         chain.add(*part);
-    Extent all = chain;
-    all.add(modOffset.gOffsetResult);
+    std::vector<PlaneCurve> stretch;
+    for (int32_t i = 1; i <= CountOf(modOffset.gOffsetArea); ++i)
+        stretch.push_back(PlaneCurveOf(modOffset.gOffsetArea->ElementGeometry(i)));
+    const auto fromStretch = [&](double x, double y) {
+        double nearest = HUGE_VAL;
+        for (const PlaneCurve &c : stretch)
+            nearest = std::min(nearest, c.distance(x, y));
+        return nearest;
+    };
     std::vector<PlaneCurve> offset;
     double offsetLength = 0;
     for (int32_t i = 1; i <= CountOf(modOffset.gOffsetResult); ++i) {
         offset.push_back(PlaneCurveOf(modOffset.gOffsetResult->ElementGeometry(i)));
         offsetLength += offset.back().length();
     }
+    std::vector<PlaneCurve> input = offset;
+    for (const auto *part : {&modOffset.gOffsetBefore, &modOffset.gOffsetAfter})
+        for (int32_t i = 1; *part && i <= CountOf(*part); ++i)
+            input.push_back(PlaneCurveOf((*part)->ElementGeometry(i)));
+    input.insert(input.end(), stretch.begin(), stretch.end());
     Unsound far;
     const auto blame = [&](int piece) {
         far.f = far.f || piece != 1;
         far.s = far.s || piece != 0;
     };
+    const double distance = modOffset.gOffsetDistance;
     const PlaneCurve elements[] = {PlaneCurveOf(e.f), PlaneCurveOf(e.s)};
-    const double reach = kReachDistances * modOffset.gOffsetDistance;
+    const double farthest = kFarDistances * distance + cornerValue;
     // What the corner made or cut of the offset; each offset element is measured along itself,
     // so that a short one is measured as finely as a long one.
     std::vector<PlaneCurve> cut;
@@ -517,10 +522,15 @@ Unsound CheckReach(const Side &side, const CornerElements &e, const Pieces &piec
         if (c.size() <= kOffsetMinSize)
             continue;
         cut.push_back(c);
+        // What the piece adds: what lies on its element, the chain or the host's offset was
+        // there before, however far the neighbour runs from the stretch.
         for (int k = 0; k <= kClearanceSamples; ++k) {
             double x = 0, y = 0;
             c.at(static_cast<double>(k) / kClearanceSamples, x, y);
-            if (all.outside(x, y) > reach) {
+            const auto on = [&](const PlaneCurve &i) { return i.distance(x, y) <= kOnElement; };
+            if ((piece != 2 && on(elements[piece])) || std::any_of(input.begin(), input.end(), on))
+                continue;
+            if (fromStretch(x, y) > farthest) {
                 blame(piece);
                 break;
             }
@@ -535,23 +545,66 @@ Unsound CheckReach(const Side &side, const CornerElements &e, const Pieces &piec
     }
     // What stays of the offset beside the pieces: at the start the offset's elements after the
     // cut one; at the end the snapshot's offset elements before it, of which the first may be
-    // one the start corner cut.
-    double kept = 0;
+    // one the start corner cut. What there was of it: the host's offset at the start, the
+    // snapshot's offset elements at the end.
+    std::vector<PlaneCurve> whole, source;
     if (side.start()) {
         for (int32_t i = e.own + replacesS; i <= CountOf(modOffset.gOffsetResult); ++i)
-            kept += offset[static_cast<std::size_t>(i - 1)].length();
+            whole.push_back(offset[static_cast<std::size_t>(i - 1)]);
+        source = offset;
     } else {
-        for (int32_t i = gSnapshotCornerElements + 1; i <= e.own - replacesF; ++i) {
+        for (int32_t i = gSnapshotCornerElements + 1; i <= CountOf(modOffset.gOffsetStartSnapshot);
+             ++i) {
             const PlaneCurve c = PlaneCurveOf(modOffset.gOffsetStartSnapshot->ElementGeometry(i));
+            source.push_back(c);
+            if (i > e.own - replacesF)
+                continue;
             if (i == gSnapshotCornerElements + 1)
                 cut.push_back(c);
             else
-                kept += c.length();
+                whole.push_back(c);
         }
     }
-    for (const PlaneCurve &o : offset)
-        kept += LengthOn(o, cut);
-    if (kept < kOffsetShareKept * offsetLength)
+    std::vector<PlaneCurve> kept = cut;
+    kept.insert(kept.end(), whole.begin(), whole.end());
+    // The offset of each stretch element, as there was of it and as the corner keeps it: an
+    // offset element belongs to the stretch element whose line or circle it runs along at the
+    // distance (a round of tool blend to none).
+    std::vector<double> was(stretch.size()), had(stretch.size()), keeps(stretch.size());
+    double keptLength = 0;
+    for (const PlaneCurve &o : offset) {
+        const double k = LengthOn(o, kept);
+        keptLength += k;
+        const auto of = std::find_if(stretch.begin(), stretch.end(), [&](const PlaneCurve &c) {
+            return OffsetCarrier(c, o, distance);
+        });
+        if (of == stretch.end())
+            continue;
+        const auto i = static_cast<std::size_t>(of - stretch.begin());
+        was[i] += o.length();
+        had[i] += LengthOn(o, source);
+        keeps[i] += k;
+    }
+    // Where the chosen neighbour meets the host's first (at the end: last) offset element only at
+    // or beyond that element's far end, the corner is made with the next one, as a machinist
+    // draws it: that element's offset may go.
+    std::vector<bool> left(stretch.size());
+    if (!offset.empty()) {
+        const PlaneCurve &own = side.start() ? offset.front() : offset.back();
+        const PlaneCurve chosen = PlaneCurveOf(Obj(side.part).ElementGeometry(side.index));
+        const auto meetings = CarrierMeetings(chosen, own);
+        const bool past =
+            !meetings.empty() && std::all_of(meetings.begin(), meetings.end(), [&](const auto &m) {
+                const double t = ParameterAlong(own, m.first, m.second);
+                return side.start() ? t >= 1 - kPastFarEnd : t <= kPastFarEnd;
+            });
+        for (std::size_t i = 0; past && i < stretch.size(); ++i)
+            left[i] = OffsetCarrier(stretch[i], own, distance);
+    }
+    for (std::size_t i = 0; i < stretch.size(); ++i)
+        if (!left[i] && had[i] > 0 && keeps[i] <= 0 && was[i] > kDroppedDistances * distance)
+            blame(side.start() ? 0 : 1);
+    if (keptLength < kOffsetShareKept * offsetLength)
         blame(side.start() ? 0 : 1);
     return far;
 }

@@ -12,18 +12,21 @@ namespace olvek::offset_corner {
 // corner's doing, unless it lies on what the start corner added, its pieces or its extension of
 // the offset element: the start corner never saw the part after the stretch, so the end corner
 // also holds what it added against that part.
-// runsAlong: the offset element gave way (or keeps less than a tenth of the host's) and the
+// runsAlong: the offset element gave way (or keeps less than kRemnantShare of the host's) and the
 // neighbour carried on past their joint runs along the stretch; set only where the corner is
 // otherwise sound, for the caller to refuse once the reach is judged.
 Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
                     bool replacesS, bool newF, bool newS, bool lineForNeighbour, bool &runsAlong);
 
-// Whether the corner lands far from the stretch it joins: a piece beyond the extent of the chain
-// and the host's offset by more than kReachDistances times the distance, an element extended by
-// more than the chain is across, or less than kOffsetShareKept of the host's offset left once
-// the corner is made. The neighbour is blamed for what it cuts off the offset. Without a stretch
+// Whether the corner lands far from the stretch it joins or loses the offset: what a piece adds
+// (off the chain and the host's offset) farther from the picked elements than kFarDistances
+// times the distance and cornerValue (its fillet radius or chamfer length), an element extended
+// by more than the chain is across, a stretch element's offset longer than kDroppedDistances
+// times the distance dropped whole (but the first (last) one where the chosen neighbour meets it
+// only past its far end), or less than kOffsetShareKept of the host's offset left once the
+// corner is made. The neighbour is blamed for what it cuts off the offset. Without a stretch
 // (a corner step opened on chains of its own) there is nothing to be far from.
 Unsound CheckReach(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
-                   bool replacesS, bool lineForNeighbour);
+                   bool replacesS, bool lineForNeighbour, double cornerValue);
 
 } // namespace olvek::offset_corner

@@ -85,6 +85,24 @@ bool OnCarrier(const PlaneCurve &carrier, const PlaneCurve &c) {
     return true;
 }
 
+bool OffsetCarrier(const PlaneCurve &element, const PlaneCurve &c, double distance) {
+    if (element.arc != c.arc)
+        return false;
+    if (element.arc)
+        return std::hypot(element.cx - c.cx, element.cy - c.cy) <= kJoined &&
+               std::abs(std::abs(element.r - c.r) - distance) <= kJoined;
+    const double length = element.length();
+    if (length <= 0)
+        return false;
+    const auto off = [&](double x, double y) {
+        return std::abs((element.bx - element.ax) * (y - element.ay) -
+                        (element.by - element.ay) * (x - element.ax)) /
+               length;
+    };
+    return std::abs(off(c.ax, c.ay) - distance) <= kJoined &&
+           std::abs(off(c.bx, c.by) - distance) <= kJoined;
+}
+
 bool Overlaps(const PlaneCurve &element, const PlaneCurve &c) {
     if (!OnCarrier(element, c))
         return false;
@@ -122,7 +140,12 @@ std::optional<PlaneFrame> ArcPlane(const Ref<korven::IGeometry> &a,
     return std::nullopt;
 }
 
-std::vector<std::pair<double, double>> TwoCrossings(const PlaneCurve &p, const PlaneCurve &q) {
+namespace {
+
+// Where a line and a circle, or two circles, meet: their crossings, and where `touching`, a touch
+// within kOnElement (as two points that nearly coincide).
+std::vector<std::pair<double, double>> CircleMeetings(const PlaneCurve &p, const PlaneCurve &q,
+                                                      bool touching) {
     if (p.arc != q.arc) {
         const PlaneCurve &line = p.arc ? q : p, &circle = p.arc ? p : q;
         const double len = line.length();
@@ -132,21 +155,41 @@ std::vector<std::pair<double, double>> TwoCrossings(const PlaneCurve &p, const P
         const double along = (circle.cx - line.ax) * ux + (circle.cy - line.ay) * uy;
         const double fx = line.ax + ux * along, fy = line.ay + uy * along;
         const double h = std::hypot(circle.cx - fx, circle.cy - fy);
-        if (h >= circle.r)
+        if (touching ? h > circle.r + kOnElement : h >= circle.r)
             return {};
-        const double w = std::sqrt(circle.r * circle.r - h * h);
+        const double w = std::sqrt(std::max(0.0, circle.r * circle.r - h * h));
         return {{fx + ux * w, fy + uy * w}, {fx - ux * w, fy - uy * w}};
     }
-    if (!p.arc)
-        return {};
     const double d = std::hypot(q.cx - p.cx, q.cy - p.cy);
-    if (d <= 0 || d >= p.r + q.r || d <= std::abs(p.r - q.r))
+    const bool apart =
+        touching ? d < 1e-12 || d > p.r + q.r + kOnElement || d < std::abs(p.r - q.r) - kOnElement
+                 : d <= 0 || d >= p.r + q.r || d <= std::abs(p.r - q.r);
+    if (apart)
         return {};
     const double ux = (q.cx - p.cx) / d, uy = (q.cy - p.cy) / d;
     const double along = (d * d + p.r * p.r - q.r * q.r) / (2 * d);
     const double h = std::sqrt(std::max(0.0, p.r * p.r - along * along));
     const double mx = p.cx + ux * along, my = p.cy + uy * along;
     return {{mx - uy * h, my + ux * h}, {mx + uy * h, my - ux * h}};
+}
+
+} // namespace
+
+std::vector<std::pair<double, double>> TwoCrossings(const PlaneCurve &p, const PlaneCurve &q) {
+    if (!p.arc && !q.arc)
+        return {};
+    return CircleMeetings(p, q, false);
+}
+
+std::vector<std::pair<double, double>> CarrierMeetings(const PlaneCurve &p, const PlaneCurve &q) {
+    if (p.arc || q.arc)
+        return CircleMeetings(p, q, true);
+    const double d1x = p.bx - p.ax, d1y = p.by - p.ay, d2x = q.bx - q.ax, d2y = q.by - q.ay;
+    const double den = d1x * d2y - d1y * d2x;
+    if (std::abs(den) <= 1e-12 * p.length() * q.length())
+        return {};
+    const double t = ((q.ax - p.ax) * d2y - (q.ay - p.ay) * d2x) / den;
+    return {{p.ax + d1x * t, p.ay + d1y * t}};
 }
 
 double ParameterAlong(const PlaneCurve &c, double x, double y) {

@@ -104,6 +104,10 @@ std::vector<std::pair<double, double>> MeetingPoints(korven::IGeometryUtility &u
 // Whether c lies on the line or circle of carrier.
 bool OnCarrier(const PlaneCurve &carrier, const PlaneCurve &c);
 
+// Whether c lies on the line or circle of element offset by the distance: a parallel line that
+// far from element's, or a circle about the same centre that much larger or smaller.
+bool OffsetCarrier(const PlaneCurve &element, const PlaneCurve &c, double distance);
+
 // Whether c runs along a stretch of element, not only touching it.
 bool Overlaps(const PlaneCurve &element, const PlaneCurve &c);
 
@@ -115,6 +119,9 @@ std::optional<PlaneFrame> ArcPlane(const korven::Ref<korven::IGeometry> &a,
 // The two points where a line and a circle, or two circles, cross; none where they only touch
 // or never meet.
 std::vector<std::pair<double, double>> TwoCrossings(const PlaneCurve &p, const PlaneCurve &q);
+
+// Where the lines or circles of two curves meet: crossings, and a touch.
+std::vector<std::pair<double, double>> CarrierMeetings(const PlaneCurve &p, const PlaneCurve &q);
 
 // Where a point of the curve's line or circle lies along the curve: 0 at its start, 1 at its
 // end; a point off an arc counts from the nearer of its ends.

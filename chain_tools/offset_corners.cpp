@@ -314,6 +314,19 @@ bool PiecesJoin(const Pieces &pieces, const CornerElements &e, bool replacesF, b
                            replacesS ? e.farS : e.nearS) < kOffsetMinSize;
 }
 
+// How far the corner's own shape reaches: a fillet's radius, a chamfer's length along an element.
+double CornerValue(int16_t mode, double value1, double value2) {
+    switch (mode) {
+    case eCornerFillet:
+    case eCornerChamferAngle:
+        return value1;
+    case eCornerChamferDistance:
+        return std::max(value1, value2);
+    default:
+        return 0;
+    }
+}
+
 // What one try of two elements comes to.
 enum class CornerOutcome {
     Built,          // written into the working chain
@@ -366,7 +379,8 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const Cross
             CheckCorner(side, e, pieces, replacesF, replacesS, at || call.f != givenF,
                         at || call.s != givenS, lineForNeighbour, runsAlong))
         return GivingWay(unsound);
-    if (const Unsound far = CheckReach(side, e, pieces, replacesF, replacesS, lineForNeighbour))
+    if (const Unsound far = CheckReach(side, e, pieces, replacesF, replacesS, lineForNeighbour,
+                                       CornerValue(mode, value1, value2)))
         return GivingWay(far);
     // Judged once the corner is otherwise sound, reach included, so that where the reach lets
     // the neighbour give way, that comes first; giving way further only finds the same line or

@@ -45,9 +45,12 @@ inline constexpr double kChamferAuxLength = 1000;
 //   the stretch it replaces, or (after an offset with Look Ahead) extend the offset element
 //   nearer the stretch than the distance, or the neighbour back nearer it once it has left it
 //   (but for the stretch's end, where the chosen neighbour joined it), or that lands far from the
-//   stretch (beyond the extent of the chain and the host's offset by more than a few times the
-//   distance, an element extended by more than the chain is across, or less than a tenth of the
-//   host's offset left): the element that makes it so gives way;
+//   stretch or loses the offset (what it adds farther from the picked elements than a few times
+//   the distance and its own radius or chamfer length, an element extended by more than the
+//   chain is across, the offset of a stretch element dropped whole where it is longer than
+//   the distance and a half, or less than a fifth of the host's offset left): the element that
+//   makes it so gives way. The offset of the stretch's first (last) element may go where the
+//   chosen neighbour meets it only at or beyond its far end;
 // - refused: a corner whose own piece makes it unsound, one for which no element is left to
 //   take, and (after an offset with Look Ahead) one whose offset element gave way, or keeps less
 //   than a tenth of the host's, while the neighbour carried on past their joint runs along the

@@ -357,25 +357,6 @@ TEST_F(OffsetCrossings, AnEndCornerNeverCrossesWhatTheStartCornerAdded) {
         Offsetting run;
         const char *refusal;
     } cases[] = {
-        // The tiny arc 4 offset 3 to the right: the segment 3 cannot take the start chamfer, so
-        // the arc 2, carried on past the stretch, takes it, and that chamfer crosses the segment
-        // 5. The end corner would join the segment 5 across it.
-        {{"across the start chamfer",
-          {Arc({50.0931, -33.6517, 0}, {24.2338, -36.0735, 0}, {29.4468, -49.4092, 0}, kCcw),
-           Arc({37.9713, -54.6232, 0}, {29.4468, -49.4092, 0}, {30.3633, -61.1019, 0}, kCcw),
-           segment({30.3633, -61.1019, 0}, {44.9331, -59.371, 0}),
-           Arc({44.949, -59.3844, 0}, {44.9331, -59.371, 0}, {44.9286, -59.3884, 0}, kCcw),
-           segment({44.9286, -59.3884, 0}, {47.8494, -57.2588, 0}),
-           Arc({52.4567, -54.8982, 0}, {47.8494, -57.2588, 0}, {51.1175, -49.8977, 0}, kCw)},
-          4,
-          4,
-          true,
-          "3",
-          false,
-          false,
-          {Kind::ChamferDistances, 0.5, 0.5},
-          {Kind::ChamferDistances, 0.2, 0.5}},
-         kCannot},
         // The arc 3 offset 5 outwards: the 0.17 segment 2 gives way, and the 0.008 segment 1
         // carried on to the offset's circle runs 4.8 across the arc 8, which the end trim keeps.
         {{"start extension across the last arc",
@@ -837,8 +818,9 @@ TEST_F(OffsetCrossings, ACornerFarFromItsStretchIsRefused) {
          {Kind::Trim},
          {Kind::Trim}},
         // A hairpin: the 0.5 segment offset 1 to the right, with Look Ahead, runs back to the arc
-        // before it, and the segment after the hairpin's tip crosses its line before the
-        // offset begins: a chord across the hairpin that keeps none of the offset.
+        // before it. The start corner would lie 7 times the distance from the stretch; the end
+        // corner, where the segment after the hairpin's tip crosses its line before the offset
+        // begins, would be a chord across the hairpin that keeps none of the offset.
         {"hairpin",
          {Arc({3.434, -6.756, 0}, {0, 0, 0}, {10.102, -3.153, 0}, kCw),
           segment({10.102, -3.153, 0}, {10.475, -3.486, 0}),
@@ -853,7 +835,7 @@ TEST_F(OffsetCrossings, ACornerFarFromItsStretchIsRefused) {
          true,
          true,
          {Kind::Trim},
-         {Kind::Trim}},
+         {}},
         // The segment 2 and the arc 3 offset 8 to the right, into a closed chain 21 across: the
         // start corner would carry the offset line back 19.8 to the segment 1's line, far from
         // the stretch, wherever the chain is drawn or turned.
@@ -871,6 +853,129 @@ TEST_F(OffsetCrossings, ACornerFarFromItsStretchIsRefused) {
          false,
          {Kind::ChamferDistances, 0.5, 0.5},
          {}},
+    };
+    for (const Offsetting &c : cases)
+        expectRefused(c);
+}
+
+// A corner may not lose the offset asked for, nor land far from the stretch: measured from the
+// picked elements themselves, not from a hull that the offset widens.
+TEST_F(OffsetCrossings, ACornerThatLosesTheOffsetOrLandsFarIsRefused) {
+    const Offsetting cases[] = {
+        // Arcs 1 to 5 offset 5 to the left: the segment 10 would be extended 31 down to the
+        // offset of the segment 6, 23 below the part, cutting away the offset of arcs 1 to 3.
+        {"extended far below the part",
+         {Arc({6.038, -15.938, 0}, {11.315, -12.633, 0}, {-0.169, -15.438, 0}, kCcw),
+          Arc({-5.643, -14.284, 0}, {-0.169, -15.438, 0}, {-10.730, -11.955, 0}, kCw),
+          segment({-10.730, -11.955, 0}, {-11.468, -11.373, 0}),
+          segment({-11.468, -11.373, 0}, {-17.318, -1.903, 0}),
+          Arc({-15.261, 4.642, 0}, {-17.318, -1.903, 0}, {-14.379, 11.447, 0}, kCcw),
+          segment({-14.379, 11.447, 0}, {0.444, 17.413, 0}),
+          segment({0.444, 17.413, 0}, {10.878, 7.888, 0}),
+          segment({10.878, 7.888, 0}, {10.951, 7.820, 0}),
+          segment({10.951, 7.820, 0}, {15.892, 3.078, 0}),
+          segment({15.892, 3.078, 0}, {11.315, -12.633, 0})},
+         1,
+         6,
+         false,
+         "5",
+         true,
+         false,
+         {Kind::Trim},
+         {}},
+        // Arcs 5 to 7 offset 0.3 to the left with chamfers of 0.2: at the end the segment 8 would
+        // give way and the segment 9 be extended by 20 through the part, about 5 from the chain.
+        {"extended through the part",
+         {segment({0, 0, 0}, {13.106, -3.235, 0}),
+          segment({13.106, -3.235, 0}, {26.749, -6.602, 0}),
+          segment({26.749, -6.602, 0}, {34.701, -8.564, 0}),
+          segment({34.701, -8.564, 0}, {35.104, -8.860, 0}),
+          Arc({22.139, -3.131, 0}, {35.104, -8.860, 0}, {17.098, 10.117, 0}, kCcw),
+          Arc({11.922, 23.721, 0}, {17.098, 10.117, 0}, {7.544, 9.840, 0}, kCw),
+          Arc({0.833, 11.002, 0}, {7.544, 9.840, 0}, {-2.252, 17.074, 0}, kCcw),
+          segment({-2.252, 17.074, 0}, {-13.143, 8.433, 0}),
+          segment({-13.143, 8.433, 0}, {-16.864, 7.260, 0})},
+         5,
+         7,
+         false,
+         "0.3",
+         false,
+         false,
+         {Kind::ChamferDistances, 0.2, 0.2},
+         {Kind::ChamferDistances, 0.2, 0.2}},
+        // Arcs 4 to the segment 7 offset 3 to the right: at the start the segment 3 would be
+        // paired with the offset of the segment 5 and replace the whole 15.4 offset of the arc 4
+        // by a chord 1.6 to 5.8 from it.
+        {"the offset of an arc dropped whole",
+         {segment({2.574, -8.487, 0}, {-10.567, -11.033, 0}),
+          segment({-10.567, -11.033, 0}, {-13.708, 5.350, 0}),
+          segment({-13.708, 5.350, 0}, {-12.985, 6.745, 0}),
+          Arc({-4.611, 8.030, 0}, {-12.985, 6.745, 0}, {1.873, 13.482, 0}, kCw),
+          segment({1.873, 13.482, 0}, {3.670, 13.432, 0}),
+          segment({3.670, 13.432, 0}, {18.062, 5.908, 0}),
+          segment({18.062, 5.908, 0}, {18.186, 4.797, 0}),
+          Arc({11.368, -3.005, 0}, {18.186, 4.797, 0}, {2.574, -8.487, 0}, kCcw)},
+         4,
+         7,
+         true,
+         "3",
+         false,
+         false,
+         {Kind::Trim},
+         {}},
+        // Elements 3 to 1 offset 3 to the right with Look Ahead: a corner would make a triangle 12
+        // above the part.
+        {"a triangle above the part",
+         {segment({12.151, -0.651, 0}, {12.129, -0.294, 0}),
+          segment({12.129, -0.294, 0}, {7.043, 8.425, 0}),
+          Arc({3.773, 8.601, 0}, {7.043, 8.425, 0}, {0.511, 8.315, 0}, kCw),
+          segment({0.511, 8.315, 0}, {-13.400, 12.429, 0}),
+          segment({-13.400, 12.429, 0}, {-13.591, 12.286, 0}),
+          Arc({-13.483, 5.400, 0}, {-13.591, 12.286, 0}, {-13.517, -1.486, 0}, kCcw),
+          segment({-13.517, -1.486, 0}, {-6.208, -7.031, 0}),
+          Arc({-1.751, -9.758, 0}, {-6.208, -7.031, 0}, {1.975, -13.422, 0}, kCw),
+          segment({1.975, -13.422, 0}, {7.308, -11.156, 0}),
+          segment({7.308, -11.156, 0}, {7.964, -10.500, 0}),
+          segment({7.964, -10.500, 0}, {12.151, -0.651, 0})},
+         3,
+         1,
+         true,
+         "3",
+         false,
+         true,
+         {Kind::Trim},
+         {}},
+        // The tiny arc 4 offset 3 to the right: the segment 3 cannot take the start chamfer, and
+        // the arc 2, carried on past the stretch to take it, would put it 14 from the stretch,
+        // across the segment 5.
+        {"a chamfer carried far past the stretch",
+         {Arc({50.0931, -33.6517, 0}, {24.2338, -36.0735, 0}, {29.4468, -49.4092, 0}, kCcw),
+          Arc({37.9713, -54.6232, 0}, {29.4468, -49.4092, 0}, {30.3633, -61.1019, 0}, kCcw),
+          segment({30.3633, -61.1019, 0}, {44.9331, -59.371, 0}),
+          Arc({44.949, -59.3844, 0}, {44.9331, -59.371, 0}, {44.9286, -59.3884, 0}, kCcw),
+          segment({44.9286, -59.3884, 0}, {47.8494, -57.2588, 0}),
+          Arc({52.4567, -54.8982, 0}, {47.8494, -57.2588, 0}, {51.1175, -49.8977, 0}, kCw)},
+         4,
+         4,
+         true,
+         "3",
+         false,
+         false,
+         {Kind::ChamferDistances, 0.5, 0.5},
+         {}},
+        // The 0.002 segment 3 offset 2 to the left: the trims would keep none of its offset.
+        {"none of the offset kept",
+         {segment({0, 0, 0}, {-0.095, -6.848, 0}), segment({-0.095, -6.848, 0}, {4.972, -6.440, 0}),
+          segment({4.972, -6.440, 0}, {4.972, -6.442, 0}),
+          Arc({11.348, -7.966, 0}, {4.972, -6.442, 0}, {6.725, -12.615, 0}, kCcw)},
+         3,
+         3,
+         false,
+         "2",
+         false,
+         false,
+         {Kind::Trim},
+         {Kind::Trim}},
     };
     for (const Offsetting &c : cases)
         expectRefused(c);
