@@ -98,12 +98,7 @@ double NearestBeyond(const PlaneCurve &piece, const PlaneCurve &element,
     const auto nearestAt = [&](double t) {
         double x = 0, y = 0;
         piece.at(t, x, y);
-        if (!beyond(x, y))
-            return HUGE_VAL;
-        double nearest = HUGE_VAL;
-        for (const PlaneCurve &c : stretch)
-            nearest = std::min(nearest, c.distance(x, y));
-        return nearest;
+        return beyond(x, y) ? NearestOf(stretch, x, y) : HUGE_VAL;
     };
     double least = HUGE_VAL;
     int best = -1;
@@ -224,257 +219,328 @@ private:
 
 } // namespace
 
-Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
-                    bool replacesS, bool newF, bool newS, bool lineForNeighbour, bool &runsAlong) {
-    runsAlong = false;
+namespace {
+
+// One element of the contour a corner writes, read once.
+struct Written {
+    Ref<korven::IGeometry> geometry;
+    PlaneCurve curve;
+    std::optional<CornerPiece> piece; // none where the element is not the corner's
+    bool snapshot = false;            // what the start corner left changed: only what lies on
+                                      // the input was there
+};
+
+// What the checks of one corner look at, each curve read from the host once.
+struct CornerView {
+    CornerView(const Side &ofSide, const CornerElements &elements, const Pieces &made)
+        : side(ofSide), e(elements), pieces(made) {}
+
+    const Side &side;
+    const CornerElements &e;
+    const Pieces &pieces;
+    bool newF = false, newS = false, lineForNeighbour = false;
+    PlaneCurve f, s;
+    std::vector<Written> written; // in the order of the contour
+    std::size_t firstAfter = 0;   // the first of `written` after the pieces
+    bool closed = false;
+    // The chain before the stretch and the host's offset, read at the first meeting that needs
+    // them.
+    mutable std::optional<std::vector<PlaneCurve>> input;
+    std::vector<Ref<korven::IGeometry>> stretchGeometry;
+    std::vector<PlaneCurve> stretch;
+    // The chain's parts beside the stretch that the corner may give up elements of: the part
+    // before at the start; at the end the part after as well.
+    std::vector<Ref<korven::IGeometry>> besideGeometry;
+    std::vector<PlaneCurve> beside;
+    double jointX = 0, jointY = 0; // where the neighbour joins the stretch
+    bool neighbourJoins = false;   // ... and does so at the stretch's own end
+    korven::Ref<korven::IGeometryUtility> utility;
+
+    CornerPiece neighbourPiece() const { return side.start() ? PieceF : PieceS; }
+    CornerPiece ownPiece() const { return side.start() ? PieceS : PieceF; }
+    // Whether a point lies on the chain before the stretch or on the host's offset.
+    bool onInput(double x, double y) const;
+};
+
+void ReadChain(const Ref<korven::IFeatureChain> &chain, std::vector<Ref<korven::IGeometry>> *to,
+               std::vector<PlaneCurve> &curves) {
+    for (int32_t i = 1; chain && i <= CountOf(chain); ++i) {
+        auto g = chain->ElementGeometry(i);
+        curves.push_back(PlaneCurveOf(g));
+        if (to)
+            to->push_back(g);
+    }
+}
+
+bool CornerView::onInput(double x, double y) const {
+    if (!input) {
+        input.emplace();
+        ReadChain(modOffset.gOffsetBefore, nullptr, *input);
+        ReadChain(modOffset.gOffsetResult, nullptr, *input);
+    }
+    return std::any_of(input->begin(), input->end(),
+                       [&](const PlaneCurve &c) { return c.distance(x, y) <= kOnElement; });
+}
+
+// A piece that runs against its element's way runs back over it: nothing of it was there.
+bool SameWay(const PlaneCurve &piece, const PlaneCurve &element) {
+    if (piece.arc != element.arc)
+        return false;
+    if (piece.arc)
+        return (piece.sweep > 0) == (element.sweep > 0);
+    return (piece.bx - piece.ax) * (element.bx - element.ax) +
+               (piece.by - piece.ay) * (element.by - element.ay) >
+           0;
+}
+
+CornerView ViewOf(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
+                  bool replacesS, bool newF, bool newS, bool lineForNeighbour) {
+    CornerView v(side, e, pieces);
+    v.lineForNeighbour = lineForNeighbour;
     const CornerSurroundings around = SurroundingsOf(side, e, replacesF, replacesS);
-    struct Written {
-        Ref<korven::IGeometry> geometry;
-        PlaneCurve curve;
-        int piece = -1;        // 0 from F, 1 from S, 2 the corner's own
-        bool snapshot = false; // only what lies on the input was there
-    };
-    std::vector<Written> written;
     for (std::size_t i = 0; i < around.before.size(); ++i)
-        written.push_back({around.before[i], PlaneCurveOf(around.before[i]), -1,
-                           i >= around.snapshotFrom && i < around.snapshotTo});
-    for (const int piece : {0, 2, 1}) {
-        const auto &g = pieces[static_cast<std::size_t>(piece)];
+        v.written.push_back({around.before[i], PlaneCurveOf(around.before[i]), std::nullopt,
+                             i >= around.snapshotFrom && i < around.snapshotTo});
+    for (const CornerPiece piece : kWriteOrder) {
+        const auto &g = pieces[piece];
         PlaneCurve c = PlaneCurveOf(g);
         if (c.size() > kOffsetMinSize)
-            written.push_back({g, c, piece});
+            v.written.push_back({g, c, piece});
     }
-    const std::size_t firstAfter = written.size();
+    v.firstAfter = v.written.size();
     for (const auto &g : around.after)
-        written.push_back({g, PlaneCurveOf(g)});
-    const std::size_t n = written.size();
-    const bool closed =
-        n > 2 && std::hypot(written.front().curve.ax - written.back().curve.bx,
-                            written.front().curve.ay - written.back().curve.by) <= kJoined;
-    const PlaneCurve f = PlaneCurveOf(e.f), s = PlaneCurveOf(e.s);
-    // A piece that runs against its element's way runs back over it: nothing of it was there.
-    const auto sameWay = [](const PlaneCurve &piece, const PlaneCurve &element) {
-        if (piece.arc != element.arc)
-            return false;
-        if (piece.arc)
-            return (piece.sweep > 0) == (element.sweep > 0);
-        return (piece.bx - piece.ax) * (element.bx - element.ax) +
-                   (piece.by - piece.ay) * (element.by - element.ay) >
-               0;
-    };
-    newF = newF || !sameWay(PlaneCurveOf(pieces[0]), f);
-    newS = newS || !sameWay(PlaneCurveOf(pieces[1]), s);
-    // Where what the start corner left keeps the chain before the stretch or the host's offset.
-    const auto onInput = [&](double x, double y) {
-        for (const auto *chain : {&modOffset.gOffsetBefore, &modOffset.gOffsetResult})
-            for (int32_t i = 1; *chain && i <= CountOf(*chain); ++i)
-                if (PlaneCurveOf((*chain)->ElementGeometry(i)).distance(x, y) <= kOnElement)
-                    return true;
+        v.written.push_back({g, PlaneCurveOf(g), std::nullopt, false});
+    const std::size_t n = v.written.size();
+    v.closed =
+        n > 2 && std::hypot(v.written.front().curve.ax - v.written.back().curve.bx,
+                            v.written.front().curve.ay - v.written.back().curve.by) <= kJoined;
+    v.f = PlaneCurveOf(e.f);
+    v.s = PlaneCurveOf(e.s);
+    v.newF = newF || !SameWay(PlaneCurveOf(pieces[PieceF]), v.f);
+    v.newS = newS || !SameWay(PlaneCurveOf(pieces[PieceS]), v.s);
+    ReadChain(modOffset.gOffsetArea, &v.stretchGeometry, v.stretch);
+    ReadChain(modOffset.gOffsetBefore, &v.besideGeometry, v.beside);
+    if (!side.start())
+        ReadChain(modOffset.gOffsetAfter, &v.besideGeometry, v.beside);
+    const auto &joint = side.start() ? e.nearF : e.nearS;
+    v.jointX = Obj(joint).X();
+    v.jointY = joint->Y();
+    if (!v.stretch.empty()) {
+        const PlaneCurve &end = side.start() ? v.stretch.front() : v.stretch.back();
+        v.neighbourJoins = side.start()
+                               ? std::hypot(end.ax - v.jointX, end.ay - v.jointY) <= kJoined
+                               : std::hypot(end.bx - v.jointX, end.by - v.jointY) <= kJoined;
+    }
+    v.utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
+    return v;
+}
+
+// Whether a meeting at (x, y) on w lies where w was before the corner: on F as the host's offset
+// had it (at the end the snapshot's F may be the start corner's extension of it), on S, or on an
+// element the corner left as it was.
+bool WasThere(const CornerView &v, const Written &w, double x, double y) {
+    if (!w.piece)
+        return !w.snapshot || v.onInput(x, y);
+    switch (*w.piece) {
+    case PieceF:
+        return !v.newF && v.f.distance(x, y) <= kOnElement && v.onInput(x, y);
+    case PieceS:
+        return !v.newS && v.s.distance(x, y) <= kOnElement;
+    default:
         return false;
-    };
-    // F at the end is the snapshot's, which the start corner may have extended.
-    const auto wasThere = [&](const Written &w, double x, double y) {
-        switch (w.piece) {
-        case 0:
-            return !newF && f.distance(x, y) <= kOnElement && onInput(x, y);
-        case 1:
-            return !newS && s.distance(x, y) <= kOnElement;
-        case 2:
-            return false;
-        default:
-            return !w.snapshot || onInput(x, y);
-        }
-    };
-    auto utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
-    Unsound unsound;
-    const auto blame = [&](int piece) {
-        unsound.f = unsound.f || piece != 1;
-        unsound.s = unsound.s || piece != 0;
-    };
-    // The pieces against everything, and the snapshot against the part after the stretch; a
-    // meeting of the two is the neighbour's to avoid by giving way.
-    const int neighbourPiece = side.start() ? 0 : 1;
+    }
+}
+
+// The pieces meet no other element of the contour but their neighbours at their joints, unless
+// both already met there; nor does what the start corner left changed meet the part after the
+// stretch, which is the neighbour's to avoid by giving way.
+void CheckMeetings(const CornerView &v, Unsound &unsound) {
+    const auto &written = v.written;
+    const std::size_t n = written.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (written[i].piece < 0 && !written[i].snapshot)
+        if (!written[i].piece && !written[i].snapshot)
             continue;
-        for (std::size_t j = written[i].piece < 0 ? firstAfter : 0; j < n; ++j) {
-            if (j == i || (written[j].piece >= 0 && j < i))
+        for (std::size_t j = written[i].piece ? 0 : v.firstAfter; j < n; ++j) {
+            if (j == i || (written[j].piece && j < i))
                 continue;
             const Written &p = written[i], &q = written[j];
             std::vector<std::pair<double, double>> joints;
-            if (j == i + 1 || (closed && i == n - 1 && j == 0))
+            if (j == i + 1 || (v.closed && i == n - 1 && j == 0))
                 joints.emplace_back(p.curve.bx, p.curve.by);
-            if (i == j + 1 || (closed && j == n - 1 && i == 0))
+            if (i == j + 1 || (v.closed && j == n - 1 && i == 0))
                 joints.emplace_back(p.curve.ax, p.curve.ay);
-            for (const auto &meeting :
-                 MeetingPoints(*utility, p.geometry, p.curve, q.geometry, q.curve)) {
-                const double x = meeting.first, y = meeting.second;
+            for (const auto &[x, y] :
+                 MeetingPoints(*v.utility, p.geometry, p.curve, q.geometry, q.curve)) {
                 const bool atJoint =
                     std::any_of(joints.begin(), joints.end(), [&](const auto &joint) {
                         return std::hypot(x - joint.first, y - joint.second) <= kJoined;
                     });
                 if (atJoint)
                     continue;
-                if (!wasThere(p, x, y) || !wasThere(q, x, y)) {
-                    blame(p.piece >= 0 ? p.piece : neighbourPiece);
-                    if (q.piece >= 0)
-                        blame(q.piece);
+                if (!WasThere(v, p, x, y) || !WasThere(v, q, x, y)) {
+                    unsound.blame(p.piece.value_or(v.neighbourPiece()));
+                    if (q.piece)
+                        unsound.blame(*q.piece);
                     break;
                 }
             }
         }
     }
-    // Nor may a piece pass through the stretch the offset replaces: the tool would cut into it.
-    // Where the neighbour or the offset met the stretch already (at their joint, or the host's
-    // offset crossing it) the corner only keeps what was there.
-    // Any piece may touch the stretch where the neighbour joins it, as the contour did there: a
-    // fillet that reaches the neighbour at their joint touches the stretch's end.
-    const auto &joint = side.start() ? e.nearF : e.nearS;
-    const double jointX = Obj(joint).X(), jointY = joint->Y();
-    bool neighbourJoins = false;
-    if (const int32_t count = modOffset.gOffsetArea ? CountOf(modOffset.gOffsetArea) : 0) {
-        const PlaneCurve end =
-            PlaneCurveOf(modOffset.gOffsetArea->ElementGeometry(side.start() ? 1 : count));
-        neighbourJoins = side.start() ? std::hypot(end.ax - jointX, end.ay - jointY) <= kJoined
-                                      : std::hypot(end.bx - jointX, end.by - jointY) <= kJoined;
-    }
+}
+
+// No piece passes through the stretch the offset replaces: the tool would cut into it. Where the
+// neighbour or the offset met the stretch already (at their joint, or the host's offset crossing
+// it) the corner only keeps what was there. Any piece may touch the stretch where the neighbour
+// joins it, as the contour did there: a fillet that reaches the neighbour at their joint touches
+// the stretch's end.
+void CheckThroughStretch(const CornerView &v, Unsound &unsound) {
     const auto onElement = [&](const Written &w, double x, double y) {
-        return (w.piece == 0 && f.distance(x, y) <= kOnElement) ||
-               (w.piece == 1 && s.distance(x, y) <= kOnElement) ||
-               (neighbourJoins && std::hypot(x - jointX, y - jointY) <= kJoined);
+        return (w.piece == PieceF && v.f.distance(x, y) <= kOnElement) ||
+               (w.piece == PieceS && v.s.distance(x, y) <= kOnElement) ||
+               (v.neighbourJoins && std::hypot(x - v.jointX, y - v.jointY) <= kJoined);
     };
-    for (int32_t i = 1; modOffset.gOffsetArea && i <= CountOf(modOffset.gOffsetArea); ++i) {
-        const auto element = modOffset.gOffsetArea->ElementGeometry(i);
-        const PlaneCurve curve = PlaneCurveOf(element);
-        for (const Written &w : written) {
-            if (w.piece < 0)
+    for (std::size_t i = 0; i < v.stretch.size(); ++i)
+        for (const Written &w : v.written) {
+            if (!w.piece)
                 continue;
-            for (const auto &meeting :
-                 MeetingPoints(*utility, w.geometry, w.curve, element, curve)) {
-                if (!onElement(w, meeting.first, meeting.second)) {
-                    blame(w.piece);
+            for (const auto &[x, y] :
+                 MeetingPoints(*v.utility, w.geometry, w.curve, v.stretchGeometry[i], v.stretch[i]))
+                if (!onElement(w, x, y)) {
+                    unsound.blame(*w.piece);
                     break;
                 }
-            }
         }
-    }
-    // Nor may a piece cross an element of the chain beside the stretch of which the contour keeps
-    // nothing (one the neighbour gave way past, or the neighbour itself where a line stands in
-    // for it): the contour would leave the part's side there. Of an element kept in part, the
-    // corner replaces what it cuts off, as any chamfer onto an arc cuts a chord. The part after
-    // the stretch is the end corner's to keep or give up: that corner judges what the start
-    // corner made against it too, and the neighbour gives way for it.
-    // A piece on its element's line or circle, meeting the chain where the element did already
-    // (at the end, F as the host's offset had it, not as the start corner extended it).
+}
+
+// No piece crosses an element of the chain beside the stretch of which the contour keeps nothing
+// (one the neighbour gave way past, or the neighbour itself where a line stands in for it): the
+// contour would leave the part's side there. Of an element kept in part, the corner replaces
+// what it cuts off, as any chamfer onto an arc cuts a chord. The part after the stretch is the
+// end corner's to keep or give up: that corner judges what the start corner made against it
+// too, and the neighbour gives way for it. A piece on its element's line or circle may meet the
+// chain where the element did already (at the end, F as the host's offset had it, not as the
+// start corner extended it).
+void CheckGivenUp(const CornerView &v, Unsound &unsound) {
     const auto onOwn = [&](const Written &w, double x, double y) {
-        return (w.piece == 0 && OnCarrier(f, w.curve) && f.distance(x, y) <= kOnElement &&
-                (side.start() || onInput(x, y))) ||
-               (w.piece == 1 && OnCarrier(s, w.curve) && s.distance(x, y) <= kOnElement);
+        return (w.piece == PieceF && OnCarrier(v.f, w.curve) && v.f.distance(x, y) <= kOnElement &&
+                (v.side.start() || v.onInput(x, y))) ||
+               (w.piece == PieceS && OnCarrier(v.s, w.curve) && v.s.distance(x, y) <= kOnElement);
     };
     const auto keepsSome = [&](const PlaneCurve &element) {
-        return std::any_of(written.begin(), written.end(),
+        return std::any_of(v.written.begin(), v.written.end(),
                            [&](const Written &w) { return Overlaps(element, w.curve); });
     };
     // What the corners added: the pieces, and what the start corner left changed.
     std::vector<const Written *> added;
-    for (const Written &w : written)
-        if (w.piece >= 0 || w.snapshot)
+    for (const Written &w : v.written)
+        if (w.piece || w.snapshot)
             added.push_back(&w);
-    for (const auto *part : {&modOffset.gOffsetBefore, &modOffset.gOffsetAfter}) {
-        if (side.start() && part == &modOffset.gOffsetAfter)
-            continue;
-        const int32_t count = *part ? CountOf(*part) : 0;
-        for (int32_t i = 1; i <= count; ++i) {
-            const auto element = (*part)->ElementGeometry(i);
-            const PlaneCurve curve = PlaneCurveOf(element);
-            std::optional<bool> kept;
-            for (const Written *piece : added) {
-                const Written &w = *piece;
-                if (OnCarrier(curve, w.curve))
+    for (std::size_t i = 0; i < v.beside.size(); ++i) {
+        const PlaneCurve &curve = v.beside[i];
+        std::optional<bool> kept;
+        for (const Written *piece : added) {
+            const Written &w = *piece;
+            if (OnCarrier(curve, w.curve))
+                continue;
+            for (const auto &[x, y] :
+                 MeetingPoints(*v.utility, w.geometry, w.curve, v.besideGeometry[i], curve)) {
+                if (std::hypot(x - curve.ax, y - curve.ay) <= kJoined ||
+                    std::hypot(x - curve.bx, y - curve.by) <= kJoined || onOwn(w, x, y) ||
+                    (w.snapshot && v.onInput(x, y)))
                     continue;
-                for (const auto &[x, y] :
-                     MeetingPoints(*utility, w.geometry, w.curve, element, curve)) {
-                    if (std::hypot(x - curve.ax, y - curve.ay) <= kJoined ||
-                        std::hypot(x - curve.bx, y - curve.by) <= kJoined || onOwn(w, x, y) ||
-                        (w.snapshot && onInput(x, y)))
-                        continue;
-                    if (!kept)
-                        kept = keepsSome(curve);
-                    if (!*kept) {
-                        blame(w.piece >= 0 ? w.piece : neighbourPiece);
-                        break;
-                    }
+                if (!kept)
+                    kept = keepsSome(curve);
+                if (!*kept) {
+                    unsound.blame(w.piece.value_or(v.neighbourPiece()));
+                    break;
                 }
             }
         }
     }
-    if (!modOffset.gOffsetLookAhead || !modOffset.gOffsetArea)
-        return unsound;
-    // The offset element is S at the start, F at the end.
-    const int own = side.start() ? 1 : 0;
-    const PlaneCurve &original = side.start() ? s : f;
-    std::vector<PlaneCurve> stretch;
-    for (int32_t i = 1; i <= CountOf(modOffset.gOffsetArea); ++i)
-        stretch.push_back(PlaneCurveOf(modOffset.gOffsetArea->ElementGeometry(i)));
-    const double clearance = modOffset.gOffsetDistance * (1 - kClearanceShare);
-    const auto nearestToStretch = [&](double x, double y) {
-        double nearest = HUGE_VAL;
-        for (const PlaneCurve &c : stretch)
-            nearest = std::min(nearest, c.distance(x, y));
-        return nearest;
-    };
-    // The neighbour leaves the stretch at their joint, so its extension starts inside the
-    // distance; walked away from the neighbour, it may not come back nearer than the clearance
-    // once it has been further. Where the chosen neighbour joined the stretch's end, the part
-    // itself passes that vertex there: an extension carried past a short element given up at
-    // the joint passes it no nearer, so a point nearest that vertex is no part of the walk.
-    const PlaneCurve &neighbour = side.start() ? f : s;
-    const PlaneCurve extended = PlaneCurveOf(pieces[static_cast<std::size_t>(neighbourPiece)]);
-    const PlaneCurve &stretchEnd = side.start() ? stretch.front() : stretch.back();
-    const double vertexX = side.start() ? stretchEnd.ax : stretchEnd.bx;
-    const double vertexY = side.start() ? stretchEnd.ay : stretchEnd.by;
-    const PlaneCurve chosen = PlaneCurveOf(Obj(side.part).ElementGeometry(side.index));
-    const bool chosenJoins = side.start()
+}
+
+// With Look Ahead: the neighbour leaves the stretch at their joint, so its extension starts
+// inside the distance; walked away from the neighbour, it may not come back nearer than the
+// clearance once it has been further. Where the chosen neighbour joined the stretch's end, the
+// part itself passes that vertex there: an extension carried past a short element given up at
+// the joint passes it no nearer, so a point nearest that vertex is no part of the walk.
+// Returns the length of the extension within kAlongShare of the distance of the stretch.
+double CheckComesBack(const CornerView &v, double clearance, Unsound &unsound) {
+    const PlaneCurve &neighbour = v.side.start() ? v.f : v.s;
+    const PlaneCurve extended = PlaneCurveOf(v.pieces[v.neighbourPiece()]);
+    const PlaneCurve &stretchEnd = v.side.start() ? v.stretch.front() : v.stretch.back();
+    const double vertexX = v.side.start() ? stretchEnd.ax : stretchEnd.bx;
+    const double vertexY = v.side.start() ? stretchEnd.ay : stretchEnd.by;
+    const PlaneCurve chosen = PlaneCurveOf(Obj(v.side.part).ElementGeometry(v.side.index));
+    const bool chosenJoins = v.side.start()
                                  ? std::hypot(chosen.bx - vertexX, chosen.by - vertexY) <= kJoined
                                  : std::hypot(chosen.ax - vertexX, chosen.ay - vertexY) <= kJoined;
     double furthest = 0;
-    int along = 0; // samples of the extension within a tenth of the distance of the stretch
-    for (int step = 0; !lineForNeighbour && step <= kClearanceSamples; ++step) {
-        const int k = side.start() ? step : kClearanceSamples - step;
+    int along = 0; // samples of the extension within kAlongShare of the distance of the stretch
+    for (int step = 0; !v.lineForNeighbour && step <= kClearanceSamples; ++step) {
+        const int k = v.side.start() ? step : kClearanceSamples - step;
         double x = 0, y = 0;
         extended.at(static_cast<double>(k) / kClearanceSamples, x, y);
         if (neighbour.distance(x, y) <= kOnElement)
             continue;
-        const double nearest = nearestToStretch(x, y);
+        const double nearest = NearestOf(v.stretch, x, y);
         if (!chosenJoins || std::hypot(x - vertexX, y - vertexY) > nearest + kJoined) {
             if (nearest < clearance && furthest > nearest + kJoined) {
-                blame(neighbourPiece);
+                unsound.blame(v.neighbourPiece());
                 break;
             }
             furthest = std::max(furthest, nearest);
         }
         along += nearest < kAlongShare * modOffset.gOffsetDistance;
     }
-    for (const Written &w : written) {
-        if (w.piece == own && NearestBeyond(w.curve, original, stretch) < clearance)
-            blame(own);
-    }
-    // Where the offset element gave way (or keeps less than kRemnantShare of the host's), the
-    // neighbour carried on past their joint may not run along the stretch: for kAlongLength of the
-    // distance or more, the offset asked for is lost over an element whose offset the corner
-    // dropped. The caller refuses such a corner once it is otherwise sound, reach included:
-    // giving way further only finds the same line or a dome over the stretch.
+    return extended.length() * along / kClearanceSamples;
+}
+
+// With Look Ahead: the offset element, where the corner extends it, keeps the clearance from the
+// stretch.
+void CheckOffsetClearance(const CornerView &v, double clearance, Unsound &unsound) {
+    const PlaneCurve &original = v.side.start() ? v.s : v.f;
+    for (const Written &w : v.written)
+        if (w.piece == v.ownPiece() && NearestBeyond(w.curve, original, v.stretch) < clearance)
+            unsound.blame(v.ownPiece());
+}
+
+// With Look Ahead, where the offset element gave way (or keeps less than kRemnantShare of the
+// host's), the neighbour carried on past their joint may not run along the stretch: for
+// kAlongLength of the distance or more (`along`), the offset asked for is lost over an element
+// whose offset the corner dropped.
+bool RunsAlong(const CornerView &v, double along) {
     const int32_t results = modOffset.gOffsetResult ? CountOf(modOffset.gOffsetResult) : 0;
-    if (!unsound && results > 0 && neighbourJoins && !lineForNeighbour &&
-        extended.length() * along / kClearanceSamples > kAlongLength * modOffset.gOffsetDistance) {
-        // The host's own first (last) offset element: the start corner may have changed the
-        // snapshot's.
-        const PlaneCurve hostOwn =
-            PlaneCurveOf(modOffset.gOffsetResult->ElementGeometry(side.start() ? 1 : results));
-        runsAlong = (side.start() ? e.own > 1 : e.own < CountOf(modOffset.gOffsetStartSnapshot)) ||
-                    LengthOn(PlaneCurveOf(pieces[static_cast<std::size_t>(own)]), {hostOwn},
-                             kOffsetMinSize) < kRemnantShare * hostOwn.length();
-    }
+    if (results == 0 || !v.neighbourJoins || v.lineForNeighbour ||
+        along <= kAlongLength * modOffset.gOffsetDistance)
+        return false;
+    // The host's own first (last) offset element: the start corner may have changed the
+    // snapshot's.
+    const PlaneCurve hostOwn =
+        PlaneCurveOf(modOffset.gOffsetResult->ElementGeometry(v.side.start() ? 1 : results));
+    return (v.side.start() ? v.e.own > 1 : v.e.own < CountOf(modOffset.gOffsetStartSnapshot)) ||
+           LengthOn(PlaneCurveOf(v.pieces[v.ownPiece()]), {hostOwn}, kOffsetMinSize) <
+               kRemnantShare * hostOwn.length();
+}
+
+} // namespace
+
+Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
+                    bool replacesS, bool newF, bool newS, bool lineForNeighbour, bool &runsAlong) {
+    runsAlong = false;
+    const CornerView v =
+        ViewOf(side, e, pieces, replacesF, replacesS, newF, newS, lineForNeighbour);
+    Unsound unsound;
+    CheckMeetings(v, unsound);
+    CheckThroughStretch(v, unsound);
+    CheckGivenUp(v, unsound);
+    if (!modOffset.gOffsetLookAhead || !modOffset.gOffsetArea)
+        return unsound;
+    const double clearance = modOffset.gOffsetDistance * (1 - kClearanceShare);
+    const double along = CheckComesBack(v, clearance, unsound);
+    CheckOffsetClearance(v, clearance, unsound);
+    // Judged once the corner is otherwise sound: the caller refuses it once the reach is judged.
+    runsAlong = !unsound && RunsAlong(v, along);
     return unsound;
 }
 
@@ -489,12 +555,6 @@ Unsound CheckReach(const Side &side, const CornerElements &e, const Pieces &piec
     std::vector<PlaneCurve> stretch;
     for (int32_t i = 1; i <= CountOf(modOffset.gOffsetArea); ++i)
         stretch.push_back(PlaneCurveOf(modOffset.gOffsetArea->ElementGeometry(i)));
-    const auto fromStretch = [&](double x, double y) {
-        double nearest = HUGE_VAL;
-        for (const PlaneCurve &c : stretch)
-            nearest = std::min(nearest, c.distance(x, y));
-        return nearest;
-    };
     std::vector<PlaneCurve> offset;
     double offsetLength = 0;
     for (int32_t i = 1; i <= CountOf(modOffset.gOffsetResult); ++i) {
@@ -507,18 +567,14 @@ Unsound CheckReach(const Side &side, const CornerElements &e, const Pieces &piec
             input.push_back(PlaneCurveOf((*part)->ElementGeometry(i)));
     input.insert(input.end(), stretch.begin(), stretch.end());
     Unsound far;
-    const auto blame = [&](int piece) {
-        far.f = far.f || piece != 1;
-        far.s = far.s || piece != 0;
-    };
     const double distance = modOffset.gOffsetDistance;
     const PlaneCurve elements[] = {PlaneCurveOf(e.f), PlaneCurveOf(e.s)};
     const double farthest = kFarDistances * distance + cornerValue;
     // What the corner made or cut of the offset; each offset element is measured along itself,
     // so that a short one is measured as finely as a long one.
     std::vector<PlaneCurve> cut;
-    for (const int piece : {0, 2, 1}) {
-        const PlaneCurve c = PlaneCurveOf(pieces[static_cast<std::size_t>(piece)]);
+    for (const CornerPiece piece : kWriteOrder) {
+        const PlaneCurve c = PlaneCurveOf(pieces[piece]);
         if (c.size() <= kOffsetMinSize)
             continue;
         cut.push_back(c);
@@ -528,20 +584,21 @@ Unsound CheckReach(const Side &side, const CornerElements &e, const Pieces &piec
             double x = 0, y = 0;
             c.at(static_cast<double>(k) / kClearanceSamples, x, y);
             const auto on = [&](const PlaneCurve &i) { return i.distance(x, y) <= kOnElement; };
-            if ((piece != 2 && on(elements[piece])) || std::any_of(input.begin(), input.end(), on))
+            if ((piece != PieceCorner && on(elements[piece])) ||
+                std::any_of(input.begin(), input.end(), on))
                 continue;
-            if (fromStretch(x, y) > farthest) {
-                blame(piece);
+            if (NearestOf(stretch, x, y) > farthest) {
+                far.blame(piece);
                 break;
             }
         }
         // The offset element is measured against the host's offset: at the end it may be one
         // the start corner extended already.
-        const bool neighbour = piece == (side.start() ? 0 : 1);
-        if (piece != 2 && !(lineForNeighbour && neighbour) &&
+        const bool neighbour = piece == (side.start() ? PieceF : PieceS);
+        if (piece != PieceCorner && !(lineForNeighbour && neighbour) &&
             c.length() - LengthOn(c, neighbour ? std::vector{elements[piece]} : offset) >
                 chain.across())
-            blame(piece);
+            far.blame(piece);
     }
     // What stays of the offset beside the pieces: at the start the offset's elements after the
     // cut one; at the end the snapshot's offset elements before it, of which the first may be
@@ -603,9 +660,9 @@ Unsound CheckReach(const Side &side, const CornerElements &e, const Pieces &piec
     }
     for (std::size_t i = 0; i < stretch.size(); ++i)
         if (!left[i] && had[i] > 0 && keeps[i] <= 0 && was[i] > kDroppedDistances * distance)
-            blame(side.start() ? 0 : 1);
+            far.blame(side.start() ? PieceF : PieceS);
     if (keptLength < kOffsetShareKept * offsetLength)
-        blame(side.start() ? 0 : 1);
+        far.blame(side.start() ? PieceF : PieceS);
     return far;
 }
 

@@ -5,13 +5,21 @@
 
 namespace olvek::offset_corner {
 
-// Whether the corner's pieces cross, touch or run back over another element of the contour it
-// writes, and, where Look Ahead kept the offset clear of the stretch, whether the offset element
-// extended by the corner comes nearer the stretch than the distance. A meeting on what the
-// element already was (the host's offset crossing itself or the chain beside it) is not the
-// corner's doing, unless it lies on what the start corner added, its pieces or its extension of
-// the offset element: the start corner never saw the part after the stretch, so the end corner
-// also holds what it added against that part.
+// Which element makes the corner's contour unsound, by these checks (each a function of its
+// own in the source):
+// - its pieces cross, touch or run back over another element of the contour it writes. A
+//   meeting on what the element already was (the host's offset crossing itself or the chain
+//   beside it) is not the corner's doing, unless it lies on what the start corner added, its
+//   pieces or its extension of the offset element: the start corner never saw the part after
+//   the stretch, so the end corner also holds what it added against that part;
+// - a piece passes through the stretch the offset replaces;
+// - a piece crosses an element of the chain beside the stretch of which nothing is kept;
+// and after an offset with Look Ahead:
+// - the neighbour's extension comes back nearer the stretch than the distance once it has left
+//   it (but where it passes the stretch's end, where the chosen neighbour joined it);
+// - the offset element extended by the corner comes nearer the stretch than the distance.
+// newF, newS: F or S is not the element as it was (a copy taken on to the other crossing, the
+// chamfer's line); lineForNeighbour: the chamfer's line stands in for the neighbour.
 // runsAlong: the offset element gave way (or keeps less than kRemnantShare of the host's) and the
 // neighbour carried on past their joint runs along the stretch; set only where the corner is
 // otherwise sound, for the caller to refuse once the reach is judged.

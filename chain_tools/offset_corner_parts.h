@@ -9,6 +9,7 @@
 #include "korven/geometry.h"
 #include "platform/com.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -45,13 +46,22 @@ struct CornerElements {
     int32_t own = 0;
 };
 
+// The host's pieces of a corner: F cut back or extended, S likewise, and the corner's own (a
+// fillet's arc, a chamfer's segment; none of a trim).
+enum CornerPiece : std::size_t { PieceF = 0, PieceS = 1, PieceCorner = 2 };
 using Pieces = std::vector<korven::Ref<korven::IGeometry>>;
+// The order the pieces take in the contour.
+inline constexpr CornerPiece kWriteOrder[] = {PieceF, PieceCorner, PieceS};
 
 // Which of the corner's two elements makes it unsound, F or S; both where it is the corner's own
 // piece.
 struct Unsound {
     bool f = false, s = false;
     explicit operator bool() const { return f || s; }
+    void blame(CornerPiece piece) {
+        f = f || piece != PieceS;
+        s = s || piece != PieceF;
+    }
 };
 
 // How many elements at the front of the snapshot the start corner made (its pieces or its

@@ -198,10 +198,7 @@ double ParameterAlong(const PlaneCurve &c, double x, double y) {
         return ((x - c.ax) * dx + (y - c.ay) * dy) / (dx * dx + dy * dy);
     }
     const double sweep = std::abs(c.sweep);
-    double turn =
-        std::fmod((c.sweep > 0 ? 1 : -1) * (std::atan2(y - c.cy, x - c.cx) - c.a0), 2 * kPi);
-    if (turn < 0)
-        turn += 2 * kPi;
+    double turn = c.turn(x, y);
     if (turn > sweep && turn - sweep > 2 * kPi - turn)
         turn -= 2 * kPi;
     return turn / sweep;

@@ -39,6 +39,12 @@ struct PlaneCurve {
         nearest(x, y, px, py);
         return std::hypot(x - px, y - py);
     }
+    // How far round from its start an arc turns, in its own way, to reach the angle of (x, y)
+    // about its centre: from 0 up to a whole turn.
+    double turn(double x, double y) const {
+        double t = std::fmod((sweep > 0 ? 1 : -1) * (std::atan2(y - cy, x - cx) - a0), 2 * kPi);
+        return t < 0 ? t + 2 * kPi : t;
+    }
     // The point of the curve nearest (x, y).
     void nearest(double x, double y, double &px, double &py) const {
         if (!arc) {
@@ -50,10 +56,7 @@ struct PlaneCurve {
             return;
         }
         const double angle = std::atan2(y - cy, x - cx);
-        double turn = std::fmod((sweep > 0 ? 1 : -1) * (angle - a0), 2 * kPi);
-        if (turn < 0)
-            turn += 2 * kPi;
-        if (turn <= std::abs(sweep)) {
+        if (turn(x, y) <= std::abs(sweep)) {
             px = cx + r * std::cos(angle);
             py = cy + r * std::sin(angle);
         } else if (std::hypot(x - ax, y - ay) <= std::hypot(x - bx, y - by)) {
@@ -92,6 +95,14 @@ struct PlaneFrame {
 
 PlaneCurve PlaneCurveOf(const korven::Ref<korven::IGeometry> &geometry,
                         const PlaneFrame &frame = {});
+
+// How near (x, y) the nearest of the curves comes.
+inline double NearestOf(const std::vector<PlaneCurve> &curves, double x, double y) {
+    double nearest = HUGE_VAL;
+    for (const PlaneCurve &c : curves)
+        nearest = std::min(nearest, c.distance(x, y));
+    return nearest;
+}
 
 // Where two curves meet: their crossings and touches, and the ends of either that lie on the
 // other (so an overlap shows by its ends).

@@ -207,9 +207,9 @@ std::optional<TrimReach> ReachOfTrim(const Side &side, const CornerElements &e) 
     }
     if (trim.size() < 3)
         return std::nullopt;
-    const bool f = Replaces(trim[0], korven::krvCurveExtremityStart, e.f, e.farF);
-    const bool s = Replaces(trim[1], korven::krvCurveExtremityEnd, e.s, e.farS);
-    auto corner = GetGeoExtremity(trim[0], korven::krvCurveExtremityEnd);
+    const bool f = Replaces(trim[PieceF], korven::krvCurveExtremityStart, e.f, e.farF);
+    const bool s = Replaces(trim[PieceS], korven::krvCurveExtremityEnd, e.s, e.farS);
+    auto corner = GetGeoExtremity(trim[PieceF], korven::krvCurveExtremityEnd);
     return side.start() ? TrimReach{f, s, corner} : TrimReach{s, f, corner};
 }
 
@@ -308,9 +308,9 @@ std::optional<CrossingElements> AtOtherCrossing(const Side &side, const CornerEl
 // the part after it starts. A chamfer by angle that falls back on its line misses that where the
 // line meets the other element only behind its own start.
 bool PiecesJoin(const Pieces &pieces, const CornerElements &e, bool replacesF, bool replacesS) {
-    return DistanceToPoint(GetGeoExtremity(pieces[0], korven::krvCurveExtremityStart),
+    return DistanceToPoint(GetGeoExtremity(pieces[PieceF], korven::krvCurveExtremityStart),
                            replacesF ? e.farF : e.nearF) < kOffsetMinSize &&
-           DistanceToPoint(GetGeoExtremity(pieces[1], korven::krvCurveExtremityEnd),
+           DistanceToPoint(GetGeoExtremity(pieces[PieceS], korven::krvCurveExtremityEnd),
                            replacesS ? e.farS : e.nearS) < kOffsetMinSize;
 }
 
@@ -365,8 +365,8 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const Cross
     }
     if (pieces.size() < 3)
         return CornerOutcome::CannotBeMade;
-    const bool replacesF = Replaces(pieces[0], korven::krvCurveExtremityStart, e.f, e.farF);
-    const bool replacesS = Replaces(pieces[1], korven::krvCurveExtremityEnd, e.s, e.farS);
+    const bool replacesF = Replaces(pieces[PieceF], korven::krvCurveExtremityStart, e.f, e.farF);
+    const bool replacesS = Replaces(pieces[PieceS], korven::krvCurveExtremityEnd, e.s, e.farS);
     if (!PiecesJoin(pieces, e, replacesF, replacesS))
         return CornerOutcome::CannotBeMade;
     // A chamfer by angle made against its line: the line is new, nothing of it was there before.
@@ -412,12 +412,14 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const Cross
                          : GetObjectExtremity(ElementOf(modOffset.gOffsetStartSnapshot, 1),
                                               korven::krvExtremityStart);
     }
-    AppendCornerPiece(0, pieces, startPoint);
-    AppendCornerPiece(2, pieces, startPoint);
-    // What the start corner made in front of the stretch: piece 1 too, unless it is the offset
+    // What the start corner made in front of the stretch: S's piece too, unless it is the offset
     // element cut back.
-    int32_t made = modOffset.gOffsetChain ? CountOf(modOffset.gOffsetChain) : 0;
-    AppendCornerPiece(1, pieces, startPoint);
+    int32_t made = 0;
+    for (const CornerPiece piece : kWriteOrder) {
+        if (piece == PieceS)
+            made = modOffset.gOffsetChain ? CountOf(modOffset.gOffsetChain) : 0;
+        AppendCornerPiece(piece, pieces, startPoint);
+    }
     if (!replacesS && modOffset.gOffsetChain)
         made = CountOf(modOffset.gOffsetChain);
     if (side.start())
