@@ -27,6 +27,17 @@
 // no work of the corners: it is counted, not failed. Nor is a run whose chamfer by angle the host
 // could not make: the wizard then trims against a line at that angle to the plane's x axis, which
 // may cross anything.
+// Besides, each run but those with a chamfer by angle is played again with the part turned by 37
+// degrees: it must write as many elements, or be refused, as drawn. That property uses none of
+// the numbers below.
+// The numbers the table judges by are the limits the user sees, the same as the corners' own:
+// kReach (how much nearer than the distance an extended offset element may pass the stretch),
+// kFew (how many times the distance, beside the corner's own value, what a corner adds may lie
+// from the stretch), kShare (the least share of the host's offset kept), kDropped (how long, in
+// distances, a stretch element's offset may be and still be dropped whole), kAlong and
+// kAlongLength (how near and how long a neighbour may run along the stretch) and kRemnant (the
+// share under which an offset element counts as dropped). kOn, kJoint and kSamples only say how
+// finely the table measures.
 // The test prints how many runs wrote a result, how many a corner refused, and how many of those
 // refusals had a trim there to make: the two corner elements crossing each other; and for each
 // way of making a corner (the chosen pair, the other crossing, an element giving way), how many
@@ -933,6 +944,23 @@ struct Trial {
     }
 };
 
+// The run as drawn elsewhere: turned about the origin by `degrees` and moved by `by`.
+Trial Placed(Trial run, double degrees, V by) {
+    const double turn = degrees * kPi / 180;
+    const auto place = [&](V p) {
+        return V{p.x * std::cos(turn) - p.y * std::sin(turn),
+                 p.x * std::sin(turn) + p.y * std::cos(turn)} +
+               by;
+    };
+    for (El &e : run.chain) {
+        e.a = place(e.a);
+        e.b = place(e.b);
+        e.c = place(e.c);
+        e.a0 += turn;
+    }
+    return run;
+}
+
 Trial RandomTrial(Numbers &r) {
     Trial run;
     run.closed = r.chance(0.5);
@@ -1324,11 +1352,36 @@ TEST_F(OffsetCornersAtRandom, WriteJoinedContoursThatNeverCrossThemselves) {
     int faulty = 0;
     Numbers numbers(setting("OFFSET_RANDOM_SEED", 20261215));
     const int runs = static_cast<int>(setting("OFFSET_RANDOM_RUNS", kRuns));
+    int moved = 0; // runs whose outcome changed where the part is turned
     for (int i = 0; i < runs; ++i) {
         const Trial run = RandomTrial(numbers);
         ++tally.runs;
         std::string outcome, pictured;
         const auto faults = drive(run, tally, outcome, pictured);
+        if (run.start.kind != Kind::ChamferAngle && run.end.kind != Kind::ChamferAngle) {
+            // What a run writes, or whether it refuses, depends on the part alone, not on how
+            // it is turned. (A chamfer by angle the host cannot make is measured against the
+            // plane's x axis.)
+            Tally elsewhere;
+            std::string movedOutcome, movedPictured;
+            (void)drive(Placed(run, 37, {0, 0}), elsewhere, movedOutcome, movedPictured);
+            const auto kind = [](const std::string &text) {
+                return text.substr(0, text.find_first_of(":;"));
+            };
+            // The elements written: each starts "L(" or "A(".
+            const auto count = [](const std::string &text) {
+                std::size_t n = 0;
+                for (auto at = text.find("written: "); at != std::string::npos;
+                     at = text.find('(', at + 1))
+                    n += at > 0 && (text[at - 1] == 'L' || text[at - 1] == 'A');
+                return n;
+            };
+            if (kind(outcome) != kind(movedOutcome) || count(pictured) != count(movedPictured)) {
+                ++moved;
+                ADD_FAILURE() << "run " << i << " turned: " << movedOutcome
+                              << ", where as drawn: " << outcome << "\n  " << run.describe();
+            }
+        }
         if (log)
             std::fprintf(log, "run %d: %s\n  %s\n%s", i, outcome.c_str(), run.describe().c_str(),
                          pictured.c_str());
@@ -1345,6 +1398,7 @@ TEST_F(OffsetCornersAtRandom, WriteJoinedContoursThatNeverCrossThemselves) {
     if (log)
         std::fclose(log);
     Report(tally, faulty);
+    std::printf("  %d runs came out otherwise turned\n", moved);
     // A refused corner says what the user can change.
     EXPECT_EQ(tally.hostMember, 0);
 }
