@@ -539,13 +539,15 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
     const double clearance = modOffset.gOffsetDistance * (1 - kClearanceShare);
     const double along = CheckComesBack(v, clearance, unsound);
     CheckOffsetClearance(v, clearance, unsound);
-    // Judged once the corner is otherwise sound: the caller refuses it once the reach is judged.
+    // Judged once the corner is otherwise sound: the caller refuses it once its distance from the
+    // stretch is judged.
     runsAlong = !unsound && RunsAlong(v, along);
     return unsound;
 }
 
-Unsound CheckReach(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
-                   bool replacesS, bool lineForNeighbour, double cornerValue) {
+Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pieces &pieces,
+                            bool replacesF, bool replacesS, bool lineForNeighbour,
+                            double cornerValue) {
     if (!modOffset.gOffsetArea)
         return {};
     Extent chain;

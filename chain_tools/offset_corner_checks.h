@@ -22,7 +22,7 @@ namespace olvek::offset_corner {
 // chamfer's line); lineForNeighbour: the chamfer's line stands in for the neighbour.
 // runsAlong: the offset element gave way (or keeps less than kRemnantShare of the host's) and the
 // neighbour carried on past their joint runs along the stretch; set only where the corner is
-// otherwise sound, for the caller to refuse once the reach is judged.
+// otherwise sound, for the caller to refuse once its distance from the stretch is judged.
 Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
                     bool replacesS, bool newF, bool newS, bool lineForNeighbour, bool &runsAlong);
 
@@ -34,7 +34,8 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
 // only past its far end), or less than kOffsetShareKept of the host's offset left once the
 // corner is made. The neighbour is blamed for what it cuts off the offset. Without a stretch
 // (a corner step opened on chains of its own) there is nothing to be far from.
-Unsound CheckReach(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
-                   bool replacesS, bool lineForNeighbour, double cornerValue);
+Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pieces &pieces,
+                            bool replacesF, bool replacesS, bool lineForNeighbour,
+                            double cornerValue);
 
 } // namespace olvek::offset_corner

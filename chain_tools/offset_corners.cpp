@@ -185,7 +185,7 @@ bool Replaces(const Ref<korven::IGeometry> &piece, int32_t farExtremity,
            DistanceToPoint(GetGeoExtremity(piece, otherExtremity), farPoint) < kOffsetMinSize;
 }
 
-// How a trim of the two elements leaves each: cut back, or extended, from its far end. When the
+// How far a trim of the two elements takes each: cut back, or extended, from its far end. When the
 // corner lies at or beyond an element's far end, the trim keeps that element from its other end
 // and runs back over all of it. None where not even the trim can be made: the corner itself then
 // says why.
@@ -379,12 +379,13 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const Cross
             CheckCorner(side, e, pieces, replacesF, replacesS, at || call.f != givenF,
                         at || call.s != givenS, lineForNeighbour, runsAlong))
         return GivingWay(unsound);
-    if (const Unsound far = CheckReach(side, e, pieces, replacesF, replacesS, lineForNeighbour,
-                                       CornerValue(mode, value1, value2)))
+    if (const Unsound far =
+            CheckFarFromStretch(side, e, pieces, replacesF, replacesS, lineForNeighbour,
+                                CornerValue(mode, value1, value2)))
         return GivingWay(far);
-    // Judged once the corner is otherwise sound, reach included, so that where the reach lets
-    // the neighbour give way, that comes first; giving way further only finds the same line or
-    // a dome over the stretch.
+    // Judged once the corner is otherwise sound, its distance from the stretch included, so that
+    // where that lets the neighbour give way, giving way comes first; giving way further only
+    // finds the same line or a dome over the stretch.
     if (runsAlong)
         return CornerOutcome::Refused;
 

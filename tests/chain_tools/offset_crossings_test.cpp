@@ -262,10 +262,6 @@ TEST_F(OffsetCrossings, TheOtherCrossingGivesTheCorner) {
     }
 }
 
-} // namespace
-
-namespace {
-
 // Where the chosen neighbour never meets the offset element, the element beyond it takes the
 // corner. The arc 2's circle never reaches the offset of the segment 3 (right 5), but the segment
 // 1 meets it at (7.279, 0): the start trim is made there.
@@ -453,10 +449,6 @@ TEST_F(OffsetCrossings, WhereNoElementMeetsTheOffsetAnotherIsAskedFor) {
     EXPECT_FALSE(form->btn_End.Enabled() || form->btn_Finish.Enabled());
 }
 
-} // namespace
-
-namespace {
-
 // A corner never passes through the stretch it replaces. The stretch is the segment 4 and the
 // small arc 5, offset 2 to the right with Look Ahead and rounded by 0.5 at both ends: at the end
 // the segment 6 taken back from its start to (-8.464, 8.968) would cross the segment 4 at
@@ -637,13 +629,10 @@ TEST_F(OffsetCrossings, ANeighbourMayPassTheStretchsEndWhereItJoinedIt) {
         }
 }
 
-} // namespace
-
-namespace {
-
-// A corner made with another element than the chosen pair, or at the other crossing, stays
-// beside the stretch it joins and keeps some of its offset. Where the only one left lands far
-// away, the corner is refused: at the start in the first case, at the end in the others.
+// With Look Ahead, an offset element that a corner carries on past where the host's offset
+// ended, at a short element the host dropped, keeps the distance from the stretch (less a
+// twentieth): passing the stretch's corner nearer, the corner is refused, at the start in the
+// first case, at the end in the second.
 TEST_F(OffsetCrossings, AnOffsetExtendedPastAShortElementKeepsTheClearance) {
     const Offsetting cases[] = {
         // The host's offset of the segment 2 ends at the 0.12 segment 1, which it drops; the
@@ -688,6 +677,9 @@ TEST_F(OffsetCrossings, AnOffsetExtendedPastAShortElementKeepsTheClearance) {
         expectRefused(c);
 }
 
+// With Look Ahead, where the offset element gives way, the neighbour carried on past its joint
+// never runs along the stretch: the offset asked for would be lost there. Such a corner is
+// refused, not handed to the element beyond, which only finds the same line or a dome.
 TEST_F(OffsetCrossings, ANeighbourNeverRunsAlongTheStretchWhoseOffsetWasDropped) {
     const Offsetting cases[] = {
         // The arc 4 is tangent to the arc 3 where it joins the stretch's end. The trim with the
@@ -736,6 +728,8 @@ TEST_F(OffsetCrossings, ANeighbourNeverRunsAlongTheStretchWhoseOffsetWasDropped)
         expectRefused(c);
 }
 
+// A corner never crosses an element of the chain beside the stretch that it gives up wholly: the
+// contour would leave the part's side there.
 TEST_F(OffsetCrossings, ACornerNeverCrossesAnElementItGivesUp) {
     const Offsetting cases[] = {
         // The short segment 4 offset 0.3 to the left: its line misses the arc 3 and meets the
@@ -779,6 +773,10 @@ TEST_F(OffsetCrossings, ACornerNeverCrossesAnElementItGivesUp) {
         expectRefused(c);
 }
 
+// A corner made with another element than the chosen pair, or at the other crossing, stays
+// beside the stretch it joins and keeps some of its offset. Where the only one left lands far
+// away, the corner is refused: at the start in the first, third and last cases, at the end in
+// the second.
 TEST_F(OffsetCrossings, ACornerFarFromItsStretchIsRefused) {
     const Offsetting cases[] = {
         // The 0.5 segment 3, offset 0.3 to the left, is tangent to the arc 2, whose circle the

@@ -10,9 +10,9 @@
 //   of the chain joins it, and where an element of the input met it already (the offset
 //   crossing it);
 // - with Look Ahead on, the offset stretch's elements, where a corner extends them beyond what
-//   the host's offset gave, stay at least the distance (less kReach) from the original stretch. The
-//   picked chain's own elements beside the stretch may come nearer: they meet the stretch, and a
-//   trim extends them through their near end to the corner.
+//   the host's offset gave, stay at least the distance (less kClearanceShare) from the original
+//   stretch. The picked chain's own elements beside the stretch may come nearer: they meet the
+//   stretch, and a trim extends them through their near end to the corner.
 // - no corner lands far from the stretch or loses the offset: what the corners add (what lies on
 //   no element of the chain or of the host's offset) lies within a few times the distance of the
 //   picked elements, and the corner's own value beside; a fifth of the host's offset at least is
@@ -31,10 +31,10 @@
 // degrees: it must write as many elements, or be refused, as drawn. That property uses none of
 // the numbers below.
 // The numbers the table judges by are the limits the user sees, the same as the corners' own:
-// kReach (how much nearer than the distance an extended offset element may pass the stretch),
-// kFew (how many times the distance, beside the corner's own value, what a corner adds may lie
-// from the stretch), kShare (the least share of the host's offset kept), kDropped (how long, in
-// distances, a stretch element's offset may be and still be dropped whole), kAlong and
+// kClearanceShare (how much nearer than the distance an extended offset element may pass the
+// stretch), kFew (how many times the distance, beside the corner's own value, what a corner adds
+// may lie from the stretch), kShare (the least share of the host's offset kept), kDropped (how
+// long, in distances, a stretch element's offset may be and still be dropped whole), kAlong and
 // kAlongLength (how near and how long a neighbour may run along the stretch) and kRemnant (the
 // share under which an offset element counts as dropped). kOn, kJoint and kSamples only say how
 // finely the table measures.
@@ -74,7 +74,7 @@ constexpr double kJoint = 1e-6; // ends this near are joined
 // come: extended along its line or circle, an offset element keeps the distance from the element
 // it came from, but where the host's offset ended at a short element that it dropped, or at a
 // round of tool blend, the extension passes that element or corner a little nearer.
-constexpr double kReach = 0.05;
+constexpr double kClearanceShare = 0.05;
 constexpr int kRuns = 1200;
 // A corner lies beside the stretch it joins: what it adds within a few times the distance of
 // the stretch, and its own value (a fillet's radius, a chamfer's length) beside. Two lines that
@@ -455,7 +455,7 @@ Judged Judge(const std::vector<El> &written, bool closed, const std::vector<El> 
             double nearest = 1e300;
             for (const El &s : stretch)
                 nearest = std::min(nearest, s.distance(p));
-            if (nearest < distance * (1 - kReach)) {
+            if (nearest < distance * (1 - kClearanceShare)) {
                 j.faults.push_back("element " + std::to_string(i + 1) + " comes within " +
                                    num(nearest) + " of the stretch at " + Text(p));
                 break;
@@ -584,7 +584,7 @@ std::vector<std::string> JudgeReach(const std::vector<El> &written, const std::v
             faults.push_back("drops the offset of " + Text(s) + ", " + num(was) + " long");
     }
 
-    const double clearance = distance * (1 - kReach);
+    const double clearance = distance * (1 - kClearanceShare);
     for (std::size_t i = 0; i < written.size(); ++i) {
         const El &w = written[i];
         for (const auto *inputs : {&beside, &offset}) {
