@@ -31,22 +31,33 @@ inline constexpr double kChamferAuxLength = 1000;
 // One routine per side, the side given. The named twins below call them.
 //
 // BuildCorner: the corner of that kind (value2 is the chamfer angle in degrees); False, with
-// the working chain back as its source left it, when the host cannot build it, its pieces would
-// leave a gap, or the corner lies beyond every element of the offset stretch. Where the two
-// elements' lines or circles cross twice and the host's crossing lies at or beyond an element's
-// far end, or the corner cannot be made there, the corner is made at the other crossing where
-// it can be. A corner at or beyond the far end of the stretch's own first (at the end: last)
-// element is made with the next one. So is a corner that would cross, touch or run back over
-// another element of the contour or the stretch it replaces, or (after an offset with Look
-// Ahead) extend the offset element nearer the stretch than the distance, or the neighbour back
-// nearer it once it has left it, or that lands far from the stretch (beyond the extent of the
-// chain and the host's offset by more than a few times the distance, an element extended by more
-// than the chain is across, or less than a tenth of the host's offset left): the element that
-// makes it so gives way to the next, and where none is left the corner is refused. Two elements
-// that never meet, or whose corner cannot be made at either crossing, give way as well: the
-// neighbour to the element beyond it, else the offset element to the next one, tried with the
-// chosen neighbour first. Any other error of the host goes to the caller, the working chain reset
-// as for a refusal. ConnectCorner:
+// the working chain back as its source left it, where it is refused. Each pair of elements
+// tried, F (before the corner) and S (after it), comes to one of these:
+// - built;
+// - cannot be made: the host cannot build it, or its pieces would leave a gap. Where the two
+//   elements' lines or circles cross twice and the host's crossing lies at or beyond an
+//   element's far end, or the corner cannot be made there, it is tried at the other crossing.
+//   Two elements that never meet, or whose corner cannot be made at either crossing, give way:
+//   the neighbour to the element beyond it, else the offset element to the next one, tried with
+//   the chosen neighbour first;
+// - F or S gives way to the next element on its side: a corner at or beyond the far end of the
+//   element, or one that would cross, touch or run back over another element of the contour or
+//   the stretch it replaces, or (after an offset with Look Ahead) extend the offset element
+//   nearer the stretch than the distance, or the neighbour back nearer it once it has left it
+//   (but for the stretch's end, where the chosen neighbour joined it), or that lands far from the
+//   stretch or loses the offset (what it adds farther from the picked elements than a few times
+//   the distance and its own radius or chamfer length, an element extended by more than the
+//   chain is across, the offset of a stretch element dropped whole where it is longer than
+//   the distance and a half, or less than a fifth of the host's offset left): the element that
+//   makes it so gives way. The offset of the stretch's first (last) element may go where the
+//   chosen neighbour meets it only at or beyond its far end;
+// - refused: a corner whose own piece makes it unsound, one for which no element is left to
+//   take, and (after an offset with Look Ahead) one whose offset element gave way, or keeps less
+//   than a tenth of the host's, while the neighbour carried on past their joint runs along the
+//   stretch for three quarters of the distance or more: giving way further only finds the same
+//   line or a dome over the stretch.
+// Any other error of the host goes to the caller, the working chain reset as for a refusal.
+// ConnectCorner:
 // a straight segment between the two open ends; False when the two elements meet. ShowCorner:
 // opens the side: the working chain from its source and yellow markers on the two elements
 // that meet. ChangeCornerElement: the user picks another element of the side's part to meet

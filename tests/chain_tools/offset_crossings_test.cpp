@@ -142,16 +142,17 @@ const Placement kPlacements[] = {{"as drawn", 0, 0, 0, false},
                                  {"turned", 0, 0, 37, false},
                                  {"mirrored", 0, 0, 0, true}};
 
-Offsetting Placed(Offsetting r, const Placement &at) {
+Xyz Placed(Xyz p, const Placement &at) {
     const double c = std::cos(at.degrees * kDegree), s = std::sin(at.degrees * kDegree);
-    const auto place = [&](Xyz &p) {
-        const double x = at.mirror ? -p.x : p.x;
-        p = {x * c - p.y * s + at.dx, x * s + p.y * c + at.dy, p.z};
-    };
+    const double x = at.mirror ? -p.x : p.x;
+    return {x * c - p.y * s + at.dx, x * s + p.y * c + at.dy, p.z};
+}
+
+Offsetting Placed(Offsetting r, const Placement &at) {
     for (auto &e : r.chain) {
-        place(e.start);
-        place(e.end);
-        place(e.center);
+        e.start = Placed(e.start, at);
+        e.end = Placed(e.end, at);
+        e.center = Placed(e.center, at);
         if (at.mirror)
             e.normal.z = -e.normal.z;
     }
@@ -261,10 +262,6 @@ TEST_F(OffsetCrossings, TheOtherCrossingGivesTheCorner) {
     }
 }
 
-} // namespace
-
-namespace {
-
 // Where the chosen neighbour never meets the offset element, the element beyond it takes the
 // corner. The arc 2's circle never reaches the offset of the segment 3 (right 5), but the segment
 // 1 meets it at (7.279, 0): the start trim is made there.
@@ -356,25 +353,6 @@ TEST_F(OffsetCrossings, AnEndCornerNeverCrossesWhatTheStartCornerAdded) {
         Offsetting run;
         const char *refusal;
     } cases[] = {
-        // The tiny arc 4 offset 3 to the right: the segment 3 cannot take the start chamfer, so
-        // the arc 2, carried on past the stretch, takes it, and that chamfer crosses the segment
-        // 5. The end corner would join the segment 5 across it.
-        {{"across the start chamfer",
-          {Arc({50.0931, -33.6517, 0}, {24.2338, -36.0735, 0}, {29.4468, -49.4092, 0}, kCcw),
-           Arc({37.9713, -54.6232, 0}, {29.4468, -49.4092, 0}, {30.3633, -61.1019, 0}, kCcw),
-           segment({30.3633, -61.1019, 0}, {44.9331, -59.371, 0}),
-           Arc({44.949, -59.3844, 0}, {44.9331, -59.371, 0}, {44.9286, -59.3884, 0}, kCcw),
-           segment({44.9286, -59.3884, 0}, {47.8494, -57.2588, 0}),
-           Arc({52.4567, -54.8982, 0}, {47.8494, -57.2588, 0}, {51.1175, -49.8977, 0}, kCw)},
-          4,
-          4,
-          true,
-          "3",
-          false,
-          false,
-          {Kind::ChamferDistances, 0.5, 0.5},
-          {Kind::ChamferDistances, 0.2, 0.5}},
-         kCannot},
         // The arc 3 offset 5 outwards: the 0.17 segment 2 gives way, and the 0.008 segment 1
         // carried on to the offset's circle runs 4.8 across the arc 8, which the end trim keeps.
         {{"start extension across the last arc",
@@ -470,10 +448,6 @@ TEST_F(OffsetCrossings, WhereNoElementMeetsTheOffsetAnotherIsAskedFor) {
               "element with \"change startelement\".");
     EXPECT_FALSE(form->btn_End.Enabled() || form->btn_Finish.Enabled());
 }
-
-} // namespace
-
-namespace {
 
 // A corner never passes through the stretch it replaces. The stretch is the segment 4 and the
 // small arc 5, offset 2 to the right with Look Ahead and rounded by 0.5 at both ends: at the end
@@ -588,13 +562,77 @@ TEST_F(OffsetCrossings, AFilletMayReachTheNeighbourWhereItJoinsTheStretch) {
     }
 }
 
-} // namespace
+// At an inside corner with Look Ahead, where a short element at the joint is given up, the
+// neighbour's extension starts at the stretch's end vertex, and may pass it as near as the part
+// itself is there: the corner is the one the user asked for, wherever the part is drawn.
+TEST_F(OffsetCrossings, ANeighbourMayPassTheStretchsEndWhereItJoinedIt) {
+    const Sound cases[] = {
+        // The 0.29 arc 7 joins the arc 6 at the stretch's end; the trim gives it up and carries
+        // the segment 8 back 0.57 to the offset arc, passing the stretch's end at 0.03 to 0.14.
+        {{"past a short arc",
+          {segment({0, 0, 0}, {7.847, 0, 0}), segment({7.847, 0, 0}, {10.374, 4.135, 0}),
+           segment({10.374, 4.135, 0}, {16.505, 5.138, 0}),
+           Arc({17.117, 5.103, 0}, {16.505, 5.138, 0}, {16.510, 5.187, 0}, kCw),
+           segment({16.510, 5.187, 0}, {13.209, 9.167, 0}),
+           Arc({15.863, 3.031, 0}, {13.209, 9.167, 0}, {20.258, 8.067, 0}, kCw),
+           Arc({20.910, 8.815, 0}, {20.258, 8.067, 0}, {20.496, 7.913, 0}, kCcw),
+           segment({20.496, 7.913, 0}, {29.329, 7.246, 0})},
+          5,
+          6,
+          true,
+          "0.3",
+          true,
+          true,
+          {Kind::Trim},
+          {Kind::Trim}},
+         {{kJoint, {19.925, 7.957, 0}, 6.384}, {{19.925, 7.957, 0}, {29.329, 7.246, 0}}}},
+        // At the start: the 0.21 segment 7 before the stretch's arc 8 gives way, and the 0.0075
+        // segment 6 carried on 0.39 to the fillet of 2 passes the stretch's first corner, nearer
+        // than 0.7 but no nearer than the segment 7 given up.
+        {{"past a short segment, at the start",
+          {segment({24.2052, -39.0622, 0}, {26.7201, -30.9297, 0}),
+           Arc({33.0531, -32.8881, 0}, {26.7201, -30.9297, 0}, {33.4502, -26.271, 0}, kCw),
+           Arc({33.4578, -26.2665, 0}, {33.4502, -26.271, 0}, {33.4622, -26.2741, 0}, kCcw),
+           segment({33.4622, -26.2741, 0}, {38.7401, -32.027, 0}),
+           segment({38.7401, -32.027, 0}, {27.0406, -34.4444, 0}),
+           segment({27.0406, -34.4444, 0}, {27.042, -34.4518, 0}),
+           segment({27.042, -34.4518, 0}, {27.2527, -34.4703, 0}),
+           Arc({31.6839, -31.011, 0}, {27.2527, -34.4703, 0}, {30.7873, -36.5607, 0}, kCcw),
+           Arc({34.4432, -39.9751, 0}, {30.7873, -36.5607, 0}, {30.6647, -43.2532, 0}, kCcw)},
+          8,
+          9,
+          true,
+          "0.7",
+          true,
+          true,
+          {Kind::Fillet, 2},
+          {}},
+         {{{27.041, -34.444, 0}, {27.114, -34.831, 0}},
+          {kJoint, {27.873, -36.055, 0}, 2},
+          {kJoint, {29.593, -36.977, 0}, 6.322}}},
+    };
+    for (const Sound &c : cases)
+        for (const Placement &at : kPlacements) {
+            SCOPED_TRACE(std::string(c.run.name) + ", " + at.name);
+            TearDown();
+            SetUp();
+            run(Placed(c.run, at));
+            EXPECT_TRUE(form->btn_Finish.Enabled());
+            std::vector<Element> expected = c.written;
+            for (Element &e : expected)
+                for (Xyz *p : {&e.start, &e.end})
+                    if (!std::isnan(p->x))
+                        *p = Placed(*p, at);
+            const auto pieces = written();
+            EXPECT_TRUE(Holds(pieces, expected)) << Text(pieces);
+            ExpectOneRun(pieces);
+        }
+}
 
-namespace {
-
-// A corner made with another element than the chosen pair, or at the other crossing, stays
-// beside the stretch it joins and keeps some of its offset. Where the only one left lands far
-// away, the corner is refused: at the start in the first case, at the end in the others.
+// With Look Ahead, an offset element that a corner carries on past where the host's offset
+// ended, at a short element the host dropped, keeps the distance from the stretch (less a
+// twentieth): passing the stretch's corner nearer, the corner is refused, at the start in the
+// first case, at the end in the second.
 TEST_F(OffsetCrossings, AnOffsetExtendedPastAShortElementKeepsTheClearance) {
     const Offsetting cases[] = {
         // The host's offset of the segment 2 ends at the 0.12 segment 1, which it drops; the
@@ -639,6 +677,9 @@ TEST_F(OffsetCrossings, AnOffsetExtendedPastAShortElementKeepsTheClearance) {
         expectRefused(c);
 }
 
+// With Look Ahead, where the offset element gives way, the neighbour carried on past its joint
+// never runs along the stretch: the offset asked for would be lost there. Such a corner is
+// refused, not handed to the element beyond, which only finds the same line or a dome.
 TEST_F(OffsetCrossings, ANeighbourNeverRunsAlongTheStretchWhoseOffsetWasDropped) {
     const Offsetting cases[] = {
         // The arc 4 is tangent to the arc 3 where it joins the stretch's end. The trim with the
@@ -687,6 +728,8 @@ TEST_F(OffsetCrossings, ANeighbourNeverRunsAlongTheStretchWhoseOffsetWasDropped)
         expectRefused(c);
 }
 
+// A corner never crosses an element of the chain beside the stretch that it gives up wholly: the
+// contour would leave the part's side there.
 TEST_F(OffsetCrossings, ACornerNeverCrossesAnElementItGivesUp) {
     const Offsetting cases[] = {
         // The short segment 4 offset 0.3 to the left: its line misses the arc 3 and meets the
@@ -730,6 +773,10 @@ TEST_F(OffsetCrossings, ACornerNeverCrossesAnElementItGivesUp) {
         expectRefused(c);
 }
 
+// A corner made with another element than the chosen pair, or at the other crossing, stays
+// beside the stretch it joins and keeps some of its offset. Where the only one left lands far
+// away, the corner is refused: at the start in the first, third and last cases, at the end in
+// the second.
 TEST_F(OffsetCrossings, ACornerFarFromItsStretchIsRefused) {
     const Offsetting cases[] = {
         // The 0.5 segment 3, offset 0.3 to the left, is tangent to the arc 2, whose circle the
@@ -769,8 +816,9 @@ TEST_F(OffsetCrossings, ACornerFarFromItsStretchIsRefused) {
          {Kind::Trim},
          {Kind::Trim}},
         // A hairpin: the 0.5 segment offset 1 to the right, with Look Ahead, runs back to the arc
-        // before it, and the segment after the hairpin's tip crosses its line before the
-        // offset begins: a chord across the hairpin that keeps none of the offset.
+        // before it. The start corner would lie 7 times the distance from the stretch; the end
+        // corner, where the segment after the hairpin's tip crosses its line before the offset
+        // begins, would be a chord across the hairpin that keeps none of the offset.
         {"hairpin",
          {Arc({3.434, -6.756, 0}, {0, 0, 0}, {10.102, -3.153, 0}, kCw),
           segment({10.102, -3.153, 0}, {10.475, -3.486, 0}),
@@ -785,7 +833,7 @@ TEST_F(OffsetCrossings, ACornerFarFromItsStretchIsRefused) {
          true,
          true,
          {Kind::Trim},
-         {Kind::Trim}},
+         {}},
         // The segment 2 and the arc 3 offset 8 to the right, into a closed chain 21 across: the
         // start corner would carry the offset line back 19.8 to the segment 1's line, far from
         // the stretch, wherever the chain is drawn or turned.
@@ -803,6 +851,129 @@ TEST_F(OffsetCrossings, ACornerFarFromItsStretchIsRefused) {
          false,
          {Kind::ChamferDistances, 0.5, 0.5},
          {}},
+    };
+    for (const Offsetting &c : cases)
+        expectRefused(c);
+}
+
+// A corner may not lose the offset asked for, nor land far from the stretch: measured from the
+// picked elements themselves, not from a hull that the offset widens.
+TEST_F(OffsetCrossings, ACornerThatLosesTheOffsetOrLandsFarIsRefused) {
+    const Offsetting cases[] = {
+        // Arcs 1 to 5 offset 5 to the left: the segment 10 would be extended 31 down to the
+        // offset of the segment 6, 23 below the part, cutting away the offset of arcs 1 to 3.
+        {"extended far below the part",
+         {Arc({6.038, -15.938, 0}, {11.315, -12.633, 0}, {-0.169, -15.438, 0}, kCcw),
+          Arc({-5.643, -14.284, 0}, {-0.169, -15.438, 0}, {-10.730, -11.955, 0}, kCw),
+          segment({-10.730, -11.955, 0}, {-11.468, -11.373, 0}),
+          segment({-11.468, -11.373, 0}, {-17.318, -1.903, 0}),
+          Arc({-15.261, 4.642, 0}, {-17.318, -1.903, 0}, {-14.379, 11.447, 0}, kCcw),
+          segment({-14.379, 11.447, 0}, {0.444, 17.413, 0}),
+          segment({0.444, 17.413, 0}, {10.878, 7.888, 0}),
+          segment({10.878, 7.888, 0}, {10.951, 7.820, 0}),
+          segment({10.951, 7.820, 0}, {15.892, 3.078, 0}),
+          segment({15.892, 3.078, 0}, {11.315, -12.633, 0})},
+         1,
+         6,
+         false,
+         "5",
+         true,
+         false,
+         {Kind::Trim},
+         {}},
+        // Arcs 5 to 7 offset 0.3 to the left with chamfers of 0.2: at the end the segment 8 would
+        // give way and the segment 9 be extended by 20 through the part, about 5 from the chain.
+        {"extended through the part",
+         {segment({0, 0, 0}, {13.106, -3.235, 0}),
+          segment({13.106, -3.235, 0}, {26.749, -6.602, 0}),
+          segment({26.749, -6.602, 0}, {34.701, -8.564, 0}),
+          segment({34.701, -8.564, 0}, {35.104, -8.860, 0}),
+          Arc({22.139, -3.131, 0}, {35.104, -8.860, 0}, {17.098, 10.117, 0}, kCcw),
+          Arc({11.922, 23.721, 0}, {17.098, 10.117, 0}, {7.544, 9.840, 0}, kCw),
+          Arc({0.833, 11.002, 0}, {7.544, 9.840, 0}, {-2.252, 17.074, 0}, kCcw),
+          segment({-2.252, 17.074, 0}, {-13.143, 8.433, 0}),
+          segment({-13.143, 8.433, 0}, {-16.864, 7.260, 0})},
+         5,
+         7,
+         false,
+         "0.3",
+         false,
+         false,
+         {Kind::ChamferDistances, 0.2, 0.2},
+         {Kind::ChamferDistances, 0.2, 0.2}},
+        // Arcs 4 to the segment 7 offset 3 to the right: at the start the segment 3 would be
+        // paired with the offset of the segment 5 and replace the whole 15.4 offset of the arc 4
+        // by a chord 1.6 to 5.8 from it.
+        {"the offset of an arc dropped whole",
+         {segment({2.574, -8.487, 0}, {-10.567, -11.033, 0}),
+          segment({-10.567, -11.033, 0}, {-13.708, 5.350, 0}),
+          segment({-13.708, 5.350, 0}, {-12.985, 6.745, 0}),
+          Arc({-4.611, 8.030, 0}, {-12.985, 6.745, 0}, {1.873, 13.482, 0}, kCw),
+          segment({1.873, 13.482, 0}, {3.670, 13.432, 0}),
+          segment({3.670, 13.432, 0}, {18.062, 5.908, 0}),
+          segment({18.062, 5.908, 0}, {18.186, 4.797, 0}),
+          Arc({11.368, -3.005, 0}, {18.186, 4.797, 0}, {2.574, -8.487, 0}, kCcw)},
+         4,
+         7,
+         true,
+         "3",
+         false,
+         false,
+         {Kind::Trim},
+         {}},
+        // Elements 3 to 1 offset 3 to the right with Look Ahead: a corner would make a triangle 12
+        // above the part.
+        {"a triangle above the part",
+         {segment({12.151, -0.651, 0}, {12.129, -0.294, 0}),
+          segment({12.129, -0.294, 0}, {7.043, 8.425, 0}),
+          Arc({3.773, 8.601, 0}, {7.043, 8.425, 0}, {0.511, 8.315, 0}, kCw),
+          segment({0.511, 8.315, 0}, {-13.400, 12.429, 0}),
+          segment({-13.400, 12.429, 0}, {-13.591, 12.286, 0}),
+          Arc({-13.483, 5.400, 0}, {-13.591, 12.286, 0}, {-13.517, -1.486, 0}, kCcw),
+          segment({-13.517, -1.486, 0}, {-6.208, -7.031, 0}),
+          Arc({-1.751, -9.758, 0}, {-6.208, -7.031, 0}, {1.975, -13.422, 0}, kCw),
+          segment({1.975, -13.422, 0}, {7.308, -11.156, 0}),
+          segment({7.308, -11.156, 0}, {7.964, -10.500, 0}),
+          segment({7.964, -10.500, 0}, {12.151, -0.651, 0})},
+         3,
+         1,
+         true,
+         "3",
+         false,
+         true,
+         {Kind::Trim},
+         {}},
+        // The tiny arc 4 offset 3 to the right: the segment 3 cannot take the start chamfer, and
+        // the arc 2, carried on past the stretch to take it, would put it 14 from the stretch,
+        // across the segment 5.
+        {"a chamfer carried far past the stretch",
+         {Arc({50.0931, -33.6517, 0}, {24.2338, -36.0735, 0}, {29.4468, -49.4092, 0}, kCcw),
+          Arc({37.9713, -54.6232, 0}, {29.4468, -49.4092, 0}, {30.3633, -61.1019, 0}, kCcw),
+          segment({30.3633, -61.1019, 0}, {44.9331, -59.371, 0}),
+          Arc({44.949, -59.3844, 0}, {44.9331, -59.371, 0}, {44.9286, -59.3884, 0}, kCcw),
+          segment({44.9286, -59.3884, 0}, {47.8494, -57.2588, 0}),
+          Arc({52.4567, -54.8982, 0}, {47.8494, -57.2588, 0}, {51.1175, -49.8977, 0}, kCw)},
+         4,
+         4,
+         true,
+         "3",
+         false,
+         false,
+         {Kind::ChamferDistances, 0.5, 0.5},
+         {}},
+        // The 0.002 segment 3 offset 2 to the left: the trims would keep none of its offset.
+        {"none of the offset kept",
+         {segment({0, 0, 0}, {-0.095, -6.848, 0}), segment({-0.095, -6.848, 0}, {4.972, -6.440, 0}),
+          segment({4.972, -6.440, 0}, {4.972, -6.442, 0}),
+          Arc({11.348, -7.966, 0}, {4.972, -6.442, 0}, {6.725, -12.615, 0}, kCcw)},
+         3,
+         3,
+         false,
+         "2",
+         false,
+         false,
+         {Kind::Trim},
+         {Kind::Trim}},
     };
     for (const Offsetting &c : cases)
         expectRefused(c);

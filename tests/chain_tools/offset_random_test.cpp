@@ -10,19 +10,34 @@
 //   of the chain joins it, and where an element of the input met it already (the offset
 //   crossing it);
 // - with Look Ahead on, the offset stretch's elements, where a corner extends them beyond what
-//   the host's offset gave, stay at least the distance (less kReach) from the original stretch. The
-//   picked chain's own elements beside the stretch may come nearer: they meet the stretch, and a
-//   trim extends them through their near end to the corner.
-// - no corner lands far from the stretch: nothing lies beyond the extent of the chain and the
-//   host's offset by more than a few times the distance, a tenth of the host's offset at least
-//   is kept, no element is extended by more than the chain is across, and with Look Ahead the
+//   the host's offset gave, stay at least the distance (less kClearanceShare) from the original
+//   stretch. The picked chain's own elements beside the stretch may come nearer: they meet the
+//   stretch, and a trim extends them through their near end to the corner.
+// - no corner lands far from the stretch or loses the offset: what the corners add (what lies on
+//   no element of the chain or of the host's offset) lies within a few times the distance of the
+//   picked elements, and the corner's own value beside; a fifth of the host's offset at least is
+//   kept, no stretch element's offset longer than the distance and a half is dropped whole (but
+//   the first (last) one where the chain's element beside meets it only past its far end), no
+//   element is extended by more than the chain is across, and with Look Ahead the
 //   extension of the chain's own element beside the stretch, once it has left the stretch, never
-//   comes back nearer than the distance (JudgeReach).
+//   comes back nearer than the distance (JudgeReach), but where it passes the stretch's end
+//   vertex on its side, where the chain's element joined the stretch and the part itself passes.
 // A meeting that lies on two elements the corners had as input (two elements of the offset that
 // cross with Look Ahead off, or the offset crossing a part of the chain beside the stretch) is
 // no work of the corners: it is counted, not failed. Nor is a run whose chamfer by angle the host
 // could not make: the wizard then trims against a line at that angle to the plane's x axis, which
 // may cross anything.
+// Besides, each run but those with a chamfer by angle is played again with the part turned by 37
+// degrees: it must write as many elements, or be refused, as drawn. That property uses none of
+// the numbers below.
+// The numbers the table judges by are the limits the user sees, the same as the corners' own:
+// kClearanceShare (how much nearer than the distance an extended offset element may pass the
+// stretch), kFew (how many times the distance, beside the corner's own value, what a corner adds
+// may lie from the stretch), kShare (the least share of the host's offset kept), kDropped (how
+// long, in distances, a stretch element's offset may be and still be dropped whole), kAlong and
+// kAlongLength (how near and how long a neighbour may run along the stretch) and kRemnant (the
+// share under which an offset element counts as dropped). kOn, kJoint and kSamples only say how
+// finely the table measures.
 // The test prints how many runs wrote a result, how many a corner refused, and how many of those
 // refusals had a trim there to make: the two corner elements crossing each other; and for each
 // way of making a corner (the chosen pair, the other crossing, an element giving way), how many
@@ -59,14 +74,20 @@ constexpr double kJoint = 1e-6; // ends this near are joined
 // come: extended along its line or circle, an offset element keeps the distance from the element
 // it came from, but where the host's offset ended at a short element that it dropped, or at a
 // round of tool blend, the extension passes that element or corner a little nearer.
-constexpr double kReach = 0.05;
+constexpr double kClearanceShare = 0.05;
 constexpr int kRuns = 1200;
-// A corner lies beside the stretch it joins: within a few times the distance of the chain and its
-// offset. Two lines that meet at the sharpest turn the table makes (15 degrees between them)
-// meet within 3.9 times the distance of the chain's corner.
+// A corner lies beside the stretch it joins: what it adds within a few times the distance of
+// the stretch, and its own value (a fillet's radius, a chamfer's length) beside. Two lines that
+// meet at the sharpest turn the table makes (15 degrees between them) meet within 3.9 times the
+// distance of the chain's corner.
 constexpr double kFew = 4;
 // The least share of the host's offset a result keeps.
-constexpr double kShare = 0.1;
+constexpr double kShare = 0.2;
+// An offset element that keeps less than this share of itself counts as dropped.
+constexpr double kRemnant = 0.1;
+// The offset of a stretch element longer than this many times the distance is never dropped
+// whole.
+constexpr double kDropped = 1.5;
 // An extension runs along the stretch where it lies within kAlong of the distance of it; a
 // neighbour that crosses the offset's band at 15 degrees or more does so for well under
 // kAlongLength of the distance.
@@ -274,6 +295,47 @@ double LengthOn(const El &e, const std::vector<El> &on, double within = kOn) {
     return e.length() * count / kSamples;
 }
 
+// Whether e lies on carrier's line or circle offset by the distance.
+bool OffsetCarrier(const El &carrier, const El &e, double distance) {
+    if (carrier.arc != e.arc)
+        return false;
+    if (carrier.arc)
+        return Len(carrier.c - e.c) <= kJoint &&
+               std::abs(std::abs(carrier.r - e.r) - distance) <= kJoint;
+    for (const V p : {e.a, e.b})
+        if (std::abs(carrier.carrierDistance(p) - distance) > kJoint)
+            return false;
+    return true;
+}
+
+// Where p, on e's line or circle, lies along e: 0 at its start, 1 at its end; a point off an
+// arc counts from the nearer of its ends.
+double Along(const El &e, V p) {
+    if (!e.arc) {
+        const V d = e.b - e.a;
+        return Dot(p - e.a, d) / Dot(d, d);
+    }
+    const double angle = std::atan2(p.y - e.c.y, p.x - e.c.x);
+    double turn = std::fmod(e.sw > 0 ? angle - e.a0 : e.a0 - angle, 2 * kPi);
+    if (turn < 0)
+        turn += 2 * kPi;
+    const double sweep = std::abs(e.sw);
+    if (turn > sweep && turn - sweep > 2 * kPi - turn)
+        turn -= 2 * kPi;
+    return turn / sweep;
+}
+
+// Whether the chain's element beside the stretch meets the host's first (at the end: last)
+// offset element only at or beyond that element's far end: the corner is then made with the
+// next offset element, and the first one's offset may go.
+bool PastFarEnd(const El &neighbour, const El &own, bool start) {
+    const auto meetings = CarrierMeetings(neighbour, own);
+    return !meetings.empty() && std::all_of(meetings.begin(), meetings.end(), [&](V m) {
+        const double t = Along(own, m);
+        return start ? t >= 1 - 1e-9 : t <= 1e-9;
+    });
+}
+
 // ---- faults of a written chain
 
 struct Judged {
@@ -393,7 +455,7 @@ Judged Judge(const std::vector<El> &written, bool closed, const std::vector<El> 
             double nearest = 1e300;
             for (const El &s : stretch)
                 nearest = std::min(nearest, s.distance(p));
-            if (nearest < distance * (1 - kReach)) {
+            if (nearest < distance * (1 - kClearanceShare)) {
                 j.faults.push_back("element " + std::to_string(i + 1) + " comes within " +
                                    num(nearest) + " of the stretch at " + Text(p));
                 break;
@@ -436,17 +498,6 @@ struct Hull {
         h.resize(k - 1);
         return h;
     }
-    // How far p lies outside the hull (0 inside).
-    static double outside(const std::vector<V> &h, V p) {
-        bool inside = h.size() > 2;
-        double nearest = 1e300;
-        for (std::size_t i = 0; i < h.size(); ++i) {
-            const V a = h[i], b = h[(i + 1) % h.size()];
-            inside = inside && Cross(b - a, p - a) >= 0;
-            nearest = std::min(nearest, Segment(a, b).distance(p));
-        }
-        return inside || h.empty() ? 0 : nearest;
-    }
     // The greatest distance between two of its points, by trying every pair of corners.
     static double across(const std::vector<V> &h) {
         double best = 0;
@@ -459,9 +510,10 @@ struct Hull {
 
 // The reach of what the corners wrote, judged against the chain and the host's offset of its
 // stretch, whatever the corner was made of:
-// - no point of it lies beyond the extent of the chain and the offset by more than kFew times the
-//   distance: a corner belongs beside the stretch it joins;
-// - at least kShare of the host's offset is kept: the offset is what the user asked for;
+// - what the corners added lies no farther from the stretch than kFew times the distance and the
+//   corner's own value: a corner belongs beside the stretch it joins;
+// - at least kShare of the host's offset is kept, and no stretch element's offset longer than
+//   kDropped times the distance is dropped whole: the offset is what the user asked for;
 // - no element is extended by more than the chain is across;
 // - with Look Ahead, an extension of the offset keeps the distance from the stretch (as Judge
 //   checks), and an extension of the chain's own element beside the stretch, which leaves the
@@ -469,31 +521,42 @@ struct Hull {
 //   it further.
 std::vector<std::string> JudgeReach(const std::vector<El> &written, const std::vector<El> &chain,
                                     const std::vector<El> &beside, const std::vector<El> &offset,
-                                    const std::vector<El> &stretch, double distance,
-                                    bool lookAhead) {
+                                    const std::vector<El> &stretch, double distance, bool lookAhead,
+                                    const std::vector<El> &afterStart, double startValue,
+                                    double endValue, const std::vector<El> &pastFarEnd) {
     std::vector<std::string> faults;
-    Hull all, own;
-    for (const El &e : chain) {
-        all.add(e);
+    Hull own;
+    for (const El &e : chain)
         own.add(e);
-    }
-    for (const El &e : offset)
-        all.add(e);
-    const std::vector<V> extent = all.corners();
     const double across = Hull::across(own.corners());
+    const auto fromStretch = [&](V p) {
+        double nearest = 1e300;
+        for (const El &s : stretch)
+            nearest = std::min(nearest, s.distance(p));
+        return nearest;
+    };
+    // What the corners added (what lies on no element of the chain or of the host's offset) lies
+    // no farther from the stretch than kFew times the distance and the corner's own value: the
+    // start corner's where it lies on the working chain as the start corner left it.
     for (std::size_t i = 0; i < written.size(); ++i) {
         double worst = 0;
         V at;
         for (int k = 0; k <= kSamples; ++k) {
             const V p = written[i].at(static_cast<double>(k) / kSamples);
-            if (Hull::outside(extent, p) > worst) {
-                worst = Hull::outside(extent, p);
+            const auto on = [&](const El &e) { return e.distance(p) <= kOn; };
+            if (std::any_of(chain.begin(), chain.end(), on) ||
+                std::any_of(offset.begin(), offset.end(), on))
+                continue;
+            const double value =
+                std::any_of(afterStart.begin(), afterStart.end(), on) ? startValue : endValue;
+            if (fromStretch(p) - value > worst) {
+                worst = fromStretch(p) - value;
                 at = p;
             }
         }
         if (worst > kFew * distance) {
-            faults.push_back("element " + std::to_string(i + 1) + " reaches " + num(worst) +
-                             " beyond the chain at " + Text(at));
+            faults.push_back("element " + std::to_string(i + 1) + " lies " + num(worst) +
+                             " beyond the corner's value from the stretch at " + Text(at));
             break;
         }
     }
@@ -504,8 +567,24 @@ std::vector<std::string> JudgeReach(const std::vector<El> &written, const std::v
         kept += LengthOn(e, written);
     if (kept < kShare * offsetLength)
         faults.push_back("keeps " + num(kept) + " of the offset's " + num(offsetLength));
+    // Nor is the offset of a stretch element, where it is longer than kDropped times the
+    // distance, dropped whole: an offset element belongs to the stretch element whose line or
+    // circle it runs along at the distance.
+    for (const El &s : stretch) {
+        if (std::any_of(pastFarEnd.begin(), pastFarEnd.end(),
+                        [&](const El &o) { return OffsetCarrier(s, o, distance); }))
+            continue;
+        double was = 0, keeps = 0;
+        for (const El &o : offset)
+            if (OffsetCarrier(s, o, distance)) {
+                was += o.length();
+                keeps += LengthOn(o, written);
+            }
+        if (was > kDropped * distance && keeps <= 0)
+            faults.push_back("drops the offset of " + Text(s) + ", " + num(was) + " long");
+    }
 
-    const double clearance = distance * (1 - kReach);
+    const double clearance = distance * (1 - kClearanceShare);
     for (std::size_t i = 0; i < written.size(); ++i) {
         const El &w = written[i];
         for (const auto *inputs : {&beside, &offset}) {
@@ -540,6 +619,22 @@ std::vector<std::string> JudgeReach(const std::vector<El> &written, const std::v
                                      }
                                      return nearStart <= nearEnd;
                                  }());
+            // The stretch's end vertices on the extended element's side, where the chain's
+            // element beside the stretch joins it: the part itself passes there, so a point
+            // nearest one of them is no part of the walk.
+            std::vector<V> vertices;
+            for (const El &c : carriers)
+                for (const bool start : {true, false}) {
+                    const V vertex = start ? stretch.front().a : stretch.back().b;
+                    for (const El &b : beside) {
+                        const bool joins = Len((start ? b.b : b.a) - vertex) <= kJoint;
+                        const bool beyond =
+                            start ? Len(c.b - b.a) <= kJoint : Len(c.a - b.b) <= kJoint;
+                        const bool same = Len(b.a - c.a) <= kJoint && Len(b.b - c.b) <= kJoint;
+                        if (joins && (same || beyond))
+                            vertices.push_back(vertex);
+                    }
+                }
             double furthest = 0;
             for (int step = 0; step <= kSamples; ++step) {
                 const int k = forward ? step : kSamples - step;
@@ -549,6 +644,9 @@ std::vector<std::string> JudgeReach(const std::vector<El> &written, const std::v
                 double nearest = 1e300;
                 for (const El &s : stretch)
                     nearest = std::min(nearest, s.distance(p));
+                if (std::any_of(vertices.begin(), vertices.end(),
+                                [&](const V &v) { return Len(p - v) <= nearest + kJoint; }))
+                    continue;
                 if (nearest < clearance && furthest > nearest + kJoint) {
                     faults.push_back("element " + std::to_string(i + 1) + " comes back within " +
                                      num(nearest) + " of the stretch at " + Text(p));
@@ -559,7 +657,7 @@ std::vector<std::string> JudgeReach(const std::vector<El> &written, const std::v
         }
     }
     // With Look Ahead, where a corner dropped the first (last) element of the offset, or all but
-    // less than kShare of it, and carried the chain's element at the stretch's end on, that does
+    // less than kRemnant of it, and carried the chain's element at the stretch's end on, that does
     // not run along the stretch: within a tenth of the distance of it for three quarters of the
     // distance, the offset asked for is lost where the corner dropped it.
     for (const bool start : {true, false}) {
@@ -571,7 +669,7 @@ std::vector<std::string> JudgeReach(const std::vector<El> &written, const std::v
         for (const El &w : written)
             if (Carries(first, w, kJoint))
                 firstKept += LengthOn(w, {first}, kJoint);
-        if (firstKept >= kShare * first.length())
+        if (firstKept >= kRemnant * first.length())
             continue;
         for (const El &b : beside) {
             if (Len((start ? b.b : b.a) - joint) > kJoint)
@@ -779,6 +877,19 @@ struct Corner {
     double value1 = 0, value2 = 0;
 };
 
+// How far a corner's own shape reaches: a fillet's radius, a chamfer's length along an element.
+double OwnValue(const Corner &c) {
+    switch (c.kind) {
+    case Kind::Fillet:
+    case Kind::ChamferAngle:
+        return c.value1;
+    case Kind::ChamferDistance:
+        return std::max(c.value1, c.value2);
+    default:
+        return 0;
+    }
+}
+
 std::string Text(const Corner &c) {
     switch (c.kind) {
     case Kind::Trim:
@@ -832,6 +943,23 @@ struct Trial {
         return text.str();
     }
 };
+
+// The run as drawn elsewhere: turned about the origin by `degrees` and moved by `by`.
+Trial Placed(Trial run, double degrees, V by) {
+    const double turn = degrees * kPi / 180;
+    const auto place = [&](V p) {
+        return V{p.x * std::cos(turn) - p.y * std::sin(turn),
+                 p.x * std::sin(turn) + p.y * std::cos(turn)} +
+               by;
+    };
+    for (El &e : run.chain) {
+        e.a = place(e.a);
+        e.b = place(e.b);
+        e.c = place(e.c);
+        e.a0 += turn;
+    }
+    return run;
+}
 
 Trial RandomTrial(Numbers &r) {
     Trial run;
@@ -1086,11 +1214,16 @@ public:
                 return;
             }
             const std::vector<El> offset = FromHost(modOffset.gOffsetResult);
+            std::vector<El> afterStart; // the working chain as the start corner left it
+            // The host's first (last) offset element, where the corner lies past its far end.
+            std::vector<El> pastFarEnd;
             std::string rules;
             if (f.btn_Start.Enabled()) {
                 click(f, f.btn_Start);
                 const El before =
                     FromHost(modOffset.gOffsetBefore->ElementGeometry(modOffset.gOffsetStartIndex));
+                if (PastFarEnd(before, offset.front(), true))
+                    pastFarEnd.push_back(offset.front());
                 choose(f, true, run.start);
                 click(f, f.btn_DoStart);
                 if (!f.btn_End.Enabled() && !f.btn_Finish.Enabled()) {
@@ -1105,11 +1238,14 @@ public:
                 }
                 made(tally, rules, "start", before, offset.front(), before.b,
                      {modOffset.gOffsetBeforeKept, modOffset.gOffsetChain});
+                afterStart = FromHost(modOffset.gOffsetChain);
             }
             if (f.btn_End.Enabled()) {
                 click(f, f.btn_End);
                 const std::vector<El> stretch = FromHost(modOffset.gOffsetChain);
                 const El after = FromHost(modOffset.gOffsetAfter->ElementGeometry(1));
+                if (PastFarEnd(after, offset.back(), false))
+                    pastFarEnd.push_back(offset.back());
                 choose(f, false, run.end);
                 click(f, f.btn_DoEnd);
                 if (!f.btn_Finish.Enabled()) {
@@ -1144,7 +1280,8 @@ public:
             tally.inputMeetings += judged.inputMeetings;
             faults = judged.faults;
             for (const auto &fault : JudgeReach(written, run.chain, beside, offset, stretch,
-                                                run.distance, run.lookAhead))
+                                                run.distance, run.lookAhead, afterStart,
+                                                OwnValue(run.start), OwnValue(run.end), pastFarEnd))
                 faults.push_back(fault);
             if (!faults.empty())
                 ++tally.faultKinds[KindOf(faults.front())];
@@ -1215,11 +1352,36 @@ TEST_F(OffsetCornersAtRandom, WriteJoinedContoursThatNeverCrossThemselves) {
     int faulty = 0;
     Numbers numbers(setting("OFFSET_RANDOM_SEED", 20261215));
     const int runs = static_cast<int>(setting("OFFSET_RANDOM_RUNS", kRuns));
+    int moved = 0; // runs whose outcome changed where the part is turned
     for (int i = 0; i < runs; ++i) {
         const Trial run = RandomTrial(numbers);
         ++tally.runs;
         std::string outcome, pictured;
         const auto faults = drive(run, tally, outcome, pictured);
+        if (run.start.kind != Kind::ChamferAngle && run.end.kind != Kind::ChamferAngle) {
+            // What a run writes, or whether it refuses, depends on the part alone, not on how
+            // it is turned. (A chamfer by angle the host cannot make is measured against the
+            // plane's x axis.)
+            Tally elsewhere;
+            std::string movedOutcome, movedPictured;
+            (void)drive(Placed(run, 37, {0, 0}), elsewhere, movedOutcome, movedPictured);
+            const auto kind = [](const std::string &text) {
+                return text.substr(0, text.find_first_of(":;"));
+            };
+            // The elements written: each starts "L(" or "A(".
+            const auto count = [](const std::string &text) {
+                std::size_t n = 0;
+                for (auto at = text.find("written: "); at != std::string::npos;
+                     at = text.find('(', at + 1))
+                    n += at > 0 && (text[at - 1] == 'L' || text[at - 1] == 'A');
+                return n;
+            };
+            if (kind(outcome) != kind(movedOutcome) || count(pictured) != count(movedPictured)) {
+                ++moved;
+                ADD_FAILURE() << "run " << i << " turned: " << movedOutcome
+                              << ", where as drawn: " << outcome << "\n  " << run.describe();
+            }
+        }
         if (log)
             std::fprintf(log, "run %d: %s\n  %s\n%s", i, outcome.c_str(), run.describe().c_str(),
                          pictured.c_str());
@@ -1236,6 +1398,7 @@ TEST_F(OffsetCornersAtRandom, WriteJoinedContoursThatNeverCrossThemselves) {
     if (log)
         std::fclose(log);
     Report(tally, faulty);
+    std::printf("  %d runs came out otherwise turned\n", moved);
     // A refused corner says what the user can change.
     EXPECT_EQ(tally.hostMember, 0);
 }

@@ -1,0 +1,671 @@
+#include "chain_tools/offset_corner_checks.h"
+
+#include "chain_tools/offset_corner_plane.h"
+#include "chain_tools/offset_geometry.h"
+#include "chain_tools/offset_state.h"
+#include "korven/host_classes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace olvek::offset_corner {
+
+using korven::Obj;
+using korven::query;
+using korven::Ref;
+
+namespace {
+
+// How much nearer than the distance, as a share of it, an offset element extended by a corner
+// may pass the stretch: where the host's offset ended at a short element it dropped, or at a
+// round of tool blend, the extension passes that place a little nearer.
+constexpr double kClearanceShare = 0.05;
+// Points of a piece looked at for its clearance and for the length it shares with other elements.
+constexpr int kClearanceSamples = 64;
+// Steps that narrow the search for the point of a piece nearest the stretch.
+constexpr int kRefineSteps = 40;
+// An extension runs along the stretch where it lies within kAlongShare of the distance of it; a
+// neighbour that crosses the offset's band at 15 degrees or more, even past a short element at
+// the joint, does so for well under kAlongLength of the distance.
+constexpr double kAlongShare = 0.1;
+constexpr double kAlongLength = 0.75;
+// How far from the stretch what a corner adds may lie: this many times the distance, and the
+// corner's own value (a fillet's radius, a chamfer's length) beside. Two lines meet within 3.9
+// times the distance of the chain's corner where they turn by 165 degrees.
+constexpr double kFarDistances = 4;
+// A stretch element's offset longer than this many times the distance is never dropped whole:
+// it is what the user asked for. The sound corners that drop one (a round, a short element's)
+// drop at most 1.3 times the distance; those that dropped more ran beside the element nearer
+// than the distance.
+constexpr double kDroppedDistances = 1.5;
+// How near an element's far end, as a share of its length, a corner counts as lying at it.
+constexpr double kPastFarEnd = 1e-9;
+// The least share of the host's offset a corner keeps: the offset is what the user asked for.
+// Results that kept less than a fifth ran a chord across the offset; sound ones where the
+// neighbours cut a long offset back keep a quarter and more.
+constexpr double kOffsetShareKept = 0.2;
+// An offset element that keeps less than this share of itself counts as dropped where the
+// neighbour is carried on past it.
+constexpr double kRemnantShare = 0.1;
+
+// What of the contour the corner writes lies next to it: the elements before its pieces and
+// after them, in order.
+struct CornerSurroundings {
+    std::vector<Ref<korven::IGeometry>> before, after;
+    // The elements of `before` from snapshotFrom on, snapshotTo excluded, are what the start
+    // corner left changed in the snapshot: its pieces and the offset element it cut or extended.
+    // The snapshot's elements after them are the host's offset as it was.
+    std::size_t snapshotFrom = SIZE_MAX, snapshotTo = SIZE_MAX;
+};
+
+void AddElements(std::vector<Ref<korven::IGeometry>> &to, const Ref<korven::IFeatureChain> &chain,
+                 int32_t first, int32_t last) {
+    for (int32_t i = first; chain && i <= last; ++i)
+        to.push_back(Obj(chain).ElementGeometry(i));
+}
+
+CornerSurroundings SurroundingsOf(const Side &side, const CornerElements &e, bool replacesF,
+                                  bool replacesS) {
+    CornerSurroundings around;
+    if (side.start()) {
+        AddElements(around.before, modOffset.gOffsetBefore, 1, e.index - replacesF);
+        AddElements(around.after, modOffset.gOffsetResult, e.own + replacesS,
+                    CountOf(modOffset.gOffsetResult));
+    } else {
+        if (modOffset.gOffsetBeforeKept)
+            AddElements(around.before, modOffset.gOffsetBeforeKept, 1,
+                        CountOf(modOffset.gOffsetBeforeKept));
+        around.snapshotFrom = around.before.size();
+        around.snapshotTo =
+            around.snapshotFrom + static_cast<std::size_t>(gSnapshotCornerElements) + 1;
+        AddElements(around.before, modOffset.gOffsetStartSnapshot, 1, e.own - replacesF);
+        AddElements(around.after, modOffset.gOffsetAfter, e.index + replacesS,
+                    CountOf(modOffset.gOffsetAfter));
+    }
+    return around;
+}
+
+// How near the stretch a piece comes where it runs beyond its element: the least of its samples'
+// distances, refined about the nearest sample, and of its distances from the stretch elements'
+// ends, where a straight piece passing a corner of the stretch comes nearest.
+double NearestBeyond(const PlaneCurve &piece, const PlaneCurve &element,
+                     const std::vector<PlaneCurve> &stretch) {
+    const auto beyond = [&](double x, double y) { return element.distance(x, y) > kOnElement; };
+    const auto nearestAt = [&](double t) {
+        double x = 0, y = 0;
+        piece.at(t, x, y);
+        return beyond(x, y) ? NearestOf(stretch, x, y) : HUGE_VAL;
+    };
+    double least = HUGE_VAL;
+    int best = -1;
+    for (int k = 0; k <= kClearanceSamples; ++k) {
+        const double d = nearestAt(static_cast<double>(k) / kClearanceSamples);
+        if (d < least) {
+            least = d;
+            best = k;
+        }
+    }
+    if (best >= 0) {
+        double lo = std::max(0, best - 1) / static_cast<double>(kClearanceSamples);
+        double hi = std::min(kClearanceSamples, best + 1) / static_cast<double>(kClearanceSamples);
+        for (int i = 0; i < kRefineSteps; ++i) {
+            const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+            if (nearestAt(m1) < nearestAt(m2))
+                hi = m2;
+            else
+                lo = m1;
+        }
+        least = std::min(least, nearestAt((lo + hi) / 2));
+    }
+    for (const PlaneCurve &c : stretch)
+        for (const auto &[x, y] : {std::pair{c.ax, c.ay}, std::pair{c.bx, c.by}}) {
+            double px = 0, py = 0;
+            piece.nearest(x, y, px, py);
+            if (beyond(px, py))
+                least = std::min(least, std::hypot(x - px, y - py));
+        }
+    return least;
+}
+
+// The length of c that lies on one of the curves (within `within` of it).
+double LengthOn(const PlaneCurve &c, const std::vector<PlaneCurve> &on,
+                double within = kOnElement) {
+    int count = 0;
+    for (int k = 0; k < kClearanceSamples; ++k) {
+        double x = 0, y = 0;
+        c.at((k + 0.5) / kClearanceSamples, x, y);
+        count += std::any_of(on.begin(), on.end(),
+                             [&](const PlaneCurve &o) { return o.distance(x, y) <= within; });
+    }
+    return c.length() * count / kClearanceSamples;
+}
+
+// The convex hull round curves in the work plane: how far it is across does not depend on where
+// the part is drawn or how it is turned (a box's would).
+class Extent {
+public:
+    void add(const PlaneCurve &c) {
+        const int samples = c.arc ? kClearanceSamples : 1;
+        for (int k = 0; k <= samples; ++k) {
+            double x = 0, y = 0;
+            c.at(static_cast<double>(k) / samples, x, y);
+            points_.emplace_back(x, y);
+        }
+        hull_.clear();
+    }
+    void add(const Ref<korven::IFeatureChain> &chain) {
+        for (int32_t i = 1; chain && i <= CountOf(chain); ++i)
+            add(PlaneCurveOf(chain->ElementGeometry(i)));
+    }
+    // The greatest distance between two of its points (rotating calipers).
+    double across() {
+        const auto &h = hull();
+        const std::size_t n = h.size();
+        const auto length = [&](std::size_t i, std::size_t j) {
+            return std::hypot(h[i].first - h[j].first, h[i].second - h[j].second);
+        };
+        if (n < 3)
+            return n == 2 ? length(0, 1) : 0;
+        const auto area = [&](std::size_t i, std::size_t j, std::size_t k) {
+            return std::abs((h[j].first - h[i].first) * (h[k].second - h[i].second) -
+                            (h[j].second - h[i].second) * (h[k].first - h[i].first));
+        };
+        double best = 0;
+        for (std::size_t i = 0, j = 1; i < n; ++i) {
+            const std::size_t next = (i + 1) % n;
+            while (area(i, next, (j + 1) % n) > area(i, next, j))
+                j = (j + 1) % n;
+            best = std::max({best, length(i, j), length(next, j)});
+        }
+        return best;
+    }
+
+private:
+    std::vector<std::pair<double, double>> points_, hull_;
+
+    // Counter-clockwise, without points in line (Andrew's monotone chain).
+    const std::vector<std::pair<double, double>> &hull() {
+        if (!hull_.empty() || points_.empty())
+            return hull_;
+        auto p = points_;
+        std::sort(p.begin(), p.end());
+        p.erase(std::unique(p.begin(), p.end()), p.end());
+        if (p.size() < 3)
+            return hull_ = p;
+        const auto turn = [](const auto &o, const auto &a, const auto &b) {
+            return (a.first - o.first) * (b.second - o.second) -
+                   (a.second - o.second) * (b.first - o.first);
+        };
+        std::vector<std::pair<double, double>> h(2 * p.size());
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            while (k >= 2 && turn(h[k - 2], h[k - 1], p[i]) <= 0)
+                --k;
+            h[k++] = p[i];
+        }
+        for (std::size_t i = p.size() - 1, lower = k + 1; i-- > 0;) {
+            while (k >= lower && turn(h[k - 2], h[k - 1], p[i]) <= 0)
+                --k;
+            h[k++] = p[i];
+        }
+        h.resize(k - 1);
+        return hull_ = h;
+    }
+};
+
+} // namespace
+
+namespace {
+
+// One element of the contour a corner writes, read once.
+struct Written {
+    Ref<korven::IGeometry> geometry;
+    PlaneCurve curve;
+    std::optional<CornerPiece> piece; // none where the element is not the corner's
+    bool snapshot = false;            // what the start corner left changed: only what lies on
+                                      // the input was there
+};
+
+// What the checks of one corner look at, each curve read from the host once.
+struct CornerView {
+    CornerView(const Side &ofSide, const CornerElements &elements, const Pieces &made)
+        : side(ofSide), e(elements), pieces(made) {}
+
+    const Side &side;
+    const CornerElements &e;
+    const Pieces &pieces;
+    bool newF = false, newS = false, lineForNeighbour = false;
+    PlaneCurve f, s;
+    std::vector<Written> written; // in the order of the contour
+    std::size_t firstAfter = 0;   // the first of `written` after the pieces
+    bool closed = false;
+    // The chain before the stretch and the host's offset, read at the first meeting that needs
+    // them.
+    mutable std::optional<std::vector<PlaneCurve>> input;
+    std::vector<Ref<korven::IGeometry>> stretchGeometry;
+    std::vector<PlaneCurve> stretch;
+    // The chain's parts beside the stretch that the corner may give up elements of: the part
+    // before at the start; at the end the part after as well.
+    std::vector<Ref<korven::IGeometry>> besideGeometry;
+    std::vector<PlaneCurve> beside;
+    double jointX = 0, jointY = 0; // where the neighbour joins the stretch
+    bool neighbourJoins = false;   // ... and does so at the stretch's own end
+    korven::Ref<korven::IGeometryUtility> utility;
+
+    CornerPiece neighbourPiece() const { return side.start() ? PieceF : PieceS; }
+    CornerPiece ownPiece() const { return side.start() ? PieceS : PieceF; }
+    // Whether a point lies on the chain before the stretch or on the host's offset.
+    bool onInput(double x, double y) const;
+};
+
+void ReadChain(const Ref<korven::IFeatureChain> &chain, std::vector<Ref<korven::IGeometry>> *to,
+               std::vector<PlaneCurve> &curves) {
+    for (int32_t i = 1; chain && i <= CountOf(chain); ++i) {
+        auto g = chain->ElementGeometry(i);
+        curves.push_back(PlaneCurveOf(g));
+        if (to)
+            to->push_back(g);
+    }
+}
+
+bool CornerView::onInput(double x, double y) const {
+    if (!input) {
+        input.emplace();
+        ReadChain(modOffset.gOffsetBefore, nullptr, *input);
+        ReadChain(modOffset.gOffsetResult, nullptr, *input);
+    }
+    return std::any_of(input->begin(), input->end(),
+                       [&](const PlaneCurve &c) { return c.distance(x, y) <= kOnElement; });
+}
+
+// A piece that runs against its element's way runs back over it: nothing of it was there.
+bool SameWay(const PlaneCurve &piece, const PlaneCurve &element) {
+    if (piece.arc != element.arc)
+        return false;
+    if (piece.arc)
+        return (piece.sweep > 0) == (element.sweep > 0);
+    return (piece.bx - piece.ax) * (element.bx - element.ax) +
+               (piece.by - piece.ay) * (element.by - element.ay) >
+           0;
+}
+
+CornerView ViewOf(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
+                  bool replacesS, bool newF, bool newS, bool lineForNeighbour) {
+    CornerView v(side, e, pieces);
+    v.lineForNeighbour = lineForNeighbour;
+    const CornerSurroundings around = SurroundingsOf(side, e, replacesF, replacesS);
+    for (std::size_t i = 0; i < around.before.size(); ++i)
+        v.written.push_back({around.before[i], PlaneCurveOf(around.before[i]), std::nullopt,
+                             i >= around.snapshotFrom && i < around.snapshotTo});
+    for (const CornerPiece piece : kWriteOrder) {
+        const auto &g = pieces[piece];
+        PlaneCurve c = PlaneCurveOf(g);
+        if (c.size() > kOffsetMinSize)
+            v.written.push_back({g, c, piece});
+    }
+    v.firstAfter = v.written.size();
+    for (const auto &g : around.after)
+        v.written.push_back({g, PlaneCurveOf(g), std::nullopt, false});
+    const std::size_t n = v.written.size();
+    v.closed =
+        n > 2 && std::hypot(v.written.front().curve.ax - v.written.back().curve.bx,
+                            v.written.front().curve.ay - v.written.back().curve.by) <= kJoined;
+    v.f = PlaneCurveOf(e.f);
+    v.s = PlaneCurveOf(e.s);
+    v.newF = newF || !SameWay(PlaneCurveOf(pieces[PieceF]), v.f);
+    v.newS = newS || !SameWay(PlaneCurveOf(pieces[PieceS]), v.s);
+    ReadChain(modOffset.gOffsetArea, &v.stretchGeometry, v.stretch);
+    ReadChain(modOffset.gOffsetBefore, &v.besideGeometry, v.beside);
+    if (!side.start())
+        ReadChain(modOffset.gOffsetAfter, &v.besideGeometry, v.beside);
+    const auto &joint = side.start() ? e.nearF : e.nearS;
+    v.jointX = Obj(joint).X();
+    v.jointY = joint->Y();
+    if (!v.stretch.empty()) {
+        const PlaneCurve &end = side.start() ? v.stretch.front() : v.stretch.back();
+        v.neighbourJoins = side.start()
+                               ? std::hypot(end.ax - v.jointX, end.ay - v.jointY) <= kJoined
+                               : std::hypot(end.bx - v.jointX, end.by - v.jointY) <= kJoined;
+    }
+    v.utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
+    return v;
+}
+
+// Whether a meeting at (x, y) on w lies where w was before the corner: on F as the host's offset
+// had it (at the end the snapshot's F may be the start corner's extension of it), on S, or on an
+// element the corner left as it was.
+bool WasThere(const CornerView &v, const Written &w, double x, double y) {
+    if (!w.piece)
+        return !w.snapshot || v.onInput(x, y);
+    switch (*w.piece) {
+    case PieceF:
+        return !v.newF && v.f.distance(x, y) <= kOnElement && v.onInput(x, y);
+    case PieceS:
+        return !v.newS && v.s.distance(x, y) <= kOnElement;
+    default:
+        return false;
+    }
+}
+
+// The pieces meet no other element of the contour but their neighbours at their joints, unless
+// both already met there; nor does what the start corner left changed meet the part after the
+// stretch, which is the neighbour's to avoid by giving way.
+void CheckMeetings(const CornerView &v, Unsound &unsound) {
+    const auto &written = v.written;
+    const std::size_t n = written.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!written[i].piece && !written[i].snapshot)
+            continue;
+        for (std::size_t j = written[i].piece ? 0 : v.firstAfter; j < n; ++j) {
+            if (j == i || (written[j].piece && j < i))
+                continue;
+            const Written &p = written[i], &q = written[j];
+            std::vector<std::pair<double, double>> joints;
+            if (j == i + 1 || (v.closed && i == n - 1 && j == 0))
+                joints.emplace_back(p.curve.bx, p.curve.by);
+            if (i == j + 1 || (v.closed && j == n - 1 && i == 0))
+                joints.emplace_back(p.curve.ax, p.curve.ay);
+            for (const auto &[x, y] :
+                 MeetingPoints(*v.utility, p.geometry, p.curve, q.geometry, q.curve)) {
+                const bool atJoint =
+                    std::any_of(joints.begin(), joints.end(), [&](const auto &joint) {
+                        return std::hypot(x - joint.first, y - joint.second) <= kJoined;
+                    });
+                if (atJoint)
+                    continue;
+                if (!WasThere(v, p, x, y) || !WasThere(v, q, x, y)) {
+                    unsound.blame(p.piece.value_or(v.neighbourPiece()));
+                    if (q.piece)
+                        unsound.blame(*q.piece);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// No piece passes through the stretch the offset replaces: the tool would cut into it. Where the
+// neighbour or the offset met the stretch already (at their joint, or the host's offset crossing
+// it) the corner only keeps what was there. Any piece may touch the stretch where the neighbour
+// joins it, as the contour did there: a fillet that reaches the neighbour at their joint touches
+// the stretch's end.
+void CheckThroughStretch(const CornerView &v, Unsound &unsound) {
+    const auto onElement = [&](const Written &w, double x, double y) {
+        return (w.piece == PieceF && v.f.distance(x, y) <= kOnElement) ||
+               (w.piece == PieceS && v.s.distance(x, y) <= kOnElement) ||
+               (v.neighbourJoins && std::hypot(x - v.jointX, y - v.jointY) <= kJoined);
+    };
+    for (std::size_t i = 0; i < v.stretch.size(); ++i)
+        for (const Written &w : v.written) {
+            if (!w.piece)
+                continue;
+            for (const auto &[x, y] :
+                 MeetingPoints(*v.utility, w.geometry, w.curve, v.stretchGeometry[i], v.stretch[i]))
+                if (!onElement(w, x, y)) {
+                    unsound.blame(*w.piece);
+                    break;
+                }
+        }
+}
+
+// No piece crosses an element of the chain beside the stretch of which the contour keeps nothing
+// (one the neighbour gave way past, or the neighbour itself where a line stands in for it): the
+// contour would leave the part's side there. Of an element kept in part, the corner replaces
+// what it cuts off, as any chamfer onto an arc cuts a chord. The part after the stretch is the
+// end corner's to keep or give up: that corner judges what the start corner made against it
+// too, and the neighbour gives way for it. A piece on its element's line or circle may meet the
+// chain where the element did already (at the end, F as the host's offset had it, not as the
+// start corner extended it).
+void CheckGivenUp(const CornerView &v, Unsound &unsound) {
+    const auto onOwn = [&](const Written &w, double x, double y) {
+        return (w.piece == PieceF && OnCarrier(v.f, w.curve) && v.f.distance(x, y) <= kOnElement &&
+                (v.side.start() || v.onInput(x, y))) ||
+               (w.piece == PieceS && OnCarrier(v.s, w.curve) && v.s.distance(x, y) <= kOnElement);
+    };
+    const auto keepsSome = [&](const PlaneCurve &element) {
+        return std::any_of(v.written.begin(), v.written.end(),
+                           [&](const Written &w) { return Overlaps(element, w.curve); });
+    };
+    // What the corners added: the pieces, and what the start corner left changed.
+    std::vector<const Written *> added;
+    for (const Written &w : v.written)
+        if (w.piece || w.snapshot)
+            added.push_back(&w);
+    for (std::size_t i = 0; i < v.beside.size(); ++i) {
+        const PlaneCurve &curve = v.beside[i];
+        std::optional<bool> kept;
+        for (const Written *piece : added) {
+            const Written &w = *piece;
+            if (OnCarrier(curve, w.curve))
+                continue;
+            for (const auto &[x, y] :
+                 MeetingPoints(*v.utility, w.geometry, w.curve, v.besideGeometry[i], curve)) {
+                if (std::hypot(x - curve.ax, y - curve.ay) <= kJoined ||
+                    std::hypot(x - curve.bx, y - curve.by) <= kJoined || onOwn(w, x, y) ||
+                    (w.snapshot && v.onInput(x, y)))
+                    continue;
+                if (!kept)
+                    kept = keepsSome(curve);
+                if (!*kept) {
+                    unsound.blame(w.piece.value_or(v.neighbourPiece()));
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// With Look Ahead: the neighbour leaves the stretch at their joint, so its extension starts
+// inside the distance; walked away from the neighbour, it may not come back nearer than the
+// clearance once it has been further. Where the chosen neighbour joined the stretch's end, the
+// part itself passes that vertex there: an extension carried past a short element given up at
+// the joint passes it no nearer, so a point nearest that vertex is no part of the walk.
+// Returns the length of the extension within kAlongShare of the distance of the stretch.
+double CheckComesBack(const CornerView &v, double clearance, Unsound &unsound) {
+    const PlaneCurve &neighbour = v.side.start() ? v.f : v.s;
+    const PlaneCurve extended = PlaneCurveOf(v.pieces[v.neighbourPiece()]);
+    const PlaneCurve &stretchEnd = v.side.start() ? v.stretch.front() : v.stretch.back();
+    const double vertexX = v.side.start() ? stretchEnd.ax : stretchEnd.bx;
+    const double vertexY = v.side.start() ? stretchEnd.ay : stretchEnd.by;
+    const PlaneCurve chosen = PlaneCurveOf(Obj(v.side.part).ElementGeometry(v.side.index));
+    const bool chosenJoins = v.side.start()
+                                 ? std::hypot(chosen.bx - vertexX, chosen.by - vertexY) <= kJoined
+                                 : std::hypot(chosen.ax - vertexX, chosen.ay - vertexY) <= kJoined;
+    double furthest = 0;
+    int along = 0; // samples of the extension within kAlongShare of the distance of the stretch
+    for (int step = 0; !v.lineForNeighbour && step <= kClearanceSamples; ++step) {
+        const int k = v.side.start() ? step : kClearanceSamples - step;
+        double x = 0, y = 0;
+        extended.at(static_cast<double>(k) / kClearanceSamples, x, y);
+        if (neighbour.distance(x, y) <= kOnElement)
+            continue;
+        const double nearest = NearestOf(v.stretch, x, y);
+        if (!chosenJoins || std::hypot(x - vertexX, y - vertexY) > nearest + kJoined) {
+            if (nearest < clearance && furthest > nearest + kJoined) {
+                unsound.blame(v.neighbourPiece());
+                break;
+            }
+            furthest = std::max(furthest, nearest);
+        }
+        along += nearest < kAlongShare * modOffset.gOffsetDistance;
+    }
+    return extended.length() * along / kClearanceSamples;
+}
+
+// With Look Ahead: the offset element, where the corner extends it, keeps the clearance from the
+// stretch.
+void CheckOffsetClearance(const CornerView &v, double clearance, Unsound &unsound) {
+    const PlaneCurve &original = v.side.start() ? v.s : v.f;
+    for (const Written &w : v.written)
+        if (w.piece == v.ownPiece() && NearestBeyond(w.curve, original, v.stretch) < clearance)
+            unsound.blame(v.ownPiece());
+}
+
+// With Look Ahead, where the offset element gave way (or keeps less than kRemnantShare of the
+// host's), the neighbour carried on past their joint may not run along the stretch: for
+// kAlongLength of the distance or more (`along`), the offset asked for is lost over an element
+// whose offset the corner dropped.
+bool RunsAlong(const CornerView &v, double along) {
+    const int32_t results = modOffset.gOffsetResult ? CountOf(modOffset.gOffsetResult) : 0;
+    if (results == 0 || !v.neighbourJoins || v.lineForNeighbour ||
+        along <= kAlongLength * modOffset.gOffsetDistance)
+        return false;
+    // The host's own first (last) offset element: the start corner may have changed the
+    // snapshot's.
+    const PlaneCurve hostOwn =
+        PlaneCurveOf(modOffset.gOffsetResult->ElementGeometry(v.side.start() ? 1 : results));
+    return (v.side.start() ? v.e.own > 1 : v.e.own < CountOf(modOffset.gOffsetStartSnapshot)) ||
+           LengthOn(PlaneCurveOf(v.pieces[v.ownPiece()]), {hostOwn}, kOffsetMinSize) <
+               kRemnantShare * hostOwn.length();
+}
+
+} // namespace
+
+Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
+                    bool replacesS, bool newF, bool newS, bool lineForNeighbour, bool &runsAlong) {
+    runsAlong = false;
+    const CornerView v =
+        ViewOf(side, e, pieces, replacesF, replacesS, newF, newS, lineForNeighbour);
+    Unsound unsound;
+    CheckMeetings(v, unsound);
+    CheckThroughStretch(v, unsound);
+    CheckGivenUp(v, unsound);
+    if (!modOffset.gOffsetLookAhead || !modOffset.gOffsetArea)
+        return unsound;
+    const double clearance = modOffset.gOffsetDistance * (1 - kClearanceShare);
+    const double along = CheckComesBack(v, clearance, unsound);
+    CheckOffsetClearance(v, clearance, unsound);
+    // Judged once the corner is otherwise sound: the caller refuses it once its distance from the
+    // stretch is judged.
+    runsAlong = !unsound && RunsAlong(v, along);
+    return unsound;
+}
+
+Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pieces &pieces,
+                            bool replacesF, bool replacesS, bool lineForNeighbour,
+                            double cornerValue) {
+    if (!modOffset.gOffsetArea)
+        return {};
+    Extent chain;
+    for (const auto *part :
+         {&modOffset.gOffsetBefore, &modOffset.gOffsetArea, &modOffset.gOffsetAfter})
+        chain.add(*part);
+    std::vector<PlaneCurve> stretch;
+    for (int32_t i = 1; i <= CountOf(modOffset.gOffsetArea); ++i)
+        stretch.push_back(PlaneCurveOf(modOffset.gOffsetArea->ElementGeometry(i)));
+    std::vector<PlaneCurve> offset;
+    double offsetLength = 0;
+    for (int32_t i = 1; i <= CountOf(modOffset.gOffsetResult); ++i) {
+        offset.push_back(PlaneCurveOf(modOffset.gOffsetResult->ElementGeometry(i)));
+        offsetLength += offset.back().length();
+    }
+    std::vector<PlaneCurve> input = offset;
+    for (const auto *part : {&modOffset.gOffsetBefore, &modOffset.gOffsetAfter})
+        for (int32_t i = 1; *part && i <= CountOf(*part); ++i)
+            input.push_back(PlaneCurveOf((*part)->ElementGeometry(i)));
+    input.insert(input.end(), stretch.begin(), stretch.end());
+    Unsound far;
+    const double distance = modOffset.gOffsetDistance;
+    const PlaneCurve elements[] = {PlaneCurveOf(e.f), PlaneCurveOf(e.s)};
+    const double farthest = kFarDistances * distance + cornerValue;
+    // What the corner made or cut of the offset; each offset element is measured along itself,
+    // so that a short one is measured as finely as a long one.
+    std::vector<PlaneCurve> cut;
+    for (const CornerPiece piece : kWriteOrder) {
+        const PlaneCurve c = PlaneCurveOf(pieces[piece]);
+        if (c.size() <= kOffsetMinSize)
+            continue;
+        cut.push_back(c);
+        // What the piece adds: what lies on its element, the chain or the host's offset was
+        // there before, however far the neighbour runs from the stretch.
+        for (int k = 0; k <= kClearanceSamples; ++k) {
+            double x = 0, y = 0;
+            c.at(static_cast<double>(k) / kClearanceSamples, x, y);
+            const auto on = [&](const PlaneCurve &i) { return i.distance(x, y) <= kOnElement; };
+            if ((piece != PieceCorner && on(elements[piece])) ||
+                std::any_of(input.begin(), input.end(), on))
+                continue;
+            if (NearestOf(stretch, x, y) > farthest) {
+                far.blame(piece);
+                break;
+            }
+        }
+        // The offset element is measured against the host's offset: at the end it may be one
+        // the start corner extended already.
+        const bool neighbour = piece == (side.start() ? PieceF : PieceS);
+        if (piece != PieceCorner && !(lineForNeighbour && neighbour) &&
+            c.length() - LengthOn(c, neighbour ? std::vector{elements[piece]} : offset) >
+                chain.across())
+            far.blame(piece);
+    }
+    // What stays of the offset beside the pieces: at the start the offset's elements after the
+    // cut one; at the end the snapshot's offset elements before it, of which the first may be
+    // one the start corner cut. What there was of it: the host's offset at the start, the
+    // snapshot's offset elements at the end.
+    std::vector<PlaneCurve> whole, source;
+    if (side.start()) {
+        for (int32_t i = e.own + replacesS; i <= CountOf(modOffset.gOffsetResult); ++i)
+            whole.push_back(offset[static_cast<std::size_t>(i - 1)]);
+        source = offset;
+    } else {
+        for (int32_t i = gSnapshotCornerElements + 1; i <= CountOf(modOffset.gOffsetStartSnapshot);
+             ++i) {
+            const PlaneCurve c = PlaneCurveOf(modOffset.gOffsetStartSnapshot->ElementGeometry(i));
+            source.push_back(c);
+            if (i > e.own - replacesF)
+                continue;
+            if (i == gSnapshotCornerElements + 1)
+                cut.push_back(c);
+            else
+                whole.push_back(c);
+        }
+    }
+    std::vector<PlaneCurve> kept = cut;
+    kept.insert(kept.end(), whole.begin(), whole.end());
+    // The offset of each stretch element, as there was of it and as the corner keeps it: an
+    // offset element belongs to the stretch element whose line or circle it runs along at the
+    // distance (a round of tool blend to none).
+    std::vector<double> was(stretch.size()), had(stretch.size()), keeps(stretch.size());
+    double keptLength = 0;
+    for (const PlaneCurve &o : offset) {
+        const double k = LengthOn(o, kept);
+        keptLength += k;
+        const auto of = std::find_if(stretch.begin(), stretch.end(), [&](const PlaneCurve &c) {
+            return OffsetCarrier(c, o, distance);
+        });
+        if (of == stretch.end())
+            continue;
+        const auto i = static_cast<std::size_t>(of - stretch.begin());
+        was[i] += o.length();
+        had[i] += LengthOn(o, source);
+        keeps[i] += k;
+    }
+    // Where the chosen neighbour meets the host's first (at the end: last) offset element only at
+    // or beyond that element's far end, the corner is made with the next one, as a machinist
+    // draws it: that element's offset may go.
+    std::vector<bool> left(stretch.size());
+    if (!offset.empty()) {
+        const PlaneCurve &own = side.start() ? offset.front() : offset.back();
+        const PlaneCurve chosen = PlaneCurveOf(Obj(side.part).ElementGeometry(side.index));
+        const auto meetings = CarrierMeetings(chosen, own);
+        const bool past =
+            !meetings.empty() && std::all_of(meetings.begin(), meetings.end(), [&](const auto &m) {
+                const double t = ParameterAlong(own, m.first, m.second);
+                return side.start() ? t >= 1 - kPastFarEnd : t <= kPastFarEnd;
+            });
+        for (std::size_t i = 0; past && i < stretch.size(); ++i)
+            left[i] = OffsetCarrier(stretch[i], own, distance);
+    }
+    for (std::size_t i = 0; i < stretch.size(); ++i)
+        if (!left[i] && had[i] > 0 && keeps[i] <= 0 && was[i] > kDroppedDistances * distance)
+            far.blame(side.start() ? PieceF : PieceS);
+    if (keptLength < kOffsetShareKept * offsetLength)
+        far.blame(side.start() ? PieceF : PieceS);
+    return far;
+}
+
+} // namespace olvek::offset_corner

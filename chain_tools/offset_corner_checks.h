@@ -1,0 +1,41 @@
+#pragma once
+// Whether a corner the host made of two elements leaves a sound contour: what its pieces meet,
+// how near the stretch they come, and how far from it they reach.
+#include "chain_tools/offset_corner_parts.h"
+
+namespace olvek::offset_corner {
+
+// Which element makes the corner's contour unsound, by these checks (each a function of its
+// own in the source):
+// - its pieces cross, touch or run back over another element of the contour it writes. A
+//   meeting on what the element already was (the host's offset crossing itself or the chain
+//   beside it) is not the corner's doing, unless it lies on what the start corner added, its
+//   pieces or its extension of the offset element: the start corner never saw the part after
+//   the stretch, so the end corner also holds what it added against that part;
+// - a piece passes through the stretch the offset replaces;
+// - a piece crosses an element of the chain beside the stretch of which nothing is kept;
+// and after an offset with Look Ahead:
+// - the neighbour's extension comes back nearer the stretch than the distance once it has left
+//   it (but where it passes the stretch's end, where the chosen neighbour joined it);
+// - the offset element extended by the corner comes nearer the stretch than the distance.
+// newF, newS: F or S is not the element as it was (a copy taken on to the other crossing, the
+// chamfer's line); lineForNeighbour: the chamfer's line stands in for the neighbour.
+// runsAlong: the offset element gave way (or keeps less than kRemnantShare of the host's) and the
+// neighbour carried on past their joint runs along the stretch; set only where the corner is
+// otherwise sound, for the caller to refuse once its distance from the stretch is judged.
+Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
+                    bool replacesS, bool newF, bool newS, bool lineForNeighbour, bool &runsAlong);
+
+// Whether the corner lands far from the stretch it joins or loses the offset: what a piece adds
+// (off the chain and the host's offset) farther from the picked elements than kFarDistances
+// times the distance and cornerValue (its fillet radius or chamfer length), an element extended
+// by more than the chain is across, a stretch element's offset longer than kDroppedDistances
+// times the distance dropped whole (but the first (last) one where the chosen neighbour meets it
+// only past its far end), or less than kOffsetShareKept of the host's offset left once the
+// corner is made. The neighbour is blamed for what it cuts off the offset. Without a stretch
+// (a corner step opened on chains of its own) there is nothing to be far from.
+Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pieces &pieces,
+                            bool replacesF, bool replacesS, bool lineForNeighbour,
+                            double cornerValue);
+
+} // namespace olvek::offset_corner
