@@ -7,12 +7,11 @@
 #include <BOPAlgo_Tools.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_BuilderAlgo.hxx>
 #include <BRepAlgoAPI_Common.hxx>
-#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepLib.hxx>
-#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
@@ -35,7 +34,6 @@
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Ax1.hxx>
-#include <gp_Ax2.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Lin.hxx>
@@ -99,18 +97,22 @@ std::vector<ChainElement> chainOf(const TopoDS_Wire &wire) {
     return out;
 }
 
-// The union of the faces, merged where they meet; edges within fuzzy of each other are one.
-TopoDS_Shape unionOf(const TopTools_ListOfShape &faces, double fuzzy = 0) {
+// The union of the faces, which lie in one plane, merged where they meet; edges within fuzzy of
+// each other are one. All faces go into one general fuse, so the union does not depend on their
+// order, and each is turned to face along normal first: faces facing apart are not merged.
+TopoDS_Shape unionOf(const TopTools_ListOfShape &faces, const gp_Dir &normal, double fuzzy = 0) {
     if (faces.Extent() < 2)
         return faces.IsEmpty() ? TopoDS_Shape() : faces.First();
-    TopTools_ListOfShape first, rest;
-    first.Append(faces.First());
-    for (auto it = faces.cbegin(); it != faces.cend(); ++it)
-        if (it != faces.cbegin())
-            rest.Append(*it);
-    BRepAlgoAPI_Fuse fuse;
-    fuse.SetArguments(first);
-    fuse.SetTools(rest);
+    TopTools_ListOfShape facing;
+    for (const TopoDS_Shape &f : faces) {
+        BRepAdaptor_Surface surface(TopoDS::Face(f), false);
+        const bool reversed = f.Orientation() == TopAbs_REVERSED;
+        const bool along = surface.GetType() != GeomAbs_Plane ||
+                           (surface.Plane().Axis().Direction().Dot(normal) > 0) != reversed;
+        facing.Append(along ? f : f.Reversed());
+    }
+    BRepAlgoAPI_BuilderAlgo fuse;
+    fuse.SetArguments(facing);
     if (fuzzy > 0)
         fuse.SetFuzzyValue(fuzzy);
     fuse.Build();
@@ -271,7 +273,7 @@ std::vector<std::vector<ChainElement>> solidOutline(const SolidData &s, const ge
         TopTools_ListOfShape list;
         for (TopExp_Explorer x(faces, TopAbs_FACE); x.More(); x.Next())
             list.Append(x.Current());
-        return outerChains(unionOf(list), frame, true);
+        return outerChains(unionOf(list, gp_Dir(toGpVec(toXyz(frame.z)))), frame, true);
     } catch (const Standard_Failure &) {
         return {};
     }
@@ -416,7 +418,7 @@ std::vector<std::pair<double, double>> crossStretches(const SolidShape &shape, c
 // the union of its sections by that plane, the shape turned about the axis by each angle, and
 // of their mirror images across the axis.
 TopTools_ListOfShape filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning,
-                                      const geo::Frame &plane, const TopoDS_Face &across) {
+                                      const geo::Frame &plane, const TopTools_ListOfShape &across) {
     // The full plane at each angle holds two half planes; a half turn lays each section's
     // other side over its first, so that every half plane lies on both sides of the axis.
     gp_Trsf halfTurn;
@@ -450,22 +452,48 @@ TopTools_ListOfShape filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &t
     if (corners.size() <= kSilhouetteCornerPlanes)
         for (double a : corners)
             turns.push_back(-a);
+    // A hole of a section (a cross hole through the axis, a closed cavity) is reached by no
+    // turning tool. Filled, most sections are the turned one again, drawn with lines and arcs
+    // only; a face with the same corners as one kept already is left out, so the union meets
+    // few of the curves that cross features leave.
+    const gp_Dir normal(toGpVec(toXyz(plane.z)));
     TopTools_ListOfShape pieces;
+    std::vector<std::vector<std::pair<double, double>>> kept;
     for (double angle : turns) {
         gp_Trsf turn;
         turn.SetRotation(turning, angle);
-        BRepAlgoAPI_Common common(shape.Moved(TopLoc_Location(turn)), across);
+        TopTools_ListOfShape turned;
+        turned.Append(shape.Moved(TopLoc_Location(turn)));
+        BRepAlgoAPI_Common common;
+        common.SetArguments(turned);
+        common.SetTools(across);
+        common.Build();
         if (!common.IsDone())
             return {};
         for (TopExp_Explorer x(common.Shape(), TopAbs_FACE); x.More(); x.Next()) {
-            pieces.Append(x.Current());
-            pieces.Append(x.Current().Moved(TopLoc_Location(halfTurn)));
+            const TopoDS_Wire outer = BRepTools::OuterWire(TopoDS::Face(x.Current()));
+            if (outer.IsNull())
+                continue;
+            std::vector<std::pair<double, double>> key;
+            for (TopExp_Explorer v(outer, TopAbs_VERTEX); v.More(); v.Next()) {
+                const geo::Point3 p = geo::toFrame(
+                    plane, toPoint(toXyz(BRep_Tool::Pnt(TopoDS::Vertex(v.Current())))));
+                key.emplace_back(std::round(p.x / kSilhouetteFuzz),
+                                      std::round(p.y / kSilhouetteFuzz));
+            }
+            std::sort(key.begin(), key.end());
+            key.erase(std::unique(key.begin(), key.end()), key.end());
+            if (std::find(kept.begin(), kept.end(), key) != kept.end())
+                continue;
+            kept.push_back(key);
+            const TopoDS_Face face = BRepBuilderAPI_MakeFace(outer, true).Face();
+            pieces.Append(face);
+            pieces.Append(face.Moved(TopLoc_Location(halfTurn)));
         }
     }
-    // A hole of the silhouette (a cross hole through the axis, a closed cavity) is reached by
-    // no turning tool.
     TopTools_ListOfShape filled;
-    for (TopExp_Explorer x(unionOf(pieces, kSilhouetteFuzz), TopAbs_FACE); x.More(); x.Next()) {
+    for (TopExp_Explorer x(unionOf(pieces, normal, kSilhouetteFuzz), TopAbs_FACE); x.More();
+         x.Next()) {
         const TopoDS_Wire outer = BRepTools::OuterWire(TopoDS::Face(x.Current()));
         if (!outer.IsNull())
             filled.Append(BRepBuilderAPI_MakeFace(outer, true).Face());
@@ -502,32 +530,24 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
         const auto stretches =
             crossStretches(*s.shape, turning, plane, 0.01 * (box.max.x - box.min.x) + 1e-3);
         if (!stretches.empty()) {
-            const TopoDS_Face across = BRepBuilderAPI_MakeFace(pln, x0, x1, -reach, reach).Face();
+            const gp_Dir normal(toGpVec(toXyz(plane.z)));
+            // The solid is cut by the full plane over the stretches alone, all at once.
+            TopTools_ListOfShape across;
+            for (const auto &[a, b] : stretches)
+                across.Append(BRepBuilderAPI_MakeFace(pln, a, b, -reach, reach).Face());
             TopTools_ListOfShape pieces;
             for (TopExp_Explorer x(traced, TopAbs_FACE); x.More(); x.Next())
                 pieces.Append(x.Current());
-            for (const auto &[a, b] : stretches) {
-                const gp_Pnt corner =
-                    toGp(toXyz(geo::fromFrame(plane, geo::Point3{a, -reach, -reach})));
-                const TopoDS_Shape slab =
-                    BRepPrimAPI_MakeBox(gp_Ax2(corner, gp_Dir(toGpVec(toXyz(plane.z))),
-                                               gp_Dir(toGpVec(toXyz(plane.x)))),
-                                        b - a, 2 * reach, 2 * reach)
-                        .Shape();
-                BRepAlgoAPI_Common piece(s.shape->shape, slab);
-                if (!piece.IsDone())
-                    return {};
-                const TopTools_ListOfShape filled =
-                    filledSilhouette(piece.Shape(), turning, plane, across);
-                if (filled.IsEmpty())
-                    continue;
-                BRepAlgoAPI_Common upper(unionOf(filled), above);
+            const TopTools_ListOfShape filled =
+                filledSilhouette(s.shape->shape, turning, plane, across);
+            if (!filled.IsEmpty()) {
+                BRepAlgoAPI_Common upper(unionOf(filled, normal), above);
                 if (!upper.IsDone())
                     return {};
                 for (TopExp_Explorer x(upper.Shape(), TopAbs_FACE); x.More(); x.Next())
                     pieces.Append(x.Current());
             }
-            traced = unionOf(pieces, kSilhouetteFuzz);
+            traced = unionOf(pieces, normal, kSilhouetteFuzz);
         }
         TurningSilhouette out;
         out.chains = outerChains(traced, plane, false);

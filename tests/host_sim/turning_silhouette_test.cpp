@@ -2,6 +2,7 @@
 // without the cross holes, keyways and flats it carries, and no turning outline at all for a
 // solid that is not turned about the axis.
 #include "host_sim/solid_model.h"
+#include "tests/support/cross_features.h"
 #include "tests/support/crossed_shaft.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,36 @@ TEST(TurningSilhouette, ASolidTurnedOntoTheAxisIsTracedWithoutNoise) {
     EXPECT_EQ(corners(profile.chains[0]),
               (std::vector<std::pair<double, double>>{
                   {0, 0}, {0, 20}, {40, 20}, {40, 12}, {60, 12}, {60, 0}}));
+}
+
+} // namespace
+
+namespace {
+
+// Whichever side a cross feature lies on, the silhouette is one outline, that of the part without
+// it: the half plane the silhouette is drawn in (+Y), its far side, the sides across and one in
+// between.
+TEST(TurningSilhouette, ACrossFeatureOnAnySideLeavesOneOutline) {
+    using support::CrossKind;
+    for (const char *part : {support::kCrossShaft, support::kCrossTube}) {
+        const auto plain = hostsim::turningSilhouette(solid(part), {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+        ASSERT_EQ(plain.chains.size(), 1u);
+        for (CrossKind kind : {CrossKind::HoleThrough, CrossKind::BlindHole, CrossKind::Keyway,
+                               CrossKind::Flat, CrossKind::SlantedHole})
+            for (double angle : {0.0, 30.0, 90.0, 180.0, 270.0}) {
+                SCOPED_TRACE(std::string(part == support::kCrossShaft ? "shaft, " : "tube, ") +
+                             support::crossKindName(kind) + " at " + std::to_string(angle) +
+                             " degrees");
+                const auto crossed = hostsim::turningSilhouette(
+                    solid(support::cutAway(part, {support::crossFeature(kind, angle, -50)})),
+                    {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+                EXPECT_TRUE(crossed.onAxis);
+                EXPECT_EQ(crossed.chains.size(), 1u);
+                if (!crossed.chains.empty()) {
+                    EXPECT_EQ(corners(crossed.chains[0]), corners(plain.chains[0]));
+                }
+            }
+    }
 }
 
 } // namespace
