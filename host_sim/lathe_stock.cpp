@@ -39,7 +39,7 @@ std::vector<ChainElement> rectangle(double x0, double x1, double r0, double r1) 
 
 // The silhouette of the part's shape about the turning axis (the X axis), above it, or the
 // cylinder enclosing it where the kernel gives nothing. A solid that is not turned about the
-// axis has no turning outline.
+// axis, or whose silhouette falls into pieces, has no turning outline.
 std::vector<ChainElement> partOutline(const DocumentData &d, const SimulationPartData &p) {
     if (p.solid) {
         for (const auto &g : d.graphics)
@@ -49,6 +49,12 @@ std::vector<ChainElement> partOutline(const DocumentData &d, const SimulationPar
                     raiseHostError(kErrHostFail, "ISpindle.StockProfile: the solid of part \"" +
                                                      p.name +
                                                      "\" does not lie on the turning axis");
+                // Pieces apart (two bodies along the axis) are no one part to hold.
+                if (profile.chains.size() > 1)
+                    raiseHostError(kErrHostFail,
+                                   "ISpindle.StockProfile: the solid of part \"" + p.name +
+                                       "\" is not one turned part: it lies in " +
+                                       std::to_string(profile.chains.size()) + " pieces");
                 if (!profile.chains.empty())
                     return profile.chains.front();
                 auto box = solidBox(g.solid, geo::Frame{});

@@ -391,26 +391,39 @@ TEST_F(PartPosition, ACrossHoleLeavesTheTurnedPart) {
     }
 }
 
-// A solid turned about another line is told and gives no profile, stock or feature.
+// A solid turned about another line, or of two bodies apart along the axis, is told and gives
+// no profile, stock or feature.
 TEST_F(PartPosition, ASolidNotTurnedAboutTheAxisIsToldAndMakesNothing) {
-    const char *const solids[] = {
-        R"({"cylinder": {"base": [0, 0, 0], "axis": [0, 0, 1], "radius": 20, "height": 130}})",
-        R"({"cylinder": {"base": [200, 40, 0], "axis": [1, 0, 0], "radius": 20,
-                         "height": 130}})",
+    struct Row {
+        std::string json;
+        const char *told;
     };
-    for (const char *json : solids) {
-        SCOPED_TRACE(json);
+    const Row rows[] = {
+        {R"({"cylinder": {"base": [0, 0, 0], "axis": [0, 0, 1], "radius": 20, "height": 130}})",
+         "does not lie on the turning axis"},
+        {R"({"cylinder": {"base": [200, 40, 0], "axis": [1, 0, 0], "radius": 20,
+                         "height": 130}})",
+         "does not lie on the turning axis"},
+        {R"({"fuse": [)" + std::string(kSteppedPin) +
+             R"(, {"cylinder": {"base": [-60, 0, 0], "axis": [1, 0, 0], "radius": 8,
+                                 "height": 30}}]})",
+         "Turning feature recognition failed: The solid is not one turned part: its pieces lie "
+         "apart along the turning axis."},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.json);
         SetUp();
         int32_t pick = 0;
-        b.data = withSolid(kLathe, json, 0, pick);
+        b.data = withSolid(kLathe, r.json.c_str(), 0, pick);
         open();
         const auto before = doc->data();
         ui->expectPick(pick);
-        ui->expectMsgBox(platform::vbOK, "does not lie on the turning axis");
+        ui->expectMsgBox(platform::vbOK, r.told);
         olvek::TurningFeatureCommand();
         EXPECT_EQ(featureChainCount(), 0);
         EXPECT_EQ(doc->data().latheSetup.stock, before.latheSetup.stock);
-        EXPECT_TRUE(doc->data().simulation.parts.empty());
+        EXPECT_EQ(doc->data().simulation.parts.size(), 0u);
+        EXPECT_EQ(doc->data().simulation.enabled, before.simulation.enabled);
         TearDown();
     }
 }
