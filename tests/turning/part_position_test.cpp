@@ -5,6 +5,7 @@
 
 #include "host_sim/document_data.h"
 #include "host_sim/solid_model.h"
+#include "tests/support/cross_features.h"
 #include "tests/support/crossed_shaft.h"
 #include "tests/support/lathe_machine.h"
 #include "turning/turning.h"
@@ -387,6 +388,35 @@ TEST_F(PartPosition, ACrossHoleLeavesTheTurnedPart) {
             hostsim::DocumentData crossed =
                 withSolid(layout, support::CrossedShaft(hole).c_str(), 0, pick);
             expectSame(run(std::move(crossed), pick), plain);
+        }
+    }
+}
+
+// Whichever side a cross feature lies on (the half plane the profile is drawn in, its far side,
+// the sides across, one in between), a shaft and a tube keep the profile, part length, stock and
+// features they have without it, on every layout.
+TEST_F(PartPosition, ACrossFeatureOnAnySideLeavesTheTurnedPart) {
+    using support::CrossKind;
+    const CrossKind kinds[] = {CrossKind::HoleThrough, CrossKind::BlindHole, CrossKind::Keyway,
+                               CrossKind::Flat, CrossKind::SlantedHole};
+    for (const Layout &layout : {kLathe, Layout{"Star SR-20R", 0}, Layout{"Lathe 200", 2}}) {
+        for (const char *part : {support::kCrossShaft, support::kCrossTube}) {
+            SCOPED_TRACE(std::string(part == support::kCrossShaft ? "shaft" : "tube") + " on " +
+                         layout.machine + ", orientation " + std::to_string(layout.orientation));
+            int32_t pick = 0;
+            hostsim::DocumentData drawn = withSolid(layout, part, 0, pick);
+            const Outcome plain = run(std::move(drawn), pick);
+            ASSERT_FALSE(plain.features.empty());
+            EXPECT_EQ(plain.partLength, 80);
+            for (CrossKind kind : kinds)
+                for (double angle : {0.0, 30.0, 90.0, 180.0, 270.0}) {
+                    SCOPED_TRACE(std::string(support::crossKindName(kind)) + " at " +
+                                 number(angle) + " degrees");
+                    const std::string crossed =
+                        support::cutAway(part, {support::crossFeature(kind, angle, -50)});
+                    hostsim::DocumentData data = withSolid(layout, crossed.c_str(), 0, pick);
+                    expectSame(run(std::move(data), pick), plain);
+                }
         }
     }
 }
