@@ -362,25 +362,63 @@ bool sameAtEveryAngle(const TopoDS_Face &face, const gp_Ax1 &axis) {
     return turnedAbout(face, axis);
 }
 
-// True when a face of the solid is turned about the axis and shows in the silhouette: one of
-// its corners, carried about the axis into the plane, lies on an outline.
-bool turnedFaceShows(const SolidShape &shape, const gp_Ax1 &axis, const geo::Frame &plane,
-                     const std::vector<std::vector<ChainElement>> &outlines) {
+// True when the solid lies on the axis: a face of it turned about the axis shows in the
+// silhouette (one of its corners, carried about the axis into the plane, lies on an outline), or
+// three edges along the axis at different angles about it show at one distance from it (a
+// hexagon or square bar: the axis is the centre of the circle through its corners).
+bool liesOnAxis(const SolidShape &shape, const gp_Ax1 &axis, const geo::Frame &plane,
+                const std::vector<std::vector<ChainElement>> &outlines) {
     std::vector<geo::Chain> chains;
     for (const auto &o : outlines)
         chains.push_back(toChain(o));
+    // The point carried about the axis into the plane, and its distance from the axis, when
+    // it lies on an outline.
+    auto shownAt = [&](const gp_Pnt &world) -> std::optional<double> {
+        const geo::Point3 p = geo::toFrame(plane, toPoint(toXyz(world)));
+        const double radius = std::hypot(p.y, p.z);
+        const geo::Point3 in = geo::fromFrame(plane, geo::Point3{p.x, radius, 0});
+        for (const auto &c : chains)
+            if (auto n = geo::nearestPiece(c, in);
+                n && n->projection.distance <= kTurnedAxisTolerance)
+                return radius;
+        return std::nullopt;
+    };
     for (const TopoDS_Face &face : shape.faces) {
         if (!turnedAbout(face, axis))
             continue;
-        for (TopExp_Explorer x(face, TopAbs_VERTEX); x.More(); x.Next()) {
-            const geo::Point3 p =
-                geo::toFrame(plane, toPoint(toXyz(BRep_Tool::Pnt(TopoDS::Vertex(x.Current())))));
-            const geo::Point3 in = geo::fromFrame(plane, geo::Point3{p.x, std::hypot(p.y, p.z), 0});
-            for (const auto &c : chains)
-                if (auto n = geo::nearestPiece(c, in);
-                    n && n->projection.distance <= kTurnedAxisTolerance)
-                    return true;
+        for (TopExp_Explorer x(face, TopAbs_VERTEX); x.More(); x.Next())
+            if (shownAt(BRep_Tool::Pnt(TopoDS::Vertex(x.Current()))))
+                return true;
+    }
+    // The edges along the axis that show, as their distance from it and their angle about it.
+    const gp_Vec sideY = toGpVec(toXyz(plane.y)), sideZ = toGpVec(toXyz(plane.z));
+    std::vector<std::pair<double, double>> shown;
+    for (const TopoDS_Face &face : shape.faces)
+        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+            const BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
+            if (curve.GetType() != GeomAbs_Line ||
+                !curve.Line().Direction().IsParallel(axis.Direction(), kTurnedAxisAngle))
+                continue;
+            const gp_Pnt at = curve.Value(curve.FirstParameter());
+            const auto radius = shownAt(at);
+            if (!radius || *radius <= kTurnedAxisTolerance)
+                continue;
+            const gp_Vec v(axis.Location(), at);
+            shown.emplace_back(*radius, std::atan2(v.Dot(sideZ), v.Dot(sideY)));
         }
+    std::sort(shown.begin(), shown.end());
+    for (std::size_t i = 0; i < shown.size();) {
+        std::size_t j = i;
+        std::vector<double> angles;
+        for (; j < shown.size() && shown[j].first - shown[i].first <= kTurnedAxisTolerance; ++j)
+            if (std::none_of(angles.begin(), angles.end(), [&](double a) {
+                    return std::abs(std::remainder(a - shown[j].second, 2 * M_PI)) <=
+                           kTurnedAxisAngle;
+                }))
+                angles.push_back(shown[j].second);
+        if (angles.size() >= 3)
+            return true;
+        i = j;
     }
     return false;
 }
@@ -479,7 +517,7 @@ TopTools_ListOfShape filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &t
                 const geo::Point3 p = geo::toFrame(
                     plane, toPoint(toXyz(BRep_Tool::Pnt(TopoDS::Vertex(v.Current())))));
                 key.emplace_back(std::round(p.x / kSilhouetteFuzz),
-                                      std::round(p.y / kSilhouetteFuzz));
+                                 std::round(p.y / kSilhouetteFuzz));
             }
             std::sort(key.begin(), key.end());
             key.erase(std::unique(key.begin(), key.end()), key.end());
@@ -555,7 +593,7 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
             for (auto &e : chain)
                 for (Xyz *p : {&e.start, &e.end, &e.center})
                     *p = {onGrid(p->x), onGrid(p->y), onGrid(p->z)};
-        out.onAxis = turnedFaceShows(*s.shape, turning, plane, out.chains);
+        out.onAxis = liesOnAxis(*s.shape, turning, plane, out.chains);
         s.shape->silhouettes.push_back({origin, axis, side, out.chains, out.onAxis});
         return out;
     } catch (const Standard_Failure &) {

@@ -37,6 +37,11 @@ std::vector<std::pair<double, double>> corners(const std::vector<hostsim::ChainE
     return out;
 }
 
+// A bar along X from 0 to 60 (support::polygonBar).
+std::string prism(int sides, double radius, double angle, double y, double z) {
+    return support::polygonBar(sides, radius, angle, y, z, 0, 60);
+}
+
 // What turning sees is the shaft itself, whatever crosses it away from the turned surfaces.
 TEST(TurningSilhouette, CrossFeaturesLeaveTheTurnedProfile) {
     const std::pair<const char *, std::string> cases[] = {
@@ -98,12 +103,47 @@ TEST(TurningSilhouette, ASolidNotTurnedAboutTheAxisDoesNotLieOnIt) {
         {"a shaft about a line parallel to X at Y 40",
          R"({"cylinder": {"base": [200, 40, 0], "axis": [1, 0, 0], "radius": 20,
                           "height": 130}})"},
-        {"a block", R"({"box": {"min": [0, -10, -10], "max": [50, 10, 10]}})"},
+        {"a block beside the axis", R"({"box": {"min": [0, 5, -10], "max": [50, 25, 10]}})"},
+        {"a hexagon bar about a line parallel to X at Y 3", "hexagon beside"},
     };
     for (const auto &[name, json] : cases) {
         SCOPED_TRACE(name);
+        const std::string described =
+            std::string(json) == "hexagon beside" ? prism(6, 12, 10, 3, 0) : json;
         EXPECT_FALSE(
-            hostsim::turningSilhouette(solid(json), {0, 0, 0}, {1, 0, 0}, {0, 1, 0}).onAxis);
+            hostsim::turningSilhouette(solid(described), {0, 0, 0}, {1, 0, 0}, {0, 1, 0}).onAxis);
+    }
+}
+
+// A bar whose corners along the axis lie on a circle about it is centred on it, whatever its
+// section: it lies on the axis and shows its full radius from end to end.
+TEST(TurningSilhouette, ABarCentredOnTheAxisLiesOnIt) {
+    struct Row {
+        const char *name;
+        std::string json;
+        double radius;
+    };
+    const Row rows[] = {
+        {"a hexagon 24 across corners", prism(6, 12, 0, 0, 0), 12},
+        {"a hexagon turned 10 degrees", prism(6, 12, 10, 0, 0), 12},
+        {"a square 20 across flats", prism(4, 10 * std::sqrt(2.0), 45, 0, 0), 10 * std::sqrt(2.0)},
+        {"a rectangle 30 by 10", R"({"box": {"min": [0, -15, -5], "max": [60, 15, 5]}})",
+         std::hypot(15.0, 5.0)},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto profile =
+            hostsim::turningSilhouette(solid(r.json), {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+        EXPECT_TRUE(profile.onAxis);
+        ASSERT_EQ(profile.chains.size(), 1u);
+        const auto c = corners(profile.chains[0]);
+        ASSERT_EQ(c.size(), 4u);
+        EXPECT_EQ(c[0], (std::pair<double, double>{0, 0}));
+        EXPECT_EQ(c[1].first, 0);
+        EXPECT_NEAR(c[1].second, r.radius, 1e-9);
+        EXPECT_EQ(c[2].first, 60);
+        EXPECT_NEAR(c[2].second, r.radius, 1e-9);
+        EXPECT_EQ(c[3], (std::pair<double, double>{60, 0}));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Turned parts about the X axis and the features a mill cuts across them (holes, keyways, flats),
-// each at any angle about the axis, as solids of the document format.
+// Turned parts about the X axis, the features a mill cuts across them (holes, keyways, flats),
+// each at any angle about the axis, and bars of polygonal section, as solids of the document
+// format.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -98,6 +99,21 @@ inline std::string crossFeature(CrossKind kind, double angle, double at) {
     }
     }
     return {};
+}
+
+// A bar along X from x0 to x1 whose section is the regular polygon of sides corners at radius
+// about (y, z), its first corner at angle degrees from +Y towards +Z.
+inline std::string polygonBar(int sides, double radius, double angle, double y, double z, double x0,
+                              double x1) {
+    auto at = [&](int k) {
+        const double a = (angle + 360.0 * k / sides) * M_PI / 180;
+        return detail::point({x0, y + radius * std::cos(a), z + radius * std::sin(a)});
+    };
+    std::string profile;
+    for (int k = 0; k < sides; ++k)
+        profile += std::string(k ? ", " : "") + R"({"line": [)" + at(k) + ", " + at(k + 1) + "]}";
+    return R"({"extrusion": {"profile": [)" + profile + R"(], "direction": [)" +
+           detail::num(x1 - x0) + ", 0, 0]}}";
 }
 
 // The part with each of the solids cut away.

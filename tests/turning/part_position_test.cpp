@@ -421,6 +421,30 @@ TEST_F(PartPosition, ACrossFeatureOnAnySideLeavesTheTurnedPart) {
     }
 }
 
+// A hexagon or square bar centred on the axis is turned as the round bar through its corners.
+TEST_F(PartPosition, APolygonBarCentredOnTheAxisIsTurnedAsItsRoundBar) {
+    const std::string round =
+        R"({"cylinder": {"base": [-60, 0, 0], "axis": [1, 0, 0], "radius": 12, "height": 60}})";
+    const std::pair<const char *, std::string> bars[] = {
+        {"a hexagon", support::polygonBar(6, 12, 0, 0, 0, -60, 0)},
+        {"a hexagon turned 10 degrees", support::polygonBar(6, 12, 10, 0, 0, -60, 0)},
+        {"a square", support::polygonBar(4, 12, 45, 0, 0, -60, 0)},
+    };
+    for (const Layout &layout : {kLathe, Layout{"Star SR-20R", 0}, Layout{"Lathe 200", 2}}) {
+        SCOPED_TRACE(std::string(layout.machine) + ", orientation " +
+                     std::to_string(layout.orientation));
+        int32_t pick = 0;
+        hostsim::DocumentData drawn = withSolid(layout, round.c_str(), 0, pick);
+        const Outcome turned = run(std::move(drawn), pick);
+        ASSERT_FALSE(turned.features.empty());
+        for (const auto &[name, json] : bars) {
+            SCOPED_TRACE(name);
+            hostsim::DocumentData data = withSolid(layout, json.c_str(), 0, pick);
+            expectSame(run(std::move(data), pick), turned);
+        }
+    }
+}
+
 // A solid turned about another line, or of two bodies apart along the axis, is told and gives
 // no profile, stock or feature.
 TEST_F(PartPosition, ASolidNotTurnedAboutTheAxisIsToldAndMakesNothing) {
