@@ -18,6 +18,7 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GCPnts_QuasiUniformDeflection.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <HLRAlgo_Projector.hxx>
 #include <HLRBRep_Algo.hxx>
 #include <HLRBRep_HLRToShape.hxx>
@@ -123,6 +124,19 @@ TopoDS_Shape unionOf(const TopTools_ListOfShape &faces, const gp_Dir &normal, do
     return unify.Shape();
 }
 
+// Turns the closed chain to start at its corner of smallest x, then smallest y, in the frame,
+// so that the same solid always gives the same chain.
+void startAtLowestCorner(std::vector<ChainElement> &chain, const geo::Frame &frame) {
+    auto key = [&](const ChainElement &e) {
+        const geo::Point3 p = geo::toFrame(frame, toPoint(e.start));
+        return std::pair{std::round(p.x * 1e6), std::round(p.y * 1e6)};
+    };
+    std::rotate(chain.begin(),
+                std::min_element(chain.begin(), chain.end(),
+                                 [&](const auto &a, const auto &b) { return key(a) < key(b); }),
+                chain.end());
+}
+
 // The outer wires of the faces as chains, largest area first, each clockwise about normal.
 std::vector<std::vector<ChainElement>> outerChains(const TopoDS_Shape &faces,
                                                    const geo::Frame &frame, bool toWorld) {
@@ -153,17 +167,8 @@ std::vector<std::vector<ChainElement>> outerChains(const TopoDS_Shape &faces,
     });
     std::vector<std::vector<ChainElement>> out;
     for (const auto &c : found) {
-        // Each starts at its corner of smallest x, then smallest y, in the frame, so that the
-        // same solid always gives the same chain.
         auto elements = toElements(c);
-        auto key = [&](const ChainElement &e) {
-            const geo::Point3 p = geo::toFrame(frame, toPoint(e.start));
-            return std::pair{std::round(p.x * 1e6), std::round(p.y * 1e6)};
-        };
-        std::rotate(elements.begin(),
-                    std::min_element(elements.begin(), elements.end(),
-                                     [&](const auto &a, const auto &b) { return key(a) < key(b); }),
-                    elements.end());
+        startAtLowestCorner(elements, frame);
         out.push_back(std::move(elements));
     }
     return out;
@@ -318,6 +323,8 @@ constexpr double kSilhouetteFuzz = 1e-7;
 // More corners than this (a knurl, a spline, a part with many cross features) keep to the even
 // half planes alone, so the cost stays bounded.
 constexpr std::size_t kSilhouetteCornerPlanes = 24;
+// Where along a piece of an outline it is checked against the turned faces.
+constexpr double kBaySamples[] = {0.25, 0.5, 0.75};
 // A face is turned about the turning axis when its own axis lies this close to it.
 constexpr double kTurnedAxisTolerance = 1e-4;
 constexpr double kTurnedAxisAngle = 1e-6;
@@ -421,6 +428,75 @@ bool liesOnAxis(const SolidShape &shape, const gp_Ax1 &axis, const geo::Frame &p
         i = j;
     }
     return false;
+}
+
+// True when the piece of an outline lies on a face the same at every angle about the axis (a
+// turned face, a plane across it): a turning tool made it.
+bool turnedMade(const geo::Piece &piece, const SolidShape &shape, const gp_Ax1 &axis) {
+    return std::any_of(shape.faces.begin(), shape.faces.end(), [&](const TopoDS_Face &face) {
+        if (!sameAtEveryAngle(face, axis))
+            return false;
+        const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+        return std::all_of(std::begin(kBaySamples), std::end(kBaySamples), [&](double t) {
+            GeomAPI_ProjectPointOnSurf on(toGp(toXyz(geo::pointAt(piece, t))), surface);
+            return on.NbPoints() > 0 && on.LowerDistance() <= kTurnedAxisTolerance;
+        });
+    });
+}
+
+// A cross hole that cuts into an end face around the axis leaves a bay there at every angle,
+// which no turning tool made: where the outline reaches the axis, an end face that stops above
+// it, followed by pieces none of which a turning tool made and then the axis, is run down to
+// the axis instead.
+void closeEndBays(std::vector<ChainElement> &chain, const SolidShape &shape, const gp_Ax1 &axis,
+                  const geo::Frame &plane) {
+    auto at = [&](Xyz p) { return geo::toFrame(plane, toPoint(p)); };
+    auto onAxis = [&](const ChainElement &e) {
+        return !e.arc && std::abs(at(e.start).y) <= kTurnedAxisTolerance &&
+               std::abs(at(e.end).y) <= kTurnedAxisTolerance;
+    };
+    if (std::none_of(chain.begin(), chain.end(), onAxis))
+        return;
+    double left = 1e300, right = -1e300;
+    for (const auto &e : chain) {
+        left = std::min(left, at(e.start).x);
+        right = std::max(right, at(e.start).x);
+    }
+    // Clockwise with the material on the right, the outline runs down the right end face and
+    // up the left one.
+    for (const bool rightEnd : {true, false}) {
+        const double end = rightEnd ? right : left;
+        auto onEnd = [&](Xyz p) { return std::abs(at(p).x - end) <= kTurnedAxisTolerance; };
+        const std::size_t n = chain.size();
+        std::size_t face = n;
+        for (std::size_t i = 0; i < n && face == n; ++i) {
+            const ChainElement &e = chain[i];
+            const Xyz above = rightEnd ? e.end : e.start;
+            if (!e.arc && onEnd(e.start) && onEnd(e.end) && at(above).y > kTurnedAxisTolerance)
+                face = i;
+        }
+        if (face == n)
+            continue;
+        std::vector<std::size_t> bay;
+        std::size_t k = face;
+        for (;;) {
+            k = rightEnd ? (k + 1) % n : (k + n - 1) % n;
+            if (k == face || onAxis(chain[k]))
+                break;
+            bay.push_back(k);
+        }
+        if (k == face || bay.empty() || std::any_of(bay.begin(), bay.end(), [&](std::size_t b) {
+                return turnedMade(toPiece(chain[b]), shape, axis);
+            }))
+            continue;
+        const Xyz foot = toXyz(geo::fromFrame(plane, geo::Point3{end, 0, 0}));
+        (rightEnd ? chain[face].end : chain[face].start) = foot;
+        (rightEnd ? chain[k].start : chain[k].end) = foot;
+        std::sort(bay.rbegin(), bay.rend());
+        for (std::size_t b : bay)
+            chain.erase(chain.begin() + static_cast<std::ptrdiff_t>(b));
+    }
+    startAtLowestCorner(chain, plane);
 }
 
 // The stretches along the axis (x of the plane) that the faces reach which differ from angle to
@@ -589,6 +665,9 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
         }
         TurningSilhouette out;
         out.chains = outerChains(traced, plane, false);
+        if (!stretches.empty())
+            for (auto &chain : out.chains)
+                closeEndBays(chain, *s.shape, turning, plane);
         for (auto &chain : out.chains)
             for (auto &e : chain)
                 for (Xyz *p : {&e.start, &e.end, &e.center})
@@ -628,14 +707,7 @@ std::optional<FaceBoundary> planarFaceBoundary(const SolidData &s, std::size_t i
         out.frame.y = toVec(cross(w, u));
         out.frame.z = toVec(w);
         out.chain = toElements(chain);
-        auto key = [&](const ChainElement &e) {
-            const geo::Point3 p = geo::toFrame(out.frame, toPoint(e.start));
-            return std::pair{std::round(p.x * 1e6), std::round(p.y * 1e6)};
-        };
-        std::rotate(out.chain.begin(),
-                    std::min_element(out.chain.begin(), out.chain.end(),
-                                     [&](const auto &a, const auto &b) { return key(a) < key(b); }),
-                    out.chain.end());
+        startAtLowestCorner(out.chain, out.frame);
         out.frame.origin = toPoint(out.chain.front().start);
         return out;
     } catch (const Standard_Failure &) {

@@ -194,3 +194,42 @@ TEST(TurningSilhouette, ACrossFeatureOnAnySideLeavesOneOutline) {
 }
 
 } // namespace
+
+namespace {
+
+// A cross hole cutting into an end face leaves the end face whole down to the axis: the bay
+// around the axis that the hole leaves at every angle was made by no turning tool. A bore turned
+// into the end face stays.
+TEST(TurningSilhouette, ACrossHoleIntoAnEndFaceLeavesTheEndFaceWhole) {
+    const auto shaft =
+        hostsim::turningSilhouette(solid(support::kCrossShaft), {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    ASSERT_EQ(shaft.chains.size(), 1u);
+    const auto plain = corners(shaft.chains[0]);
+    struct Row {
+        std::string cut;
+        std::vector<std::pair<double, double>> expected;
+    };
+    auto hole = [](double x, double angle) {
+        return support::crossFeature(support::CrossKind::HoleThrough, angle, x);
+    };
+    const Row rows[] = {
+        {hole(-1, 90), plain},
+        {hole(-1, 0), plain},
+        {hole(-1, 30), plain},
+        {hole(-79, 90), plain},
+        {hole(-79.5, 180), plain},
+        {R"({"cylinder": {"base": [-5, 0, 0], "axis": [1, 0, 0], "radius": 3, "height": 6}})",
+         {{-80, 0}, {-80, 20}, {-20, 20}, {-20, 15}, {0, 15}, {0, 3}, {-5, 3}, {-5, 0}}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.cut);
+        const auto profile = hostsim::turningSilhouette(
+            solid(support::cutAway(support::kCrossShaft, {r.cut})), {0, 0, 0}, {1, 0, 0},
+            {0, 1, 0});
+        EXPECT_TRUE(profile.onAxis);
+        ASSERT_EQ(profile.chains.size(), 1u);
+        EXPECT_EQ(corners(profile.chains[0]), r.expected);
+    }
+}
+
+} // namespace

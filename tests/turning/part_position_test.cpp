@@ -421,6 +421,28 @@ TEST_F(PartPosition, ACrossFeatureOnAnySideLeavesTheTurnedPart) {
     }
 }
 
+// A cross hole that cuts into an end face around the axis leaves the end face whole: the
+// features, and their numbers on the sliding head, are those of the shaft without it.
+TEST_F(PartPosition, ACrossHoleIntoAnEndFaceLeavesTheTurnedPart) {
+    const std::pair<double, double> holes[] = {{-1, 90}, {-1, 0}, {-79, 90}, {-79.5, 30}};
+    for (const Layout &layout : {kLathe, Layout{"Star SR-20R", 0}, Layout{"Lathe 200", 2}}) {
+        SCOPED_TRACE(std::string(layout.machine) + ", orientation " +
+                     std::to_string(layout.orientation));
+        int32_t pick = 0;
+        hostsim::DocumentData drawn = withSolid(layout, support::kCrossShaft, 0, pick);
+        const Outcome plain = run(std::move(drawn), pick);
+        ASSERT_FALSE(plain.features.empty());
+        for (const auto &[x, angle] : holes) {
+            SCOPED_TRACE("a hole at X " + number(x) + ", " + number(angle) + " degrees");
+            const std::string crossed = support::cutAway(
+                support::kCrossShaft,
+                {support::crossFeature(support::CrossKind::HoleThrough, angle, x)});
+            hostsim::DocumentData data = withSolid(layout, crossed.c_str(), 0, pick);
+            expectSame(run(std::move(data), pick), plain);
+        }
+    }
+}
+
 // A hexagon or square bar centred on the axis is turned as the round bar through its corners.
 TEST_F(PartPosition, APolygonBarCentredOnTheAxisIsTurnedAsItsRoundBar) {
     const std::string round =
