@@ -49,6 +49,9 @@ namespace hostsim {
 
 namespace {
 
+// An edge whose parameters span a full turn within this (radians) is a whole circle.
+constexpr double kFullTurn = 1e-9;
+
 gp_Ax3 axesOf(const geo::Frame &f) {
     return gp_Ax3(gp_Pnt(f.origin.x, f.origin.y, f.origin.z), gp_Dir(f.z.x, f.z.y, f.z.z),
                   gp_Dir(f.x.x, f.x.y, f.x.z));
@@ -75,7 +78,7 @@ std::vector<ChainElement> chainOf(const TopoDS_Wire &wire) {
                 e.arc = true;
                 e.center = toXyz(circ.Location());
                 e.normal = {n.X(), n.Y(), n.Z()};
-                if (std::abs(last - first - 2 * M_PI) < 1e-9)
+                if (std::abs(last - first - 2 * M_PI) < kFullTurn)
                     e.end = e.start;
             }
             out.push_back(e);
@@ -198,7 +201,7 @@ bool readEdges(const TopoDS_Shape &shape, std::vector<ChainElement> &out) {
             e.center = toXyz(circ.Location());
             e.normal = {circ.Axis().Direction().X(), circ.Axis().Direction().Y(),
                         circ.Axis().Direction().Z()};
-            if (std::abs(c.LastParameter() - c.FirstParameter() - 2 * M_PI) < 1e-9)
+            if (std::abs(c.LastParameter() - c.FirstParameter() - 2 * M_PI) < kFullTurn)
                 e.end = e.start;
         } else if (c.GetType() != GeomAbs_Line) {
             return false;
@@ -328,11 +331,21 @@ constexpr double kBaySamples[] = {0.25, 0.5, 0.75};
 // A face is turned about the turning axis when its own axis lies this close to it.
 constexpr double kTurnedAxisTolerance = 1e-4;
 constexpr double kTurnedAxisAngle = 1e-6;
+// An edge runs along the axis, and lies on a half plane already traced, within this angle
+// (radians); corners of one bar closer than it about the axis are one corner.
+constexpr double kCornerAngle = 1e-9;
+// A stretch that cross features reach is widened on each side by this share of the solid's
+// length and this much more, so that its sections begin and end where the solid is turned and
+// do not cut the cross features' own edges.
+constexpr double kStretchWidening = 0.01;
+constexpr double kStretchPadding = 1e-3;
+// Traced coordinates lie on a grid of 1e-9, this many steps a unit: what the kernel's booleans
+// add below it is noise, not a size anybody drew (a part 60 long is not 59.999999999999986
+// long).
+constexpr double kTraceGridSteps = 1e9;
 
-// A traced coordinate on the grid of 1e-9: what the kernel's booleans add below it is noise,
-// not a size anybody drew (a part 60 long is not 59.999999999999986 long).
 double onGrid(double v) {
-    return std::round(v * 1e9) / 1e9 + 0.0;
+    return std::round(v * kTraceGridSteps) / kTraceGridSteps + 0.0;
 }
 
 // The axis a face is turned about: that of a cylinder, cone, torus or surface of revolution;
@@ -547,7 +560,7 @@ TopTools_ListOfShape filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &t
     for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next()) {
         const BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
         if (curve.GetType() != GeomAbs_Line ||
-            !curve.Line().Direction().IsParallel(turning.Direction(), 1e-9))
+            !curve.Line().Direction().IsParallel(turning.Direction(), kCornerAngle))
             continue;
         const gp_Vec v(turning.Location(), curve.Value(curve.FirstParameter()));
         const double across_ = v.Dot(sideY), up = v.Dot(sideZ);
@@ -557,10 +570,10 @@ TopTools_ListOfShape filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &t
         // An edge on one of the even half planes is traced there already.
         const double step = 2 * M_PI / kSilhouetteHalfPlanes;
         const double offPlane = std::fmod(angle, step);
-        if (offPlane < 1e-9 || step - offPlane < 1e-9)
+        if (offPlane < kCornerAngle || step - offPlane < kCornerAngle)
             continue;
         if (std::none_of(corners.begin(), corners.end(),
-                         [&](double a) { return std::abs(a - angle) < 1e-9; }))
+                         [&](double a) { return std::abs(a - angle) < kCornerAngle; }))
             corners.push_back(angle);
     }
     if (corners.size() <= kSilhouetteCornerPlanes)
@@ -641,8 +654,8 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
         if (!section.IsDone())
             return {};
         TopoDS_Shape traced = section.Shape();
-        const auto stretches =
-            crossStretches(*s.shape, turning, plane, 0.01 * (box.max.x - box.min.x) + 1e-3);
+        const auto stretches = crossStretches(
+            *s.shape, turning, plane, kStretchWidening * (box.max.x - box.min.x) + kStretchPadding);
         if (!stretches.empty()) {
             const gp_Dir normal(toGpVec(toXyz(plane.z)));
             // The solid is cut by the full plane over the stretches alone, all at once.
