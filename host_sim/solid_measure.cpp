@@ -12,6 +12,7 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepLib.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
@@ -35,6 +36,7 @@
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Ax1.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Lin.hxx>
@@ -512,24 +514,31 @@ void closeEndBays(std::vector<ChainElement> &chain, const SolidShape &shape, con
     startAtLowestCorner(chain, plane);
 }
 
+// From where to where along the axis (x of the plane) the face reaches; none for an empty face.
+std::optional<std::pair<double, double>> alongAxis(const TopoDS_Face &face,
+                                                   const geo::Frame &plane) {
+    gp_Trsf toFrame;
+    toFrame.SetTransformation(axesOf(plane));
+    Bnd_Box b;
+    BRepBndLib::Add(face.Moved(TopLoc_Location(toFrame)), b, false);
+    if (b.IsVoid())
+        return std::nullopt;
+    double x0, y0, z0, x1, y1, z1;
+    b.Get(x0, y0, z0, x1, y1, z1);
+    return std::pair{x0, x1};
+}
+
 // The stretches along the axis (x of the plane) that the faces reach which differ from angle to
 // angle about it (a cross hole, a keyway, a flat), widened by widen and merged where they
 // overlap. Outside them the solid is one of revolution about the axis.
 std::vector<std::pair<double, double>> crossStretches(const SolidShape &shape, const gp_Ax1 &axis,
                                                       const geo::Frame &plane, double widen) {
-    gp_Trsf toFrame;
-    toFrame.SetTransformation(axesOf(plane));
     std::vector<std::pair<double, double>> found;
     for (const TopoDS_Face &face : shape.faces) {
         if (sameAtEveryAngle(face, axis))
             continue;
-        Bnd_Box b;
-        BRepBndLib::Add(face.Moved(TopLoc_Location(toFrame)), b, false);
-        if (b.IsVoid())
-            continue;
-        double x0, y0, z0, x1, y1, z1;
-        b.Get(x0, y0, z0, x1, y1, z1);
-        found.emplace_back(x0 - widen, x1 + widen);
+        if (const auto x = alongAxis(face, plane))
+            found.emplace_back(x->first - widen, x->second + widen);
     }
     std::sort(found.begin(), found.end());
     std::vector<std::pair<double, double>> out;
@@ -539,6 +548,32 @@ std::vector<std::pair<double, double>> crossStretches(const SolidShape &shape, c
         else
             out.push_back(f);
     return out;
+}
+
+// How many of the shape's faces reach into the stretches.
+std::size_t facesWithin(const SolidShape &shape, const geo::Frame &plane,
+                        const std::vector<std::pair<double, double>> &stretches) {
+    return static_cast<std::size_t>(
+        std::count_if(shape.faces.begin(), shape.faces.end(), [&](const TopoDS_Face &face) {
+            const auto x = alongAxis(face, plane);
+            return x && std::any_of(stretches.begin(), stretches.end(), [&](const auto &st) {
+                       return x->first <= st.second && x->second >= st.first;
+                   });
+        }));
+}
+
+// What the shape has in common with the tools, which do not overlap each other; none when the
+// kernel fails.
+std::optional<TopoDS_Shape> commonOf(const TopoDS_Shape &shape, const TopTools_ListOfShape &tools) {
+    TopTools_ListOfShape arguments;
+    arguments.Append(shape);
+    BRepAlgoAPI_Common common;
+    common.SetArguments(arguments);
+    common.SetTools(tools);
+    common.Build();
+    if (!common.IsDone())
+        return std::nullopt;
+    return common.Shape();
 }
 
 // The silhouette of the shape in the full plane across (through the axis), its holes filled:
@@ -589,15 +624,10 @@ TopTools_ListOfShape filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &t
     for (double angle : turns) {
         gp_Trsf turn;
         turn.SetRotation(turning, angle);
-        TopTools_ListOfShape turned;
-        turned.Append(shape.Moved(TopLoc_Location(turn)));
-        BRepAlgoAPI_Common common;
-        common.SetArguments(turned);
-        common.SetTools(across);
-        common.Build();
-        if (!common.IsDone())
+        const auto section = commonOf(shape.Moved(TopLoc_Location(turn)), across);
+        if (!section)
             return {};
-        for (TopExp_Explorer x(common.Shape(), TopAbs_FACE); x.More(); x.Next()) {
+        for (TopExp_Explorer x(*section, TopAbs_FACE); x.More(); x.Next()) {
             const TopoDS_Wire outer = BRepTools::OuterWire(TopoDS::Face(x.Current()));
             if (outer.IsNull())
                 continue;
@@ -658,15 +688,31 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
             *s.shape, turning, plane, kStretchWidening * (box.max.x - box.min.x) + kStretchPadding);
         if (!stretches.empty()) {
             const gp_Dir normal(toGpVec(toXyz(plane.z)));
-            // The solid is cut by the full plane over the stretches alone, all at once.
-            TopTools_ListOfShape across;
-            for (const auto &[a, b] : stretches)
+            // The solid is cut by the full plane over the stretches alone, all at once. Where
+            // most of its faces lie outside them (a long turned part with a cross hole at one
+            // end), the stretches are first cut out of it by one boolean, which spares each
+            // section those faces.
+            TopTools_ListOfShape across, slabs;
+            for (const auto &[a, b] : stretches) {
                 across.Append(BRepBuilderAPI_MakeFace(pln, a, b, -reach, reach).Face());
+                const gp_Pnt corner =
+                    toGp(toXyz(geo::fromFrame(plane, geo::Point3{a, -reach, -reach})));
+                slabs.Append(
+                    BRepPrimAPI_MakeBox(gp_Ax2(corner, normal, gp_Dir(toGpVec(toXyz(plane.x)))),
+                                        b - a, 2 * reach, 2 * reach)
+                        .Shape());
+            }
+            TopoDS_Shape sectioned = s.shape->shape;
+            if (2 * facesWithin(*s.shape, plane, stretches) < s.shape->faces.size()) {
+                const auto piece = commonOf(s.shape->shape, slabs);
+                if (!piece)
+                    return {};
+                sectioned = *piece;
+            }
             TopTools_ListOfShape pieces;
             for (TopExp_Explorer x(traced, TopAbs_FACE); x.More(); x.Next())
                 pieces.Append(x.Current());
-            const TopTools_ListOfShape filled =
-                filledSilhouette(s.shape->shape, turning, plane, across);
+            const TopTools_ListOfShape filled = filledSilhouette(sectioned, turning, plane, across);
             if (!filled.IsEmpty()) {
                 BRepAlgoAPI_Common upper(unionOf(filled, normal), above);
                 if (!upper.IsDone())
