@@ -11,6 +11,7 @@
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepClass_FaceClassifier.hxx>
 #include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
@@ -328,6 +329,8 @@ constexpr double kSilhouetteFuzz = 1e-7;
 // More corners than this (a knurl, a spline, a part with many cross features) keep to the even
 // half planes alone, so the cost stays bounded.
 constexpr std::size_t kSilhouetteCornerPlanes = 24;
+// Points taken along each edge of a cross feature, less one, to tell when its stretch is traced.
+constexpr int kProbesPerEdge = 8;
 // Where along a piece of an outline it is checked against the turned faces.
 constexpr double kBaySamples[] = {0.25, 0.5, 0.75};
 // A face is turned about the turning axis when its own axis lies this close to it.
@@ -576,20 +579,69 @@ std::optional<TopoDS_Shape> commonOf(const TopoDS_Shape &shape, const TopTools_L
     return common.Shape();
 }
 
-// The silhouette of the shape in the full plane across (through the axis), its holes filled:
-// the union of its sections by that plane, the shape turned about the axis by each angle, and
-// of their mirror images across the axis.
+// A stretch along the axis that cross features reach: the full plane over it, and points of
+// its cross features' edges carried about the axis into the half plane, which the silhouette
+// must hold.
+struct Stretch {
+    TopoDS_Face across;
+    std::vector<gp_Pnt> probes;
+    bool traced = false;
+};
+
+// The stretches of the shape with their probes: the points along each edge of a face that is
+// not the same at every angle, carried about the axis into the plane.
+std::vector<Stretch> stretchesOf(const SolidShape &shape, const gp_Ax1 &axis,
+                                 const geo::Frame &plane, const gp_Pln &pln, double reach,
+                                 const std::vector<std::pair<double, double>> &spans) {
+    std::vector<Stretch> out;
+    for (const auto &[a, b] : spans)
+        out.push_back({BRepBuilderAPI_MakeFace(pln, a, b, -reach, reach).Face(), {}});
+    for (const TopoDS_Face &face : shape.faces) {
+        if (sameAtEveryAngle(face, axis))
+            continue;
+        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+            if (BRep_Tool::Degenerated(TopoDS::Edge(e.Current())))
+                continue;
+            const BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
+            for (int k = 0; k <= kProbesPerEdge; ++k) {
+                const double t =
+                    curve.FirstParameter() +
+                    (curve.LastParameter() - curve.FirstParameter()) * k / kProbesPerEdge;
+                const geo::Point3 p = geo::toFrame(plane, toPoint(toXyz(curve.Value(t))));
+                const gp_Pnt probe =
+                    toGp(toXyz(geo::fromFrame(plane, geo::Point3{p.x, std::hypot(p.y, p.z), 0})));
+                for (std::size_t i = 0; i < spans.size(); ++i)
+                    if (p.x >= spans[i].first && p.x <= spans[i].second)
+                        out[i].probes.push_back(probe);
+            }
+        }
+    }
+    return out;
+}
+
+// True when every probe lies in or on one of the faces.
+bool holdsAll(const TopTools_ListOfShape &faces, const std::vector<gp_Pnt> &probes) {
+    return std::all_of(probes.begin(), probes.end(), [&](const gp_Pnt &p) {
+        return std::any_of(faces.cbegin(), faces.cend(), [&](const TopoDS_Shape &f) {
+            BRepClass_FaceClassifier in(TopoDS::Face(f), p, kTurnedAxisTolerance);
+            return in.State() == TopAbs_IN || in.State() == TopAbs_ON;
+        });
+    });
+}
+
+// The silhouette of the shape over the stretches in the full plane through the axis, its holes
+// filled: the union of its sections by that plane, the shape turned about the axis by each
+// angle, and of their mirror images across the axis. A stretch is traced once the union holds
+// all its probes: another angle could only add what its cross features leave, which lies
+// inside already.
 TopTools_ListOfShape filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning,
-                                      const geo::Frame &plane, const TopTools_ListOfShape &across) {
+                                      const geo::Frame &plane, std::vector<Stretch> &stretches) {
     // The full plane at each angle holds two half planes; a half turn lays each section's
     // other side over its first, so that every half plane lies on both sides of the axis.
     gp_Trsf halfTurn;
     halfTurn.SetRotation(turning, M_PI);
-    std::vector<double> turns;
-    for (int k = 0; k < kSilhouetteHalfPlanes / 2; ++k)
-        turns.push_back(-2 * M_PI * k / kSilhouetteHalfPlanes);
     // A face that is not turned (a hexagon, a square, a flat) lies farthest from the axis on
-    // its edges along the axis, which the planes through them trace exactly.
+    // its edges along the axis, which the planes through them trace exactly; they come first.
     const gp_Vec sideY = toGpVec(toXyz(plane.y)), sideZ = toGpVec(toXyz(plane.z));
     std::vector<double> corners;
     for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next()) {
@@ -611,22 +663,34 @@ TopTools_ListOfShape filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &t
                          [&](double a) { return std::abs(a - angle) < kCornerAngle; }))
             corners.push_back(angle);
     }
+    std::vector<double> turns;
     if (corners.size() <= kSilhouetteCornerPlanes)
         for (double a : corners)
             turns.push_back(-a);
+    // The even planes, each next one as far as can be from those before: a cross feature that
+    // one of them meets, the next misses.
+    for (int k : {0, 3, 1, 4, 2, 5})
+        turns.push_back(-2 * M_PI * k / kSilhouetteHalfPlanes);
     // A hole of a section (a cross hole through the axis, a closed cavity) is reached by no
     // turning tool. Filled, most sections are the turned one again, drawn with lines and arcs
     // only; a face with the same corners as one kept already is left out, so the union meets
     // few of the curves that cross features leave.
     const gp_Dir normal(toGpVec(toXyz(plane.z)));
-    TopTools_ListOfShape pieces;
+    TopTools_ListOfShape pieces, filled;
     std::vector<std::vector<std::pair<double, double>>> kept;
     for (double angle : turns) {
+        TopTools_ListOfShape across;
+        for (const Stretch &st : stretches)
+            if (!st.traced)
+                across.Append(st.across);
+        if (across.IsEmpty())
+            break;
         gp_Trsf turn;
         turn.SetRotation(turning, angle);
         const auto section = commonOf(shape.Moved(TopLoc_Location(turn)), across);
         if (!section)
             return {};
+        bool added = false;
         for (TopExp_Explorer x(*section, TopAbs_FACE); x.More(); x.Next()) {
             const TopoDS_Wire outer = BRepTools::OuterWire(TopoDS::Face(x.Current()));
             if (outer.IsNull())
@@ -646,14 +710,19 @@ TopTools_ListOfShape filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &t
             const TopoDS_Face face = BRepBuilderAPI_MakeFace(outer, true).Face();
             pieces.Append(face);
             pieces.Append(face.Moved(TopLoc_Location(halfTurn)));
+            added = true;
         }
-    }
-    TopTools_ListOfShape filled;
-    for (TopExp_Explorer x(unionOf(pieces, normal, kSilhouetteFuzz), TopAbs_FACE); x.More();
-         x.Next()) {
-        const TopoDS_Wire outer = BRepTools::OuterWire(TopoDS::Face(x.Current()));
-        if (!outer.IsNull())
-            filled.Append(BRepBuilderAPI_MakeFace(outer, true).Face());
+        if (!added)
+            continue;
+        filled.Clear();
+        for (TopExp_Explorer x(unionOf(pieces, normal, kSilhouetteFuzz), TopAbs_FACE); x.More();
+             x.Next()) {
+            const TopoDS_Wire outer = BRepTools::OuterWire(TopoDS::Face(x.Current()));
+            if (!outer.IsNull())
+                filled.Append(BRepBuilderAPI_MakeFace(outer, true).Face());
+        }
+        for (Stretch &st : stretches)
+            st.traced = st.traced || holdsAll(filled, st.probes);
     }
     return filled;
 }
@@ -692,18 +761,19 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
             // most of its faces lie outside them (a long turned part with a cross hole at one
             // end), the stretches are first cut out of it by one boolean, which spares each
             // section those faces.
-            TopTools_ListOfShape across, slabs;
-            for (const auto &[a, b] : stretches) {
-                across.Append(BRepBuilderAPI_MakeFace(pln, a, b, -reach, reach).Face());
-                const gp_Pnt corner =
-                    toGp(toXyz(geo::fromFrame(plane, geo::Point3{a, -reach, -reach})));
-                slabs.Append(
-                    BRepPrimAPI_MakeBox(gp_Ax2(corner, normal, gp_Dir(toGpVec(toXyz(plane.x)))),
-                                        b - a, 2 * reach, 2 * reach)
-                        .Shape());
-            }
+            std::vector<Stretch> open =
+                stretchesOf(*s.shape, turning, plane, pln, reach, stretches);
             TopoDS_Shape sectioned = s.shape->shape;
             if (2 * facesWithin(*s.shape, plane, stretches) < s.shape->faces.size()) {
+                TopTools_ListOfShape slabs;
+                for (const auto &[a, b] : stretches) {
+                    const gp_Pnt corner =
+                        toGp(toXyz(geo::fromFrame(plane, geo::Point3{a, -reach, -reach})));
+                    slabs.Append(
+                        BRepPrimAPI_MakeBox(gp_Ax2(corner, normal, gp_Dir(toGpVec(toXyz(plane.x)))),
+                                            b - a, 2 * reach, 2 * reach)
+                            .Shape());
+                }
                 const auto piece = commonOf(s.shape->shape, slabs);
                 if (!piece)
                     return {};
@@ -712,7 +782,7 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
             TopTools_ListOfShape pieces;
             for (TopExp_Explorer x(traced, TopAbs_FACE); x.More(); x.Next())
                 pieces.Append(x.Current());
-            const TopTools_ListOfShape filled = filledSilhouette(sectioned, turning, plane, across);
+            const TopTools_ListOfShape filled = filledSilhouette(sectioned, turning, plane, open);
             if (!filled.IsEmpty()) {
                 BRepAlgoAPI_Common upper(unionOf(filled, normal), above);
                 if (!upper.IsDone())

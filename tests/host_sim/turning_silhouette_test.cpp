@@ -223,12 +223,39 @@ TEST(TurningSilhouette, ACrossHoleIntoAnEndFaceLeavesTheEndFaceWhole) {
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.cut);
-        const auto profile = hostsim::turningSilhouette(
-            solid(support::cutAway(support::kCrossShaft, {r.cut})), {0, 0, 0}, {1, 0, 0},
-            {0, 1, 0});
+        const auto profile =
+            hostsim::turningSilhouette(solid(support::cutAway(support::kCrossShaft, {r.cut})),
+                                       {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
         EXPECT_TRUE(profile.onAxis);
         ASSERT_EQ(profile.chains.size(), 1u);
         EXPECT_EQ(corners(profile.chains[0]), r.expected);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A lug on the shaft is turned off with it: whichever side it stands on, the silhouette shows
+// its farthest corners, which lie hypot(3, 25) from the axis, over its length.
+TEST(TurningSilhouette, ALugOnAnySideShowsItsFarthestCorners) {
+    const double corner = std::hypot(3.0, 25.0);
+    for (double angle : {0.0, 30.0, 90.0, 180.0, 250.0}) {
+        SCOPED_TRACE(std::to_string(angle) + " degrees");
+        const std::string lugged = R"({"fuse": [)" + std::string(support::kCrossShaft) + ", " +
+                                   support::detail::prism(angle, -60, -40, 15, 25, 3) + "]}";
+        const auto profile =
+            hostsim::turningSilhouette(solid(lugged), {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+        ASSERT_EQ(profile.chains.size(), 1u);
+        const auto c = corners(profile.chains[0]);
+        ASSERT_EQ(c.size(), 10u);
+        const std::vector<std::pair<double, double>> expected = {
+            {-80, 0},  {-80, 20}, {-60, 20}, {-60, corner}, {-40, corner},
+            {-40, 20}, {-20, 20}, {-20, 15}, {0, 15},       {0, 0}};
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            EXPECT_EQ(c[i].first, expected[i].first) << i;
+            EXPECT_NEAR(c[i].second, expected[i].second, 1e-9) << i;
+        }
     }
 }
 
