@@ -1,6 +1,7 @@
 // A solid's turning silhouette: what a turning tool sees of it about an axis, the same with and
 // without the cross holes, keyways and flats it carries, and no turning outline at all for a
 // solid that is not turned about the axis.
+#include "host_sim/doc_geometry.h"
 #include "host_sim/solid_model.h"
 #include "tests/support/cross_features.h"
 #include "tests/support/crossed_shaft.h"
@@ -163,39 +164,40 @@ TEST(TurningSilhouette, ASolidTurnedOntoTheAxisIsTracedWithoutNoise) {
                   {0, 0}, {0, 20}, {40, 20}, {40, 12}, {60, 12}, {60, 0}}));
 }
 
-} // namespace
-
-namespace {
-
 // Whichever side a cross feature lies on, the silhouette is one outline, that of the part without
-// it: the half plane the silhouette is drawn in (+Y), its far side, the sides across and one in
-// between.
+// it: the half plane the silhouette is drawn in, its far side, the sides across and one in
+// between; drawn in the half plane at +Y or at -Z.
 TEST(TurningSilhouette, ACrossFeatureOnAnySideLeavesOneOutline) {
     using support::CrossKind;
-    for (const char *part : {support::kCrossShaft, support::kCrossTube}) {
-        const auto plain = hostsim::turningSilhouette(solid(part), {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-        ASSERT_EQ(plain.chains.size(), 1u);
-        for (CrossKind kind : {CrossKind::HoleThrough, CrossKind::BlindHole, CrossKind::Keyway,
-                               CrossKind::Flat, CrossKind::SlantedHole})
-            for (double angle : {0.0, 30.0, 90.0, 180.0, 270.0}) {
-                SCOPED_TRACE(std::string(part == support::kCrossShaft ? "shaft, " : "tube, ") +
-                             support::crossKindName(kind) + " at " + std::to_string(angle) +
-                             " degrees");
-                const auto crossed = hostsim::turningSilhouette(
-                    solid(support::cutAway(part, {support::crossFeature(kind, angle, -50)})),
-                    {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-                EXPECT_TRUE(crossed.onAxis);
-                EXPECT_EQ(crossed.chains.size(), 1u);
-                if (!crossed.chains.empty()) {
-                    EXPECT_EQ(corners(crossed.chains[0]), corners(plain.chains[0]));
+    // The corners in the half plane: along the axis and along side.
+    auto cornersIn = [](const std::vector<hostsim::ChainElement> &chain, Xyz side) {
+        std::vector<std::pair<double, double>> out;
+        for (const auto &e : chain)
+            out.emplace_back(e.start.x, hostsim::dot(e.start, side) + 0.0);
+        return out;
+    };
+    for (const Xyz side : {Xyz{0, 1, 0}, Xyz{0, 0, -1}})
+        for (const char *part : {support::kCrossShaft, support::kCrossTube}) {
+            const auto plain = hostsim::turningSilhouette(solid(part), {0, 0, 0}, {1, 0, 0}, side);
+            ASSERT_EQ(plain.chains.size(), 1u);
+            for (CrossKind kind : {CrossKind::HoleThrough, CrossKind::BlindHole, CrossKind::Keyway,
+                                   CrossKind::Flat, CrossKind::SlantedHole})
+                for (double angle : {0.0, 30.0, 90.0, 180.0, 270.0}) {
+                    SCOPED_TRACE(std::string(part == support::kCrossShaft ? "shaft, " : "tube, ") +
+                                 support::crossKindName(kind) + " at " + std::to_string(angle) +
+                                 " degrees, drawn towards " + (side.y > 0 ? "+Y" : "-Z"));
+                    const auto crossed = hostsim::turningSilhouette(
+                        solid(support::cutAway(part, {support::crossFeature(kind, angle, -50)})),
+                        {0, 0, 0}, {1, 0, 0}, side);
+                    EXPECT_TRUE(crossed.onAxis);
+                    EXPECT_EQ(crossed.chains.size(), 1u);
+                    if (!crossed.chains.empty()) {
+                        EXPECT_EQ(cornersIn(crossed.chains[0], side),
+                                  cornersIn(plain.chains[0], side));
+                    }
                 }
-            }
-    }
+        }
 }
-
-} // namespace
-
-namespace {
 
 // A cross hole cutting into an end face leaves the end face whole down to the axis: the bay
 // around the axis that the hole leaves at every angle was made by no turning tool. A bore turned
@@ -231,10 +233,6 @@ TEST(TurningSilhouette, ACrossHoleIntoAnEndFaceLeavesTheEndFaceWhole) {
         EXPECT_EQ(corners(profile.chains[0]), r.expected);
     }
 }
-
-} // namespace
-
-namespace {
 
 // A lug on the shaft is turned off with it: whichever side it stands on, the silhouette shows
 // its farthest corners, which lie hypot(3, 25) from the axis, over its length.
