@@ -214,6 +214,27 @@ bool readEdges(const TopoDS_Shape &shape, std::vector<ChainElement> &out) {
     return !out.empty();
 }
 
+// The kernel's box around the shape in the frame: the smallest when optimal, otherwise one that
+// may be larger (by tolerances, or a curve's control points) and is far cheaper to find.
+std::optional<geo::Box3> kernelBox(const TopoDS_Shape &shape, const geo::Frame &frame,
+                                   bool optimal) {
+    gp_Trsf toFrame;
+    toFrame.SetTransformation(axesOf(frame));
+    Bnd_Box b;
+    if (optimal)
+        BRepBndLib::AddOptimal(shape.Moved(TopLoc_Location(toFrame)), b, false, false);
+    else
+        BRepBndLib::Add(shape.Moved(TopLoc_Location(toFrame)), b, false);
+    if (b.IsVoid())
+        return std::nullopt;
+    double x0, y0, z0, x1, y1, z1;
+    b.Get(x0, y0, z0, x1, y1, z1);
+    geo::Box3 box;
+    box.add(geo::Point3{x0, y0, z0});
+    box.add(geo::Point3{x1, y1, z1});
+    return box;
+}
+
 } // namespace
 
 std::shared_ptr<const SolidShape> measuredShape(TopoDS_Shape shape) {
@@ -243,17 +264,7 @@ std::optional<geo::Box3> solidBox(const std::shared_ptr<const SolidShape> &shape
             addToBox(box, e, frame);
         return box;
     }
-    gp_Trsf toFrame;
-    toFrame.SetTransformation(axesOf(frame));
-    Bnd_Box b;
-    BRepBndLib::AddOptimal(shape->shape.Moved(TopLoc_Location(toFrame)), b, false, false);
-    if (b.IsVoid())
-        return std::nullopt;
-    double x0, y0, z0, x1, y1, z1;
-    b.Get(x0, y0, z0, x1, y1, z1);
-    box.add(geo::Point3{x0, y0, z0});
-    box.add(geo::Point3{x1, y1, z1});
-    return box;
+    return kernelBox(shape->shape, frame, true);
 }
 
 std::vector<std::vector<ChainElement>> solidOutline(const SolidData &s, const geo::Frame &frame) {
@@ -737,7 +748,12 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
             return {done.onAxis, done.chains};
     const geo::Frame plane =
         geo::frameFromAxes(toPoint(origin), toVec(unit(axis)), toVec(unit(side)));
-    const geo::Box3 box = *solidBox(s, plane);
+    // A bound of the solid, not its smallest box: enough to size the planes that cut it, and
+    // far cheaper for a shape with curved intersections.
+    const auto bound = kernelBox(s.shape->shape, plane, false);
+    if (!bound)
+        return {};
+    const geo::Box3 &box = *bound;
     // However the solid is turned about the axis, it stays within this distance of it.
     const double reach = std::hypot(std::max(std::abs(box.min.y), std::abs(box.max.y)),
                                     std::max(std::abs(box.min.z), std::abs(box.max.z))) +
