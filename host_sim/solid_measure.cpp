@@ -763,14 +763,23 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
         const gp_Ax1 turning(toGp(origin), gp_Dir(toGpVec(unit(axis))));
         const gp_Pln pln(axesOf(plane));
         const TopoDS_Face above = BRepBuilderAPI_MakeFace(pln, x0, x1, 0, reach).Face();
+
         // Where the solid is one of revolution, its half section is its silhouette; only the
-        // stretches that cross features reach are traced at every angle, cut out of the solid.
-        BRepAlgoAPI_Common section(s.shape->shape, above);
-        if (!section.IsDone())
-            return {};
-        TopoDS_Shape traced = section.Shape();
+        // stretches that cross features reach are traced at every angle. The half section leaves
+        // them out, so that it never cuts the cross features.
         const auto stretches = crossStretches(
             *s.shape, turning, plane, kStretchWidening * (box.max.x - box.min.x) + kStretchPadding);
+        TopTools_ListOfShape between;
+        double from = x0;
+        for (const auto &[a, b] : stretches) {
+            between.Append(BRepBuilderAPI_MakeFace(pln, from, a, 0, reach).Face());
+            from = b;
+        }
+        between.Append(BRepBuilderAPI_MakeFace(pln, from, x1, 0, reach).Face());
+        const auto section = commonOf(s.shape->shape, between);
+        if (!section)
+            return {};
+        TopoDS_Shape traced = *section;
         if (!stretches.empty()) {
             const gp_Dir normal(toGpVec(toXyz(plane.z)));
             // The solid is cut by the full plane over the stretches alone, all at once. Where
