@@ -1,9 +1,11 @@
 // Solids of growing size: a plate 1,000 by 1,000 by 10 drilled with 10, 100 and 1,000 holes on a
 // grid, loaded from its document, measured by the add-in's GetSolidExtents and outlined by the
-// host's CreateProfileChains.
+// host's CreateProfileChains; and a shaft with a row of 1, 10 and 100 cross holes, traced as
+// turning sees it.
 #include "bench/bench_machine.h"
 #include "host_sim/application.h"
 #include "host_sim/document.h"
+#include "host_sim/solid_model.h"
 #include "korven/constants.h"
 #include "korven/features.h"
 #include "korven/selection.h"
@@ -79,8 +81,44 @@ void BM_CreateProfileChains(benchmark::State &state) {
     state.SetComplexityN(state.range(0));
 }
 
+// A shaft of diameter 40 and length 1,000 along X, bored to 16 over its right 200, with holes of
+// diameter 4 through it along Z, evenly along its length, every other one turned 30 degrees.
+std::string CrossDrilledShaft(int holes) {
+    std::string out = R"({"cut": [{"revolution": {"profile": [
+        {"line": [[0, 0], [800, 0]]}, {"line": [[800, 0], [800, 8]]},
+        {"line": [[800, 8], [1000, 8]]}, {"line": [[1000, 8], [1000, 20]]},
+        {"line": [[1000, 20], [0, 20]]}, {"line": [[0, 20], [0, 0]]}],
+        "origin": [0, 0, 0], "axis": [1, 0, 0]}})";
+    for (int i = 0; i < holes; ++i) {
+        const double x = 1000.0 * (i + 0.5) / holes;
+        const bool turned = i % 2 == 1;
+        out += R"(, {"cylinder": {"base": [)" + std::to_string(x) +
+               (turned ? ", -15, -25.98076211353316" : ", 0, -30") + R"(], "axis": [0, )" +
+               (turned ? "0.5, 0.8660254037844387" : "0, 1") + R"(], "radius": 2, "height": 60}})";
+    }
+    return out + "]}";
+}
+
+// The host's turning silhouette of the shaft about X, as ISpindle.StockProfile and
+// IFeatureRecognition.CreateSolidProfile trace it; the solid is built afresh (untimed) for each
+// run, since a shape keeps what was measured on it.
+void BM_TurningSilhouette(benchmark::State &state) {
+    const hostsim::Json description =
+        hostsim::Json::parse(CrossDrilledShaft(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        state.PauseTiming();
+        int32_t keys = 0;
+        const hostsim::SolidData shaft = hostsim::solidFromJson(description, "shaft", keys, {});
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(
+            hostsim::turningSilhouette(shaft, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 BENCHMARK(BM_LoadDrilledPlate)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetSolidExtents)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreateProfileChains)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurningSilhouette)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -45,7 +45,7 @@ std::string solidCalled(const GraphicData &g) {
 
 // The silhouette of the part's shape about the turning axis (the X axis), above it, or the
 // cylinder enclosing it where the kernel gives nothing. A solid that is not turned about the
-// axis has no turning outline.
+// axis, or whose silhouette falls into pieces, has no turning outline.
 std::vector<ChainElement> partOutline(const DocumentData &d, const SimulationPartData &p) {
     if (p.solid) {
         for (const auto &g : d.graphics)
@@ -54,6 +54,12 @@ std::vector<ChainElement> partOutline(const DocumentData &d, const SimulationPar
                 if (!profile.chains.empty() && !profile.onAxis)
                     raiseHostError(kErrHostFail, "ISpindle.StockProfile: " + solidCalled(g) +
                                                      " does not lie on the turning axis");
+                // Pieces apart (two bodies along the axis) are no one part to hold.
+                if (profile.chains.size() > 1)
+                    raiseHostError(kErrHostFail, "ISpindle.StockProfile: " + solidCalled(g) +
+                                                     " is not one turned part: it lies in " +
+                                                     std::to_string(profile.chains.size()) +
+                                                     " pieces");
                 if (!profile.chains.empty())
                     return profile.chains.front();
                 auto box = solidBox(g.solid, geo::Frame{});

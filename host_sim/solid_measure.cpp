@@ -7,10 +7,11 @@
 #include <BOPAlgo_Tools.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_BuilderAlgo.hxx>
 #include <BRepAlgoAPI_Common.hxx>
-#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepClass_FaceClassifier.hxx>
 #include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
@@ -19,6 +20,7 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GCPnts_QuasiUniformDeflection.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <HLRAlgo_Projector.hxx>
 #include <HLRBRep_Algo.hxx>
 #include <HLRBRep_HLRToShape.hxx>
@@ -50,6 +52,9 @@ namespace hostsim {
 
 namespace {
 
+// An edge whose parameters span a full turn within this (radians) is a whole circle.
+constexpr double kFullTurn = 1e-9;
+
 gp_Ax3 axesOf(const geo::Frame &f) {
     return gp_Ax3(gp_Pnt(f.origin.x, f.origin.y, f.origin.z), gp_Dir(f.z.x, f.z.y, f.z.z),
                   gp_Dir(f.x.x, f.x.y, f.x.z));
@@ -76,7 +81,7 @@ std::vector<ChainElement> chainOf(const TopoDS_Wire &wire) {
                 e.arc = true;
                 e.center = toXyz(circ.Location());
                 e.normal = {n.X(), n.Y(), n.Z()};
-                if (std::abs(last - first - 2 * M_PI) < 1e-9)
+                if (std::abs(last - first - 2 * M_PI) < kFullTurn)
                     e.end = e.start;
             }
             out.push_back(e);
@@ -99,18 +104,22 @@ std::vector<ChainElement> chainOf(const TopoDS_Wire &wire) {
     return out;
 }
 
-// The union of the faces, merged where they meet; edges within fuzzy of each other are one.
-TopoDS_Shape unionOf(const TopTools_ListOfShape &faces, double fuzzy = 0) {
+// The union of the faces, which lie in one plane, merged where they meet; edges within fuzzy of
+// each other are one. All faces go into one general fuse, so the union does not depend on their
+// order, and each is turned to face along normal first: faces facing apart are not merged.
+TopoDS_Shape unionOf(const TopTools_ListOfShape &faces, const gp_Dir &normal, double fuzzy = 0) {
     if (faces.Extent() < 2)
         return faces.IsEmpty() ? TopoDS_Shape() : faces.First();
-    TopTools_ListOfShape first, rest;
-    first.Append(faces.First());
-    for (auto it = faces.cbegin(); it != faces.cend(); ++it)
-        if (it != faces.cbegin())
-            rest.Append(*it);
-    BRepAlgoAPI_Fuse fuse;
-    fuse.SetArguments(first);
-    fuse.SetTools(rest);
+    TopTools_ListOfShape facing;
+    for (const TopoDS_Shape &f : faces) {
+        BRepAdaptor_Surface surface(TopoDS::Face(f), false);
+        const bool reversed = f.Orientation() == TopAbs_REVERSED;
+        const bool along = surface.GetType() != GeomAbs_Plane ||
+                           (surface.Plane().Axis().Direction().Dot(normal) > 0) != reversed;
+        facing.Append(along ? f : f.Reversed());
+    }
+    BRepAlgoAPI_BuilderAlgo fuse;
+    fuse.SetArguments(facing);
     if (fuzzy > 0)
         fuse.SetFuzzyValue(fuzzy);
     fuse.Build();
@@ -119,6 +128,19 @@ TopoDS_Shape unionOf(const TopTools_ListOfShape &faces, double fuzzy = 0) {
     ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), true, true, true);
     unify.Build();
     return unify.Shape();
+}
+
+// Turns the closed chain to start at its corner of smallest x, then smallest y, in the frame,
+// so that the same solid always gives the same chain.
+void startAtLowestCorner(std::vector<ChainElement> &chain, const geo::Frame &frame) {
+    auto key = [&](const ChainElement &e) {
+        const geo::Point3 p = geo::toFrame(frame, toPoint(e.start));
+        return std::pair{std::round(p.x * 1e6), std::round(p.y * 1e6)};
+    };
+    std::rotate(chain.begin(),
+                std::min_element(chain.begin(), chain.end(),
+                                 [&](const auto &a, const auto &b) { return key(a) < key(b); }),
+                chain.end());
 }
 
 // The outer wires of the faces as chains, largest area first, each clockwise about normal.
@@ -151,17 +173,8 @@ std::vector<std::vector<ChainElement>> outerChains(const TopoDS_Shape &faces,
     });
     std::vector<std::vector<ChainElement>> out;
     for (const auto &c : found) {
-        // Each starts at its corner of smallest x, then smallest y, in the frame, so that the
-        // same solid always gives the same chain.
         auto elements = toElements(c);
-        auto key = [&](const ChainElement &e) {
-            const geo::Point3 p = geo::toFrame(frame, toPoint(e.start));
-            return std::pair{std::round(p.x * 1e6), std::round(p.y * 1e6)};
-        };
-        std::rotate(elements.begin(),
-                    std::min_element(elements.begin(), elements.end(),
-                                     [&](const auto &a, const auto &b) { return key(a) < key(b); }),
-                    elements.end());
+        startAtLowestCorner(elements, frame);
         out.push_back(std::move(elements));
     }
     return out;
@@ -191,7 +204,7 @@ bool readEdges(const TopoDS_Shape &shape, std::vector<ChainElement> &out) {
             e.center = toXyz(circ.Location());
             e.normal = {circ.Axis().Direction().X(), circ.Axis().Direction().Y(),
                         circ.Axis().Direction().Z()};
-            if (std::abs(c.LastParameter() - c.FirstParameter() - 2 * M_PI) < 1e-9)
+            if (std::abs(c.LastParameter() - c.FirstParameter() - 2 * M_PI) < kFullTurn)
                 e.end = e.start;
         } else if (c.GetType() != GeomAbs_Line) {
             return false;
@@ -199,6 +212,27 @@ bool readEdges(const TopoDS_Shape &shape, std::vector<ChainElement> &out) {
         out.push_back(std::move(e));
     }
     return !out.empty();
+}
+
+// The kernel's box around the shape in the frame: the smallest when optimal, otherwise one that
+// may be larger (by tolerances, or a curve's control points) and is far cheaper to find.
+std::optional<geo::Box3> kernelBox(const TopoDS_Shape &shape, const geo::Frame &frame,
+                                   bool optimal) {
+    gp_Trsf toFrame;
+    toFrame.SetTransformation(axesOf(frame));
+    Bnd_Box b;
+    if (optimal)
+        BRepBndLib::AddOptimal(shape.Moved(TopLoc_Location(toFrame)), b, false, false);
+    else
+        BRepBndLib::Add(shape.Moved(TopLoc_Location(toFrame)), b, false);
+    if (b.IsVoid())
+        return std::nullopt;
+    double x0, y0, z0, x1, y1, z1;
+    b.Get(x0, y0, z0, x1, y1, z1);
+    geo::Box3 box;
+    box.add(geo::Point3{x0, y0, z0});
+    box.add(geo::Point3{x1, y1, z1});
+    return box;
 }
 
 } // namespace
@@ -230,17 +264,7 @@ std::optional<geo::Box3> solidBox(const std::shared_ptr<const SolidShape> &shape
             addToBox(box, e, frame);
         return box;
     }
-    gp_Trsf toFrame;
-    toFrame.SetTransformation(axesOf(frame));
-    Bnd_Box b;
-    BRepBndLib::AddOptimal(shape->shape.Moved(TopLoc_Location(toFrame)), b, false, false);
-    if (b.IsVoid())
-        return std::nullopt;
-    double x0, y0, z0, x1, y1, z1;
-    b.Get(x0, y0, z0, x1, y1, z1);
-    box.add(geo::Point3{x0, y0, z0});
-    box.add(geo::Point3{x1, y1, z1});
-    return box;
+    return kernelBox(shape->shape, frame, true);
 }
 
 std::vector<std::vector<ChainElement>> solidOutline(const SolidData &s, const geo::Frame &frame) {
@@ -271,7 +295,7 @@ std::vector<std::vector<ChainElement>> solidOutline(const SolidData &s, const ge
         TopTools_ListOfShape list;
         for (TopExp_Explorer x(faces, TopAbs_FACE); x.More(); x.Next())
             list.Append(x.Current());
-        return outerChains(unionOf(list), frame, true);
+        return outerChains(unionOf(list, gp_Dir(toGpVec(toXyz(frame.z)))), frame, true);
     } catch (const Standard_Failure &) {
         return {};
     }
@@ -316,14 +340,28 @@ constexpr double kSilhouetteFuzz = 1e-7;
 // More corners than this (a knurl, a spline, a part with many cross features) keep to the even
 // half planes alone, so the cost stays bounded.
 constexpr std::size_t kSilhouetteCornerPlanes = 24;
+// Points taken along each edge of a cross feature, less one, to tell when its stretch is traced.
+constexpr int kProbesPerEdge = 8;
+// Where along a piece of an outline it is checked against the turned faces.
+constexpr double kBaySamples[] = {0.25, 0.5, 0.75};
 // A face is turned about the turning axis when its own axis lies this close to it.
 constexpr double kTurnedAxisTolerance = 1e-4;
 constexpr double kTurnedAxisAngle = 1e-6;
+// An edge runs along the axis, and lies on a half plane already traced, within this angle
+// (radians); corners of one bar closer than it about the axis are one corner.
+constexpr double kCornerAngle = 1e-9;
+// A stretch that cross features reach is widened on each side by this share of the solid's
+// length and this much more, so that its sections begin and end where the solid is turned and
+// do not cut the cross features' own edges.
+constexpr double kStretchWidening = 0.01;
+constexpr double kStretchPadding = 1e-3;
+// Traced coordinates lie on a grid of 1e-9, this many steps a unit: what the kernel's booleans
+// add below it is noise, not a size anybody drew (a part 60 long is not 59.999999999999986
+// long).
+constexpr double kTraceGridSteps = 1e9;
 
-// A traced coordinate on the grid of 1e-9: what the kernel's booleans add below it is noise,
-// not a size anybody drew (a part 60 long is not 59.999999999999986 long).
 double onGrid(double v) {
-    return std::round(v * 1e9) / 1e9 + 0.0;
+    return std::round(v * kTraceGridSteps) / kTraceGridSteps + 0.0;
 }
 
 // The axis a face is turned about: that of a cylinder, cone, torus or surface of revolution;
@@ -360,27 +398,148 @@ bool sameAtEveryAngle(const TopoDS_Face &face, const gp_Ax1 &axis) {
     return turnedAbout(face, axis);
 }
 
-// True when a face of the solid is turned about the axis and shows in the silhouette: one of
-// its corners, carried about the axis into the plane, lies on an outline.
-bool turnedFaceShows(const SolidShape &shape, const gp_Ax1 &axis, const geo::Frame &plane,
-                     const std::vector<std::vector<ChainElement>> &outlines) {
+// True when the solid lies on the axis: a face of it turned about the axis shows in the
+// silhouette (one of its corners, carried about the axis into the plane, lies on an outline), or
+// three edges along the axis at different angles about it show at one distance from it (a
+// hexagon or square bar: the axis is the centre of the circle through its corners).
+bool liesOnAxis(const SolidShape &shape, const gp_Ax1 &axis, const geo::Frame &plane,
+                const std::vector<std::vector<ChainElement>> &outlines) {
     std::vector<geo::Chain> chains;
     for (const auto &o : outlines)
         chains.push_back(toChain(o));
+    // The point carried about the axis into the plane, and its distance from the axis, when
+    // it lies on an outline.
+    auto shownAt = [&](const gp_Pnt &world) -> std::optional<double> {
+        const geo::Point3 p = geo::toFrame(plane, toPoint(toXyz(world)));
+        const double radius = std::hypot(p.y, p.z);
+        const geo::Point3 in = geo::fromFrame(plane, geo::Point3{p.x, radius, 0});
+        for (const auto &c : chains)
+            if (auto n = geo::nearestPiece(c, in);
+                n && n->projection.distance <= kTurnedAxisTolerance)
+                return radius;
+        return std::nullopt;
+    };
     for (const TopoDS_Face &face : shape.faces) {
         if (!turnedAbout(face, axis))
             continue;
-        for (TopExp_Explorer x(face, TopAbs_VERTEX); x.More(); x.Next()) {
-            const geo::Point3 p =
-                geo::toFrame(plane, toPoint(toXyz(BRep_Tool::Pnt(TopoDS::Vertex(x.Current())))));
-            const geo::Point3 in = geo::fromFrame(plane, geo::Point3{p.x, std::hypot(p.y, p.z), 0});
-            for (const auto &c : chains)
-                if (auto n = geo::nearestPiece(c, in);
-                    n && n->projection.distance <= kTurnedAxisTolerance)
-                    return true;
+        for (TopExp_Explorer x(face, TopAbs_VERTEX); x.More(); x.Next())
+            if (shownAt(BRep_Tool::Pnt(TopoDS::Vertex(x.Current()))))
+                return true;
+    }
+    // The edges along the axis that show, as their distance from it and their angle about it.
+    const gp_Vec sideY = toGpVec(toXyz(plane.y)), sideZ = toGpVec(toXyz(plane.z));
+    std::vector<std::pair<double, double>> shown;
+    for (const TopoDS_Face &face : shape.faces)
+        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+            const BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
+            if (curve.GetType() != GeomAbs_Line ||
+                !curve.Line().Direction().IsParallel(axis.Direction(), kTurnedAxisAngle))
+                continue;
+            const gp_Pnt at = curve.Value(curve.FirstParameter());
+            const auto radius = shownAt(at);
+            if (!radius || *radius <= kTurnedAxisTolerance)
+                continue;
+            const gp_Vec v(axis.Location(), at);
+            shown.emplace_back(*radius, std::atan2(v.Dot(sideZ), v.Dot(sideY)));
         }
+    std::sort(shown.begin(), shown.end());
+    for (std::size_t i = 0; i < shown.size();) {
+        std::size_t j = i;
+        std::vector<double> angles;
+        for (; j < shown.size() && shown[j].first - shown[i].first <= kTurnedAxisTolerance; ++j)
+            if (std::none_of(angles.begin(), angles.end(), [&](double a) {
+                    return std::abs(std::remainder(a - shown[j].second, 2 * M_PI)) <=
+                           kTurnedAxisAngle;
+                }))
+                angles.push_back(shown[j].second);
+        if (angles.size() >= 3)
+            return true;
+        i = j;
     }
     return false;
+}
+
+// True when the piece of an outline lies on a face the same at every angle about the axis (a
+// turned face, a plane across it): a turning tool made it.
+bool turnedMade(const geo::Piece &piece, const SolidShape &shape, const gp_Ax1 &axis) {
+    return std::any_of(shape.faces.begin(), shape.faces.end(), [&](const TopoDS_Face &face) {
+        if (!sameAtEveryAngle(face, axis))
+            return false;
+        const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+        return std::all_of(std::begin(kBaySamples), std::end(kBaySamples), [&](double t) {
+            GeomAPI_ProjectPointOnSurf on(toGp(toXyz(geo::pointAt(piece, t))), surface);
+            return on.NbPoints() > 0 && on.LowerDistance() <= kTurnedAxisTolerance;
+        });
+    });
+}
+
+// A cross hole that cuts into an end face around the axis leaves a bay there at every angle,
+// which no turning tool made: where the outline reaches the axis, an end face that stops above
+// it, followed by pieces none of which a turning tool made and then the axis, is run down to
+// the axis instead.
+void closeEndBays(std::vector<ChainElement> &chain, const SolidShape &shape, const gp_Ax1 &axis,
+                  const geo::Frame &plane) {
+    auto at = [&](Xyz p) { return geo::toFrame(plane, toPoint(p)); };
+    auto onAxis = [&](const ChainElement &e) {
+        return !e.arc && std::abs(at(e.start).y) <= kTurnedAxisTolerance &&
+               std::abs(at(e.end).y) <= kTurnedAxisTolerance;
+    };
+    if (std::none_of(chain.begin(), chain.end(), onAxis))
+        return;
+    double left = 1e300, right = -1e300;
+    for (const auto &e : chain) {
+        left = std::min(left, at(e.start).x);
+        right = std::max(right, at(e.start).x);
+    }
+    // Clockwise with the material on the right, the outline runs down the right end face and
+    // up the left one.
+    for (const bool rightEnd : {true, false}) {
+        const double end = rightEnd ? right : left;
+        auto onEnd = [&](Xyz p) { return std::abs(at(p).x - end) <= kTurnedAxisTolerance; };
+        const std::size_t n = chain.size();
+        std::size_t face = n;
+        for (std::size_t i = 0; i < n && face == n; ++i) {
+            const ChainElement &e = chain[i];
+            const Xyz above = rightEnd ? e.end : e.start;
+            if (!e.arc && onEnd(e.start) && onEnd(e.end) && at(above).y > kTurnedAxisTolerance)
+                face = i;
+        }
+        if (face == n)
+            continue;
+        std::vector<std::size_t> bay;
+        std::size_t k = face;
+        for (;;) {
+            k = rightEnd ? (k + 1) % n : (k + n - 1) % n;
+            if (k == face || onAxis(chain[k]))
+                break;
+            bay.push_back(k);
+        }
+        if (k == face || bay.empty() || std::any_of(bay.begin(), bay.end(), [&](std::size_t b) {
+                return turnedMade(toPiece(chain[b]), shape, axis);
+            }))
+            continue;
+        const Xyz foot = toXyz(geo::fromFrame(plane, geo::Point3{end, 0, 0}));
+        (rightEnd ? chain[face].end : chain[face].start) = foot;
+        (rightEnd ? chain[k].start : chain[k].end) = foot;
+        std::sort(bay.rbegin(), bay.rend());
+        for (std::size_t b : bay)
+            chain.erase(chain.begin() + static_cast<std::ptrdiff_t>(b));
+    }
+    startAtLowestCorner(chain, plane);
+}
+
+// From where to where along the axis (x of the plane) the face reaches; none for an empty face.
+std::optional<std::pair<double, double>> alongAxis(const TopoDS_Face &face,
+                                                   const geo::Frame &plane) {
+    gp_Trsf toFrame;
+    toFrame.SetTransformation(axesOf(plane));
+    Bnd_Box b;
+    BRepBndLib::Add(face.Moved(TopLoc_Location(toFrame)), b, false);
+    if (b.IsVoid())
+        return std::nullopt;
+    double x0, y0, z0, x1, y1, z1;
+    b.Get(x0, y0, z0, x1, y1, z1);
+    return std::pair{x0, x1};
 }
 
 // The stretches along the axis (x of the plane) that the faces reach which differ from angle to
@@ -388,19 +547,12 @@ bool turnedFaceShows(const SolidShape &shape, const gp_Ax1 &axis, const geo::Fra
 // overlap. Outside them the solid is one of revolution about the axis.
 std::vector<std::pair<double, double>> crossStretches(const SolidShape &shape, const gp_Ax1 &axis,
                                                       const geo::Frame &plane, double widen) {
-    gp_Trsf toFrame;
-    toFrame.SetTransformation(axesOf(plane));
     std::vector<std::pair<double, double>> found;
     for (const TopoDS_Face &face : shape.faces) {
         if (sameAtEveryAngle(face, axis))
             continue;
-        Bnd_Box b;
-        BRepBndLib::Add(face.Moved(TopLoc_Location(toFrame)), b, false);
-        if (b.IsVoid())
-            continue;
-        double x0, y0, z0, x1, y1, z1;
-        b.Get(x0, y0, z0, x1, y1, z1);
-        found.emplace_back(x0 - widen, x1 + widen);
+        if (const auto x = alongAxis(face, plane))
+            found.emplace_back(x->first - widen, x->second + widen);
     }
     std::sort(found.begin(), found.end());
     std::vector<std::pair<double, double>> out;
@@ -412,26 +564,101 @@ std::vector<std::pair<double, double>> crossStretches(const SolidShape &shape, c
     return out;
 }
 
-// The silhouette of the shape in the full plane across (through the axis), its holes filled:
-// the union of its sections by that plane, the shape turned about the axis by each angle, and
-// of their mirror images across the axis.
+// How many of the shape's faces reach into the stretches.
+std::size_t facesWithin(const SolidShape &shape, const geo::Frame &plane,
+                        const std::vector<std::pair<double, double>> &stretches) {
+    return static_cast<std::size_t>(
+        std::count_if(shape.faces.begin(), shape.faces.end(), [&](const TopoDS_Face &face) {
+            const auto x = alongAxis(face, plane);
+            return x && std::any_of(stretches.begin(), stretches.end(), [&](const auto &st) {
+                       return x->first <= st.second && x->second >= st.first;
+                   });
+        }));
+}
+
+// What the shape has in common with the tools, which do not overlap each other; none when the
+// kernel fails.
+std::optional<TopoDS_Shape> commonOf(const TopoDS_Shape &shape, const TopTools_ListOfShape &tools) {
+    TopTools_ListOfShape arguments;
+    arguments.Append(shape);
+    BRepAlgoAPI_Common common;
+    common.SetArguments(arguments);
+    common.SetTools(tools);
+    common.Build();
+    if (!common.IsDone())
+        return std::nullopt;
+    return common.Shape();
+}
+
+// A stretch along the axis that cross features reach: the full plane over it, and points of
+// its cross features' edges carried about the axis into the half plane, which the silhouette
+// must hold.
+struct Stretch {
+    TopoDS_Face across;
+    std::vector<gp_Pnt> probes;
+    bool traced = false;
+};
+
+// The stretches of the shape with their probes: the points along each edge of a face that is
+// not the same at every angle, carried about the axis into the plane.
+std::vector<Stretch> stretchesOf(const SolidShape &shape, const gp_Ax1 &axis,
+                                 const geo::Frame &plane, const gp_Pln &pln, double reach,
+                                 const std::vector<std::pair<double, double>> &spans) {
+    std::vector<Stretch> out;
+    for (const auto &[a, b] : spans)
+        out.push_back({BRepBuilderAPI_MakeFace(pln, a, b, -reach, reach).Face(), {}});
+    for (const TopoDS_Face &face : shape.faces) {
+        if (sameAtEveryAngle(face, axis))
+            continue;
+        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+            if (BRep_Tool::Degenerated(TopoDS::Edge(e.Current())))
+                continue;
+            const BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
+            for (int k = 0; k <= kProbesPerEdge; ++k) {
+                const double t =
+                    curve.FirstParameter() +
+                    (curve.LastParameter() - curve.FirstParameter()) * k / kProbesPerEdge;
+                const geo::Point3 p = geo::toFrame(plane, toPoint(toXyz(curve.Value(t))));
+                const gp_Pnt probe =
+                    toGp(toXyz(geo::fromFrame(plane, geo::Point3{p.x, std::hypot(p.y, p.z), 0})));
+                for (std::size_t i = 0; i < spans.size(); ++i)
+                    if (p.x >= spans[i].first && p.x <= spans[i].second)
+                        out[i].probes.push_back(probe);
+            }
+        }
+    }
+    return out;
+}
+
+// True when every probe lies in or on one of the faces.
+bool holdsAll(const TopTools_ListOfShape &faces, const std::vector<gp_Pnt> &probes) {
+    return std::all_of(probes.begin(), probes.end(), [&](const gp_Pnt &p) {
+        return std::any_of(faces.cbegin(), faces.cend(), [&](const TopoDS_Shape &f) {
+            BRepClass_FaceClassifier in(TopoDS::Face(f), p, kTurnedAxisTolerance);
+            return in.State() == TopAbs_IN || in.State() == TopAbs_ON;
+        });
+    });
+}
+
+// The silhouette of the shape over the stretches in the full plane through the axis, its holes
+// filled: the union of its sections by that plane, the shape turned about the axis by each
+// angle, and of their mirror images across the axis. A stretch is traced once the union holds
+// all its probes: another angle could only add what its cross features leave, which lies
+// inside already.
 TopTools_ListOfShape filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning,
-                                      const geo::Frame &plane, const TopoDS_Face &across) {
+                                      const geo::Frame &plane, std::vector<Stretch> &stretches) {
     // The full plane at each angle holds two half planes; a half turn lays each section's
     // other side over its first, so that every half plane lies on both sides of the axis.
     gp_Trsf halfTurn;
     halfTurn.SetRotation(turning, M_PI);
-    std::vector<double> turns;
-    for (int k = 0; k < kSilhouetteHalfPlanes / 2; ++k)
-        turns.push_back(-2 * M_PI * k / kSilhouetteHalfPlanes);
     // A face that is not turned (a hexagon, a square, a flat) lies farthest from the axis on
-    // its edges along the axis, which the planes through them trace exactly.
+    // its edges along the axis, which the planes through them trace exactly; they come first.
     const gp_Vec sideY = toGpVec(toXyz(plane.y)), sideZ = toGpVec(toXyz(plane.z));
     std::vector<double> corners;
     for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next()) {
         const BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
         if (curve.GetType() != GeomAbs_Line ||
-            !curve.Line().Direction().IsParallel(turning.Direction(), 1e-9))
+            !curve.Line().Direction().IsParallel(turning.Direction(), kCornerAngle))
             continue;
         const gp_Vec v(turning.Location(), curve.Value(curve.FirstParameter()));
         const double across_ = v.Dot(sideY), up = v.Dot(sideZ);
@@ -441,34 +668,72 @@ TopTools_ListOfShape filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &t
         // An edge on one of the even half planes is traced there already.
         const double step = 2 * M_PI / kSilhouetteHalfPlanes;
         const double offPlane = std::fmod(angle, step);
-        if (offPlane < 1e-9 || step - offPlane < 1e-9)
+        if (offPlane < kCornerAngle || step - offPlane < kCornerAngle)
             continue;
         if (std::none_of(corners.begin(), corners.end(),
-                         [&](double a) { return std::abs(a - angle) < 1e-9; }))
+                         [&](double a) { return std::abs(a - angle) < kCornerAngle; }))
             corners.push_back(angle);
     }
+    std::vector<double> turns;
     if (corners.size() <= kSilhouetteCornerPlanes)
         for (double a : corners)
             turns.push_back(-a);
-    TopTools_ListOfShape pieces;
+    // The even planes, each next one as far as can be from those before: a cross feature that
+    // one of them meets, the next misses.
+    for (int k : {0, 3, 1, 4, 2, 5})
+        turns.push_back(-2 * M_PI * k / kSilhouetteHalfPlanes);
+    // A hole of a section (a cross hole through the axis, a closed cavity) is reached by no
+    // turning tool. Filled, most sections are the turned one again, drawn with lines and arcs
+    // only; a face with the same corners as one kept already is left out, so the union meets
+    // few of the curves that cross features leave.
+    const gp_Dir normal(toGpVec(toXyz(plane.z)));
+    TopTools_ListOfShape pieces, filled;
+    std::vector<std::vector<std::pair<double, double>>> kept;
     for (double angle : turns) {
+        TopTools_ListOfShape across;
+        for (const Stretch &st : stretches)
+            if (!st.traced)
+                across.Append(st.across);
+        if (across.IsEmpty())
+            break;
         gp_Trsf turn;
         turn.SetRotation(turning, angle);
-        BRepAlgoAPI_Common common(shape.Moved(TopLoc_Location(turn)), across);
-        if (!common.IsDone())
+        const auto section = commonOf(shape.Moved(TopLoc_Location(turn)), across);
+        if (!section)
             return {};
-        for (TopExp_Explorer x(common.Shape(), TopAbs_FACE); x.More(); x.Next()) {
-            pieces.Append(x.Current());
-            pieces.Append(x.Current().Moved(TopLoc_Location(halfTurn)));
+        bool added = false;
+        for (TopExp_Explorer x(*section, TopAbs_FACE); x.More(); x.Next()) {
+            const TopoDS_Wire outer = BRepTools::OuterWire(TopoDS::Face(x.Current()));
+            if (outer.IsNull())
+                continue;
+            std::vector<std::pair<double, double>> key;
+            for (TopExp_Explorer v(outer, TopAbs_VERTEX); v.More(); v.Next()) {
+                const geo::Point3 p = geo::toFrame(
+                    plane, toPoint(toXyz(BRep_Tool::Pnt(TopoDS::Vertex(v.Current())))));
+                key.emplace_back(std::round(p.x / kSilhouetteFuzz),
+                                 std::round(p.y / kSilhouetteFuzz));
+            }
+            std::sort(key.begin(), key.end());
+            key.erase(std::unique(key.begin(), key.end()), key.end());
+            if (std::find(kept.begin(), kept.end(), key) != kept.end())
+                continue;
+            kept.push_back(key);
+            const TopoDS_Face face = BRepBuilderAPI_MakeFace(outer, true).Face();
+            pieces.Append(face);
+            pieces.Append(face.Moved(TopLoc_Location(halfTurn)));
+            added = true;
         }
-    }
-    // A hole of the silhouette (a cross hole through the axis, a closed cavity) is reached by
-    // no turning tool.
-    TopTools_ListOfShape filled;
-    for (TopExp_Explorer x(unionOf(pieces, kSilhouetteFuzz), TopAbs_FACE); x.More(); x.Next()) {
-        const TopoDS_Wire outer = BRepTools::OuterWire(TopoDS::Face(x.Current()));
-        if (!outer.IsNull())
-            filled.Append(BRepBuilderAPI_MakeFace(outer, true).Face());
+        if (!added)
+            continue;
+        filled.Clear();
+        for (TopExp_Explorer x(unionOf(pieces, normal, kSilhouetteFuzz), TopAbs_FACE); x.More();
+             x.Next()) {
+            const TopoDS_Wire outer = BRepTools::OuterWire(TopoDS::Face(x.Current()));
+            if (!outer.IsNull())
+                filled.Append(BRepBuilderAPI_MakeFace(outer, true).Face());
+        }
+        for (Stretch &st : stretches)
+            st.traced = st.traced || holdsAll(filled, st.probes);
     }
     return filled;
 }
@@ -483,7 +748,12 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
             return {done.onAxis, done.chains};
     const geo::Frame plane =
         geo::frameFromAxes(toPoint(origin), toVec(unit(axis)), toVec(unit(side)));
-    const geo::Box3 box = *solidBox(s, plane);
+    // A bound of the solid, not its smallest box: enough to size the planes that cut it, and
+    // far cheaper for a shape with curved intersections.
+    const auto bound = kernelBox(s.shape->shape, plane, false);
+    if (!bound)
+        return {};
+    const geo::Box3 &box = *bound;
     // However the solid is turned about the axis, it stays within this distance of it.
     const double reach = std::hypot(std::max(std::abs(box.min.y), std::abs(box.max.y)),
                                     std::max(std::abs(box.min.z), std::abs(box.max.z))) +
@@ -493,49 +763,70 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
         const gp_Ax1 turning(toGp(origin), gp_Dir(toGpVec(unit(axis))));
         const gp_Pln pln(axesOf(plane));
         const TopoDS_Face above = BRepBuilderAPI_MakeFace(pln, x0, x1, 0, reach).Face();
+
         // Where the solid is one of revolution, its half section is its silhouette; only the
-        // stretches that cross features reach are traced at every angle, cut out of the solid.
-        BRepAlgoAPI_Common section(s.shape->shape, above);
-        if (!section.IsDone())
+        // stretches that cross features reach are traced at every angle. The half section leaves
+        // them out, so that it never cuts the cross features.
+        const auto stretches = crossStretches(
+            *s.shape, turning, plane, kStretchWidening * (box.max.x - box.min.x) + kStretchPadding);
+        TopTools_ListOfShape between;
+        double from = x0;
+        for (const auto &[a, b] : stretches) {
+            between.Append(BRepBuilderAPI_MakeFace(pln, from, a, 0, reach).Face());
+            from = b;
+        }
+        between.Append(BRepBuilderAPI_MakeFace(pln, from, x1, 0, reach).Face());
+        const auto section = commonOf(s.shape->shape, between);
+        if (!section)
             return {};
-        TopoDS_Shape traced = section.Shape();
-        const auto stretches =
-            crossStretches(*s.shape, turning, plane, 0.01 * (box.max.x - box.min.x) + 1e-3);
+        TopoDS_Shape traced = *section;
         if (!stretches.empty()) {
-            const TopoDS_Face across = BRepBuilderAPI_MakeFace(pln, x0, x1, -reach, reach).Face();
+            const gp_Dir normal(toGpVec(toXyz(plane.z)));
+            // The solid is cut by the full plane over the stretches alone, all at once. Where
+            // most of its faces lie outside them (a long turned part with a cross hole at one
+            // end), the stretches are first cut out of it by one boolean, which spares each
+            // section those faces.
+            std::vector<Stretch> open =
+                stretchesOf(*s.shape, turning, plane, pln, reach, stretches);
+            TopoDS_Shape sectioned = s.shape->shape;
+            if (2 * facesWithin(*s.shape, plane, stretches) < s.shape->faces.size()) {
+                TopTools_ListOfShape slabs;
+                for (const auto &[a, b] : stretches) {
+                    const gp_Pnt corner =
+                        toGp(toXyz(geo::fromFrame(plane, geo::Point3{a, -reach, -reach})));
+                    slabs.Append(
+                        BRepPrimAPI_MakeBox(gp_Ax2(corner, normal, gp_Dir(toGpVec(toXyz(plane.x)))),
+                                            b - a, 2 * reach, 2 * reach)
+                            .Shape());
+                }
+                const auto piece = commonOf(s.shape->shape, slabs);
+                if (!piece)
+                    return {};
+                sectioned = *piece;
+            }
             TopTools_ListOfShape pieces;
             for (TopExp_Explorer x(traced, TopAbs_FACE); x.More(); x.Next())
                 pieces.Append(x.Current());
-            for (const auto &[a, b] : stretches) {
-                const gp_Pnt corner =
-                    toGp(toXyz(geo::fromFrame(plane, geo::Point3{a, -reach, -reach})));
-                const TopoDS_Shape slab =
-                    BRepPrimAPI_MakeBox(gp_Ax2(corner, gp_Dir(toGpVec(toXyz(plane.z))),
-                                               gp_Dir(toGpVec(toXyz(plane.x)))),
-                                        b - a, 2 * reach, 2 * reach)
-                        .Shape();
-                BRepAlgoAPI_Common piece(s.shape->shape, slab);
-                if (!piece.IsDone())
-                    return {};
-                const TopTools_ListOfShape filled =
-                    filledSilhouette(piece.Shape(), turning, plane, across);
-                if (filled.IsEmpty())
-                    continue;
-                BRepAlgoAPI_Common upper(unionOf(filled), above);
+            const TopTools_ListOfShape filled = filledSilhouette(sectioned, turning, plane, open);
+            if (!filled.IsEmpty()) {
+                BRepAlgoAPI_Common upper(unionOf(filled, normal), above);
                 if (!upper.IsDone())
                     return {};
                 for (TopExp_Explorer x(upper.Shape(), TopAbs_FACE); x.More(); x.Next())
                     pieces.Append(x.Current());
             }
-            traced = unionOf(pieces, kSilhouetteFuzz);
+            traced = unionOf(pieces, normal, kSilhouetteFuzz);
         }
         TurningSilhouette out;
         out.chains = outerChains(traced, plane, false);
+        if (!stretches.empty())
+            for (auto &chain : out.chains)
+                closeEndBays(chain, *s.shape, turning, plane);
         for (auto &chain : out.chains)
             for (auto &e : chain)
                 for (Xyz *p : {&e.start, &e.end, &e.center})
                     *p = {onGrid(p->x), onGrid(p->y), onGrid(p->z)};
-        out.onAxis = turnedFaceShows(*s.shape, turning, plane, out.chains);
+        out.onAxis = liesOnAxis(*s.shape, turning, plane, out.chains);
         s.shape->silhouettes.push_back({origin, axis, side, out.chains, out.onAxis});
         return out;
     } catch (const Standard_Failure &) {
@@ -570,14 +861,7 @@ std::optional<FaceBoundary> planarFaceBoundary(const SolidData &s, std::size_t i
         out.frame.y = toVec(cross(w, u));
         out.frame.z = toVec(w);
         out.chain = toElements(chain);
-        auto key = [&](const ChainElement &e) {
-            const geo::Point3 p = geo::toFrame(out.frame, toPoint(e.start));
-            return std::pair{std::round(p.x * 1e6), std::round(p.y * 1e6)};
-        };
-        std::rotate(out.chain.begin(),
-                    std::min_element(out.chain.begin(), out.chain.end(),
-                                     [&](const auto &a, const auto &b) { return key(a) < key(b); }),
-                    out.chain.end());
+        startAtLowestCorner(out.chain, out.frame);
         out.frame.origin = toPoint(out.chain.front().start);
         return out;
     } catch (const Standard_Failure &) {

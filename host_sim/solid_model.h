@@ -70,15 +70,23 @@ std::vector<std::vector<ChainElement>> halfSection(const SolidData &s, Xyz origi
 
 // What turning sees of the solid about the axis (origin, axis): its silhouette, at each
 // position along the axis the radii where material lies at some angle about it, laid into the
-// half plane on the side of side, as closed chains there, largest area first, each starting at
-// its corner of smallest x, then smallest y, in the plane, coordinates on a grid of 1e-9. Holes
-// of the silhouette are filled (no turning tool reaches them). Over the stretches along the axis
-// that faces not the same at every angle reach, the union of the solid's sections by twelve
-// half planes, 30 degrees apart, about the axis; elsewhere its half section: exact for faces
-// turned about the axis wherever one of those half planes passes by the cross features; a face
-// that is not turned (a hexagon, a flat) shows only where those half planes cut it.
+// half plane on the side of side, as closed chains there, one per separate piece (two bodies
+// apart along the axis give two), largest area first, each starting at its corner of smallest
+// x, then smallest y, in the plane, coordinates on a grid of 1e-9. Holes of the silhouette are
+// filled (no turning tool reaches them), and so is a bay around the axis at an end face that
+// no turned face bounds (a cross hole cutting into the end face). Over the stretches along the
+// axis that faces not the same at every angle reach, the union of the solid's sections by the
+// planes through its edges along the axis (up to 24; a hexagon or square bar shows its full
+// radius, its corners being such edges) and by twelve half planes, 30 degrees apart, about the
+// axis, a stretch's sections ending once the union holds its cross features' edges carried
+// about the axis (points along them); elsewhere its half section. The union does not depend on
+// the order of the sections, nor on which side of the axis a cross feature lies. Exact for
+// faces turned about the axis wherever one of those half planes passes beside the cross
+// features; any other face that is not turned shows only where those planes cut it.
 // onAxis: a face turned about the axis (a cylinder, cone, sphere, torus or surface of
-// revolution about it, within 1e-4) shows in the silhouette. Nothing when the kernel fails.
+// revolution about it, within 1e-4) shows in the silhouette, or three edges along the axis at
+// different angles show at one distance from it (a bar centred on the axis). Nothing when the
+// kernel fails.
 struct TurningSilhouette {
     bool onAxis = false;
     std::vector<std::vector<ChainElement>> chains;

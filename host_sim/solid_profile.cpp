@@ -88,14 +88,22 @@ SimFeatureRecognition::CreateSolidProfile(const korven::Ref<korven::ISelectionSe
                              korven::realToText(factor));
     DocumentData &d = data();
     const WorkPlaneData p = planeData(d, plane, member);
-    std::vector<korven::Ref<korven::IGraphicObject>> out;
+    // Every solid is traced before a chain is added, so that a refusal adds none.
+    std::vector<std::vector<ChainElement>> runs;
     for (int32_t key : solidsOf(selection, d, member)) {
-        const auto profile = turningSilhouette(d.findGraphic(key)->solid, p.origin, p.u, p.v);
+        const GraphicData &solid = *d.findGraphic(key);
+        const auto profile = turningSilhouette(solid.solid, p.origin, p.u, p.v);
         if (profile.chains.empty() || !profile.onAxis)
             continue;
-        auto run = turningRun(profile.chains.front(), p.origin, p.u, p.v);
-        if (run.empty())
-            continue;
+        if (profile.chains.size() > 1)
+            raiseHostError(kErrHostFail, member + ": the solid \"" + solid.name +
+                                             "\" is not one turned part: it lies in " +
+                                             std::to_string(profile.chains.size()) + " pieces");
+        if (auto run = turningRun(profile.chains.front(), p.origin, p.u, p.v); !run.empty())
+            runs.push_back(std::move(run));
+    }
+    std::vector<korven::Ref<korven::IGraphicObject>> out;
+    for (auto &run : runs) {
         const int32_t chain = d.addFeatureChain({}, std::move(run));
         d.graphics.back().wcs.workPlane = p.key;
         out.push_back(doc().graphic(chain));

@@ -2,11 +2,18 @@
 
 #include "korven/constants.h"
 #include "korven/document.h"
+#include "korven/geometry.h"
 #include "korven/graphics.h"
+#include "korven/host_classes.h"
 #include "korven/machine_setup.h"
 #include "korven/simulation.h"
+#include "korven/solids.h"
 #include "shell/globals.h"
 #include "shell/texts.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace olvek {
 
@@ -17,13 +24,54 @@ using korven::Variant;
 namespace {
 
 constexpr int32_t kPartProfileText = 668;
+constexpr int32_t kNotOnePartText = 1810;
 constexpr const char *kTempStockName = "TmpStock";
 // The stock is widened while the solid is traced, so that the solid lies wholly inside it.
 constexpr double kStockWidening = 0.1;
+// Faces whose stretches along the axis come this close belong to one part.
+constexpr double kPieceGap = 1e-6;
 
 } // namespace
 
+bool LiesInOnePieceAlongTheAxis(const Ref<korven::ISolid> &solid) {
+    const auto frameRef =
+        korven::createObject<korven::ICoordinateFrame>(korven::kClassCoordinateFrame);
+    korven::ICoordinateFrame &frame = Obj(frameRef);
+    const double axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const Ref<korven::IVector> vectors[3] = {frame.XAxis(), frame.YAxis(), frame.ZAxis()};
+    for (int i = 0; i < 3; ++i) {
+        Obj(vectors[i]).setX(axes[i][0]);
+        Obj(vectors[i]).setY(axes[i][1]);
+        Obj(vectors[i]).setZ(axes[i][2]);
+    }
+    const auto origin = frame.Origin();
+    Obj(origin).setX(0);
+    Obj(origin).setY(0);
+    Obj(origin).setZ(0);
+    const auto bodyRef = Obj(solid).Body();
+    const auto facesRef = Obj(bodyRef).Faces();
+    korven::ISolidFaces &faces = Obj(facesRef);
+    std::vector<std::pair<double, double>> stretches;
+    for (int32_t i = 1; i <= faces.Count(); ++i) {
+        Ref<korven::IGeoPoint> low, high;
+        Obj(faces.Item(i)).GetBoundingBox(frameRef, low, high);
+        stretches.emplace_back(Obj(low).X(), Obj(high).X());
+    }
+    std::sort(stretches.begin(), stretches.end());
+    double reached = stretches.empty() ? 0 : stretches.front().second;
+    for (const auto &[from, to] : stretches) {
+        if (from > reached + kPieceGap)
+            return false;
+        reached = std::max(reached, to);
+    }
+    return true;
+}
+
 Ref<korven::IFeatureChain> ProfileFromSolid(const Ref<korven::ISolid> &solid) {
+    // Bodies apart along the axis would be traced as one of them alone; nothing is changed yet.
+    if (!LiesInOnePieceAlongTheAxis(solid))
+        korven::raiseError(korven::kErrInvalidProcedureCall, korven::kRuntimeSource,
+                           GetText(kNotOnePartText));
     // Each object is held while it is used: the host may hand out a new one per call.
     const auto docRef = Obj(gHostApp).ActiveDocument();
     korven::IDocument &doc = Obj(docRef);

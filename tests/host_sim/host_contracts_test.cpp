@@ -273,6 +273,23 @@ TEST_F(HostContracts, SolidProfileIsWhatTurningSeesAboutThePlanesAxis) {
     }
 }
 
+// A solid of two bodies apart along the axis is refused, and no chain is added for it.
+TEST_F(HostContracts, SolidProfileRefusesASolidInPieces) {
+    const std::string twoPins = R"({"fuse": [{"cylinder": {"base": [-20, 0, 0], "axis": [1, 0, 0],
+                                                          "radius": 5, "height": 8}},
+                                            {"cylinder": {"base": [-10, 0, 0], "axis": [1, 0, 0],
+                                                          "radius": 4, "height": 10}}]})";
+    try {
+        solidProfile(twoPins, {0, 0, 0});
+        ADD_FAILURE() << "traced";
+    } catch (const korven::HostError &e) {
+        EXPECT_NE(e.description().find("\"Part\" is not one turned part: it lies in 2 pieces"),
+                  std::string::npos)
+            << e.description();
+    }
+    EXPECT_EQ(doc->FeatureChains()->Count(), 0);
+}
+
 TEST_F(HostContracts, SelectionSetOffsetTranslateDelete) {
     // Clockwise seen from +Z, so its left side is outside.
     const int32_t square =

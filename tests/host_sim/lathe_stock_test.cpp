@@ -269,6 +269,35 @@ TEST_F(LatheStock, ASolidBesideTheAxisIsRefusedByItsOwnName) {
     }
 }
 
+// Two bodies apart along the axis are no one part: the spindle refuses to trace them and adds
+// no chain, rather than trace the larger alone; both bodies show in the silhouette.
+TEST_F(LatheStock, ASolidOfTwoBodiesApartIsNotTraced) {
+    const std::string twoBodies = R"({"fuse": [)" + std::string(kShaft) +
+                                  R"(, {"cylinder": {"base": [10, 0, 0], "axis": [1, 0, 0],
+                                                    "radius": 5, "height": 20}}]})";
+    int32_t keys = 0;
+    auto solid = hostsim::solidFromJson(Json::parse(twoBodies), "s", keys, "");
+    const auto silhouette = hostsim::turningSilhouette(solid, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    ASSERT_EQ(silhouette.chains.size(), 2u);
+    EXPECT_DOUBLE_EQ(extentOf(silhouette.chains[0]).xmax, 0); // the shaft, the larger first
+    EXPECT_DOUBLE_EQ(extentOf(silhouette.chains[1]).xmin, 10);
+
+    doc->data().findGraphic(shaft)->solid = std::move(solid);
+    auto part = doc->Simulation()->AddSolid("TmpStock", krvSimPartTypeStock,
+                                            doc->Solids()->Item(std::to_string(shaft)));
+    part->setSpindle(spindle1);
+    const int32_t before = doc->FeatureChains()->Count();
+    try {
+        spindle1->StockProfile();
+        ADD_FAILURE() << "traced";
+    } catch (const HostError &e) {
+        EXPECT_NE(e.description().find("is not one turned part: it lies in 2 pieces"),
+                  std::string::npos)
+            << e.description();
+    }
+    EXPECT_EQ(doc->FeatureChains()->Count(), before);
+}
+
 TEST_F(LatheStock, TheSimulationsSwitchIsSavedWithTheDocument) {
     auto simulation = doc->Simulation();
     EXPECT_TRUE(simulation->Enabled());

@@ -38,10 +38,12 @@ TEST_F(DemonstrationJob, TheTriggerWordIsFoundInAnyCaseAnywhere) {
 TEST_F(DemonstrationJob, BuildsTheRoughingChainsFromTheProfileCuts) {
     openPart();
     RunDemonstrationJob();
-    // The profile ends at X -100, so the second cut lies at -78; the first at -56.
+    // The profile ends at X -100, so the second cut lies at -78; the first at -56. The flat and
+    // the notch run through the part along Z, so at +Z the head and the shaft are whole: turning
+    // sees neither.
     EXPECT_EQ(
         pointsOf(query<IGraphicObject>(chainNamed("01 A.D. Duales Schruppen"))->ChainGeometry()),
-        "(0,12) (-3,15) (-5,15) (-5,10) (-42,10) (-50,6) (-50,10) (-56,10)");
+        "(0,15) (-5,15) (-5,10) (-56,10)");
     // The middle run is the one element between the cuts, taken the way the rule for a first
     // index not below the last gives it.
     EXPECT_EQ(
@@ -51,7 +53,7 @@ TEST_F(DemonstrationJob, BuildsTheRoughingChainsFromTheProfileCuts) {
         pointsOf(query<IGraphicObject>(chainNamed("12 A.D. Hinten Schruppen"))->ChainGeometry()),
         "(-78,10) (-97,10) (-100,8) (-100,0)");
     EXPECT_EQ(pointsOf(query<IGraphicObject>(chainNamed("00 Plandrehen"))->ChainGeometry()),
-              "(0,12) (0,0)");
+              "(0,15) (0,0)");
     EXPECT_EQ(pointsOf(query<IGraphicObject>(chainNamed("Profil"))->ChainGeometry()),
               "(-100,0) (0,0)");
     auto second = gDemoSecondCut;

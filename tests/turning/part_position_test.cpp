@@ -5,6 +5,7 @@
 
 #include "host_sim/document_data.h"
 #include "host_sim/solid_model.h"
+#include "tests/support/cross_features.h"
 #include "tests/support/crossed_shaft.h"
 #include "tests/support/lathe_machine.h"
 #include "turning/turning.h"
@@ -391,26 +392,114 @@ TEST_F(PartPosition, ACrossHoleLeavesTheTurnedPart) {
     }
 }
 
-// A solid turned about another line is told and gives no profile, stock or feature.
-TEST_F(PartPosition, ASolidNotTurnedAboutTheAxisIsToldAndMakesNothing) {
-    const char *const solids[] = {
-        R"({"cylinder": {"base": [0, 0, 0], "axis": [0, 0, 1], "radius": 20, "height": 130}})",
-        R"({"cylinder": {"base": [200, 40, 0], "axis": [1, 0, 0], "radius": 20,
-                         "height": 130}})",
+// Whichever side a cross feature lies on (the half plane the profile is drawn in, its far side,
+// the sides across, one in between), a shaft and a tube keep the profile, part length, stock and
+// features they have without it, on every layout.
+TEST_F(PartPosition, ACrossFeatureOnAnySideLeavesTheTurnedPart) {
+    using support::CrossKind;
+    const CrossKind kinds[] = {CrossKind::HoleThrough, CrossKind::BlindHole, CrossKind::Keyway,
+                               CrossKind::Flat, CrossKind::SlantedHole};
+    for (const Layout &layout : {kLathe, Layout{"Star SR-20R", 0}, Layout{"Lathe 200", 2}}) {
+        for (const char *part : {support::kCrossShaft, support::kCrossTube}) {
+            SCOPED_TRACE(std::string(part == support::kCrossShaft ? "shaft" : "tube") + " on " +
+                         layout.machine + ", orientation " + std::to_string(layout.orientation));
+            int32_t pick = 0;
+            hostsim::DocumentData drawn = withSolid(layout, part, 0, pick);
+            const Outcome plain = run(std::move(drawn), pick);
+            ASSERT_FALSE(plain.features.empty());
+            EXPECT_EQ(plain.partLength, 80);
+            for (CrossKind kind : kinds)
+                for (double angle : {0.0, 30.0, 90.0, 180.0, 270.0}) {
+                    SCOPED_TRACE(std::string(support::crossKindName(kind)) + " at " +
+                                 number(angle) + " degrees");
+                    const std::string crossed =
+                        support::cutAway(part, {support::crossFeature(kind, angle, -50)});
+                    hostsim::DocumentData data = withSolid(layout, crossed.c_str(), 0, pick);
+                    expectSame(run(std::move(data), pick), plain);
+                }
+        }
+    }
+}
+
+// A cross hole that cuts into an end face around the axis leaves the end face whole: the
+// features, and their numbers on the sliding head, are those of the shaft without it.
+TEST_F(PartPosition, ACrossHoleIntoAnEndFaceLeavesTheTurnedPart) {
+    const std::pair<double, double> holes[] = {{-1, 90}, {-1, 0}, {-79, 90}, {-79.5, 30}};
+    for (const Layout &layout : {kLathe, Layout{"Star SR-20R", 0}, Layout{"Lathe 200", 2}}) {
+        SCOPED_TRACE(std::string(layout.machine) + ", orientation " +
+                     std::to_string(layout.orientation));
+        int32_t pick = 0;
+        hostsim::DocumentData drawn = withSolid(layout, support::kCrossShaft, 0, pick);
+        const Outcome plain = run(std::move(drawn), pick);
+        ASSERT_FALSE(plain.features.empty());
+        for (const auto &[x, angle] : holes) {
+            SCOPED_TRACE("a hole at X " + number(x) + ", " + number(angle) + " degrees");
+            const std::string crossed = support::cutAway(
+                support::kCrossShaft,
+                {support::crossFeature(support::CrossKind::HoleThrough, angle, x)});
+            hostsim::DocumentData data = withSolid(layout, crossed.c_str(), 0, pick);
+            expectSame(run(std::move(data), pick), plain);
+        }
+    }
+}
+
+// A hexagon or square bar centred on the axis is turned as the round bar through its corners.
+TEST_F(PartPosition, APolygonBarCentredOnTheAxisIsTurnedAsItsRoundBar) {
+    const std::string round =
+        R"({"cylinder": {"base": [-60, 0, 0], "axis": [1, 0, 0], "radius": 12, "height": 60}})";
+    const std::pair<const char *, std::string> bars[] = {
+        {"a hexagon", support::polygonBar(6, 12, 0, 0, 0, -60, 0)},
+        {"a hexagon turned 10 degrees", support::polygonBar(6, 12, 10, 0, 0, -60, 0)},
+        {"a square", support::polygonBar(4, 12, 45, 0, 0, -60, 0)},
     };
-    for (const char *json : solids) {
-        SCOPED_TRACE(json);
+    for (const Layout &layout : {kLathe, Layout{"Star SR-20R", 0}, Layout{"Lathe 200", 2}}) {
+        SCOPED_TRACE(std::string(layout.machine) + ", orientation " +
+                     std::to_string(layout.orientation));
+        int32_t pick = 0;
+        hostsim::DocumentData drawn = withSolid(layout, round.c_str(), 0, pick);
+        const Outcome turned = run(std::move(drawn), pick);
+        ASSERT_FALSE(turned.features.empty());
+        for (const auto &[name, json] : bars) {
+            SCOPED_TRACE(name);
+            hostsim::DocumentData data = withSolid(layout, json.c_str(), 0, pick);
+            expectSame(run(std::move(data), pick), turned);
+        }
+    }
+}
+
+// A solid turned about another line, or of two bodies apart along the axis, is told and gives
+// no profile, stock or feature.
+TEST_F(PartPosition, ASolidNotTurnedAboutTheAxisIsToldAndMakesNothing) {
+    struct Row {
+        std::string json;
+        const char *told;
+    };
+    const Row rows[] = {
+        {R"({"cylinder": {"base": [0, 0, 0], "axis": [0, 0, 1], "radius": 20, "height": 130}})",
+         "does not lie on the turning axis"},
+        {R"({"cylinder": {"base": [200, 40, 0], "axis": [1, 0, 0], "radius": 20,
+                         "height": 130}})",
+         "does not lie on the turning axis"},
+        {R"({"fuse": [)" + std::string(kSteppedPin) +
+             R"(, {"cylinder": {"base": [-60, 0, 0], "axis": [1, 0, 0], "radius": 8,
+                                 "height": 30}}]})",
+         "Turning feature recognition failed: The solid is not one turned part: its pieces lie "
+         "apart along the turning axis."},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.json);
         SetUp();
         int32_t pick = 0;
-        b.data = withSolid(kLathe, json, 0, pick);
+        b.data = withSolid(kLathe, r.json.c_str(), 0, pick);
         open();
         const auto before = doc->data();
         ui->expectPick(pick);
-        ui->expectMsgBox(platform::vbOK, "does not lie on the turning axis");
+        ui->expectMsgBox(platform::vbOK, r.told);
         olvek::TurningFeatureCommand();
         EXPECT_EQ(featureChainCount(), 0);
         EXPECT_EQ(doc->data().latheSetup.stock, before.latheSetup.stock);
-        EXPECT_TRUE(doc->data().simulation.parts.empty());
+        EXPECT_EQ(doc->data().simulation.parts.size(), 0u);
+        EXPECT_EQ(doc->data().simulation.enabled, before.simulation.enabled);
         TearDown();
     }
 }
