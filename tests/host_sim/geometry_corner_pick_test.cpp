@@ -192,8 +192,9 @@ Piece placed(const Piece &piece, const Placement &at) {
 std::vector<Placement> Placements() {
     std::vector<Placement> out;
     for (const double degrees : {0.0, 37.0, -71.0, 123.4, 200.0})
-        for (const Vec3 by : {Vec3{0, 0, 0}, Vec3{100.25, -25, 0}, Vec3{1000.25, -250, 0},
-                              Vec3{-4321.5, 2718.3, 0}, Vec3{0.3, 0.7, 0}})
+        for (const Vec3 by :
+             {Vec3{0, 0, 0}, Vec3{100.25, -25, 0}, Vec3{1000.25, -250, 0}, Vec3{-4321.5, 2718.3, 0},
+              Vec3{12345.67, -9876.5, 0}, Vec3{0.3, 0.7, 0}})
             out.push_back({degrees, by});
     return out;
 }
