@@ -50,11 +50,14 @@ std::optional<MeetingPieces> meetAtCorner(const Piece &f, Point3 pickF, const Pi
         return change(f, parameterAt(f, p), true) + change(s, parameterAt(s, p), false);
     };
     const auto nearness = [&](Point3 p) { return distance(p, fEnd) + distance(p, sStart); };
+    // Sums that differ by less than kLengthEps are equal: a rounding error must not choose, or
+    // where the part is drawn would. Of two equal in both, the first of the carriers' crossings.
     const auto better = [&](Point3 p, Point3 q) {
         const double a = changeAt(p), b = changeAt(q);
         if (std::abs(a - b) > kLengthEps)
             return a < b;
-        return nearness(p) < nearness(q);
+        const double nearP = nearness(p), nearQ = nearness(q);
+        return nearQ - nearP > kLengthEps;
     };
     std::optional<Point3> c;
     for (const Point3 &p : intersectCarriers(f, s))

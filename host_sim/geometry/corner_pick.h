@@ -24,13 +24,14 @@ struct CornerPieces {
 // the one that changes the pieces less: each by the length it is extended by, an arc's weighed
 // by 1 + the angle it turns through in radians, and for a point before F's start or after S's
 // end by the whole piece as well; between equally good ones the one with the least summed
-// distance to F's end and S's start. F' runs along F's carrier
-// from the end of F that lies on pickF's side of C to C; S' runs from C to the end of S on
-// pickS's side (so either may come out reversed). A pick within kLengthEps of C lies on neither
-// side: F then keeps its end and S its start. So with the pick at F's start and C at or beyond
-// it, F' runs from F's end back over all of F to C (and S' likewise over all of S). None when
-// the carriers do not meet (parallel lines, circles apart) or F' or S' would be shorter than
-// kLengthEps.
+// distance to F's end and S's start; between ones equal in that too, the first along the line,
+// or of two circles the one on the right of the way from F's centre to S's, about F's normal.
+// Lengths within kLengthEps of each other count as equal. F' runs along F's carrier from the
+// end of F that lies on pickF's side of C to C; S' runs from C to the end of S on pickS's side
+// (so either may come out reversed). A pick within kLengthEps of C lies on neither side: F then
+// keeps its end and S its start. So with the pick at F's start and C at or beyond it, F' runs
+// from F's end back over all of F to C (and S' likewise over all of S). None when the carriers
+// do not meet (parallel lines, circles apart) or F' or S' would be shorter than kLengthEps.
 struct MeetingPieces {
     Piece first;
     Piece second;

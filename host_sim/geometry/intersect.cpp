@@ -71,6 +71,15 @@ std::vector<Point3> intersectCarriers(const Piece &a, const Piece &b) {
     const auto *sa = std::get_if<Segment>(&a);
     const auto *sb = std::get_if<Segment>(&b);
     if (sa && sb) {
+        // The lines of two segments whose directions part by no more than kLengthEps over the
+        // shorter one are parallel: its ends, known within kLengthEps, tell its direction no
+        // better. A direction read from a short segment's ends carries their rounding, which
+        // grows with the distance from the origin, so kAngleEps alone would make a meeting of
+        // nearly parallel pieces depend on where they are drawn.
+        const Vec3 d1 = sa->end - sa->start, d2 = sb->end - sb->start;
+        const double shorter = std::min(length(d1), length(d2));
+        if (length(cross(normalise(d1), normalise(d2))) * shorter <= kLengthEps)
+            return {};
         if (const auto p = intersect(carrier(*sa), carrier(*sb)))
             return {*p};
         return {};

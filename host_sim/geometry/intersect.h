@@ -41,7 +41,8 @@ std::vector<Point3> intersect(const Line &l, const Circle &c);
 // Up to two points of two coplanar circles (none when not coplanar within kLengthEps).
 std::vector<Point3> intersect(const Circle &a, const Circle &b);
 
-// The carriers' intersections of any two pieces.
+// The carriers' intersections of any two pieces. Two segments whose directions part by no more
+// than kLengthEps over the shorter one's length have parallel lines: no point.
 std::vector<Point3> intersectCarriers(const Piece &a, const Piece &b);
 
 // A crossing of two pieces with its parameter on each.

@@ -28,8 +28,9 @@
 // could not make: the wizard then trims against a line at that angle to the plane's x axis, which
 // may cross anything.
 // Besides, each run but those with a chamfer by angle is played again with the part turned by 37
-// degrees: it must write as many elements, or be refused, as drawn. That property uses none of
-// the numbers below.
+// degrees: it must write as many elements, or be refused, as drawn; and every run is played again
+// with the part moved far from the origin: it must come to the same and write the same elements,
+// moved. Those properties use none of the numbers below.
 // The numbers the table judges by are the limits the user sees, the same as the corners' own:
 // kClearanceShare (how much nearer than the distance an extended offset element may pass the
 // stretch), kFew (how many times the distance, beside the corner's own value, what a corner adds
@@ -225,6 +226,13 @@ std::vector<V> CarrierMeetings(const El &p, const El &q) {
         const double h = Len(circle.c - foot);
         if (h > circle.r + kOn)
             return out;
+        // A touch is one point: two worked out from a line that touches the circle but for a
+        // rounding error would stand apart by the root of it, and the farther from the origin
+        // the part lies, the farther.
+        if (h >= circle.r - kOn) {
+            out.push_back(foot);
+            return out;
+        }
         const double s = std::sqrt(std::max(0.0, circle.r * circle.r - h * h));
         out.push_back(foot + d * s);
         out.push_back(foot - d * s);
@@ -238,6 +246,10 @@ std::vector<V> CarrierMeetings(const El &p, const El &q) {
     const double h = std::sqrt(std::max(0.0, p.r * p.r - along * along));
     const V u = between * (1 / d);
     const V m = p.c + u * along;
+    if (d >= p.r + q.r - kOn || d <= std::abs(p.r - q.r) + kOn) {
+        out.push_back(m); // a touch
+        return out;
+    }
     out.push_back(m + V{-u.y, u.x} * h);
     out.push_back(m - V{-u.y, u.x} * h);
     return out;
@@ -1182,9 +1194,9 @@ public:
 
     // One run through the wizard; the faults of what it wrote. `outcome` says in a line what
     // became of it, `pictured` what there is to draw: the chain, the host's offset, and what was
-    // written.
+    // written, which `writtenOut` takes too.
     std::vector<std::string> drive(const Trial &run, Tally &tally, std::string &outcome,
-                                   std::string &pictured) {
+                                   std::string &pictured, std::vector<El> *writtenOut = nullptr) {
         outcome = "nothing offset";
         b = support::DocumentBuilder();
         std::vector<hostsim::ChainElement> elements;
@@ -1275,6 +1287,8 @@ public:
                 if (std::find(area.begin(), area.end(), i) == area.end())
                     beside.push_back(run.chain[i]);
             const std::vector<El> written = FromHost(chain(contour));
+            if (writtenOut)
+                *writtenOut = written;
             const Judged judged = Judge(written, run.closed, beside, offset, stretch,
                                         run.lookAhead ? run.distance : 0);
             tally.inputMeetings += judged.inputMeetings;
@@ -1306,6 +1320,26 @@ public:
         return faults;
     }
 };
+
+// What a run came to, to compare where the part lies: written (sound or faulty), nothing offset,
+// or a corner refused with what it said.
+std::string Verdict(const std::string &outcome) {
+    const std::string head = outcome.substr(0, outcome.find(';'));
+    return head.find("refused") != std::string::npos ? head : head.substr(0, head.find(':'));
+}
+
+// The run played again moved by `by` came to the same and wrote the same elements, moved.
+bool SameMoved(const std::string &outcome, const std::vector<El> &written,
+               const std::string &movedOutcome, const std::vector<El> &movedWritten, V by) {
+    if (Verdict(outcome) != Verdict(movedOutcome) || written.size() != movedWritten.size())
+        return false;
+    for (std::size_t k = 0; k < written.size(); ++k) {
+        const El &w = written[k], &m = movedWritten[k];
+        if (w.arc != m.arc || Len(m.a - by - w.a) > kJoint || Len(m.b - by - w.b) > kJoint)
+            return false;
+    }
+    return true;
+}
 
 // What became of the runs, to be quoted.
 void Report(const Tally &tally, int faulty) {
@@ -1352,12 +1386,14 @@ TEST_F(OffsetCornersAtRandom, WriteJoinedContoursThatNeverCrossThemselves) {
     int faulty = 0;
     Numbers numbers(setting("OFFSET_RANDOM_SEED", 20261215));
     const int runs = static_cast<int>(setting("OFFSET_RANDOM_RUNS", kRuns));
-    int moved = 0; // runs whose outcome changed where the part is turned
+    int moved = 0;   // runs whose outcome changed where the part is turned
+    int shifted = 0; // and where it is moved
     for (int i = 0; i < runs; ++i) {
         const Trial run = RandomTrial(numbers);
         ++tally.runs;
         std::string outcome, pictured;
-        const auto faults = drive(run, tally, outcome, pictured);
+        std::vector<El> written;
+        const auto faults = drive(run, tally, outcome, pictured, &written);
         if (run.start.kind != Kind::ChamferAngle && run.end.kind != Kind::ChamferAngle) {
             // What a run writes, or whether it refuses, depends on the part alone, not on how
             // it is turned. (A chamfer by angle the host cannot make is measured against the
@@ -1382,6 +1418,21 @@ TEST_F(OffsetCornersAtRandom, WriteJoinedContoursThatNeverCrossThemselves) {
                               << ", where as drawn: " << outcome << "\n  " << run.describe();
             }
         }
+        {
+            // Nor on where it lies: moved far from the origin, where its coordinates carry a
+            // rounding error twenty times larger, it writes the same elements, moved (a chamfer
+            // by angle too).
+            const V by{1000.25, -250};
+            Tally elsewhere;
+            std::string movedOutcome, movedPictured;
+            std::vector<El> movedWritten;
+            (void)drive(Placed(run, 0, by), elsewhere, movedOutcome, movedPictured, &movedWritten);
+            if (!SameMoved(outcome, written, movedOutcome, movedWritten, by)) {
+                ++shifted;
+                ADD_FAILURE() << "run " << i << " moved: " << movedOutcome
+                              << ", where as drawn: " << outcome << "\n  " << run.describe();
+            }
+        }
         if (log)
             std::fprintf(log, "run %d: %s\n  %s\n%s", i, outcome.c_str(), run.describe().c_str(),
                          pictured.c_str());
@@ -1398,9 +1449,37 @@ TEST_F(OffsetCornersAtRandom, WriteJoinedContoursThatNeverCrossThemselves) {
     if (log)
         std::fclose(log);
     Report(tally, faulty);
-    std::printf("  %d runs came out otherwise turned\n", moved);
+    std::printf("  %d runs came out otherwise turned, %d otherwise moved\n", moved, shifted);
     // A refused corner says what the user can change.
     EXPECT_EQ(tally.hostMember, 0);
+}
+
+// Runs of other seeds that once came out otherwise where the part was moved (nearly parallel
+// lines, crossings as good as each other): played as drawn and moved, they come to the same.
+TEST_F(OffsetCornersAtRandom, ComeToTheSameWhereverThePartLies) {
+    struct Case {
+        uint64_t seed;
+        int run;
+        V by;
+    };
+    const Case cases[] = {{99, 351, {100.25, -25}},        {99, 351, {1000.25, -250}},
+                          {99, 84, {1000.25, -250}},       {4242, 49, {1000.25, -250}},
+                          {2027, 148, {1000.25, -250}},    {99, 545, {1000.25, -250}},
+                          {2027, 335, {12345.67, -9876.5}}};
+    for (const Case &c : cases) {
+        Numbers numbers(c.seed);
+        Trial run;
+        for (int i = 0; i <= c.run; ++i)
+            run = RandomTrial(numbers);
+        Tally tally;
+        std::string outcome, pictured, movedOutcome, movedPictured;
+        std::vector<El> written, movedWritten;
+        (void)drive(run, tally, outcome, pictured, &written);
+        (void)drive(Placed(run, 0, c.by), tally, movedOutcome, movedPictured, &movedWritten);
+        EXPECT_TRUE(SameMoved(outcome, written, movedOutcome, movedWritten, c.by))
+            << "seed " << c.seed << " run " << c.run << " moved by " << Text(c.by) << ": "
+            << movedOutcome << ", where as drawn: " << outcome << "\n  " << run.describe();
+    }
 }
 
 } // namespace

@@ -167,6 +167,64 @@ TEST(GeometryMeetAtCornerShortArc, TakesTheCrossingPastItsEndUnlessTakenOnToTheO
     }
 }
 
+// The part turned about the origin by `degrees`, then moved by `by`.
+struct Placement {
+    double degrees;
+    Vec3 by;
+};
+
+Point3 placed(Point3 p, const Placement &at) {
+    const double a = at.degrees * kPi / 180, c = std::cos(a), s = std::sin(a);
+    return Point3{p.x * c - p.y * s, p.x * s + p.y * c, p.z} + at.by;
+}
+
+Piece placed(const Piece &piece, const Placement &at) {
+    if (const auto *seg = std::get_if<Segment>(&piece))
+        return Segment{placed(seg->start, at), placed(seg->end, at)};
+    Arc arc = std::get<Arc>(piece);
+    const Point3 o = placed(xy(0, 0), at);
+    arc.centre = placed(arc.centre, at);
+    arc.u = placed(toPoint(arc.u), at) - o;
+    arc.v = placed(toPoint(arc.v), at) - o;
+    return arc;
+}
+
+std::vector<Placement> Placements() {
+    std::vector<Placement> out;
+    for (const double degrees : {0.0, 37.0, -71.0, 123.4, 200.0})
+        for (const Vec3 by :
+             {Vec3{0, 0, 0}, Vec3{100.25, -25, 0}, Vec3{1000.25, -250, 0}, Vec3{-4321.5, 2718.3, 0},
+              Vec3{12345.67, -9876.5, 0}, Vec3{0.3, 0.7, 0}})
+            out.push_back({degrees, by});
+    return out;
+}
+
+// Where a corner lies does not depend on where the part is drawn: lengths a rounding error apart
+// are equal, and a short segment's direction, read from its ends, is as exact as they are.
+TEST(GeometryMeetAtCornerWhereDrawn, ChoosesTheSameCornerWhereverThePartLies) {
+    // S starts on F at (4, 0) and crosses it again at (8, 0): both crossings lie on both pieces
+    // and are equally near F's end and S's start; the first along F is taken.
+    const Piece f = Segment{xy(0, 0), xy(10, 0)};
+    const double toStart = std::atan2(-1.0, -2.0) * 180 / kPi + 360;
+    const Piece s = arcXY(xy(6, 1), std::sqrt(5.0), toStart, 350);
+    const Point3 sEnd = endPoint(s);
+    // F and a short S that runs along F's line 3 apart: their lines never meet.
+    const Piece high = Segment{xy(0, 3), xy(2.44, 3)};
+    const Piece shortS = Segment{xy(2.5, 0), xy(2.53, 0)};
+    for (const Placement &at : Placements()) {
+        SCOPED_TRACE(::testing::Message()
+                     << at.degrees << " degrees, moved by " << at.by.x << ", " << at.by.y);
+        const auto m =
+            meetAtCorner(placed(f, at), placed(xy(0, 0), at), placed(s, at), placed(sEnd, at));
+        ASSERT_TRUE(m);
+        EXPECT_NEAR(distance(m->corner, placed(xy(4, 0), at)), 0, 1e-9);
+        EXPECT_NEAR(distance(endPoint(m->second), placed(sEnd, at)), 0, 1e-9);
+        EXPECT_TRUE(intersectCarriers(placed(high, at), placed(shortS, at)).empty());
+        EXPECT_FALSE(meetAtCorner(placed(high, at), placed(xy(0, 3), at), placed(shortS, at),
+                                  placed(xy(2.53, 0), at)));
+    }
+}
+
 class GeometryFilletCorner : public ::testing::TestWithParam<MeetCase> {};
 
 TEST_P(GeometryFilletCorner, RoundsTheCornerTangentially) {
