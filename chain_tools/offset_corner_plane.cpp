@@ -186,7 +186,11 @@ std::vector<std::pair<double, double>> CarrierMeetings(const PlaneCurve &p, cons
         return CircleMeetings(p, q, true);
     const double d1x = p.bx - p.ax, d1y = p.by - p.ay, d2x = q.bx - q.ax, d2y = q.by - q.ay;
     const double den = d1x * d2y - d1y * d2x;
-    if (std::abs(den) <= 1e-12 * p.length() * q.length())
+    // Parallel when the directions part by no more than kDirectionKnown over the shorter one:
+    // its ends, rounded where the part lies, tell its direction no better. A fixed angle would
+    // make nearly parallel pieces meet far off, or not, by where the part is drawn.
+    const double sine = std::abs(den) / (p.length() * q.length());
+    if (!(sine * std::min(p.length(), q.length()) > kDirectionKnown))
         return {};
     const double t = ((q.ax - p.ax) * d2y - (q.ay - p.ay) * d2x) / den;
     return {{p.ax + d1x * t, p.ay + d1y * t}};

@@ -16,6 +16,8 @@ namespace olvek::offset_corner {
 // A point lies on an element this near, and ends this near are joined.
 constexpr double kOnElement = 1e-7;
 constexpr double kJoined = 1e-6;
+// A segment's direction is known no better than its ends are, this near, over its length.
+constexpr double kDirectionKnown = 1e-9;
 
 // A segment or arc in the work plane, read from the host once for the corner's checks.
 struct PlaneCurve {
