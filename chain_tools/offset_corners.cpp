@@ -336,8 +336,8 @@ enum class CornerOutcome {
     Refused,        // unsound whichever element gives way
 };
 
-// Which element gives way for an unsound corner; where both make it so (the corner's own piece),
-// no other element mends it.
+// Which element gives way for an unsound corner; where both make it so (the corner's own piece,
+// F's and S's pieces meeting, or each failing a check), no other element mends it.
 CornerOutcome GivingWay(const Unsound &unsound) {
     if (unsound.f && unsound.s)
         return CornerOutcome::Refused;
