@@ -13,11 +13,14 @@ namespace olvek::offset_corner {
 //   pieces or its extension of the offset element: the start corner never saw the part after
 //   the stretch, so the end corner also holds what it added against that part;
 // - a piece passes through the stretch the offset replaces;
-// - a piece crosses an element of the chain beside the stretch of which nothing is kept;
-// and after an offset with Look Ahead:
-// - the neighbour's extension comes back nearer the stretch than the distance once it has left
-//   it (but where it passes the stretch's end, where the chosen neighbour joined it);
-// - the offset element extended by the corner comes nearer the stretch than the distance.
+// - a piece, or what the start corner left changed, crosses an element of the chain beside the
+//   stretch of which nothing is kept;
+// and after an offset with Look Ahead, the clearance being the distance less kClearanceShare of
+// it:
+// - the neighbour's extension comes back nearer the stretch than the clearance once it has left
+//   it (but where it passes the stretch's end, where the chosen neighbour joined it; not where
+//   the chamfer's line stands in for the neighbour);
+// - the offset element extended by the corner comes nearer the stretch than the clearance.
 // newF, newS: F or S is not the element as it was (a copy taken on to the other crossing, the
 // chamfer's line); lineForNeighbour: the chamfer's line stands in for the neighbour.
 // runsAlong: the offset element gave way (or keeps less than kRemnantShare of the host's) and the

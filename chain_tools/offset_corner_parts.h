@@ -54,7 +54,7 @@ using Pieces = std::vector<korven::Ref<korven::IGeometry>>;
 inline constexpr CornerPiece kWriteOrder[] = {PieceF, PieceCorner, PieceS};
 
 // Which of the corner's two elements makes it unsound, F or S; both where it is the corner's own
-// piece.
+// piece, or where each is to blame.
 struct Unsound {
     bool f = false, s = false;
     explicit operator bool() const { return f || s; }

@@ -169,7 +169,7 @@ Pieces CornerPieces(const Side &side, CornerElements &e, int16_t mode, double va
 }
 
 // A corner piece takes the place of its element when it leaves from the element's far point
-// (piece 0 starts there, piece 1 ends there) and is of the same kind, or has no size there: the
+// (F's piece starts there, S's piece ends there) and is of the same kind, or has no size there: the
 // corner used the element up, and the host hands back a segment of no length, an arc's too. A
 // piece that only arrives at the far point has run back over the whole element.
 bool Replaces(const Ref<korven::IGeometry> &piece, int32_t farExtremity,
@@ -303,10 +303,10 @@ std::optional<CrossingElements> AtOtherCrossing(const Side &side, const CornerEl
         -tS * lengthS > kOffsetMinSize ? takenOn(false, korven::krvCurveExtremityStart) : e.s};
 }
 
-// Whether the pieces join what stays of the chain: piece 0 leaves from where the part before the
-// corner ends (F's far point when it takes F's place, else F's end), and piece 1 arrives where
-// the part after it starts. A chamfer by angle that falls back on its line misses that where the
-// line meets the other element only behind its own start.
+// Whether the pieces join what stays of the chain: F's piece leaves from where the part before
+// the corner ends (F's far point when it takes F's place, else F's end), and S's piece arrives
+// where the part after it starts. A chamfer by angle that falls back on its line misses that where
+// the line meets the other element only behind its own start.
 bool PiecesJoin(const Pieces &pieces, const CornerElements &e, bool replacesF, bool replacesS) {
     return DistanceToPoint(GetGeoExtremity(pieces[PieceF], korven::krvCurveExtremityStart),
                            replacesF ? e.farF : e.nearF) < kOffsetMinSize &&
@@ -336,8 +336,8 @@ enum class CornerOutcome {
     Refused,        // unsound whichever element gives way
 };
 
-// Which element gives way for an unsound corner; where both make it so (the corner's own piece),
-// no other element mends it.
+// Which element gives way for an unsound corner; where both make it so (the corner's own piece,
+// F's and S's pieces meeting, or each failing a check), no other element mends it.
 CornerOutcome GivingWay(const Unsound &unsound) {
     if (unsound.f && unsound.s)
         return CornerOutcome::Refused;

@@ -51,11 +51,12 @@ inline constexpr double kChamferAuxLength = 1000;
 //   the distance and a half, or less than a fifth of the host's offset left): the element that
 //   makes it so gives way. The offset of the stretch's first (last) element may go where the
 //   chosen neighbour meets it only at or beyond its far end;
-// - refused: a corner whose own piece makes it unsound, one for which no element is left to
-//   take, and (after an offset with Look Ahead) one whose offset element gave way, or keeps less
-//   than a tenth of the host's, while the neighbour carried on past their joint runs along the
-//   stretch for three quarters of the distance or more: giving way further only finds the same
-//   line or a dome over the stretch.
+// - refused: a corner that both elements make unsound (its own piece does, F's and S's pieces
+//   meet, or each fails a check), one for which no element is left to take, and (after an
+//   offset with Look Ahead) one whose offset element gave way, or keeps less than a tenth of the
+//   host's, while the neighbour carried on past their joint runs along the stretch for three
+//   quarters of the distance or more: giving way further only finds the same line or a dome
+//   over the stretch.
 // Any other error of the host goes to the caller, the working chain reset as for a refusal.
 // ConnectCorner:
 // a straight segment between the two open ends; False when the two elements meet. ShowCorner:

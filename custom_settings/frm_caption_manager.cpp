@@ -4,6 +4,7 @@
 #include "platform/ui/ui_driver.h"
 #include "shell/ini_file.h"
 #include "shell/public.h"
+#include "shell/texts.h"
 
 namespace olvek {
 
@@ -14,6 +15,8 @@ constexpr const char *kStartFolder = "C:\\";
 constexpr int32_t kOverwritePrompt = 0x2;
 constexpr int32_t kPathMustExist = 0x800;
 constexpr int32_t kFileMustExist = 0x1000;
+// "The caption file could not be copied from %1 to %2."
+constexpr int32_t kNotCopiedText = 1894;
 
 } // namespace
 
@@ -65,7 +68,7 @@ void frmCaptionManager::CancelButton_Click() {
 void frmCaptionManager::copyAndClose(const std::string &from, const std::string &to) {
     const auto bytes = platform::readBinaryFile(from);
     if (!bytes || !platform::writeBinaryFile(to, *bytes)) {
-        platform::MsgBox("The caption file could not be copied from " + from + " to " + to + ".",
+        platform::MsgBox(Filled(kNotCopiedText, from, to),
                          platform::vbOKOnly | platform::vbExclamation);
         return;
     }

@@ -31,6 +31,9 @@ namespace {
 constexpr int32_t kUniqueNameTries = 65000;
 constexpr int64_t kWaitAfterRunMs = 1000;
 constexpr int32_t kNoOperationsText = 1820;
+// "No NC file for %1: \"%2\" cannot be used as a file name"
+constexpr int32_t kNoFileNameText = 1892;
+constexpr int32_t kNoFreeFileNameText = 1893; // "No free NC file name: %1"
 
 Ref<korven::IGraphicObject> AsObject(const Ref<korven::IOperation> &operation) {
     return korven::query<korven::IGraphicObject>(operation);
@@ -237,14 +240,13 @@ void frmNcCode::WriteGroupFile(const std::string &body, const Ref<korven::INcSet
     }
     // Only this file is lost: its operations leave the group, and the next file follows.
     if (!usable) {
-        platform::MsgBox("No NC file for " + GroupedNames() + ": \"" + body + extension +
-                             "\" cannot be used as a file name",
+        platform::MsgBox(Filled(kNoFileNameText, GroupedNames(), body + extension),
                          platform::vbOKOnly);
         EmptyGroup();
         return;
     }
     if (path.empty()) {
-        platform::MsgBox("No free NC file name: " + folder + body);
+        platform::MsgBox(Filled(kNoFreeFileNameText, folder + body));
         EmptyGroup();
         return;
     }

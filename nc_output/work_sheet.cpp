@@ -36,6 +36,12 @@ constexpr int32_t kPathNotFoundText = 1452;
 constexpr int32_t kTemplateNotFoundText = 1453;
 constexpr int32_t kPostNotFoundText = 1454;
 constexpr int32_t kNoOperationsText = 1820;
+// "The set-up post wrote no %1 in %2: the set-up sheet was not opened."
+constexpr int32_t kNoDataText = 1895;
+// "The spreadsheet program could not be started: ... The picture and the data are in %1."
+constexpr int32_t kNoSpreadsheetText = 1896;
+// "%1 could not be opened in the spreadsheet program: the set-up sheet was not built."
+constexpr int32_t kTemplateNotOpenedText = 1897;
 constexpr int32_t kPicturePixels = 500;
 constexpr int32_t kWhite = 16777215;
 
@@ -244,8 +250,7 @@ void DoWorkSheet() {
     DebugPrint("DoWorkSheet file");
     std::string problem;
     if (!FileExists(folder + kData)) {
-        problem = "The set-up post wrote no " + std::string(kData) + " in " + folder +
-                  ": the set-up sheet was not opened.";
+        problem = Filled(kNoDataText, kData, folder);
     } else {
         // The macros belong to this folder's template: found open, or opened now.
         std::shared_ptr<platform::SpreadsheetWorkbook> book;
@@ -258,13 +263,9 @@ void DoWorkSheet() {
         if (book)
             err.run([&] { book->RunAutoMacros(platform::kAutoOpenMacros); });
         if (!excel)
-            problem = "The spreadsheet program could not be started: the set-up sheet was not "
-                      "opened. The picture and the data are in " +
-                      folder + ".";
+            problem = Filled(kNoSpreadsheetText, folder);
         else if (!book)
-            problem = folder + kTemplate +
-                      " could not be opened in the spreadsheet program: the set-up sheet was not "
-                      "built.";
+            problem = Filled(kTemplateNotOpenedText, folder + kTemplate);
     }
     if (!problem.empty())
         platform::MsgBox(problem, platform::vbOKOnly);

@@ -32,6 +32,7 @@ namespace {
 constexpr int32_t kLastFileLockVersion = 1620;
 constexpr int32_t kGermanLanguage = 4;
 constexpr int32_t kRefusedOffsetText = 1784;
+constexpr int32_t kNotWrittenText = 1898; // "The settings could not be written to %1"
 // A stock allowance beyond a metre, or 1000 inches, is a slip of the keyboard; the refusal's
 // text states this limit.
 constexpr double kLargestAutoStockOffset = 1000;
@@ -403,7 +404,7 @@ void frmTools::WriteSettings() {
     put(gIniFile->PutInt("CheckMoveP0", CheckMoveP0.Value()));
     if (!allWritten)
         failures += std::string(failures.empty() ? "" : "\r\n") +
-                    "The settings could not be written to " + gIniFile->FullPath();
+                    Filled(kNotWrittenText, gIniFile->FullPath());
     if (!failures.empty())
         platform::MsgBox(failures, platform::vbOKOnly);
 }

@@ -5,10 +5,14 @@
 #include "platform/registry.h"
 #include "shell/palette_toolbox.h"
 #include "shell/registry.h"
+#include "shell/texts.h"
 
 namespace olvek {
 
 namespace {
+
+// "The autorun mode could not be stored in the registry: %1"
+constexpr int32_t kNotStoredText = 1899;
 
 cRegistry addressed(const std::string &name) {
     cRegistry reg;
@@ -60,7 +64,7 @@ std::string TrySaveWCAutoRun(int32_t listIndex) {
     try {
         SaveWCAutoRun(listIndex);
     } catch (const korven::HostError &e) {
-        return "The autorun mode could not be stored in the registry: " + e.description();
+        return Filled(kNotStoredText, e.description());
     }
     return std::string();
 }

@@ -7,6 +7,7 @@
 #include "shell/globals.h"
 
 #include <map>
+#include <utility>
 
 namespace olvek {
 
@@ -76,6 +77,20 @@ std::string GetText(int32_t id) {
     // gLanguage is a global anyone can write; a bad column must not read past the row.
     checkSubscript(gLanguage, kTextLanguageColumns);
     return std::string(gTextTable[id][gLanguage]);
+}
+
+std::string Filled(int32_t id, const std::string &one, const std::string &two) {
+    std::string text = GetText(id);
+    std::pair<std::size_t, const std::string *> marks[] = {{text.find("%1"), &one},
+                                                           {text.find("%2"), &two}};
+    // The later mark first, so that the earlier one still stands where it was found.
+    if (marks[0].first != std::string::npos && marks[1].first != std::string::npos &&
+        marks[0].first < marks[1].first)
+        std::swap(marks[0], marks[1]);
+    for (const auto &[at, value] : marks)
+        if (at != std::string::npos)
+            text.replace(at, 2, *value);
+    return text;
 }
 
 void ResetTexts() {

@@ -37,6 +37,8 @@ void SetText(int32_t id, const std::string &german, const std::string &english,
 // The text of the id in the current language; empty for an id without text or while no language
 // is chosen. Raises subscript out of range (9) for an id outside 0 to 2000.
 std::string GetText(int32_t id);
+// GetText(id) with its marks %1 and %2 filled in; a mark within a value stays as typed.
+std::string Filled(int32_t id, const std::string &one, const std::string &two = {});
 
 // Replaces the design-time captions of a form, of its captioned controls, of its tabs and of its
 // combo box items by the texts whose ids their Tags hold. Never fails: whatever cannot be read or

@@ -348,9 +348,9 @@ Ref<korven::IWorkCoordinate> CreateWcsFromPlane(const Ref<korven::IWorkPlane> &p
 
 namespace {
 
-// Who machines in the system of that name: 5-axis surfaces (the features the run gives their
-// system as simultaneous ones) and other features. An operation that cannot be read counts as
-// another feature's.
+// Who machines in the system of that name: 5-axis surfaces (freeform features whose operation's
+// technology is simultaneous) and other features, by the document's operations as they stand. An
+// operation that cannot be read counts as another feature's.
 struct Holders {
     bool surfaces = false;
     bool others = false;
@@ -453,8 +453,9 @@ Ref<korven::IWorkCoordinate> SetWcOn(const Ref<korven::IWorkCoordinate> &previou
         return wcs;
     // A simultaneous feature whose plane is turned away from the main orientation has no system
     // that matches. Rather than make a new one at every run it takes again a system without
-    // rotation that is its own or already has the machine's clearance, so that nothing another
-    // feature or the user set is changed.
+    // rotation that is its own or already has the machine's clearance, so that no clearance
+    // another feature or the user set is changed (its name may be, as in the pass before: one
+    // that does not hold the wanted name is renamed unless names are kept).
     if (simultaneous) {
         const std::string own = previous ? Obj(previous).Name() : std::string();
         if (auto taken = reuse(

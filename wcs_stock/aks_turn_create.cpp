@@ -346,8 +346,11 @@ void SetFeatureSetWorkCoordinate(const Ref<korven::IWorkCoordinate> &wc,
 }
 
 bool IsOwnTurningName(const std::string &name, const std::array<std::string, 3> &given) {
-    const bool wasGiven =
-        platform::equalNoCase(name, given[1]) || platform::equalNoCase(name, given[2]);
+    // The world planes are the host's, wherever they lie.
+    const bool worldPlane =
+        platform::equalNoCase(name, "XYZ") || platform::equalNoCase(name, "YZX");
+    const bool wasGiven = !worldPlane && (platform::equalNoCase(name, given[1]) ||
+                                          platform::equalNoCase(name, given[2]));
     auto &doc = ActiveDoc();
     auto planes = doc.WorkPlanes();
     const int32_t planeCount = Obj(planes).Count();

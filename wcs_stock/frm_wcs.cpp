@@ -41,9 +41,9 @@ void FillList(platform::ComboBox &combo, std::initializer_list<const char *> ite
     combo.setTag(std::to_string(textId));
 }
 
-// The turning file keeps its numbers as 16-bit integers: a Z offset rounded when it is written,
-// a work offset number rounded when it is typed. A box refused is told its range by the number
-// box rule's text.
+// The turning boxes' ranges: a work offset number is kept as a 16-bit integer, rounded half to
+// even when it is typed; a Z offset, kept with its decimals, lies within the same range once
+// rounded. A box refused is told its range by the number box rule's text.
 constexpr NumberLimits kTurningFileLimits{-32768, 32767};
 constexpr NumberLimits kWorkOffsetNumberLimits{-32768, 32767, true};
 

@@ -103,7 +103,7 @@ private:
     bool lathe_ = false;
     bool autorunRefusalTold_ = false;
     std::string machine_; // the machine's name, MST10 of the document's setup
-    // The spindles' names when the dialog opened: those the turning step last had.
+    // The spindles' names when the dialog opened: the turning file's (see IsOwnTurningName).
     std::array<std::string, 3> givenNames_;
     ModeValues defaultSet_, templateSet_, machineSet_;
 };

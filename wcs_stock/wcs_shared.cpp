@@ -4,9 +4,6 @@
 #include "platform/number_format.h"
 #include "shell/globals.h"
 #include "shell/ini_file.h"
-#include "shell/texts.h"
-
-#include <utility>
 
 namespace olvek {
 
@@ -59,20 +56,6 @@ WcsSettingValues ReadMachineWcsValues(const std::string &machine, const WcsSetti
     v.standard = machineInt("NumberStandard", plain.standard, nullptr);
     v.additional = machineInt("NumberAdditional", plain.additional, nullptr);
     return v;
-}
-
-std::string Filled(int32_t id, const std::string &one, const std::string &two) {
-    std::string text = GetText(id);
-    std::pair<std::size_t, const std::string *> marks[] = {{text.find("%1"), &one},
-                                                           {text.find("%2"), &two}};
-    // The later mark first, so that the earlier one still stands where it was found.
-    if (marks[0].first != std::string::npos && marks[1].first != std::string::npos &&
-        marks[0].first < marks[1].first)
-        std::swap(marks[0], marks[1]);
-    for (const auto &[at, value] : marks)
-        if (at != std::string::npos)
-            text.replace(at, 2, *value);
-    return text;
 }
 
 } // namespace olvek

@@ -33,7 +33,4 @@ WcsSettingValues ReadPlainWcsValues(const char *clearanceDefault);
 WcsSettingValues ReadMachineWcsValues(const std::string &machine, const WcsSettingValues &plain,
                                       bool *rotateTypeSet = nullptr);
 
-// A text of the table with its marks %1 and %2 filled in; a mark within a value stays as typed.
-std::string Filled(int32_t id, const std::string &one, const std::string &two);
-
 } // namespace olvek

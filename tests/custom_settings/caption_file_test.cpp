@@ -331,6 +331,21 @@ TEST_F(CaptionManager, AFailedCopyIsShownAndTheManagerStaysOpen) {
     EXPECT_EQ(read(kExported), "[All]\r\n");
 }
 
+// The failed copy is told in the user's language, with both files named.
+TEST_F(CaptionManager, AFailedCopyIsToldInTheUsersLanguage) {
+    olvek::gLanguage = 1;
+    machine.write(kCaptionFile, "[All]\r\n");
+    machine.write("C:\\Exchange\\other.txt", "");
+    ui.expectForm("frmCaptionManager").click("CancelButton").click("CancelButton");
+    ui.expectFile("C:\\Nowhere\\mill.kcm");
+    ui.expectMsgBox(platform::vbOK, "Die Beschriftungsdatei konnte nicht von " +
+                                        std::string(kCaptionFile) +
+                                        " nach C:\\Nowhere\\mill.kcm kopiert werden.");
+    ui.expectFile(kExported);
+    show();
+    EXPECT_EQ(read(kExported), "[All]\r\n");
+}
+
 // A full disk stops the copy: the file it was to replace stays whole, and it is said.
 TEST_F(CaptionManager, AFullDiskKeepsTheOldFileWhole) {
     const std::string old = "[Old]\r\n" + std::string(400, 'o') + "\r\n";

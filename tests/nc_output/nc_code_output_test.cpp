@@ -209,6 +209,20 @@ TEST_F(NcCodeOutput, EveryOperationIsWrittenWhateverItsName) {
     EXPECT_TRUE(ui->allAnswered());
 }
 
+// A name that cannot be a file's is told in the user's language.
+TEST_F(NcCodeOutput, AnUnusableNameIsToldInTheUsersLanguage) {
+    olvek::gLanguage = 1;
+    operation("Face", "T1");
+    operation("Con", "T2");
+    open();
+    answer(2, false, false);
+    ui->expectMsgBox(platform::vbOK, "Keine NC-Datei für \"Con\": \"Con.nc\" kann nicht als "
+                                     "Dateiname verwendet werden");
+    olvek::ShowNcCodeDialog();
+    EXPECT_EQ(files(), (Files{{"Face.nc", {"Face"}}}));
+    EXPECT_TRUE(ui->allAnswered());
+}
+
 // The NC settings' file name cannot steer the files out of the output folder.
 TEST_F(NcCodeOutput, APrefixIsCleanedInEveryMode) {
     d.millSetup.ncSettings.front().fileName = "..\\..\\evil";

@@ -252,6 +252,15 @@ TEST_F(WorkSheet, WithoutTheSpreadsheetProgramThePictureAndDataStillComeAndItIsS
     EXPECT_TRUE(exists(std::string(kMill) + "setup.csv"));
 }
 
+// What keeps the sheet from being opened is told in the user's language.
+TEST_F(WorkSheet, WhatStopsTheSheetIsToldInTheUsersLanguage) {
+    olvek::gLanguage = 1;
+    platform::setSpreadsheetAvailable(false);
+    run("Mill", "Das Tabellenkalkulationsprogramm konnte nicht gestartet werden: das "
+                "Einrichteblatt wurde nicht geöffnet. Bild und Daten liegen in C:\\Korven\\CLFile"
+                "\\Mill\\.");
+}
+
 TEST_F(WorkSheet, AnotherFoldersTemplateIsNeitherClosedNorRun) {
     platform::startSpreadsheet({"C:\\Other\\SetUpTemplate.xls", "C:\\Other\\Active.xls"});
     run("Mill", "SetUpTemplate.xls could not be opened");

@@ -491,6 +491,28 @@ TEST(Toolbox, AFailedSettingsWriteIsReportedOnceWithThePath) {
     EXPECT_EQ(ui.messageBoxes().size(), 1u);
 }
 
+// Both failures of closing are told in the user's language, in one message.
+TEST(Toolbox, AFailedCloseIsToldInTheUsersLanguage) {
+    OpenToolbox t("", 1620, 4);
+    olvek::SaveRegSetting("WCAutoRun", "2");
+    ASSERT_TRUE(
+        platform::setKeyReadOnly(platform::HKEY_CURRENT_USER, olvek::ToolboxSettingsKey, true));
+    ASSERT_TRUE(t.set(t.tools->Autorun, "NONE").ok());
+    std::filesystem::remove(t.s.machine.real(kIniPath));
+    std::filesystem::create_directory(t.s.machine.real(kIniPath));
+    support::ScriptedUiDriver ui;
+    ui.expectMsgBox(platform::vbOK,
+                    "Der Autorun-Modus konnte nicht in der Registry gespeichert werden: ");
+    ASSERT_TRUE(t.close().ok());
+    EXPECT_TRUE(ui.allAnswered());
+    ASSERT_EQ(ui.messageBoxes().size(), 1u);
+    EXPECT_NE(ui.messageBoxes()[0].prompt.find(
+                  "\r\nDie Einstellungen konnten nicht in C:\\Olvek Tools\\Olvektools.ini "
+                  "geschrieben werden"),
+              std::string::npos)
+        << ui.messageBoxes()[0].prompt;
+}
+
 TEST(Toolbox, HelpOpensTheDocumentOfTheLanguage) {
     struct Case {
         int32_t language;

@@ -506,6 +506,32 @@ TEST_F(FrmWcsTest, TheTemplateClearanceTakesANumberWithinItsRange) {
 
 } // namespace
 
+// A spindle's name stored in the turning file is checked at OK like a typed one: the world
+// plane "YZX" lies on the spindle axis with the spindle's axes, yet the turning step never made
+// it, and the sub-spindle's run would carry it to the part's far end.
+TEST_F(FrmWcsTest, AStoredSpindleNameNeverTakesTheWorldPlane) {
+    for (const char *stored : {"YZX", "yzx"}) {
+        SCOPED_TRACE(stored);
+        machine.write(kWcsIni,
+                      std::string("[Param_Turn]\r\nStandard=G54\r\nStandard2=") + stored + "\r\n");
+        openLathe({0, 0});
+        const DocumentData before = data();
+        ui->expectForm("frmWCS")
+            .click("OK_Cmd")
+            .run([&](platform::Form &f) {
+                EXPECT_TRUE(f.Visible());
+                EXPECT_EQ(f.ActiveControl(), f.findControl("WCName(1)"));
+                EXPECT_TRUE(data().workPlanes == before.workPlanes);
+                EXPECT_TRUE(data().workCoordinates == before.workCoordinates);
+            })
+            .closeBox();
+        ui->expectMsgBox(platform::vbOK, "\"" + std::string(stored) + "\" is the name");
+        olvek::ShowWcsDialog();
+        EXPECT_TRUE(ui->allAnswered());
+        EXPECT_TRUE(data().workPlanes == before.workPlanes);
+    }
+}
+
 // The main spindle's name on a lathe part that carries the user's plane "Side" (cross holes at
 // X -40), "XYZ", "YZX" and a system "Holder", after an earlier OK made "G54" and "G55". A name
 // the dialog takes gives the spindle a plane at X 0; one it refuses is named by its box, which
