@@ -369,8 +369,9 @@ void CheckMeetings(const CornerView &v, Unsound &unsound) {
                 joints.emplace_back(p.curve.bx, p.curve.by);
             if (i == j + 1 || (v.closed && j == n - 1 && i == 0))
                 joints.emplace_back(p.curve.ax, p.curve.ay);
-            for (const auto &[x, y] :
+            for (const auto &meeting :
                  MeetingPoints(*v.utility, p.geometry, p.curve, q.geometry, q.curve)) {
+                const double x = meeting.first, y = meeting.second;
                 const bool atJoint =
                     std::any_of(joints.begin(), joints.end(), [&](const auto &joint) {
                         return std::hypot(x - joint.first, y - joint.second) <= kJoined;
