@@ -630,11 +630,21 @@ std::vector<Stretch> stretchesOf(const SolidShape &shape, const gp_Ax1 &axis,
     return out;
 }
 
-// True when every probe lies in or on one of the faces.
+// True when every probe lies in or on one of the faces. A face is classified against only for
+// probes within its box: with a stretch per cross feature, most faces lie far from a probe.
 bool holdsAll(const TopTools_ListOfShape &faces, const std::vector<gp_Pnt> &probes) {
+    std::vector<std::pair<TopoDS_Face, Bnd_Box>> boxed;
+    for (const TopoDS_Shape &f : faces) {
+        Bnd_Box b;
+        BRepBndLib::Add(f, b, false);
+        b.Enlarge(kTurnedAxisTolerance);
+        boxed.emplace_back(TopoDS::Face(f), b);
+    }
     return std::all_of(probes.begin(), probes.end(), [&](const gp_Pnt &p) {
-        return std::any_of(faces.cbegin(), faces.cend(), [&](const TopoDS_Shape &f) {
-            BRepClass_FaceClassifier in(TopoDS::Face(f), p, kTurnedAxisTolerance);
+        return std::any_of(boxed.cbegin(), boxed.cend(), [&](const auto &f) {
+            if (f.second.IsOut(p))
+                return false;
+            BRepClass_FaceClassifier in(f.first, p, kTurnedAxisTolerance);
             return in.State() == TopAbs_IN || in.State() == TopAbs_ON;
         });
     });
