@@ -12,6 +12,7 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepClass_FaceClassifier.hxx>
+#include <BRepClass_FaceExplorer.hxx>
 #include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
@@ -19,6 +20,7 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <ElSLib.hxx>
 #include <GCPnts_QuasiUniformDeflection.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <HLRAlgo_Projector.hxx>
@@ -46,6 +48,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace hostsim {
@@ -630,21 +633,35 @@ std::vector<Stretch> stretchesOf(const SolidShape &shape, const gp_Ax1 &axis,
     return out;
 }
 
-// True when every probe lies in or on one of the faces. A face is classified against only for
-// probes within its box: with a stretch per cross feature, most faces lie far from a probe.
+// True when every probe lies in or on one of the faces, which are planar. A face is classified
+// against only for probes within its box (with a stretch per cross feature, most faces lie far
+// from a probe), and its boundary is read once for all probes rather than once a probe; a
+// probe is laid into a face's plane by the plane's own parameters, which is what projecting it
+// onto the plane gives.
 bool holdsAll(const TopTools_ListOfShape &faces, const std::vector<gp_Pnt> &probes) {
-    std::vector<std::pair<TopoDS_Face, Bnd_Box>> boxed;
+    struct Boxed {
+        Bnd_Box box;
+        gp_Pln plane;
+        std::unique_ptr<BRepClass_FaceExplorer> boundary;
+    };
+    std::vector<Boxed> boxed;
     for (const TopoDS_Shape &f : faces) {
-        Bnd_Box b;
-        BRepBndLib::Add(f, b, false);
-        b.Enlarge(kTurnedAxisTolerance);
-        boxed.emplace_back(TopoDS::Face(f), b);
+        const TopoDS_Face &face = TopoDS::Face(f);
+        BRepAdaptor_Surface surface(face, false);
+        if (surface.GetType() != GeomAbs_Plane)
+            return false;
+        Boxed b{{}, surface.Plane(), std::make_unique<BRepClass_FaceExplorer>(face)};
+        BRepBndLib::Add(face, b.box, false);
+        b.box.Enlarge(kTurnedAxisTolerance);
+        boxed.push_back(std::move(b));
     }
     return std::all_of(probes.begin(), probes.end(), [&](const gp_Pnt &p) {
-        return std::any_of(boxed.cbegin(), boxed.cend(), [&](const auto &f) {
-            if (f.second.IsOut(p))
+        return std::any_of(boxed.begin(), boxed.end(), [&](Boxed &f) {
+            if (f.box.IsOut(p))
                 return false;
-            BRepClass_FaceClassifier in(f.first, p, kTurnedAxisTolerance);
+            double u = 0, v = 0;
+            ElSLib::Parameters(f.plane, p, u, v);
+            BRepClass_FaceClassifier in(*f.boundary, gp_Pnt2d(u, v), kTurnedAxisTolerance);
             return in.State() == TopAbs_IN || in.State() == TopAbs_ON;
         });
     });
