@@ -30,12 +30,15 @@
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Ax1.hxx>
@@ -579,6 +582,69 @@ std::size_t facesWithin(const SolidShape &shape, const geo::Frame &plane,
         }));
 }
 
+// The shape with its cross features taken out: the faces not the same at every angle about the
+// axis go, and so do the wires of the others that they meet (a cross hole's rim on a turned
+// face). Outside the stretches that cross features reach it is the shape itself, and far cheaper
+// to section there, since its faces no longer carry every cross feature's edges. The shape
+// itself when the faces kept do not close (a cross feature reaching a face's outer boundary, an
+// end face) or it has no solid.
+TopoDS_Shape withoutCrossFeatures(const TopoDS_Shape &shape, const gp_Ax1 &axis) {
+    TopTools_IndexedMapOfShape dropped;
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next())
+        if (!sameAtEveryAngle(TopoDS::Face(f.Current()), axis))
+            TopExp::MapShapes(f.Current(), TopAbs_EDGE, dropped);
+    if (dropped.IsEmpty())
+        return shape;
+    auto meetsDropped = [&](const TopoDS_Shape &wire) {
+        for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next())
+            if (dropped.Contains(e.Current()))
+                return true;
+        return false;
+    };
+    BRep_Builder builder;
+    TopoDS_Compound out;
+    builder.MakeCompound(out);
+    bool anySolid = false;
+    for (TopExp_Explorer so(shape, TopAbs_SOLID); so.More(); so.Next()) {
+        TopoDS_Solid solid;
+        builder.MakeSolid(solid);
+        for (TopExp_Explorer sh(so.Current(), TopAbs_SHELL); sh.More(); sh.Next()) {
+            TopoDS_Shell shell;
+            builder.MakeShell(shell);
+            for (TopExp_Explorer f(sh.Current(), TopAbs_FACE); f.More(); f.Next()) {
+                const TopoDS_Face &face = TopoDS::Face(f.Current());
+                if (!sameAtEveryAngle(face, axis))
+                    continue;
+                const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+                bool meets = false;
+                for (TopExp_Explorer w(forward, TopAbs_WIRE); w.More() && !meets; w.Next())
+                    meets = meetsDropped(w.Current());
+                if (!meets) {
+                    builder.Add(shell, face);
+                    continue;
+                }
+                TopoDS_Face kept = TopoDS::Face(forward.EmptyCopied());
+                for (TopExp_Explorer w(forward, TopAbs_WIRE); w.More(); w.Next())
+                    if (!meetsDropped(w.Current()))
+                        builder.Add(kept, w.Current());
+                builder.Add(shell, kept.Oriented(face.Orientation()));
+            }
+            // Closed: each edge bounds two faces, or one face twice (a seam).
+            TopTools_IndexedDataMapOfShapeListOfShape faces;
+            TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, faces);
+            for (int i = 1; i <= faces.Extent(); ++i)
+                if (!BRep_Tool::Degenerated(TopoDS::Edge(faces.FindKey(i))) &&
+                    faces(i).Extent() != 2)
+                    return shape;
+            shell.Closed(true);
+            builder.Add(solid, shell);
+        }
+        builder.Add(out, solid);
+        anySolid = true;
+    }
+    return anySolid ? TopoDS_Shape(out) : shape;
+}
+
 // What the shape has in common with the tools, which do not overlap each other; none when the
 // kernel fails.
 std::optional<TopoDS_Shape> commonOf(const TopoDS_Shape &shape, const TopTools_ListOfShape &tools) {
@@ -803,7 +869,7 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
             from = b;
         }
         between.Append(BRepBuilderAPI_MakeFace(pln, from, x1, 0, reach).Face());
-        const auto section = commonOf(s.shape->shape, between);
+        const auto section = commonOf(withoutCrossFeatures(s.shape->shape, turning), between);
         if (!section)
             return {};
         TopoDS_Shape traced = *section;
