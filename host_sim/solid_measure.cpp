@@ -584,10 +584,10 @@ std::size_t facesWithin(const SolidShape &shape, const geo::Frame &plane,
 
 // The shape with its cross features taken out: the faces not the same at every angle about the
 // axis go, and so do the wires of the others that they meet (a cross hole's rim on a turned
-// face). Outside the stretches that cross features reach it is the shape itself, and far cheaper
-// to section there, since its faces no longer carry every cross feature's edges. The shape
-// itself when the faces kept do not close (a cross feature reaching a face's outer boundary, an
-// end face) or it has no solid.
+// face) and the planes across the axis whose outer boundary they meet (a keyway's ends). Outside
+// the stretches that cross features reach it is the shape itself, and far cheaper to section there,
+// since its faces no longer carry every cross feature's edges. The shape itself when the faces kept
+// do not close (a cross feature reaching a face's outer boundary, an end face) or it has no solid.
 TopoDS_Shape withoutCrossFeatures(const TopoDS_Shape &shape, const gp_Ax1 &axis) {
     TopTools_IndexedMapOfShape dropped;
     for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next())
@@ -623,15 +623,26 @@ TopoDS_Shape withoutCrossFeatures(const TopoDS_Shape &shape, const gp_Ax1 &axis)
                     builder.Add(shell, face);
                     continue;
                 }
+                // A face whose outer boundary a cross feature meets is a wall of that feature when
+                // it is a plane across the axis (a keyway's end): it lies within the stretch and
+                // goes. Any other such face would leave the shape changed beyond the stretch.
+                if (meetsDropped(BRepTools::OuterWire(forward))) {
+                    if (BRepAdaptor_Surface(face, false).GetType() != GeomAbs_Plane)
+                        return shape;
+                    continue;
+                }
                 TopoDS_Face kept = TopoDS::Face(forward.EmptyCopied());
                 for (TopExp_Explorer w(forward, TopAbs_WIRE); w.More(); w.Next())
                     if (!meetsDropped(w.Current()))
                         builder.Add(kept, w.Current());
                 builder.Add(shell, kept.Oriented(face.Orientation()));
             }
-            // Closed: each edge bounds two faces, or one face twice (a seam).
+            // Closed: each edge bounds two faces, or one face twice (a seam); and not empty (a
+            // prism along the axis, all of whose faces go).
             TopTools_IndexedDataMapOfShapeListOfShape faces;
             TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, faces);
+            if (faces.IsEmpty())
+                return shape;
             for (int i = 1; i <= faces.Extent(); ++i)
                 if (!BRep_Tool::Degenerated(TopoDS::Edge(faces.FindKey(i))) &&
                     faces(i).Extent() != 2)
