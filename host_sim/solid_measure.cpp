@@ -687,24 +687,25 @@ std::vector<Stretch> stretchesOf(const SolidShape &shape, const gp_Ax1 &axis,
     std::vector<Stretch> out;
     for (const auto &[a, b] : spans)
         out.push_back({BRepBuilderAPI_MakeFace(pln, a, b, -reach, reach).Face(), {}});
-    for (const TopoDS_Face &face : shape.faces) {
-        if (sameAtEveryAngle(face, axis))
+    // Each edge once: a seam and an edge between two such faces give the same points again.
+    TopTools_IndexedMapOfShape edges;
+    for (const TopoDS_Face &face : shape.faces)
+        if (!sameAtEveryAngle(face, axis))
+            TopExp::MapShapes(face, TopAbs_EDGE, edges);
+    for (int n = 1; n <= edges.Extent(); ++n) {
+        const TopoDS_Edge &edge = TopoDS::Edge(edges(n));
+        if (BRep_Tool::Degenerated(edge))
             continue;
-        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
-            if (BRep_Tool::Degenerated(TopoDS::Edge(e.Current())))
-                continue;
-            const BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
-            for (int k = 0; k <= kProbesPerEdge; ++k) {
-                const double t =
-                    curve.FirstParameter() +
-                    (curve.LastParameter() - curve.FirstParameter()) * k / kProbesPerEdge;
-                const geo::Point3 p = geo::toFrame(plane, toPoint(toXyz(curve.Value(t))));
-                const gp_Pnt probe =
-                    toGp(toXyz(geo::fromFrame(plane, geo::Point3{p.x, std::hypot(p.y, p.z), 0})));
-                for (std::size_t i = 0; i < spans.size(); ++i)
-                    if (p.x >= spans[i].first && p.x <= spans[i].second)
-                        out[i].probes.push_back(probe);
-            }
+        const BRepAdaptor_Curve curve(edge);
+        for (int k = 0; k <= kProbesPerEdge; ++k) {
+            const double t = curve.FirstParameter() +
+                             (curve.LastParameter() - curve.FirstParameter()) * k / kProbesPerEdge;
+            const geo::Point3 p = geo::toFrame(plane, toPoint(toXyz(curve.Value(t))));
+            const gp_Pnt probe =
+                toGp(toXyz(geo::fromFrame(plane, geo::Point3{p.x, std::hypot(p.y, p.z), 0})));
+            for (std::size_t i = 0; i < spans.size(); ++i)
+                if (p.x >= spans[i].first && p.x <= spans[i].second)
+                    out[i].probes.push_back(probe);
         }
     }
     return out;
