@@ -12,6 +12,7 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepClass_FaceClassifier.hxx>
+#include <BRepClass_FaceExplorer.hxx>
 #include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
@@ -19,6 +20,7 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <ElSLib.hxx>
 #include <GCPnts_QuasiUniformDeflection.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <HLRAlgo_Projector.hxx>
@@ -28,12 +30,15 @@
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Ax1.hxx>
@@ -46,6 +51,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace hostsim {
@@ -576,6 +582,80 @@ std::size_t facesWithin(const SolidShape &shape, const geo::Frame &plane,
         }));
 }
 
+// The shape with its cross features taken out: the faces not the same at every angle about the
+// axis go, and so do the wires of the others that they meet (a cross hole's rim on a turned
+// face) and the planes across the axis whose outer boundary they meet (a keyway's ends). Outside
+// the stretches that cross features reach it is the shape itself, and far cheaper to section there,
+// since its faces no longer carry every cross feature's edges. The shape itself when the faces kept
+// do not close (a cross feature reaching a face's outer boundary, an end face) or it has no solid.
+TopoDS_Shape withoutCrossFeatures(const TopoDS_Shape &shape, const gp_Ax1 &axis) {
+    TopTools_IndexedMapOfShape dropped;
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next())
+        if (!sameAtEveryAngle(TopoDS::Face(f.Current()), axis))
+            TopExp::MapShapes(f.Current(), TopAbs_EDGE, dropped);
+    if (dropped.IsEmpty())
+        return shape;
+    auto meetsDropped = [&](const TopoDS_Shape &wire) {
+        for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next())
+            if (dropped.Contains(e.Current()))
+                return true;
+        return false;
+    };
+    BRep_Builder builder;
+    TopoDS_Compound out;
+    builder.MakeCompound(out);
+    bool anySolid = false;
+    for (TopExp_Explorer so(shape, TopAbs_SOLID); so.More(); so.Next()) {
+        TopoDS_Solid solid;
+        builder.MakeSolid(solid);
+        for (TopExp_Explorer sh(so.Current(), TopAbs_SHELL); sh.More(); sh.Next()) {
+            TopoDS_Shell shell;
+            builder.MakeShell(shell);
+            for (TopExp_Explorer f(sh.Current(), TopAbs_FACE); f.More(); f.Next()) {
+                const TopoDS_Face &face = TopoDS::Face(f.Current());
+                if (!sameAtEveryAngle(face, axis))
+                    continue;
+                const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+                bool meets = false;
+                for (TopExp_Explorer w(forward, TopAbs_WIRE); w.More() && !meets; w.Next())
+                    meets = meetsDropped(w.Current());
+                if (!meets) {
+                    builder.Add(shell, face);
+                    continue;
+                }
+                // A face whose outer boundary a cross feature meets is a wall of that feature when
+                // it is a plane across the axis (a keyway's end): it lies within the stretch and
+                // goes. Any other such face would leave the shape changed beyond the stretch.
+                if (meetsDropped(BRepTools::OuterWire(forward))) {
+                    if (BRepAdaptor_Surface(face, false).GetType() != GeomAbs_Plane)
+                        return shape;
+                    continue;
+                }
+                TopoDS_Face kept = TopoDS::Face(forward.EmptyCopied());
+                for (TopExp_Explorer w(forward, TopAbs_WIRE); w.More(); w.Next())
+                    if (!meetsDropped(w.Current()))
+                        builder.Add(kept, w.Current());
+                builder.Add(shell, kept.Oriented(face.Orientation()));
+            }
+            // Closed: each edge bounds two faces, or one face twice (a seam); and not empty (a
+            // prism along the axis, all of whose faces go).
+            TopTools_IndexedDataMapOfShapeListOfShape faces;
+            TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, faces);
+            if (faces.IsEmpty())
+                return shape;
+            for (int i = 1; i <= faces.Extent(); ++i)
+                if (!BRep_Tool::Degenerated(TopoDS::Edge(faces.FindKey(i))) &&
+                    faces(i).Extent() != 2)
+                    return shape;
+            shell.Closed(true);
+            builder.Add(solid, shell);
+        }
+        builder.Add(out, solid);
+        anySolid = true;
+    }
+    return anySolid ? TopoDS_Shape(out) : shape;
+}
+
 // What the shape has in common with the tools, which do not overlap each other; none when the
 // kernel fails.
 std::optional<TopoDS_Shape> commonOf(const TopoDS_Shape &shape, const TopTools_ListOfShape &tools) {
@@ -607,34 +687,59 @@ std::vector<Stretch> stretchesOf(const SolidShape &shape, const gp_Ax1 &axis,
     std::vector<Stretch> out;
     for (const auto &[a, b] : spans)
         out.push_back({BRepBuilderAPI_MakeFace(pln, a, b, -reach, reach).Face(), {}});
-    for (const TopoDS_Face &face : shape.faces) {
-        if (sameAtEveryAngle(face, axis))
+    // Each edge once: a seam and an edge between two such faces give the same points again.
+    TopTools_IndexedMapOfShape edges;
+    for (const TopoDS_Face &face : shape.faces)
+        if (!sameAtEveryAngle(face, axis))
+            TopExp::MapShapes(face, TopAbs_EDGE, edges);
+    for (int n = 1; n <= edges.Extent(); ++n) {
+        const TopoDS_Edge &edge = TopoDS::Edge(edges(n));
+        if (BRep_Tool::Degenerated(edge))
             continue;
-        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
-            if (BRep_Tool::Degenerated(TopoDS::Edge(e.Current())))
-                continue;
-            const BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
-            for (int k = 0; k <= kProbesPerEdge; ++k) {
-                const double t =
-                    curve.FirstParameter() +
-                    (curve.LastParameter() - curve.FirstParameter()) * k / kProbesPerEdge;
-                const geo::Point3 p = geo::toFrame(plane, toPoint(toXyz(curve.Value(t))));
-                const gp_Pnt probe =
-                    toGp(toXyz(geo::fromFrame(plane, geo::Point3{p.x, std::hypot(p.y, p.z), 0})));
-                for (std::size_t i = 0; i < spans.size(); ++i)
-                    if (p.x >= spans[i].first && p.x <= spans[i].second)
-                        out[i].probes.push_back(probe);
-            }
+        const BRepAdaptor_Curve curve(edge);
+        for (int k = 0; k <= kProbesPerEdge; ++k) {
+            const double t = curve.FirstParameter() +
+                             (curve.LastParameter() - curve.FirstParameter()) * k / kProbesPerEdge;
+            const geo::Point3 p = geo::toFrame(plane, toPoint(toXyz(curve.Value(t))));
+            const gp_Pnt probe =
+                toGp(toXyz(geo::fromFrame(plane, geo::Point3{p.x, std::hypot(p.y, p.z), 0})));
+            for (std::size_t i = 0; i < spans.size(); ++i)
+                if (p.x >= spans[i].first && p.x <= spans[i].second)
+                    out[i].probes.push_back(probe);
         }
     }
     return out;
 }
 
-// True when every probe lies in or on one of the faces.
+// True when every probe lies in or on one of the faces, which are planar. A face is classified
+// against only for probes within its box (with a stretch per cross feature, most faces lie far
+// from a probe), and its boundary is read once for all probes rather than once a probe; a
+// probe is laid into a face's plane by the plane's own parameters, which is what projecting it
+// onto the plane gives.
 bool holdsAll(const TopTools_ListOfShape &faces, const std::vector<gp_Pnt> &probes) {
+    struct Boxed {
+        Bnd_Box box;
+        gp_Pln plane;
+        std::unique_ptr<BRepClass_FaceExplorer> boundary;
+    };
+    std::vector<Boxed> boxed;
+    for (const TopoDS_Shape &f : faces) {
+        const TopoDS_Face &face = TopoDS::Face(f);
+        BRepAdaptor_Surface surface(face, false);
+        if (surface.GetType() != GeomAbs_Plane)
+            return false;
+        Boxed b{{}, surface.Plane(), std::make_unique<BRepClass_FaceExplorer>(face)};
+        BRepBndLib::Add(face, b.box, false);
+        b.box.Enlarge(kTurnedAxisTolerance);
+        boxed.push_back(std::move(b));
+    }
     return std::all_of(probes.begin(), probes.end(), [&](const gp_Pnt &p) {
-        return std::any_of(faces.cbegin(), faces.cend(), [&](const TopoDS_Shape &f) {
-            BRepClass_FaceClassifier in(TopoDS::Face(f), p, kTurnedAxisTolerance);
+        return std::any_of(boxed.begin(), boxed.end(), [&](Boxed &f) {
+            if (f.box.IsOut(p))
+                return false;
+            double u = 0, v = 0;
+            ElSLib::Parameters(f.plane, p, u, v);
+            BRepClass_FaceClassifier in(*f.boundary, gp_Pnt2d(u, v), kTurnedAxisTolerance);
             return in.State() == TopAbs_IN || in.State() == TopAbs_ON;
         });
     });
@@ -776,7 +881,7 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
             from = b;
         }
         between.Append(BRepBuilderAPI_MakeFace(pln, from, x1, 0, reach).Face());
-        const auto section = commonOf(s.shape->shape, between);
+        const auto section = commonOf(withoutCrossFeatures(s.shape->shape, turning), between);
         if (!section)
             return {};
         TopoDS_Shape traced = *section;

@@ -199,6 +199,37 @@ TEST(TurningSilhouette, ACrossFeatureOnAnySideLeavesOneOutline) {
         }
 }
 
+// Two cross holes of diameter 30, along Y and along Z, through a bar of diameter 40 leave no
+// material within 5 of their centre at any angle: the silhouette is two pieces apart there, on
+// either side, whichever side it is drawn on, though the bar beside the holes is whole.
+TEST(TurningSilhouette, CrossHolesThatCutThroughAtEveryAngleSplitIt) {
+    const std::string bar = R"({"cut": [
+        {"cylinder": {"base": [0, 0, 0], "axis": [1, 0, 0], "radius": 20, "height": 1000}},
+        {"cylinder": {"base": [500, -30, 0], "axis": [0, 1, 0], "radius": 15, "height": 60}},
+        {"cylinder": {"base": [500, 0, -30], "axis": [0, 0, 1], "radius": 15, "height": 60}}]})";
+    for (const Xyz side : {Xyz{0, 1, 0}, Xyz{0, 0, -1}}) {
+        SCOPED_TRACE(side.y > 0 ? "drawn towards +Y" : "drawn towards -Z");
+        const auto profile = hostsim::turningSilhouette(solid(bar), {0, 0, 0}, {1, 0, 0}, side);
+        ASSERT_EQ(profile.chains.size(), 2u);
+        std::vector<std::pair<double, double>> spans;
+        for (const auto &chain : profile.chains) {
+            double low = 1e300, high = -1e300, radius = 0;
+            for (const auto &e : chain) {
+                low = std::min(low, e.start.x);
+                high = std::max(high, e.start.x);
+                radius = std::max(radius, hostsim::dot(e.start, side));
+            }
+            EXPECT_NEAR(radius, 20, 1e-9);
+            spans.emplace_back(low, high);
+        }
+        std::sort(spans.begin(), spans.end());
+        EXPECT_NEAR(spans[0].first, 0, 1e-9);
+        EXPECT_LE(spans[0].second, 495 + 1e-6);
+        EXPECT_GE(spans[1].first, 505 - 1e-6);
+        EXPECT_NEAR(spans[1].second, 1000, 1e-9);
+    }
+}
+
 // A cross hole cutting into an end face leaves the end face whole down to the axis: the bay
 // around the axis that the hole leaves at every angle was made by no turning tool. A bore turned
 // into the end face stays.
