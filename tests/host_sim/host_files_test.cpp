@@ -117,6 +117,8 @@ TEST_F(HostWrites, AWriteKilledAtAnyStepLeavesTheOldFileForTheNextRunToReplace) 
     if (setxattr(machine.root().c_str(), platform::kWriterAttribute, "1", 1, 0) != 0)
         GTEST_SKIP() << "the file system keeps no extended attributes";
     removexattr(machine.root().c_str(), platform::kWriterAttribute);
+    if (!support::MakesUnnamedFiles(machine.root()))
+        GTEST_SKIP() << "the file system makes no unnamed files: a kill may leave a temporary";
     // The file sizes the killed process may reach (SIGXFSZ beyond them).
     const rlim_t cuts[] = {0, 16};
     for (const auto &r : rows) {

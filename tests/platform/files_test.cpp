@@ -526,10 +526,12 @@ TEST_F(FilesTest, AWriterKilledAtAnyStepLeavesTheOldOrTheNewFileAndOnlyWhatTheNe
          },
          fresh},
     };
-    for (const bool unnamed : {true, false}) {
+    const bool unnamedMade = support::MakesUnnamedFiles(folder);
+    for (const bool asked : {true, false}) {
+        const bool unnamed = asked && unnamedMade;
         for (const auto &r : rows) {
             const std::string what =
-                std::string(r.what) + (unnamed ? "" : ", temporaries named before marked");
+                std::string(r.what) + (asked ? "" : ", temporaries named before marked");
             bool sawOld = false, sawNew = false, ranToItsEnd = false;
             int kills = 0, leftUnmarked = 0;
             for (long step = 1; step < 200 && !ranToItsEnd; ++step) {
@@ -540,7 +542,7 @@ TEST_F(FilesTest, AWriterKilledAtAnyStepLeavesTheOldOrTheNewFileAndOnlyWhatTheNe
                 const pid_t child = fork();
                 ASSERT_GE(child, 0);
                 if (child == 0) {
-                    platform::setUnnamedTemporaries(unnamed);
+                    platform::setUnnamedTemporaries(asked);
                     platform::killAtWriteStep(step);
                     _exit(r.write() ? 0 : 1);
                 }

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/ui/user_actions.h"
 #include "tests/profiles/profile_fixture.h"
+#include "tests/support/temp_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,8 @@ TEST(ProfileSaveKilled, LeavesTheOldOrTheNewProfileWholeAndNoTemporaryFile) {
     ProfileSession p;
     const fs::path data = p.s->machine.root() / "registry-data";
     fs::create_directories(data);
+    if (!support::MakesUnnamedFiles(data))
+        GTEST_SKIP() << "the file system makes no unnamed files: a kill may leave a temporary";
     platform::resetRegistry(data);
     writeRegistryText(kProfiles + "A\\Toolbars", "Toolbar1-Name", "Standard"); // to be listed
     hostAsNew(p);

@@ -1,9 +1,21 @@
 #pragma once
 // A fresh stand-in machine in a temporary folder of its own, removed afterwards.
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace support {
+
+// Whether the file system of the folder makes unnamed files (O_TMPFILE). Where it does not, a
+// writer names its temporary before marking it, and a kill between the two leaves it behind.
+inline bool MakesUnnamedFiles(const std::filesystem::path &folder) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
 
 class TempMachine {
 public:
