@@ -478,13 +478,6 @@ std::string writersMark(const fs::path &path) {
     return length > 0 ? std::string(mark, static_cast<std::size_t>(length)) : std::string();
 }
 
-std::set<std::string> entriesOf(const fs::path &folder) {
-    std::set<std::string> found;
-    for (const auto &entry : fs::directory_iterator(folder))
-        found.insert(entry.path().filename().string());
-    return found;
-}
-
 // A writer killed right after each step by which it changes the disk, one step after another
 // until it runs to its end: the file it writes holds its old content or the new one, whole;
 // whatever else the killed writer left carries its mark or is an empty folder, and the next
@@ -538,7 +531,7 @@ TEST_F(FilesTest, AWriterKilledAtAnyStepLeavesTheOldOrTheNewFileAndOnlyWhatTheNe
                 const std::string label = what + ", killed at step " + std::to_string(step);
                 if (r.path && r.existed)
                     machine_.write(r.path, old);
-                const std::set<std::string> before = entriesOf(folder);
+                const std::set<std::string> before = support::NamesIn(folder);
                 const pid_t child = fork();
                 ASSERT_GE(child, 0);
                 if (child == 0) {
@@ -565,7 +558,7 @@ TEST_F(FilesTest, AWriterKilledAtAnyStepLeavesTheOldOrTheNewFileAndOnlyWhatTheNe
                 stays.insert("Other.ini");
                 if (found == r.fresh)
                     stays.insert(real.filename().string());
-                for (const auto &name : entriesOf(folder)) {
+                for (const auto &name : support::NamesIn(folder)) {
                     const fs::path left = folder / name;
                     if (before.count(name) || left == real ||
                         (fs::is_directory(left) && fs::is_empty(left)))
@@ -581,7 +574,7 @@ TEST_F(FilesTest, AWriterKilledAtAnyStepLeavesTheOldOrTheNewFileAndOnlyWhatTheNe
 
                 platform::resetFiles(); // the next run
                 ASSERT_TRUE(platform::writeTextFile("C:\\Data\\Other.ini", "next")) << label;
-                EXPECT_EQ(entriesOf(folder), stays) << label;
+                EXPECT_EQ(support::NamesIn(folder), stays) << label;
                 for (const auto &name : stays)
                     if (!before.count(name))
                         fs::remove(folder / name);

@@ -64,13 +64,6 @@ void hostAsNew(ProfileSession &p) {
     p.config().putValueText("Configuration", "GridDx", "0.5");
 }
 
-std::set<std::string> filesIn(const fs::path &folder) {
-    std::set<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 TEST(ProfileSaveKilled, LeavesTheOldOrTheNewProfileWholeAndNoTemporaryFile) {
     ProfileSession p;
     const fs::path data = p.s->machine.root() / "registry-data";
@@ -86,7 +79,7 @@ TEST(ProfileSaveKilled, LeavesTheOldOrTheNewProfileWholeAndNoTemporaryFile) {
     saveA(p);
     const auto oldProfile = profileA();
     ASSERT_NE(oldProfile, newProfile);
-    const auto hiveFiles = filesIn(data / "Registry");
+    const auto hiveFiles = support::NamesIn(data / "Registry");
 
     int endedOld = 0, endedNew = 0;
     bool savedToItsEnd = false;
@@ -109,7 +102,7 @@ TEST(ProfileSaveKilled, LeavesTheOldOrTheNewProfileWholeAndNoTemporaryFile) {
         const auto found = profileA();
         EXPECT_TRUE(found == oldProfile || found == newProfile)
             << "step " << step << ": " << found.size() << " values";
-        EXPECT_EQ(filesIn(data / "Registry"), hiveFiles) << "step " << step;
+        EXPECT_EQ(support::NamesIn(data / "Registry"), hiveFiles) << "step " << step;
         if (found == newProfile) {
             ++endedNew;
             hostAsOld(p);

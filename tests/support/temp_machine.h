@@ -2,10 +2,19 @@
 // A fresh stand-in machine in a temporary folder of its own, removed afterwards.
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <unistd.h>
 
 namespace support {
+
+// The names a folder holds, files and folders alike.
+inline std::set<std::string> NamesIn(const std::filesystem::path &folder) {
+    std::set<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
 
 // Whether the file system of the folder makes unnamed files (O_TMPFILE). Where it does not, a
 // writer names its temporary before marking it, and a kill between the two leaves it behind.
