@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char *kMoveSet = "QZDynamicMove";
 constexpr int32_t kSelectGeometryFirstText = 207;
+constexpr int32_t kNotWhereClickedText = 1870;
 
 // Puts the feature of every selected operation into the current group, unless it is there
 // already, so that the feature moves with its operation.
@@ -171,6 +172,13 @@ Ref<korven::IDocument> StopTransformation() {
 void EndDynamicMove() {
     if (gDynMoveState == 0 || gDynMoveState == 1)
         return;
+    // The click keeps the selection where the user saw it go: a step the host refused is made up
+    // now, or the whole transformation is taken back and said.
+    if (!DynMoveForm()->CatchUp()) {
+        CancelDynamicMove();
+        platform::MsgBox(GetText(kNotWhereClickedText), platform::vbOKOnly);
+        return;
+    }
     Ref<korven::IDocument> doc = StopTransformation();
     // The block is closed in the document it was opened in, whatever is active now; one that
     // cannot be kept is rolled back rather than left open for every later change.

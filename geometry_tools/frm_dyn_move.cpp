@@ -189,9 +189,20 @@ void frmDynMove::Tick(int timer) {
             break;
         }
         prevX_ = x, prevY_ = y, prevZ_ = 0;
+        owed_ = false;
     } catch (const korven::HostError &) {
         lastCursor_[timer].reset();
+        owed_ = true;
     }
+}
+
+bool frmDynMove::CatchUp() {
+    if (!owed_ || Dyntype < 1 || Dyntype > 3)
+        return true;
+    const int timer = Dyntype - 1;
+    lastCursor_[timer].reset();
+    Tick(timer);
+    return !owed_;
 }
 
 bool frmDynMove::ApplyMove(const Ref<korven::IWindow> &vw, double x, double y) {

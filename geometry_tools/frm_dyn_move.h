@@ -35,6 +35,9 @@ public:
     void calcvector(const double (&A)[3][3], const double (&b)[3][3], double (&C)[3][3]);
     // The document the running transformation belongs to.
     korven::Ref<korven::IDocument> RunningIn() const { return document_; }
+    // A tick at the cursor where the last one failed, so that a click makes up a step still
+    // owed; whether the selection now stands where the cursor put it.
+    bool CatchUp();
 
     platform::Timer Timer1{*this, "Timer1"};
     platform::Timer Timer2{*this, "Timer2"};
@@ -58,6 +61,8 @@ private:
     // Where each timer's last tick found the cursor; nothing after a tick that failed, so that the
     // next one tries again even if the cursor rests.
     std::optional<platform::Point> lastCursor_[3];
+    // A tick failed and none has applied the change since.
+    bool owed_ = false;
     // The document the transformation runs in; another active document cancels it.
     korven::Ref<korven::IDocument> document_;
 };

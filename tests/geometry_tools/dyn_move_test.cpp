@@ -210,6 +210,49 @@ TEST_F(DynMove, ARefusedStepIsMadeUpByTheNextTick) {
     }
 }
 
+// A click right after a refused step, before any other tick: the click makes the step up, so the
+// selection stays where it was clicked; where the host refuses it again, the whole transformation
+// is taken back and said, rather than kept at a place the user never saw it go to.
+TEST_F(DynMove, AClickAfterARefusedStepKeepsTheSelectionWhereItWasClicked) {
+    struct Kind {
+        int32_t userId;
+        const char *refused;
+        Xyz want; // the point first at (10, 0, 0), the cursor at (-60, -120) pixels
+    };
+    const double a = std::atan2(120 * kMmY, -60 * kMmX);
+    const Kind kinds[] = {
+        {7, "ISelectionSet.Translate", {10 - 60 * kMmX, 120 * kMmY, 0}},
+        {8, "ISelectionSet.Scale", {std::hypot(60 * kMmX, 120 * kMmY), 0, 0}},
+        {12, "ISelectionSet.Rotate", {10 * std::cos(a), 10 * std::sin(a), 0}},
+    };
+    for (const Kind &k : kinds)
+        for (const bool refusedAgain : {false, true}) {
+            const std::string name = k.refused + std::string(refusedAgain ? ", again" : "");
+            SetUp();
+            const int32_t p = point({10, 0, 0});
+            openConnected({p});
+            ui->expectPickPoint(0, 0, 0);
+            if (k.userId != 7)
+                ui->expectPickPoint(10, 0, 0);
+            ui->setCursorPos({kCx, kCy});
+            command(k.userId);
+            cursorAt(100, -100);
+            host->core().failOn(k.refused);
+            cursorAt(-60, -120);
+            if (!refusedAgain)
+                host->core().clearFailures();
+            else
+                ui->expectMsgBox(platform::vbOK, "could not be brought to where it was clicked");
+            host->leftClick(0, 0, 0);
+            host->core().clearFailures();
+            expectIdle(name);
+            EXPECT_TRUE(ui->allAnswered()) << name;
+            expectAt(p, refusedAgain ? Xyz{10, 0, 0} : k.want, name);
+            EXPECT_EQ(doc->undoSteps(), refusedAgain ? 0u : 1u) << name;
+            TearDown();
+        }
+}
+
 // The factor is the cursor's distance from the fixed point over the second point's; the cursor
 // lies at depth 0, and a tick on the fixed point itself is skipped rather than scaling by 0.
 TEST_F(DynMove, ScaleByTheCursorsDistance) {
