@@ -25,7 +25,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <set>
+#include <vector>
 
 namespace olvek {
 
@@ -122,6 +124,95 @@ bool OnSpindleAxis(const WcsFrame &f) {
     return true;
 }
 
+// The document's own list of the planes and systems the turning step made, so that a user's
+// plane of a spindle's name is never taken for one of them. A name may hold any character, so
+// each is kept as its length in bytes, a colon and the name, the names apart by a blank.
+constexpr const char *kOwnPlanesProperty = "TurningWorkPlanes";
+
+std::string EncodeNames(const std::vector<std::string> &names) {
+    std::string text;
+    for (const auto &name : names) {
+        if (!text.empty())
+            text += ' ';
+        text += std::to_string(name.size()) + ':' + name;
+    }
+    return text;
+}
+
+// The names up to the first piece that is not one the step wrote.
+std::vector<std::string> DecodeNames(const std::string &text) {
+    std::vector<std::string> names;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t colon = text.find(':', at);
+        if (colon == std::string::npos || colon == at || colon - at > 4 ||
+            !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at),
+                         text.begin() + static_cast<std::ptrdiff_t>(colon),
+                         [](char c) { return c >= '0' && c <= '9'; }))
+            break;
+        const std::size_t length = std::stoul(text.substr(at, colon - at));
+        if (length > text.size() - colon - 1)
+            break;
+        names.push_back(text.substr(colon + 1, length));
+        at = colon + 1 + length;
+        if (at < text.size() && text[at++] != ' ')
+            break;
+    }
+    return names;
+}
+
+bool HoldsName(const std::vector<std::string> &names, const std::string &name) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string &n) { return platform::equalNoCase(n, name); });
+}
+
+// The record among the document's properties, looked for by position so that a failing host
+// call reaches the caller rather than reading as "no record"; nothing when there is none.
+Ref<korven::IProperty> FindRecord(korven::IProperties &properties) {
+    const int32_t count = properties.Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        auto property = properties.Item(korven::Variant(i));
+        if (Obj(property).Name() == kOwnPlanesProperty)
+            return property;
+    }
+    return nullptr;
+}
+
+// The names the document records; nothing for a document without a record. Host errors reach
+// the caller.
+std::optional<std::vector<std::string>> RecordedNames(korven::IDocument &doc) {
+    auto property = FindRecord(Obj(doc.Properties()));
+    if (!property)
+        return std::nullopt;
+    return DecodeNames(property->Value().asText());
+}
+
+// Adds the name of a plane or system the step is about to frame to the record. A record that
+// cannot be read or written leaves the name out, so that only the user's own choice of another
+// name takes that plane later.
+void RecordOwnName(const std::string &name) {
+    resumeNext([&] {
+        auto properties = ActiveDoc().Properties();
+        auto &list = Obj(properties);
+        auto record = FindRecord(list);
+        std::vector<std::string> names;
+        if (record)
+            names = DecodeNames(record->Value().asText());
+        if (HoldsName(names, name))
+            return;
+        names.push_back(name);
+        if (record) {
+            record->setValue(korven::Variant(EncodeNames(names)));
+            return;
+        }
+        record = list.Add(kOwnPlanesProperty, kOwnPlanesProperty, korven::krvPropertyTypeString,
+                          korven::Variant(EncodeNames(names)));
+        // The add-in's own mark, kept off the property page the user edits.
+        resumeNext([&] { Obj(record).setReadOnly(true); });
+        resumeNext([&] { Obj(record).setVisible(false); });
+    });
+}
+
 void SetPlane(korven::IWorkPlane &plane, const WcsFrame &f) {
     resumeNext([&] { plane.setX(f.originX); });
     resumeNext([&] { plane.setY(f.originY); });
@@ -152,22 +243,29 @@ void SetSystem(korven::IWorkCoordinate &wcs, const WcsFrame &f, int32_t spindle)
 // The document's plane (or system) of that name without regard to case: the one the scan found,
 // so that a plane "g54" serves the name "G54". A name that cannot be read counts as a match, but
 // that object is never taken for the one named: the host's own look-up by name then decides.
+// matchName: the name of the one found, or name itself.
 template <class Element, class Collection>
-Ref<Element> FindIgnoringCase(const Ref<Collection> &list, const std::string &name, bool &found) {
+Ref<Element> FindIgnoringCase(const Ref<Collection> &list, const std::string &name, bool &found,
+                              std::string &matchName) {
     found = false;
+    matchName = name;
     Ref<Element> match;
     const int32_t count = valueOr(int32_t{0}, [&] { return Obj(list).Count(); });
     for (int32_t i = 1; i <= count; ++i) {
         Ref<Element> item;
+        std::string itemName;
         bool named = false;
         if (korven::holdsOnError([&] {
                 item = list->Item(i);
-                named = platform::equalNoCase(Obj(item).Name(), name);
+                itemName = Obj(item).Name();
+                named = platform::equalNoCase(itemName, name);
                 return named;
             })) {
             found = true;
-            if (named)
+            if (named) {
                 match = item;
+                matchName = itemName;
+            }
         }
     }
     return match;
@@ -349,16 +447,20 @@ bool IsOwnTurningName(const std::string &name, const std::array<std::string, 3> 
     // The world planes are the host's, wherever they lie.
     const bool worldPlane =
         platform::equalNoCase(name, "XYZ") || platform::equalNoCase(name, "YZX");
-    const bool wasGiven = !worldPlane && (platform::equalNoCase(name, given[1]) ||
-                                          platform::equalNoCase(name, given[2]));
     auto &doc = ActiveDoc();
+    // A document the step never recorded in (one an earlier version ran) knows its planes only
+    // by the spindles' names.
+    const auto recorded = RecordedNames(doc);
+    const bool mayTake = !worldPlane && (recorded ? HoldsName(*recorded, name)
+                                                  : platform::equalNoCase(name, given[1]) ||
+                                                        platform::equalNoCase(name, given[2]));
     auto planes = doc.WorkPlanes();
     const int32_t planeCount = Obj(planes).Count();
     for (int32_t i = 1; i <= planeCount; ++i) {
         const auto item = planes->Item(i);
         auto &plane = Obj(item);
         if (platform::equalNoCase(plane.Name(), name) &&
-            !(wasGiven && OnSpindleAxis(WorkPlaneFrame(plane))))
+            !(mayTake && OnSpindleAxis(WorkPlaneFrame(plane))))
             return false;
     }
     auto systems = doc.WorkCoordinates();
@@ -366,7 +468,7 @@ bool IsOwnTurningName(const std::string &name, const std::array<std::string, 3> 
     for (int32_t i = 1; i <= systemCount; ++i) {
         const auto item = systems->Item(i);
         auto &wcs = Obj(item);
-        if (platform::equalNoCase(wcs.Name(), name) && !(wasGiven && OnSpindleAxis(wcs.Matrix())))
+        if (platform::equalNoCase(wcs.Name(), name) && !(mayTake && OnSpindleAxis(wcs.Matrix())))
             return false;
     }
     return true;
@@ -383,28 +485,36 @@ void CreateTurningWorkCoordinates(bool ignoreTurn) {
         const std::string &name = gTurnWcName[i];
         auto planes = valueOr(Ref<korven::IWorkPlanes>{}, [] { return ActiveDoc().WorkPlanes(); });
         bool planeFound = false;
+        std::string planeName;
         const auto foundPlane =
-            planes ? FindIgnoringCase<korven::IWorkPlane>(planes, name, planeFound) : nullptr;
+            planes ? FindIgnoringCase<korven::IWorkPlane>(planes, name, planeFound, planeName)
+                   : nullptr;
         if (name.empty()) {
             platform::MsgBox(GetText(172), platform::vbOKOnly);
             return;
         }
-        if (auto plane = FindOrAdd<korven::IWorkPlane>(planes, name, planeFound, foundPlane))
+        if (auto plane = FindOrAdd<korven::IWorkPlane>(planes, name, planeFound, foundPlane)) {
+            RecordOwnName(planeName);
             SetPlane(*plane, frame);
-        else
+        } else {
             TellNotSet(kPlaneNotSetText, name, i);
+        }
 
         auto list =
             valueOr(Ref<korven::IWorkCoordinates>{}, [] { return ActiveDoc().WorkCoordinates(); });
         bool wcsFound = false;
+        std::string wcsName;
         const auto foundWcs =
-            list ? FindIgnoringCase<korven::IWorkCoordinate>(list, name, wcsFound) : nullptr;
+            list ? FindIgnoringCase<korven::IWorkCoordinate>(list, name, wcsFound, wcsName)
+                 : nullptr;
         systems[static_cast<std::size_t>(i)] =
             FindOrAdd<korven::IWorkCoordinate>(list, name, wcsFound, foundWcs);
-        if (const auto &wcs = systems[static_cast<std::size_t>(i)])
+        if (const auto &wcs = systems[static_cast<std::size_t>(i)]) {
+            RecordOwnName(wcsName);
             SetSystem(*wcs, frame, i);
-        else
+        } else {
             TellNotSet(kSystemNotSetText, name, i);
+        }
     }
 
     resumeNext([] { RemoveAttributeEverywhere(kSpindleAttribute); });

@@ -123,3 +123,46 @@ TEST_F(NcCode, DocumentAndFeaturesGiveWhatThePostValuesRead) {
 }
 
 } // namespace
+
+namespace {
+
+// The document's own properties are the add-in's place for a mark kept with the document: one
+// added by code keeps its value and flags through a save and a load, and an undo takes it back
+// with the edit block that made or changed it, and only with that one.
+TEST_F(NcCode, ADocumentsOwnPropertyIsSavedLoadedAndUndoneWithItsEdit) {
+    auto lathe = host->openDocumentText(R"({"machineType": 1})", "C:\\Korven\\Parts\\Mark.prj");
+    auto added =
+        lathe->Properties()->Add("Mark", "Mark", korven::krvPropertyTypeString, Variant("3:G54"));
+    added->setReadOnly(true);
+    added->setVisible(false);
+    auto value = [&] {
+        auto p = host->document()->Properties()->ItemOrNothing(Variant("Mark"));
+        return p ? p->Value().asText() : std::string("<none>");
+    };
+
+    lathe->BeginTransaction();
+    lathe->Properties()->Item(Variant("Mark"))->setValue(Variant("3:G54 2:T1"));
+    lathe->EndTransaction(true);
+    EXPECT_EQ(value(), "3:G54 2:T1");
+    host->saveDocument();
+    ASSERT_TRUE(lathe->undo());
+    EXPECT_EQ(value(), "3:G54");
+    EXPECT_FALSE(lathe->undo()); // added outside a block: no undo step of its own
+    EXPECT_EQ(value(), "3:G54");
+
+    auto loaded = host->openDocument("C:\\Korven\\Parts\\Mark.prj");
+    EXPECT_EQ(value(), "3:G54 2:T1");
+    auto mark = loaded->Properties()->Item(Variant("Mark"));
+    EXPECT_EQ(mark->Type(), korven::krvPropertyTypeString);
+    EXPECT_TRUE(mark->ReadOnly());
+    EXPECT_FALSE(mark->Visible());
+
+    loaded->BeginTransaction();
+    loaded->Properties()->Remove(Variant("Mark"));
+    loaded->EndTransaction(true);
+    EXPECT_EQ(value(), "<none>");
+    ASSERT_TRUE(loaded->undo());
+    EXPECT_EQ(value(), "3:G54 2:T1");
+}
+
+} // namespace

@@ -611,3 +611,165 @@ TEST_F(FrmWcsTest, ASpindleNameNeverTakesAPlaneOrSystemTheTurningStepDidNotMake)
         }
     }
 }
+
+namespace {
+
+// An earlier run of the turning step in the document, as OK makes it.
+struct TurningRun {
+    std::string main, sub;
+    double offset = 0;
+    bool ignored = false; // "Ignore Turning Op" ticked: only the file is written
+};
+
+} // namespace
+
+// The main spindle's name on a lathe part the turning step ran on before, after the user drew a
+// plane or system named like a stored spindle name on the spindle axis at X -40. OK takes a plane
+// only when the step made it, wherever it lies: the user's is refused by its box and stays where
+// it is drawn; the step's own moves to the Z offset typed (7).
+TEST_F(FrmWcsTest, ASpindleNameTakesOnlyThePlanesAndSystemsTheStepRecordedAsItsOwn) {
+    enum class Drawn { Nothing, PlaneAlong, PlaneTurned, System };
+    const struct {
+        const char *what;
+        std::vector<TurningRun> runs;
+        Drawn drawn;
+        std::string typed;
+        bool fileKept; // otherwise the stored names are "G54" and "G55"
+        bool taken;
+    } cases[] = {
+        {"the user's plane along the axis", {{"T1", "T2"}}, Drawn::PlaneAlong, "G54", false, false},
+        {"the user's plane turned about U",
+         {{"T1", "T2"}},
+         Drawn::PlaneTurned,
+         "g54",
+         false,
+         false},
+        {"the user's system", {{"T1", "T2"}}, Drawn::System, "G54", false, false},
+        {"a stored name inside a name the step made",
+         {{"T1 G55", "T2"}},
+         Drawn::PlaneAlong,
+         "G55",
+         false,
+         false},
+        {"the step's own plane, another offset",
+         {{"G54", "T2"}},
+         Drawn::Nothing,
+         "G54",
+         true,
+         true},
+        {"the step's own plane in another case",
+         {{"G54", "T2"}},
+         Drawn::Nothing,
+         "g54",
+         false,
+         true},
+        {"the step's own plane after a run that ignored turning",
+         {{"G54", "T2"}, {"G54", "T2", 7, true}},
+         Drawn::Nothing,
+         "G54",
+         true,
+         true},
+        {"a name the step made earlier",
+         {{"G54", "T2"}, {"T1", "T2", 3}},
+         Drawn::Nothing,
+         "G54",
+         true,
+         true},
+        // A document no run recorded in keeps the older rule: a stored name on the axis.
+        {"no record", {}, Drawn::PlaneAlong, "G54", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(machine.real(kWcsIni));
+        openLathe({0, 0});
+        olvek::ReadTurningWcSettings();
+        for (const auto &run : c.runs) {
+            olvek::gTurnWcName[1] = run.main;
+            olvek::gTurnWcName[2] = run.sub;
+            olvek::gTurnWcZOffset[1] = run.offset;
+            olvek::CreateTurningWorkCoordinates(run.ignored);
+        }
+        if (!c.fileKept)
+            std::filesystem::remove(machine.real(kWcsIni));
+        auto &d = data();
+        const std::string drawnName = c.typed == "G55" ? "G55" : "G54";
+        int32_t drawn = 0;
+        switch (c.drawn) {
+        case Drawn::PlaneAlong:
+            drawn = d.addWorkPlane(drawnName, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {-40, 0, 0});
+            break;
+        case Drawn::PlaneTurned:
+            drawn = d.addWorkPlane(drawnName, {0, 1, 0}, {0, 0, -1}, {-1, 0, 0}, {-40, 0, 0});
+            break;
+        case Drawn::System:
+            drawn = hostsim::addWorkCoordinate(
+                d, drawnName, d.addWorkPlane("Bar", {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {-40, 0, 0}));
+            break;
+        case Drawn::Nothing:
+            break;
+        }
+        const DocumentData before = data();
+
+        auto &form = ui->expectForm("frmWCS")
+                         .set("WCName(0)", c.typed)
+                         .set("WCName(1)", "T2")
+                         .set("ZOffset(0)", "7")
+                         .click("OK_Cmd");
+        if (!c.taken) {
+            form.run([&](platform::Form &f) {
+                    EXPECT_EQ(f.ActiveControl(), f.findControl("WCName(0)"));
+                    EXPECT_TRUE(data().workPlanes == before.workPlanes);
+                    EXPECT_TRUE(data().workCoordinates == before.workCoordinates);
+                })
+                .closeBox();
+            ui->expectMsgBox(platform::vbOK, "\"" + c.typed + "\" is the name of a work plane");
+        }
+        olvek::ShowWcsDialog();
+        EXPECT_TRUE(ui->allAnswered());
+
+        if (!c.taken) {
+            EXPECT_TRUE(data().workPlanes == before.workPlanes);
+            EXPECT_TRUE(data().workCoordinates == before.workCoordinates);
+            continue;
+        }
+        int planes = 0;
+        for (const auto &p : data().workPlanes)
+            if (platform::equalNoCase(p.name, c.typed)) {
+                ++planes;
+                EXPECT_EQ(p.origin, (Xyz{7, 0, 0}));
+                EXPECT_EQ(p.w, (Xyz{1, 0, 0}));
+            }
+        EXPECT_EQ(planes, 1);
+        if (drawn) {
+            EXPECT_EQ(data().findWorkPlane(drawn)->origin.x, 7); // the older rule's limit
+        }
+    }
+}
+
+// The step's record goes back with its planes: after two OKs ("G54", then "T1") and two undos,
+// "T1" is gone from the part, and a plane "T1" the user then draws on the spindle axis is not
+// taken for the step's, though the turning file still names it; "G54" still is the step's.
+TEST_F(FrmWcsTest, AnUndoTakesTheStepsRecordBackWithItsPlanes) {
+    std::filesystem::remove(machine.real(kWcsIni));
+    openLathe({0});
+    for (const char *name : {"G54", "T1"}) {
+        ui->expectForm("frmWCS").set("WCName(0)", name).click("OK_Cmd");
+        olvek::ShowWcsDialog();
+    }
+    ASSERT_TRUE(doc->undo());
+    ASSERT_TRUE(doc->undo());
+    ASSERT_EQ(data().findWorkPlaneNamed("T1"), nullptr);
+    const int32_t users = data().addWorkPlane("T1", {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {-40, 0, 0});
+
+    ui->expectForm("frmWCS")
+        .set("ZOffset(0)", "5")
+        .click("OK_Cmd")
+        .run([](platform::Form &f) { EXPECT_EQ(f.ActiveControl(), f.findControl("WCName(0)")); })
+        .set("WCName(0)", "G54")
+        .click("OK_Cmd");
+    ui->expectMsgBox(platform::vbOK, "\"T1\" is the name of a work plane");
+    olvek::ShowWcsDialog();
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(data().findWorkPlane(users)->origin, (Xyz{-40, 0, 0}));
+    EXPECT_EQ(data().findWorkPlaneNamed("G54")->origin, (Xyz{5, 0, 0}));
+}

@@ -502,3 +502,51 @@ TEST_F(WcsTurningTest, AnEmptyNameStopsAfterTheSpindlesBeforeIt) {
 }
 
 } // namespace
+
+namespace {
+
+// The document's record of the step's own planes and systems cannot be read or written: the step
+// still frames every spindle and assigns every feature, says nothing of it, and a name it could
+// not record is not the step's afterwards (but where only the record's flags failed).
+TEST_F(WcsTurningTest, ARecordThatFailsNeverStopsTheStepAndNeverClaimsMore) {
+    const struct {
+        const char *failing;
+        bool recordBefore; // an earlier run recorded "T1" and "T2"
+        bool recorded;
+    } cases[] = {
+        {"IDocument.Properties", false, false}, {"IProperties.Add", false, false},
+        {"IProperty.ReadOnly", false, true},    {"IProperty.Visible", false, true},
+        {"IProperties.Count", true, false},     {"IProperties.Item", true, false},
+        {"IProperty.Name", true, false},        {"IProperty.Value", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.failing) + (c.recordBefore ? ", recorded before" : ""));
+        LatheDoc b;
+        const int32_t face = b.feature(kChain, "Face", b.yzx);
+        const int32_t back = b.feature(kChain, "Back face", b.yzx);
+        b.turn("Face op", face, 1);
+        b.turn("Back op", back, 2);
+        load(b);
+        if (c.recordBefore) {
+            olvek::gTurnWcName = {"", "T1", "T2"};
+            olvek::CreateTurningWorkCoordinates(false);
+            olvek::gTurnWcName = {"", "G54", "G55"};
+        }
+        olvek::gTurnWcZOffset[1] = 4;
+        host->core().failOn(c.failing);
+        olvek::CreateTurningWorkCoordinates(false);
+        host->core().clearFailures();
+
+        EXPECT_TRUE(ui->messageBoxes().empty());
+        EXPECT_EQ(planeNamed("G54")->origin, (Xyz{4, 0, 0}));
+        EXPECT_EQ(planeNamed("G55")->origin, (Xyz{-100, 0, 0}));
+        EXPECT_EQ(wcsOfFeature(face), "G54");
+        EXPECT_EQ(wcsOfFeature(back), "G55");
+        // Names stored nowhere: only the record can make them the step's.
+        const std::array<std::string, 3> storedElsewhere{"", "X1", "X2"};
+        for (const char *name : {"G54", "g55"})
+            EXPECT_EQ(olvek::IsOwnTurningName(name, storedElsewhere), c.recorded) << name;
+    }
+}
+
+} // namespace
