@@ -711,6 +711,114 @@ std::vector<Stretch> stretchesOf(const SolidShape &shape, const gp_Ax1 &axis,
     return out;
 }
 
+// Points taken along each edge of a cross feature to find the angles about the axis it takes:
+// a rim turns once about its hole at most, so between two of them it stays near the chord.
+constexpr int kAngleSamplesPerEdge = 48;
+// A full plane through the axis is taken as clear of a stretch's cross features only where it
+// lies this far (radians) from every angle they take.
+constexpr double kClearAngle = 1e-6;
+
+// The edges that the cross features leave: those of the faces not the same at every angle about
+// the axis (their seams aside, which lie within such a face), and those of the planes across the
+// axis whose outer boundary they meet (a keyway's ends).
+TopTools_IndexedMapOfShape crossFeatureEdges(const SolidShape &shape, const gp_Ax1 &axis) {
+    TopTools_IndexedMapOfShape edges, walls;
+    for (const TopoDS_Face &face : shape.faces) {
+        if (sameAtEveryAngle(face, axis))
+            continue;
+        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
+            if (!BRep_Tool::IsClosed(TopoDS::Edge(e.Current()), face))
+                edges.Add(e.Current());
+    }
+    for (const TopoDS_Face &face : shape.faces) {
+        if (!sameAtEveryAngle(face, axis) ||
+            BRepAdaptor_Surface(face, false).GetType() != GeomAbs_Plane)
+            continue;
+        const TopoDS_Wire outer = BRepTools::OuterWire(face);
+        bool meets = false;
+        for (TopExp_Explorer e(outer, TopAbs_EDGE); e.More() && !meets; e.Next())
+            meets = edges.Contains(e.Current());
+        if (meets)
+            TopExp::MapShapes(face, TopAbs_EDGE, walls);
+    }
+    for (int n = 1; n <= walls.Extent(); ++n)
+        edges.Add(walls(n));
+    return edges;
+}
+
+// For each stretch (sorted, apart), whether a full plane through the axis crosses none of the
+// edges its cross features leave. Such a plane meets their faces, if at all, in closed curves
+// within them, and its section is that of the solid without them but for holes, which the
+// silhouette fills: a cross hole through the axis, seen from the side, or a keyway from behind.
+std::vector<bool> clearPlaneIn(const SolidShape &shape, const gp_Ax1 &axis, const geo::Frame &plane,
+                               const std::vector<std::pair<double, double>> &spans) {
+    // The angles of a full plane, from 0 to a half turn, that each stretch's edges take.
+    std::vector<std::vector<std::pair<double, double>>> taken(spans.size());
+    std::vector<bool> everyAngle(spans.size(), false);
+    auto block = [&](double a, double b, double x0, double x1) {
+        auto first = std::lower_bound(spans.begin(), spans.end(), x0,
+                                      [](const auto &span, double x) { return span.second < x; });
+        for (auto it = first; it != spans.end() && it->first <= x1; ++it) {
+            const auto i = static_cast<std::size_t>(it - spans.begin());
+            if (b - a >= M_PI) {
+                everyAngle[i] = true;
+                continue;
+            }
+            const double from = a - M_PI * std::floor(a / M_PI), to = from + (b - a);
+            taken[i].emplace_back(from, std::min(to, M_PI));
+            if (to > M_PI)
+                taken[i].emplace_back(0.0, to - M_PI);
+        }
+    };
+    const TopTools_IndexedMapOfShape edges = crossFeatureEdges(shape, axis);
+    for (int n = 1; n <= edges.Extent(); ++n) {
+        const TopoDS_Edge &edge = TopoDS::Edge(edges(n));
+        if (BRep_Tool::Degenerated(edge))
+            continue;
+        const BRepAdaptor_Curve curve(edge);
+        geo::Point3 last{};
+        for (int k = 0; k <= kAngleSamplesPerEdge; ++k) {
+            const double t =
+                curve.FirstParameter() +
+                (curve.LastParameter() - curve.FirstParameter()) * k / kAngleSamplesPerEdge;
+            const geo::Point3 p = geo::toFrame(plane, toPoint(toXyz(curve.Value(t))));
+            if (k > 0) {
+                // The edge between the two points lies within a chord of them, so it takes no
+                // angle beyond theirs by more than the chord seen from its nearest radius.
+                const double chord = std::hypot(p.x - last.x, p.y - last.y, p.z - last.z);
+                const double near =
+                    std::min(std::hypot(p.y, p.z), std::hypot(last.y, last.z)) - chord;
+                const double x0 = std::min(p.x, last.x) - chord, x1 = std::max(p.x, last.x) + chord;
+                if (near <= chord) {
+                    block(0, M_PI, x0, x1);
+                } else {
+                    const double a = std::atan2(last.z, last.y);
+                    const double turn = std::remainder(std::atan2(p.z, p.y) - a, M_PI);
+                    const double margin = std::asin(chord / near) + kClearAngle;
+                    block(a + std::min(0.0, turn) - margin, a + std::max(0.0, turn) + margin, x0,
+                          x1);
+                }
+            }
+            last = p;
+        }
+    }
+    std::vector<bool> clear(spans.size(), false);
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (everyAngle[i])
+            continue;
+        auto &t = taken[i];
+        std::sort(t.begin(), t.end());
+        double reached = 0;
+        for (const auto &[a, b] : t) {
+            if (a > reached)
+                break;
+            reached = std::max(reached, b);
+        }
+        clear[i] = reached < M_PI;
+    }
+    return clear;
+}
+
 // True when every probe lies in or on one of the faces, which are planar. A face is classified
 // against only for probes within its box (with a stretch per cross feature, most faces lie far
 // from a probe), and its boundary is read once for all probes rather than once a probe; a
@@ -874,29 +982,64 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
         // them out, so that it never cuts the cross features.
         const auto stretches = crossStretches(
             *s.shape, turning, plane, kStretchWidening * (box.max.x - box.min.x) + kStretchPadding);
-        TopTools_ListOfShape between;
-        double from = x0;
-        for (const auto &[a, b] : stretches) {
-            between.Append(BRepBuilderAPI_MakeFace(pln, from, a, 0, reach).Face());
-            from = b;
-        }
-        between.Append(BRepBuilderAPI_MakeFace(pln, from, x1, 0, reach).Face());
-        const auto section = commonOf(withoutCrossFeatures(s.shape->shape, turning), between);
+        const gp_Dir normal(toGpVec(toXyz(plane.z)));
+        std::vector<Stretch> open = stretchesOf(*s.shape, turning, plane, pln, reach, stretches);
+        const TopoDS_Shape turned = withoutCrossFeatures(s.shape->shape, turning);
+        // A stretch that a full plane crosses clear of its cross features is traced by the half
+        // section of the solid without them, which carries none of their edges: the cost of a
+        // row of cross holes then hardly grows with them. It must still hold the stretch's
+        // probes (a lug standing out is not traced so).
+        std::vector<bool> clear(stretches.size(), false);
+        if (!turned.IsSame(s.shape->shape) && !stretches.empty())
+            clear = clearPlaneIn(*s.shape, turning, plane, stretches);
+        auto halfSection = [&]() {
+            TopTools_ListOfShape between;
+            double from = x0;
+            for (std::size_t i = 0; i < stretches.size(); ++i) {
+                if (clear[i])
+                    continue;
+                between.Append(
+                    BRepBuilderAPI_MakeFace(pln, from, stretches[i].first, 0, reach).Face());
+                from = stretches[i].second;
+            }
+            between.Append(BRepBuilderAPI_MakeFace(pln, from, x1, 0, reach).Face());
+            return commonOf(turned, between);
+        };
+        auto section = halfSection();
         if (!section)
             return {};
-        TopoDS_Shape traced = *section;
-        if (!stretches.empty()) {
-            const gp_Dir normal(toGpVec(toXyz(plane.z)));
+        if (std::find(clear.begin(), clear.end(), true) != clear.end()) {
+            TopTools_ListOfShape faces;
+            for (TopExp_Explorer x(*section, TopAbs_FACE); x.More(); x.Next())
+                if (const TopoDS_Wire outer = BRepTools::OuterWire(TopoDS::Face(x.Current()));
+                    !outer.IsNull())
+                    faces.Append(BRepBuilderAPI_MakeFace(outer, true).Face());
+            bool refused = false;
+            for (std::size_t i = 0; i < stretches.size(); ++i)
+                if (clear[i]) {
+                    open[i].traced = holdsAll(faces, open[i].probes);
+                    clear[i] = open[i].traced;
+                    refused = refused || !clear[i];
+                }
+            if (refused && !(section = halfSection()))
+                return {};
+        }
+        std::vector<std::pair<double, double>> untraced;
+        for (std::size_t i = 0; i < open.size(); ++i)
+            if (!open[i].traced)
+                untraced.push_back(stretches[i]);
+        TopTools_ListOfShape pieces;
+        for (TopExp_Explorer x(*section, TopAbs_FACE); x.More(); x.Next())
+            pieces.Append(x.Current());
+        if (!untraced.empty()) {
             // The solid is cut by the full plane over the stretches alone, all at once. Where
             // most of its faces lie outside them (a long turned part with a cross hole at one
             // end), the stretches are first cut out of it by one boolean, which spares each
             // section those faces.
-            std::vector<Stretch> open =
-                stretchesOf(*s.shape, turning, plane, pln, reach, stretches);
             TopoDS_Shape sectioned = s.shape->shape;
-            if (2 * facesWithin(*s.shape, plane, stretches) < s.shape->faces.size()) {
+            if (2 * facesWithin(*s.shape, plane, untraced) < s.shape->faces.size()) {
                 TopTools_ListOfShape slabs;
-                for (const auto &[a, b] : stretches) {
+                for (const auto &[a, b] : untraced) {
                     const gp_Pnt corner =
                         toGp(toXyz(geo::fromFrame(plane, geo::Point3{a, -reach, -reach})));
                     slabs.Append(
@@ -909,9 +1052,6 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
                     return {};
                 sectioned = *piece;
             }
-            TopTools_ListOfShape pieces;
-            for (TopExp_Explorer x(traced, TopAbs_FACE); x.More(); x.Next())
-                pieces.Append(x.Current());
             const TopTools_ListOfShape filled = filledSilhouette(sectioned, turning, plane, open);
             if (!filled.IsEmpty()) {
                 BRepAlgoAPI_Common upper(unionOf(filled, normal), above);
@@ -920,8 +1060,9 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
                 for (TopExp_Explorer x(upper.Shape(), TopAbs_FACE); x.More(); x.Next())
                     pieces.Append(x.Current());
             }
-            traced = unionOf(pieces, normal, kSilhouetteFuzz);
         }
+        const TopoDS_Shape traced =
+            untraced.empty() ? *section : unionOf(pieces, normal, kSilhouetteFuzz);
         TurningSilhouette out;
         out.chains = outerChains(traced, plane, false);
         if (!stretches.empty())

@@ -79,7 +79,9 @@ std::vector<std::vector<ChainElement>> halfSection(const SolidData &s, Xyz origi
 // planes through its edges along the axis (up to 24; a hexagon or square bar shows its full
 // radius, its corners being such edges) and by twelve half planes, 30 degrees apart, about the
 // axis, a stretch's sections ending once the union holds its cross features' edges carried
-// about the axis (points along them); elsewhere its half section. The union does not depend on
+// about the axis (points along them); elsewhere, and over a stretch that a full plane through
+// the axis crosses clear of its cross features' edges and whose probes the result holds, the
+// half section of the solid without its cross features. The union does not depend on
 // the order of the sections, nor on which side of the axis a cross feature lies. Exact for
 // faces turned about the axis wherever one of those half planes passes beside the cross
 // features; any other face that is not turned shows only where those planes cut it.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,15 @@ std::vector<std::pair<double, double>> corners(const std::vector<hostsim::ChainE
     std::vector<std::pair<double, double>> out;
     for (const auto &e : chain)
         out.emplace_back(e.start.x, e.start.y);
+    return out;
+}
+
+// The corners along the axis and along side.
+std::vector<std::pair<double, double>> cornersIn(const std::vector<hostsim::ChainElement> &chain,
+                                                 Xyz side) {
+    std::vector<std::pair<double, double>> out;
+    for (const auto &e : chain)
+        out.emplace_back(e.start.x, hostsim::dot(e.start, side));
     return out;
 }
 
@@ -169,13 +179,6 @@ TEST(TurningSilhouette, ASolidTurnedOntoTheAxisIsTracedWithoutNoise) {
 // between; drawn in the half plane at +Y or at -Z.
 TEST(TurningSilhouette, ACrossFeatureOnAnySideLeavesOneOutline) {
     using support::CrossKind;
-    // The corners in the half plane: along the axis and along side.
-    auto cornersIn = [](const std::vector<hostsim::ChainElement> &chain, Xyz side) {
-        std::vector<std::pair<double, double>> out;
-        for (const auto &e : chain)
-            out.emplace_back(e.start.x, hostsim::dot(e.start, side) + 0.0);
-        return out;
-    };
     for (const Xyz side : {Xyz{0, 1, 0}, Xyz{0, 0, -1}})
         for (const char *part : {support::kCrossShaft, support::kCrossTube}) {
             const auto plain = hostsim::turningSilhouette(solid(part), {0, 0, 0}, {1, 0, 0}, side);
@@ -286,6 +289,167 @@ TEST(TurningSilhouette, ALugOnAnySideShowsItsFarthestCorners) {
             EXPECT_NEAR(c[i].second, expected[i].second, 1e-9) << i;
         }
     }
+}
+
+struct Step {
+    double x0, x1, radius;
+};
+
+struct Part {
+    std::vector<Step> steps;
+    double bore = 0;
+    std::vector<std::string> cuts;
+    std::string described;
+};
+
+std::string line(double xa, double ya, double xb, double yb) {
+    using support::detail::num;
+    return R"({"line": [[)" + num(xa) + ", " + num(ya) + "], [" + num(xb) + ", " + num(yb) + "]]}";
+}
+
+// The part turned about the X axis: its steps from left to right above the bore (or the axis).
+std::string turned(const Part &p) {
+    std::string profile =
+        line(p.steps.front().x0, p.bore, p.steps.front().x0, p.steps.front().radius);
+    for (std::size_t i = 0; i < p.steps.size(); ++i) {
+        const Step &s = p.steps[i];
+        profile += ", " + line(s.x0, s.radius, s.x1, s.radius);
+        const double next = i + 1 < p.steps.size() ? p.steps[i + 1].radius : p.bore;
+        profile += ", " + line(s.x1, s.radius, s.x1, next);
+    }
+    profile += ", " + line(p.steps.back().x1, p.bore, p.steps.front().x0, p.bore);
+    return R"({"revolution": {"profile": [)" + profile +
+           R"(], "origin": [0, 0, 0], "axis": [1, 0, 0]}})";
+}
+
+// A cross feature on the step, clear of its shoulders by 2, that leaves at most the angles of
+// two sectors of 2 asin(0.3) (a hole through), or one of 2 acos(0.75) (a flat), cut at any
+// position: three of them never cut a whole turn.
+std::string crossFeature(std::mt19937 &rng, const Step &s, double bore) {
+    using support::detail::cylinder;
+    using support::detail::P3;
+    using support::detail::prism;
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<>(a, b)(rng); };
+    const double angle = uniform(0, 360), a = angle * M_PI / 180;
+    const double c = std::cos(a), sn = std::sin(a), R = s.radius, length = s.x1 - s.x0;
+    // The wall a feature may cut into, from the bore (or the axis) out.
+    const double wall = R - bore;
+    switch (std::uniform_int_distribution<>(0, 4)(rng)) {
+    case 0: { // a hole through, narrower than the bore
+        const double r = std::min({0.3 * R, length / 2 - 2.5, bore > 0 ? bore - 1 : R});
+        if (r < 0.5)
+            break;
+        const double radius = uniform(0.5, r), x = uniform(s.x0 + 2 + radius, s.x1 - 2 - radius);
+        return cylinder({x, -(R + 10) * c, -(R + 10) * sn}, {0, c, sn}, radius, 2 * R + 20);
+    }
+    case 1: { // a blind hole from the outside
+        const double r = std::min(0.3 * R, length / 2 - 2.5);
+        if (r < 0.5 || wall < 3)
+            break;
+        const double radius = uniform(0.5, r), x = uniform(s.x0 + 2 + radius, s.x1 - 2 - radius);
+        const double depth = uniform(1, wall - 1.5);
+        return cylinder({x, (R - depth) * c, (R - depth) * sn}, {0, c, sn}, radius, depth + 10);
+    }
+    case 2: { // a keyway
+        if (length < 8 || wall < 3)
+            break;
+        const double width = uniform(1, std::min(0.5 * R, 8.0)), depth = uniform(0.5, wall - 1.5);
+        const double from = uniform(s.x0 + 2, s.x1 - 6), to = uniform(from + 2, s.x1 - 2);
+        return prism(angle, from, to, R - depth, R + 5, width / 2);
+    }
+    case 3: { // a flat
+        const double most = std::min(0.25 * R, wall - 1.5);
+        if (length < 8 || most < 0.5)
+            break;
+        const double depth = uniform(0.5, most);
+        const double from = uniform(s.x0 + 2, s.x1 - 6), to = uniform(from + 2, s.x1 - 2);
+        return prism(angle, from, to, R - depth, R + 10, R + 10);
+    }
+    default: { // a hole through the axis at 60 degrees to it, narrower than the bore
+        const double r = std::min({0.3 * R, bore > 0 ? bore - 1 : R});
+        // Along the axis it reaches R tan 30 and its radius over sin 60 from where it crosses.
+        const double reach = R * std::tan(M_PI / 6);
+        const double room = (length - 5) / 2 - reach;
+        const double radius = std::min(r, room * std::sin(M_PI / 3));
+        if (radius < 0.5)
+            break;
+        const double spread = reach + radius / std::sin(M_PI / 3) + 2;
+        const double x = uniform(s.x0 + spread, s.x1 - spread);
+        const P3 d{0.5, 0.8660254037844387 * c, 0.8660254037844387 * sn};
+        const double half = 2 * (R + 10);
+        return cylinder({x - half * d.x, -half * d.y, -half * d.z}, d, radius, 2 * half);
+    }
+    }
+    return {};
+}
+
+Part randomPart(std::mt19937 &rng) {
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<>(a, b)(rng); };
+    Part p;
+    double x = std::uniform_int_distribution<>(0, 1)(rng) ? uniform(-2000, 2000) : 0;
+    const int steps = std::uniform_int_distribution<>(1, 4)(rng);
+    double last = 0;
+    for (int i = 0; i < steps; ++i) {
+        double radius = 0;
+        do
+            radius = std::round(uniform(12, 30) * 4) / 4;
+        while (std::abs(radius - last) < 1);
+        const double length = std::round(uniform(15, 50) * 4) / 4;
+        p.steps.push_back({x, x + length, radius});
+        x += length;
+        last = radius;
+    }
+    double thinnest = 1e9;
+    for (const Step &s : p.steps)
+        thinnest = std::min(thinnest, s.radius);
+    if (std::uniform_int_distribution<>(0, 2)(rng) == 0)
+        p.bore = std::round(uniform(4, thinnest - 6) * 4) / 4;
+    const int features = std::uniform_int_distribution<>(1, 3)(rng);
+    for (int tries = 0; static_cast<int>(p.cuts.size()) < features && tries < 20; ++tries) {
+        // Features crowd one step more often than not, so that they share a stretch.
+        const std::size_t at =
+            p.cuts.empty() || std::uniform_int_distribution<>(0, 1)(rng)
+                ? std::uniform_int_distribution<std::size_t>(0, p.steps.size() - 1)(rng)
+                : 0;
+        if (std::string cut = crossFeature(rng, p.steps[at], p.bore); !cut.empty())
+            p.cuts.push_back(std::move(cut));
+    }
+    return p;
+}
+
+// Random stepped shafts and tubes with up to three cross features that leave every position along
+// the axis whole at some angle: their silhouette is that of the part without them, wherever the
+// part lies along the axis, however it is turned about it and whichever half plane it is drawn in.
+TEST(TurningSilhouette, RandomCrossFeaturesThatLeaveAnAngleWholeLeaveThePlainPart) {
+    std::mt19937 rng(20261216);
+    int withCuts = 0;
+    for (int run = 0; run < 60; ++run) {
+        const Part part = randomPart(rng);
+        if (part.cuts.empty())
+            continue;
+        ++withCuts;
+        const double turn = std::uniform_real_distribution<>(0, 2 * M_PI)(rng);
+        const double sideAngle = std::uniform_real_distribution<>(0, 2 * M_PI)(rng);
+        const Xyz side{0, std::cos(sideAngle), std::sin(sideAngle)};
+        SCOPED_TRACE("run " + std::to_string(run) + ": " +
+                     support::cutAway(turned(part), part.cuts) + " turned " + std::to_string(turn));
+        const auto plain =
+            hostsim::turningSilhouette(solid(turned(part)), {0, 0, 0}, {1, 0, 0}, side);
+        ASSERT_EQ(plain.chains.size(), 1u);
+        SolidData crossed = solid(support::cutAway(turned(part), part.cuts));
+        hostsim::transformSolid(crossed, hostsim::Similarity::rotation({0, 0, 0}, {1, 0, 0}, turn));
+        const auto profile = hostsim::turningSilhouette(crossed, {0, 0, 0}, {1, 0, 0}, side);
+        EXPECT_TRUE(profile.onAxis);
+        ASSERT_EQ(profile.chains.size(), 1u);
+        const auto want = cornersIn(plain.chains[0], side);
+        const auto got = cornersIn(profile.chains[0], side);
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].first, want[i].first, 1e-7) << i;
+            EXPECT_NEAR(got[i].second, want[i].second, 1e-7) << i;
+        }
+    }
+    EXPECT_GE(withCuts, 50);
 }
 
 } // namespace
