@@ -86,8 +86,9 @@ struct SolidShape {
     // The faces in the kernel's order, read once: finding a face by position then costs no walk
     // over the shape.
     std::vector<TopoDS_Face> faces;
-    // What was measured on the shape, which never changes: its half sections by the axes they
-    // were asked for (host_sim/solid_measure.cpp), and a classifier of points loaded once.
+    // What was measured on the shape, which never changes: its half sections and turning
+    // silhouettes by the axes they were asked for (host_sim/solid_measure.cpp,
+    // host_sim/turning_silhouette.cpp), and a classifier of points loaded once.
     struct Section {
         Xyz origin, axis, side;
         std::vector<std::vector<ChainElement>> chains;
