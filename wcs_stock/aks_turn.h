@@ -26,13 +26,13 @@ inline constexpr std::size_t kTurningNameLength = 31;
 // Whether the turning step may take the document's plane and system of that name (ignoring
 // case) for a spindle: the document has none of that name, or, but for the world planes' "XYZ"
 // and "YZX", every plane and system of that name has the axes the step gives a spindle's, its
-// origin on the spindle axis, and the step made it: the document records the name as one of the
-// step's own (the step records each plane and system it frames, in the document's property
-// "TurningWorkPlanes"). A document without that record (one no run of the step has recorded
-// in) has only given to tell them: the spindles' names of the turning file, indexed as
-// gTurnWcName (those the dialog's last OK stored, in whatever document, or G54 and G55 without
-// the file). A recorded name stays the step's when the user renames its plane and gives another
-// plane that name. Host errors reach the caller.
+// origin on the spindle axis, and lies where the step left it: the document records the name
+// with that place as one of the step's own (the step records each plane and system it frames,
+// in the document's property "TurningWorkPlanes"). So a plane the user moved, or drew again
+// under a recorded name elsewhere on the axis, is the user's. A document without that record
+// (one no run of the step has recorded in) has only given to tell them: the spindles' names of
+// the turning file, indexed as gTurnWcName (those the dialog's last OK stored, in whatever
+// document, or G54 and G55 without the file). Host errors reach the caller.
 bool IsOwnTurningName(const std::string &name, const std::array<std::string, 3> &given);
 
 // Loads the spindles of the lathe setup and the values of the file (or their defaults) into the

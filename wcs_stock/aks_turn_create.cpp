@@ -124,24 +124,37 @@ bool OnSpindleAxis(const WcsFrame &f) {
     return true;
 }
 
-// The document's own list of the planes and systems the turning step made, so that a user's
-// plane of a spindle's name is never taken for one of them. A name may hold any character, so
-// each is kept as its length in bytes, a colon and the name, the names apart by a blank.
+// The document's own list of the planes and systems the turning step framed, and where it left
+// them, so that a user's plane of a spindle's name is never taken for one of them, nor one the
+// user drew again under such a name or moved. A name may hold any character, so each is kept as
+// its length in bytes, a colon and the name, then "=", the origin along the spindle axis and
+// "," with the sign of W along it; the entries apart by a blank.
 constexpr const char *kOwnPlanesProperty = "TurningWorkPlanes";
 
-std::string EncodeNames(const std::vector<std::string> &names) {
+struct OwnPlace {
+    std::string name;
+    double along = 0;
+    int sense = 1;
+};
+
+int SenseOf(const WcsFrame &f) {
+    return f.zAxisX < 0 ? -1 : 1;
+}
+
+std::string EncodeRecord(const std::vector<OwnPlace> &places) {
     std::string text;
-    for (const auto &name : names) {
+    for (const auto &place : places) {
         if (!text.empty())
             text += ' ';
-        text += std::to_string(name.size()) + ':' + name;
+        text += std::to_string(place.name.size()) + ':' + place.name + '=' +
+                platform::realToPointText(place.along) + ',' + (place.sense < 0 ? "-1" : "1");
     }
     return text;
 }
 
-// The names up to the first piece that is not one the step wrote.
-std::vector<std::string> DecodeNames(const std::string &text) {
-    std::vector<std::string> names;
+// The entries up to the first piece that is not one the step wrote.
+std::vector<OwnPlace> DecodeRecord(const std::string &text) {
+    std::vector<OwnPlace> places;
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t colon = text.find(':', at);
@@ -153,17 +166,29 @@ std::vector<std::string> DecodeNames(const std::string &text) {
         const std::size_t length = std::stoul(text.substr(at, colon - at));
         if (length > text.size() - colon - 1)
             break;
-        names.push_back(text.substr(colon + 1, length));
+        OwnPlace place{text.substr(colon + 1, length)};
         at = colon + 1 + length;
-        if (at < text.size() && text[at++] != ' ')
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::size_t comma = text.find(',', at);
+        if (at >= text.size() || text[at] != '=' || comma == std::string::npos || comma > end)
             break;
+        const auto along = platform::parseBoxReal(text.substr(at + 1, comma - at - 1));
+        const std::string sense = text.substr(comma + 1, end - comma - 1);
+        if (!along || (sense != "1" && sense != "-1"))
+            break;
+        place.along = *along;
+        place.sense = sense == "1" ? 1 : -1;
+        places.push_back(std::move(place));
+        at = end + 1;
     }
-    return names;
+    return places;
 }
 
-bool HoldsName(const std::vector<std::string> &names, const std::string &name) {
-    return std::any_of(names.begin(), names.end(),
-                       [&](const std::string &n) { return platform::equalNoCase(n, name); });
+OwnPlace *FindPlace(std::vector<OwnPlace> &places, const std::string &name) {
+    const auto it = std::find_if(places.begin(), places.end(), [&](const OwnPlace &p) {
+        return platform::equalNoCase(p.name, name);
+    });
+    return it == places.end() ? nullptr : &*it;
 }
 
 // The record among the document's properties, looked for by position so that a failing host
@@ -178,35 +203,40 @@ Ref<korven::IProperty> FindRecord(korven::IProperties &properties) {
     return nullptr;
 }
 
-// The names the document records; nothing for a document without a record. Host errors reach
+// The entries the document records; nothing for a document without a record. Host errors reach
 // the caller.
-std::optional<std::vector<std::string>> RecordedNames(korven::IDocument &doc) {
+std::optional<std::vector<OwnPlace>> RecordedPlaces(korven::IDocument &doc) {
     auto property = FindRecord(Obj(doc.Properties()));
     if (!property)
         return std::nullopt;
-    return DecodeNames(property->Value().asText());
+    return DecodeRecord(property->Value().asText());
 }
 
-// Adds the name of a plane or system the step is about to frame to the record. A record that
-// cannot be read or written leaves the name out, so that only the user's own choice of another
-// name takes that plane later.
-void RecordOwnName(const std::string &name) {
+// Records the plane or system of that name as the step's, framed by f, before the step frames
+// it. A record that cannot be read or written leaves it out, so that only the user's own choice
+// of another name takes that plane later.
+void RecordOwnPlace(const std::string &name, const WcsFrame &f) {
     resumeNext([&] {
         auto properties = ActiveDoc().Properties();
         auto &list = Obj(properties);
         auto record = FindRecord(list);
-        std::vector<std::string> names;
+        std::vector<OwnPlace> places;
         if (record)
-            names = DecodeNames(record->Value().asText());
-        if (HoldsName(names, name))
-            return;
-        names.push_back(name);
+            places = DecodeRecord(record->Value().asText());
+        if (OwnPlace *place = FindPlace(places, name)) {
+            if (NearlyEqual(place->along, f.originX) && place->sense == SenseOf(f))
+                return;
+            place->along = f.originX;
+            place->sense = SenseOf(f);
+        } else {
+            places.push_back({name, f.originX, SenseOf(f)});
+        }
         if (record) {
-            record->setValue(korven::Variant(EncodeNames(names)));
+            record->setValue(korven::Variant(EncodeRecord(places)));
             return;
         }
         record = list.Add(kOwnPlanesProperty, kOwnPlanesProperty, korven::krvPropertyTypeString,
-                          korven::Variant(EncodeNames(names)));
+                          korven::Variant(EncodeRecord(places)));
         // The add-in's own mark, kept off the property page the user edits.
         resumeNext([&] { Obj(record).setReadOnly(true); });
         resumeNext([&] { Obj(record).setVisible(false); });
@@ -449,18 +479,22 @@ bool IsOwnTurningName(const std::string &name, const std::array<std::string, 3> 
         platform::equalNoCase(name, "XYZ") || platform::equalNoCase(name, "YZX");
     auto &doc = ActiveDoc();
     // A document the step never recorded in (one an earlier version ran) knows its planes only
-    // by the spindles' names.
-    const auto recorded = RecordedNames(doc);
-    const bool mayTake = !worldPlane && (recorded ? HoldsName(*recorded, name)
-                                                  : platform::equalNoCase(name, given[1]) ||
-                                                        platform::equalNoCase(name, given[2]));
+    // by the spindles' names, wherever they lie on the spindle axis.
+    auto recorded = RecordedPlaces(doc);
+    auto mayTake = [&](const WcsFrame &f) {
+        if (worldPlane || !OnSpindleAxis(f))
+            return false;
+        if (!recorded)
+            return platform::equalNoCase(name, given[1]) || platform::equalNoCase(name, given[2]);
+        const OwnPlace *place = FindPlace(*recorded, name);
+        return place && NearlyEqual(place->along, f.originX) && place->sense == SenseOf(f);
+    };
     auto planes = doc.WorkPlanes();
     const int32_t planeCount = Obj(planes).Count();
     for (int32_t i = 1; i <= planeCount; ++i) {
         const auto item = planes->Item(i);
         auto &plane = Obj(item);
-        if (platform::equalNoCase(plane.Name(), name) &&
-            !(mayTake && OnSpindleAxis(WorkPlaneFrame(plane))))
+        if (platform::equalNoCase(plane.Name(), name) && !mayTake(WorkPlaneFrame(plane)))
             return false;
     }
     auto systems = doc.WorkCoordinates();
@@ -468,7 +502,7 @@ bool IsOwnTurningName(const std::string &name, const std::array<std::string, 3> 
     for (int32_t i = 1; i <= systemCount; ++i) {
         const auto item = systems->Item(i);
         auto &wcs = Obj(item);
-        if (platform::equalNoCase(wcs.Name(), name) && !(mayTake && OnSpindleAxis(wcs.Matrix())))
+        if (platform::equalNoCase(wcs.Name(), name) && !mayTake(wcs.Matrix()))
             return false;
     }
     return true;
@@ -494,7 +528,7 @@ void CreateTurningWorkCoordinates(bool ignoreTurn) {
             return;
         }
         if (auto plane = FindOrAdd<korven::IWorkPlane>(planes, name, planeFound, foundPlane)) {
-            RecordOwnName(planeName);
+            RecordOwnPlace(planeName, frame);
             SetPlane(*plane, frame);
         } else {
             TellNotSet(kPlaneNotSetText, name, i);
@@ -510,7 +544,7 @@ void CreateTurningWorkCoordinates(bool ignoreTurn) {
         systems[static_cast<std::size_t>(i)] =
             FindOrAdd<korven::IWorkCoordinate>(list, name, wcsFound, foundWcs);
         if (const auto &wcs = systems[static_cast<std::size_t>(i)]) {
-            RecordOwnName(wcsName);
+            RecordOwnPlace(wcsName, frame);
             SetSystem(*wcs, frame, i);
         } else {
             TellNotSet(kSystemNotSetText, name, i);

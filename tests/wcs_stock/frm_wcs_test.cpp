@@ -628,7 +628,7 @@ struct TurningRun {
 // only when the step made it, wherever it lies: the user's is refused by its box and stays where
 // it is drawn; the step's own moves to the Z offset typed (7).
 TEST_F(FrmWcsTest, ASpindleNameTakesOnlyThePlanesAndSystemsTheStepRecordedAsItsOwn) {
-    enum class Drawn { Nothing, PlaneAlong, PlaneTurned, System };
+    enum class Drawn { Nothing, PlaneAlong, PlaneTurned, System, Redrawn, MovedPlane, MovedSystem };
     const struct {
         const char *what;
         std::vector<TurningRun> runs;
@@ -675,6 +675,24 @@ TEST_F(FrmWcsTest, ASpindleNameTakesOnlyThePlanesAndSystemsTheStepRecordedAsItsO
          "G54",
          true,
          true},
+        {"the step's plane and system deleted and the plane drawn again",
+         {{"G54", "T2"}},
+         Drawn::Redrawn,
+         "G54",
+         true,
+         false},
+        {"the step's own plane moved along the axis by the user",
+         {{"G54", "T2"}},
+         Drawn::MovedPlane,
+         "G54",
+         true,
+         false},
+        {"the step's own system moved along the axis by the user",
+         {{"G54", "T2"}},
+         Drawn::MovedSystem,
+         "G54",
+         true,
+         false},
         // A document no run recorded in keeps the older rule: a stored name on the axis.
         {"no record", {}, Drawn::PlaneAlong, "G54", false, true},
     };
@@ -704,6 +722,23 @@ TEST_F(FrmWcsTest, ASpindleNameTakesOnlyThePlanesAndSystemsTheStepRecordedAsItsO
         case Drawn::System:
             drawn = hostsim::addWorkCoordinate(
                 d, drawnName, d.addWorkPlane("Bar", {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {-40, 0, 0}));
+            break;
+        case Drawn::Redrawn:
+            std::erase_if(d.workCoordinates, [](const auto &w) { return w.name == "G54"; });
+            std::erase_if(d.workPlanes, [](const auto &p) { return p.name == "G54"; });
+            drawn = d.addWorkPlane(drawnName, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {-40, 0, 0});
+            break;
+        case Drawn::MovedPlane:
+            for (auto &p : d.workPlanes)
+                if (p.name == "G54") {
+                    p.origin.x = -40;
+                    drawn = p.key;
+                }
+            break;
+        case Drawn::MovedSystem:
+            for (auto &w : d.workCoordinates)
+                if (w.name == "G54")
+                    w.matrix.originX = -40;
             break;
         case Drawn::Nothing:
             break;
