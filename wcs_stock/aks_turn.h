@@ -30,10 +30,13 @@ inline constexpr std::size_t kTurningNameLength = 31;
 // with that place as one of the step's own (the step records each plane and system it frames,
 // in the document's property "TurningWorkPlanes"). So a plane the user moved, or drew again
 // under a recorded name elsewhere on the axis, is the user's. A document without that record
-// (one no run of the step has recorded in) has only given to tell them: the spindles' names of
-// the turning file, indexed as gTurnWcName (those the dialog's last OK stored, in whatever
-// document, or G54 and G55 without the file). Host errors reach the caller.
-bool IsOwnTurningName(const std::string &name, const std::array<std::string, 3> &given);
+// (one no run of the step has recorded in) has only the turning file to tell them: given, the
+// spindles' names, and offsets, their Z offsets, indexed as gTurnWcName (those the dialog's
+// last OK stored, in whatever document, or G54 and G55 at 0 without the file); a plane of a
+// spindle's name is the step's there where its origin lies that spindle's offset from the
+// origin, on either side. Host errors reach the caller.
+bool IsOwnTurningName(const std::string &name, const std::array<std::string, 3> &given,
+                      const std::array<double, 3> &offsets);
 
 // Loads the spindles of the lathe setup and the values of the file (or their defaults) into the
 // turning globals. Host errors are skipped step by step.

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <optional>
 #include <set>
 #include <vector>
@@ -473,19 +474,25 @@ void SetFeatureSetWorkCoordinate(const Ref<korven::IWorkCoordinate> &wc,
     SetSetWorkCoordinate(wc, set, failed, visited);
 }
 
-bool IsOwnTurningName(const std::string &name, const std::array<std::string, 3> &given) {
+bool IsOwnTurningName(const std::string &name, const std::array<std::string, 3> &given,
+                      const std::array<double, 3> &offsets) {
     // The world planes are the host's, wherever they lie.
     const bool worldPlane =
         platform::equalNoCase(name, "XYZ") || platform::equalNoCase(name, "YZX");
     auto &doc = ActiveDoc();
     // A document the step never recorded in (one an earlier version ran) knows its planes only
-    // by the spindles' names, wherever they lie on the spindle axis.
+    // by the spindles' names and offsets in the turning file.
     auto recorded = RecordedPlaces(doc);
     auto mayTake = [&](const WcsFrame &f) {
         if (worldPlane || !OnSpindleAxis(f))
             return false;
-        if (!recorded)
-            return platform::equalNoCase(name, given[1]) || platform::equalNoCase(name, given[2]);
+        if (!recorded) {
+            for (std::size_t k : {1, 2})
+                if (platform::equalNoCase(name, given[k]) &&
+                    NearlyEqual(std::abs(f.originX), std::abs(offsets[k])))
+                    return true;
+            return false;
+        }
         const OwnPlace *place = FindPlace(*recorded, name);
         return place && NearlyEqual(place->along, f.originX) && place->sense == SenseOf(f);
     };

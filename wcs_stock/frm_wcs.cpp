@@ -255,6 +255,7 @@ void frmWCS::Form_Load() {
         break;
     }
     givenNames_ = gTurnWcName;
+    givenOffsets_ = gTurnWcZOffset;
     ShowTurningValues();
 }
 
@@ -316,7 +317,7 @@ std::string frmWCS::SpindleNameRefusal(int16_t spindle) {
         CharacterCount(name) > kTurningNameLength)
         return Filled(kSpindleNameText, box, std::to_string(kTurningNameLength));
     // A document that cannot be read gives the step none of its planes.
-    if (!korven::valueOr(false, [&] { return IsOwnTurningName(name, givenNames_); }))
+    if (!korven::valueOr(false, [&] { return IsOwnTurningName(name, givenNames_, givenOffsets_); }))
         return Filled(kNameOfAnotherText, box, name);
     return std::string();
 }

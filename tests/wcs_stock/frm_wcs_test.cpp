@@ -628,7 +628,16 @@ struct TurningRun {
 // only when the step made it, wherever it lies: the user's is refused by its box and stays where
 // it is drawn; the step's own moves to the Z offset typed (7).
 TEST_F(FrmWcsTest, ASpindleNameTakesOnlyThePlanesAndSystemsTheStepRecordedAsItsOwn) {
-    enum class Drawn { Nothing, PlaneAlong, PlaneTurned, System, Redrawn, MovedPlane, MovedSystem };
+    enum class Drawn {
+        Nothing,
+        PlaneAlong,
+        PlaneAtOrigin,
+        PlaneTurned,
+        System,
+        Redrawn,
+        MovedPlane,
+        MovedSystem
+    };
     const struct {
         const char *what;
         std::vector<TurningRun> runs;
@@ -693,8 +702,15 @@ TEST_F(FrmWcsTest, ASpindleNameTakesOnlyThePlanesAndSystemsTheStepRecordedAsItsO
          "G54",
          true,
          false},
-        // A document no run recorded in keeps the older rule: a stored name on the axis.
-        {"no record", {}, Drawn::PlaneAlong, "G54", false, true},
+        // A document no run recorded in has the turning file to tell: a stored name at its
+        // stored offset (0 without the file).
+        {"no record, a stored name away from its offset",
+         {},
+         Drawn::PlaneAlong,
+         "G54",
+         false,
+         false},
+        {"no record, a stored name at its offset", {}, Drawn::PlaneAtOrigin, "G54", false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -715,6 +731,9 @@ TEST_F(FrmWcsTest, ASpindleNameTakesOnlyThePlanesAndSystemsTheStepRecordedAsItsO
         switch (c.drawn) {
         case Drawn::PlaneAlong:
             drawn = d.addWorkPlane(drawnName, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {-40, 0, 0});
+            break;
+        case Drawn::PlaneAtOrigin:
+            drawn = d.addWorkPlane(drawnName, {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
             break;
         case Drawn::PlaneTurned:
             drawn = d.addWorkPlane(drawnName, {0, 1, 0}, {0, 0, -1}, {-1, 0, 0}, {-40, 0, 0});
@@ -776,7 +795,7 @@ TEST_F(FrmWcsTest, ASpindleNameTakesOnlyThePlanesAndSystemsTheStepRecordedAsItsO
             }
         EXPECT_EQ(planes, 1);
         if (drawn) {
-            EXPECT_EQ(data().findWorkPlane(drawn)->origin.x, 7); // the older rule's limit
+            EXPECT_EQ(data().findWorkPlane(drawn)->origin.x, 7); // an earlier version's own
         }
     }
 }

@@ -545,7 +545,7 @@ TEST_F(WcsTurningTest, ARecordThatFailsNeverStopsTheStepAndNeverClaimsMore) {
         // Names stored nowhere: only the record can make them the step's.
         const std::array<std::string, 3> storedElsewhere{"", "X1", "X2"};
         for (const char *name : {"G54", "g55"})
-            EXPECT_EQ(olvek::IsOwnTurningName(name, storedElsewhere), c.recorded) << name;
+            EXPECT_EQ(olvek::IsOwnTurningName(name, storedElsewhere, {}), c.recorded) << name;
     }
 }
 
