@@ -369,6 +369,18 @@ void frmOffset::ShowStepError(const std::exception &error) {
 }
 
 void frmOffset::btn_Offset_Click() {
+    // The block holds the area step too: it hides the picked chain and draws the working chains,
+    // and one undo after the wizard is to give the document back as it was before it.
+    if (!EditBracketOpen) {
+        try {
+            Obj(ActiveDocument()).BeginTransaction();
+        } catch (const korven::HostError &error) {
+            ShowStepError(error);
+            return;
+        }
+        EditBracketOpen = true;
+        bracketStart_ = modOffset;
+    }
     Frame1.setVisible(false);
     Hide();
     std::optional<korven::HostError> failure;

@@ -134,9 +134,12 @@ bool OffsetSelectedArea(double distance, bool leftSide, bool blend, int16_t look
     Obj(set).setAddResults(true);
     set->RemoveAll();
     set->Add(s.gOffsetArea);
+    // The set is only the host's way to the offset: it is left empty, naming none of the chains
+    // the tool deletes later.
     try {
         set->Offset(distance, side, blend, collision, true);
     } catch (const korven::HostError &error) {
+        korven::resumeNext([&] { set->RemoveAll(); });
         // The host leaves nothing of the area at this distance on this side: the user's values,
         // said in the wizard's words rather than the host's.
         if (error.number() != platform::E_FAIL)
@@ -144,11 +147,21 @@ bool OffsetSelectedArea(double distance, bool leftSide, bool blend, int16_t look
         korven::raiseError(korven::kErrInvalidProcedureCall, korven::kRuntimeSource,
                            GetText(kDistanceTooLargeText));
     }
-    set->Remove(1);
+    Ref<korven::IFeatureChain> made;
+    try {
+        set->Remove(1);
+        // An offset that added nothing leaves no first member to take.
+        made = korven::valueOr(Ref<korven::IFeatureChain>(),
+                               [&] { return query<korven::IFeatureChain>(set->Item(1)); });
+        set->RemoveAll();
+    } catch (const korven::HostError &) {
+        korven::resumeNext([&] { set->RemoveAll(); });
+        if (made)
+            korven::resumeNext([&] { DeleteWorkingChain(made); });
+        throw;
+    }
     DeleteOffsetChains();
-    // An offset that added nothing leaves no first member to take.
-    s.gOffsetResult = korven::valueOr(Ref<korven::IFeatureChain>(),
-                                      [&] { return query<korven::IFeatureChain>(set->Item(1)); });
+    s.gOffsetResult = made;
     bool result = false;
     try {
         if (s.gOffsetResult)
@@ -241,11 +254,9 @@ void CleanupOffset() {
                              firstLeftOver->description(),
                          platform::vbOKOnly, GetText(kErrorTitleText));
     if (layerLeft) {
-        std::string said = GetText(kLayerStaysText);
-        if (const std::size_t at = said.find("%1"); at != std::string::npos)
-            said.replace(at, 2, s.gOffsetHideLayer);
-        platform::MsgBox(said + "\r\n" + layerLeft->description(), platform::vbOKOnly,
-                         GetText(kErrorTitleText));
+        platform::MsgBox(Filled(kLayerStaysText, s.gOffsetHideLayer) + "\r\n" +
+                             layerLeft->description(),
+                         platform::vbOKOnly, GetText(kErrorTitleText));
     }
     if (restoreFailure)
         std::rethrow_exception(restoreFailure);

@@ -3,6 +3,7 @@
 // chain or a copy, failures that leave the work undone, and everything temporary removed.
 #include "chain_tools/offset_area.h"
 #include "chain_tools/offset_geometry.h"
+#include "host_sim/document_data.h"
 #include "korven/host_error.h"
 #include "korven/selection.h"
 #include "shell/public_document.h"
@@ -164,10 +165,13 @@ TEST_F(OffsetFinishTest, TheResultIsHiddenAndItsCopyShown) {
     EXPECT_EQ(s.gOffsetStartIndex, 0);
     EXPECT_EQ(s.gOffsetEndIndex, 0);
     EXPECT_EQ(chainCount(), chains + 2);
-    // The set of the offset holds the result.
-    auto set = olvek::GetOrCreateSelectionSet("FeatureMain");
-    ASSERT_EQ(set->Count(), 1);
-    EXPECT_TRUE(olvek::IsSameObject(query<korven::IGraphicObject>(set->Item(1)), result));
+    // The set the host offsets through is left naming nothing the tool later deletes.
+    const hostsim::SelectionSetData *set = nullptr;
+    for (const auto &each : doc->data().selectionSets)
+        if (each.name == "FeatureMain")
+            set = &each;
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(set->members.empty());
 }
 
 // A second offset in the run replaces everything the first one and its corners made.

@@ -296,6 +296,44 @@ TEST_F(OffsetWizard, AFinishIntoANamedCopy) {
                               "(22,10)>(22,0) (22,0)>(30,0) (30,0)>(40,0)");
 }
 
+// One undo after a run of the wizard, finished by move or into a copy or closed midway, gives the
+// document back as it was before the area was picked: the contour visible on its own layer, no
+// working chain, no hidden layer. After the run the set the host offsets through names nothing.
+TEST_F(OffsetWizard, OneUndoGivesTheDocumentBack) {
+    enum class End { Move, Copy, Close };
+    for (const End end : {End::Move, End::Copy, End::Close}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        startAgain();
+        b.data.findGraphic(contour)->layer = b.data.addLayer("Contours");
+        open();
+        show();
+        const hostsim::DocumentData before = doc->data();
+        trimmedCorners();
+        if (end == End::Close) {
+            ASSERT_TRUE(platform::userCloseBox(*form).ok());
+        } else {
+            click(form->btn_Finish);
+            click(end == End::Copy ? static_cast<platform::Control &>(form->Opt_Copy)
+                                   : form->Opt_Original);
+            click(form->btn_DoFinish);
+        }
+        const hostsim::SelectionSetData *set = nullptr;
+        for (const auto &s : doc->data().selectionSets)
+            if (s.name == "FeatureMain")
+                set = &s;
+        ASSERT_NE(set, nullptr);
+        EXPECT_TRUE(set->members.empty());
+        EXPECT_EQ(doc->openTransactions(), 0);
+        ASSERT_EQ(doc->undoSteps(), 1u);
+        host->RunCommand(korven::krvCommandUndo);
+        EXPECT_TRUE(doc->data() == before);
+        EXPECT_EQ(doc->FeatureChains()->Count(), 1);
+        EXPECT_EQ(object(contour)->Layer()->Name(), "Contours");
+        EXPECT_FALSE(layerExists("HideFCMain"));
+        EXPECT_EQ(doc->undoSteps(), 0u);
+    }
+}
+
 // Offset by 6 the stretch meets each neighbour nearer its far end than its near end: the trims
 // cut the neighbours back from their far ends, and the contour runs on without turning back.
 TEST_F(OffsetWizard, CornersInTheNeighboursFarHalf) {
@@ -343,7 +381,8 @@ TEST_F(OffsetWizard, DecimalsWithACommaOrAPoint) {
 
 // A distance or a corner value that cannot be read (beyond what a real can hold, not a number, an
 // empty distance) is refused by its box, which the message names, and nothing is made from it:
-// no edit block and no offset, the corner and the open steps as they stood. A box that the
+// no edit block beside the area step's and no offset, the corner and the open steps as they
+// stood. A box that the
 // chosen corner does not use is not read.
 TEST_F(OffsetWizard, AValueThatCannotBeReadIsRefusedByItsBox) {
     open();
@@ -355,8 +394,7 @@ TEST_F(OffsetWizard, AValueThatCannotBeReadIsRefusedByItsBox) {
         SCOPED_TRACE(text);
         ui->expectMsgBox(platform::vbOK, "Invalid input: distance");
         offsetBy(text);
-        EXPECT_FALSE(form->EditBracketOpen);
-        EXPECT_EQ(doc->openTransactions(), 0);
+        EXPECT_EQ(doc->openTransactions(), 1);
         EXPECT_FALSE(modOffset.gOffsetChain);
         EXPECT_EQ(enabledSteps(), "Offset");
     }

@@ -80,6 +80,21 @@ TEST_F(Documents, NestedBlocksAndUndoByCommand9000) {
     EXPECT_EQ(names(*ops), (std::vector<std::string>{"A", "B"}));
 }
 
+// A change made outside any block is no undo step of its own; an undo gives back the document as
+// it was when the block began, so a change made before the block stays. A tool whose work is to
+// go with one undo opens its block before its first change.
+TEST_F(Documents, UndoGivesBackTheStateAtTheBlocksBeginning) {
+    host->document()->data().addOperation("C");
+    EXPECT_EQ(host->document()->undoSteps(), 0u);
+    doc->BeginTransaction();
+    host->document()->data().addOperation("D");
+    doc->EndTransaction(true);
+    ASSERT_EQ(host->document()->undoSteps(), 1u);
+    host->RunCommand(krvCommandUndo);
+    EXPECT_EQ(names(*ops), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(host->document()->undoSteps(), 0u);
+}
+
 TEST_F(Documents, RemovedOperationFailsAndEndWithoutBeginFails) {
     auto b = ops->Item(2);
     host->document()->data().operations.pop_back();
