@@ -30,6 +30,8 @@ constexpr int32_t kCopySuffixText = 314;
 constexpr int32_t kErrorTitleText = 308;
 constexpr int32_t kCornerFailedText = 1700;
 constexpr int32_t kConnectCrossesText = 1701;
+constexpr int32_t kCornerTooFarText = 1702;
+constexpr int32_t kCornerOffsetLostText = 1703;
 constexpr int32_t kStartBeyondElementText = 1710;
 constexpr int32_t kEndBeyondElementText = 1711;
 constexpr int32_t kStartApartText = 1712;
@@ -535,6 +537,10 @@ bool frmOffset::ExecuteCorner(CornerPanel panel, bool startSide, std::pair<doubl
         } else if (CornerElementsApart()) {
             platform::MsgBox(GetText(startSide ? kStartApartText : kEndApartText),
                              platform::vbOKOnly, GetText(kErrorTitleText));
+        } else if (const CornerRefusal why = CornerRefusedFor(); why != CornerRefusal::None) {
+            platform::MsgBox(
+                GetText(why == CornerRefusal::TooFar ? kCornerTooFarText : kCornerOffsetLostText),
+                platform::vbOKOnly, GetText(kErrorTitleText));
         } else {
             platform::MsgBox(GetText(kCornerFailedText), platform::vbOKOnly,
                              GetText(kErrorTitleText));

@@ -33,10 +33,19 @@ constexpr int kRefineSteps = 40;
 // the joint, does so for well under kAlongLength of the distance.
 constexpr double kAlongShare = 0.1;
 constexpr double kAlongLength = 0.75;
-// How far from the stretch what a corner adds may lie: this many times the distance, and the
-// corner's own value (a fillet's radius, a chamfer's length) beside. Two lines meet within 3.9
-// times the distance of the chain's corner where they turn by 165 degrees.
+// How far from the part the result keeps (the stretch and the neighbour the corner trims or
+// extends) what a corner adds may lie, beside the corner's own value (a fillet's radius, a
+// chamfer's length). The neighbour carried on past the stretch's end: this many times the
+// distance, as two lines meet within 3.9 times the distance of the chain's corner where they
+// turn by 165 degrees; farther it is a spike.
 constexpr double kFarDistances = 4;
+// The offset element's extension and the corner's own piece: this many times the distance. The
+// extension leaves the host's offset within the distance of the stretch's end and runs to the
+// neighbour it meets, so along a straight neighbour it stays within the distance of it, and a
+// fillet or chamfer lies within its value of the two; an arc of the neighbour bows away from the
+// extension's line, by less than the distance again where the corner is sound. Farther the
+// extension is a chord across the part, or runs along a neighbour given up.
+constexpr double kNearDistances = 2;
 // A stretch element's offset longer than this many times the distance is never dropped whole:
 // it is what the user asked for. The sound corners that drop one (a round, a short element's)
 // drop at most 1.3 times the distance; those that dropped more ran beside the element nearer
@@ -548,7 +557,8 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
 
 Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pieces &pieces,
                             bool replacesF, bool replacesS, bool lineForNeighbour,
-                            double cornerValue) {
+                            double cornerValue, CornerRefusal &why) {
+    why = CornerRefusal::None;
     if (!modOffset.gOffsetArea)
         return {};
     Extent chain;
@@ -573,6 +583,13 @@ Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pie
     const double distance = modOffset.gOffsetDistance;
     const PlaneCurve elements[] = {PlaneCurveOf(e.f), PlaneCurveOf(e.s)};
     const double farthest = kFarDistances * distance + cornerValue;
+    const CornerPiece neighbourPiece = side.start() ? PieceF : PieceS;
+    // The part the result keeps: the stretch and the neighbour the corner trims or extends, whole:
+    // a trim replaces what it cuts off the neighbour by the offset element carried on beside it.
+    // A line standing in for the neighbour keeps none of it.
+    std::vector<PlaneCurve> keptPart = stretch;
+    if (!lineForNeighbour)
+        keptPart.push_back(elements[neighbourPiece]);
     // What the corner made or cut of the offset; each offset element is measured along itself,
     // so that a short one is measured as finely as a long one.
     std::vector<PlaneCurve> cut;
@@ -590,18 +607,26 @@ Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pie
             if ((piece != PieceCorner && on(elements[piece])) ||
                 std::any_of(input.begin(), input.end(), on))
                 continue;
-            if (NearestOf(stretch, x, y) > farthest) {
+            // The neighbour's extension leaves its element: where the element joins the stretch
+            // it leaves from the stretch's end, and past elements given up it is measured from
+            // the stretch as well.
+            if (piece == neighbourPiece
+                    ? NearestOf(stretch, x, y) > farthest
+                    : NearestOf(keptPart, x, y) > kNearDistances * distance + cornerValue) {
                 far.blame(piece);
+                why = CornerRefusal::TooFar;
                 break;
             }
         }
         // The offset element is measured against the host's offset: at the end it may be one
         // the start corner extended already.
-        const bool neighbour = piece == (side.start() ? PieceF : PieceS);
+        const bool neighbour = piece == neighbourPiece;
         if (piece != PieceCorner && !(lineForNeighbour && neighbour) &&
             c.length() - LengthOn(c, neighbour ? std::vector{elements[piece]} : offset) >
-                chain.across())
+                chain.across()) {
             far.blame(piece);
+            why = CornerRefusal::TooFar;
+        }
     }
     // What stays of the offset beside the pieces: at the start the offset's elements after the
     // cut one; at the end the snapshot's offset elements before it, of which the first may be
@@ -647,25 +672,40 @@ Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pie
     }
     // Where the chosen neighbour meets the host's first (at the end: last) offset element only at
     // or beyond that element's far end, the corner is made with the next one, as a machinist
-    // draws it: that element's offset may go.
+    // draws it: the trim the neighbour's angle makes consumes that element's offset, which may
+    // go. Not where the neighbour's line or circle meets it, but nowhere within the reach of a
+    // spike from the stretch's end: there the neighbour runs nearly along the element, no trim
+    // consumes anything, and the neighbour carried on to a later offset element would run along
+    // the element where its offset was asked for; so no offset element goes whole there.
     std::vector<bool> left(stretch.size());
-    if (!offset.empty()) {
+    bool inLine = false;
+    if (!offset.empty() && !stretch.empty()) {
         const PlaneCurve &own = side.start() ? offset.front() : offset.back();
         const PlaneCurve chosen = PlaneCurveOf(Obj(side.part).ElementGeometry(side.index));
+        const double vertexX = side.start() ? stretch.front().ax : stretch.back().bx;
+        const double vertexY = side.start() ? stretch.front().ay : stretch.back().by;
         const auto meetings = CarrierMeetings(chosen, own);
+        const auto near = [&](const auto &m) {
+            return std::hypot(m.first - vertexX, m.second - vertexY) <= kFarDistances * distance;
+        };
+        inLine = !meetings.empty() && std::none_of(meetings.begin(), meetings.end(), near);
         const bool past =
             !meetings.empty() && std::all_of(meetings.begin(), meetings.end(), [&](const auto &m) {
                 const double t = ParameterAlong(own, m.first, m.second);
-                return side.start() ? t >= 1 - kPastFarEnd : t <= kPastFarEnd;
+                return (side.start() ? t >= 1 - kPastFarEnd : t <= kPastFarEnd) && near(m);
             });
         for (std::size_t i = 0; past && i < stretch.size(); ++i)
             left[i] = OffsetCarrier(stretch[i], own, distance);
     }
+    const bool tooFar = static_cast<bool>(far);
     for (std::size_t i = 0; i < stretch.size(); ++i)
-        if (!left[i] && had[i] > 0 && keeps[i] <= 0 && was[i] > kDroppedDistances * distance)
-            far.blame(side.start() ? PieceF : PieceS);
+        if (!left[i] && had[i] > 0 && keeps[i] <= 0 &&
+            was[i] > (inLine ? kOffsetMinSize : kDroppedDistances * distance))
+            far.blame(neighbourPiece);
     if (keptLength < kOffsetShareKept * offsetLength)
-        far.blame(side.start() ? PieceF : PieceS);
+        far.blame(neighbourPiece);
+    if (far && !tooFar)
+        why = CornerRefusal::OffsetLost;
     return far;
 }
 

@@ -29,16 +29,22 @@ namespace olvek::offset_corner {
 Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
                     bool replacesS, bool newF, bool newS, bool lineForNeighbour, bool &runsAlong);
 
-// Whether the corner lands far from the stretch it joins or loses the offset: what a piece adds
-// (off the chain and the host's offset) farther from the picked elements than kFarDistances
-// times the distance and cornerValue (its fillet radius or chamfer length), an element extended
-// by more than the chain is across, a stretch element's offset longer than kDroppedDistances
-// times the distance dropped whole (but the first (last) one where the chosen neighbour meets it
-// only past its far end), or less than kOffsetShareKept of the host's offset left once the
-// corner is made. The neighbour is blamed for what it cuts off the offset. Without a stretch
-// (a corner step opened on chains of its own) there is nothing to be far from.
+// Whether the corner lands far from the part the result keeps or loses the offset: what a piece
+// adds (off the chain and the host's offset) farther than the corner's own geometry needs from
+// the stretch and the neighbour it trims or extends (the neighbour's extension from the stretch
+// alone, kFarDistances times the distance; the offset element's extension and the corner's own
+// piece kNearDistances times it; cornerValue, its fillet radius or chamfer length, beside), an
+// element extended by more than the chain is across, a stretch element's offset longer than
+// kDroppedDistances times the distance dropped whole (but the first (last) one where the chosen
+// neighbour's trim consumes it: it meets that element only past its far end, within
+// kFarDistances times the distance of the stretch's end), or less than kOffsetShareKept of the
+// host's offset left once the corner is made. The neighbour is blamed for what it cuts off the
+// offset. Without a stretch (a corner step opened on chains of its own) there is nothing to be
+// far from.
+// `why` says which of the two made it unsound: the reach, or the offset lost (the reach where
+// both did).
 Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pieces &pieces,
                             bool replacesF, bool replacesS, bool lineForNeighbour,
-                            double cornerValue);
+                            double cornerValue, CornerRefusal &why);
 
 } // namespace olvek::offset_corner

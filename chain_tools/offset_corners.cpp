@@ -215,6 +215,7 @@ std::optional<TrimReach> ReachOfTrim(const Side &side, const CornerElements &e) 
 
 bool gCornerBeyondElement = false;
 bool gCornerElementsApart = false;
+CornerRefusal gCornerRefusal = CornerRefusal::None;
 // How far a corner may look for other elements: the neighbour may give way to the one element
 // beyond it, the offset element to the next ones of the stretch (at the end, never to what the
 // start corner made).
@@ -377,17 +378,24 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const Cross
     bool runsAlong = false;
     if (const Unsound unsound =
             CheckCorner(side, e, pieces, replacesF, replacesS, at || call.f != givenF,
-                        at || call.s != givenS, lineForNeighbour, runsAlong))
+                        at || call.s != givenS, lineForNeighbour, runsAlong)) {
+        gCornerRefusal = CornerRefusal::None;
         return GivingWay(unsound);
+    }
+    CornerRefusal why = CornerRefusal::None;
     if (const Unsound far =
             CheckFarFromStretch(side, e, pieces, replacesF, replacesS, lineForNeighbour,
-                                CornerValue(mode, value1, value2)))
+                                CornerValue(mode, value1, value2), why)) {
+        gCornerRefusal = why;
         return GivingWay(far);
+    }
     // Judged once the corner is otherwise sound, its distance from the stretch included, so that
     // where that lets the neighbour give way, giving way comes first; giving way further only
     // finds the same line or a dome over the stretch.
-    if (runsAlong)
+    if (runsAlong) {
+        gCornerRefusal = CornerRefusal::OffsetLost;
         return CornerOutcome::Refused;
+    }
 
     DeleteWorkingChain(side.kept);
     DeleteWorkingChain(modOffset.gOffsetChain);
@@ -457,10 +465,15 @@ bool CornerElementsApart() {
     return gCornerElementsApart;
 }
 
+CornerRefusal CornerRefusedFor() {
+    return gCornerRefusal;
+}
+
 bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
     const Side side = SideOf(which);
     gCornerBeyondElement = false;
     gCornerElementsApart = false;
+    gCornerRefusal = CornerRefusal::None;
     ResetCorner(which);
     try {
         // A corner that cannot be made, or is unsound, gives up the element that makes it so

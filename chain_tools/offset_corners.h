@@ -72,6 +72,12 @@ bool CornerBeyondElement();
 // True when the last BuildCorner was refused because the chosen element and the offset element
 // never meet, and no element it tried instead did: another element is needed.
 bool CornerElementsApart();
+// Why the last corner a check refused was unsound, where the user's choice can mend it: what it
+// adds lies too far from the part (a smaller value, connect or another element may do), or it
+// drops or loses the offset asked for (connect, a chamfer or another element may do). None for
+// any other refusal.
+enum class CornerRefusal { None, TooFar, OffsetLost };
+CornerRefusal CornerRefusedFor();
 bool ConnectCorner(CornerSide side);
 void ShowCorner(CornerSide side);
 void ChangeCornerElement(CornerSide side);

@@ -9,6 +9,7 @@
 #include "tests/chain_tools/chain_text.h"
 #include "tests/chain_tools/offset_wizard_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -54,6 +55,12 @@ struct Element {
     double sweep = 0;
 };
 
+const char *const kCannotBeMade = "The corner cannot be made with these elements and values.";
+const char *const kTooFar = "The corner would lie too far from the part. Please choose a smaller "
+                            "value, \"connect\" or another element.";
+const char *const kOffsetLost = "The corner would lose the offset of an element of the stretch. "
+                                "Please choose \"connect\", a chamfer or another element.";
+
 struct Offsetting {
     const char *name;
     std::vector<hostsim::ChainElement> chain;
@@ -62,6 +69,8 @@ struct Offsetting {
     const char *distance;
     bool blend, lookAhead;
     Corner start, end;
+    // What a refusal says.
+    const char *refusal = kCannotBeMade;
 };
 
 class OffsetCrossings : public OffsetWizardFixture {
@@ -166,7 +175,7 @@ void OffsetCrossings::expectRefused(const Offsetting &c) {
         SCOPED_TRACE(at.name);
         TearDown();
         SetUp();
-        run(Placed(c, at), "The corner cannot be made with these elements and values.");
+        run(Placed(c, at), c.refusal);
         EXPECT_TRUE(ui->allAnswered()) << Text(written());
         EXPECT_EQ(form->btn_End.Enabled(), c.end.kind != Kind::None);
         EXPECT_FALSE(form->btn_Finish.Enabled());
@@ -722,7 +731,8 @@ TEST_F(OffsetCrossings, ANeighbourNeverRunsAlongTheStretchWhoseOffsetWasDropped)
          false,
          true,
          {Kind::Trim},
-         {Kind::Trim}},
+         {Kind::Trim},
+         kOffsetLost},
     };
     for (const Offsetting &c : cases)
         expectRefused(c);
@@ -773,10 +783,133 @@ TEST_F(OffsetCrossings, ACornerNeverCrossesAnElementItGivesUp) {
         expectRefused(c);
 }
 
+// A corner lies near the part the result keeps: the stretch and the neighbour it cuts back. A
+// trim at a shallow bend extends the offset 1/sin(bend) back along the neighbour, past four
+// times the distance below 14.5 degrees, yet never farther than the distance from the chain; a
+// large fillet in an acute inside corner touches the neighbour 1/sin(angle) + R/tan(angle/2)
+// from the vertex. Each is written, wherever the part is drawn.
+TEST_F(OffsetCrossings, CornersBesideTheNeighbourTheyCutBackAreWritten) {
+    std::vector<Sound> cases;
+    std::vector<std::string> names;
+    // The neighbour along y = 0 into the bend at the origin, the stretch 20 long at the bend's
+    // angle, offset 1 to the left: the offset line meets y = 0 at x = -1/sin(bend), and the
+    // corner cuts the neighbour back by its own length beyond that.
+    for (const double degrees : {3.0, 6.0, 10.0, 12.0})
+        for (const bool lookAhead : {false, true})
+            for (const Corner &c : {Corner{Kind::Trim}, Corner{Kind::Fillet, 0.5},
+                                    Corner{Kind::ChamferDistances, 0.5, 0.5}}) {
+                const double a = degrees * kDegree;
+                const double meet = -1 / std::sin(a);
+                const double back = c.kind == Kind::Fillet             ? 0.5 * std::tan(a / 2)
+                                    : c.kind == Kind::ChamferDistances ? 0.5
+                                                                       : 0;
+                names.push_back("bend " + num(degrees) + (lookAhead ? " look ahead " : " ") +
+                                std::to_string(static_cast<int>(c.kind)));
+                cases.push_back({{"",
+                                  {segment({-20, 0, 0}, {0, 0, 0}),
+                                   segment({0, 0, 0}, {20 * std::cos(a), 20 * std::sin(a), 0}),
+                                   segment({20 * std::cos(a), 20 * std::sin(a), 0},
+                                           {20 * std::cos(a), -10, 0})},
+                                  2,
+                                  2,
+                                  false,
+                                  "1",
+                                  false,
+                                  lookAhead,
+                                  c,
+                                  {}},
+                                 {{{-20, 0, 0}, {meet - back, 0, 0}}}});
+            }
+    // The neighbour coming down at the angle into the origin, the stretch along y = 0 offset 1 up
+    // into the corner, a fillet of radius R: its centre lies R above the offset line.
+    const std::pair<double, double> acute[] = {{15, 4}, {20, 4}, {20, 6}, {30, 4}, {30, 5},
+                                               {30, 8}, {45, 5}, {45, 8}, {60, 8}};
+    for (const auto &[degrees, radius] : acute) {
+        const double a = degrees * kDegree;
+        const double along = 1 / std::sin(a) + radius / std::tan(a / 2);
+        names.push_back("acute " + num(degrees) + " fillet " + num(radius));
+        cases.push_back({{"",
+                          {segment({40 * std::cos(a), 40 * std::sin(a), 0}, {0, 0, 0}),
+                           segment({0, 0, 0}, {60, 0, 0}), segment({60, 0, 0}, {60, -10, 0})},
+                          2,
+                          2,
+                          false,
+                          "1",
+                          false,
+                          false,
+                          {Kind::Fillet, radius},
+                          {}},
+                         {{{40 * std::cos(a), 40 * std::sin(a), 0},
+                           {along * std::cos(a), along * std::sin(a), 0}},
+                          {kJoint, {1 / std::tan(a) + radius / std::tan(a / 2), 1, 0}, radius}}});
+    }
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(names[k]);
+        cases[k].run.name = names[k].c_str();
+        for (const Placement &at : kPlacements) {
+            SCOPED_TRACE(at.name);
+            TearDown();
+            SetUp();
+            run(Placed(cases[k].run, at));
+            EXPECT_TRUE(ui->allAnswered());
+            EXPECT_TRUE(form->btn_End.Enabled());
+            std::vector<Element> expected = cases[k].written;
+            for (Element &e : expected) {
+                if (!std::isnan(e.start.x))
+                    e.start = Placed(e.start, at);
+                e.end = Placed(e.end, at);
+            }
+            const auto pieces = written();
+            EXPECT_TRUE(Holds(pieces, expected)) << Text(pieces);
+            ExpectOneRun(pieces);
+        }
+    }
+}
+
+// Where the neighbour runs within a few degrees of the stretch's first (last) element, no trim
+// exists: carried on to the next offset element, the neighbour would drop the element's offset
+// whole and run beside the element nearer than the distance. The floor 4 long offset 1 up into
+// the wall after it, the neighbour turning 0.5 to 10 degrees from it, at the start and, the chain
+// run the other way, at the end: each refused, saying the offset would be lost.
+TEST_F(OffsetCrossings, NoOffsetDroppedBesideANeighbourNearlyInLine) {
+    std::vector<std::string> names;
+    std::vector<Offsetting> cases;
+    for (const double degrees : {0.5, 2.0, 5.0, 10.0})
+        for (const bool atEnd : {false, true}) {
+            const double a = degrees * kDegree;
+            std::vector<Xyz> points{{-10 * std::cos(a), -10 * std::sin(a), 0},
+                                    {0, 0, 0},
+                                    {4, 0, 0},
+                                    {4, 10, 0},
+                                    {14, 10, 0}};
+            if (atEnd)
+                std::reverse(points.begin(), points.end());
+            std::vector<hostsim::ChainElement> chain;
+            for (std::size_t k = 1; k < points.size(); ++k)
+                chain.push_back(segment(points[k - 1], points[k]));
+            names.push_back(num(degrees) + (atEnd ? " at the end" : " at the start"));
+            cases.push_back({"",
+                             chain,
+                             2,
+                             3,
+                             atEnd,
+                             "1",
+                             false,
+                             false,
+                             {Kind::Trim},
+                             atEnd ? Corner{Kind::Trim} : Corner{},
+                             kOffsetLost});
+        }
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        cases[k].name = names[k].c_str();
+        expectRefused(cases[k]);
+    }
+}
+
 // A corner made with another element than the chosen pair, or at the other crossing, stays
 // beside the stretch it joins and keeps some of its offset. Where the only one left lands far
-// away, the corner is refused: at the start in the first, third and last cases, at the end in
-// the second.
+// away, the corner is refused: at the start in the first, second and last cases, at the end in
+// the third.
 TEST_F(OffsetCrossings, ACornerFarFromItsStretchIsRefused) {
     const Offsetting cases[] = {
         // The 0.5 segment 3, offset 0.3 to the left, is tangent to the arc 2, whose circle the
@@ -794,9 +927,12 @@ TEST_F(OffsetCrossings, ACornerFarFromItsStretchIsRefused) {
          false,
          false,
          {Kind::Trim},
-         {}},
-        // The segment 9 offset 5 to the right, round a closed chain: past the arc 1 the segment 2
-        // meets the offset's line 100 away.
+         {},
+         kTooFar},
+        // The segments 8 and 9 offset 5 to the right, round a closed chain: at the end, past the
+        // arc 1, the segment 2 meets the offset's line 100 away; already at the start the short
+        // segment 7 runs within 2 degrees of the segment 8, so that no trim exists there and the
+        // corner would lose the segment 8's offset.
         {"far past an arc",
          {Arc({12.986, 5.576, 0}, {14.554, -2.037, 0}, {9.557, 12.552, 0}, kCcw),
           segment({9.557, 12.552, 0}, {-2.172, 9.208, 0}),
@@ -814,9 +950,11 @@ TEST_F(OffsetCrossings, ACornerFarFromItsStretchIsRefused) {
          true,
          false,
          {Kind::Trim},
-         {Kind::Trim}},
+         {},
+         kOffsetLost},
         // A hairpin: the 0.5 segment offset 1 to the right, with Look Ahead, runs back to the arc
-        // before it. The start corner would lie 7 times the distance from the stretch; the end
+        // before it. The start corner cuts the arc back beside the offset, within the distance of
+        // it, across the hairpin's other leg, which the start corner does not see; the end
         // corner, where the segment after the hairpin's tip crosses its line before the offset
         // begins, would be a chord across the hairpin that keeps none of the offset.
         {"hairpin",
@@ -833,7 +971,8 @@ TEST_F(OffsetCrossings, ACornerFarFromItsStretchIsRefused) {
          true,
          true,
          {Kind::Trim},
-         {}},
+         {Kind::Trim},
+         kOffsetLost},
         // The segment 2 and the arc 3 offset 8 to the right, into a closed chain 21 across: the
         // start corner would carry the offset line back 19.8 to the segment 1's line, far from
         // the stretch, wherever the chain is drawn or turned.
@@ -850,7 +989,8 @@ TEST_F(OffsetCrossings, ACornerFarFromItsStretchIsRefused) {
          true,
          false,
          {Kind::ChamferDistances, 0.5, 0.5},
-         {}},
+         {},
+         kTooFar},
     };
     for (const Offsetting &c : cases)
         expectRefused(c);
@@ -880,7 +1020,8 @@ TEST_F(OffsetCrossings, ACornerThatLosesTheOffsetOrLandsFarIsRefused) {
          true,
          false,
          {Kind::Trim},
-         {}},
+         {},
+         kTooFar},
         // Arcs 5 to 7 offset 0.3 to the left with chamfers of 0.2: at the end the segment 8 would
         // give way and the segment 9 be extended by 20 through the part, about 5 from the chain.
         {"extended through the part",
@@ -900,7 +1041,8 @@ TEST_F(OffsetCrossings, ACornerThatLosesTheOffsetOrLandsFarIsRefused) {
          false,
          false,
          {Kind::ChamferDistances, 0.2, 0.2},
-         {Kind::ChamferDistances, 0.2, 0.2}},
+         {Kind::ChamferDistances, 0.2, 0.2},
+         kTooFar},
         // Arcs 4 to the segment 7 offset 3 to the right: at the start the segment 3 would be
         // paired with the offset of the segment 5 and replace the whole 15.4 offset of the arc 4
         // by a chord 1.6 to 5.8 from it.
@@ -942,7 +1084,8 @@ TEST_F(OffsetCrossings, ACornerThatLosesTheOffsetOrLandsFarIsRefused) {
          false,
          true,
          {Kind::Trim},
-         {}},
+         {},
+         kTooFar},
         // The tiny arc 4 offset 3 to the right: the segment 3 cannot take the start chamfer, and
         // the arc 2, carried on past the stretch to take it, would put it 14 from the stretch,
         // across the segment 5.
@@ -960,7 +1103,23 @@ TEST_F(OffsetCrossings, ACornerThatLosesTheOffsetOrLandsFarIsRefused) {
          false,
          false,
          {Kind::ChamferDistances, 0.5, 0.5},
-         {}},
+         {},
+         kTooFar},
+        // The floor (0,0)..(4,0) offset 1 up: the neighbour before it rises 2 degrees and meets
+        // the floor's offset 28.6 out, past the wall. No trim exists; carried on to the wall's
+        // offset it would drop the floor's whole and run 0 to 0.1 above the floor.
+        {"a floor beside a neighbour nearly in line",
+         {segment({-9.994, -0.349, 0}, {0, 0, 0}), segment({0, 0, 0}, {4, 0, 0}),
+          segment({4, 0, 0}, {4, 10, 0}), segment({4, 10, 0}, {14, 10, 0})},
+         2,
+         3,
+         false,
+         "1",
+         false,
+         false,
+         {Kind::Trim},
+         {},
+         kOffsetLost},
         // The 0.002 segment 3 offset 2 to the left: the trims would keep none of its offset.
         {"none of the offset kept",
          {segment({0, 0, 0}, {-0.095, -6.848, 0}), segment({-0.095, -6.848, 0}, {4.972, -6.440, 0}),

@@ -3,7 +3,6 @@
 // chain or a copy, failures that leave the work undone, and everything temporary removed.
 #include "chain_tools/offset_area.h"
 #include "chain_tools/offset_geometry.h"
-#include "host_sim/document_data.h"
 #include "korven/host_error.h"
 #include "korven/selection.h"
 #include "shell/public_document.h"
@@ -166,10 +165,7 @@ TEST_F(OffsetFinishTest, TheResultIsHiddenAndItsCopyShown) {
     EXPECT_EQ(s.gOffsetEndIndex, 0);
     EXPECT_EQ(chainCount(), chains + 2);
     // The set the host offsets through is left naming nothing the tool later deletes.
-    const hostsim::SelectionSetData *set = nullptr;
-    for (const auto &each : doc->data().selectionSets)
-        if (each.name == "FeatureMain")
-            set = &each;
+    const hostsim::SelectionSetData *set = storedSet("FeatureMain");
     ASSERT_NE(set, nullptr);
     EXPECT_TRUE(set->members.empty());
 }

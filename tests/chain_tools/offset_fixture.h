@@ -3,6 +3,7 @@
 // entry assigns them. Build the document with `b`, then open() it.
 #include "chain_tools/chain_tools.h"
 #include "chain_tools/offset_state.h"
+#include "host_sim/document_data.h"
 #include "host_sim/drawn_objects.h"
 #include "korven/constants.h"
 #include "korven/document.h"
@@ -46,6 +47,14 @@ protected:
         return korven::query<T>(Ref<korven::IUnknown>(doc->graphic(key)));
     }
     Ref<korven::IFeatureChain> chain(int32_t key) { return object<korven::IFeatureChain>(key); }
+    // The selection set of that name as the document stores it (a read through the host would
+    // pass over members that are gone); none where there is no such set.
+    const hostsim::SelectionSetData *storedSet(const std::string &name) const {
+        for (const auto &set : doc->data().selectionSets)
+            if (set.name == name)
+                return &set;
+        return nullptr;
+    }
 };
 
 inline Xyz xyz(const Ref<korven::IPoint> &p) {

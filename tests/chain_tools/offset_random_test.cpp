@@ -13,15 +13,17 @@
 //   the host's offset gave, stay at least the distance (less kClearanceShare) from the original
 //   stretch. The picked chain's own elements beside the stretch may come nearer: they meet the
 //   stretch, and a trim extends them through their near end to the corner.
-// - no corner lands far from the stretch or loses the offset: what the corners add (what lies on
-//   no element of the chain or of the host's offset) lies within a few times the distance of the
-//   picked elements, and the corner's own value beside; a fifth of the host's offset at least is
-//   kept, no stretch element's offset longer than the distance and a half is dropped whole (but
-//   the first (last) one where the chain's element beside meets it only past its far end), no
-//   element is extended by more than the chain is across, and with Look Ahead the
-//   extension of the chain's own element beside the stretch, once it has left the stretch, never
-//   comes back nearer than the distance (JudgeReach), but where it passes the stretch's end
-//   vertex on its side, where the chain's element joined the stretch and the part itself passes.
+// - no corner lands far from the part the result keeps or loses the offset: what the corners
+//   add (what lies on no element of the chain or of the host's offset) lies within the corner's
+//   own value and distance / sin(15 degrees) of the stretch and the chain's elements the result
+//   keeps some of, the farthest a trim reaches where two elements meet at the sharpest the table
+//   makes; where the corners drop the offset of the stretch's elements whole from one end, the
+//   corner there consumes as much, from the angle the chain meets the stretch at (nothing where
+//   that is under 15 degrees: no trim exists); no element is extended by more than the chain is
+//   across; and with Look Ahead the extension of the chain's own element beside the stretch,
+//   once it has left the stretch, never comes back nearer than the distance (JudgeReach), but
+//   where it passes the stretch's end vertex on its side, where the chain's element joined the
+//   stretch and the part itself passes.
 // A meeting that lies on two elements the corners had as input (two elements of the offset that
 // cross with Look Ahead off, or the offset crossing a part of the chain beside the stretch) is
 // no work of the corners: it is counted, not failed. Nor is a run whose chamfer by angle the host
@@ -31,14 +33,13 @@
 // degrees: it must write as many elements, or be refused, as drawn; and every run is played again
 // with the part moved far from the origin: it must come to the same and write the same elements,
 // moved. Those properties use none of the numbers below.
-// The numbers the table judges by are the limits the user sees, the same as the corners' own:
-// kClearanceShare (how much nearer than the distance an extended offset element may pass the
-// stretch), kFew (how many times the distance, beside the corner's own value, what a corner adds
-// may lie from the stretch), kShare (the least share of the host's offset kept), kDropped (how
-// long, in distances, a stretch element's offset may be and still be dropped whole), kAlong and
-// kAlongLength (how near and how long a neighbour may run along the stretch) and kRemnant (the
-// share under which an offset element counts as dropped). kOn, kJoint and kSamples only say how
-// finely the table measures.
+// Beside the sharpest meeting, which the table's chains keep to, the numbers the table judges by
+// are kClearanceShare (how much nearer than the distance an extended offset element may pass the
+// stretch), kAlong and kAlongLength (how near and how long a neighbour may run along the
+// stretch) and kRemnant (the share under which an offset element counts as dropped). kOn, kJoint
+// and kSamples only say how finely the table measures. Six seeds, each kRuns runs; half the
+// corner values are the distance times up to 10, and a third of an open chain's turns shallow
+// bends or acute corners.
 // The test prints how many runs wrote a result, how many a corner refused, and how many of those
 // refusals had a trim there to make: the two corner elements crossing each other; and for each
 // way of making a corner (the chosen pair, the other crossing, an element giving way), how many
@@ -76,19 +77,14 @@ constexpr double kJoint = 1e-6; // ends this near are joined
 // it came from, but where the host's offset ended at a short element that it dropped, or at a
 // round of tool blend, the extension passes that element or corner a little nearer.
 constexpr double kClearanceShare = 0.05;
-constexpr int kRuns = 1200;
-// A corner lies beside the stretch it joins: what it adds within a few times the distance of
-// the stretch, and its own value (a fillet's radius, a chamfer's length) beside. Two lines that
-// meet at the sharpest turn the table makes (15 degrees between them) meet within 3.9 times the
-// distance of the chain's corner.
-constexpr double kFew = 4;
-// The least share of the host's offset a result keeps.
-constexpr double kShare = 0.2;
+// Runs of each seed of the table.
+constexpr int kRuns = 200;
+// The sharpest turn the table makes between two elements of a chain is 165 degrees: the two meet
+// at 15 degrees at the least. So the neighbour's line meets the offset's within
+// distance / sin(15 degrees) of their joint, the farthest a trim reaches from the part.
+constexpr double kSharpestMeeting = 15 * kPi / 180;
 // An offset element that keeps less than this share of itself counts as dropped.
 constexpr double kRemnant = 0.1;
-// The offset of a stretch element longer than this many times the distance is never dropped
-// whole.
-constexpr double kDropped = 1.5;
 // An extension runs along the stretch where it lies within kAlong of the distance of it; a
 // neighbour that crosses the offset's band at 15 degrees or more does so for well under
 // kAlongLength of the distance.
@@ -320,32 +316,24 @@ bool OffsetCarrier(const El &carrier, const El &e, double distance) {
     return true;
 }
 
-// Where p, on e's line or circle, lies along e: 0 at its start, 1 at its end; a point off an
-// arc counts from the nearer of its ends.
-double Along(const El &e, V p) {
-    if (!e.arc) {
-        const V d = e.b - e.a;
-        return Dot(p - e.a, d) / Dot(d, d);
-    }
-    const double angle = std::atan2(p.y - e.c.y, p.x - e.c.x);
-    double turn = std::fmod(e.sw > 0 ? angle - e.a0 : e.a0 - angle, 2 * kPi);
-    if (turn < 0)
-        turn += 2 * kPi;
-    const double sweep = std::abs(e.sw);
-    if (turn > sweep && turn - sweep > 2 * kPi - turn)
-        turn -= 2 * kPi;
-    return turn / sweep;
-}
+enum class Kind { Trim, Fillet, ChamferAngle, ChamferDistance };
 
-// Whether the chain's element beside the stretch meets the host's first (at the end: last)
-// offset element only at or beyond that element's far end: the corner is then made with the
-// next offset element, and the first one's offset may go.
-bool PastFarEnd(const El &neighbour, const El &own, bool start) {
-    const auto meetings = CarrierMeetings(neighbour, own);
-    return !meetings.empty() && std::all_of(meetings.begin(), meetings.end(), [&](V m) {
-        const double t = Along(own, m);
-        return start ? t >= 1 - 1e-9 : t <= 1e-9;
-    });
+struct Corner {
+    Kind kind = Kind::Trim;
+    double value1 = 0, value2 = 0;
+};
+
+// How far a corner's own shape reaches: a fillet's radius, a chamfer's length along an element.
+double OwnValue(const Corner &c) {
+    switch (c.kind) {
+    case Kind::Fillet:
+    case Kind::ChamferAngle:
+        return c.value1;
+    case Kind::ChamferDistance:
+        return std::max(c.value1, c.value2);
+    default:
+        return 0;
+    }
 }
 
 // ---- faults of a written chain
@@ -522,10 +510,15 @@ struct Hull {
 
 // The reach of what the corners wrote, judged against the chain and the host's offset of its
 // stretch, whatever the corner was made of:
-// - what the corners added lies no farther from the stretch than kFew times the distance and the
-//   corner's own value: a corner belongs beside the stretch it joins;
-// - at least kShare of the host's offset is kept, and no stretch element's offset longer than
-//   kDropped times the distance is dropped whole: the offset is what the user asked for;
+// - what the corners added lies near the part the result keeps (the stretch and the chain's
+//   elements of which it keeps some): no farther than the corner's own value and the farthest a
+//   trim reaches at the sharpest meeting the table makes;
+// - where the corners drop the offset of the stretch's elements whole from one end, no more than
+//   a corner at that end consumes, from the angle the chain meets the stretch there: a trim
+//   distance / |tan| of it along the offset, a fillet's tangent length, a chamfer's length; and
+//   nothing where the two meet at less than the sharpest meeting the table makes, so that no
+//   trim exists there (judged where a line of the chain, kept in part, meets a line of the
+//   stretch);
 // - no element is extended by more than the chain is across;
 // - with Look Ahead, an extension of the offset keeps the distance from the stretch (as Judge
 //   checks), and an extension of the chain's own element beside the stretch, which leaves the
@@ -534,21 +527,25 @@ struct Hull {
 std::vector<std::string> JudgeReach(const std::vector<El> &written, const std::vector<El> &chain,
                                     const std::vector<El> &beside, const std::vector<El> &offset,
                                     const std::vector<El> &stretch, double distance, bool lookAhead,
-                                    const std::vector<El> &afterStart, double startValue,
-                                    double endValue, const std::vector<El> &pastFarEnd) {
+                                    const std::vector<El> &afterStart, const Corner &startCorner,
+                                    const Corner &endCorner) {
     std::vector<std::string> faults;
     Hull own;
     for (const El &e : chain)
         own.add(e);
     const double across = Hull::across(own.corners());
-    const auto fromStretch = [&](V p) {
+    std::vector<El> keptPart = stretch;
+    for (const El &b : beside)
+        if (LengthOn(b, written) > kOn)
+            keptPart.push_back(b);
+    const auto fromKept = [&](V p) {
         double nearest = 1e300;
-        for (const El &s : stretch)
+        for (const El &s : keptPart)
             nearest = std::min(nearest, s.distance(p));
         return nearest;
     };
-    // What the corners added (what lies on no element of the chain or of the host's offset) lies
-    // no farther from the stretch than kFew times the distance and the corner's own value: the
+    const double reach = distance / std::sin(kSharpestMeeting);
+    // What the corners added (what lies on no element of the chain or of the host's offset): the
     // start corner's where it lies on the working chain as the start corner left it.
     for (std::size_t i = 0; i < written.size(); ++i) {
         double worst = 0;
@@ -559,41 +556,62 @@ std::vector<std::string> JudgeReach(const std::vector<El> &written, const std::v
             if (std::any_of(chain.begin(), chain.end(), on) ||
                 std::any_of(offset.begin(), offset.end(), on))
                 continue;
-            const double value =
-                std::any_of(afterStart.begin(), afterStart.end(), on) ? startValue : endValue;
-            if (fromStretch(p) - value > worst) {
-                worst = fromStretch(p) - value;
+            const double value = OwnValue(
+                std::any_of(afterStart.begin(), afterStart.end(), on) ? startCorner : endCorner);
+            if (fromKept(p) - value > worst) {
+                worst = fromKept(p) - value;
                 at = p;
             }
         }
-        if (worst > kFew * distance) {
+        if (worst > reach * (1 + 1e-9)) {
             faults.push_back("element " + std::to_string(i + 1) + " lies " + num(worst) +
-                             " beyond the corner's value from the stretch at " + Text(at));
+                             " beyond the corner's value from the part kept at " + Text(at));
             break;
         }
     }
-    double offsetLength = 0, kept = 0;
-    for (const El &e : offset)
-        offsetLength += e.length();
-    for (const El &e : offset)
-        kept += LengthOn(e, written);
-    if (kept < kShare * offsetLength)
-        faults.push_back("keeps " + num(kept) + " of the offset's " + num(offsetLength));
-    // Nor is the offset of a stretch element, where it is longer than kDropped times the
-    // distance, dropped whole: an offset element belongs to the stretch element whose line or
-    // circle it runs along at the distance.
-    for (const El &s : stretch) {
-        if (std::any_of(pastFarEnd.begin(), pastFarEnd.end(),
-                        [&](const El &o) { return OffsetCarrier(s, o, distance); }))
-            continue;
-        double was = 0, keeps = 0;
+    // The offset each stretch element had and keeps.
+    std::vector<double> was(stretch.size()), keeps(stretch.size());
+    for (std::size_t k = 0; k < stretch.size(); ++k)
         for (const El &o : offset)
-            if (OffsetCarrier(s, o, distance)) {
-                was += o.length();
-                keeps += LengthOn(o, written);
+            if (OffsetCarrier(stretch[k], o, distance)) {
+                was[k] += o.length();
+                keeps[k] += LengthOn(o, written);
             }
-        if (was > kDropped * distance && keeps <= 0)
-            faults.push_back("drops the offset of " + Text(s) + ", " + num(was) + " long");
+    for (const bool atStart : {true, false}) {
+        if (stretch.empty())
+            break;
+        const El &first = atStart ? stretch.front() : stretch.back();
+        const V joint = atStart ? first.a : first.b;
+        const El *neighbour = nullptr;
+        for (const El &b : beside)
+            if (Len((atStart ? b.b : b.a) - joint) <= kJoint)
+                neighbour = &b;
+        // The angle tells the consumption where two lines meet, and the neighbour carried on
+        // makes the corner: an arc turns away from its tangent, and past a neighbour given up
+        // another element meets the offset.
+        if (!neighbour || neighbour->arc || first.arc || LengthOn(*neighbour, written) <= kOn)
+            continue;
+        const double turn = std::acos(
+            std::clamp(Dot(neighbour->tangentAt(atStart ? 1 : 0), first.tangentAt(atStart ? 0 : 1)),
+                       -1.0, 1.0));
+        const Corner &corner = atStart ? startCorner : endCorner;
+        double consumed = 0;
+        if (std::sin(turn) >= std::sin(kSharpestMeeting) * (1 - 1e-9)) {
+            consumed = distance * std::abs(std::cos(turn)) / std::sin(turn);
+            consumed +=
+                corner.kind == Kind::Fillet ? corner.value1 * std::tan(turn / 2) : OwnValue(corner);
+        }
+        double dropped = 0;
+        for (std::size_t step = 0; step < stretch.size(); ++step) {
+            const std::size_t k = atStart ? step : stretch.size() - 1 - step;
+            if (keeps[k] > 0)
+                break;
+            dropped += was[k];
+        }
+        if (dropped > consumed + kJoint * (1 + distance))
+            faults.push_back("drops " + num(dropped) + " of the offset at the " +
+                             (atStart ? "start" : "end") + ", where a corner meeting at " +
+                             num(turn * 180 / kPi) + " degrees consumes " + num(consumed));
     }
 
     const double clearance = distance * (1 - kClearanceShare);
@@ -756,13 +774,20 @@ double ShortLength(Numbers &r) {
 
 // An open chain walked like a pen: each element turns from the one before, then runs straight
 // or on an arc.
-std::vector<El> OpenChain(Numbers &r) {
+// In the wide table a sixth of the turns are shallow bends (1 to 12 degrees) and a sixth sharp
+// (130 to 165 degrees, an acute corner).
+std::vector<El> OpenChain(Numbers &r, bool wide) {
     std::vector<El> chain;
     V p{r.uniform(-50, 50), r.uniform(-50, 50)};
     double heading = r.uniform(0, 2 * kPi);
     const int count = r.between(4, 9);
     for (int i = 0; i < count; ++i) {
-        if (i > 0 && !r.chance(0.15))
+        const double u = wide ? r.uniform(0, 1) : 1;
+        if (i > 0 && u < 1.0 / 6)
+            heading += (r.chance(0.5) ? 1 : -1) * r.uniform(1, 12) * kPi / 180;
+        else if (i > 0 && u < 2.0 / 6)
+            heading += (r.chance(0.5) ? 1 : -1) * r.uniform(130, 165) * kPi / 180;
+        else if (i > 0 && !r.chance(0.15))
             heading += r.uniform(-150, 150) * kPi / 180;
         const double length = r.chance(1.0 / 3) ? ShortLength(r) : r.uniform(2, 15);
         if (r.chance(0.4)) {
@@ -882,26 +907,6 @@ std::vector<El> FromHost(const korven::Ref<korven::IFeatureChain> &chain) {
     return out;
 }
 
-enum class Kind { Trim, Fillet, ChamferAngle, ChamferDistance };
-
-struct Corner {
-    Kind kind = Kind::Trim;
-    double value1 = 0, value2 = 0;
-};
-
-// How far a corner's own shape reaches: a fillet's radius, a chamfer's length along an element.
-double OwnValue(const Corner &c) {
-    switch (c.kind) {
-    case Kind::Fillet:
-    case Kind::ChamferAngle:
-        return c.value1;
-    case Kind::ChamferDistance:
-        return std::max(c.value1, c.value2);
-    default:
-        return 0;
-    }
-}
-
 std::string Text(const Corner &c) {
     switch (c.kind) {
     case Kind::Trim:
@@ -915,15 +920,21 @@ std::string Text(const Corner &c) {
     }
 }
 
-Corner RandomCorner(Numbers &r) {
+// A corner of the user's values; in the wide table half of them are the distance times up to 10.
+Corner RandomCorner(Numbers &r, bool wide, double distance) {
+    const auto value = [&](std::initializer_list<double> small) {
+        return wide && r.chance(0.5) ? distance * r.oneOf<double>({0.5, 1, 2, 5, 10})
+                                     : r.oneOf<double>(small);
+    };
     const double u = r.uniform(0, 1);
     if (u < 0.4)
         return {Kind::Trim};
     if (u < 0.6)
-        return {Kind::Fillet, r.oneOf<double>({0.2, 0.5, 1, 2})};
+        return {Kind::Fillet, value({0.2, 0.5, 1, 2})};
     if (u < 0.8)
-        return {Kind::ChamferAngle, r.oneOf<double>({0.2, 0.5, 1}), r.oneOf<double>({30, 45, 60})};
-    return {Kind::ChamferDistance, r.oneOf<double>({0.2, 0.5, 1}), r.oneOf<double>({0.2, 0.5, 1})};
+        return {Kind::ChamferAngle, value({0.2, 0.5, 1}), r.oneOf<double>({30, 45, 60})};
+    const double first = value({0.2, 0.5, 1});
+    return {Kind::ChamferDistance, first, value({0.2, 0.5, 1})};
 }
 
 struct Trial {
@@ -973,12 +984,14 @@ Trial Placed(Trial run, double degrees, V by) {
     return run;
 }
 
-Trial RandomTrial(Numbers &r) {
+// The wide table also makes shallow bends, acute corners and corner values up to 10 times the
+// distance; the narrow one is the table the older seeds below were found in.
+Trial RandomTrial(Numbers &r, bool wide = true) {
     Trial run;
     run.closed = r.chance(0.5);
     do
-        run.chain = run.closed ? ClosedChain(r) : OpenChain(r);
-    while (!Simple(run.chain, run.closed, 165 * kPi / 180));
+        run.chain = run.closed ? ClosedChain(r) : OpenChain(r, wide);
+    while (!Simple(run.chain, run.closed, kPi - kSharpestMeeting));
     const int n = static_cast<int>(run.chain.size());
     if (run.closed) {
         // Two or more elements outside the area, now and then one (which the area step splits).
@@ -993,8 +1006,8 @@ Trial RandomTrial(Numbers &r) {
     run.distance = r.oneOf<double>({0.3, 0.7, 1.5, 3, 5, 8});
     run.blend = r.chance(0.5);
     run.lookAhead = r.chance(0.5);
-    run.start = RandomCorner(r);
-    run.end = RandomCorner(r);
+    run.start = RandomCorner(r, wide, run.distance);
+    run.end = RandomCorner(r, wide, run.distance);
     return run;
 }
 
@@ -1227,15 +1240,11 @@ public:
             }
             const std::vector<El> offset = FromHost(modOffset.gOffsetResult);
             std::vector<El> afterStart; // the working chain as the start corner left it
-            // The host's first (last) offset element, where the corner lies past its far end.
-            std::vector<El> pastFarEnd;
             std::string rules;
             if (f.btn_Start.Enabled()) {
                 click(f, f.btn_Start);
                 const El before =
                     FromHost(modOffset.gOffsetBefore->ElementGeometry(modOffset.gOffsetStartIndex));
-                if (PastFarEnd(before, offset.front(), true))
-                    pastFarEnd.push_back(offset.front());
                 choose(f, true, run.start);
                 click(f, f.btn_DoStart);
                 if (!f.btn_End.Enabled() && !f.btn_Finish.Enabled()) {
@@ -1256,8 +1265,6 @@ public:
                 click(f, f.btn_End);
                 const std::vector<El> stretch = FromHost(modOffset.gOffsetChain);
                 const El after = FromHost(modOffset.gOffsetAfter->ElementGeometry(1));
-                if (PastFarEnd(after, offset.back(), false))
-                    pastFarEnd.push_back(offset.back());
                 choose(f, false, run.end);
                 click(f, f.btn_DoEnd);
                 if (!f.btn_Finish.Enabled()) {
@@ -1293,9 +1300,9 @@ public:
                                         run.lookAhead ? run.distance : 0);
             tally.inputMeetings += judged.inputMeetings;
             faults = judged.faults;
-            for (const auto &fault : JudgeReach(written, run.chain, beside, offset, stretch,
-                                                run.distance, run.lookAhead, afterStart,
-                                                OwnValue(run.start), OwnValue(run.end), pastFarEnd))
+            for (const auto &fault :
+                 JudgeReach(written, run.chain, beside, offset, stretch, run.distance,
+                            run.lookAhead, afterStart, run.start, run.end))
                 faults.push_back(fault);
             if (!faults.empty())
                 ++tally.faultKinds[KindOf(faults.front())];
@@ -1384,67 +1391,76 @@ TEST_F(OffsetCornersAtRandom, WriteJoinedContoursThatNeverCrossThemselves) {
     std::FILE *log = logName ? std::fopen(logName, "w") : nullptr;
     Tally tally;
     int faulty = 0;
-    Numbers numbers(setting("OFFSET_RANDOM_SEED", 20261215));
+    std::vector<uint64_t> seeds{20261215, 99, 4242, 2027, 7, 31337};
+    if (std::getenv("OFFSET_RANDOM_SEED"))
+        seeds = {setting("OFFSET_RANDOM_SEED", 0)};
     const int runs = static_cast<int>(setting("OFFSET_RANDOM_RUNS", kRuns));
     int moved = 0;   // runs whose outcome changed where the part is turned
     int shifted = 0; // and where it is moved
-    for (int i = 0; i < runs; ++i) {
-        const Trial run = RandomTrial(numbers);
-        ++tally.runs;
-        std::string outcome, pictured;
-        std::vector<El> written;
-        const auto faults = drive(run, tally, outcome, pictured, &written);
-        if (run.start.kind != Kind::ChamferAngle && run.end.kind != Kind::ChamferAngle) {
-            // What a run writes, or whether it refuses, depends on the part alone, not on how
-            // it is turned. (A chamfer by angle the host cannot make is measured against the
-            // plane's x axis.)
-            Tally elsewhere;
-            std::string movedOutcome, movedPictured;
-            (void)drive(Placed(run, 37, {0, 0}), elsewhere, movedOutcome, movedPictured);
-            const auto kind = [](const std::string &text) {
-                return text.substr(0, text.find_first_of(":;"));
-            };
-            // The elements written: each starts "L(" or "A(".
-            const auto count = [](const std::string &text) {
-                std::size_t n = 0;
-                for (auto at = text.find("written: "); at != std::string::npos;
-                     at = text.find('(', at + 1))
-                    n += at > 0 && (text[at - 1] == 'L' || text[at - 1] == 'A');
-                return n;
-            };
-            if (kind(outcome) != kind(movedOutcome) || count(pictured) != count(movedPictured)) {
-                ++moved;
-                ADD_FAILURE() << "run " << i << " turned: " << movedOutcome
-                              << ", where as drawn: " << outcome << "\n  " << run.describe();
+    for (const uint64_t seed : seeds) {
+        Numbers numbers(seed);
+        for (int i = 0; i < runs; ++i) {
+            const Trial run = RandomTrial(numbers);
+            SCOPED_TRACE("seed " + std::to_string(seed));
+            ++tally.runs;
+            std::string outcome, pictured;
+            std::vector<El> written;
+            const auto faults = drive(run, tally, outcome, pictured, &written);
+            if (run.start.kind != Kind::ChamferAngle && run.end.kind != Kind::ChamferAngle) {
+                // What a run writes, or whether it refuses, depends on the part alone, not on how
+                // it is turned. (A chamfer by angle the host cannot make is measured against the
+                // plane's x axis.)
+                Tally elsewhere;
+                std::string movedOutcome, movedPictured;
+                (void)drive(Placed(run, 37, {0, 0}), elsewhere, movedOutcome, movedPictured);
+                const auto kind = [](const std::string &text) {
+                    return text.substr(0, text.find_first_of(":;"));
+                };
+                // The elements written: each starts "L(" or "A(".
+                const auto count = [](const std::string &text) {
+                    std::size_t n = 0;
+                    for (auto at = text.find("written: "); at != std::string::npos;
+                         at = text.find('(', at + 1))
+                        n += at > 0 && (text[at - 1] == 'L' || text[at - 1] == 'A');
+                    return n;
+                };
+                if (kind(outcome) != kind(movedOutcome) ||
+                    count(pictured) != count(movedPictured)) {
+                    ++moved;
+                    ADD_FAILURE() << "run " << i << " turned: " << movedOutcome
+                                  << ", where as drawn: " << outcome << "\n  " << run.describe();
+                }
             }
-        }
-        {
-            // Nor on where it lies: moved far from the origin, where its coordinates carry a
-            // rounding error twenty times larger, it writes the same elements, moved (a chamfer
-            // by angle too).
-            const V by{1000.25, -250};
-            Tally elsewhere;
-            std::string movedOutcome, movedPictured;
-            std::vector<El> movedWritten;
-            (void)drive(Placed(run, 0, by), elsewhere, movedOutcome, movedPictured, &movedWritten);
-            if (!SameMoved(outcome, written, movedOutcome, movedWritten, by)) {
-                ++shifted;
-                ADD_FAILURE() << "run " << i << " moved: " << movedOutcome
-                              << ", where as drawn: " << outcome << "\n  " << run.describe();
+            {
+                // Nor on where it lies: moved far from the origin, where its coordinates carry a
+                // rounding error twenty times larger, it writes the same elements, moved (a chamfer
+                // by angle too).
+                const V by{1000.25, -250};
+                Tally elsewhere;
+                std::string movedOutcome, movedPictured;
+                std::vector<El> movedWritten;
+                (void)drive(Placed(run, 0, by), elsewhere, movedOutcome, movedPictured,
+                            &movedWritten);
+                if (!SameMoved(outcome, written, movedOutcome, movedWritten, by)) {
+                    ++shifted;
+                    ADD_FAILURE() << "run " << i << " moved: " << movedOutcome
+                                  << ", where as drawn: " << outcome << "\n  " << run.describe();
+                }
             }
+            if (log)
+                std::fprintf(log, "seed %llu run %d: %s\n  %s\n%s",
+                             static_cast<unsigned long long>(seed), i, outcome.c_str(),
+                             run.describe().c_str(), pictured.c_str());
+            if (HasFatalFailure())
+                break;
+            if (faults.empty())
+                continue;
+            ++faulty;
+            std::string text = "run " + std::to_string(i) + ": " + run.describe();
+            for (const auto &f : faults)
+                text += "\n  " + f;
+            ADD_FAILURE() << text;
         }
-        if (log)
-            std::fprintf(log, "run %d: %s\n  %s\n%s", i, outcome.c_str(), run.describe().c_str(),
-                         pictured.c_str());
-        if (HasFatalFailure())
-            break;
-        if (faults.empty())
-            continue;
-        ++faulty;
-        std::string text = "run " + std::to_string(i) + ": " + run.describe();
-        for (const auto &f : faults)
-            text += "\n  " + f;
-        ADD_FAILURE() << text;
     }
     if (log)
         std::fclose(log);
@@ -1470,7 +1486,7 @@ TEST_F(OffsetCornersAtRandom, ComeToTheSameWhereverThePartLies) {
         Numbers numbers(c.seed);
         Trial run;
         for (int i = 0; i <= c.run; ++i)
-            run = RandomTrial(numbers);
+            run = RandomTrial(numbers, false);
         Tally tally;
         std::string outcome, pictured, movedOutcome, movedPictured;
         std::vector<El> written, movedWritten;

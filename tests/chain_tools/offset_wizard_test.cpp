@@ -317,10 +317,7 @@ TEST_F(OffsetWizard, OneUndoGivesTheDocumentBack) {
                                    : form->Opt_Original);
             click(form->btn_DoFinish);
         }
-        const hostsim::SelectionSetData *set = nullptr;
-        for (const auto &s : doc->data().selectionSets)
-            if (s.name == "FeatureMain")
-                set = &s;
+        const hostsim::SelectionSetData *set = storedSet("FeatureMain");
         ASSERT_NE(set, nullptr);
         EXPECT_TRUE(set->members.empty());
         EXPECT_EQ(doc->openTransactions(), 0);
@@ -1283,18 +1280,6 @@ TEST_F(OffsetWizardRuns, ACornerBeyondTheStretchsOwnElementTakesTheNextOne) {
          "(0,0)>(16,0) (16,0)>(16,10) (16,10)>(20,10)",
          // The round about the chamfer's top meets y = 0 at 11 + sqrt(24).
          "(0,0)>(15.899,0) (15.899,0)>(16,1)r5 (16,1)>(16,10) (16,10)>(20,10)"},
-        // A 10 mm element after a kink of 10 degrees: its offset meets y = 0 28.8 mm out.
-        {{"10 mm after a kink of 10 degrees",
-          {segment({-20, 0, 0}, {0, 0, 0}), segment({0, 0, 0}, {9.848, 1.736, 0}),
-           segment({9.848, 1.736, 0}, {9.848, 20, 0}), segment({9.848, 20, 0}, {30, 20, 0})},
-          2,
-          3,
-          true,
-          "5"},
-         "(-20,0)>(14.848,0) (14.848,0)>(14.848,20) (14.848,20)>(30,20)",
-         // The round about the kink meets y = 0 at 9.848 + sqrt(25 - 1.736^2).
-         "(-20,0)>(14.537,0) (14.537,0)>(14.848,1.736)r5 (14.848,1.736)>(14.848,20) "
-         "(14.848,20)>(30,20)"},
         // The end side: a chamfer at the stretch's end, offset 5 to the left, would meet y = 10
         // at (3.929,10), before its own start; the wall x = 5 meets it at (5,10).
         {{"chamfer at the end",
@@ -1313,6 +1298,30 @@ TEST_F(OffsetWizardRuns, ACornerBeyondTheStretchsOwnElementTakesTheNextOne) {
         EXPECT_EQ(trimmed(c.run, false), c.sharp);
         EXPECT_EQ(trimmed(c.run, true), c.rounded);
         ExpectOneRun(ChainPieces({chain(contour)}));
+    }
+}
+
+// Where the neighbour runs nearly along the stretch's first element, no trim exists: a 10 mm
+// element after a kink of 10 degrees, offset 5, meets y = 0 28.8 mm out, and carried on to the
+// wall's offset y = 0 would run 0 to 1.7 below the element whose offset was asked for 5 below.
+// The corner is refused, and says why.
+TEST_F(OffsetWizardRuns, NoTrimBesideANeighbourNearlyInLine) {
+    using hostsim::segment;
+    const Run run{"10 mm after a kink of 10 degrees",
+                  {segment({-20, 0, 0}, {0, 0, 0}), segment({0, 0, 0}, {9.848, 1.736, 0}),
+                   segment({9.848, 1.736, 0}, {9.848, 20, 0}),
+                   segment({9.848, 20, 0}, {30, 20, 0})},
+                  2,
+                  3,
+                  true,
+                  "5"};
+    for (const bool rounded : {false, true}) {
+        SCOPED_TRACE(rounded);
+        EXPECT_EQ(trimmed(run, rounded,
+                          "The corner would lose the offset of an element of the stretch. Please "
+                          "choose \"connect\", a chamfer or another element."),
+                  "refused");
+        EXPECT_EQ(enabledSteps(), "Offset Start");
     }
 }
 
