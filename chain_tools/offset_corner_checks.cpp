@@ -585,11 +585,14 @@ Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pie
     const double farthest = kFarDistances * distance + cornerValue;
     const CornerPiece neighbourPiece = side.start() ? PieceF : PieceS;
     // The part the result keeps: the stretch and the neighbour the corner trims or extends, whole:
-    // a trim replaces what it cuts off the neighbour by the offset element carried on beside it.
-    // A line standing in for the neighbour keeps none of it.
+    // a trim replaces what it cuts off the neighbour by the offset element carried on beside it;
+    // and the neighbour's extension, which is judged as a spike from the stretch, and from which
+    // the other pieces carry on. A line standing in for the neighbour keeps none of it.
     std::vector<PlaneCurve> keptPart = stretch;
-    if (!lineForNeighbour)
+    if (!lineForNeighbour) {
         keptPart.push_back(elements[neighbourPiece]);
+        keptPart.push_back(PlaneCurveOf(pieces[neighbourPiece]));
+    }
     // What the corner made or cut of the offset; each offset element is measured along itself,
     // so that a short one is measured as finely as a long one.
     std::vector<PlaneCurve> cut;

@@ -787,7 +787,8 @@ TEST_F(OffsetCrossings, ACornerNeverCrossesAnElementItGivesUp) {
 // trim at a shallow bend extends the offset 1/sin(bend) back along the neighbour, past four
 // times the distance below 14.5 degrees, yet never farther than the distance from the chain; a
 // large fillet in an acute inside corner touches the neighbour 1/sin(angle) + R/tan(angle/2)
-// from the vertex. Each is written, wherever the part is drawn.
+// from the vertex; a trim at a sharp outside turn carries the neighbour on past the stretch's
+// start and the offset element back to its tip. Each is written, wherever the part is drawn.
 TEST_F(OffsetCrossings, CornersBesideTheNeighbourTheyCutBackAreWritten) {
     std::vector<Sound> cases;
     std::vector<std::string> names;
@@ -843,6 +844,24 @@ TEST_F(OffsetCrossings, CornersBesideTheNeighbourTheyCutBackAreWritten) {
                            {along * std::cos(a), along * std::sin(a), 0}},
                           {kJoint, {1 / std::tan(a) + radius / std::tan(a / 2), 1, 0}, radius}}});
     }
+    // At a turn of 161 degrees the neighbour carried on past the stretch's start is a spike of
+    // 2.7 times the distance; the offset element leaves from its tip.
+    names.push_back("spike");
+    cases.push_back(
+        {{"",
+          {segment({-46.0005, -1.86375, 0}, {-50.5703, -5.49115, 0}),
+           segment({-50.5703, -5.49115, 0}, {-41.8379, -2.87216, 0}),
+           segment({-41.8379, -2.87216, 0}, {-49.3068, 3.51415, 0}),
+           segment({-49.3068, 3.51415, 0}, {-54.4446, 9.45996, 0})},
+          2,
+          2,
+          true,
+          "0.3",
+          true,
+          true,
+          {Kind::Trim},
+          {}},
+         {{{-46.0005, -1.86375, 0}, {-51.2045, -5.99456, 0}}, {kJoint, {-41.7517, -3.15951, 0}}}});
     for (std::size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(names[k]);
         cases[k].run.name = names[k].c_str();

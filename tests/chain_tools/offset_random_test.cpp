@@ -47,6 +47,7 @@
 #include "chain_tools/frm_offset.h"
 #include "chain_tools/offset_state.h"
 #include "host_sim/document_data.h"
+#include "host_sim/window_picture.h"
 #include "korven/geometry.h"
 #include "platform/ui/user_actions.h"
 #include "tests/chain_tools/chain_text.h"
@@ -57,6 +58,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <optional>
@@ -1388,6 +1390,12 @@ TEST_F(OffsetCornersAtRandom, WriteJoinedContoursThatNeverCrossThemselves) {
         return value ? std::strtoull(value, nullptr, 10) : otherwise;
     };
     const char *logName = std::getenv("OFFSET_RANDOM_LOG");
+    // OFFSET_RANDOM_PICTURES names a folder that takes a picture of what each run of
+    // OFFSET_RANDOM_PICTURE_RUNS (" SEED:RUN SEED:RUN ") left in the document.
+    const char *pictures = std::getenv("OFFSET_RANDOM_PICTURES");
+    const char *pictureRuns = pictures ? std::getenv("OFFSET_RANDOM_PICTURE_RUNS") : nullptr;
+    if (!pictureRuns)
+        pictures = nullptr;
     std::FILE *log = logName ? std::fopen(logName, "w") : nullptr;
     Tally tally;
     int faulty = 0;
@@ -1406,6 +1414,15 @@ TEST_F(OffsetCornersAtRandom, WriteJoinedContoursThatNeverCrossThemselves) {
             std::string outcome, pictured;
             std::vector<El> written;
             const auto faults = drive(run, tally, outcome, pictured, &written);
+            if (pictures &&
+                std::strstr(pictureRuns,
+                            (" " + std::to_string(seed) + ":" + std::to_string(i) + " ").c_str())) {
+                // What the run left in the document: the result written, or the contour as it was.
+                hostsim::PictureSettings white{600, 800, 0xFFFFFF, false};
+                (void)hostsim::writePicture(doc->data(), white, hostsim::PictureFormat::Png,
+                                            std::string(pictures) + "/" + std::to_string(seed) +
+                                                "-" + std::to_string(i) + ".png");
+            }
             if (run.start.kind != Kind::ChamferAngle && run.end.kind != Kind::ChamferAngle) {
                 // What a run writes, or whether it refuses, depends on the part alone, not on how
                 // it is turned. (A chamfer by angle the host cannot make is measured against the
