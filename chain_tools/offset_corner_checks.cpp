@@ -485,12 +485,16 @@ double CheckComesBack(const CornerView &v, double clearance, Unsound &unsound) {
     const bool chosenJoins = v.side.start()
                                  ? std::hypot(chosen.bx - vertexX, chosen.by - vertexY) <= kJoined
                                  : std::hypot(chosen.ax - vertexX, chosen.ay - vertexY) <= kJoined;
+    // The extension is the piece beyond the neighbour's end at the joint, sampled along itself:
+    // a short extension of a long neighbour is walked as finely as a long one.
+    const double joint = std::clamp(ParameterAlong(extended, v.jointX, v.jointY), 0.0, 1.0);
+    const double from = v.side.start() ? joint : 0, to = v.side.start() ? 1 : joint;
     double furthest = 0;
     int along = 0; // samples of the extension within kAlongShare of the distance of the stretch
     for (int step = 0; !v.lineForNeighbour && step <= kClearanceSamples; ++step) {
-        const int k = v.side.start() ? step : kClearanceSamples - step;
+        const double share = static_cast<double>(step) / kClearanceSamples;
         double x = 0, y = 0;
-        extended.at(static_cast<double>(k) / kClearanceSamples, x, y);
+        extended.at(v.side.start() ? from + (to - from) * share : to - (to - from) * share, x, y);
         if (neighbour.distance(x, y) <= kOnElement)
             continue;
         const double nearest = NearestOf(v.stretch, x, y);
@@ -503,7 +507,7 @@ double CheckComesBack(const CornerView &v, double clearance, Unsound &unsound) {
         }
         along += nearest < kAlongShare * modOffset.gOffsetDistance;
     }
-    return extended.length() * along / kClearanceSamples;
+    return extended.length() * (to - from) * along / (kClearanceSamples + 1);
 }
 
 // With Look Ahead: the offset element, where the corner extends it, keeps the clearance from the

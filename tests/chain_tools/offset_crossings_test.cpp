@@ -788,7 +788,9 @@ TEST_F(OffsetCrossings, ACornerNeverCrossesAnElementItGivesUp) {
 // times the distance below 14.5 degrees, yet never farther than the distance from the chain; a
 // large fillet in an acute inside corner touches the neighbour 1/sin(angle) + R/tan(angle/2)
 // from the vertex; a trim at a sharp outside turn carries the neighbour on past the stretch's
-// start and the offset element back to its tip. Each is written, wherever the part is drawn.
+// start and the offset element back to its tip; a neighbour carried on past a short element at
+// the stretch's start passes over that element's far vertex as the part does. Each is written,
+// wherever the part is drawn.
 TEST_F(OffsetCrossings, CornersBesideTheNeighbourTheyCutBackAreWritten) {
     std::vector<Sound> cases;
     std::vector<std::string> names;
@@ -862,6 +864,30 @@ TEST_F(OffsetCrossings, CornersBesideTheNeighbourTheyCutBackAreWritten) {
           {Kind::Trim},
           {}},
          {{{-46.0005, -1.86375, 0}, {-51.2045, -5.99456, 0}}, {kJoint, {-41.7517, -3.15951, 0}}}});
+    // The 0.1 segment 6 at the start of the stretch offset 0.3 with tool blend and Look Ahead:
+    // the segment 5 carried on 0.43 past it, over its far vertex, meets the segment 7's offset
+    // and is rounded there by 0.5.
+    names.push_back("past a short element");
+    cases.push_back(
+        {{"",
+          {segment({0.0937, -14.9057, 0}, {-7.3286, -7.1462, 0}),
+           segment({-7.3286, -7.1462, 0}, {-7.9316, -6.3562, 0}),
+           segment({-7.9316, -6.3562, 0}, {-16.4215, 7.7796, 0}),
+           segment({-16.4215, 7.7796, 0}, {-15.9365, 8.6216, 0}),
+           segment({-15.9365, 8.6216, 0}, {4.6723, 8.3079, 0}),
+           segment({4.6723, 8.3079, 0}, {4.7631, 8.2783, 0}),
+           segment({4.7631, 8.2783, 0}, {13.1332, 2.372, 0}),
+           segment({13.1332, 2.372, 0}, {13.1746, 2.0982, 0}),
+           segment({13.1746, 2.0982, 0}, {0.0937, -14.9057, 0})},
+          6,
+          7,
+          false,
+          "0.3",
+          true,
+          true,
+          {Kind::Fillet, 0.5},
+          {}},
+         {{{-15.9365, 8.6216, 0}, {5.0996, 8.3014, 0}}, {kJoint, {5.3803, 8.2100, 0}, 0.5}}});
     for (std::size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(names[k]);
         cases[k].run.name = names[k].c_str();
