@@ -1165,6 +1165,26 @@ TEST_F(OffsetCrossings, ACornerThatLosesTheOffsetOrLandsFarIsRefused) {
          {Kind::Trim},
          {},
          kOffsetLost},
+        // The segments 3 and the arc 4 offset 1 to the right with blend and Look Ahead, rounded by
+        // 1: the segment 2 runs within a tenth of a degree of the segment 3, so no corner of the
+        // two exists, and carried on to the arc's offset it would lose the segment's.
+        {"a neighbour in line with the stretch",
+         {Arc({0.5442, -4.5346, 0}, {0, 0, 0}, {3.9849, -1.5313, 0}, kCw),
+          segment({3.9849, -1.5313, 0}, {6.1477, -4.4971, 0}),
+          segment({6.1477, -4.4971, 0}, {9.5864, -9.2123, 0}),
+          Arc({11.3350, -13.0394, 0}, {9.5864, -9.2123, 0}, {9.8803, -16.9875, 0}, kCcw),
+          Arc({10.1288, -16.3129, 0}, {9.8803, -16.9875, 0}, {10.0497, -17.0274, 0}, kCcw),
+          segment({10.0497, -17.0274, 0}, {18.9080, -15.5558, 0}),
+          segment({18.9080, -15.5558, 0}, {23.3914, -8.0265, 0})},
+         3,
+         4,
+         true,
+         "1",
+         true,
+         true,
+         {Kind::Fillet, 1},
+         {},
+         kOffsetLost},
         // The 0.002 segment 3 offset 2 to the left: the trims would keep none of its offset.
         {"none of the offset kept",
          {segment({0, 0, 0}, {-0.095, -6.848, 0}), segment({-0.095, -6.848, 0}, {4.972, -6.440, 0}),
