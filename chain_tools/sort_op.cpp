@@ -30,6 +30,7 @@ using korven::Ref;
 namespace {
 
 constexpr int32_t kGroupOperationsText = 903;
+constexpr int32_t kNothingToSortText = 1918;
 constexpr int32_t kFirstModeText = 921;
 constexpr int kModeCount = 6;
 constexpr double kFramesTop = 1080;
@@ -166,6 +167,11 @@ void SortOperations(const clsSortParam &params) {
         return;
     }
     DropUnsortableMembers(*group);
+    // Said rather than ending as if sorted.
+    if (Obj(group).Count() < 2) {
+        platform::MsgBox(GetText(kNothingToSortText), platform::vbOKOnly);
+        return;
+    }
     // A move that fails undoes every move; the sort says nothing then.
     InEditBlock(*document, [&] { SortInsideEditBlock(document, params); });
 }

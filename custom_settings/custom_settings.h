@@ -41,9 +41,10 @@ void NewCustomSettingCollections();
 
 // Fills the collections from the definitions for the active document: its post (a source post
 // compiled first), else the post's INI file in USER\, else USER\CaptionDefExt.ini. postName
-// receives the post-file name when the post exists, else an empty text. True when a file gave
-// usable definitions. A file that cannot be read raises file not found, naming its path.
-bool LoadCustomSettingDefinitions(std::string &postName);
+// receives the post-file name when the post exists, else an empty text; missingPost, when given,
+// the path of a post the NC settings name that does not exist. True when a file gave usable
+// definitions. A file that cannot be read raises file not found, naming its path.
+bool LoadCustomSettingDefinitions(std::string &postName, std::string *missingPost = nullptr);
 // Hands every block of one file to ParseDefinitionBlock; True when the collections now hold
 // usable definitions.
 bool ScanDefinitionFile(const std::string &path);

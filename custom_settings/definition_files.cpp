@@ -310,8 +310,10 @@ std::string CompilePostFile(const std::string &postName, const std::string &host
     }
 }
 
-bool LoadCustomSettingDefinitions(std::string &postName) {
+bool LoadCustomSettingDefinitions(std::string &postName, std::string *missingPost) {
     postName.clear();
+    if (missingPost)
+        missingPost->clear();
     auto document = gHostApp ? gHostApp->ActiveDocument() : nullptr;
     if (!document)
         return false;
@@ -352,6 +354,8 @@ bool LoadCustomSettingDefinitions(std::string &postName) {
                 const std::string ini = hostFolder + "USER\\" + StripExtension(name) + ".ini";
                 result = FileExists(ini) && ScanDefinitionFile(ini);
             }
+        } else if (!name.empty() && missingPost) {
+            *missingPost = path;
         }
     }
     const std::string captionDefExt = hostFolder + "USER\\" + kCaptionDefExt;

@@ -24,6 +24,8 @@ namespace {
 
 constexpr int32_t kCaptionText = 1503;
 constexpr int32_t kPostNameText = 1504;
+constexpr int32_t kPostMissingText = 1919; // "%1 does not exist"
+constexpr int32_t kNoPostNamedText = 1920; // "none named in the NC settings"
 constexpr int32_t kCommentText = 1508;
 constexpr int32_t kBlockformText = 1509;
 constexpr int32_t kMachineSetupText = 1510;
@@ -170,8 +172,8 @@ void frm_CustMachineSetup::Form_Load() {
     CenterForm(*this);
     BringFormToFront(*this);
     TranslateForm(*this);
-    std::string postName;
-    const bool found = LoadCustomSettingDefinitions(postName);
+    std::string postName, missingPost;
+    const bool found = LoadCustomSettingDefinitions(postName, &missingPost);
     Reported([] { DoPostOut_CommandRun(1); });
     checkBlockformSettings();
     if (!found)
@@ -179,7 +181,11 @@ void frm_CustMachineSetup::Form_Load() {
     lbl_Post.setEnabled(found);
     if (gCustomGroups->Count() == 0)
         CreateFallbackSettings();
-    lbl_PostName.setCaption(GetText(kPostNameText) + postName);
+    // A post that is not there is said, rather than a name left blank.
+    const std::string shown = !postName.empty()      ? postName
+                              : !missingPost.empty() ? Filled(kPostMissingText, missingPost)
+                                                     : GetText(kNoPostNamedText);
+    lbl_PostName.setCaption(GetText(kPostNameText) + shown);
     if (gCustomLanguages->Contains(kVersionLines)) {
         const clsLanguage &lines = *gCustomLanguages->Item(kVersionLines);
         std::string text = lines.LangStr(0);

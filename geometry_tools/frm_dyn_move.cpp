@@ -11,6 +11,7 @@
 #include "shell/public_document.h"
 
 #include <cmath>
+#include <optional>
 
 namespace olvek {
 
@@ -60,24 +61,30 @@ void frmDynMove::StartMove() {
     switch (Dyntype) {
     case 1:
         start(Timer1);
-        prevX_ = XStart, prevY_ = YStart, prevZ_ = ZStart;
-        firstTick_ = true;
+        prevX_ = XStart, prevY_ = YStart;
+        SetPlane(XStart, YStart, ZStart);
         break;
     case 2:
         start(Timer2);
-        prevX_ = XStart, prevY_ = YStart, prevZ_ = ZStart;
+        prevX_ = XStart, prevY_ = YStart;
+        SetPlane(XStart, YStart, ZStart);
         reference_ = Obj(Obj(gHostApp).ActiveDocument()).GetPoint(XStart, YStart, ZStart);
         referenceDistance_ = Distance2Points(reference_, pscale);
         appliedFactor_ = 1.0;
         break;
     case 3:
         start(Timer3);
-        prevX_ = Obj(pscale).X(), prevY_ = Obj(pscale).Y(), prevZ_ = Obj(pscale).Z();
+        prevX_ = Obj(pscale).X(), prevY_ = Obj(pscale).Y();
         reference_ = Obj(Obj(gHostApp).ActiveDocument()).GetPoint(XStart, YStart, ZStart);
         break;
     default:
         break;
     }
+}
+
+void frmDynMove::SetPlane(double x, double y, double z) {
+    plane_ = {x, y, z};
+    from_ = plane_;
 }
 
 void frmDynMove::Endmove() {
@@ -92,29 +99,29 @@ double frmDynMove::Distance2Points(const Ref<korven::IPoint> &point1,
     return std::sqrt((X2 - X1) * (X2 - X1) + (Y2 - Y1) * (Y2 - Y1) + (Z2 - Z1) * (Z2 - Z1));
 }
 
-void frmDynMove::CalcMatrix(const Ref<korven::IWindow> &vw, double &x, double &y, double &z) {
+std::optional<frmDynMove::Place> frmDynMove::CursorInPlane(const Ref<korven::IWindow> &vw,
+                                                           const Place &centre, double u,
+                                                           double v) const {
     auto frame = Obj(vw).ViewOrientation();
-    double A[3][3];
-    const Ref<korven::IVector> axes[3] = {Obj(frame).XAxis(), Obj(frame).YAxis(),
-                                          Obj(frame).ZAxis()};
-    for (int i = 0; i < 3; ++i) {
-        A[i][0] = Obj(axes[i]).X();
-        A[i][1] = Obj(axes[i]).Y();
-        A[i][2] = Obj(axes[i]).Z();
-    }
-    const double b[3][3] = {{x, 0, 0}, {y, 0, 0}, {z, 0, 0}};
-    double C[3][3];
-    calcvector(A, b, C);
-    x = C[0][0], y = C[1][0], z = C[2][0];
-}
-
-void frmDynMove::calcvector(const double (&A)[3][3], const double (&b)[3][3], double (&C)[3][3]) {
-    for (int i = 0; i <= 2; ++i)
-        for (int j = 0; j <= 2; ++j) {
-            C[i][j] = 0;
-            for (int k = 0; k <= 2; ++k)
-                C[i][j] += A[i][k] * b[k][j];
-        }
+    auto read = [](const Ref<korven::IVector> &axis) {
+        return Place{Obj(axis).X(), Obj(axis).Y(), Obj(axis).Z()};
+    };
+    const Place ax = read(Obj(frame).XAxis()), ay = read(Obj(frame).YAxis());
+    const Place az = read(Obj(frame).ZAxis());
+    const double zz = az.x * az.x + az.y * az.y + az.z * az.z;
+    if (!(zz > 0))
+        return std::nullopt;
+    // How far the plane lies from the view's centre along the line of sight: the cursor keeps the
+    // picked place's depth, so a move has no part along the line of sight.
+    const double depth = ((plane_.x - centre.x) * az.x + (plane_.y - centre.y) * az.y +
+                          (plane_.z - centre.z) * az.z) /
+                         zz;
+    Place p{centre.x + u * ax.x + v * ay.x + depth * az.x,
+            centre.y + u * ax.y + v * ay.y + depth * az.y,
+            centre.z + u * ax.z + v * ay.z + depth * az.z};
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+        return std::nullopt;
+    return p;
 }
 
 double frmDynMove::CalcAngle(double cx, double cy, double px, double py) {
@@ -166,29 +173,31 @@ void frmDynMove::Tick(int timer) {
         const double h = static_cast<double>(rect.bottom - rect.top);
         const double s = Obj(vw).ViewScale();
         auto centre = Obj(vw).ViewCenter();
-        const double cX = Obj(centre).X(), cY = Obj(centre).Y();
+        const Place c{Obj(centre).X(), Obj(centre).Y(), Obj(centre).Z()};
         if (s == 0 || horzRes == 0 || vertRes == 0)
             return;
-        const double x = ((((client.x - w / 2) / s) * horzSize) / horzRes) * k + cX;
-        const double y = ((((-(client.y - h / 2)) / s) * vertSize) / vertRes) * k + cY;
+        // The cursor's offset from the window's centre along the screen's axes, in model units.
+        const double u = ((((client.x - w / 2) / s) * horzSize) / horzRes) * k;
+        const double v = ((((-(client.y - h / 2)) / s) * vertSize) / vertRes) * k;
+        const double x = u + c.x, y = v + c.y;
         if (!std::isfinite(x) || !std::isfinite(y))
             return;
         switch (Dyntype) {
         case 1:
-            if (!ApplyMove(vw, x, y))
+        case 2: {
+            const auto at = CursorInPlane(vw, c, u, v);
+            if (!at || !(Dyntype == 1 ? ApplyMove(*at) : ApplyScale(*at)))
                 return;
+            from_ = *at;
             break;
-        case 2:
-            if (!ApplyScale(x, y))
-                return;
-            break;
+        }
         case 3:
             ApplyRotate(x, y);
             break;
         default:
             break;
         }
-        prevX_ = x, prevY_ = y, prevZ_ = 0;
+        prevX_ = x, prevY_ = y;
         owed_ = false;
     } catch (const korven::HostError &) {
         lastCursor_[timer].reset();
@@ -205,22 +214,18 @@ bool frmDynMove::CatchUp() {
     return !owed_;
 }
 
-bool frmDynMove::ApplyMove(const Ref<korven::IWindow> &vw, double x, double y) {
-    // The picked start point is the first tick's reference: in a view along the model's axes the
-    // picked point then follows the cursor.
-    firstTick_ = false;
-    double dx = x - prevX_, dy = y - prevY_, dz = 0 - prevZ_;
-    CalcMatrix(vw, dx, dy, dz);
+bool frmDynMove::ApplyMove(const Place &at) {
+    const double dx = at.x - from_.x, dy = at.y - from_.y, dz = at.z - from_.z;
     if (!std::isfinite(dx) || !std::isfinite(dy) || !std::isfinite(dz))
         return false;
     Obj(ss).Translate(dx, dy, dz, 0);
     return true;
 }
 
-bool frmDynMove::ApplyScale(double x, double y) {
-    auto &r = Obj(reference_);
-    const double rX = r.X(), rY = r.Y(), rZ = r.Z();
-    const double dist = std::sqrt((x - rX) * (x - rX) + (y - rY) * (y - rY) + (0 - rZ) * (0 - rZ));
+bool frmDynMove::ApplyScale(const Place &at) {
+    const double dist =
+        std::sqrt((at.x - plane_.x) * (at.x - plane_.x) + (at.y - plane_.y) * (at.y - plane_.y) +
+                  (at.z - plane_.z) * (at.z - plane_.z));
     const double factor = dist / referenceDistance_;
     const double step = factor / appliedFactor_;
     // The cursor on the fixed point, or no reference distance: scaling by 0 would lose the

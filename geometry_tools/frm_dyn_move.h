@@ -30,9 +30,6 @@ public:
 
     double Distance2Points(const korven::Ref<korven::IPoint> &point1,
                            const korven::Ref<korven::IPoint> &point2);
-    // The vector (x, y, z) expressed through the axes of the window's view.
-    void CalcMatrix(const korven::Ref<korven::IWindow> &vw, double &x, double &y, double &z);
-    void calcvector(const double (&A)[3][3], const double (&b)[3][3], double (&C)[3][3]);
     // The document the running transformation belongs to.
     korven::Ref<korven::IDocument> RunningIn() const { return document_; }
     // A tick at the cursor where the last one failed, so that a click makes up a step still
@@ -44,20 +41,33 @@ public:
     platform::Timer Timer3{*this, "Timer3"};
 
 private:
+    struct Place {
+        double x, y, z;
+    };
+    // The plane the cursor moves in: through this place, parallel to the screen; the cursor
+    // starts on it.
+    void SetPlane(double x, double y, double z);
+    // Where the cursor lies in that plane, (u, v) model units from the view's centre along the
+    // screen's axes; nothing when the view has no line of sight.
+    std::optional<Place> CursorInPlane(const korven::Ref<korven::IWindow> &vw, const Place &centre,
+                                       double u, double v) const;
     // The direction from the centre to the point, between -pi/2 and 3 pi/2.
     static double CalcAngle(double cx, double cy, double px, double py);
     void Tick(int timer);
     // The transformation of one tick; false when it has no value and the tick is dropped.
-    bool ApplyMove(const korven::Ref<korven::IWindow> &vw, double x, double y);
-    bool ApplyScale(double x, double y);
+    bool ApplyMove(const Place &at);
+    bool ApplyScale(const Place &at);
     void ApplyRotate(double x, double y);
     void Form_Unload();
 
-    double prevX_ = 0, prevY_ = 0, prevZ_ = 0;
+    // The cursor in plan at the last applied tick (the rotation's).
+    double prevX_ = 0, prevY_ = 0;
+    // The plane of a move or scale, and the cursor's place in it at the last applied tick.
+    Place plane_{0, 0, 0};
+    Place from_{0, 0, 0};
     korven::Ref<korven::IPoint> reference_;
     double referenceDistance_ = 0;
     double appliedFactor_ = 1.0;
-    bool firstTick_ = false;
     // Where each timer's last tick found the cursor; nothing after a tick that failed, so that the
     // next one tries again even if the cursor rests.
     std::optional<platform::Point> lastCursor_[3];

@@ -100,8 +100,10 @@ private:
     // or nothing.
     const std::string *InvalidField(const GrooveValues &v) const;
     // The caption of the choice or value that takes the groove off the part (across the axis,
-    // or off the picked elements), or nothing.
-    const std::string *OffThePart(const GrooveValues &v) const;
+    // or off the picked elements), or nothing; what the picks give, when they refuse it, in why.
+    const std::string *OffThePart(const GrooveValues &v, std::string &why) const;
+    // Whether the first pick was the shoulder: its far end lies farther up than along.
+    bool ShoulderPickedFirst() const;
     void btn_Cancel_Click();
 
     void CreateGeometryFormE(PointList &Punkt, double &Radius, double &Startwinkel,

@@ -10,8 +10,10 @@
 #include "korven/work_planes.h"
 #include "platform/number_format.h"
 #include "platform/ui/ui_driver.h"
+#include "shell/number_box.h"
 #include "shell/public.h"
 #include "shell/public_document.h"
+#include "shell/texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +30,12 @@ namespace {
 constexpr const char *kInvalidParameter = " Invalid parameter";
 constexpr const char *kGrooveSet = "GrooveSet";
 constexpr int32_t kChainColor = 16777215;
+constexpr int32_t kPicksOutsideText = 1910;
+constexpr int32_t kPicksInsideText = 1911;
+constexpr int32_t kPicksMainSpindleText = 1912;
+constexpr int32_t kPicksSubSpindleText = 1913;
+constexpr int32_t kShoulderPickedFirstText = 1914;
+constexpr int32_t kShoulderTooLowText = 1915;
 
 // The number in a box by the rule of typed numbers; nothing for a typo or what no real holds.
 std::optional<double> ValueOf(const platform::TextBox &box) {
@@ -148,13 +156,26 @@ void frmFreistich::SetPickedEnds(std::vector<std::array<double, 2>> ends) {
     pickedEnds_ = std::move(ends);
 }
 
-const std::string *frmFreistich::OffThePart(const GrooveValues &v) const {
+bool frmFreistich::ShoulderPickedFirst() const {
+    if (pickedEnds_.empty())
+        return false;
+    const double x0 = Obj(P).X(), y0 = P->Y();
+    return std::abs(pickedEnds_[0][1] - y0) > std::abs(pickedEnds_[0][0] - x0);
+}
+
+const std::string *frmFreistich::OffThePart(const GrooveValues &v, std::string &why) const {
     const double x0 = Obj(P).X(), y0 = P->Y();
     // The mirrors the builder will make: towards smaller X on the sub-spindle side, and the
     // shoulder falling towards the axis where the groove is cut away from it.
     const bool below = y0 < 0, inside = chk_ID.Value() == 1;
     const double alongX = chk_GS.Value() == 1 ? -1 : 1;
     const double alongY = (!inside && below) || (inside && !below) ? -1 : 1;
+    // The side boxes follow the picks only in their order: say so where the order was turned.
+    auto told = [&](int32_t text) {
+        why = GetText(text);
+        if (ShoulderPickedFirst())
+            why += "\n" + GetText(kShoulderPickedFirstText);
+    };
     // How far the part runs along the cylinder and up the shoulder; a corner shown as a point
     // tells neither.
     double reach = HUGE_VAL, rise = HUGE_VAL;
@@ -166,13 +187,25 @@ const std::string *frmFreistich::OffThePart(const GrooveValues &v) const {
         }
         // The picked part rises from the corner on one side and runs on along it on one side; a
         // groove turned to the other would be cut into the air or into the part's inside.
-        if (!Positive(rise))
+        if (!Positive(rise)) {
+            told(inside ? kPicksOutsideText : kPicksInsideText);
             return &chk_ID.Caption();
-        if (!Positive(reach))
+        }
+        if (!Positive(reach)) {
+            told(alongX < 0 ? kPicksMainSpindleText : kPicksSubSpindleText);
             return &chk_GS.Caption();
+        }
     }
+    const double picked = rise;
+    // Nothing of the model lies beyond its range, so the part ends there at the latest, also
+    // where the picks tell nothing of it: the room from the corner to that edge each way.
+    auto room = [](double at, double way) { return kLargestModelValue - way * at; };
+    reach = std::min(reach, room(x0, alongX));
+    rise = std::min(rise, room(y0, alongY));
     // An outside groove is cut towards the axis, and its bottom stays short of it.
     if (!inside && !Positive(std::abs(y0) - v.T))
+        return &Label2.Caption();
+    if (v.T > room(y0, -alongY))
         return &Label2.Caption();
     if (v.W > reach + kNearlyEqualTolerance)
         return &Label3.Caption();
@@ -180,8 +213,17 @@ const std::string *frmFreistich::OffThePart(const GrooveValues &v) const {
     // fillet of form E (DIN 76 stays below the corner).
     const Profile p = ProfileOf(v, FormType);
     const double top = FormType == 1 ? p.p10.y : p.p4.y;
-    if (top > 0 && top > rise + kNearlyEqualTolerance)
+    if (top > 0 && top > rise + kNearlyEqualTolerance) {
+        // A low step the picks give, such as the wall of a groove already cut there.
+        if (picked <= rise)
+            why = Filled(kShoulderTooLowText,
+                         platform::realToUserText(platform::roundHalfEven(top, 3)),
+                         platform::realToUserText(platform::roundHalfEven(picked, 3)));
         return FormType == 1 ? &lbl_Depth2.Caption() : &Label1.Caption();
+    }
+    // Form F's face flank starts behind the corner, inside the shoulder.
+    if (FormType == 1 && p.U > room(x0, -alongX))
+        return &lbl_Depth2.Caption();
     return nullptr;
 }
 
@@ -210,10 +252,13 @@ void frmFreistich::DoInsert() {
         b.value = *value;
     }
     const std::string *wrong = field ? &field->Caption() : InvalidField(v);
+    std::string why;
     if (!wrong)
-        wrong = OffThePart(v);
+        wrong = OffThePart(v, why);
     if (wrong) {
-        platform::MsgBox(std::string(kInvalidParameter) + ": " + *wrong, platform::vbOKOnly);
+        platform::MsgBox(std::string(kInvalidParameter) + ": " + *wrong +
+                             (why.empty() ? std::string() : "\n" + why),
+                         platform::vbOKOnly);
         return;
     }
     const double W = v.W, T = v.T, R = v.R, A1 = v.A1, T2 = v.T2, A2 = v.A2;

@@ -43,9 +43,12 @@ constexpr int32_t kChainOnStockText = 1890;
 constexpr int32_t kCylinderNotAlongAxisText = 1861;
 constexpr int32_t kShoulderNotSquareText = 1862;
 
-// The slope, against the axis or square to it, that drawing leaves of a line meant to be along
-// the axis or square to it; a taper or a draft of a part is far steeper.
-constexpr double kSquareSlope = 1e-5;
+// The largest angle, against the axis or square to it, of a line meant to run along the axis or
+// square to it: 0.1 degrees. The shallowest taper a turned part carries (a taper pin's 1:50 on
+// the diameter) leans 0.57 degrees, a draft at least a quarter of a degree; a contour exported to
+// three decimals leans by at most 0.001 over the element's length, under 0.06 degrees from 1 mm
+// on.
+const double kSquareSlope = std::sin(0.1 * 3.14159265358979 / 180);
 
 // The same object seen through another interface; a type mismatch when it has none.
 template <class T, class U> Ref<T> castTo(const Ref<U> &object) {

@@ -34,6 +34,8 @@ constexpr int32_t kNoOperationsText = 1820;
 // "No NC file for %1: \"%2\" cannot be used as a file name"
 constexpr int32_t kNoFileNameText = 1892;
 constexpr int32_t kNoFreeFileNameText = 1893; // "No free NC file name: %1"
+// "%1 could not be written: %2. The NC output stops here."
+constexpr int32_t kNcFileNotWrittenText = 1916;
 
 Ref<korven::IGraphicObject> AsObject(const Ref<korven::IOperation> &operation) {
     return korven::query<korven::IGraphicObject>(operation);
@@ -226,7 +228,7 @@ std::string frmNcCode::Body(const std::string &prefix, bool bOnlyNumber, const s
     return prefix + cleaned;
 }
 
-void frmNcCode::WriteGroupFile(const std::string &body, const Ref<korven::INcSettings> &NCOut) {
+bool frmNcCode::WriteGroupFile(const std::string &body, const Ref<korven::INcSettings> &NCOut) {
     const std::string folder = ExpandNCDir(Obj(NCOut).OutputDirectory());
     const std::string extension = "." + NCOut->FileExtension();
     std::string path;
@@ -243,16 +245,16 @@ void frmNcCode::WriteGroupFile(const std::string &body, const Ref<korven::INcSet
         platform::MsgBox(Filled(kNoFileNameText, GroupedNames(), body + extension),
                          platform::vbOKOnly);
         EmptyGroup();
-        return;
+        return true;
     }
     if (path.empty()) {
         platform::MsgBox(Filled(kNoFreeFileNameText, folder + body));
         EmptyGroup();
-        return;
+        return true;
     }
     const auto posts = NCOut->PostFiles();
     std::string post = posts.empty() ? std::string() : posts.front();
-    Post_NCAdd(post, path);
+    return Post_NCAdd(post, path);
 }
 
 void frmNcCode::DoPostbyTool(bool usename, bool bOnlyNumber,
@@ -268,8 +270,8 @@ void frmNcCode::DoPostbyTool(bool usename, bool bOnlyNumber,
             const std::string tool = Obj(technology->Item(Variant("ToolID"))).Value().asText();
             if (remembered.empty())
                 remembered = tool;
-            if (tool != remembered)
-                WriteGroupFile(Body(prefix, bOnlyNumber, remembered), NCOut);
+            if (tool != remembered && !WriteGroupFile(Body(prefix, bOnlyNumber, remembered), NCOut))
+                return;
             remembered = tool;
         }
         Obj(AsObject(operation)).setGrouped(true);
@@ -286,7 +288,8 @@ void frmNcCode::DoPostbyOperation(bool usename, bool bOnlyNumber,
         const std::string body = Body(prefix, bOnlyNumber, Obj(operation).Name());
         if (!operation->Suppressed())
             Obj(AsObject(operation)).setGrouped(true);
-        WriteGroupFile(body, NCOut);
+        if (!WriteGroupFile(body, NCOut))
+            return;
     }
 }
 
@@ -309,7 +312,7 @@ void ShowNcCodeDialog() {
     form->Show(platform::vbModal);
 }
 
-void Post_NCAdd(std::string &postfile, const std::string &ncfile) {
+bool Post_NCAdd(std::string &postfile, const std::string &ncfile) {
     postfile = PostFolder() + "\\" + postfile;
     std::vector<Variant> chosen{Variant()};
     for (const auto &operation : Operations()) {
@@ -324,21 +327,26 @@ void Post_NCAdd(std::string &postfile, const std::string &ncfile) {
         }
     }
     if (chosen.size() < 2)
-        return;
+        return true;
     auto code = Obj(ActiveDocument()).NCCode();
     try {
         Obj(code).SelectOperations(chosen);
     } catch (const korven::HostError &e) {
         // Without the chosen operations the host would write something else into this file.
         ShowErrorNumber(e);
-        return;
+        return true;
     }
+    bool written = true;
     try {
         code->Run(postfile, ncfile, Variant(int32_t{0}));
     } catch (const korven::HostError &e) {
-        ShowErrorNumber(e);
+        platform::MsgBox(Filled(kNcFileNotWrittenText, ncfile,
+                                e.description() + " (" + std::to_string(e.number()) + ")"),
+                         platform::vbOKOnly);
+        written = false;
     }
     platform::sleepMs(kWaitAfterRunMs);
+    return written;
 }
 
 std::string GetUniqueFileName(const std::string &Dirname, const std::string &copyname,
@@ -356,14 +364,14 @@ std::string GetUniqueFileName(const std::string &Dirname, const std::string &cop
 
 std::string ExpandNCDir(const std::string &Dirname) {
     if (Dirname.find("<NCCodeDirectory>") != std::string::npos)
-        return Obj(Obj(gHostApp).Configuration()).FileDir(korven::krvFileTypeNCcode) + "\\";
+        return AddBackslash(Obj(Obj(gHostApp).Configuration()).FileDir(korven::krvFileTypeNCcode));
     if (Dirname.find("<DocumentDirectory>") != std::string::npos) {
         auto doc = ActiveDocument();
         const std::string full = Obj(doc).FullName();
         const std::size_t name = doc->Name().size();
         return full.substr(0, full.size() >= name ? full.size() - name : 0);
     }
-    return Dirname + "\\";
+    return AddBackslash(Dirname);
 }
 
 std::string ExpandNCName(const std::string &Ncname) {

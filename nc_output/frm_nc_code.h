@@ -47,16 +47,18 @@ private:
     // the next number when numbering is on or the group has no name.
     std::string Body(const std::string &prefix, bool bOnlyNumber, const std::string &name);
     // One file for the operations of the current group. A name Windows cannot use loses this
-    // file alone, with a message naming its operations.
-    void WriteGroupFile(const std::string &body, const korven::Ref<korven::INcSettings> &NCOut);
+    // file alone, with a message naming its operations; false when the post could not write the
+    // file, and the output stops.
+    bool WriteGroupFile(const std::string &body, const korven::Ref<korven::INcSettings> &NCOut);
 
     int32_t counter_ = 0;
 };
 
 // One post run for the operations of the current group, which leave it: postfile becomes the
 // full post path. An error is shown by its number; one that keeps the operations from being
-// chosen abandons the file.
-void Post_NCAdd(std::string &postfile, const std::string &ncfile);
+// chosen abandons the file. A run that fails is told once, naming the file, the reason and the
+// number, and answers false: the files after it would fail alike.
+bool Post_NCAdd(std::string &postfile, const std::string &ncfile);
 // The first of folder, body and extension, then with "-1" to "-65000" after the body, that does
 // not exist; empty when all do.
 std::string GetUniqueFileName(const std::string &Dirname, const std::string &copyname,

@@ -36,6 +36,8 @@ constexpr int32_t kPathNotFoundText = 1452;
 constexpr int32_t kTemplateNotFoundText = 1453;
 constexpr int32_t kPostNotFoundText = 1454;
 constexpr int32_t kNoOperationsText = 1820;
+// "There is no group folder in %1: ..."
+constexpr int32_t kNoGroupFolderText = 1921;
 // "The set-up post wrote no %1 in %2: the set-up sheet was not opened."
 constexpr int32_t kNoDataText = 1895;
 // "The spreadsheet program could not be started: ... The picture and the data are in %1."
@@ -174,6 +176,12 @@ void DoWorkSheet() {
     dialog->Load();
     DebugPrint("DoWorkSheet fill");
     dialog->DoFill(base);
+    // An empty list could only be left: say what the set-up sheet needs instead.
+    if (dialog->lb_Setup.ListCount() == 0) {
+        dialog->Unload();
+        platform::MsgBox(Filled(kNoGroupFolderText, base), platform::vbOKOnly);
+        return;
+    }
     dialog->Show(platform::vbModal);
     const std::string setup = dialog->setup;
     DebugPrint("DoWorkSheet name:" + setup);

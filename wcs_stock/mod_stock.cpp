@@ -6,9 +6,11 @@
 #include "korven/geometry.h"
 #include "korven/graphics.h"
 #include "korven/work_planes.h"
+#include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
 #include "shell/public.h"
 #include "shell/public_document.h"
+#include "shell/texts.h"
 #include "wcs_stock/stock_shared.h"
 
 #include <cmath>
@@ -20,6 +22,7 @@ using korven::Ref;
 namespace {
 
 const std::string kFeatureSuffix = "_Feature";
+constexpr int32_t kNoStockYetText = 1917;
 
 // Depth, colour and name, then the element marks and a redraw.
 void FinishStockChain(const Ref<korven::IFeatureChain> &chain, double depth,
@@ -140,6 +143,9 @@ void CreateStockFeatures() {
             return;
         }
     }
+    // Nothing to draw on: said rather than ending without a trace.
+    if (!measured)
+        platform::MsgBox(GetText(kNoStockYetText), platform::vbOKOnly);
 }
 
 void MarkStockChainElements(const Ref<korven::IFeatureChain> &chain) {

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -111,6 +112,38 @@ TEST_F(SortOperationsTest, AnOperationWithoutToolpathKeepsItsPlaceAndLeavesTheGr
     olvek::SortOperations(by);
     EXPECT_EQ(order(), (std::vector<std::string>{"Not computed", "B", "A"}));
     EXPECT_EQ(grouped(), (std::vector<int32_t>{a, bb}));
+}
+
+// Fewer than two operations the sort can use (the others have no computed toolpath): said, and
+// nothing moves, rather than ending as if sorted.
+TEST_F(SortOperationsTest, NothingToSortIsTold) {
+    struct Case {
+        const char *name;
+        bool firstComputed;
+    } cases[] = {{"none computed", false}, {"one computed", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const int32_t a = c.firstComputed ? operationAt("A", 10, 0)
+                                          : b.operation("A", b.rectangle("A", 10, 0, 11, 1));
+        const int32_t none = b.operation("Not computed", b.rectangle("N", 0, 0, 1, 1));
+        open();
+        group({a, none});
+        ui->expectMsgBox(platform::vbOK, "nothing was sorted");
+        olvek::clsSortParam by;
+        by.SortType = 1;
+        by.NearToFar = true;
+        olvek::SortOperations(by);
+        EXPECT_TRUE(ui->allAnswered());
+        EXPECT_EQ(order(), (std::vector<std::string>{"A", "Not computed"}));
+        const auto &calls = host->core().calls();
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                                [](const std::string &call) {
+                                    return call.rfind("IOperations.Move", 0) == 0;
+                                }),
+                  0);
+        TearDown();
+    }
 }
 
 TEST_F(SortOperationsTest, AnEmptyGroupIsToldAndNoDialogOpens) {

@@ -115,6 +115,23 @@ TEST_F(SetupDialog, BlockformWordsAndDescriptionForms) {
     }
 }
 
+// A post the NC settings name that is not in the post folder is said by its path, rather than
+// the post's name left blank; the fallback settings are offered all the same.
+TEST_F(SetupDialog, AMissingPostIsNamed) {
+    builder = [](support::DocumentBuilder &b) {
+        b.data.latheSetup.ncSettings = {{{"Gone.pst"}, true, "", "", ""}};
+    };
+    post({}, 2, 2);
+    dialog([&](frm_CustMachineSetup &d) {
+        EXPECT_EQ(d.lbl_PostName.Caption(), "Postprocessor: C:\\Korven\\Post\\Gone.pst does not "
+                                            "exist (the NC settings name it)");
+        EXPECT_FALSE(d.lbl_Post.Enabled());
+        EXPECT_GT(d.TViewGroup.NodeCount(), 0);
+    }).click("btn_cancel");
+    olvek::ShowCustMachineSetup();
+    EXPECT_TRUE(ui.allAnswered());
+}
+
 // Without definitions the custom numbers and texts of the machine setup can still be edited,
 // captioned like the host's own custom parameters.
 TEST_F(SetupDialog, FallbackSettingsByMachiningMode) {
@@ -143,7 +160,7 @@ TEST_F(SetupDialog, FallbackSettingsByMachiningMode) {
                 groups.push_back(node->Text);
             EXPECT_EQ(groups, c.groups);
             EXPECT_FALSE(d.lbl_Post.Enabled());
-            EXPECT_EQ(d.lbl_PostName.Caption(), "Postprocessor: ");
+            EXPECT_EQ(d.lbl_PostName.Caption(), "Postprocessor: none named in the NC settings");
             EXPECT_FALSE(d.btn_Blockform.Visible());
             int numbers = 0;
             for (int i = 1; i <= 20; ++i)

@@ -254,7 +254,8 @@ TEST_F(DynMove, AClickAfterARefusedStepKeepsTheSelectionWhereItWasClicked) {
 }
 
 // The factor is the cursor's distance from the fixed point over the second point's; the cursor
-// lies at depth 0, and a tick on the fixed point itself is skipped rather than scaling by 0.
+// lies in the plane through the fixed point parallel to the screen, and a tick on the fixed point
+// itself is skipped rather than scaling by 0.
 TEST_F(DynMove, ScaleByTheCursorsDistance) {
     struct Case {
         const char *name;
@@ -268,7 +269,8 @@ TEST_F(DynMove, ScaleByTheCursorsDistance) {
         {"always relative to the start", {0, 0, 0}, {100, 50}, d50},
         {"the fixed point is skipped", {0, 0, 0}, {100, 0}, d100},
         {"and after it the factor goes on", {0, 0, 0}, {100, 0, 50}, d50},
-        {"a fixed point above depth 0", {0, 0, 6}, {0}, 6.0},
+        {"a fixed point above depth 0", {0, 0, 6}, {100}, d100},
+        {"a fixed point below depth 0", {0, 0, -26}, {76}, 76 * kMmX},
     };
     for (const Case &c : cases) {
         SetUp();
@@ -285,6 +287,94 @@ TEST_F(DynMove, ScaleByTheCursorsDistance) {
         EXPECT_TRUE(host->core().errors().empty()) << c.name;
         TearDown();
     }
+}
+
+// The cursor moves in the plane through the picked place parallel to the screen, whatever the
+// place's depth and the view's direction: a move has no part along the line of sight, and the
+// scale's factor is the cursor's distance from the fixed point in that plane.
+TEST_F(DynMove, TheCursorKeepsThePickedDepth) {
+    struct View {
+        const char *name;
+        Xyz xAxis, yAxis, zAxis; // the screen's right, up and towards the user, in the model
+    };
+    const double r = std::sqrt(0.5);
+    const View views[] = {
+        {"top", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {"front", {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+        {"side", {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+        {"turned about Z", {r, r, 0}, {-r, r, 0}, {0, 0, 1}},
+        {"tilted", {1, 0, 0}, {0, r, r}, {0, -r, r}},
+    };
+    const Xyz picks[] = {{0, 0, -26}, {7, -15, 4}};
+    auto along = [](const View &v, double u, double w) {
+        return Xyz{u * v.xAxis.x + w * v.yAxis.x, u * v.xAxis.y + w * v.yAxis.y,
+                   u * v.xAxis.z + w * v.yAxis.z};
+    };
+    const int dx = 100, dy = -50; // pixels: right and up
+    const double u = dx * kMmX, w = -dy * kMmY;
+    for (const View &v : views)
+        for (const Xyz &pick : picks) {
+            const std::string name = v.name + std::string(" from z ") + std::to_string(pick.z);
+            // Move: the point at the origin goes by the cursor's way on the screen alone.
+            SetUp();
+            b.data.otherSections["view"] = {{"scale", 1},
+                                            {"center", {3, 4, 5}},
+                                            {"xAxis", {v.xAxis.x, v.xAxis.y, v.xAxis.z}},
+                                            {"yAxis", {v.yAxis.x, v.yAxis.y, v.yAxis.z}},
+                                            {"zAxis", {v.zAxis.x, v.zAxis.y, v.zAxis.z}}};
+            int32_t p = point({0, 0, 0});
+            openConnected({p});
+            // The picked place where the cursor stands: on the screen's centre, at its depth.
+            ui->setCursorPos({kCx, kCy});
+            ui->expectPickPoint(pick.x, pick.y, pick.z);
+            command(7);
+            cursorAt(dx / 2, dy / 2);
+            cursorAt(dx, dy);
+            // The picked place seen on the screen's centre first: the first tick brings it under
+            // the cursor, and only the screen's way matters after that.
+            const Xyz c{3, 4, 5};
+            const double depth = (pick.x - c.x) * v.zAxis.x + (pick.y - c.y) * v.zAxis.y +
+                                 (pick.z - c.z) * v.zAxis.z;
+            const Xyz onScreen{c.x + depth * v.zAxis.x, c.y + depth * v.zAxis.y,
+                               c.z + depth * v.zAxis.z};
+            const Xyz way = along(v, u, w);
+            expectAt(p,
+                     {onScreen.x - pick.x + way.x, onScreen.y - pick.y + way.y,
+                      onScreen.z - pick.z + way.z},
+                     std::string("move, ") + name);
+            // No part along the line of sight.
+            const Xyz moved = at(p);
+            EXPECT_NEAR(moved.x * v.zAxis.x + moved.y * v.zAxis.y + moved.z * v.zAxis.z, 0, 1e-9)
+                << "move, " << name;
+            host->leftClick(0, 0, 0);
+            expectIdle(name);
+            TearDown();
+
+            // Scale about the picked place with the second point 10 away on the screen's right.
+            SetUp();
+            b.data.otherSections["view"] = {{"scale", 1},
+                                            {"center", {pick.x, pick.y, pick.z}},
+                                            {"xAxis", {v.xAxis.x, v.xAxis.y, v.xAxis.z}},
+                                            {"yAxis", {v.yAxis.x, v.yAxis.y, v.yAxis.z}},
+                                            {"zAxis", {v.zAxis.x, v.zAxis.y, v.zAxis.z}}};
+            const Xyz second{pick.x + 10 * v.xAxis.x, pick.y + 10 * v.xAxis.y,
+                             pick.z + 10 * v.xAxis.z};
+            p = point(second);
+            openConnected({p});
+            ui->expectPickPoint(pick.x, pick.y, pick.z);
+            ui->expectPickPoint(second.x, second.y, second.z);
+            ui->setCursorPos({kCx, kCy});
+            command(8);
+            cursorAt(dx, dy);
+            const double factor = std::hypot(u, w) / 10;
+            expectAt(p,
+                     {pick.x + 10 * factor * v.xAxis.x, pick.y + 10 * factor * v.xAxis.y,
+                      pick.z + 10 * factor * v.xAxis.z},
+                     std::string("scale, ") + name);
+            host->leftClick(0, 0, 0);
+            expectIdle(name);
+            TearDown();
+        }
 }
 
 // The direction from the centre to the second point turns to the cursor's, also across the

@@ -185,8 +185,16 @@ TEST_F(GrooveCorner, OnlyASquareCornerTakesAGroove) {
         const std::string *refusal; // nothing: the corner takes the groove
     } cases[] = {
         {"square", Outline({40, 25}, {80, 15}), 4, 3, nullptr},
-        // A slope no drawing means to give.
+        // A slope no drawing means to give: left by the drawing, or by a contour exported to
+        // three decimals (1 um over the 40 mm cylinder, over a 1 mm shoulder).
         {"square as drawn", Outline({40, 25}, {80, 15.0000001}), 4, 3, nullptr},
+        {"a cylinder exported to three decimals", Outline({40, 25}, {80, 15.001}), 4, 3, nullptr},
+        {"a short shoulder exported to three decimals", Outline({40.001, 16}, {80, 15}), 4, 3,
+         nullptr},
+        // The shallowest real tapers: a taper pin's 1:50 on the diameter, a quarter-degree draft.
+        {"a cylinder tapering 1:50", Outline({40, 25}, {80, 15.4}), 4, 3, &cylinder},
+        {"a shoulder with a quarter-degree draft", Outline({40.0436, 25}, {80, 15}), 4, 3,
+         &shoulder},
         {"a shoulder leaning 30 degrees", Outline({37.1132, 20}, {80, 15}), 4, 3, &shoulder},
         {"a shoulder leaning 60 degrees", Outline({31.3397, 20}, {80, 15}), 4, 3, &shoulder},
         {"a shoulder leaning over the cylinder", Outline({42.8868, 20}, {80, 15}), 4, 3, &shoulder},
@@ -208,10 +216,15 @@ TEST_F(GrooveCorner, OnlyASquareCornerTakesAGroove) {
                                  (cylinderFirst ? "" : ", shoulder first"));
                     const int32_t first = cylinderFirst ? c.cylinder : c.shoulder;
                     const int32_t second = cylinderFirst ? c.shoulder : c.cylinder;
-                    // Picked shoulder first, the side boxes come the other way round.
-                    const std::string message = c.refusal       ? *c.refusal
-                                                : cylinderFirst ? std::string()
-                                                                : " Invalid parameter: ID";
+                    // Picked shoulder first, the side boxes come the other way round, and the
+                    // refusal says what the picks give and which comes first.
+                    const std::string message =
+                        c.refusal       ? *c.refusal
+                        : cylinderFirst ? std::string()
+                                        : " Invalid parameter: ID\nThe picked shoulder rises from "
+                                          "the corner away from the axis: an outside corner, "
+                                          "where \"ID\" stays unticked.\nThe shoulder was picked "
+                                          "first: pick the cylinder first, then the shoulder";
                     if (chain) {
                         runChain(c.outline, where.place, first, second, kRow, message, !c.refusal);
                     } else {

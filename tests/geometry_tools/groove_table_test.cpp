@@ -439,12 +439,19 @@ TEST_F(GrooveTable, AGrooveIsBuiltExactlyWhereItLiesOnThePart) {
             for (Xyz e : ends)
                 EXPECT_TRUE(OnBoundary(c.outline, {e.x, e.y})) << text(e);
         }
-        // A box ticked against the picks is named, where the values make a groove.
+        // A box ticked against the picks is named, where the values make a groove, with what
+        // the picks give and, where the shoulder came first, the order that sets the boxes.
+        const std::string named = message.substr(0, message.find('\n'));
+        auto says = [&](const char *what) { return message.find(what) != std::string::npos; };
         if (!oneWay) {
         } else if (inside == c.outside) {
-            EXPECT_EQ(message, " Invalid parameter: ID");
+            EXPECT_EQ(named, " Invalid parameter: ID");
+            EXPECT_TRUE(says(c.outside ? "an outside corner" : "an inside corner")) << message;
+            EXPECT_EQ(says("The shoulder was picked first"), !c.cylinderFirst) << message;
         } else if (subSpindle == c.mainSpindle) {
-            EXPECT_EQ(message, " Invalid parameter: Subspindle");
+            EXPECT_EQ(named, " Invalid parameter: Subspindle");
+            EXPECT_TRUE(says(c.mainSpindle ? "main spindle's side" : "sub-spindle's side"))
+                << message;
         }
         (drawn.empty() ? refused : built)[message.empty() ? "built" : message]++;
     }

@@ -344,5 +344,96 @@ TEST_F(GrooveValues, PiecesInLineAndTheAxisCountForLooseSegmentsAndPoints) {
     }
 }
 
+// A corner picked inside a groove already cut: its wall rises only the old groove's depth, so a
+// groove that reaches higher up the shoulder line is refused, and the refusal says by how much and
+// what to pick instead; wherever the part lies.
+TEST_F(GrooveValues, ACornerInsideAnExistingGrooveSaysWhatThePicksGive) {
+    // examples/groove_lathe.json's cylinder with a groove 2.5 wide and 0.3 deep cut square at
+    // X 60: its wall (element 5) and its bottom (element 6).
+    const std::vector<Xyz> grooved{{0, 0},     {0, 25},      {40, 25},   {40, 15}, {60, 15},
+                                   {60, 14.7}, {62.5, 14.7}, {62.5, 15}, {80, 15}, {80, 0}};
+    struct Case {
+        const char *form;
+        const char *message;
+    } cases[] = {
+        {"optFormF", " Invalid parameter: Face depth\nThe groove reaches 1.979 up the shoulder "
+                     "line from the corner, but the picked shoulder rises only 0.3 from it"},
+        {"optFormE", " Invalid parameter: Radius\nThe groove reaches 0.5 up the shoulder line "
+                     "from the corner, but the picked shoulder rises only 0.3 from it"},
+    };
+    for (const Where &where : kPlaces)
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(where.name) + ", " + c.form);
+            build(grooved, where.place, 6, 5, c.form, kFormF, c.message);
+            EXPECT_TRUE(ui->allAnswered());
+            EXPECT_TRUE(pieces().empty());
+            EXPECT_FALSE(opened());
+        }
+}
+
+// A corner shown as a point tells nothing of the part around it; the model's range (a million
+// units each way) still bounds every box, so no groove runs off to where no part can be.
+TEST_F(GrooveValues, ACornerShownAsAPointIsBoundedByTheModelsRange) {
+    struct Case {
+        const char *name;
+        const char *form;
+        Values values;
+        bool id;             // ticked: the groove is cut away from the axis
+        const char *message; // nothing: the groove is built
+    } cases[] = {
+        {"a width of ten kilometres", "optFormE", {{"txt_Width", "1e7"}}, false, "Width"},
+        {"a width no model holds", "optFormE", {{"txt_Width", "1e300"}}, false, "Width"},
+        {"a width to the model's edge", "optFormE", {{"txt_Width", "999990"}}, false, nullptr},
+        {"a width just past it", "optFormE", {{"txt_Width", "999990.5"}}, false, "Width"},
+        {"an inside groove to beyond the edge",
+         "optFormE",
+         {{"txt_Depth", "1e6"}, {"txt_Angle1", "90"}},
+         true,
+         "Depth"},
+        {"an inside groove short of it",
+         "optFormE",
+         {{"txt_Depth", "1000"}, {"txt_Angle1", "90"}},
+         true,
+         nullptr},
+        {"a face depth of ten kilometres",
+         "optFormF",
+         {{"txt_Depth2", "1e7"}},
+         false,
+         "Face depth"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        b = support::DocumentBuilder(korven::krvMachiningModeLathe);
+        ui->expectPick(point(10, 15));
+        open();
+        Values values = kFormF;
+        for (const auto &[box, value] : c.values)
+            values[box] = value;
+        auto &answer = ui->expectForm("frmFreistich").click(c.form);
+        if (c.id)
+            answer.run([](platform::Form &shown) {
+                auto &f = dynamic_cast<olvek::frmFreistich &>(shown);
+                f.chk_ID.setValue(1);
+            });
+        for (const auto &[box, value] : values)
+            if (std::string(c.form) == "optFormF" || (box != "txt_Depth2" && box != "txt_Angle2"))
+                answer.set(box, value);
+        answer.click("btnOk");
+        if (c.message)
+            ui->expectMsgBox(platform::vbOK, std::string(" Invalid parameter: ") + c.message);
+        olvek::ReliefGrooveCommand();
+        EXPECT_TRUE(ui->allAnswered());
+        const auto made = pieces();
+        if (c.message) {
+            EXPECT_TRUE(made.empty());
+            continue;
+        }
+        EXPECT_FALSE(made.empty());
+        for (const auto &piece : made)
+            for (const Xyz &q : {piece.a, piece.b})
+                EXPECT_LE(std::max(std::abs(q.x), std::abs(q.y)), 1e6 + 1e-6);
+    }
+}
+
 } // namespace
 } // namespace groovetest

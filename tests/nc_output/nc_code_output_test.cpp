@@ -164,9 +164,10 @@ TEST_F(NcCodeOutput, NamingRules) {
     EXPECT_EQ(olvek::ExpandNCName("x<Other>"), "_");
     EXPECT_EQ(olvek::checkSyntaxOfName("A/B:C\\d?e*f>g<h|i\"j\x1fk\x7f\xc3\xa9"),
               "A_B_C_d_e_f_g_h_i_j_k\x7f\xc3\xa9");
-    EXPECT_EQ(olvek::ExpandNCDir("<NCCodeDirectory>\\sub"), "C:\\Korven\\NC\\\\");
+    EXPECT_EQ(olvek::ExpandNCDir("<NCCodeDirectory>\\sub"), "C:\\Korven\\NC\\");
     EXPECT_EQ(olvek::ExpandNCDir("<DocumentDirectory>"), "C:\\Korven\\Parts\\");
     EXPECT_EQ(olvek::ExpandNCDir("D:\\out"), "D:\\out\\");
+    EXPECT_EQ(olvek::ExpandNCDir("D:\\out\\"), "D:\\out\\");
     machine.write("C:\\Korven\\NC\\T1.nc", "");
     machine.write("C:\\Korven\\NC\\T1-1.nc", "");
     EXPECT_EQ(olvek::GetUniqueFileName(kNc, "T1", ".nc"), "C:\\Korven\\NC\\T1-2.nc");
@@ -252,6 +253,9 @@ TEST_F(NcCodeOutput, MessagesWithoutUsableSettingsWriteNoFileButTheChoices) {
         {"missing folder",
          [](DocumentData &x) { x.millSetup.ncSettings.front().outputDirectory = "C:\\none"; },
          "Please check path in NC-settings : C:\\none\\"},
+        {"missing folder written with its backslash",
+         [](DocumentData &x) { x.millSetup.ncSettings.front().outputDirectory = "C:\\none\\"; },
+         "Please check path in NC-settings : C:\\none\\"},
     };
     operation("A", "T1");
     for (const auto &c : cases) {
@@ -263,6 +267,8 @@ TEST_F(NcCodeOutput, MessagesWithoutUsableSettingsWriteNoFileButTheChoices) {
         ui->expectMsgBox(platform::vbOK, c.message);
         olvek::ShowNcCodeDialog();
         EXPECT_TRUE(ui->allAnswered());
+        // The folder is named as written, its backslash once.
+        EXPECT_EQ(ui->messageBoxes().back().prompt.find("\\\\"), std::string::npos);
         EXPECT_TRUE(host->writtenFiles().empty());
         EXPECT_EQ(stored("Type"), 2);
         EXPECT_EQ(stored("OnlyNumber"), 1);
@@ -375,6 +381,38 @@ TEST_F(NcCodeOutput, FailuresAbandonOneFile) {
     EXPECT_EQ(platform::now().second, 1); // the wait follows a failed run
     host->core().clearFailures();
     EXPECT_TRUE(ui->allAnswered());
+}
+
+// A folder the post cannot write into: one message names the first file, the host's reason and
+// the error's number, and the output stops there rather than failing again for every file; no
+// operation is left in the group, and the next output writes again.
+TEST_F(NcCodeOutput, AFileThatCannotBeWrittenStopsTheOutputWithOneMessage) {
+    for (const char *name : {"A", "B", "C"})
+        operation(name, std::string("T") + name);
+    open();
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        const std::size_t shown = ui->messageBoxes().size();
+        const std::size_t written = host->writtenFiles().size();
+        host->core().failOn("INCCode.Run", korven::kErrPathNotFound,
+                            "Cannot write C:\\Korven\\NC\\A.nc");
+        const int runs = count("INCCode.Run");
+        answer(mode, false, false);
+        ui->expectMsgBox(platform::vbOK,
+                         "C:\\Korven\\NC\\" + std::string(mode == 1 ? "T" : "") +
+                             "A.nc could not be written: Cannot write "
+                             "C:\\Korven\\NC\\A.nc (76). The NC output stops here.");
+        olvek::ShowNcCodeDialog();
+        EXPECT_TRUE(ui->allAnswered());
+        EXPECT_EQ(ui->messageBoxes().size(), shown + 1);
+        EXPECT_EQ(count("INCCode.Run"), runs + 1);
+        EXPECT_EQ(host->writtenFiles().size(), written);
+        for (const auto &op : doc->data().operations)
+            EXPECT_FALSE(doc->selection().contains(op.key)) << op.name;
+        host->core().clearFailures();
+        run(mode, false, false);
+        EXPECT_EQ(host->writtenFiles().size(), written + 3);
+    }
 }
 
 } // namespace

@@ -121,15 +121,18 @@ TEST_F(WorkSheet, CancelCloseBoxOrNoGroupWriteNothing) {
     olvek::DoWorkSheet();
     ui.expectForm("frmWorkSheet").closeBox();
     olvek::DoWorkSheet();
-    // With no group at all the dialog can only be left.
-    std::filesystem::remove_all(machine.real(kGroups));
-    platform::createFolder(kGroups, true);
-    ui.expectForm("frmWorkSheet")
-        .run([](platform::Form &f) {
-            EXPECT_FALSE(static_cast<olvek::frmWorkSheet &>(f).OKButton.Enabled());
-        })
-        .click("CancelButton");
-    olvek::DoWorkSheet();
+    // With no group at all, or no group folder, the dialog would only be left: the message says
+    // where groups are looked for and what each needs.
+    for (const bool folder : {true, false}) {
+        std::filesystem::remove_all(machine.real(kGroups));
+        if (folder)
+            platform::createFolder(kGroups, true);
+        ui.expectMsgBox(platform::vbOK, std::string("There is no group folder in ") + kGroups +
+                                            ": the set-up sheet needs one folder for each group "
+                                            "there, holding the template SetUpTemplate.xls and "
+                                            "the set-up post setup.asc or setup.pst.");
+        olvek::DoWorkSheet();
+    }
     EXPECT_TRUE(ui.allAnswered());
     EXPECT_EQ(platform::findLoadedForm("frmWorkSheet"), nullptr);
     EXPECT_TRUE(platform::spreadsheetLog().empty());

@@ -399,7 +399,8 @@ TEST(Dispatch, StockCommandsReachTheirTools) {
     AddinSession s(withDocument());
     support::ScriptedUiDriver ui;
     s.connect();
-    // 23 on a document without stock makes no outline and asks nothing.
+    // 23 on a document without stock makes no outline and says why.
+    ui.expectMsgBox(platform::vbOK, "The simulation has no stock yet");
     s.host->addInServices()->click(23);
     // 16 without a selected solid says so.
     ui.expectMsgBox(platform::vbOK, "select solid");

@@ -78,21 +78,25 @@ TEST_F(StockFeatures, CylinderGetsItsCircleAtTheUpperEndAndThePlaneComesBack) {
                             [](const auto &p) { return p.name == "XYZ"; }));
 }
 
+// Without any stock the command says so; a stock that has no top to draw on gets no chain.
 TEST_F(StockFeatures, PartsThatGetNoChain) {
     struct Case {
         const char *name;
         void (*add)(DocumentData &);
+        bool told; // no stock yet
     };
     const Case cases[] = {
-        {"no parts", [](DocumentData &) {}},
+        {"no parts", [](DocumentData &) {}, true},
         {"a target block",
          [](DocumentData &d) {
              hostsim::addBlockPart(d, "T", 2, {}, {1, 1, 1});
-         }},
+         },
+         true},
         {"a cylinder lying flat",
          [](DocumentData &d) {
              hostsim::addCylinderPart(d, "C", 1, {0, 0, 1}, {50, 0, 1.000001}, 5);
-         }},
+         },
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,8 +104,13 @@ TEST_F(StockFeatures, PartsThatGetNoChain) {
         c.add(b.d);
         open(b);
         const auto before = data().graphics.size();
+        const auto shown = ui->messageBoxes().size();
+        if (c.told)
+            ui->expectMsgBox(platform::vbOK, "The simulation has no stock yet");
         CreateStockFeatures();
         EXPECT_EQ(data().graphics.size(), before);
+        EXPECT_TRUE(ui->allAnswered());
+        EXPECT_EQ(ui->messageBoxes().size(), shown + (c.told ? 1 : 0));
     }
 }
 
