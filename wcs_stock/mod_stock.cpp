@@ -6,9 +6,11 @@
 #include "korven/geometry.h"
 #include "korven/graphics.h"
 #include "korven/work_planes.h"
+#include "platform/ui/ui_driver.h"
 #include "shell/globals.h"
 #include "shell/public.h"
 #include "shell/public_document.h"
+#include "shell/texts.h"
 #include "wcs_stock/stock_shared.h"
 
 #include <cmath>
@@ -20,6 +22,7 @@ using korven::Ref;
 namespace {
 
 const std::string kFeatureSuffix = "_Feature";
+constexpr int32_t kStockChainNotMadeText = 1931;
 
 // Depth, colour and name, then the element marks and a redraw.
 void FinishStockChain(const Ref<korven::IFeatureChain> &chain, double depth,
@@ -128,7 +131,12 @@ void CreateStockFeatures() {
             throw;
         }
         measured = true;
+        // Each stock's chain in an edit block of its own: one that fails part-way is taken back
+        // with the old chain it replaced, rather than left half-built and nameless.
+        bool opened = false;
         try {
+            doc->BeginTransaction();
+            opened = true;
             Ref<korven::IFeatureChain> chain;
             const double length = korven::valueOr(0.0, [&] { return stock->Length(); });
             const double radius = korven::valueOr(0.0, [&] { return stock->Radius(); });
@@ -136,9 +144,14 @@ void CreateStockFeatures() {
                 BlockChain(doc, *stock, length, chain);
             if (radius != 0)
                 CylinderChain(doc, *stock, radius, chain);
-        } catch (const korven::HostError &) {
+        } catch (const korven::HostError &e) {
+            if (opened)
+                RollBackEditBlock(*doc);
+            platform::MsgBox(Filled(kStockChainNotMadeText, e.description()), platform::vbOKOnly);
             return;
         }
+        if (!KeepEditBlock(*doc))
+            return;
     }
 }
 
