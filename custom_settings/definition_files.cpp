@@ -299,7 +299,8 @@ std::string CompilePostFile(const std::string &postName, const std::string &host
     std::string name = postName.substr(
         postName.find_last_of("\\/") == std::string::npos ? 0 : postName.find_last_of("\\/") + 1);
     const std::string target = hostFolder + name.substr(0, name.size() - 3) + "pst";
-    platform::deleteFile(target);
+    // The compiler puts the new file in the old one's place: a compile that fails or dies keeps
+    // the post compiled last.
     try {
         auto compiler = korven::createObject<korven::IPostCompiler>(korven::kClassPostCompiler);
         compiler->Compile(source, target);

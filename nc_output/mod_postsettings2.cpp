@@ -15,6 +15,7 @@
 #include "shell/globals.h"
 #include "shell/public.h"
 #include "shell/public_document.h"
+#include "shell/texts.h"
 #include "shell/version.h"
 
 #include <optional>
@@ -29,22 +30,24 @@ namespace {
 constexpr int32_t kTechTypeMillPocketRadius = 275;
 constexpr int32_t kPocketRadiusParameter = 221;
 
+constexpr int32_t kPostValueNotPutText = 1930;
+
 // Creates the parameter when the technology lacks the number, then sets the value on the
 // parameter of that number (unless value is empty: created only). Its caption may be the post's
-// or in the host's language, so the caption given is only for a parameter created here. A
-// question the host cannot answer is not taken for a yes: the value is left out.
+// or in the host's language, so the caption given is only for a parameter created here. The post
+// relies on every value it is given: one that cannot be put in place raises, naming the
+// parameter, so that no NC code is written without it.
 void PutPostValue(const Ref<korven::ITechnology> &technology, int32_t number, int32_t type,
                   const std::string &caption, const std::optional<Variant> &value) {
-    std::optional<bool> exists;
-    korven::resumeNext(
-        [&] { exists = Obj(technology).Exists(Variant(static_cast<int16_t>(number))); });
-    if (!exists)
-        return;
-    if (!*exists)
-        korven::resumeNext([&] { technology->Add(number, type, caption); });
-    if (value)
-        korven::resumeNext(
-            [&] { Obj(technology->Item(Variant(std::to_string(number)))).setValue(*value); });
+    try {
+        if (!Obj(technology).Exists(Variant(static_cast<int16_t>(number))))
+            technology->Add(number, type, caption);
+        if (value)
+            Obj(technology->Item(Variant(std::to_string(number)))).setValue(*value);
+    } catch (const korven::HostError &e) {
+        korven::raiseError(e.number(), e.source(),
+                           Filled(kPostValueNotPutText, std::to_string(number), e.description()));
+    }
 }
 
 void PutPostValue(const Ref<korven::ITechnology> &technology, int32_t number, int32_t type,

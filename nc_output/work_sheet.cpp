@@ -139,24 +139,39 @@ void SavePicture(LastError &err, korven::IDocument &document, const std::string 
 }
 
 // Has the host's NC output write the chosen operations (all of them when none is chosen) through
-// the set-up post into the data file, which goes first; the group stays as it is.
-void RunSetupPost(LastError &err, korven::IDocument &document,
+// the set-up post into the data file; the group stays as it is. Whether the post wrote the file
+// is its answer: the data of an earlier sheet stays until the new data takes its place.
+bool RunSetupPost(LastError &err, korven::IDocument &document,
                   const std::vector<korven::Ref<korven::IOperation>> &chosen,
                   const std::string &folder, const std::string &post) {
     korven::Ref<korven::INCCode> code;
+    bool selected = false;
     err.run([&] { code = document.NCCode(); });
     if (chosen.empty()) {
-        err.run([&] { Obj(code).SelectAllOperations(); });
+        err.run([&] {
+            Obj(code).SelectAllOperations();
+            selected = true;
+        });
     } else {
         std::vector<korven::Variant> selection(1); // element 0 stays empty
         for (const auto &operation : chosen)
             selection.emplace_back(operation);
-        err.run([&] { Obj(code).SelectOperations(selection); });
+        err.run([&] {
+            Obj(code).SelectOperations(selection);
+            selected = true;
+        });
     }
     DebugPrint("DoWorkSheet kill");
-    platform::deleteFile(folder + kData);
+    // Without the selection the post would write other operations.
+    if (!selected)
+        return false;
     DebugPrint("DoWorkSheet execute");
-    err.run([&] { Obj(code).Run(folder + post, folder + kData); });
+    bool written = false;
+    err.run([&] {
+        Obj(code).Run(folder + post, folder + kData);
+        written = true;
+    });
+    return written;
 }
 
 } // namespace
@@ -253,11 +268,11 @@ void DoWorkSheet() {
         });
     DebugPrint("DoWorkSheet ops:" + std::to_string(chosen.size()));
     DebugPrint("DoWorkSheet nc add");
-    RunSetupPost(err, *document, chosen, folder, post);
+    const bool written = RunSetupPost(err, *document, chosen, folder, post);
 
     DebugPrint("DoWorkSheet file");
     std::string problem;
-    if (!FileExists(folder + kData)) {
+    if (!written || !FileExists(folder + kData)) {
         problem = Filled(kNoDataText, kData, folder);
     } else {
         // The macros belong to this folder's template: found open, or opened now.

@@ -263,10 +263,18 @@ void frmToolbar::btn_delete_Click() {
     if (platform::MsgBox(GetText(kProfileText) + name + GetText(kDeleteQuestionText),
                          platform::vbYesNo) != platform::vbYes)
         return;
-    cRegistry registry;
-    registry.setClassKey(platform::HKEY_CURRENT_USER);
-    registry.setSectionKey(ProfileKey(name) + "\\");
-    registry.DeleteKey();
+    {
+        // One change of the registry: the profile goes whole or stays whole, also when the
+        // process dies part-way or a key below it refuses to go.
+        ProfileTransaction transaction;
+        cRegistry registry;
+        registry.setClassKey(ProfileRoot());
+        registry.setSectionKey(ProfileKey(name) + "\\");
+        registry.DeleteKey();
+        // A hive that cannot take the change keeps the profile listed: told below.
+        if (!registry.KeyExists())
+            korven::resumeNext([&] { transaction.commit(); });
+    }
     RefreshProfileList();
     // The registry reports no refusal: a profile still listed was not deleted.
     for (int32_t i = 0; i < cmb_Profil.ListCount(); ++i)

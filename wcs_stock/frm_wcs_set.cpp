@@ -16,6 +16,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace olvek {
 
@@ -26,6 +28,7 @@ namespace {
 // The keys live in [Allgemein], whichever section another tool left selected.
 const char *const kSection = kGeneralSection;
 constexpr int32_t kRefusedCharacterText = 1783;
+constexpr int32_t kSolidNotReadText = 1932;
 
 void LabelCaption(platform::Label &label, const std::string &caption, int32_t textId = 0) {
     label.setCaption(caption);
@@ -228,25 +231,40 @@ bool frm_WCSSet::Init_Form() {
     Obj(app).setScreenUpdating(false);
     using korven::resumeNext;
     bool result = false;
-    bool solidSelected = false;
     Ref<korven::IGeoPoint> lower, upper;
-    resumeNext([&] {
+    // The first failure that left a member or the solid's size unread, to be told when no solid
+    // can be worked on.
+    std::optional<korven::HostError> unread;
+    const auto skipped = [&](const std::function<void()> &step) {
+        try {
+            step();
+        } catch (const korven::HostError &e) {
+            if (!unread)
+                unread = e;
+        }
+    };
+    skipped([&] {
         const int32_t count = group->Count();
         for (int32_t i = 1; i <= count; ++i)
-            resumeNext([&] {
+            skipped([&] {
                 auto member = korven::query<korven::IGraphicObject>(group->Item(i));
                 if (Obj(member).GraphicObjectType() != korven::krvGraphicTypeSolid)
                     return;
-                solidSelected = true;
                 SelectedSolid = korven::query<korven::ISolid>(member);
+                result = false; // the last solid counts: its own size, or none
                 GetSolidExtents(SelectedSolid, lower, upper);
                 result = true;
             });
     });
-    // A selection of other things is the user's and stays; it holds nothing to work on.
-    if (!solidSelected) {
+    // A selection of other things is the user's and stays; it holds nothing to work on. So does
+    // one whose solid could not be measured: the user is told why, rather than shown sizes that
+    // are not the solid's.
+    if (!result) {
         resumeNext([&] { app->setScreenUpdating(true); });
-        platform::MsgBox(GetText(1490), platform::vbOKOnly);
+        if (unread)
+            platform::MsgBox(Filled(kSolidNotReadText, unread->description()), platform::vbOKOnly);
+        else
+            platform::MsgBox(GetText(1490), platform::vbOKOnly);
         return false;
     }
     resumeNext([&] {
@@ -421,13 +439,25 @@ void frm_WCSSet::btn_Ok_Click() {
         TolStock = 0.1;
     if (!(TolTarget > 0))
         TolTarget = 0.01;
+    // The origin move and the stock stand or fall together: one edit block, taken back whole when
+    // the host refuses a step. The user sees why, and can change the inputs or cancel.
+    Ref<korven::IDocument> doc;
     try {
-        ApplyOriginAndStock();
+        doc = ActiveDocument();
+        Obj(doc).BeginTransaction();
     } catch (const korven::HostError &error) {
-        // The user sees why, and can change the inputs or cancel.
         platform::MsgBox(error.description(), platform::vbOKOnly);
         return;
     }
+    try {
+        ApplyOriginAndStock();
+    } catch (const korven::HostError &error) {
+        RollBackEditBlock(*doc);
+        platform::MsgBox(error.description(), platform::vbOKOnly);
+        return;
+    }
+    if (!KeepEditBlock(*doc))
+        return;
     Hide();
     Unload();
 }

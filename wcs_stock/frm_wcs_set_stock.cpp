@@ -123,8 +123,9 @@ void frm_WCSSet::CreateDialogExtrudedStock(const Ref<korven::IGeoPoint> &lower,
         return stock;
     };
     if (!old) {
-        Ref<korven::ISimulationSolid> stock;
-        resumeNext([&] { stock = make(); });
+        // Without the stock the caller takes back what it did for it (the origin move): the
+        // failure goes to it.
+        const Ref<korven::ISimulationSolid> stock = make();
         if (chk_AddTarget.Value() != 1)
             return;
         resumeNext([&] { Obj(stock).setTransparent(true); });

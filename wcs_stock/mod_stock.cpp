@@ -23,6 +23,7 @@ namespace {
 
 const std::string kFeatureSuffix = "_Feature";
 constexpr int32_t kNoStockYetText = 1917;
+constexpr int32_t kStockChainNotMadeText = 1931;
 
 // Depth, colour and name, then the element marks and a redraw.
 void FinishStockChain(const Ref<korven::IFeatureChain> &chain, double depth,
@@ -131,7 +132,12 @@ void CreateStockFeatures() {
             throw;
         }
         measured = true;
+        // Each stock's chain in an edit block of its own: one that fails part-way is taken back
+        // with the old chain it replaced, rather than left half-built and nameless.
+        bool opened = false;
         try {
+            doc->BeginTransaction();
+            opened = true;
             Ref<korven::IFeatureChain> chain;
             const double length = korven::valueOr(0.0, [&] { return stock->Length(); });
             const double radius = korven::valueOr(0.0, [&] { return stock->Radius(); });
@@ -139,9 +145,14 @@ void CreateStockFeatures() {
                 BlockChain(doc, *stock, length, chain);
             if (radius != 0)
                 CylinderChain(doc, *stock, radius, chain);
-        } catch (const korven::HostError &) {
+        } catch (const korven::HostError &e) {
+            if (opened)
+                RollBackEditBlock(*doc);
+            platform::MsgBox(Filled(kStockChainNotMadeText, e.description()), platform::vbOKOnly);
             return;
         }
+        if (!KeepEditBlock(*doc))
+            return;
     }
     // Nothing to draw on: said rather than ending without a trace.
     if (!measured)

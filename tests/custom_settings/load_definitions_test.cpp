@@ -152,12 +152,15 @@ TEST_F(LoadDefinitions, AFailedCompileScansTheSourceItself) {
         SCOPED_TRACE(std::string(c.name) + " " + c.failing);
         onePost(c.name);
         machine.write(post + c.name, "## ++Lang9|commented++\r\n" + usable("source"));
+        machine.write("C:\\Korven\\Mill.pst", "compiled before");
         host->core().clearFailures();
         host->core().failOn(c.failing);
         std::string name;
         EXPECT_TRUE(load(name, {"Error: Cant creat pst file. Please use a compiled post."}));
         EXPECT_EQ(source(), "source");
         EXPECT_EQ(olvek::gCustomLanguages->Contains("L9"), c.commentRead);
+        EXPECT_EQ(machine.read("C:\\Korven\\Mill.pst"), "compiled before")
+            << "kept until a new one takes its place";
     }
 }
 

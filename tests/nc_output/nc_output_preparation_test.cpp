@@ -2,6 +2,7 @@
 // a preparation that fails writes no NC code.
 #include "host_sim/document_data.h"
 #include "korven/constants.h"
+#include "nc_output/nc_output.h"
 #include "tests/shell/addin_session.h"
 #include "tests/support/scripted_ui_driver.h"
 
@@ -105,6 +106,37 @@ TEST_F(NcOutputPreparation, Command24WritesWhatTheHostsOutputWrites) {
               (std::vector<std::pair<std::string, double>>{{"X1", 30}, {"B1", 0}, {"Q1", 0.5}}));
     for (const auto &op : ops)
         EXPECT_FALSE(op.technology.find(4949)) << op.name;
+}
+
+// With post values on, one that cannot be put into an operation is named before any file is
+// written, and command 24 writes none: the post would write the operation without it.
+TEST_F(NcOutputPreparation, Command24WritesNothingWithoutAPostValue) {
+    olvek::gMSPostCode = true;
+    // Each skip lands past the preparation's own calls, on the post value named.
+    const struct {
+        const char *member;
+        int skip;
+        const char *parameter;
+    } cases[] = {
+        {"ITechnology.Exists", 5, "4412"},
+        {"ITechnology.Add", 8, "4423"},
+        {"ITechnology.Item", 12, "4422"},
+        {"ITechnologyParameter.Value", 20, "4905"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.member);
+        const auto filesBefore = s.host->writtenFiles().size();
+        s.host->core().failOn(c.member, hostsim::kErrHostFail, "the host is busy", c.skip, 1);
+        answerPerOperation();
+        ui.expectMsgBox(platform::vbOK,
+                        "The post value " + std::string(c.parameter) +
+                            " could not be put into the operation: the host is busy");
+        command24();
+        s.host->core().clearFailures();
+        ASSERT_TRUE(ui.allAnswered());
+        EXPECT_EQ(s.host->writtenFiles().size(), filesBefore);
+        EXPECT_TRUE(s.host->core().errors().empty());
+    }
 }
 
 // The custom_output.json of the examples, with NC settings for command 24: its mill setup stores

@@ -160,15 +160,21 @@ TEST_F(PostValues, LatheSpindleAnglesInDegrees) {
     EXPECT_FALSE(param(0, 4438));
 }
 
-// A question the host cannot answer is no yes: after a failing Exists nothing is added, and a
-// feature whose kind cannot be read gets no kind.
+// A question the host cannot answer is no yes: after a failing Exists nothing is added and the
+// failure, naming the parameter, reaches the caller; a feature whose kind cannot be read gets no
+// kind.
 TEST_F(PostValues, AFailingTestLeavesItsValueOut) {
     const int32_t holes =
         hostsim::addFeature(d, korven::krvGraphicTypePtopFeature, "Holes", 0, 0, 0);
     d.addOperation("Drill", {}, holes);
     open();
-    host->core().failOn("ITechnology.Exists");
-    olvek::WriteGeneralPostValues(op(1));
+    host->core().failOn("ITechnology.Exists", hostsim::kErrHostFail, "busy");
+    try {
+        olvek::WriteGeneralPostValues(op(1));
+        ADD_FAILURE() << "a post value left out in silence";
+    } catch (const korven::HostError &e) {
+        EXPECT_EQ(e.description(), "The post value 4412 could not be put into the operation: busy");
+    }
     EXPECT_TRUE(data().operations[0].technology.parameters.empty());
     host->core().clearFailures();
     // Whether the feature is an ordinary one cannot be told: an error, and nothing is written.

@@ -272,12 +272,34 @@ TEST_F(WorkSheet, AnotherFoldersTemplateIsNeitherClosedNorRun) {
               (Lines{"C:\\Other\\SetUpTemplate.xls", "C:\\Other\\Active.xls"}));
 }
 
+// A set-up post that did not write its data leaves the last sheet's data as it was, opens no
+// sheet on it, and says so; so does one that could not be given the operations to write.
 TEST_F(WorkSheet, NoDataFileMeansNoSheetAndItIsSaid) {
-    machine.write(std::string(kMill) + "setup.csv", "old data");
-    host->core().failOn("INCCode.Run");
-    run("Mill", "wrote no setup.csv");
-    EXPECT_FALSE(exists(std::string(kMill) + "setup.csv")) << "the old data went first";
-    EXPECT_EQ(platform::spreadsheetLog(), (Lines{"created", "visible"}));
+    const struct {
+        const char *failing;
+        bool grouped;
+    } cases[] = {
+        {"INCCode.Run", false},
+        {"INCCode.Run", true},
+        {"INCCode.SelectAllOperations", false},
+        {"INCCode.SelectOperations", true},
+        {"IDocument.NCCode", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.failing) + (c.grouped ? " grouped" : ""));
+        platform::resetSpreadsheet();
+        machine.write(std::string(kMill) + "setup.csv", "old data");
+        const auto key = host->document()->data().operations[1].key;
+        if (c.grouped)
+            host->document()->select({key});
+        host->core().failOn(c.failing);
+        run("Mill", "wrote no setup.csv");
+        host->core().clearFailures();
+        if (c.grouped)
+            host->document()->deselect({key});
+        EXPECT_EQ(machine.read(std::string(kMill) + "setup.csv"), "old data");
+        EXPECT_EQ(platform::spreadsheetLog(), (Lines{"created", "visible"}));
+    }
 }
 
 TEST_F(WorkSheet, GroupedOperationsOrAllAndTheGroupStays) {

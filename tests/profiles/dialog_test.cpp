@@ -151,10 +151,11 @@ TEST(ProfileDialog, SaveAndDeleteAskFirst) {
 }
 
 // A profile the registry will not delete (a key below it the user may not write) is named as
-// not deleted and stays listed.
+// not deleted and stays listed, whole.
 TEST(ProfileDialog, ADeleteTheRegistryRefusesIsTold) {
     ProfileSession p;
     writeRegistryText(kProfiles + "A\\CArcs", "Color", "255");
+    writeRegistryText(kProfiles + "A\\Toolbars", "Toolbar1-Name", "Standard");
     writeRegistryText(kProfiles + "B\\CArcs", "Color", "255");
     ASSERT_TRUE(
         platform::setKeyReadOnly(platform::HKEY_CURRENT_USER, kProfiles + "A\\CArcs", true));
@@ -171,6 +172,7 @@ TEST(ProfileDialog, ADeleteTheRegistryRefusesIsTold) {
     });
     EXPECT_EQ(p.ui().messageBoxes().size(), 3u);
     EXPECT_TRUE(registryKeyExists(kProfiles + "A\\CArcs"));
+    EXPECT_EQ(registryText(kProfiles + "A\\Toolbars", "Toolbar1-Name"), "Standard");
 }
 
 // n times "ä": two bytes in UTF-8, one character of a key's name.

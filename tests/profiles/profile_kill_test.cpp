@@ -1,7 +1,8 @@
-// A profile save that the process does not live through: whenever it dies, the registry it
-// leaves holds the old profile or the new one, whole, and no temporary file stays behind once
-// the registry is opened again. The process is killed right after each step by which the save
-// changes the disk, one after another, so every instant of the save is played, each time alike.
+// A profile save or delete that the process does not live through: whenever it dies, the
+// registry it leaves holds the old profile or the new one (none, for a delete), whole, and no
+// temporary file stays behind once the registry is opened again. The process is killed right after
+// each step by which the save or delete changes the disk, one after another, so every instant of
+// the save is played, each time alike.
 #include "profiles/frm_toolbar.h"
 
 #include "platform/files.h"
@@ -116,6 +117,73 @@ TEST(ProfileSaveKilled, LeavesTheOldOrTheNewProfileWholeAndNoTemporaryFile) {
     EXPECT_GT(endedNew, 1) << "killed after the save as well as at its end";
     RecordProperty("ended_old", endedOld);
     RecordProperty("ended_new", endedNew);
+}
+
+// Deletes the profile A, as the user does.
+void deleteA(ProfileSession &p) {
+    p.ui()
+        .expectForm("frmToolbar")
+        .run([&](platform::Form &form) {
+            auto &f = dynamic_cast<olvek::frmToolbar &>(form);
+            ASSERT_EQ(f.cmb_Profil.Text(), "A");
+            p.ui().expectMsgBox(platform::vbYes, "delete?");
+            platform::userClick(f, f.btn_delete);
+        })
+        .click("btn_Cancel");
+    p.s->host->addInServices()->click(9);
+}
+
+TEST(ProfileDeleteKilled, LeavesTheProfileWholeOrNoneAndNoTemporaryFile) {
+    ProfileSession p;
+    const fs::path data = p.s->machine.root() / "registry-data";
+    fs::create_directories(data);
+    if (!support::MakesUnnamedFiles(data))
+        GTEST_SKIP() << "the file system makes no unnamed files: a kill may leave a temporary";
+    platform::resetRegistry(data);
+    writeRegistryText(kProfiles + "A\\Toolbars", "Toolbar1-Name", "Standard"); // to be listed
+    hostAsOld(p);
+    saveA(p);
+    const auto whole = profileA();
+    ASSERT_GT(whole.size(), 20u);
+    ASSERT_GT(registrySubKeys(kProfiles + "A").size(), 2u) << "keys deleted one by one";
+    const auto hiveFiles = support::NamesIn(data / "Registry");
+
+    int endedWhole = 0, endedNone = 0;
+    bool deletedToItsEnd = false;
+    for (long step = 1; step < 5000 && !deletedToItsEnd; ++step) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            platform::killAtWriteStep(step);
+            deleteA(p);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        deletedToItsEnd = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        ASSERT_TRUE(deletedToItsEnd || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL))
+            << "step " << step;
+
+        platform::resetRegistry(data);
+        const auto found = profileA();
+        const bool gone = !registryKeyExists(kProfiles + "A");
+        EXPECT_TRUE(found == whole || (gone && found.empty()))
+            << "step " << step << ": " << found.size() << " of " << whole.size() << " values";
+        EXPECT_EQ(support::NamesIn(data / "Registry"), hiveFiles) << "step " << step;
+        if (gone) {
+            ++endedNone;
+            writeRegistryText(kProfiles + "A\\Toolbars", "Toolbar1-Name", "Standard");
+            saveA(p);
+            ASSERT_EQ(profileA(), whole);
+        } else {
+            ++endedWhole;
+        }
+    }
+    EXPECT_TRUE(deletedToItsEnd);
+    EXPECT_GT(endedWhole, 0);
+    EXPECT_GT(endedNone, 1) << "killed after the delete as well as at its end";
+    RecordProperty("ended_whole", endedWhole);
+    RecordProperty("ended_none", endedNone);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Command 16: the origin-and-stock dialog and its stock builders.
+#include "host_sim/document_data.h"
 #include "tests/wcs_stock/stock_fixture.h"
 #include "wcs_stock/frm_wcs_set.h"
 
@@ -571,21 +572,27 @@ TEST_F(OriginStockDialog, FailedReplacementLosesNoStockNorLink) {
     }
 }
 
-// Without the document's simulation there is nothing to add the target to: nothing is made.
+// Without the document's simulation there is nothing to add the stock to: nothing is made, not
+// even the outline drawn for it, and the user is told.
 TEST_F(OriginStockDialog, WithoutTheSimulationNeitherStockNorTargetIsMade) {
     StockDoc b;
     b.plate(0, 20);
     open(b);
+    const std::string before = hostsim::documentToJson(data());
     host->core().failOn("IDocument.Simulation");
     ui->expectForm("frm_WCSSet")
         .click("opt_OriginNotUsed")
         .set("chk_CreateStock", "1")
         .click("opt_Extrusion")
         .set("chk_AddTarget", "1")
-        .click("btn_Ok");
+        .click("btn_Ok")
+        .click("btn_cancel");
+    ui->expectMsgBox(platform::vbOK, "not set");
     ShowFastStockDialog();
     host->core().clearFailures();
+    EXPECT_TRUE(ui->allAnswered());
     EXPECT_TRUE(parts().empty());
+    EXPECT_EQ(hostsim::documentToJson(data()), before);
 }
 
 TEST_F(OriginStockDialog, AFailingHostCallIsShownAndTheDialogStaysOpen) {
@@ -602,6 +609,53 @@ TEST_F(OriginStockDialog, AFailingHostCallIsShownAndTheDialogStaysOpen) {
     ShowFastStockDialog();
     EXPECT_EQ(part(std::to_string(solid)), nullptr);
     EXPECT_EQ(setting("CreateStock"), "1");
+}
+
+// A solid whose size cannot be read opens no dialog on sizes that are not its own: the user is
+// told why, and the selection stays for the next try.
+TEST_F(OriginStockDialog, ASolidThatCannotBeMeasuredIsToldAndStaysSelected) {
+    for (const char *failing : {"IWorkPlane.Ux", "ISolid.Body", "ISolidBody.GetBoundingBox"}) {
+        SCOPED_TRACE(failing);
+        StockDoc b;
+        const int32_t solid = b.box({0, 0, 0}, {10, 10, 10});
+        open(b);
+        doc->select({solid});
+        host->core().failOn(failing, hostsim::kErrHostFail, "No size today");
+        ui->expectMsgBox(platform::vbOK, "The selected solid could not be read: No size today");
+        ShowFastStockDialog();
+        host->core().clearFailures();
+        EXPECT_TRUE(ui->allAnswered());
+        EXPECT_EQ(doc->selection().keys(), std::vector<int32_t>{solid});
+        EXPECT_TRUE(host->screenUpdating());
+        EXPECT_EQ(platform::findLoadedForm("frm_WCSSet"), nullptr);
+    }
+}
+
+// The origin moves only with the stock it was moved for: a stock the host refuses takes the
+// move back, and the document is as it was, no edit block left open.
+TEST_F(OriginStockDialog, ARefusedStockTakesTheOriginMoveBack) {
+    for (const bool extrusion : {false, true}) {
+        SCOPED_TRACE(extrusion ? "extrusion" : "block");
+        StockDoc b;
+        const int32_t solid = b.box({10, 20, 30}, {40, 60, 90});
+        open(b);
+        const std::string before = hostsim::documentToJson(data());
+        host->core().failOn(extrusion ? "ISimulation.AddExtrudedSolid"
+                                      : "ISimulation.AddBlockSolid",
+                            hostsim::kErrHostFail, "No stock today");
+        auto &form = ui->expectForm("frm_WCSSet").set("chk_CreateStock", "1");
+        if (extrusion)
+            form.click("opt_Extrusion");
+        form.click("btn_Ok").click("btn_cancel");
+        ui->expectMsgBox(platform::vbOK, "No stock today");
+        ShowFastStockDialog();
+        host->core().clearFailures();
+        EXPECT_TRUE(ui->allAnswered());
+        EXPECT_EQ(lowerCorner(solid), (Xyz{10, 20, 30}));
+        EXPECT_EQ(part(std::to_string(solid)), nullptr);
+        EXPECT_EQ(hostsim::documentToJson(data()), before);
+        EXPECT_EQ(doc->openTransactions(), 0);
+    }
 }
 
 } // namespace

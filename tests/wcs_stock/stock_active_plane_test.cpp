@@ -164,7 +164,7 @@ TEST_P(StockOnActivePlane, StockOutlinesLieOnTheStock) {
     EXPECT_EQ(data().activeWorkPlane, active);
 }
 
-// An outline that cannot be finished ends the command, with the user's plane active again.
+// An outline that cannot be finished ends the command, told, with the user's plane active again.
 TEST_P(StockOnActivePlane, AFailingOutlineGivesTheUsersPlaneBack) {
     for (const bool block : {true, false}) {
         SCOPED_TRACE(block ? "block" : "cylinder");
@@ -178,9 +178,11 @@ TEST_P(StockOnActivePlane, AFailingOutlineGivesTheUsersPlaneBack) {
         open(b);
         host->core().clearFailures();
         host->core().failOn("IFeatureChain.Add");
+        ui->expectMsgBox(platform::vbOK, "could not be made");
 
         olvek::CreateStockFeatures();
 
+        EXPECT_TRUE(ui->allAnswered());
         EXPECT_EQ(data().activeWorkPlane, active);
     }
 }

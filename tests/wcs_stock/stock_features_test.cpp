@@ -1,4 +1,5 @@
 // Command 23: feature chains outlining the simulation's stocks.
+#include "host_sim/document_data.h"
 #include "tests/wcs_stock/stock_fixture.h"
 #include "wcs_stock/mod_stock.h"
 
@@ -122,11 +123,43 @@ TEST_F(StockFeatures, FailureAfterSwitchingToXyzStillBringsBackThePlane) {
     hostsim::addBlockPart(b.d, "Later", 1, {0, 0, 0}, {1, 1, 1});
     open(b);
     host->core().failOn("IFeatureChain.Add");
+    ui->expectMsgBox(platform::vbOK, "could not be made");
 
     EXPECT_NO_THROW(CreateStockFeatures());
 
+    EXPECT_TRUE(ui->allAnswered());
     EXPECT_EQ(data().activeWorkPlane, top);
     EXPECT_TRUE(chainsNamed("Later_Feature").empty()); // the command ended at the failure
+}
+
+// A chain the host fails to finish is taken back whole, with the chain of the last run that it
+// was to replace, and the user is told: the document is as it was, no edit block left open.
+TEST_F(StockFeatures, AChainTheHostFailsToFinishIsTakenBackAndTold) {
+    const char *const members[] = {"IFeatureChain.Add", "IFeatureChain.Depth",
+                                   "IGraphicObject.Color", "IFeature.Name"};
+    for (const bool cylinder : {false, true})
+        for (const char *member : members) {
+            SCOPED_TRACE(std::string(member) + (cylinder ? " cylinder" : " block"));
+            StockDoc b;
+            b.d.activeWorkPlane = b.d.addWorkPlane("Top");
+            if (cylinder)
+                hostsim::addCylinderPart(b.d, "Bar", 1, {0, 0, 0}, {0, 0, 30}, 5);
+            else
+                hostsim::addBlockPart(b.d, "Bar", 1, {0, 0, -20}, {100, 50, 0});
+            open(b);
+            CreateStockFeatures();
+            ASSERT_EQ(chainsNamed("Bar_Feature").size(), 1u);
+            const std::string before = hostsim::documentToJson(data());
+
+            host->core().failOn(member);
+            ui->expectMsgBox(platform::vbOK, "The feature chain of the stock could not be made: ");
+            CreateStockFeatures();
+            host->core().clearFailures();
+
+            EXPECT_TRUE(ui->allAnswered());
+            EXPECT_EQ(hostsim::documentToJson(data()), before);
+            EXPECT_EQ(doc->openTransactions(), 0);
+        }
 }
 
 TEST_F(StockFeatures, FailureBeforeAnyStockWasMeasuredReachesTheCaller) {
