@@ -72,6 +72,7 @@ constexpr NumberLimits kClearanceLimits = kCoordinateLimits;
 
 constexpr int32_t kSpindleNameText = 1850;   // "%1: a name of 1 to %2 characters, ..."
 constexpr int32_t kNameOfAnotherText = 1851; // "%1: \"%2\" is the name of a work plane ..."
+constexpr int32_t kNameUnreadText = 1858;    // "%1: the work planes and ... could not be read"
 constexpr int32_t kSharedSpindleNameText =
     1855; // "%1: \"%2\" names the other spindle already. ..."
 
@@ -254,8 +255,6 @@ void frmWCS::Form_Load() {
     default:
         break;
     }
-    givenNames_ = gTurnWcName;
-    givenOffsets_ = gTurnWcZOffset;
     ShowTurningValues();
 }
 
@@ -316,9 +315,13 @@ std::string frmWCS::SpindleNameRefusal(int16_t spindle) {
     if (name.empty() || platform::kWhiteSpace.find(name.back()) != std::string_view::npos ||
         CharacterCount(name) > kTurningNameLength)
         return Filled(kSpindleNameText, box, std::to_string(kTurningNameLength));
-    // A document that cannot be read gives the step none of its planes.
-    if (!korven::valueOr(false, [&] { return IsOwnTurningName(name, givenNames_, givenOffsets_); }))
-        return Filled(kNameOfAnotherText, box, name);
+    // A document that cannot be read gives the step none of its planes, and says so.
+    try {
+        if (!IsOwnTurningName(name))
+            return Filled(kNameOfAnotherText, box, name);
+    } catch (const korven::HostError &) {
+        return Filled(kNameUnreadText, box, name);
+    }
     return std::string();
 }
 
