@@ -27,6 +27,7 @@ using korven::Ref;
 namespace {
 
 constexpr int32_t kPlaneNotActiveAgainText = 1857; // "The work plane %1 could not be made ..."
+constexpr int32_t kUnreadableSettingsText = 1859;  // "The work coordinate settings hold ..."
 
 std::string BoolText(bool value) {
     return value ? "True" : "False";
@@ -68,14 +69,21 @@ std::string MachineName() {
 
 using WcsValues = WcsSettingValues;
 
+// Values stored that no box would take stop the run: nothing is written from them.
+WcsValues Readable(WcsValues values) {
+    if (!values.unreadable.empty())
+        throw WcsRunStopped(Filled(kUnreadableSettingsText, values.unreadable));
+    return values;
+}
+
 // What mode 1 applies: the plain keys.
 WcsValues PlainValues() {
-    return ReadPlainWcsValues("401");
+    return Readable(ReadPlainWcsValues("401"));
 }
 
 // What mode 3 applies: each per-machine key that is set, else the plain key.
 WcsValues MachineValues() {
-    return ReadMachineWcsValues(MachineName(), PlainValues());
+    return Readable(ReadMachineWcsValues(MachineName(), ReadPlainWcsValues("401")));
 }
 
 bool SameNumbers(korven::IWorkCoordinate &wcs, const WcsValues &v) {
@@ -270,7 +278,7 @@ WcsSettingsToApply SettingsToApply(const Ref<korven::IWorkCoordinate> &previous,
         break;
     case 2: {
         auto &p = Obj(previous);
-        all({p.RotaryClearance(), p.RotateType(), p.StandardNumber(), p.AdditionalNumber()});
+        all({p.RotaryClearance(), p.RotateType(), p.StandardNumber(), p.AdditionalNumber(), {}});
         s.trace = "SetWc Orientation Set WCS Mode 2";
         break;
     }

@@ -213,7 +213,7 @@ TEST_F(FrmWcsTest, TurningBoxesTakeACommaAndNameWhatTheyRefuse) {
     ui->expectForm("frmWCS")
         .set("WCName(1)", "Sub")
         .set("ZOffset(0)", "2,5")
-        .set("PrimaryWCNumber(1)", "58,4")
+        .set("PrimaryWCNumber(1)", "58,0")
         .set("SecondaryWCNumber(1)", "1,000")
         .click("OK_Cmd");
     olvek::ShowWcsDialog();
@@ -238,6 +238,12 @@ TEST_F(FrmWcsTest, TurningBoxesTakeACommaAndNameWhatTheyRefuse) {
         {"ZOffset(0)", "2,5.3", "Main Spindle, Z Offset: a number"},
         {"ZOffset(1)", "5mm", "Sub Spindle, Z Offset: a number"},
         {"SecondaryWCNumber(0)", "abc", "Main Spindle, WC Numbers: a whole number"},
+        // A work offset number is whole: none is rounded to the next one.
+        {"PrimaryWCNumber(1)", "54,6", "Sub Spindle, WC Numbers: a whole number"},
+        {"SecondaryWCNumber(0)", "0.5", "Main Spindle, WC Numbers: a whole number"},
+        // The stated range holds before rounding.
+        {"ZOffset(0)", "32767,4", "Main Spindle, Z Offset: a number from -32768 to 32767"},
+        {"ZOffset(1)", "-32768.5", "Sub Spindle, Z Offset: a number from -32768 to 32767"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.box) + " '" + c.typed.substr(0, 10) + "'");
@@ -432,11 +438,16 @@ TEST_F(FrmWcsTest, EveryFieldIsCheckedBeforeAnythingIsWritten) {
         olvek::ShowWcsDialog();
         EXPECT_TRUE(ui->allAnswered());
     }
-    // A clearance written with a sign is a number.
-    openMill();
-    ui->expectForm("frmWCS").click("opt_file").set("txt_clearance", "+12.5").click("OK_Cmd");
-    olvek::ShowWcsDialog();
-    EXPECT_EQ(ini("RotaryClearance"), "+12.5");
+    // A clearance taken is stored as the number read, however it was written.
+    for (const auto &[typed, stored] : std::vector<std::pair<std::string, std::string>>{
+             {"+12.5", "12.5"}, {" 50 ", "50"}, {"010", "10"}, {"1e-400", "0"}, {"2,5", "2.5"}}) {
+        SCOPED_TRACE(typed);
+        openMill();
+        ui->expectForm("frmWCS").click("opt_file").set("txt_clearance", typed).click("OK_Cmd");
+        olvek::ShowWcsDialog();
+        EXPECT_EQ(ini("RotaryClearance"), stored);
+        EXPECT_TRUE(ui->allAnswered());
+    }
 }
 
 // A turning or template box that cannot be stored is told by the number box rule's text, in the

@@ -827,6 +827,43 @@ TEST_F(WcsRunTest, AnOperationListOrActivePlaneThatFailsStopsTheRunAndPutsAllBac
     }
 }
 
+// A value stored in [WCS_SETTINGS] that the dialog's box would refuse (hand-edited, or written
+// by another version) is read by the box's rule: the run names its key and stops, and nothing is
+// written from it. A clearance keeps being read by its leading number.
+TEST_F(WcsRunTest, AStoredValueNoBoxTakesStopsTheRunByItsKey) {
+    const struct {
+        const char *mode, *key, *value;
+    } cases[] = {
+        {"1", "NumberStandard", "abc"},     {"1", "NumberStandard", "7.6"},
+        {"1", "NumberAdditional", "70000"}, {"1", "RotateType", "5"},
+        {"1", "RotaryClearance", "1e400"},  {"1", "RotaryClearance", "abc"},
+        {"1", "RotaryClearance", "-2e6"},   {"3", "M5_NumberStandard", "abc"},
+        {"3", "M5_RotateType", "3"},        {"3", "M5_RotaryClearance", "1e400"},
+        {"3", "NumberStandard", "7.6"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        DocBuilder b;
+        b.d.millSetup.wcs.mst10 = "M5";
+        const int32_t top = b.top();
+        const int32_t pocket = b.feature(kChain, "Pocket", top);
+        b.op("Pocket", pocket);
+        open(b);
+        olvek::gIniFile->setSectionName("WCS_SETTINGS");
+        olvek::gIniFile->DeleteSection();
+        setting("WCS_Mode", c.mode);
+        setting(c.key, c.value);
+        ui->expectMsgBox(platform::vbOK, std::string("The work coordinate settings hold values "
+                                                     "that no box takes: ") +
+                                             c.key + "=" + c.value + ".");
+        olvek::CreateWorkCoordinates();
+        EXPECT_TRUE(ui->allAnswered());
+        EXPECT_TRUE(data().workCoordinates.empty());
+        EXPECT_EQ(wcsOfFeature(pocket), "");
+        EXPECT_EQ(doc->openTransactions(), 0);
+    }
+}
+
 // A blade forced onto "XYZ" in a document without a plane of that name ("xyz" written otherwise
 // is another name): the message says that plane is what is missing, not the blade's own, in the
 // user's language.
