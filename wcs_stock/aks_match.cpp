@@ -423,6 +423,41 @@ struct WcsPlanes {
     Ref<korven::IWorkPlane> source;
 };
 
+// The work plane of a feature of any kind that has one.
+Ref<korven::IWorkPlane> FeaturePlane(const Ref<korven::IFeature> &feature) {
+    if (auto chain = korven::query<korven::IFeatureChain>(feature))
+        return chain->WorkPlane();
+    if (auto ptop = korven::query<korven::IPtopFeature>(feature))
+        return ptop->WorkPlane();
+    if (auto set = korven::query<korven::IFeatureSet>(feature))
+        return set->WorkPlane();
+    if (auto freeform = korven::query<korven::IFreeformFeature>(feature))
+        return freeform->WorkPlane();
+    return nullptr;
+}
+
+// Whether every operation machining in the system of that name machines a feature on one of the
+// planes; one that cannot be read, or has no feature, does not.
+bool OnlyFeaturesOn(const std::string &name, const WcsPlanes &planes) {
+    for (const auto &op : RunOperations()) {
+        try {
+            auto system = op->WorkCoordinate();
+            if (!system || system->Name() != name)
+                continue;
+            auto plane = FeaturePlane(op->Feature());
+            if (!plane || plane->Name() != planes.name)
+                return false;
+            const WcsFrame frame = WorkPlaneFrame(*plane);
+            if (std::none_of(planes.frames.begin(), planes.frames.end(),
+                             [&](const WcsFrame &f) { return SameFrame(f, frame); }))
+                return false;
+        } catch (const korven::HostError &) {
+            return false;
+        }
+    }
+    return true;
+}
+
 Ref<korven::IWorkCoordinate> SetWcOn(const Ref<korven::IWorkCoordinate> &previous,
                                      const WcsPlanes &planes, bool simultaneous) {
     const std::string &planeName = planes.name;
@@ -531,6 +566,21 @@ Ref<korven::IWorkCoordinate> SetWcOn(const Ref<korven::IWorkCoordinate> &previou
                 },
                 "SetWc Made Before "))
             return taken;
+    }
+
+    // The feature's own system, named for the plane, may lie elsewhere now: the origin or the
+    // plane moved since the run made it. When only features on this plane machine in it, it is
+    // set onto the plane again rather than left behind, unused, with the numbers a new one gets.
+    if (previous && planes.source) {
+        auto &p = Obj(previous);
+        if (!onPlane(p) && p.Name().find(wanted) != std::string::npos &&
+            WcsSettingsMatch(previous, previous, simultaneous) && mayTake(previous) &&
+            OnlyFeaturesOn(p.Name(), planes)) {
+            DebugPrint("SetWc Moved onto " + planeName + ": " + p.Name());
+            p.setMatrix(WorkPlaneFrame(*planes.source));
+            ApplyWcsSettings(previous, previous, simultaneous);
+            return previous;
+        }
     }
 
     // A new system from the plane.

@@ -864,6 +864,52 @@ TEST_F(WcsRunTest, AStoredValueNoBoxTakesStopsTheRunByItsKey) {
     }
 }
 
+// The origin moved (as the origin-and-stock dialog moves it) after a run gave a pocket on "XYZ"
+// its system "XYZ": the world plane stays at the new origin, the system moved with the part. The
+// next run sets the pocket's own system onto the plane again instead of leaving it, unused and
+// with the same number, beside a new "XYZ (1)"; a system another plane's feature machines in
+// stays where it is.
+TEST_F(WcsRunTest, ARunsOwnSystemFollowsItsPlaneAfterTheOriginMoved) {
+    for (bool sharedWithTop : {false, true}) {
+        SCOPED_TRACE(sharedWithTop ? "also held by a feature on Top" : "held by the pocket alone");
+        DocBuilder b;
+        const int32_t top = b.top();
+        const int32_t pocket = b.feature(kChain, "Pocket", b.xyz);
+        b.op("Pocket", pocket);
+        open(b);
+        olvek::CreateWorkCoordinates();
+        ASSERT_EQ(wcsNames(), std::vector<std::string>{"XYZ"});
+        const int32_t made = data().findGraphic(pocket)->wcs.workCoordinate;
+        int32_t step = 0;
+        if (sharedWithTop) {
+            hostsim::TechnologyData t;
+            t.type = 1;
+            step = hostsim::addFeature(data(), kChain, "Step", top, made, 0, {});
+            data().addOperation("Step", std::move(t), step);
+        }
+        doc->SetOrigin(doc->GetPoint(-10, -20, -5));
+        ASSERT_EQ(hostsim::findWorkCoordinate(data(), made)->matrix.originX, 10);
+
+        olvek::CreateWorkCoordinates();
+
+        const auto *own = hostsim::findWorkCoordinate(data(), made);
+        const auto *held =
+            hostsim::findWorkCoordinate(data(), data().findGraphic(pocket)->wcs.workCoordinate);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->name, sharedWithTop ? "XYZ (1)" : "XYZ");
+        EXPECT_EQ(held->matrix.originX, 0);
+        EXPECT_EQ(held->matrix.originY, 0);
+        EXPECT_EQ(held->matrix.originZ, 0);
+        if (sharedWithTop) {
+            // Not the pocket's alone: it stays where it was.
+            EXPECT_EQ(own->matrix.originX, 10);
+        } else {
+            EXPECT_EQ(held->key, made);
+            EXPECT_EQ(wcsNames(), std::vector<std::string>{"XYZ"});
+        }
+    }
+}
+
 // A blade forced onto "XYZ" in a document without a plane of that name ("xyz" written otherwise
 // is another name): the message says that plane is what is missing, not the blade's own, in the
 // user's language.
