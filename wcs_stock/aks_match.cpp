@@ -533,16 +533,18 @@ Ref<korven::IWorkCoordinate> SetWcOn(const Ref<korven::IWorkCoordinate> &previou
         auto needsDiffer = [&] {
             return NeedsOf(w, our()) != NeedsOf(w, SettingsToApply(candidate, !simultaneous));
         };
+        // (The operations are walked only where the answer depends on who holds the system.)
         if (!simultaneous)
-            return !(holders().surfaces && !holders().others && needsDiffer());
-        if (holders().others && needsDiffer())
+            return !(needsDiffer() && holders().surfaces && !holders().others);
+        if (needsDiffer() && holders().others)
             return false;
         // A system no 5-axis surface holds, that is not this feature's, the run did not make for
         // surfaces: the user's, or another kind's that no operation holds any more. It serves
         // only as it is, keeping its name and clearance (a surface sets no numbers).
-        if (name == own || holders().surfaces)
+        if (name == own ||
+            (!changes(w) && (gKeepWcsName || name.find(wanted) != std::string::npos)))
             return true;
-        return !changes(w) && (gKeepWcsName || name.find(wanted) != std::string::npos);
+        return holders().surfaces;
     };
     if (auto wcs = reuse(
             [&](const Ref<korven::IWorkCoordinate> &w) {
