@@ -524,18 +524,27 @@ Ref<korven::IWorkCoordinate> SetWcOn(const Ref<korven::IWorkCoordinate> &previou
             return *held;
         };
         // A spindle's system is the turning step's, whether or not turning features hold it yet.
-        if (lathe && (IsSpindlePlace(name, w.Matrix()) || holders().turning))
+        // The step makes its systems without rotation.
+        const bool rotating = w.RotateType() != korven::krvWcsRotateNone;
+        if (lathe && !rotating && (IsSpindlePlace(name, w.Matrix()) || holders().turning))
             return false;
         // Kinds of feature that need different clearances or rotation types never share a
         // system. One that both hold stays with the other features and the 5-axis surface
         // leaves it, whichever operation comes first; one that only 5-axis surfaces hold is
         // left to them.
+        // Kinds that need other rotation types never keep one system: once either has set its
+        // own, the system fails the other's test. So only the clearance can set them apart.
         auto needsDiffer = [&] {
-            return NeedsOf(w, our()) != NeedsOf(w, SettingsToApply(candidate, !simultaneous));
+            const Needs mine = NeedsOf(w, our());
+            const Needs theirs = NeedsOf(w, SettingsToApply(candidate, !simultaneous));
+            return mine.rotateType == theirs.rotateType && mine.clearance != theirs.clearance;
         };
-        // (The operations are walked only where the answer depends on who holds the system.)
+        // (The operations are walked only where the answer depends on who holds the system.) A
+        // 3-axis feature may take a system that no 5-axis surface keeps, as they keep only
+        // systems without rotation, and one it leaves as it is.
         if (!simultaneous)
-            return !(needsDiffer() && holders().surfaces && !holders().others);
+            return rotating || NeedsOf(w, our()) == NeedsOf(w, {}) ||
+                   !(needsDiffer() && holders().surfaces && !holders().others);
         if (needsDiffer() && holders().others)
             return false;
         // A system no 5-axis surface holds, that is not this feature's, the run did not make for
