@@ -270,6 +270,10 @@ void frm_CustMachineSetup::btn_Ok_Click() {
         } else if (&active->container() == &frame_CustSet && active->Name() == "cmb_CSet")
             cmb_CSet_Validate(active->Index());
     }
+    // Every setting, on every page: one stored in the document that no box takes would be saved
+    // as another number.
+    if (!StoredNumbersValid())
+        return;
     SetCustomSettingsToMachine();
     Hide();
     Unload();

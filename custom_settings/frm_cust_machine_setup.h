@@ -66,6 +66,8 @@ private:
     // Stores the box's text in its setting; a number box holding no number within the
     // setting's limits is told and stores nothing (false).
     bool CuSet_txt_Validate(int16_t index);
+    // Whether every number setting holds a number its box takes; else its name is told.
+    bool StoredNumbersValid();
     void StoreListChoice(int16_t index, bool chosen);
     void SelectListEntry(int16_t row, int32_t entry);
     // The setting a row control names by its Tag; null when there is none.

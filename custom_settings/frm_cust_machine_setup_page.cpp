@@ -35,6 +35,14 @@ constexpr double kRowPitch = 365;
 constexpr double kNarrowLabel = 2100;
 constexpr double kWideLabel = 4000;
 
+// A number a box took, as the setting keeps it: a whole one without decimals, a real one with a
+// point as the post reads it.
+std::string SettingNumberText(const clsCustomSetting &s, double value) {
+    if (s.ValueType() == eInt)
+        return std::to_string(static_cast<int64_t>(value));
+    return platform::realToPointText(value);
+}
+
 bool isNvList(eTypOfValue type) {
     return type == eListnv || type == eListms;
 }
@@ -371,7 +379,8 @@ void frm_CustMachineSetup::CuSet_txt_KeyPress(int16_t index, int16_t &KeyAscii) 
     // A character left out without a word changes the number ("1e400" would read 1400); control
     // keys type nothing and go silently.
     if (KeyAscii >= ' ')
-        platform::MsgBox(GetText(refusedText), platform::vbOKOnly);
+        platform::MsgBox(CuSetName(index).Caption() + ": " + GetText(refusedText),
+                         platform::vbOKOnly);
     KeyAscii = 0;
 }
 
@@ -383,13 +392,35 @@ bool frm_CustMachineSetup::CuSet_txt_Validate(int16_t index) {
     const auto type = setting->ValueType();
     if (type == eInt || type == eReal) {
         const NumberLimits limits = type == eInt ? kIntegerSettingLimits : kRealSettingLimits;
-        if (!NumberWithin(text, limits)) {
+        const auto value = NumberWithin(text, limits);
+        if (!value) {
             platform::MsgBox(NumberLimitsText(CuSetName(index).Caption(), limits),
                              platform::vbOKOnly);
             return false;
         }
+        // The number read, not the text around it (" 50 ", "+3", "010", "1e-400").
+        setting->setCSValue(SettingNumberText(*setting, *value));
+        return true;
     }
     setting->setCSValue(text);
+    return true;
+}
+
+bool frm_CustMachineSetup::StoredNumbersValid() {
+    if (!gCustomSettings)
+        return true;
+    for (auto &item : *gCustomSettings) {
+        const auto type = item->ValueType();
+        if (type != eInt && type != eReal)
+            continue;
+        const NumberLimits limits = type == eInt ? kIntegerSettingLimits : kRealSettingLimits;
+        if (NumberWithin(item->CSValue(), limits))
+            continue;
+        platform::MsgBox(NumberLimitsText(item->CaptionStr(), limits) + " (" + item->CSValue() +
+                             ")",
+                         platform::vbOKOnly);
+        return false;
+    }
     return true;
 }
 

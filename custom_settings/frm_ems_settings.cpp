@@ -231,10 +231,25 @@ void frm_EMSSettings::ConvertLengths(bool toMillimetres) {
             return;
         values.push_back(*value);
     }
+    // Only what OK then takes: a length that leaves the range once converted is told, and none
+    // is converted.
+    std::vector<std::string> converted;
+    const std::array labels = {&lbl_4414, &lbl_4415, &lbl_4416};
+    for (std::size_t i = 0; i < kLengthCodes.size(); ++i) {
+        const std::string text = BoxNumber(Round4(toMillimetres ? values[i] * kMillimetresPerInch
+                                                                : values[i] / kMillimetresPerInch));
+        if (!NumberWithin(text, kSettingLimits)) {
+            platform::MsgBox(
+                GetText(kInvalidInputText) + ": " +
+                    NumberLimitsText(labels[i]->Caption() + " (" + text + ")", kSettingLimits),
+                platform::vbOKOnly);
+            NumberBox(kLengthCodes[i])->SetFocus();
+            return;
+        }
+        converted.push_back(text);
+    }
     for (std::size_t i = 0; i < kLengthCodes.size(); ++i)
-        NumberBox(kLengthCodes[i])
-            ->setText(BoxNumber(Round4(toMillimetres ? values[i] * kMillimetresPerInch
-                                                     : values[i] / kMillimetresPerInch)));
+        NumberBox(kLengthCodes[i])->setText(converted[i]);
 }
 
 void frm_EMSSettings::btn_ConvItoM_Click() {

@@ -28,7 +28,8 @@ std::string gWcsReport;
 
 namespace {
 
-constexpr int32_t kTechTypeEngraving = 705; // krvTechTypeEngraving
+constexpr int32_t kTechTypeEngraving = 705;     // krvTechTypeEngraving
+constexpr int32_t kOperationsUnreadText = 1856; // "The operations of the document could not ..."
 constexpr const char *kLineEnd = "\r\n";
 
 // The first feature of the collection whose plane cannot be read; false after its message.
@@ -90,13 +91,8 @@ std::string OperationTail(const Ref<korven::IOperation> &op) {
     return name + " (" + key + ")" + kLineEnd;
 }
 
-std::vector<Ref<korven::IOperation>> AllOperations() {
-    return valueOr(std::vector<Ref<korven::IOperation>>{},
-                   [] { return korven::items<korven::IOperation>(Obj(ActiveDoc().Operations())); });
-}
-
 void ReportSimultaneousWcs() {
-    for (const auto &op : AllOperations()) {
+    for (const auto &op : RunOperations()) {
         auto technology = valueOr(Ref<korven::ITechnology>{}, [&] { return op->Technology(); });
         if (!valueOr(false, [&] { return IsSimultaneousTechnology(technology); }))
             continue;
@@ -116,7 +112,7 @@ void ReportSimultaneousWcs() {
 }
 
 void ReportEngravingWcs() {
-    for (const auto &op : AllOperations()) {
+    for (const auto &op : RunOperations()) {
         const int32_t type =
             valueOr(int32_t{0}, [&] { return Obj(op->Technology()).TechnologyType(); });
         if (type != kTechTypeEngraving)
@@ -146,6 +142,14 @@ void ShowReport() {
 }
 
 } // namespace
+
+std::vector<Ref<korven::IOperation>> RunOperations() {
+    try {
+        return korven::items<korven::IOperation>(Obj(ActiveDoc().Operations()));
+    } catch (const korven::HostError &) {
+        throw WcsRunStopped(GetText(kOperationsUnreadText));
+    }
+}
 
 void ShowWcsDialog() {
     if (!HasActiveDocument())
@@ -179,6 +183,9 @@ void CreateWorkCoordinates() {
             doc.Refresh();
         }
         doc.EndTransaction(true);
+    } catch (const WcsRunStopped &stopped) {
+        RollBackEditBlock(doc);
+        platform::MsgBox(stopped.what(), platform::vbExclamation + platform::vbOKOnly);
     } catch (const std::exception &) {
         // Every change of the run is taken back; the run ends without a message.
         RollBackEditBlock(doc);

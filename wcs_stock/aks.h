@@ -10,7 +10,9 @@
 #include "korven/work_planes.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace olvek {
 
@@ -27,6 +29,15 @@ extern bool gIgnoreSimultan;      // freeform features of simultaneous operation
 extern bool gOnlyPrimWCS;         // only operations on the primary system take part
 
 // --- The run and its report.
+
+// Stops the run: every change of it is taken back and the user is shown the text.
+struct WcsRunStopped : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The document's operations. A list that cannot be read stops the run (WcsRunStopped): a run
+// that went on with part of it would judge systems by the operations it saw, and report too few.
+std::vector<korven::Ref<korven::IOperation>> RunOperations();
 
 // Command 5: loads the turning values and shows the settings dialog modally.
 void ShowWcsDialog();

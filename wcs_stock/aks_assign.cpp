@@ -176,11 +176,7 @@ bool IsFeatureOnlySimultaneous(const Ref<korven::IFeature> &feature) {
         return WalkOperationsOnlySimultaneous(type, key);
     if (!index.notOnlySimultaneous) {
         std::set<std::pair<int32_t, int32_t>> found;
-        auto operations = ActiveDoc().Operations();
-        const auto list = valueOr(std::vector<Ref<korven::IOperation>>{}, [&] {
-            return korven::items<korven::IOperation>(Obj(operations));
-        });
-        for (const auto &op : list) {
+        for (const auto &op : RunOperations()) {
             std::pair<int32_t, int32_t> machined{0, 0};
             korven::resumeNext([&] {
                 Ref<korven::IOperation> operation;
@@ -429,10 +425,7 @@ void AssignOperationWorkCoordinates() {
     gKeepWcsName = gIniFile->GetInt("UseNameofPlane", 0) == 3;
 
     auto &doc = ActiveDoc();
-    const auto operations = valueOr(std::vector<Ref<korven::IOperation>>{}, [&] {
-        return korven::items<korven::IOperation>(Obj(doc.Operations()));
-    });
-    for (const auto &op : operations) {
+    for (const auto &op : RunOperations()) {
         // Every step's host errors are skipped; the graphics are refreshed for every operation.
         const bool stop = [&] {
             auto technology = valueOr(Ref<korven::ITechnology>{}, [&] { return op->Technology(); });

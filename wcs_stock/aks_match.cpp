@@ -13,6 +13,8 @@
 #include "shell/ini_file.h"
 #include "shell/public.h"
 #include "shell/public_document.h"
+#include "shell/texts.h"
+#include "wcs_stock/aks_turn.h"
 
 #include <algorithm>
 #include <optional>
@@ -23,6 +25,9 @@ namespace olvek {
 using korven::Ref;
 
 namespace {
+
+constexpr int32_t kPlaneNotActiveAgainText = 1857; // "The work plane %1 could not be made ..."
+constexpr int32_t kUnreadableSettingsText = 1859;  // "The work coordinate settings hold ..."
 
 std::string BoolText(bool value) {
     return value ? "True" : "False";
@@ -64,14 +69,21 @@ std::string MachineName() {
 
 using WcsValues = WcsSettingValues;
 
+// Values stored that no box would take stop the run: nothing is written from them.
+WcsValues Readable(WcsValues values) {
+    if (!values.unreadable.empty())
+        throw WcsRunStopped(Filled(kUnreadableSettingsText, values.unreadable));
+    return values;
+}
+
 // What mode 1 applies: the plain keys.
 WcsValues PlainValues() {
-    return ReadPlainWcsValues("401");
+    return Readable(ReadPlainWcsValues("401"));
 }
 
 // What mode 3 applies: each per-machine key that is set, else the plain key.
 WcsValues MachineValues() {
-    return ReadMachineWcsValues(MachineName(), PlainValues());
+    return Readable(ReadMachineWcsValues(MachineName(), ReadPlainWcsValues("401")));
 }
 
 bool SameNumbers(korven::IWorkCoordinate &wcs, const WcsValues &v) {
@@ -266,7 +278,7 @@ WcsSettingsToApply SettingsToApply(const Ref<korven::IWorkCoordinate> &previous,
         break;
     case 2: {
         auto &p = Obj(previous);
-        all({p.RotaryClearance(), p.RotateType(), p.StandardNumber(), p.AdditionalNumber()});
+        all({p.RotaryClearance(), p.RotateType(), p.StandardNumber(), p.AdditionalNumber(), {}});
         s.trace = "SetWc Orientation Set WCS Mode 2";
         break;
     }
@@ -304,9 +316,18 @@ void ApplyWcsSettings(const Ref<korven::IWorkCoordinate> &wcs,
 Ref<korven::IWorkCoordinate> CreateWcsFromPlane(const Ref<korven::IWorkPlane> &plane) {
     auto &doc = ActiveDoc();
     auto remembered = doc.ActiveWorkPlane();
+    // A plane that cannot be made active again would leave the feature's plane active for what
+    // the user draws next: the run stops and is taken back.
     auto reactivate = [&] {
-        if (remembered)
+        if (!remembered)
+            return;
+        try {
             remembered->Activate();
+        } catch (const korven::HostError &) {
+            const std::string name =
+                korven::valueOr(std::string(), [&] { return remembered->Name(); });
+            throw WcsRunStopped(Filled(kPlaneNotActiveAgainText, name));
+        }
     };
     auto &p = Obj(plane);
     p.Activate();
@@ -339,7 +360,7 @@ Ref<korven::IWorkCoordinate> CreateWcsFromPlane(const Ref<korven::IWorkPlane> &p
                                  platform::vbOKOnly);
         }
     } catch (const korven::HostError &) {
-        korven::resumeNext(reactivate);
+        reactivate();
         throw;
     }
     reactivate();
@@ -349,27 +370,31 @@ Ref<korven::IWorkCoordinate> CreateWcsFromPlane(const Ref<korven::IWorkPlane> &p
 namespace {
 
 // Who machines in the system of that name: 5-axis surfaces (freeform features whose operation's
-// technology is simultaneous) and other features, by the document's operations as they stand. An
-// operation that cannot be read counts as another feature's.
+// technology is simultaneous), turning features and other features, by the document's operations
+// as they stand. An operation that cannot be read counts as another feature's; a list of
+// operations that cannot be read stops the run.
 struct Holders {
     bool surfaces = false;
+    bool turning = false;
     bool others = false;
 };
 
 Holders HoldersOf(const std::string &name) {
     Holders holders;
-    const auto operations = korven::valueOr(std::vector<Ref<korven::IOperation>>{}, [] {
-        return korven::items<korven::IOperation>(Obj(ActiveDoc().Operations()));
-    });
-    for (const auto &op : operations) {
+    for (const auto &op : RunOperations()) {
         try {
             auto system = op->WorkCoordinate();
             if (!system || system->Name() != name)
                 continue;
+            auto technology = op->Technology();
+            if (IsTurningTechnology(technology)) {
+                holders.turning = true;
+                continue;
+            }
             auto feature = korven::query<korven::IGraphicObject>(op->Feature());
             const bool surface =
                 feature && feature->GraphicObjectType() == korven::krvGraphicTypeFreeformFeature &&
-                IsSimultaneousTechnology(op->Technology());
+                IsSimultaneousTechnology(technology);
             (surface ? holders.surfaces : holders.others) = true;
         } catch (const korven::HostError &) {
             holders.others = true;
@@ -378,12 +403,60 @@ Holders HoldersOf(const std::string &name) {
     return holders;
 }
 
+// What a kind of feature has a system give the machine: the clearance and rotation type the run
+// sets, or the system's own where the mode leaves one as it is.
+struct Needs {
+    double clearance = 0;
+    int32_t rotateType = 0;
+    bool operator==(const Needs &) const = default;
+};
+
+Needs NeedsOf(korven::IWorkCoordinate &w, const WcsSettingsToApply &s) {
+    return {s.clearance ? *s.clearance : w.RotaryClearance(),
+            s.rotateType ? *s.rotateType : w.RotateType()};
+}
+
 // The planes a system may lie on to fit, and the plane a new one is made from.
 struct WcsPlanes {
     std::string name;
     std::vector<WcsFrame> frames;
     Ref<korven::IWorkPlane> source;
 };
+
+// The work plane of a feature of any kind that has one.
+Ref<korven::IWorkPlane> FeaturePlane(const Ref<korven::IFeature> &feature) {
+    if (auto chain = korven::query<korven::IFeatureChain>(feature))
+        return chain->WorkPlane();
+    if (auto ptop = korven::query<korven::IPtopFeature>(feature))
+        return ptop->WorkPlane();
+    if (auto set = korven::query<korven::IFeatureSet>(feature))
+        return set->WorkPlane();
+    if (auto freeform = korven::query<korven::IFreeformFeature>(feature))
+        return freeform->WorkPlane();
+    return nullptr;
+}
+
+// Whether every operation machining in the system of that name machines a feature on one of the
+// planes; one that cannot be read, or has no feature, does not.
+bool OnlyFeaturesOn(const std::string &name, const WcsPlanes &planes) {
+    for (const auto &op : RunOperations()) {
+        try {
+            auto system = op->WorkCoordinate();
+            if (!system || system->Name() != name)
+                continue;
+            auto plane = FeaturePlane(op->Feature());
+            if (!plane || plane->Name() != planes.name)
+                return false;
+            const WcsFrame frame = WorkPlaneFrame(*plane);
+            if (std::none_of(planes.frames.begin(), planes.frames.end(),
+                             [&](const WcsFrame &f) { return SameFrame(f, frame); }))
+                return false;
+        } catch (const korven::HostError &) {
+            return false;
+        }
+    }
+    return true;
+}
 
 Ref<korven::IWorkCoordinate> SetWcOn(const Ref<korven::IWorkCoordinate> &previous,
                                      const WcsPlanes &planes, bool simultaneous) {
@@ -429,35 +502,70 @@ Ref<korven::IWorkCoordinate> SetWcOn(const Ref<korven::IWorkCoordinate> &previou
         }
         return nullptr;
     };
-    // The kinds are kept apart: a system in which only features of the other kind machine (5-axis
-    // surfaces, or all others) is taken only where its clearance stays as it is, so neither kind
-    // changes the clearance under the other and the order of the operations does not count.
-    std::optional<std::optional<double>> clearance;
-    auto changes = [&](korven::IWorkCoordinate &w) {
-        if (!clearance)
-            clearance = SettingsToApply(previous, simultaneous).clearance;
-        return *clearance && w.RotaryClearance() != **clearance;
+    // Which systems the feature may take, besides what the mode asks of their settings.
+    std::optional<WcsSettingsToApply> ours;
+    auto our = [&]() -> const WcsSettingsToApply & {
+        if (!ours)
+            ours = SettingsToApply(previous, simultaneous);
+        return *ours;
     };
-    auto keptApart = [&](korven::IWorkCoordinate &w) {
-        if (!changes(w))
+    auto changes = [&](korven::IWorkCoordinate &w) {
+        return our().clearance && w.RotaryClearance() != *our().clearance;
+    };
+    const std::string own = previous ? Obj(previous).Name() : std::string();
+    const bool lathe = IsLatheDocument();
+    auto mayTake = [&](const Ref<korven::IWorkCoordinate> &candidate) {
+        auto &w = Obj(candidate);
+        const std::string name = w.Name();
+        std::optional<Holders> held;
+        auto holders = [&]() -> const Holders & {
+            if (!held)
+                held = HoldersOf(name);
+            return *held;
+        };
+        // A spindle's system is the turning step's, whether or not turning features hold it yet.
+        // The step makes its systems without rotation.
+        const bool rotating = w.RotateType() != korven::krvWcsRotateNone;
+        if (lathe && !rotating && (IsSpindlePlace(name, w.Matrix()) || holders().turning))
             return false;
-        const Holders holders = HoldersOf(w.Name());
-        return simultaneous ? holders.others && !holders.surfaces
-                            : holders.surfaces && !holders.others;
+        // Kinds of feature that need different clearances or rotation types never share a
+        // system. One that both hold stays with the other features and the 5-axis surface
+        // leaves it, whichever operation comes first; one that only 5-axis surfaces hold is
+        // left to them.
+        // Kinds that need other rotation types never keep one system: once either has set its
+        // own, the system fails the other's test. So only the clearance can set them apart.
+        auto needsDiffer = [&] {
+            const Needs mine = NeedsOf(w, our());
+            const Needs theirs = NeedsOf(w, SettingsToApply(candidate, !simultaneous));
+            return mine.rotateType == theirs.rotateType && mine.clearance != theirs.clearance;
+        };
+        // (The operations are walked only where the answer depends on who holds the system.) A
+        // 3-axis feature may take a system that no 5-axis surface keeps, as they keep only
+        // systems without rotation, and one it leaves as it is.
+        if (!simultaneous)
+            return rotating || NeedsOf(w, our()) == NeedsOf(w, {}) ||
+                   !(needsDiffer() && holders().surfaces && !holders().others);
+        if (needsDiffer() && holders().others)
+            return false;
+        // A system no 5-axis surface holds, that is not this feature's, the run did not make for
+        // surfaces: the user's, or another kind's that no operation holds any more. It serves
+        // only as it is, keeping its name and clearance (a surface sets no numbers).
+        if (name == own ||
+            (!changes(w) && (gKeepWcsName || name.find(wanted) != std::string::npos)))
+            return true;
+        return holders().surfaces;
     };
     if (auto wcs = reuse(
             [&](const Ref<korven::IWorkCoordinate> &w) {
-                return WcsSettingsMatch(w, previous, simultaneous) && !keptApart(Obj(w));
+                return WcsSettingsMatch(w, previous, simultaneous) && mayTake(w);
             },
             "SetWc Orientation "))
         return wcs;
     // A simultaneous feature whose plane is turned away from the main orientation has no system
     // that matches. Rather than make a new one at every run it takes again a system without
     // rotation that is its own or already has the machine's clearance, so that no clearance
-    // another feature or the user set is changed (its name may be, as in the pass before: one
-    // that does not hold the wanted name is renamed unless names are kept).
+    // another feature or the user set is changed.
     if (simultaneous) {
-        const std::string own = previous ? Obj(previous).Name() : std::string();
         if (auto taken = reuse(
                 [&](const Ref<korven::IWorkCoordinate> &candidate) {
                     auto &w = Obj(candidate);
@@ -465,10 +573,25 @@ Ref<korven::IWorkCoordinate> SetWcOn(const Ref<korven::IWorkCoordinate> &previou
                         return false;
                     if (w.Name() != own && changes(w))
                         return false;
-                    return !keptApart(w);
+                    return mayTake(candidate);
                 },
                 "SetWc Made Before "))
             return taken;
+    }
+
+    // The feature's own system, named for the plane, may lie elsewhere now: the origin or the
+    // plane moved since the run made it. When only features on this plane machine in it, it is
+    // set onto the plane again rather than left behind, unused, with the numbers a new one gets.
+    if (previous && planes.source) {
+        auto &p = Obj(previous);
+        if (!onPlane(p) && p.Name().find(wanted) != std::string::npos &&
+            WcsSettingsMatch(previous, previous, simultaneous) && mayTake(previous) &&
+            OnlyFeaturesOn(p.Name(), planes)) {
+            DebugPrint("SetWc Moved onto " + planeName + ": " + p.Name());
+            p.setMatrix(WorkPlaneFrame(*planes.source));
+            ApplyWcsSettings(previous, previous, simultaneous);
+            return previous;
+        }
     }
 
     // A new system from the plane.

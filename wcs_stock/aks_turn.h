@@ -25,18 +25,14 @@ inline constexpr std::size_t kTurningNameLength = 31;
 
 // Whether the turning step may take the document's plane and system of that name (ignoring
 // case) for a spindle: the document has none of that name, or, but for the world planes' "XYZ"
-// and "YZX", every plane and system of that name has the axes the step gives a spindle's, its
-// origin on the spindle axis, and lies where the step left it: the document records the name
-// with that place as one of the step's own (the step records each plane and system it frames,
-// in the document's property "TurningWorkPlanes"). So a plane the user moved, or drew again
-// under a recorded name elsewhere on the axis, is the user's. A document without that record
-// (one no run of the step has recorded in) has only the turning file to tell them: given, the
-// spindles' names, and offsets, their Z offsets, indexed as gTurnWcName (those the dialog's
-// last OK stored, in whatever document, or G54 and G55 at 0 without the file); a plane of a
-// spindle's name is the step's there where its origin lies that spindle's offset from the
-// origin, on either side. Host errors reach the caller.
-bool IsOwnTurningName(const std::string &name, const std::array<std::string, 3> &given,
-                      const std::array<double, 3> &offsets);
+// and "YZX", every plane and system of that name lies on the spindle axis with W along it (in
+// either sense), wherever along the axis. One off the axis is a milling plane the user made.
+// Host errors reach the caller.
+bool IsOwnTurningName(const std::string &name);
+
+// Whether a plane or system of that name and frame is a spindle's: it bears a spindle's name
+// (ignoring case; never a world plane's) and lies on the spindle axis with W along it.
+bool IsSpindlePlace(const std::string &name, const korven::WcsFrame &frame);
 
 // Loads the spindles of the lathe setup and the values of the file (or their defaults) into the
 // turning globals. Host errors are skipped step by step.

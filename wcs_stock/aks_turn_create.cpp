@@ -125,125 +125,6 @@ bool OnSpindleAxis(const WcsFrame &f) {
     return true;
 }
 
-// The document's own list of the planes and systems the turning step framed, and where it left
-// them, so that a user's plane of a spindle's name is never taken for one of them, nor one the
-// user drew again under such a name or moved. A name may hold any character, so each is kept as
-// its length in bytes, a colon and the name, then "=", the origin along the spindle axis and
-// "," with the sign of W along it; the entries apart by a blank.
-constexpr const char *kOwnPlanesProperty = "TurningWorkPlanes";
-
-struct OwnPlace {
-    std::string name;
-    double along = 0;
-    int sense = 1;
-};
-
-int SenseOf(const WcsFrame &f) {
-    return f.zAxisX < 0 ? -1 : 1;
-}
-
-std::string EncodeRecord(const std::vector<OwnPlace> &places) {
-    std::string text;
-    for (const auto &place : places) {
-        if (!text.empty())
-            text += ' ';
-        text += std::to_string(place.name.size()) + ':' + place.name + '=' +
-                platform::realToPointText(place.along) + ',' + (place.sense < 0 ? "-1" : "1");
-    }
-    return text;
-}
-
-// The entries up to the first piece that is not one the step wrote.
-std::vector<OwnPlace> DecodeRecord(const std::string &text) {
-    std::vector<OwnPlace> places;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t colon = text.find(':', at);
-        if (colon == std::string::npos || colon == at || colon - at > 4 ||
-            !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at),
-                         text.begin() + static_cast<std::ptrdiff_t>(colon),
-                         [](char c) { return c >= '0' && c <= '9'; }))
-            break;
-        const std::size_t length = std::stoul(text.substr(at, colon - at));
-        if (length > text.size() - colon - 1)
-            break;
-        OwnPlace place{text.substr(colon + 1, length)};
-        at = colon + 1 + length;
-        const std::size_t end = std::min(text.find(' ', at), text.size());
-        const std::size_t comma = text.find(',', at);
-        if (at >= text.size() || text[at] != '=' || comma == std::string::npos || comma > end)
-            break;
-        const auto along = platform::parseBoxReal(text.substr(at + 1, comma - at - 1));
-        const std::string sense = text.substr(comma + 1, end - comma - 1);
-        if (!along || (sense != "1" && sense != "-1"))
-            break;
-        place.along = *along;
-        place.sense = sense == "1" ? 1 : -1;
-        places.push_back(std::move(place));
-        at = end + 1;
-    }
-    return places;
-}
-
-OwnPlace *FindPlace(std::vector<OwnPlace> &places, const std::string &name) {
-    const auto it = std::find_if(places.begin(), places.end(), [&](const OwnPlace &p) {
-        return platform::equalNoCase(p.name, name);
-    });
-    return it == places.end() ? nullptr : &*it;
-}
-
-// The record among the document's properties, looked for by position so that a failing host
-// call reaches the caller rather than reading as "no record"; nothing when there is none.
-Ref<korven::IProperty> FindRecord(korven::IProperties &properties) {
-    const int32_t count = properties.Count();
-    for (int32_t i = 1; i <= count; ++i) {
-        auto property = properties.Item(korven::Variant(i));
-        if (Obj(property).Name() == kOwnPlanesProperty)
-            return property;
-    }
-    return nullptr;
-}
-
-// The entries the document records; nothing for a document without a record. Host errors reach
-// the caller.
-std::optional<std::vector<OwnPlace>> RecordedPlaces(korven::IDocument &doc) {
-    auto property = FindRecord(Obj(doc.Properties()));
-    if (!property)
-        return std::nullopt;
-    return DecodeRecord(property->Value().asText());
-}
-
-// Records the plane or system of that name as the step's, framed by f, before the step frames
-// it. A record that cannot be read or written leaves it out, so that only the user's own choice
-// of another name takes that plane later.
-void RecordOwnPlace(const std::string &name, const WcsFrame &f) {
-    resumeNext([&] {
-        auto properties = ActiveDoc().Properties();
-        auto &list = Obj(properties);
-        auto record = FindRecord(list);
-        std::vector<OwnPlace> places;
-        if (record)
-            places = DecodeRecord(record->Value().asText());
-        if (OwnPlace *place = FindPlace(places, name)) {
-            if (NearlyEqual(place->along, f.originX) && place->sense == SenseOf(f))
-                return;
-            place->along = f.originX;
-            place->sense = SenseOf(f);
-        } else {
-            places.push_back({name, f.originX, SenseOf(f)});
-        }
-        if (record) {
-            record->setValue(korven::Variant(EncodeRecord(places)));
-            return;
-        }
-        record = list.Add(kOwnPlanesProperty, kOwnPlanesProperty, korven::krvPropertyTypeString,
-                          korven::Variant(EncodeRecord(places)));
-        // The add-in's own mark, kept off the property page the user edits.
-        resumeNext([&] { Obj(record).setReadOnly(true); });
-        resumeNext([&] { Obj(record).setVisible(false); });
-    });
-}
-
 void SetPlane(korven::IWorkPlane &plane, const WcsFrame &f) {
     resumeNext([&] { plane.setX(f.originX); });
     resumeNext([&] { plane.setY(f.originY); });
@@ -474,28 +355,26 @@ void SetFeatureSetWorkCoordinate(const Ref<korven::IWorkCoordinate> &wc,
     SetSetWorkCoordinate(wc, set, failed, visited);
 }
 
-bool IsOwnTurningName(const std::string &name, const std::array<std::string, 3> &given,
-                      const std::array<double, 3> &offsets) {
+namespace {
+
+bool IsWorldPlaneName(const std::string &name) {
+    return platform::equalNoCase(name, "XYZ") || platform::equalNoCase(name, "YZX");
+}
+
+} // namespace
+
+bool IsSpindlePlace(const std::string &name, const WcsFrame &frame) {
+    if (name.empty() || IsWorldPlaneName(name) || !OnSpindleAxis(frame))
+        return false;
+    return platform::equalNoCase(name, gTurnWcName[1]) ||
+           platform::equalNoCase(name, gTurnWcName[2]);
+}
+
+bool IsOwnTurningName(const std::string &name) {
     // The world planes are the host's, wherever they lie.
-    const bool worldPlane =
-        platform::equalNoCase(name, "XYZ") || platform::equalNoCase(name, "YZX");
+    const bool worldPlane = IsWorldPlaneName(name);
+    auto mayTake = [&](const WcsFrame &f) { return !worldPlane && OnSpindleAxis(f); };
     auto &doc = ActiveDoc();
-    // A document the step never recorded in (one an earlier version ran) knows its planes only
-    // by the spindles' names and offsets in the turning file.
-    auto recorded = RecordedPlaces(doc);
-    auto mayTake = [&](const WcsFrame &f) {
-        if (worldPlane || !OnSpindleAxis(f))
-            return false;
-        if (!recorded) {
-            for (std::size_t k : {1, 2})
-                if (platform::equalNoCase(name, given[k]) &&
-                    NearlyEqual(std::abs(f.originX), std::abs(offsets[k])))
-                    return true;
-            return false;
-        }
-        const OwnPlace *place = FindPlace(*recorded, name);
-        return place && NearlyEqual(place->along, f.originX) && place->sense == SenseOf(f);
-    };
     auto planes = doc.WorkPlanes();
     const int32_t planeCount = Obj(planes).Count();
     for (int32_t i = 1; i <= planeCount; ++i) {
@@ -535,7 +414,6 @@ void CreateTurningWorkCoordinates(bool ignoreTurn) {
             return;
         }
         if (auto plane = FindOrAdd<korven::IWorkPlane>(planes, name, planeFound, foundPlane)) {
-            RecordOwnPlace(planeName, frame);
             SetPlane(*plane, frame);
         } else {
             TellNotSet(kPlaneNotSetText, name, i);
@@ -551,7 +429,6 @@ void CreateTurningWorkCoordinates(bool ignoreTurn) {
         systems[static_cast<std::size_t>(i)] =
             FindOrAdd<korven::IWorkCoordinate>(list, name, wcsFound, foundWcs);
         if (const auto &wcs = systems[static_cast<std::size_t>(i)]) {
-            RecordOwnPlace(wcsName, frame);
             SetSystem(*wcs, frame, i);
         } else {
             TellNotSet(kSystemNotSetText, name, i);

@@ -41,17 +41,11 @@ void FillList(platform::ComboBox &combo, std::initializer_list<const char *> ite
     combo.setTag(std::to_string(textId));
 }
 
-// The turning boxes' ranges: a work offset number is kept as a 16-bit integer, rounded half to
-// even when it is typed; a Z offset, kept with its decimals, lies within the same range once
-// rounded. A box refused is told its range by the number box rule's text.
+// The turning boxes' ranges: a work offset number is a whole number kept as a 16-bit integer; a
+// Z offset, kept with its decimals, lies within the same range, as the file keeps it rounded. A
+// box refused is told its range by the number box rule's text.
 constexpr NumberLimits kTurningFileLimits{-32768, 32767};
 constexpr NumberLimits kWorkOffsetNumberLimits{-32768, 32767, true};
-
-// Whether a number rounded half to even lies within the limits, as the file keeps it.
-bool FitsRounded(double value, NumberLimits limits) {
-    const double rounded = std::nearbyint(value);
-    return rounded >= limits.low && rounded <= limits.high;
-}
 
 // A number typed into a turning box, a decimal comma read as a point as in every number box of
 // the add-in; nothing for a blank box, a typo or a text that is no number a real can hold.
@@ -59,12 +53,12 @@ std::optional<double> TurningBoxNumber(const std::string &text) {
     return platform::parseBoxReal(text);
 }
 
-// A work offset number: a turning box's number that fits 16 bits, rounded half to even.
+// A work offset number: a whole number within 16 bits.
 std::optional<int16_t> SmallInteger(const std::string &text) {
-    const auto value = TurningBoxNumber(text);
-    if (!value || !FitsRounded(*value, kWorkOffsetNumberLimits))
+    const auto value = NumberWithin(text, kWorkOffsetNumberLimits);
+    if (!value)
         return std::nullopt;
-    return static_cast<int16_t>(std::nearbyint(*value));
+    return static_cast<int16_t>(*value);
 }
 
 // The clearance of the systems the template makes: a distance within the model.
@@ -72,6 +66,7 @@ constexpr NumberLimits kClearanceLimits = kCoordinateLimits;
 
 constexpr int32_t kSpindleNameText = 1850;   // "%1: a name of 1 to %2 characters, ..."
 constexpr int32_t kNameOfAnotherText = 1851; // "%1: \"%2\" is the name of a work plane ..."
+constexpr int32_t kNameUnreadText = 1858;    // "%1: the work planes and ... could not be read"
 constexpr int32_t kSharedSpindleNameText =
     1855; // "%1: \"%2\" names the other spindle already. ..."
 
@@ -254,8 +249,6 @@ void frmWCS::Form_Load() {
     default:
         break;
     }
-    givenNames_ = gTurnWcName;
-    givenOffsets_ = gTurnWcZOffset;
     ShowTurningValues();
 }
 
@@ -298,8 +291,7 @@ void frmWCS::TurningNumberValidate(platform::TextBox &box, int16_t index, bool &
 std::string frmWCS::TurningBoxRefusal(platform::TextBox &box, int16_t index) {
     const std::string spindle = SpindleFrame(index).Caption() + ", ";
     if (&box == &ZOffset(index)) {
-        const auto offset = TurningBoxNumber(box.Text());
-        if (!offset || !FitsRounded(*offset, kTurningFileLimits))
+        if (!NumberWithin(box.Text(), kTurningFileLimits))
             return NumberLimitsText(spindle + ZOffset_label(index).Caption(), kTurningFileLimits);
         return std::string();
     }
@@ -316,9 +308,13 @@ std::string frmWCS::SpindleNameRefusal(int16_t spindle) {
     if (name.empty() || platform::kWhiteSpace.find(name.back()) != std::string_view::npos ||
         CharacterCount(name) > kTurningNameLength)
         return Filled(kSpindleNameText, box, std::to_string(kTurningNameLength));
-    // A document that cannot be read gives the step none of its planes.
-    if (!korven::valueOr(false, [&] { return IsOwnTurningName(name, givenNames_, givenOffsets_); }))
-        return Filled(kNameOfAnotherText, box, name);
+    // A document that cannot be read gives the step none of its planes, and says so.
+    try {
+        if (!IsOwnTurningName(name))
+            return Filled(kNameOfAnotherText, box, name);
+    } catch (const korven::HostError &) {
+        return Filled(kNameUnreadText, box, name);
+    }
     return std::string();
 }
 
@@ -396,8 +392,10 @@ void frmWCS::StoreSettings() {
         Written(gIniFile->PutInt("WCS_Mode", 0));
     } else if (opt_file.Value()) {
         Written(gIniFile->PutInt("RotateType", static_cast<int16_t>(cmb_RotateType.ListIndex())));
-        // The engine reads the key's leading number with a point.
-        Written(gIniFile->PutString("RotaryClearance", CommaToDot(txt_clearance.Text())));
+        // The number read, as the engine reads it back: with a point, nothing around it.
+        Written(gIniFile->PutString(
+            "RotaryClearance",
+            platform::realToPointText(*NumberWithin(txt_clearance.Text(), kClearanceLimits))));
         // Both numbers were checked whole and within 16 bits before anything is stored.
         auto workOffsetNumber = [](const platform::TextBox &box) {
             return static_cast<int16_t>(*NumberWithin(box.Text(), kWorkOffsetNumberLimits));

@@ -103,10 +103,6 @@ private:
     bool lathe_ = false;
     bool autorunRefusalTold_ = false;
     std::string machine_; // the machine's name, MST10 of the document's setup
-    // The spindles' names and Z offsets when the dialog opened: the turning file's (see
-    // IsOwnTurningName).
-    std::array<std::string, 3> givenNames_;
-    std::array<double, 3> givenOffsets_{};
     ModeValues defaultSet_, templateSet_, machineSet_;
 };
 

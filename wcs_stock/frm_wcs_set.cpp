@@ -204,7 +204,7 @@ frm_WCSSet::frm_WCSSet() : Form("frm_WCSSet") {
         box->onChange = [this] { UpdateStockSizes(); };
     for (auto *box :
          {&txt_X, &txt_X2, &txt_Y, &txt_Y2, &txt_Z, &txt_Z2, &txt_TolStock, &txt_TolTarget})
-        box->onKeyPress = [](int16_t &key) { NumberKeyPress(key); };
+        box->onKeyPress = [this, box](int16_t &key) { NumberKeyPress(*box, key); };
 }
 
 void frm_WCSSet::Form_Load() {
@@ -340,7 +340,7 @@ void frm_WCSSet::UpdateStockSizes() {
     txt_ZStock.setText(BoxText(zBox + z + z2));
 }
 
-void frm_WCSSet::NumberKeyPress(int16_t &keyAscii) {
+void frm_WCSSet::NumberKeyPress(const platform::TextBox &box, int16_t &keyAscii) {
     if (keyAscii == ',')
         keyAscii = '.';
     const bool passes = (keyAscii >= '0' && keyAscii <= '9') || keyAscii == '.' || keyAscii == 8;
@@ -348,8 +348,13 @@ void frm_WCSSet::NumberKeyPress(int16_t &keyAscii) {
         return;
     // A character left out silently would change the number ("-5" would read 5); control keys
     // type nothing and go without a word.
-    if (keyAscii >= ' ')
-        platform::MsgBox(GetText(kRefusedCharacterText), platform::vbOKOnly);
+    if (keyAscii >= ' ') {
+        std::string name;
+        for (const NumberField &field : NumberFields())
+            if (&field.box == &box)
+                name = field.name + ": ";
+        platform::MsgBox(name + GetText(kRefusedCharacterText), platform::vbOKOnly);
+    }
     keyAscii = 0;
 }
 

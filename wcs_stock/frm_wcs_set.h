@@ -103,7 +103,8 @@ private:
     void opt_Extrusion_Click();
     void OriginOptionClick();
     void opt_WCS_Click(int16_t index);
-    static void NumberKeyPress(int16_t &keyAscii);
+    // A character no number box takes is refused, naming the box.
+    void NumberKeyPress(const platform::TextBox &box, int16_t &keyAscii);
     // A number box the dialog reads on OK: its name as the dialog shows it, its limits and
     // where OK keeps its number.
     struct NumberField {

@@ -239,6 +239,7 @@ TEST_F(EmsSettings, UnitButtonsConvertTheFirstThreeNumbers) {
 // The unit buttons read their three boxes by the rule OK reads them by: a box it refuses is told
 // by its name with its range and keeps its text, and then none of the three is converted (a typo
 // would become a number that OK stores, and a box converted alone would stand in the other unit).
+// So is one that the conversion would take out of the range OK takes.
 TEST_F(EmsSettings, UnitButtonsConvertOnlyNumbersWithinTheRange) {
     stored({});
     const struct {
@@ -264,14 +265,20 @@ TEST_F(EmsSettings, UnitButtonsConvertOnlyNumbersWithinTheRange) {
                             shown[b] = dynamic_cast<platform::TextBox &>(*f.findControl(b)).Text();
                     })
                     .click("btn_cancel");
+                // A number OK takes may leave the range once converted: OK would refuse it, so
+                // none is converted.
+                const bool convertible = taken && std::abs(*taken * button.factor) <= 1e6 + 0.5e-4;
                 if (!taken)
                     ui.expectMsgBox(platform::vbOK, std::string("Invalid input: ") + (box + 4) +
                                                         ": a number from -1000000 to 1000000");
+                else if (!convertible)
+                    ui.expectMsgBox(platform::vbOK,
+                                    std::string("Invalid input: ") + (box + 4) + " (");
                 show();
                 EXPECT_TRUE(ui.allAnswered()) << name;
                 for (const char *b : boxes) {
                     const bool typedHere = std::string(b) == box;
-                    if (!taken) {
+                    if (!convertible) {
                         EXPECT_EQ(shown[b], typedHere ? typed.text : "2") << name << ", " << b;
                         continue;
                     }

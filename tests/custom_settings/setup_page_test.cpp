@@ -176,17 +176,82 @@ TEST_F(SetupPage, TypedKeysPassByValueType) {
         .set("CuSet_txt(1)", "-2x.5e")
         .set("CuSet_txt(2)", "+7a")
         .click("btn_Ok");
-    // A key dropped is told, so that "1e400" does not silently become 1400: the comma in the
-    // whole-number box, then x and e, then a.
-    ui.expectMsgBox(platform::vbOK, "Only digits and a sign can be typed in this box");
-    ui.expectMsgBox(platform::vbOK, "Only digits, a sign and a point can be typed in this box");
-    ui.expectMsgBox(platform::vbOK, "Only digits, a sign and a point can be typed in this box");
-    ui.expectMsgBox(platform::vbOK, "Only digits and a sign can be typed in this box");
+    // A key dropped is told by its box, so that "1e400" does not silently become 1400: the comma
+    // in the whole-number box, then x and e, then a.
+    ui.expectMsgBox(platform::vbOK, "Width: Only digits and a sign can be typed in this box");
+    ui.expectMsgBox(platform::vbOK,
+                    "Count: Only digits, a sign and a point can be typed in this box");
+    ui.expectMsgBox(platform::vbOK,
+                    "Count: Only digits, a sign and a point can be typed in this box");
+    ui.expectMsgBox(platform::vbOK, "Width: Only digits and a sign can be typed in this box");
     olvek::ShowCustMachineSetup();
-    // What passes the filter is stored as typed, when the focus leaves the box.
+    // What passes the filter is stored as the number read, when the focus leaves the box; a text
+    // as typed.
     EXPECT_EQ(value("CL4444"), "-2.5");
-    EXPECT_EQ(value("CL4445"), "+7");
+    EXPECT_EQ(value("CL4445"), "7");
     EXPECT_EQ(value("CL4446"), "1,5");
+}
+
+// A number taken is stored as the number it reads, however it was written.
+TEST_F(SetupPage, ANumberTakenIsStoredAsTheNumberRead) {
+    open({"CL4444|R|R|1|11|0", "CL4445|I|I|1|12|0"});
+    const struct {
+        int16_t row;
+        const char *key, *typed, *stored;
+    } cases[] = {
+        {2, "CL4445", " 50 ", "50"},  {2, "CL4445", "+3", "3"},       {2, "CL4445", "010", "10"},
+        {1, "CL4444", "1e-400", "0"}, {1, "CL4444", " +2.50", "2.5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialog([](frm_CustMachineSetup &) {})
+            .run([&](platform::Form &f) {
+                auto &d = dynamic_cast<frm_CustMachineSetup &>(f);
+                d.CuSet_txt(c.row).SetFocus();
+                d.CuSet_txt(c.row).setText(c.typed);
+            })
+            .click("btn_Ok");
+        olvek::ShowCustMachineSetup();
+        EXPECT_TRUE(ui.allAnswered());
+        EXPECT_EQ(value(c.key), c.stored);
+    }
+}
+
+// Save checks every number setting, on every page and not only the box with the focus: a value
+// stored in the document that no box takes ("abc", or 12.5 for a whole-number setting) is named
+// with its setting, Save stores nothing and the dialog stays open.
+TEST_F(SetupPage, SaveChecksEverySettingOnEveryPage) {
+    const struct {
+        const char *what;
+        bool real;
+        const char *message;
+    } cases[] = {
+        {"text in a whole-number setting", false,
+         "Width: a whole number from -2147483648 to 2147483647, please. (abc)"},
+        {"a fraction in a whole-number setting", true,
+         "Width: a whole number from -2147483648 to 2147483647, please. (12.5)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        properties.clear();
+        if (c.real)
+            storedReal("CL4445", 12.5);
+        else
+            storedText("CL4445", "abc");
+        // Width is on the second page, which the dialog does not show first.
+        open({"Group2|0|Group two", "CL4444|R|R|1|11|0", "CL4445|I|I|2|12|0"});
+        std::string before;
+        dialog([&](frm_CustMachineSetup &) { before = value("CL4445"); })
+            .click("btn_Ok")
+            .run([&](platform::Form &f) {
+                EXPECT_TRUE(f.Visible());
+                EXPECT_EQ(value("CL4445"), before);
+            })
+            .click("btn_cancel");
+        ui.expectMsgBox(platform::vbOK, c.message);
+        olvek::ShowCustMachineSetup();
+        EXPECT_TRUE(ui.allAnswered());
+    }
 }
 
 // A number setting's box takes a number within the setting's range (a whole one for a whole-number

@@ -102,6 +102,9 @@ TEST_F(OriginStockDialog, ACharacterTheBoxRefusesIsSaid) {
         {"2,5", "2.5", 0},
         {"0.25", "0.25", 0},
     };
+    // Each box is named in the refusal, as OK names it.
+    const std::map<std::string, std::string> names{
+        {"txt_X", "X v"}, {"txt_Y2", "Y ^"}, {"txt_Z", "Z v"}, {"txt_Z2", "Z ^"}};
     for (const auto &c : cases)
         for (const char *box : {"txt_X", "txt_Y2", "txt_Z", "txt_Z2"}) {
             const std::string name = std::string(box) + " " + c.typed;
@@ -118,7 +121,8 @@ TEST_F(OriginStockDialog, ACharacterTheBoxRefusesIsSaid) {
                 .click("btn_cancel");
             for (std::size_t n = 0; n < c.refused; ++n)
                 ui->expectMsgBox(platform::vbOK,
-                                 "Only digits and a point can be typed in this box");
+                                 names.at(box) +
+                                     ": Only digits and a point can be typed in this box");
             const std::size_t shown = ui->messageBoxes().size();
             ShowFastStockDialog();
             EXPECT_EQ(left, c.shown) << name;

@@ -213,7 +213,7 @@ TEST_F(FrmWcsTest, TurningBoxesTakeACommaAndNameWhatTheyRefuse) {
     ui->expectForm("frmWCS")
         .set("WCName(1)", "Sub")
         .set("ZOffset(0)", "2,5")
-        .set("PrimaryWCNumber(1)", "58,4")
+        .set("PrimaryWCNumber(1)", "58,0")
         .set("SecondaryWCNumber(1)", "1,000")
         .click("OK_Cmd");
     olvek::ShowWcsDialog();
@@ -238,6 +238,12 @@ TEST_F(FrmWcsTest, TurningBoxesTakeACommaAndNameWhatTheyRefuse) {
         {"ZOffset(0)", "2,5.3", "Main Spindle, Z Offset: a number"},
         {"ZOffset(1)", "5mm", "Sub Spindle, Z Offset: a number"},
         {"SecondaryWCNumber(0)", "abc", "Main Spindle, WC Numbers: a whole number"},
+        // A work offset number is whole: none is rounded to the next one.
+        {"PrimaryWCNumber(1)", "54,6", "Sub Spindle, WC Numbers: a whole number"},
+        {"SecondaryWCNumber(0)", "0.5", "Main Spindle, WC Numbers: a whole number"},
+        // The stated range holds before rounding.
+        {"ZOffset(0)", "32767,4", "Main Spindle, Z Offset: a number from -32768 to 32767"},
+        {"ZOffset(1)", "-32768.5", "Sub Spindle, Z Offset: a number from -32768 to 32767"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.box) + " '" + c.typed.substr(0, 10) + "'");
@@ -432,11 +438,16 @@ TEST_F(FrmWcsTest, EveryFieldIsCheckedBeforeAnythingIsWritten) {
         olvek::ShowWcsDialog();
         EXPECT_TRUE(ui->allAnswered());
     }
-    // A clearance written with a sign is a number.
-    openMill();
-    ui->expectForm("frmWCS").click("opt_file").set("txt_clearance", "+12.5").click("OK_Cmd");
-    olvek::ShowWcsDialog();
-    EXPECT_EQ(ini("RotaryClearance"), "+12.5");
+    // A clearance taken is stored as the number read, however it was written.
+    for (const auto &[typed, stored] : std::vector<std::pair<std::string, std::string>>{
+             {"+12.5", "12.5"}, {" 50 ", "50"}, {"010", "10"}, {"1e-400", "0"}, {"2,5", "2.5"}}) {
+        SCOPED_TRACE(typed);
+        openMill();
+        ui->expectForm("frmWCS").click("opt_file").set("txt_clearance", typed).click("OK_Cmd");
+        olvek::ShowWcsDialog();
+        EXPECT_EQ(ini("RotaryClearance"), stored);
+        EXPECT_TRUE(ui->allAnswered());
+    }
 }
 
 // A turning or template box that cannot be stored is told by the number box rule's text, in the
@@ -536,7 +547,7 @@ TEST_F(FrmWcsTest, AStoredSpindleNameNeverTakesTheWorldPlane) {
 // X -40), "XYZ", "YZX" and a system "Holder", after an earlier OK made "G54" and "G55". A name
 // the dialog takes gives the spindle a plane at X 0; one it refuses is named by its box, which
 // keeps the focus, and nothing is written or moved.
-TEST_F(FrmWcsTest, ASpindleNameNeverTakesAPlaneOrSystemTheTurningStepDidNotMake) {
+TEST_F(FrmWcsTest, ASpindleNameNeverTakesAPlaneOrSystemOffTheSpindleAxis) {
     const std::string longest(31, 'T');
     const struct {
         std::string typed;
@@ -623,94 +634,54 @@ struct TurningRun {
 
 } // namespace
 
-// The main spindle's name on a lathe part the turning step ran on before, after the user drew a
-// plane or system named like a stored spindle name on the spindle axis at X -40. OK takes a plane
-// only when the step made it, wherever it lies: the user's is refused by its box and stays where
-// it is drawn; the step's own moves to the Z offset typed (7).
-TEST_F(FrmWcsTest, ASpindleNameTakesOnlyThePlanesAndSystemsTheStepRecordedAsItsOwn) {
-    enum class Drawn {
-        Nothing,
-        PlaneAlong,
-        PlaneAtOrigin,
-        PlaneTurned,
-        System,
-        Redrawn,
-        MovedPlane,
-        MovedSystem
-    };
+// The main spindle's name (offset 7 typed) on a lathe part with a plane or system of that name
+// drawn before, by an earlier run of the turning step or by the user, with or without the turning
+// file. One on the spindle axis with W along it is the spindle's, wherever along the axis and in
+// whatever case: OK sets it at the offset typed. One off the axis is refused by the name box,
+// which says so, and nothing is written or moved.
+TEST_F(FrmWcsTest, ASpindleNameTakesAPlaneOrSystemOnTheSpindleAxisWhereverItLies) {
+    enum class Drawn { Nothing, Plane, System };
     const struct {
         const char *what;
         std::vector<TurningRun> runs;
         Drawn drawn;
-        std::string typed;
-        bool fileKept; // otherwise the stored names are "G54" and "G55"
+        const char *drawnName;
+        Xyz w, origin;
         bool taken;
     } cases[] = {
-        {"the user's plane along the axis", {{"T1", "T2"}}, Drawn::PlaneAlong, "G54", false, false},
-        {"the user's plane turned about U",
-         {{"T1", "T2"}},
-         Drawn::PlaneTurned,
-         "g54",
-         false,
-         false},
-        {"the user's system", {{"T1", "T2"}}, Drawn::System, "G54", false, false},
-        {"a stored name inside a name the step made",
-         {{"T1 G55", "T2"}},
-         Drawn::PlaneAlong,
-         "G55",
-         false,
-         false},
-        {"the step's own plane, another offset",
-         {{"G54", "T2"}},
-         Drawn::Nothing,
-         "G54",
-         true,
-         true},
-        {"the step's own plane in another case",
-         {{"G54", "T2"}},
-         Drawn::Nothing,
-         "g54",
-         false,
-         true},
-        {"the step's own plane after a run that ignored turning",
-         {{"G54", "T2"}, {"G54", "T2", 7, true}},
-         Drawn::Nothing,
-         "G54",
-         true,
-         true},
-        {"a name the step made earlier",
-         {{"G54", "T2"}, {"T1", "T2", 3}},
-         Drawn::Nothing,
-         "G54",
-         true,
-         true},
-        {"the step's plane and system deleted and the plane drawn again",
-         {{"G54", "T2"}},
-         Drawn::Redrawn,
-         "G54",
-         true,
-         false},
-        {"the step's own plane moved along the axis by the user",
-         {{"G54", "T2"}},
-         Drawn::MovedPlane,
-         "G54",
-         true,
-         false},
-        {"the step's own system moved along the axis by the user",
-         {{"G54", "T2"}},
-         Drawn::MovedSystem,
-         "G54",
-         true,
-         false},
-        // A document no run recorded in has the turning file to tell: a stored name at its
-        // stored offset (0 without the file).
-        {"no record, a stored name away from its offset",
+        {"a plane \"g54\" on the axis at X 5, no turning file",
          {},
-         Drawn::PlaneAlong,
+         Drawn::Plane,
+         "g54",
+         {1, 0, 0},
+         {5, 0, 0},
+         true},
+        {"the user's plane along the axis at X -40",
+         {},
+         Drawn::Plane,
          "G54",
-         false,
-         false},
-        {"no record, a stored name at its offset", {}, Drawn::PlaneAtOrigin, "G54", false, true},
+         {1, 0, 0},
+         {-40, 0, 0},
+         true},
+        {"the user's plane turned about U", {}, Drawn::Plane, "G54", {-1, 0, 0}, {-40, 0, 0}, true},
+        {"a system on the axis", {}, Drawn::System, "G54", {1, 0, 0}, {-40, 0, 0}, true},
+        {"the step's own plane after another offset and part length",
+         {{"G54", "G55", 3}},
+         Drawn::Nothing,
+         "",
+         {},
+         {},
+         true},
+        {"the step's own plane after a run with other names",
+         {{"G54", "G55"}, {"T1", "T2", 3}},
+         Drawn::Nothing,
+         "",
+         {},
+         {},
+         true},
+        {"a milling plane off the axis", {}, Drawn::Plane, "G54", {0, -1, 0}, {-40, 0, 0}, false},
+        {"a plane beside the axis", {}, Drawn::Plane, "G54", {1, 0, 0}, {0, 10, 0}, false},
+        {"a system off the axis", {}, Drawn::System, "g54", {0, 0, 1}, {0, 0, 0}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -723,107 +694,93 @@ TEST_F(FrmWcsTest, ASpindleNameTakesOnlyThePlanesAndSystemsTheStepRecordedAsItsO
             olvek::gTurnWcZOffset[1] = run.offset;
             olvek::CreateTurningWorkCoordinates(run.ignored);
         }
-        if (!c.fileKept)
-            std::filesystem::remove(machine.real(kWcsIni));
         auto &d = data();
-        const std::string drawnName = c.typed == "G55" ? "G55" : "G54";
+        d.latheSetup.wcs.partLength = 80;
+        // U stays along Y; V completes the frame.
+        const Xyz u{0, 1, 0};
+        const Xyz v{u.y * c.w.z - u.z * c.w.y, u.z * c.w.x - u.x * c.w.z,
+                    u.x * c.w.y - u.y * c.w.x};
         int32_t drawn = 0;
         switch (c.drawn) {
-        case Drawn::PlaneAlong:
-            drawn = d.addWorkPlane(drawnName, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {-40, 0, 0});
-            break;
-        case Drawn::PlaneAtOrigin:
-            drawn = d.addWorkPlane(drawnName, {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
-            break;
-        case Drawn::PlaneTurned:
-            drawn = d.addWorkPlane(drawnName, {0, 1, 0}, {0, 0, -1}, {-1, 0, 0}, {-40, 0, 0});
+        case Drawn::Plane:
+            drawn = d.addWorkPlane(c.drawnName, u, {-v.x, -v.y, -v.z}, c.w, c.origin);
             break;
         case Drawn::System:
-            drawn = hostsim::addWorkCoordinate(
-                d, drawnName, d.addWorkPlane("Bar", {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {-40, 0, 0}));
-            break;
-        case Drawn::Redrawn:
-            std::erase_if(d.workCoordinates, [](const auto &w) { return w.name == "G54"; });
-            std::erase_if(d.workPlanes, [](const auto &p) { return p.name == "G54"; });
-            drawn = d.addWorkPlane(drawnName, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {-40, 0, 0});
-            break;
-        case Drawn::MovedPlane:
-            for (auto &p : d.workPlanes)
-                if (p.name == "G54") {
-                    p.origin.x = -40;
-                    drawn = p.key;
-                }
-            break;
-        case Drawn::MovedSystem:
-            for (auto &w : d.workCoordinates)
-                if (w.name == "G54")
-                    w.matrix.originX = -40;
+            hostsim::addWorkCoordinate(d, c.drawnName,
+                                       d.addWorkPlane("Bar", u, {-v.x, -v.y, -v.z}, c.w, c.origin));
             break;
         case Drawn::Nothing:
             break;
         }
         const DocumentData before = data();
+        const std::string file = machine.read(kWcsIni);
 
         auto &form = ui->expectForm("frmWCS")
-                         .set("WCName(0)", c.typed)
-                         .set("WCName(1)", "T2")
+                         .set("WCName(0)", "G54")
+                         .set("WCName(1)", "G55")
                          .set("ZOffset(0)", "7")
                          .click("OK_Cmd");
         if (!c.taken) {
             form.run([&](platform::Form &f) {
                     EXPECT_EQ(f.ActiveControl(), f.findControl("WCName(0)"));
+                    EXPECT_EQ(machine.read(kWcsIni), file);
                     EXPECT_TRUE(data().workPlanes == before.workPlanes);
                     EXPECT_TRUE(data().workCoordinates == before.workCoordinates);
                 })
                 .closeBox();
-            ui->expectMsgBox(platform::vbOK, "\"" + c.typed + "\" is the name of a work plane");
+            ui->expectMsgBox(platform::vbOK,
+                             "Main Spindle, WC Name: \"G54\" is the name of a work plane or work "
+                             "coordinate system that lies off the spindle axis; another name, "
+                             "please.");
         }
         olvek::ShowWcsDialog();
         EXPECT_TRUE(ui->allAnswered());
-
         if (!c.taken) {
             EXPECT_TRUE(data().workPlanes == before.workPlanes);
-            EXPECT_TRUE(data().workCoordinates == before.workCoordinates);
             continue;
         }
         int planes = 0;
         for (const auto &p : data().workPlanes)
-            if (platform::equalNoCase(p.name, c.typed)) {
+            if (platform::equalNoCase(p.name, "G54")) {
                 ++planes;
                 EXPECT_EQ(p.origin, (Xyz{7, 0, 0}));
                 EXPECT_EQ(p.w, (Xyz{1, 0, 0}));
             }
         EXPECT_EQ(planes, 1);
         if (drawn) {
-            EXPECT_EQ(data().findWorkPlane(drawn)->origin.x, 7); // an earlier version's own
+            EXPECT_EQ(data().findWorkPlane(drawn)->origin.x, 7);
         }
+        for (const auto &w : data().workCoordinates)
+            if (platform::equalNoCase(w.name, "G54")) {
+                EXPECT_EQ(w.matrix.originX, 7);
+            }
     }
 }
 
-// The step's record goes back with its planes: after two OKs ("G54", then "T1") and two undos,
-// "T1" is gone from the part, and a plane "T1" the user then draws on the spindle axis is not
-// taken for the step's, though the turning file still names it; "G54" still is the step's.
-TEST_F(FrmWcsTest, AnUndoTakesTheStepsRecordBackWithItsPlanes) {
-    std::filesystem::remove(machine.real(kWcsIni));
-    openLathe({0});
-    for (const char *name : {"G54", "T1"}) {
-        ui->expectForm("frmWCS").set("WCName(0)", name).click("OK_Cmd");
+// The document cannot be read while the name box is checked: the box says so rather than that
+// the name belongs to another plane, keeps the focus, and nothing is written.
+TEST_F(FrmWcsTest, ANameThatCannotBeCheckedIsToldSo) {
+    for (const char *failing : {"IWorkPlanes.Item", "IWorkCoordinates.Count", "IWorkPlane.Wx"}) {
+        SCOPED_TRACE(failing);
+        std::filesystem::remove(machine.real(kWcsIni));
+        openLathe({0});
+        data().addWorkPlane("G54", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+        const DocumentData before = data();
+        ui->expectForm("frmWCS")
+            .run([&](platform::Form &) { host->core().failOn(failing); })
+            .click("OK_Cmd")
+            .run([&](platform::Form &f) {
+                host->core().clearFailures();
+                EXPECT_TRUE(f.Visible());
+                EXPECT_EQ(f.ActiveControl(), f.findControl("WCName(0)"));
+                EXPECT_FALSE(std::filesystem::exists(machine.real(kWcsIni)));
+                EXPECT_TRUE(data().workPlanes == before.workPlanes);
+            })
+            .closeBox();
+        ui->expectMsgBox(platform::vbOK,
+                         "Main Spindle, WC Name: the work planes and work coordinate systems "
+                         "named \"G54\" could not be read; please try again or give another name.");
         olvek::ShowWcsDialog();
+        EXPECT_TRUE(ui->allAnswered());
     }
-    ASSERT_TRUE(doc->undo());
-    ASSERT_TRUE(doc->undo());
-    ASSERT_EQ(data().findWorkPlaneNamed("T1"), nullptr);
-    const int32_t users = data().addWorkPlane("T1", {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {-40, 0, 0});
-
-    ui->expectForm("frmWCS")
-        .set("ZOffset(0)", "5")
-        .click("OK_Cmd")
-        .run([](platform::Form &f) { EXPECT_EQ(f.ActiveControl(), f.findControl("WCName(0)")); })
-        .set("WCName(0)", "G54")
-        .click("OK_Cmd");
-    ui->expectMsgBox(platform::vbOK, "\"T1\" is the name of a work plane");
-    olvek::ShowWcsDialog();
-    EXPECT_TRUE(ui->allAnswered());
-    EXPECT_EQ(data().findWorkPlane(users)->origin, (Xyz{-40, 0, 0}));
-    EXPECT_EQ(data().findWorkPlaneNamed("G54")->origin, (Xyz{5, 0, 0}));
 }

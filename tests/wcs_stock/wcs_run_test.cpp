@@ -4,6 +4,9 @@
 
 #include "platform/ui/controls.h"
 
+#include <algorithm>
+#include <map>
+
 namespace wcstest {
 namespace {
 
@@ -433,8 +436,8 @@ struct Settings {
 // A 3-axis pocket and a 5-axis blade on one plane, tilted or not, the machine's clearance 25. The
 // blade never takes the system the pocket holds, nor the pocket the blade's: each keeps its
 // clearance and numbers, and the result is the same whichever operation comes first. A system
-// the user left on a tilted plane stays as it is; on a level one it fits the blade (without
-// rotation, on the main axes) and no feature holds it, so the blade takes it.
+// the user left on the plane stays as it is, tilted or level, though on a level one it fits the
+// blade (without rotation, on the main axes).
 TEST_F(WcsRunTest, ASimultaneousFeatureLeavesTheSystemsOfOthersAlone) {
     const struct {
         const char *name;
@@ -487,9 +490,8 @@ TEST_F(WcsRunTest, ASimultaneousFeatureLeavesTheSystemsOfOthersAlone) {
                 for (const auto &[key, value] : c.settings)
                     setting(key, value);
 
-                const bool bladeTakesUsers = !tilted && !c.pocketHoldsUsers;
-                const Settings users{0, 56, 0, bladeTakesUsers ? 25.0 : 50.0};
-                const Settings blade = bladeTakesUsers ? users : Settings{0, 54, 0, 25};
+                const Settings users{0, 56, 0, 50};
+                const Settings blade{0, 54, 0, 25};
                 for (int run = 1; run <= 2; ++run) {
                     SCOPED_TRACE(run);
                     expectReport();
@@ -509,11 +511,403 @@ TEST_F(WcsRunTest, ASimultaneousFeatureLeavesTheSystemsOfOthersAlone) {
                     EXPECT_EQ((Settings{g->rotateType, g->standardNumber, g->additionalNumber,
                                         g->rotaryClearance}),
                               users);
-                    EXPECT_EQ(data().workCoordinates.size(),
-                              c.pocketHoldsUsers || bladeTakesUsers ? 2u : 3u);
+                    EXPECT_EQ(data().workCoordinates.size(), c.pocketHoldsUsers ? 2u : 3u);
                 }
                 EXPECT_TRUE(ui->allAnswered());
             }
+}
+
+// Which system each feature runs on after command 5, and with which clearance and rotation:
+// documents whose systems kinds of feature already share, users' systems on level and turned
+// planes, and mill-turn documents with milling features on the turning step's planes. Template
+// mode with rotation "None" lets the kinds fit the same systems, so only the rule that keeps
+// apart kinds needing other settings tells them apart; the machine's clearance is 25, the
+// template's 5. Each document is run with the operations in both orders and twice: the second
+// run changes nothing.
+TEST_F(WcsRunTest, EveryFeatureRunsOnASystemWithTheSettingsItsKindNeeds) {
+    const double s = 0.707106781186548;
+    enum class Plane { Tilted, Level, Turning };
+    struct Expect {
+        const char *feature;
+        const char *system;
+        double clearance; // below 0: the turning step's, which it does not set
+    };
+    const struct Case {
+        const char *name;
+        Plane plane;
+        // The system on the plane before the run ("" none): its clearance, who holds it.
+        const char *existing;
+        double existingClearance;
+        bool pocketHolds, bladeHolds, turningHolds;
+        std::vector<std::pair<std::string, std::string>> settings;
+        bool pocket, blade, turning; // which features the document has
+        std::vector<Expect> expect;
+        // The existing system afterwards, when no feature holds it: as it was.
+    } cases[] = {
+        {"a tilted system both kinds hold, at the template's clearance",
+         Plane::Tilted,
+         "Tilted",
+         5,
+         true,
+         true,
+         false,
+         {},
+         true,
+         true,
+         false,
+         {{"Pocket", "Tilted", 5}, {"Blade", "Tilted (1)", 25}}},
+        {"a tilted system both kinds hold, at the machine's clearance",
+         Plane::Tilted,
+         "Tilted",
+         25,
+         true,
+         true,
+         false,
+         {},
+         true,
+         true,
+         false,
+         {{"Pocket", "Tilted", 5}, {"Blade", "Tilted (1)", 25}}},
+        {"a level system both kinds hold",
+         Plane::Level,
+         "Top",
+         25,
+         true,
+         true,
+         false,
+         {},
+         true,
+         true,
+         false,
+         {{"Pocket", "Top", 5}, {"Blade", "Top (1)", 25}}},
+        {"a system the template and the machine give the same clearance",
+         Plane::Tilted,
+         "Tilted",
+         25,
+         true,
+         true,
+         false,
+         {{"RotaryClearance", "25"}},
+         true,
+         true,
+         false,
+         {{"Pocket", "Tilted", 25}, {"Blade", "Tilted", 25}}},
+        {"the user's system on a level plane, template mode",
+         Plane::Level,
+         "Mine",
+         50,
+         false,
+         false,
+         false,
+         {},
+         false,
+         true,
+         false,
+         {{"Blade", "Top", 25}}},
+        {"the user's system on a level plane, machine mode",
+         Plane::Level,
+         "Mine",
+         50,
+         false,
+         false,
+         false,
+         {{"WCS_Mode", "0"}},
+         false,
+         true,
+         false,
+         {{"Blade", "Top", 25}}},
+        {"the user's system on a level plane, original mode",
+         Plane::Level,
+         "Mine",
+         50,
+         false,
+         false,
+         false,
+         {{"WCS_Mode", "2"}},
+         false,
+         true,
+         false,
+         {{"Blade", "Top", 25}}},
+        {"the user's system on a tilted plane",
+         Plane::Tilted,
+         "Mine",
+         50,
+         false,
+         false,
+         false,
+         {},
+         false,
+         true,
+         false,
+         {{"Blade", "Tilted", 25}}},
+        {"face holes beside turning features on the main spindle's plane",
+         Plane::Turning,
+         "",
+         0,
+         false,
+         false,
+         false,
+         {},
+         true,
+         false,
+         true,
+         {{"Face", "G54", -1}, {"Pocket", "YZX", 5}}},
+        {"face holes that share the spindle's system with turning features",
+         Plane::Turning,
+         "G54",
+         0,
+         true,
+         false,
+         true,
+         {},
+         true,
+         false,
+         true,
+         {{"Face", "G54", -1}, {"Pocket", "YZX", 5}}},
+    };
+    for (const Case &c : cases)
+        for (bool pocketFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (pocketFirst ? ", pocket first" : ", pocket last"));
+            const bool lathe = c.plane == Plane::Turning;
+            DocBuilder b(lathe ? 1 : 2);
+            b.d.millSetup.wcs.rotaryClearance = 25;
+            b.d.latheSetup.wcs.rotaryClearance = 25;
+            b.d.latheSetup.wcs.spindles = {0, 0};
+            b.d.latheSetup.wcs.partLength = 100;
+            int32_t plane = 0;
+            switch (c.plane) {
+            case Plane::Tilted:
+                plane = b.plane("Tilted", {1, 0, 0}, {0, s, s}, {0, -s, s}, {0, 0, 30});
+                break;
+            case Plane::Level:
+                plane = b.top();
+                break;
+            case Plane::Turning:
+                plane = b.plane("YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+                break;
+            }
+            int32_t existing = 0;
+            if (*c.existing) {
+                existing = b.wcs(c.existing, plane, 0, 54, lathe ? 0 : 1);
+                hostsim::findWorkCoordinate(b.d, existing)->rotaryClearance = c.existingClearance;
+            }
+            // The holes of a mill-turn part are drilled 3-axis like the pocket.
+            const int32_t pocket = c.pocket ? b.feature(lathe ? kPtop : kChain, "Pocket", plane,
+                                                        c.pocketHolds ? existing : 0)
+                                            : 0;
+            const int32_t blade =
+                c.blade ? b.feature(kFreeform, "Blade", plane, c.bladeHolds ? existing : 0) : 0;
+            const int32_t face =
+                c.turning ? b.feature(kChain, "Face", plane, c.turningHolds ? existing : 0) : 0;
+            auto pocketOp = [&] {
+                if (pocket)
+                    b.op("Pocket", pocket);
+            };
+            if (pocketFirst)
+                pocketOp();
+            if (blade)
+                b.op("Blade", blade, 290, 1900);
+            if (face)
+                b.op("Face", face, 144, 0, {{793, "Spindle", korven::Variant(1)}});
+            if (!pocketFirst)
+                pocketOp();
+            open(b);
+            olvek::gIniFile->setSectionName("WCS_SETTINGS");
+            olvek::gIniFile->DeleteSection();
+            setting("WCS_Mode", "1");
+            setting("RotateType", "0");
+            setting("RotaryClearance", "5");
+            setting("NumberAdditional", lathe ? "0" : "1");
+            for (const auto &[key, value] : c.settings)
+                setting(key, value);
+            const auto before = hostsim::findWorkCoordinate(data(), existing)
+                                    ? *hostsim::findWorkCoordinate(data(), existing)
+                                    : hostsim::WorkCoordinateData{};
+
+            std::vector<hostsim::WorkCoordinateData> afterFirst;
+            for (int run = 1; run <= 2; ++run) {
+                SCOPED_TRACE(run);
+                if (blade)
+                    expectReport();
+                // One OK of command 5: the turning step, then the run.
+                if (lathe) {
+                    olvek::ReadTurningWcSettings();
+                    olvek::CreateTurningWorkCoordinates(false);
+                }
+                olvek::CreateWorkCoordinates();
+                EXPECT_TRUE(ui->allAnswered());
+                const std::map<std::string, int32_t> features{
+                    {"Pocket", pocket}, {"Blade", blade}, {"Face", face}};
+                for (const Expect &e : c.expect) {
+                    SCOPED_TRACE(e.feature);
+                    const auto *w = hostsim::findWorkCoordinate(
+                        data(), data().findGraphic(features.at(e.feature))->wcs.workCoordinate);
+                    ASSERT_NE(w, nullptr);
+                    EXPECT_EQ(w->name, e.system);
+                    if (e.clearance >= 0) {
+                        EXPECT_EQ(w->rotaryClearance, e.clearance);
+                    }
+                    EXPECT_EQ(w->rotateType, 0);
+                }
+                // The user's system, which no operation held, keeps all it had.
+                if (existing && !c.pocketHolds && !c.bladeHolds && !c.turningHolds) {
+                    EXPECT_TRUE(*hostsim::findWorkCoordinate(data(), existing) == before);
+                }
+                if (run == 1) {
+                    afterFirst = data().workCoordinates;
+                } else {
+                    EXPECT_TRUE(data().workCoordinates == afterFirst);
+                }
+            }
+        }
+}
+
+// The list of operations cannot be read, at whichever of its reads the run makes; or the plane
+// that was active cannot be made active again after a new system was made from a feature's
+// plane. Either stops the run with a message that says so, and the document is as it was, with
+// its active plane: no operation left out of the matching or the report, no second system made
+// for want of knowing who holds the first.
+TEST_F(WcsRunTest, AnOperationListOrActivePlaneThatFailsStopsTheRunAndPutsAllBack) {
+    const double s = 0.707106781186548;
+    auto build = [&] {
+        DocBuilder b;
+        b.d.millSetup.wcs.rotaryClearance = 25;
+        const int32_t tilted = b.plane("Tilted", {1, 0, 0}, {0, s, s}, {0, -s, s}, {0, 0, 30});
+        const int32_t front = b.front();
+        const int32_t shared = b.wcs("Tilted", tilted, 0, 54, 1);
+        hostsim::findWorkCoordinate(b.d, shared)->rotaryClearance = 5;
+        b.op("Pocket", b.feature(kChain, "Pocket", tilted, shared));
+        b.op("Blade", b.feature(kFreeform, "Blade", tilted, shared), 290, 1900);
+        b.op("Holes", b.feature(kPtop, "Holes", front));
+        open(b);
+        setting("WCS_Mode", "1");
+        setting("RotateType", "0");
+        setting("RotaryClearance", "5");
+    };
+    auto count = [&](const std::string &member) {
+        build();
+        host->core().setRecording(true);
+        host->core().clearCalls();
+        expectReport();
+        olvek::CreateWorkCoordinates();
+        host->core().setRecording(false);
+        EXPECT_TRUE(ui->allAnswered());
+        // The clean run keeps the kinds apart and gives the holes a system.
+        EXPECT_EQ(wcsNames(), (std::vector<std::string>{"Tilted", "Tilted (1)", "Front"}));
+        return std::count_if(host->core().calls().begin(), host->core().calls().end(),
+                             [&](const std::string &call) { return call.starts_with(member); });
+    };
+    struct Case {
+        const char *member;
+        int first, step; // the calls made to fail, one at a time
+        const char *message;
+    } cases[] = {
+        {"IOperations.Item", 0, 1, "The operations of the document could not be read"},
+        {"IOperations.Count", 0, 1, "The operations of the document could not be read"},
+        // Each new system activates the feature's plane, then the one active before.
+        {"IWorkPlane.Activate", 1, 2, "The work plane XYZ could not be made active again"},
+    };
+    for (const Case &c : cases) {
+        const auto calls = static_cast<int>(count(c.member));
+        ASSERT_GT(calls, c.first) << c.member;
+        for (int skip = c.first; skip < calls; skip += c.step) {
+            SCOPED_TRACE(std::string(c.member) + " failing after " + std::to_string(skip));
+            build();
+            const DocumentData before = data();
+            host->core().failOn(c.member, hostsim::kErrHostFail, "", skip, 1);
+            ui->expectMsgBox(platform::vbOK, c.message);
+            olvek::CreateWorkCoordinates();
+            host->core().clearFailures();
+            EXPECT_TRUE(ui->allAnswered());
+            EXPECT_TRUE(data().workCoordinates == before.workCoordinates);
+            EXPECT_TRUE(data().graphics == before.graphics);
+            EXPECT_EQ(data().activeWorkPlane, before.activeWorkPlane);
+            EXPECT_EQ(doc->openTransactions(), 0);
+        }
+    }
+}
+
+// A value stored in [WCS_SETTINGS] that the dialog's box would refuse (hand-edited, or written
+// by another version) is read by the box's rule: the run names its key and stops, and nothing is
+// written from it. A clearance keeps being read by its leading number.
+TEST_F(WcsRunTest, AStoredValueNoBoxTakesStopsTheRunByItsKey) {
+    const struct {
+        const char *mode, *key, *value;
+    } cases[] = {
+        {"1", "NumberStandard", "abc"},     {"1", "NumberStandard", "7.6"},
+        {"1", "NumberAdditional", "70000"}, {"1", "RotateType", "5"},
+        {"1", "RotaryClearance", "1e400"},  {"1", "RotaryClearance", "abc"},
+        {"1", "RotaryClearance", "-2e6"},   {"3", "M5_NumberStandard", "abc"},
+        {"3", "M5_RotateType", "3"},        {"3", "M5_RotaryClearance", "1e400"},
+        {"3", "NumberStandard", "7.6"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        DocBuilder b;
+        b.d.millSetup.wcs.mst10 = "M5";
+        const int32_t top = b.top();
+        const int32_t pocket = b.feature(kChain, "Pocket", top);
+        b.op("Pocket", pocket);
+        open(b);
+        olvek::gIniFile->setSectionName("WCS_SETTINGS");
+        olvek::gIniFile->DeleteSection();
+        setting("WCS_Mode", c.mode);
+        setting(c.key, c.value);
+        ui->expectMsgBox(platform::vbOK, std::string("The work coordinate settings hold values "
+                                                     "that no box takes: ") +
+                                             c.key + "=" + c.value + ".");
+        olvek::CreateWorkCoordinates();
+        EXPECT_TRUE(ui->allAnswered());
+        EXPECT_TRUE(data().workCoordinates.empty());
+        EXPECT_EQ(wcsOfFeature(pocket), "");
+        EXPECT_EQ(doc->openTransactions(), 0);
+    }
+}
+
+// The origin moved (as the origin-and-stock dialog moves it) after a run gave a pocket on "XYZ"
+// its system "XYZ": the world plane stays at the new origin, the system moved with the part. The
+// next run sets the pocket's own system onto the plane again instead of leaving it, unused and
+// with the same number, beside a new "XYZ (1)"; a system another plane's feature machines in
+// stays where it is.
+TEST_F(WcsRunTest, ARunsOwnSystemFollowsItsPlaneAfterTheOriginMoved) {
+    for (bool sharedWithTop : {false, true}) {
+        SCOPED_TRACE(sharedWithTop ? "also held by a feature on Top" : "held by the pocket alone");
+        DocBuilder b;
+        const int32_t top = b.top();
+        const int32_t pocket = b.feature(kChain, "Pocket", b.xyz);
+        b.op("Pocket", pocket);
+        open(b);
+        olvek::CreateWorkCoordinates();
+        ASSERT_EQ(wcsNames(), std::vector<std::string>{"XYZ"});
+        const int32_t made = data().findGraphic(pocket)->wcs.workCoordinate;
+        int32_t step = 0;
+        if (sharedWithTop) {
+            hostsim::TechnologyData t;
+            t.type = 1;
+            step = hostsim::addFeature(data(), kChain, "Step", top, made, 0, {});
+            data().addOperation("Step", std::move(t), step);
+        }
+        doc->SetOrigin(doc->GetPoint(-10, -20, -5));
+        ASSERT_EQ(hostsim::findWorkCoordinate(data(), made)->matrix.originX, 10);
+
+        olvek::CreateWorkCoordinates();
+
+        const auto *own = hostsim::findWorkCoordinate(data(), made);
+        const auto *held =
+            hostsim::findWorkCoordinate(data(), data().findGraphic(pocket)->wcs.workCoordinate);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->name, sharedWithTop ? "XYZ (1)" : "XYZ");
+        EXPECT_EQ(held->matrix.originX, 0);
+        EXPECT_EQ(held->matrix.originY, 0);
+        EXPECT_EQ(held->matrix.originZ, 0);
+        if (sharedWithTop) {
+            // Not the pocket's alone: it stays where it was.
+            EXPECT_EQ(own->matrix.originX, 10);
+        } else {
+            EXPECT_EQ(held->key, made);
+            EXPECT_EQ(wcsNames(), std::vector<std::string>{"XYZ"});
+        }
+    }
 }
 
 // A blade forced onto "XYZ" in a document without a plane of that name ("xyz" written otherwise
