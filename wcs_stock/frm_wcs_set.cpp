@@ -213,12 +213,32 @@ void frm_WCSSet::Form_Load() {
     BringFormToFront(*this);
 }
 
+namespace {
+
+// A member whose kind cannot be read counts as no solid, as the fill below skips it too.
+bool HoldsASolid(korven::IGroup &group) {
+    const int32_t count = group.Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        const bool other = korven::holdsOnError([&] {
+            return Obj(korven::query<korven::IGraphicObject>(group.Item(i))).GraphicObjectType() !=
+                   korven::krvGraphicTypeSolid;
+        });
+        if (!other)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool frm_WCSSet::Init_Form() {
     Load();
     opt_WCS(24).setValue(true);
     auto doc = ActiveDocument();
     auto group = Obj(doc).Group();
-    if (Obj(group).Count() == 0) {
+    // A selection without a solid is taken as none: a command run before (plunge points, say)
+    // may have left its own results selected, and the one solid is still the only choice.
+    if (!HoldsASolid(*group)) {
         auto solids = doc->Solids();
         if (Obj(solids).Count() == 1) {
             Obj(korven::query<korven::IGraphicObject>(solids->Item(1))).setGrouped(true);

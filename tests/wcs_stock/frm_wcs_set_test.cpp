@@ -46,9 +46,10 @@ TEST_F(OriginStockDialog, SelectionRules) {
         ShowFastStockDialog();
     }
     {
-        SCOPED_TRACE("a selection without a solid: told as when nothing is selected");
+        SCOPED_TRACE("a selection without a solid, two solids: told, and the selection stays");
         StockDoc b;
         b.box({0, 0, 0}, {1, 1, 1});
+        b.box({0, 0, 0}, {2, 2, 2});
         const int32_t chain = b.d.addFeatureChain("C", hostsim::polygon({{0, 0}, {1, 0}, {1, 1}}));
         open(b);
         doc->select({chain});
@@ -57,6 +58,21 @@ TEST_F(OriginStockDialog, SelectionRules) {
         EXPECT_TRUE(ui->allAnswered());
         EXPECT_EQ(doc->selection().size(), 1u);
         EXPECT_TRUE(host->screenUpdating());
+    }
+    {
+        // What a command run before leaves selected (plunge points leave their new features).
+        SCOPED_TRACE("a selection without a solid, one solid: the dialog opens on that solid");
+        StockDoc b;
+        b.box({0, 0, 0}, {40, 30, 10});
+        const int32_t chain = b.d.addFeatureChain("C", hostsim::polygon({{0, 0}, {1, 0}, {1, 1}}));
+        open(b);
+        doc->select({chain});
+        std::map<std::string, std::string> texts;
+        ui->expectForm("frm_WCSSet").run(keep(texts)).click("btn_cancel");
+        ShowFastStockDialog();
+        EXPECT_TRUE(ui->allAnswered());
+        EXPECT_EQ(texts["txt_XBox"], " 40");
+        EXPECT_EQ(texts["txt_YBox"], " 30");
     }
     {
         SCOPED_TRACE("one solid, nothing selected: the dialog opens on it");
