@@ -82,8 +82,9 @@ void BM_CreateProfileChains(benchmark::State &state) {
 }
 
 // A shaft of diameter 40 and length 1,000 along X, bored to 16 over its right 200, with holes of
-// diameter 4 through it along Z, evenly along its length, every other one turned 30 degrees.
-std::string CrossDrilledShaft(int holes) {
+// diameter 4 through it along Z, evenly along its length, every other one turned 30 degrees; with
+// alongY, each turned a further 90 degrees, onto Y (where the turned faces' seam lies).
+std::string CrossDrilledShaft(int holes, bool alongY = false) {
     std::string out = R"({"cut": [{"revolution": {"profile": [
         {"line": [[0, 0], [800, 0]]}, {"line": [[800, 0], [800, 8]]},
         {"line": [[800, 8], [1000, 8]]}, {"line": [[1000, 8], [1000, 20]]},
@@ -92,19 +93,41 @@ std::string CrossDrilledShaft(int holes) {
     for (int i = 0; i < holes; ++i) {
         const double x = 1000.0 * (i + 0.5) / holes;
         const bool turned = i % 2 == 1;
-        out += R"(, {"cylinder": {"base": [)" + std::to_string(x) +
-               (turned ? ", -15, -25.98076211353316" : ", 0, -30") + R"(], "axis": [0, )" +
-               (turned ? "0.5, 0.8660254037844387" : "0, 1") + R"(], "radius": 2, "height": 60}})";
+        if (alongY)
+            out += R"(, {"cylinder": {"base": [)" + std::to_string(x) +
+                   (turned ? ", -25.98076211353316, 15" : ", -30, 0") + R"(], "axis": [0, )" +
+                   (turned ? "0.8660254037844387, -0.5" : "1, 0") +
+                   R"(], "radius": 2, "height": 60}})";
+        else
+            out += R"(, {"cylinder": {"base": [)" + std::to_string(x) +
+                   (turned ? ", -15, -25.98076211353316" : ", 0, -30") + R"(], "axis": [0, )" +
+                   (turned ? "0.5, 0.8660254037844387" : "0, 1") +
+                   R"(], "radius": 2, "height": 60}})";
     }
     return out + "]}";
 }
 
-// The host's turning silhouette of the shaft about X, as ISpindle.StockProfile and
+// A bar of diameter 40 and length 1,000 along X with pairs of holes of diameter 30 crossing
+// through it, one along Y and one along Z, evenly along its length: around each pair every angle
+// is cut through.
+std::string BlockedBar(int pairs) {
+    std::string out = R"({"cut": [{"cylinder": {"base": [0, 0, 0], "axis": [1, 0, 0],
+        "radius": 20, "height": 1000}})";
+    for (int i = 0; i < pairs; ++i) {
+        const std::string x = std::to_string(1000.0 * (i + 0.5) / pairs);
+        out += R"(, {"cylinder": {"base": [)" + x +
+               R"(, -30, 0], "axis": [0, 1, 0], "radius": 15, "height": 60}})";
+        out += R"(, {"cylinder": {"base": [)" + x +
+               R"(, 0, -30], "axis": [0, 0, 1], "radius": 15, "height": 60}})";
+    }
+    return out + "]}";
+}
+
+// The host's turning silhouette of the solid about X, as ISpindle.StockProfile and
 // IFeatureRecognition.CreateSolidProfile trace it; the solid is built afresh (untimed) for each
 // run, since a shape keeps what was measured on it.
-void BM_TurningSilhouette(benchmark::State &state) {
-    const hostsim::Json description =
-        hostsim::Json::parse(CrossDrilledShaft(static_cast<int>(state.range(0))));
+void TimeSilhouette(benchmark::State &state, const std::string &json) {
+    const hostsim::Json description = hostsim::Json::parse(json);
     for (auto _ : state) {
         state.PauseTiming();
         int32_t keys = 0;
@@ -116,9 +139,23 @@ void BM_TurningSilhouette(benchmark::State &state) {
     state.SetComplexityN(state.range(0));
 }
 
+void BM_TurningSilhouette(benchmark::State &state) {
+    TimeSilhouette(state, CrossDrilledShaft(static_cast<int>(state.range(0))));
+}
+
+void BM_TurningSilhouetteHolesAlongY(benchmark::State &state) {
+    TimeSilhouette(state, CrossDrilledShaft(static_cast<int>(state.range(0)), true));
+}
+
+void BM_TurningSilhouetteBlocked(benchmark::State &state) {
+    TimeSilhouette(state, BlockedBar(static_cast<int>(state.range(0))));
+}
+
 BENCHMARK(BM_LoadDrilledPlate)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetSolidExtents)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreateProfileChains)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurningSilhouette)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurningSilhouetteHolesAlongY)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurningSilhouetteBlocked)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace

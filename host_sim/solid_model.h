@@ -75,20 +75,26 @@ std::vector<std::vector<ChainElement>> halfSection(const SolidData &s, Xyz origi
 // x, then smallest y, in the plane, coordinates on a grid of 1e-9. Holes of the silhouette are
 // filled (no turning tool reaches them), and so is a bay around the axis at an end face that
 // no turned face bounds (a cross hole cutting into the end face). Over the stretches along the
-// axis that faces not the same at every angle reach, the union of the solid's sections by the
-// planes through its edges along the axis (up to 24; a hexagon or square bar shows its full
-// radius, its corners being such edges) and by twelve half planes, 30 degrees apart, about the
-// axis, a stretch's sections ending once the union holds its cross features' edges carried
-// about the axis (points along them); elsewhere, and over a stretch that a full plane through
-// the axis crosses clear of its cross features' edges and whose probes the result holds, the
-// half section of the solid without its cross features. The union does not depend on
-// the order of the sections, nor on which side of the axis a cross feature lies. Exact for
-// faces turned about the axis wherever one of those half planes passes beside the cross
-// features; any other face that is not turned shows only where those planes cut it.
-// onAxis: a face turned about the axis (a cylinder, cone, sphere, torus or surface of
-// revolution about it, within 1e-4) shows in the silhouette, or three edges along the axis at
-// different angles show at one distance from it (a bar centred on the axis). Nothing when the
-// kernel fails.
+// axis that faces not the same at every angle reach, the union of the solid's sections by full
+// planes through the axis: first those in the gaps that the rims of its cross features on the
+// turned faces leave over a whole stretch, then those through its edges along the axis and the
+// feet of its plane faces along it (up to 24 together; a hexagon or square bar shows its full
+// radius, a bar beside the axis its nearest), then six 30 degrees apart, a stretch's sections
+// ending once the union holds its cross features' edges carried about the axis (points along
+// them); where points are still outside, a plane clear of the rims from there to an end of the
+// stretch. Elsewhere, and over a stretch that a full plane through the axis crosses clear of its
+// cross features' edges and whose probes the result holds, the half section of the solid without
+// its cross features. So wherever some angle passes beside the cross features the outline is
+// where the turned faces reach, however the part is turned about the axis; a solid is in pieces
+// only where no angle does. The union does not depend on the order of the sections, nor on which
+// side of the axis a cross feature lies; corners within 1e-7 of a turned face lie on it, and
+// lines that run on within 1e-7 are one. Any other face that is not turned shows only where
+// those planes cut it.
+// onAxis: the material surrounds the axis (the angles about it that the solid's edges take leave
+// no gap of a half turn or more), and a face turned about the axis (a cylinder, cone, sphere,
+// torus or surface of revolution about it, within 1e-4) shows in the silhouette, or three edges
+// along the axis at different angles show at one distance from it (a bar centred on the axis).
+// A direction is along the axis within 1e-6 radians. Nothing when the kernel fails.
 struct TurningSilhouette {
     bool onAxis = false;
     std::vector<std::vector<ChainElement>> chains;

@@ -36,6 +36,7 @@
 #include <TopoDS_Wire.hxx>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Ax3.hxx>
@@ -65,9 +66,12 @@ constexpr int kProbesPerEdge = 8;
 constexpr double kBaySamples[] = {0.25, 0.5, 0.75};
 // A face is turned about the turning axis when its own axis lies this close to it.
 constexpr double kTurnedAxisTolerance = 1e-4;
-constexpr double kTurnedAxisAngle = 1e-6;
-// An edge runs along the axis, and lies on a half plane already traced, within this angle
-// (radians); corners of one bar closer than it about the axis are one corner.
+// A direction runs along the axis (a face's own axis, an edge, a plane's normal across it) within
+// this angle (radians): coordinates written to six decimals, as exchange files give them, tilt an
+// edge 1 long by up to 1e-6.
+constexpr double kAlongAxisAngle = 1e-6;
+// An edge lies on a half plane already traced, and corners of one bar are one corner, when their
+// angles about the axis differ by less than this (radians).
 constexpr double kCornerAngle = 1e-9;
 // A stretch that cross features reach is widened on each side by this share of the solid's
 // length and this much more, so that its sections begin and end where the solid is turned and
@@ -81,6 +85,13 @@ constexpr double kTraceGridSteps = 1e9;
 
 double onGrid(double v) {
     return std::round(v * kTraceGridSteps) / kTraceGridSteps + 0.0;
+}
+
+// The point laid into the plane: the kernel's sections of the solid turned about the axis lie
+// within their tolerance of it, not on it.
+Xyz inPlane(Xyz p, const geo::Frame &plane) {
+    const geo::Point3 q = geo::toFrame(plane, toPoint(p));
+    return toXyz(geo::fromFrame(plane, geo::Point3{q.x, q.y, 0}));
 }
 
 // The axis a face is turned about: that of a cylinder, cone, torus or surface of revolution;
@@ -105,7 +116,7 @@ std::optional<gp_Ax1> turnedAxis(const TopoDS_Face &face, const gp_Dir &directio
 
 bool turnedAbout(const TopoDS_Face &face, const gp_Ax1 &axis) {
     const auto own = turnedAxis(face, axis.Direction());
-    return own && own->Direction().IsParallel(axis.Direction(), kTurnedAxisAngle) &&
+    return own && own->Direction().IsParallel(axis.Direction(), kAlongAxisAngle) &&
            gp_Lin(axis).Distance(own->Location()) <= kTurnedAxisTolerance;
 }
 
@@ -113,16 +124,177 @@ bool turnedAbout(const TopoDS_Face &face, const gp_Ax1 &axis) {
 bool sameAtEveryAngle(const TopoDS_Face &face, const gp_Ax1 &axis) {
     BRepAdaptor_Surface surface(face, false);
     if (surface.GetType() == GeomAbs_Plane)
-        return surface.Plane().Axis().Direction().IsParallel(axis.Direction(), kTurnedAxisAngle);
+        return surface.Plane().Axis().Direction().IsParallel(axis.Direction(), kAlongAxisAngle);
     return turnedAbout(face, axis);
 }
 
-// True when the solid lies on the axis: a face of it turned about the axis shows in the
-// silhouette (one of its corners, carried about the axis into the plane, lies on an outline), or
-// three edges along the axis at different angles about it show at one distance from it (a
-// hexagon or square bar: the axis is the centre of the circle through its corners).
+// The point laid onto each face the same at every angle about the axis (a turned face, a plane
+// across it) that it lies within kSilhouetteFuzz of: where the sections at an angle meet the turned
+// faces, the kernel's rounding leaves them off by that much.
+Xyz onTurnedFaces(Xyz p, const SolidShape &shape, const gp_Ax1 &axis) {
+    gp_Pnt at = toGp(p);
+    for (const TopoDS_Face &face : shape.faces) {
+        if (!sameAtEveryAngle(face, axis))
+            continue;
+        GeomAPI_ProjectPointOnSurf on(at, BRep_Tool::Surface(face));
+        if (on.NbPoints() > 0 && on.LowerDistance() <= kSilhouetteFuzz)
+            at = on.NearestPoint();
+    }
+    return toXyz(at);
+}
+
+// Joins neighbouring lines of the closed chain that run on within kSilhouetteFuzz of one line:
+// the pieces traced at different angles meet there, and no turning tool made a corner.
+void joinStraightRuns(std::vector<ChainElement> &chain, const geo::Frame &plane) {
+    for (bool joined = true; joined && chain.size() > 3;) {
+        joined = false;
+        for (std::size_t i = 0; i < chain.size() && chain.size() > 3; ++i) {
+            const ChainElement &a = chain[i];
+            const ChainElement &b = chain[(i + 1) % chain.size()];
+            if (a.arc || b.arc)
+                continue;
+            const geo::Point3 p = geo::toFrame(plane, toPoint(a.start)),
+                              q = geo::toFrame(plane, toPoint(a.end)),
+                              r = geo::toFrame(plane, toPoint(b.end));
+            const double dx = r.x - p.x, dy = r.y - p.y, length = std::hypot(dx, dy);
+            if (length <= kSilhouetteFuzz ||
+                std::abs((q.x - p.x) * dy - (q.y - p.y) * dx) > kSilhouetteFuzz * length ||
+                (q.x - p.x) * dx + (q.y - p.y) * dy <= 0 ||
+                (r.x - q.x) * dx + (r.y - q.y) * dy <= 0)
+                continue;
+            chain[(i + 1) % chain.size()].start = a.start;
+            chain.erase(chain.begin() + static_cast<std::ptrdiff_t>(i));
+            joined = true;
+        }
+    }
+}
+
+// Points taken along each edge of a cross feature to find the angles about the axis it takes:
+// a rim turns once about its hole at most, so between two of them it stays near the chord.
+constexpr int kAngleSamplesPerEdge = 48;
+// An angle an edge takes is widened by this (radians) on each side, so that a full plane taken as
+// clear of it lies clear of it.
+constexpr double kClearAngle = 1e-6;
+
+// Calls take(from, to, x0, x1) for the pieces of the edge: a piece lies between x0 and x1 along
+// the axis (x of the plane) and takes no angle about it (radians from the plane's y towards its z)
+// outside [from, to], which is a whole turn where the piece may pass around the axis. A piece on
+// the axis itself takes every angle, or none when onAxisTakesNone. Lines and circles about the
+// axis are taken exactly; other curves by the chords between points along them, each of which the
+// curve leaves by no more than the chord, seen from its nearest radius.
+template <class Take>
+void anglesOfEdge(const TopoDS_Edge &edge, const gp_Ax1 &axis, const geo::Frame &plane,
+                  bool onAxisTakesNone, Take &&take) {
+    if (BRep_Tool::Degenerated(edge))
+        return;
+    const BRepAdaptor_Curve curve(edge);
+    auto at = [&](double t) { return geo::toFrame(plane, toPoint(toXyz(curve.Value(t)))); };
+    auto angle = [](const geo::Point3 &p) { return std::atan2(p.z, p.y); };
+    auto radius = [](const geo::Point3 &p) { return std::hypot(p.y, p.z); };
+    const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+    if (curve.GetType() == GeomAbs_Line) {
+        const geo::Point3 a = at(t0), b = at(t1);
+        const double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+        const double ra = radius(a), rb = radius(b);
+        if (ra <= kTurnedAxisTolerance && rb <= kTurnedAxisTolerance) {
+            if (!onAxisTakesNone)
+                take(0.0, 2 * M_PI, x0, x1);
+            return;
+        }
+        for (const auto &[p, r] : {std::pair{a, ra}, std::pair{b, rb}})
+            if (r > kTurnedAxisTolerance)
+                take(angle(p) - kClearAngle, angle(p) + kClearAngle, x0, x1);
+        // Seen along the axis the line runs from one end's angle to the other's the short way
+        // round, unless it passes through the axis, where it turns by a half turn at once.
+        const double turn = std::remainder(angle(b) - angle(a), 2 * M_PI);
+        const double cross = std::abs(a.y * b.z - a.z * b.y);
+        const double apart = std::hypot(b.y - a.y, b.z - a.z);
+        if (ra > kTurnedAxisTolerance && rb > kTurnedAxisTolerance &&
+            cross > kTurnedAxisTolerance * apart)
+            take(angle(a) + std::min(0.0, turn) - kClearAngle,
+                 angle(a) + std::max(0.0, turn) + kClearAngle, x0, x1);
+        return;
+    }
+    if (curve.GetType() == GeomAbs_Circle) {
+        const gp_Circ c = curve.Circle();
+        if (c.Axis().Direction().IsParallel(axis.Direction(), kAlongAxisAngle) &&
+            gp_Lin(axis).Distance(c.Location()) <= kTurnedAxisTolerance) {
+            const geo::Point3 p = at(t0);
+            const double sense = c.Axis().Direction().Dot(axis.Direction()) > 0 ? 1 : -1;
+            const double from = angle(p), turn = sense * (t1 - t0);
+            take(from + std::min(0.0, turn) - kClearAngle, from + std::max(0.0, turn) + kClearAngle,
+                 p.x - kTurnedAxisTolerance, p.x + kTurnedAxisTolerance);
+            return;
+        }
+    }
+    geo::Point3 last{};
+    for (int k = 0; k <= kAngleSamplesPerEdge; ++k) {
+        const geo::Point3 p = at(t0 + (t1 - t0) * k / kAngleSamplesPerEdge);
+        if (k > 0) {
+            const double chord = std::hypot(p.x - last.x, p.y - last.y, p.z - last.z);
+            const double x0 = std::min(p.x, last.x) - chord, x1 = std::max(p.x, last.x) + chord;
+            const double near = std::min(radius(p), radius(last)) - chord;
+            if (onAxisTakesNone &&
+                std::max(radius(p), radius(last)) + chord <= kTurnedAxisTolerance) {
+            } else if (near <= chord) {
+                take(0.0, 2 * M_PI, x0, x1);
+            } else {
+                const double a = angle(last);
+                const double turn = std::remainder(angle(p) - a, 2 * M_PI);
+                const double margin = std::asin(chord / near) + kClearAngle;
+                take(a + std::min(0.0, turn) - margin, a + std::max(0.0, turn) + margin, x0, x1);
+            }
+        }
+        last = p;
+    }
+}
+
+// The largest gap (radians) between the angles, each an interval [from, to], about a whole turn.
+double largestGap(std::vector<std::pair<double, double>> taken) {
+    std::vector<std::pair<double, double>> onTurn;
+    for (const auto &[from, to] : taken) {
+        if (to - from >= 2 * M_PI)
+            return 0;
+        const double a = from - 2 * M_PI * std::floor(from / (2 * M_PI)), b = a + (to - from);
+        onTurn.emplace_back(a, std::min(b, 2 * M_PI));
+        if (b > 2 * M_PI)
+            onTurn.emplace_back(0.0, b - 2 * M_PI);
+    }
+    if (onTurn.empty())
+        return 2 * M_PI;
+    std::sort(onTurn.begin(), onTurn.end());
+    double gap = 0, reached = onTurn.front().second;
+    for (const auto &[a, b] : onTurn) {
+        gap = std::max(gap, a - reached);
+        reached = std::max(reached, b);
+    }
+    return std::max(gap, 2 * M_PI - reached + onTurn.front().first);
+}
+
+// True when the solid's material surrounds the axis: the angles about it that its edges take
+// leave no gap of a half turn or more. Every face's angles about the axis are those of its
+// boundary, but for a face wrapped about the axis, whose boundary takes every angle too; so a
+// solid that the axis does not pass through lies within less than a half turn about it, or
+// touches it along a plane. The widening of the angles on both sides of a gap is allowed for.
+bool surroundsAxis(const SolidShape &shape, const gp_Ax1 &axis, const geo::Frame &plane) {
+    std::vector<std::pair<double, double>> taken;
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape.shape, TopAbs_EDGE, edges);
+    for (int n = 1; n <= edges.Extent(); ++n)
+        anglesOfEdge(TopoDS::Edge(edges(n)), axis, plane, true,
+                     [&](double from, double to, double, double) { taken.emplace_back(from, to); });
+    return largestGap(std::move(taken)) < M_PI - 2 * kClearAngle;
+}
+
+// True when the solid lies on the axis: its material surrounds the axis, and a face of it turned
+// about the axis shows in the silhouette (one of its corners, carried about the axis into the
+// plane, lies on an outline), or three edges along the axis at different angles about it show at
+// one distance from it (a hexagon or square bar: the axis is the centre of the circle through its
+// corners).
 bool liesOnAxis(const SolidShape &shape, const gp_Ax1 &axis, const geo::Frame &plane,
                 const std::vector<std::vector<ChainElement>> &outlines) {
+    if (!surroundsAxis(shape, axis, plane))
+        return false;
     std::vector<geo::Chain> chains;
     for (const auto &o : outlines)
         chains.push_back(toChain(o));
@@ -152,7 +324,7 @@ bool liesOnAxis(const SolidShape &shape, const gp_Ax1 &axis, const geo::Frame &p
         for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
             const BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
             if (curve.GetType() != GeomAbs_Line ||
-                !curve.Line().Direction().IsParallel(axis.Direction(), kTurnedAxisAngle))
+                !curve.Line().Direction().IsParallel(axis.Direction(), kAlongAxisAngle))
                 continue;
             const gp_Pnt at = curve.Value(curve.FirstParameter());
             const auto radius = shownAt(at);
@@ -167,8 +339,7 @@ bool liesOnAxis(const SolidShape &shape, const gp_Ax1 &axis, const geo::Frame &p
         std::vector<double> angles;
         for (; j < shown.size() && shown[j].first - shown[i].first <= kTurnedAxisTolerance; ++j)
             if (std::none_of(angles.begin(), angles.end(), [&](double a) {
-                    return std::abs(std::remainder(a - shown[j].second, 2 * M_PI)) <=
-                           kTurnedAxisAngle;
+                    return std::abs(std::remainder(a - shown[j].second, 2 * M_PI)) <= kCornerAngle;
                 }))
                 angles.push_back(shown[j].second);
         if (angles.size() >= 3)
@@ -426,13 +597,6 @@ std::vector<Stretch> stretchesOf(const SolidShape &shape, const gp_Ax1 &axis,
     return out;
 }
 
-// Points taken along each edge of a cross feature to find the angles about the axis it takes:
-// a rim turns once about its hole at most, so between two of them it stays near the chord.
-constexpr int kAngleSamplesPerEdge = 48;
-// A full plane through the axis is taken as clear of a stretch's cross features only where it
-// lies this far (radians) from every angle they take.
-constexpr double kClearAngle = 1e-6;
-
 // The edges that the cross features leave: those of the faces not the same at every angle about
 // the axis (their seams aside, which lie within such a face), and those of the planes across the
 // axis whose outer boundary they meet (a keyway's ends).
@@ -482,37 +646,8 @@ std::vector<bool> clearPlaneIn(const SolidShape &shape, const gp_Ax1 &axis, cons
         }
     };
     const TopTools_IndexedMapOfShape edges = crossFeatureEdges(shape, axis);
-    for (int n = 1; n <= edges.Extent(); ++n) {
-        const TopoDS_Edge &edge = TopoDS::Edge(edges(n));
-        if (BRep_Tool::Degenerated(edge))
-            continue;
-        const BRepAdaptor_Curve curve(edge);
-        geo::Point3 last{};
-        for (int k = 0; k <= kAngleSamplesPerEdge; ++k) {
-            const double t =
-                curve.FirstParameter() +
-                (curve.LastParameter() - curve.FirstParameter()) * k / kAngleSamplesPerEdge;
-            const geo::Point3 p = geo::toFrame(plane, toPoint(toXyz(curve.Value(t))));
-            if (k > 0) {
-                // The edge between the two points lies within a chord of them, so it takes no
-                // angle beyond theirs by more than the chord seen from its nearest radius.
-                const double chord = std::hypot(p.x - last.x, p.y - last.y, p.z - last.z);
-                const double near =
-                    std::min(std::hypot(p.y, p.z), std::hypot(last.y, last.z)) - chord;
-                const double x0 = std::min(p.x, last.x) - chord, x1 = std::max(p.x, last.x) + chord;
-                if (near <= chord) {
-                    block(0, M_PI, x0, x1);
-                } else {
-                    const double a = std::atan2(last.z, last.y);
-                    const double turn = std::remainder(std::atan2(p.z, p.y) - a, M_PI);
-                    const double margin = std::asin(chord / near) + kClearAngle;
-                    block(a + std::min(0.0, turn) - margin, a + std::max(0.0, turn) + margin, x0,
-                          x1);
-                }
-            }
-            last = p;
-        }
-    }
+    for (int n = 1; n <= edges.Extent(); ++n)
+        anglesOfEdge(TopoDS::Edge(edges(n)), axis, plane, false, block);
     std::vector<bool> clear(spans.size(), false);
     for (std::size_t i = 0; i < spans.size(); ++i) {
         if (everyAngle[i])
@@ -530,12 +665,167 @@ std::vector<bool> clearPlaneIn(const SolidShape &shape, const gp_Ax1 &axis, cons
     return clear;
 }
 
-// True when every probe lies in or on one of the faces, which are planar. A face is classified
+// Angles of full planes through the axis (from 0 to a half turn) that cross the untraced
+// stretches where their cross features leave the turned faces whole: at every position along a
+// stretch where some angle meets no rim of a cross feature on a face the same at every angle
+// (a turned face, a plane across the axis), one of these angles does, so the sections there reach
+// the turned faces and show where the material reaches at some angle, however the part is turned
+// about the axis. A full plane that meets no rim over the whole stretch comes first (holes through
+// the axis at one position, with room between them); then, position by position, one that meets
+// no rim from there to an end of the stretch, which the cross features do not reach, so that it
+// runs outside them rather than inside a hole or a keyway.
+// Where across a gap between cross features (as a share of it from its start) the plane is laid.
+constexpr double kGapShare = 0.382;
+
+std::vector<double> planesInGaps(const SolidShape &shape, const gp_Ax1 &axis,
+                                 const geo::Frame &plane,
+                                 const std::vector<std::pair<double, double>> &spans,
+                                 const std::vector<Stretch> &stretches,
+                                 const std::vector<double> *at) {
+    struct Block {
+        double from, to, x0, x1;
+    };
+    std::vector<std::vector<Block>> blocks(spans.size());
+    TopTools_IndexedDataMapOfShapeListOfShape faces;
+    TopExp::MapShapesAndAncestors(shape.shape, TopAbs_EDGE, TopAbs_FACE, faces);
+    for (int n = 1; n <= faces.Extent(); ++n) {
+        bool cross = false, turned = false;
+        for (const TopoDS_Shape &f : faces(n))
+            (sameAtEveryAngle(TopoDS::Face(f), axis) ? turned : cross) = true;
+        if (!cross || !turned)
+            continue;
+        anglesOfEdge(TopoDS::Edge(faces.FindKey(n)), axis, plane, false,
+                     [&](double a, double b, double x0, double x1) {
+                         for (std::size_t i = 0; i < spans.size(); ++i) {
+                             if (stretches[i].traced || x1 < spans[i].first || x0 > spans[i].second)
+                                 continue;
+                             if (b - a >= M_PI) {
+                                 blocks[i].push_back({0, M_PI, x0, x1});
+                                 continue;
+                             }
+                             const double from = a - M_PI * std::floor(a / M_PI),
+                                          to = from + (b - a);
+                             blocks[i].push_back({from, std::min(to, M_PI), x0, x1});
+                             if (to > M_PI)
+                                 blocks[i].push_back({0, to - M_PI, x0, x1});
+                         }
+                     });
+    }
+    // The open arcs of a half turn that none of the angles takes, widest first.
+    auto freeArcs = [](std::vector<std::pair<double, double>> taken) {
+        std::vector<std::pair<double, double>> out;
+        if (taken.empty())
+            return std::vector<std::pair<double, double>>{{0, M_PI}};
+        std::sort(taken.begin(), taken.end());
+        double reached = taken.front().second;
+        for (const auto &[a, b] : taken) {
+            if (a > reached)
+                out.emplace_back(reached, a);
+            reached = std::max(reached, b);
+        }
+        // Round the end of the half turn to its start.
+        if (M_PI - reached + taken.front().first > 0)
+            out.emplace_back(reached, M_PI + taken.front().first);
+        std::sort(out.begin(), out.end(), [](const auto &p, const auto &q) {
+            return p.second - p.first > q.second - q.first;
+        });
+        return out;
+    };
+    auto inArc = [](double angle, const std::pair<double, double> &arc) {
+        const double a = angle < arc.first ? angle + M_PI : angle;
+        return a > arc.first && a < arc.second;
+    };
+    // Not the middle of the arc: crossing holes alike on both sides of it meet each other in
+    // curves in the plane through it, whose section the kernel finds slowly.
+    auto mid = [](const std::pair<double, double> &arc) {
+        const double m = arc.first + kGapShare * (arc.second - arc.first);
+        return m >= M_PI ? m - M_PI : m;
+    };
+    std::vector<double> chosen, extra;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (stretches[i].traced)
+            continue;
+        const std::vector<Block> &bl = blocks[i];
+        std::vector<std::pair<double, double>> all;
+        for (const Block &b : bl)
+            all.emplace_back(b.from, b.to);
+        for (const auto &arc : freeArcs(all))
+            if (std::none_of(chosen.begin(), chosen.end(), [&](double a) { return inArc(a, arc); }))
+                chosen.push_back(mid(arc));
+        if (!at)
+            continue;
+        // The positions between which the same angles are taken, and what each stretch of them
+        // takes.
+        std::vector<double> xs{spans[i].first, spans[i].second};
+        for (const Block &b : bl)
+            for (double x : {b.x0, b.x1})
+                if (x > spans[i].first && x < spans[i].second)
+                    xs.push_back(x);
+        std::sort(xs.begin(), xs.end());
+        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+        const std::size_t n = xs.size() - 1;
+        std::vector<std::vector<std::pair<double, double>>> taken(n);
+        std::vector<const Block *> byStart;
+        for (const Block &b : bl)
+            byStart.push_back(&b);
+        std::sort(byStart.begin(), byStart.end(),
+                  [](const Block *p, const Block *q) { return p->x0 < q->x0; });
+        std::vector<const Block *> active;
+        std::size_t next = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            while (next < byStart.size() && byStart[next]->x0 < xs[j + 1])
+                active.push_back(byStart[next++]);
+            std::erase_if(active, [&](const Block *b) { return b->x1 <= xs[j]; });
+            for (const Block *b : active)
+                taken[j].emplace_back(b->from, b->to);
+        }
+        auto freeAt = [&](double angle, std::size_t j) {
+            return std::none_of(taken[j].begin(), taken[j].end(), [&](const auto &t) {
+                return angle >= t.first && angle <= t.second;
+            });
+        };
+        // For the plane at an angle, the first and the last position where it is not free: it
+        // runs outside the cross features before the first and after the last.
+        auto reach = [&](double angle) {
+            std::size_t first = n, last = 0;
+            for (std::size_t k = 0; k < n; ++k)
+                if (!freeAt(angle, k)) {
+                    first = std::min(first, k);
+                    last = k;
+                }
+            return std::pair{first, last};
+        };
+        auto outside = [](const std::pair<std::size_t, std::size_t> &r, std::size_t j) {
+            return j < r.first || j > r.second;
+        };
+        std::vector<std::pair<std::size_t, std::size_t>> reached;
+        for (double a : chosen)
+            reached.push_back(reach(a));
+        for (std::size_t j = 0; j < n; ++j) {
+            if (std::none_of(at->begin(), at->end(),
+                             [&](double x) { return x >= xs[j] && x <= xs[j + 1]; }))
+                continue;
+            if (std::any_of(reached.begin(), reached.end(),
+                            [&](const auto &r) { return outside(r, j); }))
+                continue;
+            for (const auto &arc : freeArcs(taken[j]))
+                if (const auto r = reach(mid(arc)); outside(r, j)) {
+                    chosen.push_back(mid(arc));
+                    extra.push_back(mid(arc));
+                    reached.push_back(r);
+                    break;
+                }
+        }
+    }
+    return at ? extra : chosen;
+}
+
+// For each probe, whether it lies in or on one of the faces, which are planar. A face is classified
 // against only for probes within its box (with a stretch per cross feature, most faces lie far
 // from a probe), and its boundary is read once for all probes rather than once a probe; a
 // probe is laid into a face's plane by the plane's own parameters, which is what projecting it
 // onto the plane gives.
-bool holdsAll(const TopTools_ListOfShape &faces, const std::vector<gp_Pnt> &probes) {
+std::vector<bool> held(const TopTools_ListOfShape &faces, const std::vector<gp_Pnt> &probes) {
     struct Boxed {
         Bnd_Box box;
         gp_Pln plane;
@@ -546,22 +836,28 @@ bool holdsAll(const TopTools_ListOfShape &faces, const std::vector<gp_Pnt> &prob
         const TopoDS_Face &face = TopoDS::Face(f);
         BRepAdaptor_Surface surface(face, false);
         if (surface.GetType() != GeomAbs_Plane)
-            return false;
+            return std::vector<bool>(probes.size(), false);
         Boxed b{{}, surface.Plane(), std::make_unique<BRepClass_FaceExplorer>(face)};
         BRepBndLib::Add(face, b.box, false);
         b.box.Enlarge(kTurnedAxisTolerance);
         boxed.push_back(std::move(b));
     }
-    return std::all_of(probes.begin(), probes.end(), [&](const gp_Pnt &p) {
-        return std::any_of(boxed.begin(), boxed.end(), [&](Boxed &f) {
+    std::vector<bool> out;
+    for (const gp_Pnt &p : probes)
+        out.push_back(std::any_of(boxed.begin(), boxed.end(), [&](Boxed &f) {
             if (f.box.IsOut(p))
                 return false;
             double u = 0, v = 0;
             ElSLib::Parameters(f.plane, p, u, v);
             BRepClass_FaceClassifier in(*f.boundary, gp_Pnt2d(u, v), kTurnedAxisTolerance);
             return in.State() == TopAbs_IN || in.State() == TopAbs_ON;
-        });
-    });
+        }));
+    return out;
+}
+
+bool holdsAll(const TopTools_ListOfShape &faces, const std::vector<gp_Pnt> &probes) {
+    const std::vector<bool> in = held(faces, probes);
+    return std::find(in.begin(), in.end(), false) == in.end();
 }
 
 // The silhouette of the shape over the stretches in the full plane through the axis, its holes
@@ -569,8 +865,10 @@ bool holdsAll(const TopTools_ListOfShape &faces, const std::vector<gp_Pnt> &prob
 // angle, and of their mirror images across the axis. A stretch is traced once the union holds
 // all its probes: another angle could only add what its cross features leave, which lies
 // inside already.
-TopTools_ListOfShape filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning,
-                                      const geo::Frame &plane, std::vector<Stretch> &stretches) {
+TopTools_ListOfShape
+filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Frame &plane,
+                 std::vector<Stretch> &stretches, const std::vector<double> &gaps,
+                 const std::function<std::vector<double>(const std::vector<double> &)> &more) {
     // The full plane at each angle holds two half planes; a half turn lays each section's
     // other side over its first, so that every half plane lies on both sides of the axis.
     gp_Trsf halfTurn;
@@ -582,7 +880,7 @@ TopTools_ListOfShape filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &t
     for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next()) {
         const BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
         if (curve.GetType() != GeomAbs_Line ||
-            !curve.Line().Direction().IsParallel(turning.Direction(), kCornerAngle))
+            !curve.Line().Direction().IsParallel(turning.Direction(), kAlongAxisAngle))
             continue;
         const gp_Vec v(turning.Location(), curve.Value(curve.FirstParameter()));
         const double across_ = v.Dot(sideY), up = v.Dot(sideZ);
@@ -598,7 +896,26 @@ TopTools_ListOfShape filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &t
                          [&](double a) { return std::abs(a - angle) < kCornerAngle; }))
             corners.push_back(angle);
     }
+    // A plane face along the axis comes nearest to it at the foot of the perpendicular from it,
+    // which the plane through its normal traces.
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+        BRepAdaptor_Surface surface(TopoDS::Face(f.Current()), false);
+        if (surface.GetType() != GeomAbs_Plane)
+            continue;
+        const gp_Dir n = surface.Plane().Axis().Direction();
+        if (std::abs(n.Dot(turning.Direction())) > kAlongAxisAngle)
+            continue;
+        const double angle =
+            std::fmod(std::atan2(gp_Vec(n).Dot(sideZ), gp_Vec(n).Dot(sideY)) + 2 * M_PI, M_PI);
+        if (std::none_of(corners.begin(), corners.end(),
+                         [&](double a) { return std::abs(a - angle) < kCornerAngle; }))
+            corners.push_back(angle);
+    }
+    // Planes in the gaps between the cross features come first: each traces a stretch over its
+    // length where it meets no rim.
     std::vector<double> turns;
+    for (double a : gaps)
+        turns.push_back(-a);
     if (corners.size() <= kSilhouetteCornerPlanes)
         for (double a : corners)
             turns.push_back(-a);
@@ -611,20 +928,28 @@ TopTools_ListOfShape filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &t
     // only; a face with the same corners as one kept already is left out, so the union meets
     // few of the curves that cross features leave.
     const gp_Dir normal(toGpVec(toXyz(plane.z)));
-    TopTools_ListOfShape pieces, filled;
+    // Sections at an angle lie within the kernel's tolerance of the plane, not on it: their faces
+    // are made on the plane itself, so that they unite with the half section's.
+    const gp_Pln pln(axesOf(plane));
+    TopTools_ListOfShape filled;
     std::vector<std::vector<std::pair<double, double>>> kept;
-    for (double angle : turns) {
+    std::vector<double> done;
+    // Sections the untraced stretches at the angle and unites what is new with the union so far;
+    // false when the kernel fails.
+    auto sectionAt = [&](double angle) {
         TopTools_ListOfShape across;
         for (const Stretch &st : stretches)
             if (!st.traced)
                 across.Append(st.across);
         if (across.IsEmpty())
-            break;
+            return true;
+        done.push_back(angle);
         gp_Trsf turn;
         turn.SetRotation(turning, angle);
         const auto section = commonOf(shape.Moved(TopLoc_Location(turn)), across);
         if (!section)
-            return {};
+            return false;
+        TopTools_ListOfShape pieces = filled;
         bool added = false;
         for (TopExp_Explorer x(*section, TopAbs_FACE); x.More(); x.Next()) {
             const TopoDS_Wire outer = BRepTools::OuterWire(TopoDS::Face(x.Current()));
@@ -642,23 +967,47 @@ TopTools_ListOfShape filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &t
             if (std::find(kept.begin(), kept.end(), key) != kept.end())
                 continue;
             kept.push_back(key);
-            const TopoDS_Face face = BRepBuilderAPI_MakeFace(outer, true).Face();
+            const TopoDS_Face face = BRepBuilderAPI_MakeFace(pln, outer, true).Face();
             pieces.Append(face);
             pieces.Append(face.Moved(TopLoc_Location(halfTurn)));
             added = true;
         }
         if (!added)
-            continue;
+            return true;
+        const TopoDS_Shape united = unionOf(pieces, normal, kSilhouetteFuzz);
+        if (united.IsNull())
+            return false;
         filled.Clear();
-        for (TopExp_Explorer x(unionOf(pieces, normal, kSilhouetteFuzz), TopAbs_FACE); x.More();
-             x.Next()) {
+        for (TopExp_Explorer x(united, TopAbs_FACE); x.More(); x.Next()) {
             const TopoDS_Wire outer = BRepTools::OuterWire(TopoDS::Face(x.Current()));
             if (!outer.IsNull())
-                filled.Append(BRepBuilderAPI_MakeFace(outer, true).Face());
+                filled.Append(BRepBuilderAPI_MakeFace(pln, outer, true).Face());
         }
         for (Stretch &st : stretches)
             st.traced = st.traced || holdsAll(filled, st.probes);
-    }
+        return true;
+    };
+    for (double angle : turns)
+        if (!sectionAt(angle))
+            return {};
+    // Where a stretch's probes still lie outside, a plane clear of its cross features' rims from
+    // there to an end of the stretch traces it there.
+    std::vector<double> outside;
+    for (const Stretch &st : stretches)
+        if (!st.traced) {
+            const std::vector<bool> in = held(filled, st.probes);
+            for (std::size_t k = 0; k < in.size(); ++k)
+                if (!in[k])
+                    outside.push_back(geo::toFrame(plane, toPoint(toXyz(st.probes[k]))).x);
+        }
+    if (!outside.empty())
+        for (double a : more(outside))
+            if (std::none_of(done.begin(), done.end(),
+                             [&](double d) {
+                                 return std::abs(std::remainder(d + a, M_PI)) < kCornerAngle;
+                             }) &&
+                !sectionAt(-a))
+                return {};
     return filled;
 }
 
@@ -763,7 +1112,12 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
                     return {};
                 sectioned = *piece;
             }
-            const TopTools_ListOfShape filled = filledSilhouette(sectioned, turning, plane, open);
+            const TopTools_ListOfShape filled = filledSilhouette(
+                sectioned, turning, plane, open,
+                planesInGaps(*s.shape, turning, plane, stretches, open, nullptr),
+                [&](const std::vector<double> &at) {
+                    return planesInGaps(*s.shape, turning, plane, stretches, open, &at);
+                });
             if (!filled.IsEmpty()) {
                 BRepAlgoAPI_Common upper(unionOf(filled, normal), above);
                 if (!upper.IsDone())
@@ -779,10 +1133,19 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
         if (!stretches.empty())
             for (auto &chain : out.chains)
                 closeEndBays(chain, *s.shape, turning, plane);
-        for (auto &chain : out.chains)
+        for (auto &chain : out.chains) {
+            for (auto &e : chain)
+                for (Xyz *p : {&e.start, &e.end, &e.center})
+                    *p = inPlane(*p, plane);
+            for (auto &e : chain)
+                for (Xyz *p : {&e.start, &e.end})
+                    *p = onTurnedFaces(*p, *s.shape, turning);
+            joinStraightRuns(chain, plane);
+            startAtLowestCorner(chain, plane);
             for (auto &e : chain)
                 for (Xyz *p : {&e.start, &e.end, &e.center})
                     *p = {onGrid(p->x), onGrid(p->y), onGrid(p->z)};
+        }
         out.onAxis = liesOnAxis(*s.shape, turning, plane, out.chains);
         s.shape->silhouettes.push_back({origin, axis, side, out.chains, out.onAxis});
         return out;

@@ -106,6 +106,20 @@ TEST(TurningSilhouette, AHexagonShowsItsCorners) {
     EXPECT_EQ(corners(profile.chains[0]), expected);
 }
 
+// A bar from X 0 to 60 whose section is the triangle with corners at 0, 20 and 40 degrees (from
+// +Y towards +Z) on radius.
+std::string triangleBar(double radius) {
+    using support::detail::num;
+    std::string profile;
+    for (int k = 0; k < 3; ++k) {
+        const double a = 20.0 * k * M_PI / 180, b = 20.0 * ((k + 1) % 3) * M_PI / 180;
+        profile += std::string(k ? ", " : "") + R"({"line": [[0, )" + num(radius * std::cos(a)) +
+                   ", " + num(radius * std::sin(a)) + "], [0, " + num(radius * std::cos(b)) + ", " +
+                   num(radius * std::sin(b)) + "]]}";
+    }
+    return R"({"extrusion": {"profile": [)" + profile + R"(], "direction": [60, 0, 0]}})";
+}
+
 // A solid turned about another line has no turning outline about this axis.
 TEST(TurningSilhouette, ASolidNotTurnedAboutTheAxisDoesNotLieOnIt) {
     const std::pair<const char *, const char *> cases[] = {
@@ -116,11 +130,20 @@ TEST(TurningSilhouette, ASolidNotTurnedAboutTheAxisDoesNotLieOnIt) {
                           "height": 130}})"},
         {"a block beside the axis", R"({"box": {"min": [0, 5, -10], "max": [50, 25, 10]}})"},
         {"a hexagon bar about a line parallel to X at Y 3", "hexagon beside"},
+        // Wholly beside the axis though three of its edges along it lie at one distance from it.
+        {"a triangular bar with corners at 0, 20 and 40 degrees on radius 10", "triangle"},
+        // Its faces are turned about the axis and show, but it takes a quarter turn about it.
+        {"a quarter tube of radius 20 to 25 from 0 to 90 degrees",
+         R"({"common": [{"cut": [
+             {"cylinder": {"base": [0, 0, 0], "axis": [1, 0, 0], "radius": 25, "height": 60}},
+             {"cylinder": {"base": [-1, 0, 0], "axis": [1, 0, 0], "radius": 20, "height": 62}}]},
+             {"box": {"min": [-1, 0, 0], "max": [61, 30, 30]}}]})"},
     };
     for (const auto &[name, json] : cases) {
         SCOPED_TRACE(name);
-        const std::string described =
-            std::string(json) == "hexagon beside" ? prism(6, 12, 10, 3, 0) : json;
+        const std::string described = std::string(json) == "hexagon beside" ? prism(6, 12, 10, 3, 0)
+                                      : std::string(json) == "triangle"     ? triangleBar(10)
+                                                                            : json;
         EXPECT_FALSE(
             hostsim::turningSilhouette(solid(described), {0, 0, 0}, {1, 0, 0}, {0, 1, 0}).onAxis);
     }
@@ -133,9 +156,12 @@ TEST(TurningSilhouette, ABarCentredOnTheAxisLiesOnIt) {
         const char *name;
         std::string json;
         double radius;
+        double tilt = 0; // radians about Z, as an exchange file to six decimals leaves it
     };
     const Row rows[] = {
         {"a hexagon 24 across corners", prism(6, 12, 0, 0, 0), 12},
+        {"a hexagon turned 10 degrees, tilted 1e-8 off the axis", prism(6, 12, 10, 0, 0), 12, 1e-8},
+        {"a hexagon turned 25 degrees, tilted 1e-7", prism(6, 12, 25, 0, 0), 12, 1e-7},
         {"a hexagon turned 10 degrees", prism(6, 12, 10, 0, 0), 12},
         {"a square 20 across flats", prism(4, 10 * std::sqrt(2.0), 45, 0, 0), 10 * std::sqrt(2.0)},
         {"a rectangle 30 by 10", R"({"box": {"min": [0, -15, -5], "max": [60, 15, 5]}})",
@@ -143,11 +169,29 @@ TEST(TurningSilhouette, ABarCentredOnTheAxisLiesOnIt) {
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
-        const auto profile =
-            hostsim::turningSilhouette(solid(r.json), {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+        SolidData bar = solid(r.json);
+        if (r.tilt != 0)
+            hostsim::transformSolid(bar,
+                                    hostsim::Similarity::rotation({0, 0, 0}, {0, 0, 1}, r.tilt));
+        const auto profile = hostsim::turningSilhouette(bar, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
         EXPECT_TRUE(profile.onAxis);
         ASSERT_EQ(profile.chains.size(), 1u);
         const auto c = corners(profile.chains[0]);
+        if (r.tilt != 0) {
+            // A tilt moves a corner at X 60 and radius 12 by up to (60 + 12) tilt, and leaves the
+            // end faces that much aslant: the outline spans the bar's length and radius within it.
+            const double near = (60 + 12) * r.tilt;
+            double x0 = 1e300, x1 = -1e300, reach = 0;
+            for (const auto &[x, y] : c) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                reach = std::max(reach, y);
+            }
+            EXPECT_NEAR(x0, 0, near);
+            EXPECT_NEAR(x1, 60, near);
+            EXPECT_NEAR(reach, r.radius, near);
+            continue;
+        }
         ASSERT_EQ(c.size(), 4u);
         EXPECT_EQ(c[0], (std::pair<double, double>{0, 0}));
         EXPECT_EQ(c[1].first, 0);
@@ -230,6 +274,66 @@ TEST(TurningSilhouette, CrossHolesThatCutThroughAtEveryAngleSplitIt) {
         EXPECT_LE(spans[0].second, 495 + 1e-6);
         EXPECT_GE(spans[1].first, 505 - 1e-6);
         EXPECT_NEAR(spans[1].second, 1000, 1e-9);
+    }
+}
+
+// Holes through the axis at one position, k of them 180/k degrees apart, of radius r in a bar of
+// radius R: wherever asin(r / R) < 90 / k the bar reaches its full radius between the holes, so
+// the silhouette is the plain bar's outline however the bar is turned about its axis.
+TEST(TurningSilhouette, CrossingHolesLeaveTheBarWholeHoweverItIsTurned) {
+    using support::detail::cylinder;
+    struct Row {
+        int holes;
+        double radius;
+    };
+    // A bar of radius 20 from X 0 to 100, and a shaft of radius 25 to X 60 and 15 beyond, holes
+    // at X 50 and 30.
+    const std::string bar =
+        R"({"cylinder": {"base": [0, 0, 0], "axis": [1, 0, 0], "radius": 20, "height": 100}})";
+    const std::string shaft = R"({"fuse": [
+        {"cylinder": {"base": [0, 0, 0], "axis": [1, 0, 0], "radius": 25, "height": 60}},
+        {"cylinder": {"base": [60, 0, 0], "axis": [1, 0, 0], "radius": 15, "height": 40}}]})";
+    struct Case {
+        std::string part;
+        double x, barRadius;
+        Row holes;
+        std::vector<std::pair<double, double>> outline;
+    };
+    const std::vector<std::pair<double, double>> plainBar = {{0, 0}, {0, 20}, {100, 20}, {100, 0}};
+    const std::vector<std::pair<double, double>> plainShaft = {{0, 0},   {0, 25},   {60, 25},
+                                                               {60, 15}, {100, 15}, {100, 0}};
+    const Case cases[] = {
+        {bar, 50, 20, {2, 12}, plainBar},     {bar, 50, 20, {6, 3}, plainBar},
+        {bar, 50, 20, {4, 6}, plainBar},      {bar, 50, 20, {3, 8}, plainBar},
+        {shaft, 30, 25, {3, 11}, plainShaft},
+    };
+    for (const Case &c : cases) {
+        ASSERT_LT(std::asin(c.holes.radius / c.barRadius), M_PI / 2 / c.holes.holes);
+        std::vector<std::string> cuts;
+        for (int k = 0; k < c.holes.holes; ++k) {
+            const double a = M_PI * k / c.holes.holes, cy = std::cos(a), cz = std::sin(a);
+            const double half = c.barRadius + 5;
+            cuts.push_back(
+                cylinder({c.x, -half * cy, -half * cz}, {0, cy, cz}, c.holes.radius, 2 * half));
+        }
+        for (double degrees : {0.0, 10.0, 15.0, 17.0, 20.0, 73.0}) {
+            SCOPED_TRACE(std::to_string(c.holes.holes) + " holes of radius " +
+                         std::to_string(c.holes.radius) + " turned " + std::to_string(degrees));
+            SolidData crossed = solid(support::cutAway(c.part, cuts));
+            hostsim::transformSolid(
+                crossed, hostsim::Similarity::rotation({0, 0, 0}, {1, 0, 0}, degrees * M_PI / 180));
+            const auto profile =
+                hostsim::turningSilhouette(crossed, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+            EXPECT_TRUE(profile.onAxis);
+            EXPECT_EQ(profile.chains.size(), 1u);
+            const auto got =
+                profile.chains.empty() ? decltype(corners({})){} : corners(profile.chains[0]);
+            EXPECT_EQ(got.size(), c.outline.size());
+            for (std::size_t i = 0; i < got.size() && got.size() == c.outline.size(); ++i) {
+                EXPECT_NEAR(got[i].first, c.outline[i].first, 1e-7) << i;
+                EXPECT_NEAR(got[i].second, c.outline[i].second, 1e-7) << i;
+            }
+        }
     }
 }
 
@@ -322,6 +426,14 @@ std::string turned(const Part &p) {
            R"(], "origin": [0, 0, 0], "axis": [1, 0, 0]}})";
 }
 
+// An angle about the axis (degrees from +Y towards +Z): as often as not one of the four sides,
+// +Y (where the profile is drawn, and the seam of the turned faces lies) among them.
+double sideAngle(std::mt19937 &rng) {
+    if (std::uniform_int_distribution<>(0, 1)(rng))
+        return 90.0 * std::uniform_int_distribution<>(0, 3)(rng);
+    return std::uniform_real_distribution<>(0, 360)(rng);
+}
+
 // A cross feature on the step, clear of its shoulders by 2, that leaves at most the angles of
 // two sectors of 2 asin(0.3) (a hole through), or one of 2 acos(0.75) (a flat), cut at any
 // position: three of them never cut a whole turn.
@@ -330,7 +442,7 @@ std::string crossFeature(std::mt19937 &rng, const Step &s, double bore) {
     using support::detail::P3;
     using support::detail::prism;
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<>(a, b)(rng); };
-    const double angle = uniform(0, 360), a = angle * M_PI / 180;
+    const double angle = sideAngle(rng), a = angle * M_PI / 180;
     const double c = std::cos(a), sn = std::sin(a), R = s.radius, length = s.x1 - s.x0;
     // The wall a feature may cut into, from the bore (or the axis) out.
     const double wall = R - bore;
@@ -404,22 +516,65 @@ Part randomPart(std::mt19937 &rng) {
         thinnest = std::min(thinnest, s.radius);
     if (std::uniform_int_distribution<>(0, 2)(rng) == 0)
         p.bore = std::round(uniform(4, thinnest - 6) * 4) / 4;
+    // One part in three has holes crossing through the axis at one position on a step of its
+    // own, which no other feature shares.
+    std::size_t crossed = p.steps.size();
+    if (std::uniform_int_distribution<>(0, 2)(rng) == 0) {
+        crossed = std::uniform_int_distribution<std::size_t>(0, p.steps.size() - 1)(rng);
+        const Step &s = p.steps[crossed];
+        const int k = std::uniform_int_distribution<>(2, 6)(rng);
+        // Each hole leaves the turned faces whole beyond asin(r / radius) of its axis; below
+        // 0.9 of 90 / k degrees the k of them leave gaps between them, outside and in the bore.
+        const double r = std::min(
+            {0.9 * std::min(s.radius, p.bore > 0 ? p.bore : s.radius) * std::sin(M_PI / 2 / k),
+             (s.x1 - s.x0) / 2 - 1});
+        if (r >= 0.5) {
+            const double radius = uniform(0.5, r),
+                         at = uniform(s.x0 + radius + 1, s.x1 - radius - 1);
+            const double first = sideAngle(rng);
+            for (int i = 0; i < k; ++i) {
+                const double a = (first + 180.0 * i / k) * M_PI / 180;
+                const double half = s.radius + 5;
+                p.cuts.push_back(
+                    support::detail::cylinder({at, -half * std::cos(a), -half * std::sin(a)},
+                                              {0, std::cos(a), std::sin(a)}, radius, 2 * half));
+            }
+        }
+    }
     const int features = std::uniform_int_distribution<>(1, 3)(rng);
-    for (int tries = 0; static_cast<int>(p.cuts.size()) < features && tries < 20; ++tries) {
+    for (int tries = 0, made = 0; made < features && tries < 20; ++tries) {
         // Features crowd one step more often than not, so that they share a stretch.
-        const std::size_t at =
-            p.cuts.empty() || std::uniform_int_distribution<>(0, 1)(rng)
+        std::size_t at =
+            made == 0 || std::uniform_int_distribution<>(0, 1)(rng)
                 ? std::uniform_int_distribution<std::size_t>(0, p.steps.size() - 1)(rng)
                 : 0;
-        if (std::string cut = crossFeature(rng, p.steps[at], p.bore); !cut.empty())
+        if (at == crossed)
+            continue;
+        if (std::string cut = crossFeature(rng, p.steps[at], p.bore); !cut.empty()) {
             p.cuts.push_back(std::move(cut));
+            ++made;
+        }
     }
     return p;
 }
 
-// Random stepped shafts and tubes with up to three cross features that leave every position along
-// the axis whole at some angle: their silhouette is that of the part without them, wherever the
-// part lies along the axis, however it is turned about it and whichever half plane it is drawn in.
+// The outline of the part without its cross features, as the test knows it from its steps:
+// clockwise from the foot of its left face.
+std::vector<std::pair<double, double>> plainOutline(const Part &p) {
+    std::vector<std::pair<double, double>> out{{p.steps.front().x0, p.bore}};
+    for (const Step &s : p.steps) {
+        out.emplace_back(s.x0, s.radius);
+        out.emplace_back(s.x1, s.radius);
+    }
+    out.emplace_back(p.steps.back().x1, p.bore);
+    return out;
+}
+
+// Random stepped shafts and tubes with up to three cross features, and holes crossing through the
+// axis, that leave every position along the axis whole at some angle: their silhouette is the
+// outline of their steps, wherever the part lies along the axis, however it is turned about it
+// (not at all in a third of the runs, so that features lie on +Y and the other sides exactly)
+// and whichever half plane it is drawn in.
 TEST(TurningSilhouette, RandomCrossFeaturesThatLeaveAnAngleWholeLeaveThePlainPart) {
     std::mt19937 rng(20261216);
     int withCuts = 0;
@@ -428,20 +583,19 @@ TEST(TurningSilhouette, RandomCrossFeaturesThatLeaveAnAngleWholeLeaveThePlainPar
         if (part.cuts.empty())
             continue;
         ++withCuts;
-        const double turn = std::uniform_real_distribution<>(0, 2 * M_PI)(rng);
-        const double sideAngle = std::uniform_real_distribution<>(0, 2 * M_PI)(rng);
-        const Xyz side{0, std::cos(sideAngle), std::sin(sideAngle)};
+        const double turn = std::uniform_int_distribution<>(0, 2)(rng) == 0
+                                ? 0
+                                : std::uniform_real_distribution<>(0, 2 * M_PI)(rng);
+        const double sideAt = sideAngle(rng) * M_PI / 180;
+        const Xyz side{0, std::cos(sideAt), std::sin(sideAt)};
         SCOPED_TRACE("run " + std::to_string(run) + ": " +
                      support::cutAway(turned(part), part.cuts) + " turned " + std::to_string(turn));
-        const auto plain =
-            hostsim::turningSilhouette(solid(turned(part)), {0, 0, 0}, {1, 0, 0}, side);
-        ASSERT_EQ(plain.chains.size(), 1u);
         SolidData crossed = solid(support::cutAway(turned(part), part.cuts));
         hostsim::transformSolid(crossed, hostsim::Similarity::rotation({0, 0, 0}, {1, 0, 0}, turn));
         const auto profile = hostsim::turningSilhouette(crossed, {0, 0, 0}, {1, 0, 0}, side);
         EXPECT_TRUE(profile.onAxis);
         ASSERT_EQ(profile.chains.size(), 1u);
-        const auto want = cornersIn(plain.chains[0], side);
+        const auto want = plainOutline(part);
         const auto got = cornersIn(profile.chains[0], side);
         ASSERT_EQ(got.size(), want.size());
         for (std::size_t i = 0; i < got.size(); ++i) {
@@ -450,6 +604,83 @@ TEST(TurningSilhouette, RandomCrossFeaturesThatLeaveAnAngleWholeLeaveThePlainPar
         }
     }
     EXPECT_GE(withCuts, 50);
+}
+
+// Random sectors of tubes (from the axis or off it) and triangular bars, each within less than a
+// half turn about the axis and turned anywhere about it: they do not lie on the axis, and a
+// sector's silhouette spans its length from its inner to its outer radius.
+TEST(TurningSilhouette, RandomSolidsBesideTheAxisShowTheirReach) {
+    using support::detail::num;
+    std::mt19937 rng(20261217);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<>(a, b)(rng); };
+    auto at = [](double x, double r, double a) {
+        return "[" + num(x) + ", " + num(r * std::cos(a)) + ", " + num(r * std::sin(a)) + "]";
+    };
+    for (int run = 0; run < 16; ++run) {
+        const double x0 = std::round(uniform(-100, 100)), x1 = x0 + std::round(uniform(10, 80));
+        const double first = uniform(0, 2 * M_PI), span = uniform(10, 170) * M_PI / 180;
+        std::string profile;
+        double nearest = 0, farthest = 0;
+        if (run % 2 == 0) { // a sector of a tube, from the axis every fourth run
+            const double r0 = run % 4 == 0 ? 0 : std::round(uniform(2, 15)),
+                         r1 = r0 + std::round(uniform(3, 15));
+            const double a1 = first + span;
+            const std::string centre = "[" + num(x0) + ", 0, 0]";
+            profile = R"({"line": [)" + at(x0, r0, first) + ", " + at(x0, r1, first) +
+                      R"(]}, {"arc": {"center": )" + centre + R"(, "start": )" + at(x0, r1, first) +
+                      R"(, "end": )" + at(x0, r1, a1) + R"(, "normal": [1, 0, 0]}}, )";
+            if (r0 > 0)
+                profile += R"({"line": [)" + at(x0, r1, a1) + ", " + at(x0, r0, a1) +
+                           R"(]}, {"arc": {"center": )" + centre + R"(, "start": )" +
+                           at(x0, r0, a1) + R"(, "end": )" + at(x0, r0, first) +
+                           R"(, "normal": [-1, 0, 0]}})";
+            else
+                profile += R"({"line": [)" + at(x0, r1, a1) + ", " + at(x0, 0, 0) + "]}";
+            nearest = r0;
+            farthest = r1;
+        } else { // a triangle, its corners within the span
+            double a[3], r[3];
+            for (int k = 0; k < 3; ++k) {
+                a[k] = first + span * k / 2 + (k == 1 ? uniform(-0.4, 0.4) * span : 0);
+                r[k] = uniform(5, 25);
+            }
+            nearest = 1e300;
+            for (int k = 0; k < 3; ++k) {
+                const int n = (k + 1) % 3;
+                profile += std::string(k ? ", " : "") + R"({"line": [)" + at(x0, r[k], a[k]) +
+                           ", " + at(x0, r[n], a[n]) + "]}";
+                farthest = std::max(farthest, r[k]);
+                // The nearest point of the side from corner k to corner n.
+                const double py = r[k] * std::cos(a[k]), pz = r[k] * std::sin(a[k]);
+                const double dy = r[n] * std::cos(a[n]) - py, dz = r[n] * std::sin(a[n]) - pz;
+                const double t = std::clamp(-(py * dy + pz * dz) / (dy * dy + dz * dz), 0.0, 1.0);
+                nearest = std::min(nearest, std::hypot(py + t * dy, pz + t * dz));
+            }
+        }
+        const std::string json = R"({"extrusion": {"profile": [)" + profile +
+                                 R"(], "direction": [)" + num(x1 - x0) + ", 0, 0]}}";
+        const double sideAt = sideAngle(rng) * M_PI / 180;
+        const Xyz side{0, std::cos(sideAt), std::sin(sideAt)};
+        SCOPED_TRACE("run " + std::to_string(run) + ": " + json);
+        const auto profileSeen =
+            hostsim::turningSilhouette(solid(json), {0, 0, 0}, {1, 0, 0}, side);
+        EXPECT_FALSE(profileSeen.onAxis);
+        if (run % 2 == 1)
+            continue;
+        EXPECT_EQ(profileSeen.chains.size(), 1u);
+        if (profileSeen.chains.size() != 1)
+            continue;
+        const std::vector<std::pair<double, double>> want = {
+            {x0, nearest}, {x0, farthest}, {x1, farthest}, {x1, nearest}};
+        const auto got = cornersIn(profileSeen.chains[0], side);
+        EXPECT_EQ(got.size(), want.size());
+        if (got.size() != want.size())
+            continue;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].first, want[i].first, 1e-7) << i;
+            EXPECT_NEAR(got[i].second, want[i].second, 1e-7) << i;
+        }
+    }
 }
 
 } // namespace
