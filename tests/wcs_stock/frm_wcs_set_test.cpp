@@ -391,6 +391,23 @@ TEST_F(OriginStockDialog, NotSetLeavesTheOriginAndStillMakesTheStock) {
     EXPECT_EQ(stock->point2, (Xyz{42, 62, 92}));
 }
 
+// The origin move and the stock are one edit block: one undo takes both back.
+TEST_F(OriginStockDialog, OneUndoTakesTheOriginMoveAndTheStockBack) {
+    StockDoc b;
+    const int32_t solid = b.box({10, 20, 30}, {40, 60, 90});
+    open(b);
+    const hostsim::DocumentData before = doc->data();
+    ui->expectForm("frm_WCSSet").set("chk_CreateStock", "1").click("btn_Ok");
+    ShowFastStockDialog();
+    ASSERT_NE(part(std::to_string(solid)), nullptr);
+    ASSERT_FALSE(doc->data() == before);
+    EXPECT_EQ(doc->openTransactions(), 0);
+    ASSERT_EQ(doc->undoSteps(), 1u);
+    host->RunCommand(korven::krvCommandUndo);
+    EXPECT_TRUE(doc->data() == before);
+    EXPECT_EQ(part(std::to_string(solid)), nullptr);
+}
+
 TEST_F(OriginStockDialog, BlockStockWithTargetThenKeptOnTheSameRun) {
     StockDoc b;
     const int32_t solid = b.box({0, 0, 0}, {100, 50, 20}, "Other");
