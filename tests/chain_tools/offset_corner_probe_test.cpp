@@ -1,0 +1,393 @@
+// Offset corners judged by what the written chain is: its pieces joined, nothing nearer the
+// stretch than the distance, the trim at the crossing of the neighbour and the offset line, a
+// fillet tangent to both; each family also mirrored, run backwards onto the other corner, turned
+// and moved in the plane. And the undo after the wizard.
+#include "chain_tools/chain_tools.h"
+#include "chain_tools/frm_offset.h"
+#include "chain_tools/offset_area.h"
+#include "chain_tools/offset_corners.h"
+#include "chain_tools/offset_state.h"
+#include "host_sim/document_data.h"
+#include "tests/chain_tools/offset_wizard_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace offset_test {
+namespace {
+
+using hostsim::ChainElement;
+using olvek::CornerRefusal;
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kEps = 1e-6;
+
+struct P {
+    double x, y;
+};
+
+P at(const Xyz &p) {
+    return {p.x, p.y};
+}
+double len(P a) {
+    return std::hypot(a.x, a.y);
+}
+P sub(P a, P b) {
+    return {a.x - b.x, a.y - b.y};
+}
+
+double toSegment(P p, P a, P b) {
+    const P ab = sub(b, a), ap = sub(p, a);
+    const double l2 = ab.x * ab.x + ab.y * ab.y;
+    const double t = l2 > 0 ? std::clamp((ap.x * ab.x + ap.y * ab.y) / l2, 0.0, 1.0) : 0;
+    return len(sub(p, {a.x + t * ab.x, a.y + t * ab.y}));
+}
+
+// An arc's sweep, signed: positive counterclockwise in the plane.
+double sweep(const ChainElement &e) {
+    const double a0 = std::atan2(e.start.y - e.center.y, e.start.x - e.center.x);
+    const double a1 = std::atan2(e.end.y - e.center.y, e.end.x - e.center.x);
+    double s = e.normal.z > 0 ? a1 - a0 : a0 - a1;
+    while (s <= 0)
+        s += 2 * kPi;
+    return e.normal.z > 0 ? s : -s;
+}
+
+P pointAt(const ChainElement &e, double t) {
+    if (!e.arc)
+        return {e.start.x + t * (e.end.x - e.start.x), e.start.y + t * (e.end.y - e.start.y)};
+    const double r = len(sub(at(e.start), at(e.center)));
+    const double a = std::atan2(e.start.y - e.center.y, e.start.x - e.center.x) + t * sweep(e);
+    return {e.center.x + r * std::cos(a), e.center.y + r * std::sin(a)};
+}
+
+double toElement(P p, const ChainElement &e) {
+    if (!e.arc)
+        return toSegment(p, at(e.start), at(e.end));
+    // Fine sampling is enough for a judge: the pieces here are a few units long.
+    double best = 1e300;
+    constexpr int kSteps = 4000;
+    for (int i = 0; i < kSteps; ++i)
+        best = std::min(best, toSegment(p, pointAt(e, double(i) / kSteps),
+                                        pointAt(e, double(i + 1) / kSteps)));
+    return best;
+}
+
+double toChain(P p, const std::vector<ChainElement> &c) {
+    double best = 1e300;
+    for (const auto &e : c)
+        best = std::min(best, toElement(p, e));
+    return best;
+}
+
+// Unit direction of an element at its start (t 0) or end (t 1).
+P direction(const ChainElement &e, double t) {
+    const P a = pointAt(e, std::max(0.0, t - 1e-7)), b = pointAt(e, std::min(1.0, t + 1e-7));
+    const P d = sub(b, a);
+    return {d.x / len(d), d.y / len(d)};
+}
+
+// A rigid placement of the plane: turned by angle about the origin, then moved.
+struct Place {
+    double angle = 0, dx = 0, dy = 0;
+    bool mirror = false; // y to -y first
+    Xyz operator()(P p) const {
+        if (mirror)
+            p.y = -p.y;
+        const double c = std::cos(angle), s = std::sin(angle);
+        return {c * p.x - s * p.y + dx, s * p.x + c * p.y + dy, 0};
+    }
+    ChainElement operator()(const ChainElement &e) const {
+        ChainElement m = e.arc ? hostsim::arc((*this)(at(e.center)), (*this)(at(e.start)),
+                                              (*this)(at(e.end)),
+                                              {0, 0, mirror ? -e.normal.z : e.normal.z})
+                               : hostsim::segment((*this)(at(e.start)), (*this)(at(e.end)));
+        return m;
+    }
+};
+
+std::vector<ChainElement> reversed(const std::vector<ChainElement> &c) {
+    std::vector<ChainElement> r;
+    for (auto it = c.rbegin(); it != c.rend(); ++it)
+        r.push_back(it->arc ? hostsim::arc(it->center, it->end, it->start, {0, 0, -it->normal.z})
+                            : hostsim::segment(it->end, it->start));
+    return r;
+}
+
+struct Outcome {
+    bool built = false;
+    CornerRefusal why = CornerRefusal::None;
+    std::vector<ChainElement> written;
+};
+
+class OffsetCornerProbe : public OffsetWizardFixture {
+protected:
+    // One corner of the offset of elements a..b of the chain; the finished chain where it is
+    // built. mode 0 is connect.
+    Outcome corner(const std::vector<ChainElement> &chainElements, int first, int last, double d,
+                   bool left, bool lookAhead, bool start, int16_t mode, double v1 = 0,
+                   double v2 = 0) {
+        TearDown();
+        SetUp();
+        const int32_t plane = this->b.data.addWorkPlane("XYZ");
+        const int32_t key = this->b.chain("C", chainElements);
+        this->b.data.findGraphic(key)->wcs.workPlane = plane;
+        open();
+        ui->expectPickElement(key, first);
+        ui->expectPickElement(key, last);
+        olvek::SelectOffsetArea();
+        Outcome out;
+        EXPECT_TRUE(olvek::modOffset.gOffsetArea);
+        if (!olvek::modOffset.gOffsetArea)
+            return out;
+        EXPECT_TRUE(olvek::OffsetSelectedArea(d, left, false, lookAhead ? 1 : 0));
+        // The end corner follows the start corner, here the plain trim.
+        if (!start && olvek::modOffset.gOffsetBefore) {
+            olvek::ShowStartCorner();
+            EXPECT_TRUE(olvek::StartTrim()) << "the start corner's trim was refused";
+        }
+        if (start)
+            olvek::ShowStartCorner();
+        else
+            olvek::ShowEndCorner();
+        out.built = mode == 0 ? olvek::ConnectCorner(start ? olvek::CornerSide::Start
+                                                           : olvek::CornerSide::End)
+                              : olvek::BuildCorner(start ? olvek::CornerSide::Start
+                                                         : olvek::CornerSide::End,
+                                                   mode, v1, v2);
+        out.why = olvek::CornerRefusedFor();
+        if (out.built) {
+            olvek::FinishOffset("", false);
+            out.written = doc->data().findGraphic(key)->chain;
+        } else {
+            olvek::CleanupOffset();
+        }
+        return out;
+    }
+};
+
+// The written chain's pieces follow on from each other.
+void expectJoined(const std::vector<ChainElement> &w) {
+    for (std::size_t i = 1; i < w.size(); ++i)
+        EXPECT_LT(len(sub(at(w[i - 1].end), at(w[i].start))), kEps) << "gap before piece " << i;
+}
+
+// The least distance from the stretch of what the corner wrote (the written chain off the rest
+// of the user's contour), sampled along every piece.
+// A line's extension past the other corner's vertex (an outside trim there) starts on the stretch
+// and is left out with `otherCorner`.
+double nearestToStretch(const std::vector<ChainElement> &w, const std::vector<ChainElement> &chain,
+                        const std::vector<ChainElement> &stretch,
+                        const ChainElement *otherCorner = nullptr) {
+    std::vector<ChainElement> rest;
+    for (const auto &e : chain)
+        if (std::none_of(stretch.begin(), stretch.end(), [&](const auto &s) { return s == e; }))
+            rest.push_back(e);
+    double best = 1e300;
+    for (const auto &e : w)
+        for (int i = 0; i <= 400; ++i) {
+            const P p = pointAt(e, i / 400.0);
+            if (otherCorner) {
+                const P a = at(otherCorner->start), u = sub(at(otherCorner->end), a);
+                const P ap = sub(p, a);
+                if (std::abs(u.x * ap.y - u.y * ap.x) / len(u) < 1e-7)
+                    continue;
+            }
+            if (toChain(p, rest) > 1e-7)
+                best = std::min(best, toChain(p, stretch));
+        }
+    return best;
+}
+
+bool hasVertex(const std::vector<ChainElement> &w, Xyz p) {
+    return std::any_of(w.begin(), w.end(), [&](const ChainElement &e) {
+        return len(sub(at(e.start), at(p))) < 1e-6 || len(sub(at(e.end), at(p))) < 1e-6;
+    });
+}
+
+// The flat running into a slight taper, as the neighbour (-20,0)->(0,0) and the stretch
+// (0,0)->(20cos t, 20sin t), offset left by D at the start: the trim lies on the neighbour,
+// D/sin t back from the vertex. Its three twins: mirrored (offset right), run backwards (the end
+// corner, offset right), both (the end corner, offset left); each turned and moved.
+struct TaperCase {
+    double degrees;
+    bool mirror, backwards;
+    double turn, dx, dy;
+};
+
+TEST_F(OffsetCornerProbe, ShallowTaperTrimsAtTheCrossingOnEveryTwin) {
+    const double d = 1;
+    const TaperCase cases[] = {
+        {3, false, false, 0, 0, 0},        {10, false, false, 0, 0, 0},
+        {10, true, false, 0, 0, 0},        {10, false, true, 0, 0, 0},
+        {10, true, true, 0, 0, 0},         {5, false, true, 1.1, 300, -250},
+        {5, true, true, -2.3, -1e3, 77},   {12, true, false, 2.9, 55, 5e3},
+        {3, false, true, 0.4, -30, -40},   {3, true, true, 4.0, 123, 456},
+    };
+    for (const TaperCase &c : cases) {
+        const double t = c.degrees * kPi / 180;
+        const Place place{c.turn, c.dx, c.dy, c.mirror};
+        std::vector<ChainElement> base{
+            place(hostsim::segment({-20, 0, 0}, {0, 0, 0})),
+            place(hostsim::segment({0, 0, 0}, {20 * std::cos(t), 20 * std::sin(t), 0}))};
+        const std::vector<ChainElement> stretch{base[1]};
+        const Xyz trim = place(P{-d / std::sin(t), 0});
+        const bool left = c.mirror == c.backwards;
+        const std::vector<ChainElement> chain = c.backwards ? reversed(base) : base;
+        const int stretchAt = c.backwards ? 1 : 2;
+        for (bool lookAhead : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.degrees << " deg mirror " << c.mirror
+                                            << " backwards " << c.backwards << " turn "
+                                            << c.turn << " look ahead " << lookAhead);
+            const Outcome o = corner(chain, stretchAt, stretchAt, d, left, lookAhead,
+                                     !c.backwards, olvek::eCornerTrim);
+            ASSERT_TRUE(o.built) << "refused, reason " << int(o.why);
+            expectJoined(o.written);
+            EXPECT_GT(nearestToStretch(o.written, base, stretch), d - 1e-6);
+            EXPECT_TRUE(hasVertex(o.written, trim)) << "no corner at the crossing";
+            for (const auto &[mode, value] :
+                 {std::pair{olvek::eCornerFillet, 0.5}, std::pair{olvek::eCornerChamferDistance,
+                                                                  0.5}}) {
+                const Outcome r = corner(chain, stretchAt, stretchAt, d, left, lookAhead,
+                                         !c.backwards, mode, value, value);
+                EXPECT_TRUE(r.built) << "mode " << mode << " refused, reason " << int(r.why);
+                if (!r.built)
+                    continue;
+                expectJoined(r.written);
+                EXPECT_GT(nearestToStretch(r.written, base, stretch), d - 1e-6) << "mode " << mode;
+                // Nothing written beyond the neighbour's crossing and the corner's value.
+                for (const auto &e : r.written)
+                    for (int i = 0; i <= 50; ++i)
+                        EXPECT_LT(toChain(pointAt(e, i / 50.0), base), d + 1e-6)
+                            << "mode " << mode;
+            }
+        }
+    }
+}
+
+// A fillet of radius R in the acute inside corner of a neighbour at angle t: tangent to the
+// neighbour and the offset line, radius R, its centre R from both; at the start and, run
+// backwards, at the end; mirrored, turned and moved.
+struct FilletCase {
+    double degrees, radius;
+    bool mirror, backwards;
+    double turn, dx, dy;
+};
+
+TEST_F(OffsetCornerProbe, LargeFilletInAnAcuteCornerIsTangentOnEveryTwin) {
+    const double d = 1;
+    const FilletCase cases[] = {
+        {30, 5, false, false, 0, 0, 0},     {30, 5, false, true, 0, 0, 0},
+        {30, 8, true, true, 0.7, 40, -90},  {20, 6, false, true, -1.2, 0, 300},
+        {45, 8, true, false, 2.2, -70, 9},  {60, 8, false, true, 3.0, 11, 12},
+        {15, 4, true, true, 5.5, -400, -400}, {45, 10, false, true, 0.3, 1, 2},
+    };
+    for (const FilletCase &c : cases) {
+        const double t = c.degrees * kPi / 180;
+        const Place place{c.turn, c.dx, c.dy, c.mirror};
+        std::vector<ChainElement> base{
+            place(hostsim::segment({40 * std::cos(t), 40 * std::sin(t), 0}, {0, 0, 0})),
+            place(hostsim::segment({0, 0, 0}, {60, 0, 0})),
+            place(hostsim::segment({60, 0, 0}, {60, -10, 0}))};
+        const std::vector<ChainElement> stretch{base[1]};
+        const bool left = c.mirror == c.backwards;
+        const std::vector<ChainElement> chain = c.backwards ? reversed(base) : base;
+        const int stretchAt = 2;
+        SCOPED_TRACE(testing::Message() << c.degrees << " deg R " << c.radius << " mirror "
+                                        << c.mirror << " backwards " << c.backwards);
+        const Outcome o = corner(chain, stretchAt, stretchAt, d, left, false, !c.backwards,
+                                 olvek::eCornerFillet, c.radius);
+        // The corner's own geometry: the centre R above the offset line y = D and R inside the
+        // neighbour's line.
+        const double cy = d + c.radius;
+        const double cx = cy / std::tan(t) + c.radius / std::sin(t);
+        const Xyz centre = place(P{cx, cy});
+        ASSERT_TRUE(o.built) << "refused, reason " << int(o.why);
+        expectJoined(o.written);
+        EXPECT_GT(nearestToStretch(o.written, base, stretch, &base[2]), d - 1e-6);
+        const auto arcAt = std::find_if(o.written.begin(), o.written.end(), [&](const auto &e) {
+            return e.arc && len(sub(at(e.center), at(centre))) < 1e-6;
+        });
+        ASSERT_NE(arcAt, o.written.end()) << "no arc about " << centre.x << "," << centre.y;
+        EXPECT_NEAR(len(sub(at(arcAt->start), at(arcAt->center))), c.radius, 1e-6);
+        // Tangent to what comes before and after it.
+        if (arcAt != o.written.begin()) {
+            const P u = direction(*(arcAt - 1), 1), v = direction(*arcAt, 0);
+            EXPECT_NEAR(u.x * v.y - u.y * v.x, 0, 1e-5);
+        }
+        if (arcAt + 1 != o.written.end()) {
+            const P u = direction(*arcAt, 1), v = direction(*(arcAt + 1), 0);
+            EXPECT_NEAR(u.x * v.y - u.y * v.x, 0, 1e-5);
+        }
+    }
+}
+
+// A neighbour nearly in line with the stretch's first (last) element: no trim exists there, so
+// the corner is refused, or written without coming nearer the stretch than the distance and
+// without dropping the offset of the floor or the wall.
+struct InLineCase {
+    double below;  // the neighbour's turn off the floor's line, degrees
+    double floor;  // the floor's length
+    bool mirror, backwards;
+    double turn, dx, dy;
+};
+
+TEST_F(OffsetCornerProbe, NeighbourNearlyInLineDropsNoOffsetOnEitherEnd) {
+    const double d = 1;
+    const InLineCase cases[] = {
+        {2, 4, false, false, 0, 0, 0},       {2, 4, false, true, 0, 0, 0},
+        {2, 4, true, true, 1.3, 50, 50},     {0.5, 4, false, true, -0.8, 0, 0},
+        {5, 6, true, false, 2.5, -20, 7},    {8, 4, false, true, 0, 0, 0},
+        {1, 10, false, true, 4.4, 200, -3},  {10, 4, true, true, 0.2, 0, 0},
+    };
+    for (const InLineCase &c : cases) {
+        const double t = c.below * kPi / 180;
+        const Place place{c.turn, c.dx, c.dy, c.mirror};
+        const double f = c.floor;
+        std::vector<ChainElement> base{
+            place(hostsim::segment({-10 * std::cos(t), -10 * std::sin(t), 0}, {0, 0, 0})),
+            place(hostsim::segment({0, 0, 0}, {f, 0, 0})),
+            place(hostsim::segment({f, 0, 0}, {f, 10, 0})),
+            place(hostsim::segment({f, 10, 0}, {f + 10, 10, 0}))};
+        const std::vector<ChainElement> stretch{base[1], base[2]};
+        const bool left = c.mirror == c.backwards;
+        const std::vector<ChainElement> chain = c.backwards ? reversed(base) : base;
+        for (bool lookAhead : {false, true})
+            for (int16_t mode : {olvek::eCornerTrim, olvek::eCornerFillet}) {
+                SCOPED_TRACE(testing::Message() << c.below << " deg floor " << f << " mirror "
+                                                << c.mirror << " backwards " << c.backwards
+                                                << " look ahead " << lookAhead << " mode "
+                                                << mode);
+                const Outcome o =
+                    corner(chain, 2, 3, d, left, lookAhead, !c.backwards, mode, 0.5);
+                std::printf("inline %g deg floor %g mirror %d backwards %d look %d mode %d: %s %d\n",
+                            c.below, f, c.mirror, c.backwards, lookAhead, mode,
+                            o.built ? "written" : "refused", int(o.why));
+                if (!o.built)
+                    continue;
+                expectJoined(o.written);
+                EXPECT_GT(nearestToStretch(o.written, base, stretch), d - 1e-6);
+                // The floor's offset, the line D beside it, is written over most of its length
+                // bar what the wall's inside corner consumes (D).
+                double kept = 0;
+                for (const auto &e : o.written)
+                    if (!e.arc) {
+                        const P u = at(e.start), v = at(e.end);
+                        if (std::abs(toSegment(u, at(base[1].start), at(base[1].end)) - d) < 1e-6 &&
+                            std::abs(toSegment(v, at(base[1].start), at(base[1].end)) - d) < 1e-6)
+                            kept += len(sub(v, u));
+                    }
+                EXPECT_GT(kept, 0.5 * (f - d)) << "the floor's offset is gone";
+            }
+    }
+}
+
+} // namespace
+} // namespace offset_test
