@@ -367,9 +367,6 @@ TEST_F(OffsetCornerProbe, NeighbourNearlyInLineDropsNoOffsetOnEitherEnd) {
                                                 << mode);
                 const Outcome o =
                     corner(chain, 2, 3, d, left, lookAhead, !c.backwards, mode, 0.5);
-                std::printf("inline %g deg floor %g mirror %d backwards %d look %d mode %d: %s %d\n",
-                            c.below, f, c.mirror, c.backwards, lookAhead, mode,
-                            o.built ? "written" : "refused", int(o.why));
                 if (!o.built)
                     continue;
                 expectJoined(o.written);
@@ -386,6 +383,99 @@ TEST_F(OffsetCornerProbe, NeighbourNearlyInLineDropsNoOffsetOnEitherEnd) {
                     }
                 EXPECT_GT(kept, 0.5 * (f - d)) << "the floor's offset is gone";
             }
+    }
+}
+
+// The wizard run to its end or closed midway, once after a failing host call in the area step:
+// the document as it was just now, and one undo gives back the document as it was before the
+// wizard touched it, the user's earlier edit still there, the contour visible on its own layer.
+enum class Ending { Copy, Move, ClosedAfterOffset, ClosedAfterStart, AreaFailedThenMove };
+
+class OffsetUndoProbe : public OffsetWizardFixture {};
+
+// What the user sees of two documents is the same: the drawn objects, layers and planes (keys
+// handed out and the tool's own empty selection set aside).
+bool sameDrawing(const hostsim::DocumentData &a, const hostsim::DocumentData &b) {
+    return a.graphics == b.graphics && a.layers == b.layers && a.workPlanes == b.workPlanes &&
+           a.activeWorkPlane == b.activeWorkPlane;
+}
+
+TEST_F(OffsetUndoProbe, OneUndoGivesTheDocumentBackHoweverTheWizardEnds) {
+    for (Ending ending : {Ending::Copy, Ending::Move, Ending::ClosedAfterOffset,
+                          Ending::ClosedAfterStart, Ending::AreaFailedThenMove}) {
+        SCOPED_TRACE(int(ending));
+        TearDown();
+        SetUp();
+        const int32_t plane = b.data.addWorkPlane("XYZ");
+        const int32_t layer = b.data.addLayer("Parts");
+        const int32_t key =
+            b.chain("Pocket", hostsim::polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}));
+        b.data.findGraphic(key)->wcs.workPlane = plane;
+        b.data.findGraphic(key)->layer = layer;
+        open();
+        // An edit of the user's before the wizard: an undo step of its own.
+        const hostsim::DocumentData earlier = doc->data();
+        doc->BeginTransaction();
+        doc->data().addLayer("Earlier");
+        doc->EndTransaction(true);
+        show();
+        const hostsim::DocumentData before = doc->data();
+        const std::size_t steps = doc->undoSteps();
+
+        if (ending == Ending::AreaFailedThenMove) {
+            host->core().failOn("IFeatureChain.Add", hostsim::kErrHostFail, "", 1, 1);
+            ui->expectPickElement(key, 2);
+            ui->expectPickElement(key, 2);
+            ui->expectMsgBox(platform::vbOK);
+            click(form->btn_Offset);
+            host->core().clearFailures();
+            EXPECT_TRUE(sameDrawing(doc->data(), before)) << "the failed area step left something";
+        }
+        ui->expectPickElement(key, 2);
+        ui->expectPickElement(key, 2);
+        click(form->btn_Offset);
+        click(form->btn_DoOffset);
+        if (ending == Ending::ClosedAfterOffset) {
+            form->Unload();
+        } else {
+            click(form->btn_Start);
+            click(form->btn_DoStart);
+            if (ending == Ending::ClosedAfterStart) {
+                form->Unload();
+            } else {
+                click(form->btn_End);
+                click(form->btn_DoEnd);
+                click(form->btn_Finish);
+                click(ending == Ending::Copy ? form->Opt_Copy : form->Opt_Original);
+                click(form->btn_DoFinish);
+                form->Unload();
+            }
+        }
+        const bool finished = ending == Ending::Copy || ending == Ending::Move ||
+                              ending == Ending::AreaFailedThenMove;
+        if (finished)
+            EXPECT_FALSE(doc->data() == before) << "the wizard wrote nothing";
+        else
+            EXPECT_TRUE(sameDrawing(doc->data(), before)) << "closing midway left something";
+        for (const auto &set : doc->data().selectionSets)
+            for (int32_t member : set.members)
+                EXPECT_TRUE(doc->data().findGraphic(member) || doc->data().findOperation(member))
+                    << "set " << set.name << " names " << member << ", which is gone";
+        ASSERT_TRUE(doc->undo());
+        EXPECT_EQ(doc->undoSteps(), steps) << "the wizard left more than one undo step";
+        if (finished) {
+            EXPECT_TRUE(doc->data() == before) << "one undo did not give the document back";
+            const auto *chain = doc->data().findGraphic(key);
+            ASSERT_NE(chain, nullptr);
+            EXPECT_EQ(chain->layer, layer);
+            EXPECT_EQ(doc->data().layerNamed("HideFCMain"), 0);
+        } else {
+            // The wizard's block is kept on closing, though nothing of it stays: the undo takes
+            // back that empty step, and the earlier edit stays.
+            EXPECT_TRUE(sameDrawing(doc->data(), before));
+            EXPECT_TRUE(doc->undo());
+            EXPECT_TRUE(sameDrawing(doc->data(), earlier));
+        }
     }
 }
 
