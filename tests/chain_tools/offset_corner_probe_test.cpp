@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <numbers>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -71,13 +72,21 @@ P pointAt(const ChainElement &e, double t) {
 double toElement(P p, const ChainElement &e) {
     if (!e.arc)
         return toSegment(p, at(e.start), at(e.end));
-    // Fine sampling is enough for a judge: the pieces here are a few units long.
-    double best = 1e300;
-    constexpr int kSteps = 4000;
-    for (int i = 0; i < kSteps; ++i)
-        best = std::min(best, toSegment(p, pointAt(e, double(i) / kSteps),
-                                        pointAt(e, double(i + 1) / kSteps)));
-    return best;
+    // On the arc's sweep the nearest point lies on the ray from the centre; off it, at an end.
+    const P c = at(e.center);
+    const double r = len(sub(at(e.start), c));
+    const double a0 = std::atan2(e.start.y - c.y, e.start.x - c.x);
+    const double total = sweep(e);
+    double a = std::atan2(p.y - c.y, p.x - c.x) - a0;
+    if (total < 0)
+        a = -a;
+    while (a < 0)
+        a += 2 * kPi;
+    while (a >= 2 * kPi)
+        a -= 2 * kPi;
+    if (a <= std::abs(total))
+        return std::abs(len(sub(p, c)) - r);
+    return std::min(len(sub(p, at(e.start))), len(sub(p, at(e.end))));
 }
 
 double toChain(P p, const std::vector<ChainElement> &c) {
@@ -384,6 +393,67 @@ TEST_F(OffsetCornerProbe, NeighbourNearlyInLineDropsNoOffsetOnEitherEnd) {
                 EXPECT_GT(kept, 0.5 * (f - d)) << "the floor's offset is gone";
             }
     }
+}
+
+// An arc as the neighbour, running into the stretch (0,0)->(20,0) from the side of the offset:
+// the trim lies where the arc first crosses the offset line, going back from the vertex; judged
+// on random arcs (fixed seed) and on every twin.
+TEST_F(OffsetCornerProbe, ArcNeighbourIsTrimmedWhereItFirstCrossesTheOffset) {
+    std::mt19937 random(20261216);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int judged = 0;
+    for (int n = 0; n < 40; ++n) {
+        const double d = 0.2 + 2 * unit(random);
+        const double alpha = -(5 + 80 * unit(random)) * kPi / 180; // tangent into the vertex
+        const double r = 2 + 40 * unit(random);
+        const bool ccw = unit(random) < 0.5;
+        const double arcSweep = std::min(0.8 * kPi, 15 / r);
+        const P c = ccw ? P{-r * std::sin(alpha), r * std::cos(alpha)}
+                        : P{r * std::sin(alpha), -r * std::cos(alpha)};
+        const double endAngle = std::atan2(-c.y, -c.x);
+        const double startAngle = ccw ? endAngle - arcSweep : endAngle + arcSweep;
+        const P s0{c.x + r * std::cos(startAngle), c.y + r * std::sin(startAngle)};
+        // The first crossing of y = d, walking back from the vertex.
+        std::optional<P> cross;
+        for (int i = 1; i <= 20000 && !cross; ++i) {
+            const double a = endAngle + (ccw ? -1 : 1) * arcSweep * i / 20000;
+            const P p{c.x + r * std::cos(a), c.y + r * std::sin(a)};
+            if (p.y >= d) {
+                // Refine on the circle: the crossing of y = d nearest this sample.
+                const double dx = std::sqrt(std::max(0.0, r * r - (d - c.y) * (d - c.y)));
+                const P q1{c.x + dx, d}, q2{c.x - dx, d};
+                cross = len(sub(q1, p)) < len(sub(q2, p)) ? q1 : q2;
+            }
+        }
+        if (!cross || cross->x < -15 || len(*cross) > 15)
+            continue;
+        for (int twin = 0; twin < 4; ++twin) {
+            const bool mirror = twin & 1, backwards = twin & 2;
+            const Place place{unit(random) * 2 * kPi, 200 * unit(random) - 100,
+                              200 * unit(random) - 100, mirror};
+            const ChainElement arcElement =
+                hostsim::arc({c.x, c.y, 0}, {s0.x, s0.y, 0}, {0, 0, 0}, {0, 0, ccw ? 1.0 : -1.0});
+            const std::vector<ChainElement> base{place(arcElement),
+                                                 place(hostsim::segment({0, 0, 0}, {20, 0, 0}))};
+            const std::vector<ChainElement> stretch{base[1]};
+            const bool left = mirror == backwards;
+            SCOPED_TRACE(testing::Message()
+                         << "case " << n << " twin " << twin << " D " << d << " alpha "
+                         << alpha * 180 / kPi << " r " << r << " ccw " << ccw << " crossing "
+                         << cross->x << "," << cross->y);
+            const Outcome o = corner(backwards ? reversed(base) : base, backwards ? 1 : 2,
+                                     backwards ? 1 : 2, d, left, false, !backwards,
+                                     olvek::eCornerTrim);
+            ++judged;
+            EXPECT_TRUE(o.built) << "refused, reason " << int(o.why);
+            if (!o.built)
+                continue;
+            expectJoined(o.written);
+            EXPECT_GT(nearestToStretch(o.written, base, stretch), d - 1e-6);
+            EXPECT_TRUE(hasVertex(o.written, place(*cross))) << "no corner at the crossing";
+        }
+    }
+    EXPECT_GT(judged, 40);
 }
 
 // The wizard run to its end or closed midway, once after a failing host call in the area step:
