@@ -456,6 +456,76 @@ TEST_F(OffsetCornerProbe, ArcNeighbourIsTrimmedWhereItFirstCrossesTheOffset) {
     EXPECT_GT(judged, 40);
 }
 
+// Random inside corners of lines (fixed seed): the neighbour from angle b above the stretch
+// (0,0)->(Ls,0), offset left by D, a fillet of radius up to ten times D or a chamfer of two equal
+// lengths up to ten times D, where its points lie on the neighbour and the offset element it
+// joins, keeping half the offset or more. Such a corner is sound and written: the fillet about the centre R from both lines and
+// tangent to both, the chamfer from the trim point's distance along each line; on every twin.
+TEST_F(OffsetCornerProbe, SoundFilletsAndChamfersUpToTenDistancesAreWritten) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int judged = 0;
+    for (int n = 0; n < 60; ++n) {
+        const double d = 0.1 + 3 * unit(random);
+        const double beta = (8 + 160 * unit(random)) * kPi / 180;
+        const double l = 5 + 40 * unit(random), ls = 5 + 40 * unit(random);
+        const double value = d * (0.1 + 9.9 * unit(random));
+        const bool fillet = unit(random) < 0.5;
+        const P a{l * std::cos(beta), l * std::sin(beta)};
+        const P u{std::cos(beta), std::sin(beta)}; // from the vertex along the neighbour
+        const P trim{d / std::tan(beta), d};
+        const double trimAlong = d / std::sin(beta);
+        P onNeighbour{}, onOffset{}, centre{};
+        if (fillet) {
+            centre = {(d + value) / std::tan(beta) + value / std::sin(beta), d + value};
+            const double along = centre.x * u.x + centre.y * u.y;
+            onNeighbour = {along * u.x, along * u.y};
+            onOffset = {centre.x, d};
+        } else {
+            onNeighbour = {trim.x + value * u.x, trim.y + value * u.y};
+            onOffset = {trim.x + value, d};
+        }
+        const double neighbourAlong = onNeighbour.x * u.x + onNeighbour.y * u.y;
+        // Sound: both points on what is kept, and most of the offset kept beside the corner (a
+        // corner that consumes nearly all of it is a judgement this table leaves out).
+        if (neighbourAlong > l - 1e-3 || neighbourAlong < trimAlong - 1e-9 ||
+            onOffset.x > std::max(0.0, trim.x) + 0.5 * (ls - std::max(0.0, trim.x)) ||
+            onOffset.x < -1e-9)
+            continue;
+        for (int twin = 0; twin < 4; ++twin) {
+            const bool mirror = twin & 1, backwards = twin & 2;
+            const Place place{unit(random) * 2 * kPi, 1000 * unit(random) - 500,
+                              1000 * unit(random) - 500, mirror};
+            const std::vector<ChainElement> base{place(hostsim::segment({a.x, a.y, 0}, {0, 0, 0})),
+                                                 place(hostsim::segment({0, 0, 0}, {ls, 0, 0}))};
+            const std::vector<ChainElement> stretch{base[1]};
+            const bool left = mirror == backwards;
+            SCOPED_TRACE(testing::Message()
+                         << "case " << n << " twin " << twin << " D " << d << " beta "
+                         << beta * 180 / kPi << " l " << l << " ls " << ls
+                         << (fillet ? " fillet " : " chamfer ") << value);
+            const Outcome o = corner(backwards ? reversed(base) : base, backwards ? 1 : 2,
+                                     backwards ? 1 : 2, d, left, false, !backwards,
+                                     fillet ? olvek::eCornerFillet : olvek::eCornerChamferDistance,
+                                     value, value);
+            ++judged;
+            EXPECT_TRUE(o.built) << "refused, reason " << int(o.why);
+            if (!o.built)
+                continue;
+            expectJoined(o.written);
+            EXPECT_GT(nearestToStretch(o.written, base, stretch), d - 1e-6);
+            EXPECT_TRUE(hasVertex(o.written, place(onNeighbour))) << "not from the neighbour";
+            EXPECT_TRUE(hasVertex(o.written, place(onOffset))) << "not to the offset";
+            if (fillet) {
+                EXPECT_TRUE(std::any_of(o.written.begin(), o.written.end(), [&](const auto &e) {
+                    return e.arc && len(sub(at(e.center), at(place(centre)))) < 1e-6;
+                })) << "no arc about the centre";
+            }
+        }
+    }
+    EXPECT_GT(judged, 80);
+}
+
 // The wizard run to its end or closed midway, once after a failing host call in the area step:
 // the document as it was just now, and one undo gives back the document as it was before the
 // wizard touched it, the user's earlier edit still there, the contour visible on its own layer.
