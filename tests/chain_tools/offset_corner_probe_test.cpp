@@ -526,6 +526,81 @@ TEST_F(OffsetCornerProbe, SoundFilletsAndChamfersUpToTenDistancesAreWritten) {
     EXPECT_GT(judged, 80);
 }
 
+// A closed chain with a short element beside the stretch, offset with tool blend and Look Ahead,
+// a fillet at both ends: written wherever the chain starts, however it is turned, moved or
+// mirrored (mirrored, the other side), each fillet tangent to what it joins.
+TEST_F(OffsetCornerProbe, ClosedChainFilletsAtBothEndsWhereverTheChainStarts) {
+    const std::vector<P> corners{{0.0937, -14.9057}, {-7.3286, -7.1462}, {-7.9316, -6.3562},
+                                 {-16.4215, 7.7796}, {-15.9365, 8.6216}, {4.6723, 8.3079},
+                                 {4.7631, 8.2783},   {13.1332, 2.372},   {13.1746, 2.0982}};
+    const double d = 0.3, radius = 0.5;
+    struct Twin {
+        int shift;
+        bool mirror;
+        double turn, dx, dy;
+    };
+    const Twin twins[] = {{0, false, 0, 0, 0},     {3, false, 0, 0, 0},  {7, false, 1.0, 50, -20},
+                          {0, true, 0, 0, 0},      {2, true, -2.0, 0, 9}, {5, false, 3.3, -1e3, 1e3}};
+    const int n = int(corners.size());
+    for (const Twin &t : twins) {
+        const Place place{t.turn, t.dx, t.dy, t.mirror};
+        std::vector<Xyz> points;
+        for (int i = 0; i < n; ++i) {
+            const P p = corners[(i + t.shift) % n];
+            points.push_back(place(p));
+        }
+        // Mirrored, the chain runs the other way round: the same side of the part is the right.
+        const std::vector<ChainElement> chain = hostsim::polygon(points);
+        const int first = (6 - 1 - t.shift + n) % n + 1, last = (7 - 1 - t.shift + n) % n + 1;
+        SCOPED_TRACE(testing::Message() << "shift " << t.shift << " mirror " << t.mirror
+                                        << " picks " << first << ", " << last);
+        TearDown();
+        SetUp();
+        const int32_t plane = b.data.addWorkPlane("XYZ");
+        const int32_t key = b.chain("C", chain);
+        b.data.findGraphic(key)->wcs.workPlane = plane;
+        open();
+        ui->expectPickElement(key, first);
+        ui->expectPickElement(key, last);
+        olvek::SelectOffsetArea();
+        ASSERT_TRUE(olvek::modOffset.gOffsetArea);
+        ASSERT_TRUE(olvek::OffsetSelectedArea(d, !t.mirror, true, 1));
+        olvek::ShowStartCorner();
+        const bool startBuilt = olvek::StartFillet(radius);
+        EXPECT_TRUE(startBuilt) << "start refused, reason " << int(olvek::CornerRefusedFor());
+        if (!startBuilt) {
+            olvek::CleanupOffset();
+            continue;
+        }
+        olvek::ShowEndCorner();
+        const bool endBuilt = olvek::EndFillet(radius);
+        EXPECT_TRUE(endBuilt) << "end refused, reason " << int(olvek::CornerRefusedFor());
+        if (!endBuilt) {
+            olvek::CleanupOffset();
+            continue;
+        }
+        olvek::FinishOffset("", false);
+        const auto written = doc->data().findGraphic(key)->chain;
+        expectJoined(written);
+        EXPECT_LT(len(sub(at(written.back().end), at(written.front().start))), kEps)
+            << "no longer closed";
+        int fillets = 0;
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            const auto &e = written[i];
+            if (!e.arc || std::abs(len(sub(at(e.start), at(e.center))) - radius) > 1e-6)
+                continue;
+            ++fillets;
+            const auto &before = written[(i + written.size() - 1) % written.size()];
+            const auto &after = written[(i + 1) % written.size()];
+            const P u0 = direction(before, 1), v0 = direction(e, 0);
+            const P u1 = direction(e, 1), v1 = direction(after, 0);
+            EXPECT_NEAR(u0.x * v0.y - u0.y * v0.x, 0, 1e-5) << "fillet " << i << " kinks in";
+            EXPECT_NEAR(u1.x * v1.y - u1.y * v1.x, 0, 1e-5) << "fillet " << i << " kinks out";
+        }
+        EXPECT_EQ(fillets, 2);
+    }
+}
+
 // The wizard run to its end or closed midway, once after a failing host call in the area step:
 // the document as it was just now, and one undo gives back the document as it was before the
 // wizard touched it, the user's earlier edit still there, the contour visible on its own layer.
