@@ -229,22 +229,26 @@ struct TaperCase {
     double degrees;
     bool mirror, backwards;
     double turn, dx, dy;
+    double d = 1, neighbour = 20;
 };
 
 TEST_F(OffsetCornerProbe, ShallowTaperTrimsAtTheCrossingOnEveryTwin) {
-    const double d = 1;
     const TaperCase cases[] = {
         {3, false, false, 0, 0, 0},        {10, false, false, 0, 0, 0},
         {10, true, false, 0, 0, 0},        {10, false, true, 0, 0, 0},
         {10, true, true, 0, 0, 0},         {5, false, true, 1.1, 300, -250},
         {5, true, true, -2.3, -1e3, 77},   {12, true, false, 2.9, 55, 5e3},
         {3, false, true, 0.4, -30, -40},   {3, true, true, 4.0, 123, 456},
+        // Flatter yet, or at a larger distance, with a neighbour long enough to take the trim.
+        {1, false, false, 0, 0, 0, 1, 100},  {0.5, true, true, 0.9, 10, 10, 0.5, 100},
+        {3, false, true, 2.0, -5, 5, 5, 120}, {1, true, false, 5.0, 0, 0, 0.2, 30},
     };
     for (const TaperCase &c : cases) {
+        const double d = c.d;
         const double t = c.degrees * kPi / 180;
         const Place place{c.turn, c.dx, c.dy, c.mirror};
         std::vector<ChainElement> base{
-            place(hostsim::segment({-20, 0, 0}, {0, 0, 0})),
+            place(hostsim::segment({-c.neighbour, 0, 0}, {0, 0, 0})),
             place(hostsim::segment({0, 0, 0}, {20 * std::cos(t), 20 * std::sin(t), 0}))};
         const std::vector<ChainElement> stretch{base[1]};
         const Xyz trim = place(P{-d / std::sin(t), 0});
@@ -454,6 +458,92 @@ TEST_F(OffsetCornerProbe, ArcNeighbourIsTrimmedWhereItFirstCrossesTheOffset) {
         }
     }
     EXPECT_GT(judged, 40);
+}
+
+// An arc as the stretch, leaving the neighbour (-20,0)->(0,0) at a left bend: the offset circle,
+// carried back past its start, meets the neighbour where the trim lies; random arcs (fixed seed)
+// either way round, on every twin.
+TEST_F(OffsetCornerProbe, ArcStretchIsCarriedBackToTheNeighbour) {
+    std::mt19937 random(99);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int judged = 0;
+    for (int n = 0; n < 40; ++n) {
+        const double d = 0.2 + 2 * unit(random);
+        const double theta = (2 + 78 * unit(random)) * kPi / 180;
+        const double r = 3 + 47 * unit(random);
+        const bool ccw = unit(random) < 0.5;
+        const double arcSweep = std::min(0.5 * kPi, 15 / r);
+        const P c = ccw ? P{-r * std::sin(theta), r * std::cos(theta)}
+                        : P{r * std::sin(theta), -r * std::cos(theta)};
+        const double rho = ccw ? r - d : r + d;
+        if (rho < 0.5 * r)
+            continue;
+        const double a0 = std::atan2(-c.y, -c.x);
+        const double a1 = ccw ? a0 + arcSweep : a0 - arcSweep;
+        const P end{c.x + r * std::cos(a1), c.y + r * std::sin(a1)};
+        // Back along the offset circle from its start to y = 0.
+        std::optional<P> cross;
+        for (int i = 0; i <= 20000 && !cross; ++i) {
+            const double a = a0 + (ccw ? -1 : 1) * kPi * i / 20000;
+            const P p{c.x + rho * std::cos(a), c.y + rho * std::sin(a)};
+            if (p.y <= 0) {
+                const double dx = std::sqrt(std::max(0.0, rho * rho - c.y * c.y));
+                const P q1{c.x + dx, 0}, q2{c.x - dx, 0};
+                cross = len(sub(q1, p)) < len(sub(q2, p)) ? q1 : q2;
+            }
+        }
+        if (!cross || cross->x < -19 || cross->x > 0)
+            continue;
+        // Where the neighbour's line meets the offset circle ahead of the vertex too, the host
+        // may take that crossing: the disabled test below holds such a case.
+        if (const double other = 2 * c.x - cross->x; other > 0 && other < 20)
+            continue;
+        for (int twin = 0; twin < 4; ++twin) {
+            const bool mirror = twin & 1, backwards = twin & 2;
+            const Place place{unit(random) * 2 * kPi, 200 * unit(random) - 100,
+                              200 * unit(random) - 100, mirror};
+            const std::vector<ChainElement> base{
+                place(hostsim::segment({-20, 0, 0}, {0, 0, 0})),
+                place(hostsim::arc({c.x, c.y, 0}, {0, 0, 0}, {end.x, end.y, 0},
+                                   {0, 0, ccw ? 1.0 : -1.0}))};
+            const std::vector<ChainElement> stretch{base[1]};
+            const bool left = mirror == backwards;
+            SCOPED_TRACE(testing::Message() << "case " << n << " twin " << twin << " D " << d
+                                            << " theta " << theta * 180 / kPi << " r " << r
+                                            << " ccw " << ccw << " crossing " << cross->x);
+            const Outcome o = corner(backwards ? reversed(base) : base, backwards ? 1 : 2,
+                                     backwards ? 1 : 2, d, left, false, !backwards,
+                                     olvek::eCornerTrim);
+            ++judged;
+            EXPECT_TRUE(o.built) << "refused, reason " << int(o.why);
+            if (!o.built)
+                continue;
+            expectJoined(o.written);
+            EXPECT_GT(nearestToStretch(o.written, base, stretch), d - 1e-6);
+            EXPECT_TRUE(hasVertex(o.written, place(*cross))) << "no corner at the crossing";
+        }
+    }
+    EXPECT_GT(judged, 40);
+}
+
+// The trim is sound at the crossing behind the vertex, but the host's trim takes the one ahead of
+// it (the neighbour carried 4.15 along the flat, through the stretch), which is refused, and the
+// other crossing is tried only where the host's lies past an element's far end or cannot be made.
+TEST_F(OffsetCornerProbe, DISABLED_ArcStretchTrimAtTheOtherCrossingWhenTheHostsIsUnsound) {
+    const double d = 1.5923589280630144, theta = 4.5396248052490424 * kPi / 180;
+    const double r = 3.8318846508492825;
+    const P c{r * std::sin(theta), -r * std::cos(theta)};
+    const double a1 = std::atan2(-c.y, -c.x) - 0.5 * kPi;
+    const std::vector<ChainElement> base{
+        hostsim::segment({-20, 0, 0}, {0, 0, 0}),
+        hostsim::arc({c.x, c.y, 0}, {0, 0, 0},
+                     {c.x + r * std::cos(a1), c.y + r * std::sin(a1), 0}, {0, 0, -1})};
+    const double rho = r + d;
+    const P cross{c.x - std::sqrt(rho * rho - c.y * c.y), 0};
+    const Outcome o = corner(base, 2, 2, d, true, false, true, olvek::eCornerTrim);
+    ASSERT_TRUE(o.built);
+    EXPECT_TRUE(hasVertex(o.written, {cross.x, cross.y, 0}));
+    EXPECT_GT(nearestToStretch(o.written, base, {base[1]}), d - 1e-6);
 }
 
 // Random inside corners of lines (fixed seed): the neighbour from angle b above the stretch
