@@ -114,10 +114,10 @@ struct Place {
         return {c * p.x - s * p.y + dx, s * p.x + c * p.y + dy, 0};
     }
     ChainElement operator()(const ChainElement &e) const {
-        ChainElement m = e.arc ? hostsim::arc((*this)(at(e.center)), (*this)(at(e.start)),
-                                              (*this)(at(e.end)),
-                                              {0, 0, mirror ? -e.normal.z : e.normal.z})
-                               : hostsim::segment((*this)(at(e.start)), (*this)(at(e.end)));
+        ChainElement m =
+            e.arc ? hostsim::arc((*this)(at(e.center)), (*this)(at(e.start)), (*this)(at(e.end)),
+                                 {0, 0, mirror ? -e.normal.z : e.normal.z})
+                  : hostsim::segment((*this)(at(e.start)), (*this)(at(e.end)));
         return m;
     }
 };
@@ -166,11 +166,11 @@ protected:
             olvek::ShowStartCorner();
         else
             olvek::ShowEndCorner();
-        out.built = mode == 0 ? olvek::ConnectCorner(start ? olvek::CornerSide::Start
-                                                           : olvek::CornerSide::End)
-                              : olvek::BuildCorner(start ? olvek::CornerSide::Start
-                                                         : olvek::CornerSide::End,
-                                                   mode, v1, v2);
+        out.built =
+            mode == 0
+                ? olvek::ConnectCorner(start ? olvek::CornerSide::Start : olvek::CornerSide::End)
+                : olvek::BuildCorner(start ? olvek::CornerSide::Start : olvek::CornerSide::End,
+                                     mode, v1, v2);
         out.why = olvek::CornerRefusedFor();
         if (out.built) {
             olvek::FinishOffset("", false);
@@ -234,14 +234,21 @@ struct TaperCase {
 
 TEST_F(OffsetCornerProbe, ShallowTaperTrimsAtTheCrossingOnEveryTwin) {
     const TaperCase cases[] = {
-        {3, false, false, 0, 0, 0},        {10, false, false, 0, 0, 0},
-        {10, true, false, 0, 0, 0},        {10, false, true, 0, 0, 0},
-        {10, true, true, 0, 0, 0},         {5, false, true, 1.1, 300, -250},
-        {5, true, true, -2.3, -1e3, 77},   {12, true, false, 2.9, 55, 5e3},
-        {3, false, true, 0.4, -30, -40},   {3, true, true, 4.0, 123, 456},
+        {3, false, false, 0, 0, 0},
+        {10, false, false, 0, 0, 0},
+        {10, true, false, 0, 0, 0},
+        {10, false, true, 0, 0, 0},
+        {10, true, true, 0, 0, 0},
+        {5, false, true, 1.1, 300, -250},
+        {5, true, true, -2.3, -1e3, 77},
+        {12, true, false, 2.9, 55, 5e3},
+        {3, false, true, 0.4, -30, -40},
+        {3, true, true, 4.0, 123, 456},
         // Flatter yet, or at a larger distance, with a neighbour long enough to take the trim.
-        {1, false, false, 0, 0, 0, 1, 100},  {0.5, true, true, 0.9, 10, 10, 0.5, 100},
-        {3, false, true, 2.0, -5, 5, 5, 120}, {1, true, false, 5.0, 0, 0, 0.2, 30},
+        {1, false, false, 0, 0, 0, 1, 100},
+        {0.5, true, true, 0.9, 10, 10, 0.5, 100},
+        {3, false, true, 2.0, -5, 5, 5, 120},
+        {1, true, false, 5.0, 0, 0, 0.2, 30},
     };
     for (const TaperCase &c : cases) {
         const double d = c.d;
@@ -256,18 +263,17 @@ TEST_F(OffsetCornerProbe, ShallowTaperTrimsAtTheCrossingOnEveryTwin) {
         const std::vector<ChainElement> chain = c.backwards ? reversed(base) : base;
         const int stretchAt = c.backwards ? 1 : 2;
         for (bool lookAhead : {false, true}) {
-            SCOPED_TRACE(testing::Message() << c.degrees << " deg mirror " << c.mirror
-                                            << " backwards " << c.backwards << " turn "
-                                            << c.turn << " look ahead " << lookAhead);
-            const Outcome o = corner(chain, stretchAt, stretchAt, d, left, lookAhead,
-                                     !c.backwards, olvek::eCornerTrim);
+            SCOPED_TRACE(testing::Message()
+                         << c.degrees << " deg mirror " << c.mirror << " backwards " << c.backwards
+                         << " turn " << c.turn << " look ahead " << lookAhead);
+            const Outcome o = corner(chain, stretchAt, stretchAt, d, left, lookAhead, !c.backwards,
+                                     olvek::eCornerTrim);
             ASSERT_TRUE(o.built) << "refused, reason " << int(o.why);
             expectJoined(o.written);
             EXPECT_GT(nearestToStretch(o.written, base, stretch), d - 1e-6);
             EXPECT_TRUE(hasVertex(o.written, trim)) << "no corner at the crossing";
-            for (const auto &[mode, value] :
-                 {std::pair{olvek::eCornerFillet, 0.5}, std::pair{olvek::eCornerChamferDistance,
-                                                                  0.5}}) {
+            for (const auto &[mode, value] : {std::pair{olvek::eCornerFillet, 0.5},
+                                              std::pair{olvek::eCornerChamferDistance, 0.5}}) {
                 const Outcome r = corner(chain, stretchAt, stretchAt, d, left, lookAhead,
                                          !c.backwards, mode, value, value);
                 EXPECT_TRUE(r.built) << "mode " << mode << " refused, reason " << int(r.why);
@@ -278,8 +284,7 @@ TEST_F(OffsetCornerProbe, ShallowTaperTrimsAtTheCrossingOnEveryTwin) {
                 // Nothing written beyond the neighbour's crossing and the corner's value.
                 for (const auto &e : r.written)
                     for (int i = 0; i <= 50; ++i)
-                        EXPECT_LT(toChain(pointAt(e, i / 50.0), base), d + 1e-6)
-                            << "mode " << mode;
+                        EXPECT_LT(toChain(pointAt(e, i / 50.0), base), d + 1e-6) << "mode " << mode;
             }
         }
     }
@@ -297,9 +302,9 @@ struct FilletCase {
 TEST_F(OffsetCornerProbe, LargeFilletInAnAcuteCornerIsTangentOnEveryTwin) {
     const double d = 1;
     const FilletCase cases[] = {
-        {30, 5, false, false, 0, 0, 0},     {30, 5, false, true, 0, 0, 0},
-        {30, 8, true, true, 0.7, 40, -90},  {20, 6, false, true, -1.2, 0, 300},
-        {45, 8, true, false, 2.2, -70, 9},  {60, 8, false, true, 3.0, 11, 12},
+        {30, 5, false, false, 0, 0, 0},       {30, 5, false, true, 0, 0, 0},
+        {30, 8, true, true, 0.7, 40, -90},    {20, 6, false, true, -1.2, 0, 300},
+        {45, 8, true, false, 2.2, -70, 9},    {60, 8, false, true, 3.0, 11, 12},
         {15, 4, true, true, 5.5, -400, -400}, {45, 10, false, true, 0.3, 1, 2},
     };
     for (const FilletCase &c : cases) {
@@ -346,8 +351,8 @@ TEST_F(OffsetCornerProbe, LargeFilletInAnAcuteCornerIsTangentOnEveryTwin) {
 // the corner is refused, or written without coming nearer the stretch than the distance and
 // without dropping the offset of the floor or the wall.
 struct InLineCase {
-    double below;  // the neighbour's turn off the floor's line, degrees
-    double floor;  // the floor's length
+    double below; // the neighbour's turn off the floor's line, degrees
+    double floor; // the floor's length
     bool mirror, backwards;
     double turn, dx, dy;
 };
@@ -355,10 +360,10 @@ struct InLineCase {
 TEST_F(OffsetCornerProbe, NeighbourNearlyInLineDropsNoOffsetOnEitherEnd) {
     const double d = 1;
     const InLineCase cases[] = {
-        {2, 4, false, false, 0, 0, 0},       {2, 4, false, true, 0, 0, 0},
-        {2, 4, true, true, 1.3, 50, 50},     {0.5, 4, false, true, -0.8, 0, 0},
-        {5, 6, true, false, 2.5, -20, 7},    {8, 4, false, true, 0, 0, 0},
-        {1, 10, false, true, 4.4, 200, -3},  {10, 4, true, true, 0.2, 0, 0},
+        {2, 4, false, false, 0, 0, 0},      {2, 4, false, true, 0, 0, 0},
+        {2, 4, true, true, 1.3, 50, 50},    {0.5, 4, false, true, -0.8, 0, 0},
+        {5, 6, true, false, 2.5, -20, 7},   {8, 4, false, true, 0, 0, 0},
+        {1, 10, false, true, 4.4, 200, -3}, {10, 4, true, true, 0.2, 0, 0},
     };
     for (const InLineCase &c : cases) {
         const double t = c.below * kPi / 180;
@@ -376,10 +381,8 @@ TEST_F(OffsetCornerProbe, NeighbourNearlyInLineDropsNoOffsetOnEitherEnd) {
             for (int16_t mode : {olvek::eCornerTrim, olvek::eCornerFillet}) {
                 SCOPED_TRACE(testing::Message() << c.below << " deg floor " << f << " mirror "
                                                 << c.mirror << " backwards " << c.backwards
-                                                << " look ahead " << lookAhead << " mode "
-                                                << mode);
-                const Outcome o =
-                    corner(chain, 2, 3, d, left, lookAhead, !c.backwards, mode, 0.5);
+                                                << " look ahead " << lookAhead << " mode " << mode);
+                const Outcome o = corner(chain, 2, 3, d, left, lookAhead, !c.backwards, mode, 0.5);
                 if (!o.built)
                     continue;
                 expectJoined(o.written);
@@ -445,9 +448,9 @@ TEST_F(OffsetCornerProbe, ArcNeighbourIsTrimmedWhereItFirstCrossesTheOffset) {
                          << "case " << n << " twin " << twin << " D " << d << " alpha "
                          << alpha * 180 / kPi << " r " << r << " ccw " << ccw << " crossing "
                          << cross->x << "," << cross->y);
-            const Outcome o = corner(backwards ? reversed(base) : base, backwards ? 1 : 2,
-                                     backwards ? 1 : 2, d, left, false, !backwards,
-                                     olvek::eCornerTrim);
+            const Outcome o =
+                corner(backwards ? reversed(base) : base, backwards ? 1 : 2, backwards ? 1 : 2, d,
+                       left, false, !backwards, olvek::eCornerTrim);
             ++judged;
             EXPECT_TRUE(o.built) << "refused, reason " << int(o.why);
             if (!o.built)
@@ -511,9 +514,9 @@ TEST_F(OffsetCornerProbe, ArcStretchIsCarriedBackToTheNeighbour) {
             SCOPED_TRACE(testing::Message() << "case " << n << " twin " << twin << " D " << d
                                             << " theta " << theta * 180 / kPi << " r " << r
                                             << " ccw " << ccw << " crossing " << cross->x);
-            const Outcome o = corner(backwards ? reversed(base) : base, backwards ? 1 : 2,
-                                     backwards ? 1 : 2, d, left, false, !backwards,
-                                     olvek::eCornerTrim);
+            const Outcome o =
+                corner(backwards ? reversed(base) : base, backwards ? 1 : 2, backwards ? 1 : 2, d,
+                       left, false, !backwards, olvek::eCornerTrim);
             ++judged;
             EXPECT_TRUE(o.built) << "refused, reason " << int(o.why);
             if (!o.built)
@@ -536,8 +539,8 @@ TEST_F(OffsetCornerProbe, DISABLED_ArcStretchTrimAtTheOtherCrossingWhenTheHostsI
     const double a1 = std::atan2(-c.y, -c.x) - 0.5 * kPi;
     const std::vector<ChainElement> base{
         hostsim::segment({-20, 0, 0}, {0, 0, 0}),
-        hostsim::arc({c.x, c.y, 0}, {0, 0, 0},
-                     {c.x + r * std::cos(a1), c.y + r * std::sin(a1), 0}, {0, 0, -1})};
+        hostsim::arc({c.x, c.y, 0}, {0, 0, 0}, {c.x + r * std::cos(a1), c.y + r * std::sin(a1), 0},
+                     {0, 0, -1})};
     const double rho = r + d;
     const P cross{c.x - std::sqrt(rho * rho - c.y * c.y), 0};
     const Outcome o = corner(base, 2, 2, d, true, false, true, olvek::eCornerTrim);
@@ -549,8 +552,9 @@ TEST_F(OffsetCornerProbe, DISABLED_ArcStretchTrimAtTheOtherCrossingWhenTheHostsI
 // Random inside corners of lines (fixed seed): the neighbour from angle b above the stretch
 // (0,0)->(Ls,0), offset left by D, a fillet of radius up to ten times D or a chamfer of two equal
 // lengths up to ten times D, where its points lie on the neighbour and the offset element it
-// joins, keeping half the offset or more. Such a corner is sound and written: the fillet about the centre R from both lines and
-// tangent to both, the chamfer from the trim point's distance along each line; on every twin.
+// joins, keeping half the offset or more. Such a corner is sound and written: the fillet about the
+// centre R from both lines and tangent to both, the chamfer from the trim point's distance along
+// each line; on every twin.
 TEST_F(OffsetCornerProbe, SoundFilletsAndChamfersUpToTenDistancesAreWritten) {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -590,14 +594,13 @@ TEST_F(OffsetCornerProbe, SoundFilletsAndChamfersUpToTenDistancesAreWritten) {
                                                  place(hostsim::segment({0, 0, 0}, {ls, 0, 0}))};
             const std::vector<ChainElement> stretch{base[1]};
             const bool left = mirror == backwards;
-            SCOPED_TRACE(testing::Message()
-                         << "case " << n << " twin " << twin << " D " << d << " beta "
-                         << beta * 180 / kPi << " l " << l << " ls " << ls
-                         << (fillet ? " fillet " : " chamfer ") << value);
-            const Outcome o = corner(backwards ? reversed(base) : base, backwards ? 1 : 2,
-                                     backwards ? 1 : 2, d, left, false, !backwards,
-                                     fillet ? olvek::eCornerFillet : olvek::eCornerChamferDistance,
-                                     value, value);
+            SCOPED_TRACE(testing::Message() << "case " << n << " twin " << twin << " D " << d
+                                            << " beta " << beta * 180 / kPi << " l " << l << " ls "
+                                            << ls << (fillet ? " fillet " : " chamfer ") << value);
+            const Outcome o =
+                corner(backwards ? reversed(base) : base, backwards ? 1 : 2, backwards ? 1 : 2, d,
+                       left, false, !backwards,
+                       fillet ? olvek::eCornerFillet : olvek::eCornerChamferDistance, value, value);
             ++judged;
             EXPECT_TRUE(o.built) << "refused, reason " << int(o.why);
             if (!o.built)
@@ -629,8 +632,8 @@ TEST_F(OffsetCornerProbe, ClosedChainFilletsAtBothEndsWhereverTheChainStarts) {
         bool mirror;
         double turn, dx, dy;
     };
-    const Twin twins[] = {{0, false, 0, 0, 0},     {3, false, 0, 0, 0},  {7, false, 1.0, 50, -20},
-                          {0, true, 0, 0, 0},      {2, true, -2.0, 0, 9}, {5, false, 3.3, -1e3, 1e3}};
+    const Twin twins[] = {{0, false, 0, 0, 0}, {3, false, 0, 0, 0},   {7, false, 1.0, 50, -20},
+                          {0, true, 0, 0, 0},  {2, true, -2.0, 0, 9}, {5, false, 3.3, -1e3, 1e3}};
     const int n = int(corners.size());
     for (const Twin &t : twins) {
         const Place place{t.turn, t.dx, t.dy, t.mirror};
@@ -706,9 +709,25 @@ bool sameDrawing(const hostsim::DocumentData &a, const hostsim::DocumentData &b)
 }
 
 TEST_F(OffsetUndoProbe, OneUndoGivesTheDocumentBackHoweverTheWizardEnds) {
-    for (Ending ending : {Ending::Copy, Ending::Move, Ending::ClosedAfterOffset,
-                          Ending::ClosedAfterStart, Ending::AreaFailedThenMove}) {
-        SCOPED_TRACE(int(ending));
+    struct Run {
+        Ending ending;
+        const char *failing = ""; // the host member that fails once in the first area step
+        int skip = 0;
+    };
+    const Run runs[] = {{Ending::Copy},
+                        {Ending::Move},
+                        {Ending::ClosedAfterOffset},
+                        {Ending::ClosedAfterStart},
+                        {Ending::AreaFailedThenMove, "IFeatureChain.Add", 1},
+                        {Ending::AreaFailedThenMove, "IFeatureChains.Add", 1},
+                        {Ending::AreaFailedThenMove, "IGraphicObject.Layer", 0},
+                        {Ending::AreaFailedThenMove, "IGraphicObject.Layer", 1},
+                        {Ending::AreaFailedThenMove, "IProperty.Value", 0},
+                        {Ending::AreaFailedThenMove, "IProperties.Add", 0},
+                        {Ending::AreaFailedThenMove, "ILayers.Add", 0}};
+    for (const Run &run : runs) {
+        const Ending ending = run.ending;
+        SCOPED_TRACE(testing::Message() << int(ending) << " " << run.failing);
         TearDown();
         SetUp();
         const int32_t plane = b.data.addWorkPlane("XYZ");
@@ -728,7 +747,7 @@ TEST_F(OffsetUndoProbe, OneUndoGivesTheDocumentBackHoweverTheWizardEnds) {
         const std::size_t steps = doc->undoSteps();
 
         if (ending == Ending::AreaFailedThenMove) {
-            host->core().failOn("IFeatureChain.Add", hostsim::kErrHostFail, "", 1, 1);
+            host->core().failOn(run.failing, hostsim::kErrHostFail, "", run.skip, 1);
             ui->expectPickElement(key, 2);
             ui->expectPickElement(key, 2);
             ui->expectMsgBox(platform::vbOK);
