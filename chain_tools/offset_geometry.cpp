@@ -275,9 +275,17 @@ void HideOriginal(const Ref<korven::IGraphicObject> &object, const std::string &
         GetOrCreateObjectAttribute(object, kOriginalLayerAttribute, korven::krvPropertyTypeString);
     // Read-only once noted, so a second hiding cannot note the hidden layer as the original.
     if (!Obj(note).ReadOnly()) {
-        // An object on the document's default layer has no layer object: noted as "".
-        auto current = Obj(object).Layer();
-        note->setValue(current ? current->Name() : std::string());
+        try {
+            // An object on the document's default layer has no layer object: noted as "".
+            auto current = Obj(object).Layer();
+            note->setValue(current ? current->Name() : std::string());
+        } catch (const korven::HostError &) {
+            // A note without the layer would put the object back on the default layer.
+            korven::resumeNext([&] {
+                Obj(object->Properties()).Remove(korven::Variant(kOriginalLayerAttribute));
+            });
+            throw;
+        }
     }
     note->setReadOnly(true);
     note->setVisible(false);
