@@ -248,6 +248,10 @@ Probe starOfHoles(int k, double aside, double first) {
 std::vector<Probe> probes() {
     std::vector<Probe> out;
     out.push_back(starOfHoles(2, 1.5, 0));
+    for (double aside : {-3.0, -6.0}) {
+        out.push_back(starOfHoles(2, aside, 0.3));
+        out.back().name += std::to_string(static_cast<int>(-aside));
+    }
     for (int k : {3, 4, 5, 6})
         for (double aside : {-1.5, 1.5})
             out.push_back(starOfHoles(k, aside, 0));
