@@ -1,6 +1,6 @@
 // A system that a 3-axis pocket and a 5-axis surface already share, as an earlier version or the
-// user left it, on a level plane off the origin: after the run each kind machines with its own
-// clearance, whichever operation comes first, and a second run changes nothing.
+// user left it, on a level or tilted plane off the origin: after the run each kind machines with
+// its own clearance, whichever operation comes first, and a second run changes nothing.
 #include "host_sim/document_data.h"
 #include "korven/constants.h"
 #include "korven/document.h"
@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -40,8 +41,13 @@ protected:
         auto &d = b.data;
         d.millSetup.wcs.rotaryClearance = kMachineClearance;
         d.millSetup.wcs.mst10 = "M1";
-        const int32_t plane = d.addWorkPlane("Top2", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 50});
+        // Level, or turned 30 degrees about X.
+        const double c = tilted_ ? std::sqrt(3.0) / 2 : 1, sn = tilted_ ? 0.5 : 0;
+        const int32_t plane =
+            d.addWorkPlane("Top2", {1, 0, 0}, {0, c, sn}, {0, -sn, c}, {0, 0, 50});
         hostsim::WorkCoordinateData system;
+        system.matrix.yAxisY = c, system.matrix.yAxisZ = sn;
+        system.matrix.zAxisY = -sn, system.matrix.zAxisZ = c;
         system.key = d.newKey();
         system.name = "Top2";
         system.matrix.originZ = 50;
@@ -109,6 +115,7 @@ protected:
 
     support::TempMachine machine_;
     std::shared_ptr<hostsim::SimApplication> host_;
+    bool tilted_ = false;
 };
 
 TEST_F(SharedSystem, EachKindEndsWithItsOwnClearanceInEitherOrderAndASecondRunChangesNothing) {
@@ -127,41 +134,44 @@ TEST_F(SharedSystem, EachKindEndsWithItsOwnClearanceInEitherOrderAndASecondRunCh
         {0, 0, kMachineClearance, 1},
         {2, 0, 7, 0}, // the system's own values, as the document holds them
     };
-    for (const auto &c : cases)
-        for (bool surfaceFirst : {false, true}) {
-            SCOPED_TRACE("mode " + std::to_string(c.mode) + ", rotation " +
-                         std::to_string(c.rotateType) +
-                         (surfaceFirst ? ", surface first" : ", pocket first"));
-            open(surfaceFirst);
-            settings(kTemplateClearance, c.mode, c.rotateType);
-            run();
-            auto after = held();
-            EXPECT_EQ(after["Pocketing"].clearance, c.pocketClearance);
-            EXPECT_EQ(after["Pocketing"].rotateType, c.pocketRotateType);
-            EXPECT_EQ(after["Blade"].clearance, kMachineClearance);
-            EXPECT_EQ(after["Blade"].rotateType, 0);
-            EXPECT_NE(after["Pocketing"].system, after["Blade"].system);
-            run();
-            auto again = held();
-            for (const char *op : {"Pocketing", "Blade"}) {
-                EXPECT_EQ(again[op].system, after[op].system) << op;
-                EXPECT_EQ(again[op].clearance, after[op].clearance) << op;
-                EXPECT_EQ(again[op].rotateType, after[op].rotateType) << op;
-            }
-            if (c.mode == 1) {
-                // The template's clearance changed to the machine's, then back: the pocket
-                // follows the template each time, the surface keeps the machine's.
-                settings(kMachineClearance, c.mode, c.rotateType);
-                run();
+    for (bool tilted : {false, true})
+        for (const auto &c : cases)
+            for (bool surfaceFirst : {false, true}) {
+                tilted_ = tilted;
+                SCOPED_TRACE("mode " + std::to_string(c.mode) + ", rotation " +
+                             std::to_string(c.rotateType) +
+                             (surfaceFirst ? ", surface first" : ", pocket first") +
+                             (tilted ? ", tilted plane" : ", level plane"));
+                open(surfaceFirst);
                 settings(kTemplateClearance, c.mode, c.rotateType);
                 run();
-                auto back = held();
-                EXPECT_EQ(back["Pocketing"].clearance, kTemplateClearance);
-                EXPECT_EQ(back["Blade"].clearance, kMachineClearance);
-                EXPECT_NE(back["Pocketing"].system, back["Blade"].system);
+                auto after = held();
+                EXPECT_EQ(after["Pocketing"].clearance, c.pocketClearance);
+                EXPECT_EQ(after["Pocketing"].rotateType, c.pocketRotateType);
+                EXPECT_EQ(after["Blade"].clearance, kMachineClearance);
+                EXPECT_EQ(after["Blade"].rotateType, 0);
+                EXPECT_NE(after["Pocketing"].system, after["Blade"].system);
+                run();
+                auto again = held();
+                for (const char *op : {"Pocketing", "Blade"}) {
+                    EXPECT_EQ(again[op].system, after[op].system) << op;
+                    EXPECT_EQ(again[op].clearance, after[op].clearance) << op;
+                    EXPECT_EQ(again[op].rotateType, after[op].rotateType) << op;
+                }
+                if (c.mode == 1) {
+                    // The template's clearance changed to the machine's, then back: the pocket
+                    // follows the template each time, the surface keeps the machine's.
+                    settings(kMachineClearance, c.mode, c.rotateType);
+                    run();
+                    settings(kTemplateClearance, c.mode, c.rotateType);
+                    run();
+                    auto back = held();
+                    EXPECT_EQ(back["Pocketing"].clearance, kTemplateClearance);
+                    EXPECT_EQ(back["Blade"].clearance, kMachineClearance);
+                    EXPECT_NE(back["Pocketing"].system, back["Blade"].system);
+                }
+                olvek::ResetAllGlobals();
             }
-            olvek::ResetAllGlobals();
-        }
 }
 
 // A user's system on the surface's level plane that no operation uses keeps its name, numbers and
