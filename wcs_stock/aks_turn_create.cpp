@@ -112,17 +112,13 @@ WcsFrame SpindleFrame(int32_t spindle) {
     return f;
 }
 
-// Where the step puts a spindle's plane and system: the "YZX" axes, or those turned half a turn
-// about U, with the origin anywhere on the spindle axis (world X).
+// Where the step puts a spindle's plane and system: an origin anywhere on the spindle axis (world
+// X) with W along it, in either sense. How U and V are turned about W does not count: the step
+// sets them as it sets the origin.
 bool OnSpindleAxis(const WcsFrame &f) {
-    const double s = f.zAxisX < 0 ? -1.0 : 1.0;
-    const double actual[] = {f.originY, f.originZ, f.xAxisX, f.xAxisY, f.xAxisZ, f.yAxisX,
-                             f.yAxisY,  f.yAxisZ,  f.zAxisX, f.zAxisY, f.zAxisZ};
-    const double spindle[] = {0, 0, 0, 1, 0, 0, 0, s, s, 0, 0};
-    for (std::size_t i = 0; i < std::size(actual); ++i)
-        if (!NearlyEqual(actual[i], spindle[i]))
-            return false;
-    return true;
+    return NearlyEqual(f.originY, 0) && NearlyEqual(f.originZ, 0) &&
+           NearlyEqual(std::fabs(f.zAxisX), 1) && NearlyEqual(f.zAxisY, 0) &&
+           NearlyEqual(f.zAxisZ, 0);
 }
 
 void SetPlane(korven::IWorkPlane &plane, const WcsFrame &f) {
