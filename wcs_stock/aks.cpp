@@ -30,6 +30,7 @@ namespace {
 
 constexpr int32_t kTechTypeEngraving = 705;     // krvTechTypeEngraving
 constexpr int32_t kOperationsUnreadText = 1856; // "The operations of the document could not ..."
+constexpr int32_t kTurningValuesRefusedText = 1924; // "The turning work coordinate settings ..."
 constexpr const char *kLineEnd = "\r\n";
 
 // The first feature of the collection whose plane cannot be read; false after its message.
@@ -154,7 +155,12 @@ std::vector<Ref<korven::IOperation>> RunOperations() {
 void ShowWcsDialog() {
     if (!HasActiveDocument())
         return;
-    ReadTurningWcSettings();
+    // The boxes show the defaults for what the file holds that they would refuse: said, so that
+    // an OK does not write them over the user's values unseen.
+    const std::string refused = ReadTurningWcSettings();
+    if (!refused.empty() && korven::valueOr(false, [] { return IsLatheDocument(); }))
+        platform::MsgBox(Filled(kTurningValuesRefusedText, refused),
+                         platform::vbExclamation + platform::vbOKOnly);
     auto form = platform::makeForm<frmWCS>();
     form->Load();
     form->Show(platform::vbModal);

@@ -8,6 +8,7 @@
 #include "shell/commands.h"
 #include "shell/globals.h"
 #include "shell/ini_file.h"
+#include "shell/number_box.h"
 #include "shell/public.h"
 
 namespace olvek {
@@ -29,10 +30,28 @@ korven::ILatheSetup &LatheSetup() {
     return Obj(Obj(Obj(gHostApp).ActiveDocument()).LatheMachineSetup());
 }
 
+// The rules of the dialog's boxes that show these values.
+constexpr NumberLimits kWorkOffsetNumberRule{-32768, 32767, true};
+constexpr NumberLimits kZOffsetRule{-32768, 32767};
+
+// A value of the file by its box's rule: absent or empty gives fallback; one the box would refuse
+// is named in refused and gives fallback too, rather than a neighbouring number.
+double StoredNumber(const std::string &key, NumberLimits rule, double fallback,
+                    std::string &refused) {
+    const std::string text = gWcsIni->GetString(key, "");
+    if (text.empty())
+        return fallback;
+    if (const auto value = NumberWithin(text, rule))
+        return *value;
+    refused += (refused.empty() ? "" : ", ") + key + "=" + text;
+    return fallback;
+}
+
 } // namespace
 
-void ReadTurningWcSettings() {
+std::string ReadTurningWcSettings() {
     using korven::resumeNext;
+    std::string refused;
     resumeNext([] {
         const int32_t count = Obj(LatheSetup().Spindles()).Count();
         gSpindleCount = count > kMaxSpindles ? kMaxSpindles : count;
@@ -53,7 +72,7 @@ void ReadTurningWcSettings() {
         gTurnWcZOffset[1] = 0;
         resumeNext([] { gTurnWcZOffset[2] = -LatheSetup().PartLength(); });
         gTurnWcZOrient = 0;
-        return;
+        return refused;
     }
     auto useFile = [&] {
         gWcsIni->setSectionName("T");
@@ -62,16 +81,32 @@ void ReadTurningWcSettings() {
     };
     resumeNext(useFile);
     resumeNext([] { gTurnWcName[1] = gWcsIni->GetString("Standard", "G54"); });
-    resumeNext([] { gTurnWcStandardNumber[1] = gWcsIni->GetInt("StandardNR", 54); });
-    resumeNext([] { gTurnWcAdditionalNumber[1] = gWcsIni->GetInt("StandardAdd", 0); });
+    const auto number = [&](const char *key, NumberLimits rule, double fallback) {
+        return StoredNumber(key, rule, fallback, refused);
+    };
+    resumeNext([&] {
+        gTurnWcStandardNumber[1] =
+            static_cast<int16_t>(number("StandardNR", kWorkOffsetNumberRule, 54));
+    });
+    resumeNext([&] {
+        gTurnWcAdditionalNumber[1] =
+            static_cast<int16_t>(number("StandardAdd", kWorkOffsetNumberRule, 0));
+    });
     // Written with a point and as many decimals as needed; older files hold whole numbers.
-    resumeNext([] { gTurnWcZOffset[1] = ParseDecimal(gWcsIni->GetString("ZOFF1", "0")); });
+    resumeNext([&] { gTurnWcZOffset[1] = number("ZOFF1", kZOffsetRule, 0); });
     resumeNext([] { gTurnWcName[2] = gWcsIni->GetString("Standard2", "G55"); });
-    resumeNext([] { gTurnWcStandardNumber[2] = gWcsIni->GetInt("StandardNR2", 55); });
-    resumeNext([] { gTurnWcAdditionalNumber[2] = gWcsIni->GetInt("StandardAdd2", 0); });
+    resumeNext([&] {
+        gTurnWcStandardNumber[2] =
+            static_cast<int16_t>(number("StandardNR2", kWorkOffsetNumberRule, 55));
+    });
+    resumeNext([&] {
+        gTurnWcAdditionalNumber[2] =
+            static_cast<int16_t>(number("StandardAdd2", kWorkOffsetNumberRule, 0));
+    });
     // The sub-spindle's offset always follows the part: a value kept in the file is not read.
     resumeNext([] { gTurnWcZOffset[2] = -LatheSetup().PartLength(); });
     resumeNext([] { gTurnWcZOrient = gWcsIni->GetInt("ZOrient", 0); });
+    return refused;
 }
 
 void ResetAksTurnGlobals() {

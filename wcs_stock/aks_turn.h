@@ -35,8 +35,10 @@ bool IsOwnTurningName(const std::string &name);
 bool IsSpindlePlace(const std::string &name, const korven::WcsFrame &frame);
 
 // Loads the spindles of the lathe setup and the values of the file (or their defaults) into the
-// turning globals. Host errors are skipped step by step.
-void ReadTurningWcSettings();
+// turning globals. Host errors are skipped step by step. A number of the file that its box would
+// refuse gives the default instead; the result names each such key with its text ("KEY=TEXT, …"),
+// empty when every value was read.
+std::string ReadTurningWcSettings();
 
 // Writes the turning globals to the file (errors of the file reach the caller), then, unless
 // ignoreTurn, gives each spindle its plane and work coordinate system and every turning
