@@ -69,7 +69,7 @@ void frmDynMove::StartMove() {
         prevX_ = XStart, prevY_ = YStart;
         SetPlane(XStart, YStart, ZStart);
         reference_ = Obj(Obj(gHostApp).ActiveDocument()).GetPoint(XStart, YStart, ZStart);
-        referenceDistance_ = Distance2Points(reference_, pscale);
+        referenceOffset_ = {Obj(pscale).X() - XStart, pscale->Y() - YStart, pscale->Z() - ZStart};
         appliedFactor_ = 1.0;
         break;
     case 3:
@@ -99,9 +99,8 @@ double frmDynMove::Distance2Points(const Ref<korven::IPoint> &point1,
     return std::sqrt((X2 - X1) * (X2 - X1) + (Y2 - Y1) * (Y2 - Y1) + (Z2 - Z1) * (Z2 - Z1));
 }
 
-std::optional<frmDynMove::Place> frmDynMove::CursorInPlane(const Ref<korven::IWindow> &vw,
-                                                           const Place &centre, double u,
-                                                           double v) const {
+std::optional<frmDynMove::Place>
+frmDynMove::CursorInPlane(const Ref<korven::IWindow> &vw, const Place &centre, double u, double v) {
     auto frame = Obj(vw).ViewOrientation();
     auto read = [](const Ref<korven::IVector> &axis) {
         return Place{Obj(axis).X(), Obj(axis).Y(), Obj(axis).Z()};
@@ -111,6 +110,7 @@ std::optional<frmDynMove::Place> frmDynMove::CursorInPlane(const Ref<korven::IWi
     const double zz = az.x * az.x + az.y * az.y + az.z * az.z;
     if (!(zz > 0))
         return std::nullopt;
+    sight_ = az;
     // How far the plane lies from the view's centre along the line of sight: the cursor keeps the
     // picked place's depth, so a move has no part along the line of sight.
     const double depth = ((plane_.x - centre.x) * az.x + (plane_.y - centre.y) * az.y +
@@ -226,7 +226,14 @@ bool frmDynMove::ApplyScale(const Place &at) {
     const double dist =
         std::sqrt((at.x - plane_.x) * (at.x - plane_.x) + (at.y - plane_.y) * (at.y - plane_.y) +
                   (at.z - plane_.z) * (at.z - plane_.z));
-    const double factor = dist / referenceDistance_;
+    // The reference distance is measured in the same plane: the cursor where the reference point
+    // shows gives the size at the start, whatever the reference's depth.
+    const Place &d = referenceOffset_, &s = sight_;
+    const double along = (d.x * s.x + d.y * s.y + d.z * s.z) / (s.x * s.x + s.y * s.y + s.z * s.z);
+    const double across = std::sqrt((d.x - along * s.x) * (d.x - along * s.x) +
+                                    (d.y - along * s.y) * (d.y - along * s.y) +
+                                    (d.z - along * s.z) * (d.z - along * s.z));
+    const double factor = dist / across;
     const double step = factor / appliedFactor_;
     // The cursor on the fixed point, or no reference distance: scaling by 0 would lose the
     // geometry for good.

@@ -48,9 +48,9 @@ private:
     // starts on it.
     void SetPlane(double x, double y, double z);
     // Where the cursor lies in that plane, (u, v) model units from the view's centre along the
-    // screen's axes; nothing when the view has no line of sight.
+    // screen's axes, noting the view's line of sight; nothing when the view has none.
     std::optional<Place> CursorInPlane(const korven::Ref<korven::IWindow> &vw, const Place &centre,
-                                       double u, double v) const;
+                                       double u, double v);
     // The direction from the centre to the point, between -pi/2 and 3 pi/2.
     static double CalcAngle(double cx, double cy, double px, double py);
     void Tick(int timer);
@@ -66,7 +66,10 @@ private:
     Place plane_{0, 0, 0};
     Place from_{0, 0, 0};
     korven::Ref<korven::IPoint> reference_;
-    double referenceDistance_ = 0;
+    // The scale's reference point as seen from the fixed point, and the view's line of sight at
+    // the last tick.
+    Place referenceOffset_{0, 0, 0};
+    Place sight_{0, 0, 1};
     double appliedFactor_ = 1.0;
     // Where each timer's last tick found the cursor; nothing after a tick that failed, so that the
     // next one tries again even if the cursor rests.

@@ -36,6 +36,8 @@ constexpr int32_t kNoFileNameText = 1892;
 constexpr int32_t kNoFreeFileNameText = 1893; // "No free NC file name: %1"
 // "%1 could not be written: %2. The NC output stops here."
 constexpr int32_t kNcFileNotWrittenText = 1916;
+// "%1 was not written: the host could not choose its operations: %2"
+constexpr int32_t kNcFileSkippedText = 1922;
 
 Ref<korven::IGraphicObject> AsObject(const Ref<korven::IOperation> &operation) {
     return korven::query<korven::IGraphicObject>(operation);
@@ -313,7 +315,7 @@ void ShowNcCodeDialog() {
 }
 
 bool Post_NCAdd(std::string &postfile, const std::string &ncfile) {
-    postfile = PostFolder() + "\\" + postfile;
+    postfile = AddBackslash(PostFolder()) + postfile;
     std::vector<Variant> chosen{Variant()};
     for (const auto &operation : Operations()) {
         try {
@@ -328,21 +330,22 @@ bool Post_NCAdd(std::string &postfile, const std::string &ncfile) {
     }
     if (chosen.size() < 2)
         return true;
+    auto reason = [](const korven::HostError &e) {
+        return e.description() + " (" + std::to_string(e.number()) + ")";
+    };
     auto code = Obj(ActiveDocument()).NCCode();
     try {
         Obj(code).SelectOperations(chosen);
     } catch (const korven::HostError &e) {
         // Without the chosen operations the host would write something else into this file.
-        ShowErrorNumber(e);
+        platform::MsgBox(Filled(kNcFileSkippedText, ncfile, reason(e)), platform::vbOKOnly);
         return true;
     }
     bool written = true;
     try {
         code->Run(postfile, ncfile, Variant(int32_t{0}));
     } catch (const korven::HostError &e) {
-        platform::MsgBox(Filled(kNcFileNotWrittenText, ncfile,
-                                e.description() + " (" + std::to_string(e.number()) + ")"),
-                         platform::vbOKOnly);
+        platform::MsgBox(Filled(kNcFileNotWrittenText, ncfile, reason(e)), platform::vbOKOnly);
         written = false;
     }
     platform::sleepMs(kWaitAfterRunMs);

@@ -24,6 +24,7 @@ namespace {
 const std::string kFeatureSuffix = "_Feature";
 constexpr int32_t kNoStockYetText = 1917;
 constexpr int32_t kStockChainNotMadeText = 1931;
+constexpr int32_t kNoStockTopText = 1923;
 
 // Depth, colour and name, then the element marks and a redraw.
 void FinishStockChain(const Ref<korven::IFeatureChain> &chain, double depth,
@@ -118,7 +119,7 @@ void CreateStockFeatures() {
     auto doc = ActiveDocument();
     auto simulation = Obj(doc).Simulation();
     const int32_t count = Obj(simulation).Count();
-    bool measured = false;
+    bool measured = false, drawn = false;
     for (int32_t i = 1; i <= count; ++i) {
         Ref<korven::ISimulationSolid> stock;
         try {
@@ -145,6 +146,7 @@ void CreateStockFeatures() {
                 BlockChain(doc, *stock, length, chain);
             if (radius != 0)
                 CylinderChain(doc, *stock, radius, chain);
+            drawn = drawn || chain;
         } catch (const korven::HostError &e) {
             if (opened)
                 RollBackEditBlock(*doc);
@@ -157,6 +159,8 @@ void CreateStockFeatures() {
     // Nothing to draw on: said rather than ending without a trace.
     if (!measured)
         platform::MsgBox(GetText(kNoStockYetText), platform::vbOKOnly);
+    else if (!drawn)
+        platform::MsgBox(GetText(kNoStockTopText), platform::vbOKOnly);
 }
 
 void MarkStockChainElements(const Ref<korven::IFeatureChain> &chain) {

@@ -79,25 +79,26 @@ TEST_F(StockFeatures, CylinderGetsItsCircleAtTheUpperEndAndThePlaneComesBack) {
                             [](const auto &p) { return p.name == "XYZ"; }));
 }
 
-// Without any stock the command says so; a stock that has no top to draw on gets no chain.
+// Without any stock the command says so; a stock that has no top to draw on gets no chain, and
+// that is said too.
 TEST_F(StockFeatures, PartsThatGetNoChain) {
     struct Case {
         const char *name;
         void (*add)(DocumentData &);
-        bool told; // no stock yet
+        const char *told; // the start of what is said
     };
     const Case cases[] = {
-        {"no parts", [](DocumentData &) {}, true},
+        {"no parts", [](DocumentData &) {}, "The simulation has no stock yet"},
         {"a target block",
          [](DocumentData &d) {
              hostsim::addBlockPart(d, "T", 2, {}, {1, 1, 1});
          },
-         true},
+         "The simulation has no stock yet"},
         {"a cylinder lying flat",
          [](DocumentData &d) {
              hostsim::addCylinderPart(d, "C", 1, {0, 0, 1}, {50, 0, 1.000001}, 5);
          },
-         false},
+         "No stock of the simulation has a top"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,12 +107,11 @@ TEST_F(StockFeatures, PartsThatGetNoChain) {
         open(b);
         const auto before = data().graphics.size();
         const auto shown = ui->messageBoxes().size();
-        if (c.told)
-            ui->expectMsgBox(platform::vbOK, "The simulation has no stock yet");
+        ui->expectMsgBox(platform::vbOK, c.told);
         CreateStockFeatures();
         EXPECT_EQ(data().graphics.size(), before);
         EXPECT_TRUE(ui->allAnswered());
-        EXPECT_EQ(ui->messageBoxes().size(), shown + (c.told ? 1 : 0));
+        EXPECT_EQ(ui->messageBoxes().size(), shown + 1);
     }
 }
 
