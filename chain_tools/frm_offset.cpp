@@ -37,7 +37,6 @@ constexpr int32_t kEndBeyondElementText = 1711;
 constexpr int32_t kStartApartText = 1712;
 constexpr int32_t kEndApartText = 1713;
 constexpr int32_t kInvalidInputText = 1303;
-constexpr int32_t kBlockStaysOpenText = 1843;
 constexpr const char *kWizardPlane = "XYZ";
 
 // The offset distance and a chamfer's lengths are lengths of the model. A fillet of radius 0 is
@@ -652,7 +651,7 @@ void frmOffset::CloseBracket(korven::IDocument &document) {
 }
 
 void frmOffset::SayBlockStaysOpen() {
-    platform::MsgBox(GetText(kBlockStaysOpenText), platform::vbOKOnly, GetText(kErrorTitleText));
+    SayEditBlockStaysOpen();
 }
 
 void frmOffset::FinishBlockStaysOpen() {

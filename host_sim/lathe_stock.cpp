@@ -43,34 +43,29 @@ std::string solidCalled(const GraphicData &g) {
                           : "the solid \"" + g.name + "\"";
 }
 
-// The silhouette of the part's shape about the turning axis (the X axis), above it, or the
-// cylinder enclosing it where the kernel gives nothing. A solid that is not turned about the
-// axis, or whose silhouette falls into pieces, has no turning outline.
+// The silhouette of the part's shape about the turning axis (the X axis), above it. A solid that
+// is not turned about the axis, whose silhouette falls into pieces, or that the kernel cannot
+// trace has no turning outline. The refusals speak of the user's solid, not of this member.
 std::vector<ChainElement> partOutline(const DocumentData &d, const SimulationPartData &p) {
     if (p.solid) {
         for (const auto &g : d.graphics)
             if (g.key == p.solid) {
                 auto profile = turningSilhouette(g.solid, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-                if (!profile.chains.empty() && !profile.onAxis)
-                    raiseHostError(kErrHostFail, "ISpindle.StockProfile: " + solidCalled(g) +
-                                                     " does not lie on the turning axis");
+                if (profile.chains.empty())
+                    raiseHostError(kErrHostFail, "the turning outline of " + solidCalled(g) +
+                                                     " could not be traced");
+                if (!profile.onAxis)
+                    raiseHostError(kErrHostFail,
+                                   solidCalled(g) + " does not lie on the turning axis");
                 // Pieces apart (two bodies along the axis) are no one part to hold.
                 if (profile.chains.size() > 1)
-                    raiseHostError(kErrHostFail, "ISpindle.StockProfile: " + solidCalled(g) +
-                                                     " is not one turned part: it lies in " +
-                                                     std::to_string(profile.chains.size()) +
-                                                     " pieces");
-                if (!profile.chains.empty())
-                    return profile.chains.front();
-                auto box = solidBox(g.solid, geo::Frame{});
-                if (!box)
-                    break;
-                const double r = std::max({std::abs(box->min.y), std::abs(box->max.y),
-                                           std::abs(box->min.z), std::abs(box->max.z)});
-                return rectangle(box->max.x, box->min.x, 0, r);
+                    raiseHostError(kErrHostFail,
+                                   solidCalled(g) + " is not one turned part: it lies in " +
+                                       std::to_string(profile.chains.size()) + " pieces");
+                return profile.chains.front();
             }
-        raiseHostError(kErrHostFail, "ISpindle.StockProfile: the solid of part \"" + p.name +
-                                         "\" is no longer in the document");
+        raiseHostError(kErrHostFail,
+                       "the solid of part \"" + p.name + "\" is no longer in the document");
     }
     const double x0 = std::max(p.point1.x, p.point2.x), x1 = std::min(p.point1.x, p.point2.x);
     double r = p.radius;

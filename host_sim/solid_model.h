@@ -4,6 +4,7 @@
 #include "host_sim/document_data.h"
 #include "host_sim/geometry/curve.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,6 +101,10 @@ struct TurningSilhouette {
     std::vector<std::vector<ChainElement>> chains;
 };
 TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xyz side);
+// For tests: from now on a kernel step of the silhouette fails whenever fails says so for its
+// name ("section across the axis", "union of the sections": tracing the stretches that cross
+// features reach), as the kernel may on any shape; an empty function lets every step run.
+void failKernelSteps(std::function<bool(const std::string &step)> fails);
 
 // The outer loop of a planar face (index in s.faces) as a closed chain in world coordinates,
 // counterclockwise seen from the side its outward normal points to, and the frame of the face:

@@ -93,7 +93,10 @@ SimFeatureRecognition::CreateSolidProfile(const korven::Ref<korven::ISelectionSe
     for (int32_t key : solidsOf(selection, d, member)) {
         const GraphicData &solid = *d.findGraphic(key);
         const auto profile = turningSilhouette(solid.solid, p.origin, p.u, p.v);
-        if (profile.chains.empty() || !profile.onAxis)
+        if (profile.chains.empty())
+            raiseHostError(kErrHostFail, member + ": the turning outline of the solid \"" +
+                                             solid.name + "\" could not be traced");
+        if (!profile.onAxis)
             continue;
         if (profile.chains.size() > 1)
             raiseHostError(kErrHostFail, member + ": the solid \"" + solid.name +

@@ -44,6 +44,9 @@
 #include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace hostsim {
@@ -51,6 +54,12 @@ namespace hostsim {
 using namespace tracing;
 
 namespace {
+
+std::function<bool(const std::string &)> gKernelStepFails;
+
+bool kernelStepFails(const std::string &step) {
+    return gKernelStepFails && gKernelStepFails(step);
+}
 
 // Half planes through the axis, evenly spread: a cross hole, a keyway or a flat leaves most of
 // them whole, so at each position along the axis one of them meets the turned radii.
@@ -864,8 +873,8 @@ bool holdsAll(const TopTools_ListOfShape &faces, const std::vector<gp_Pnt> &prob
 // filled: the union of its sections by that plane, the shape turned about the axis by each
 // angle, and of their mirror images across the axis. A stretch is traced once the union holds
 // all its probes: another angle could only add what its cross features leave, which lies
-// inside already.
-TopTools_ListOfShape
+// inside already. None when the kernel fails: a stretch left out would split the outline.
+std::optional<TopTools_ListOfShape>
 filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Frame &plane,
                  std::vector<Stretch> &stretches, const std::vector<double> &gaps,
                  const std::function<std::vector<double>(const std::vector<double> &)> &more) {
@@ -946,7 +955,9 @@ filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Fr
         done.push_back(angle);
         gp_Trsf turn;
         turn.SetRotation(turning, angle);
-        const auto section = commonOf(shape.Moved(TopLoc_Location(turn)), across);
+        const auto section = kernelStepFails("section across the axis")
+                                 ? std::nullopt
+                                 : commonOf(shape.Moved(TopLoc_Location(turn)), across);
         if (!section)
             return false;
         TopTools_ListOfShape pieces = filled;
@@ -974,7 +985,9 @@ filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Fr
         }
         if (!added)
             return true;
-        const TopoDS_Shape united = unionOf(pieces, normal, kSilhouetteFuzz);
+        const TopoDS_Shape united = kernelStepFails("union of the sections")
+                                        ? TopoDS_Shape()
+                                        : unionOf(pieces, normal, kSilhouetteFuzz);
         if (united.IsNull())
             return false;
         filled.Clear();
@@ -989,7 +1002,7 @@ filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Fr
     };
     for (double angle : turns)
         if (!sectionAt(angle))
-            return {};
+            return std::nullopt;
     // Where a stretch's probes still lie outside, a plane clear of its cross features' rims from
     // there to an end of the stretch traces it there.
     std::vector<double> outside;
@@ -1007,11 +1020,15 @@ filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Fr
                                  return std::abs(std::remainder(d + a, M_PI)) < kCornerAngle;
                              }) &&
                 !sectionAt(-a))
-                return {};
+                return std::nullopt;
     return filled;
 }
 
 } // namespace
+
+void failKernelSteps(std::function<bool(const std::string &step)> fails) {
+    gKernelStepFails = std::move(fails);
+}
 
 TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xyz side) {
     if (!s.shape)
@@ -1112,14 +1129,16 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
                     return {};
                 sectioned = *piece;
             }
-            const TopTools_ListOfShape filled = filledSilhouette(
+            const auto filled = filledSilhouette(
                 sectioned, turning, plane, open,
                 planesInGaps(*s.shape, turning, plane, stretches, open, nullptr),
                 [&](const std::vector<double> &at) {
                     return planesInGaps(*s.shape, turning, plane, stretches, open, &at);
                 });
-            if (!filled.IsEmpty()) {
-                BRepAlgoAPI_Common upper(unionOf(filled, normal), above);
+            if (!filled)
+                return {};
+            if (!filled->IsEmpty()) {
+                BRepAlgoAPI_Common upper(unionOf(*filled, normal), above);
                 if (!upper.IsDone())
                     return {};
                 for (TopExp_Explorer x(upper.Shape(), TopAbs_FACE); x.More(); x.Next())

@@ -13,6 +13,7 @@
 #include "shell/file_merge.h"
 #include "shell/globals.h"
 #include "shell/print_black_optional.h"
+#include "shell/texts.h"
 
 namespace olvek {
 
@@ -108,18 +109,31 @@ bool KeepEditBlock(korven::IDocument &document) {
     return EndEditBlock(document) == EditBlockEnd::Kept;
 }
 
-void InEditBlock(korven::IDocument &document, const std::function<void()> &work) {
+void SayEditBlockStaysOpen() {
+    constexpr int32_t kErrorTitleText = 308;
+    constexpr int32_t kBlockStaysOpenText = 1843;
+    platform::MsgBox(GetText(kBlockStaysOpenText), platform::vbOKOnly, GetText(kErrorTitleText));
+}
+
+void InEditBlock(korven::IDocument &document, const std::function<void()> &work,
+                 const std::function<void(const korven::HostError &)> &failed) {
     document.BeginTransaction();
     try {
         work();
-    } catch (const korven::HostError &) {
-        RollBackEditBlock(document);
+    } catch (const korven::HostError &error) {
+        const bool rolledBack = RollBackEditBlock(document);
+        if (failed)
+            failed(error);
+        if (!rolledBack)
+            SayEditBlockStaysOpen();
         return;
     } catch (...) {
-        RollBackEditBlock(document);
+        if (!RollBackEditBlock(document))
+            SayEditBlockStaysOpen();
         throw;
     }
-    KeepEditBlock(document);
+    if (EndEditBlock(document) == EditBlockEnd::LeftOpen)
+        SayEditBlockStaysOpen();
 }
 
 // --- named things

@@ -46,10 +46,13 @@ enum class EditBlockEnd { Kept, RolledBack, LeftOpen };
 EditBlockEnd EndEditBlock(korven::IDocument &document);
 // EndEditBlock, true when the changes were kept.
 bool KeepEditBlock(korven::IDocument &document);
-// Runs work inside one edit block of the document, closed by KeepEditBlock when work ends
-// normally. When work fails the block is rolled back: silently for a host error, any other
-// exception going on to the caller.
-void InEditBlock(korven::IDocument &document, const std::function<void()> &work);
+// Says that an edit block could not be closed and stays open in the document.
+void SayEditBlockStaysOpen();
+// Runs work inside one edit block of the document, closed by EndEditBlock when work ends
+// normally. When work fails the block is rolled back, then failed (when given) tells a host
+// error; any other exception goes on to the caller. A block that stays open is said.
+void InEditBlock(korven::IDocument &document, const std::function<void()> &work,
+                 const std::function<void(const korven::HostError &)> &failed = {});
 
 // -- named things of the document --
 

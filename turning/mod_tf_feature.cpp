@@ -895,8 +895,9 @@ void RecognizeProfile(korven::IDocument &document, const Ref<korven::IFeatureCha
 
 void RecognizeTurningPart() {
     Ref<korven::IDocument> document;
-    bool blockOpen = false;
-    Ref<korven::IFeatureChain> stockChain;
+    auto told = [](const korven::HostError &error) {
+        platform::MsgBox(GetText(1760) + error.description(), platform::vbOKOnly);
+    };
     try {
         const bool shift = platform::getAsyncKeyState(kVirtualKeyShift) != 0;
         document = Held(ActiveDocument());
@@ -920,25 +921,25 @@ void RecognizeTurningPart() {
         }
         // All that the run changes is one edit block, so that a run that fails leaves the
         // document as the user had it: the stock, the part length, the layer and sets it adds.
-        document->BeginTransaction();
-        blockOpen = true;
-        if (!profileChain)
-            profileChain = Held(ProfileFromSolid(Held(query<korven::ISolid>(picked))));
-        RecognizeProfile(*document, profileChain, shift, stockChain);
+        InEditBlock(
+            *document,
+            [&] {
+                Ref<korven::IFeatureChain> stockChain;
+                try {
+                    if (!profileChain)
+                        profileChain = Held(ProfileFromSolid(Held(query<korven::ISolid>(picked))));
+                    RecognizeProfile(*document, profileChain, shift, stockChain);
+                } catch (const korven::HostError &) {
+                    // The stock chain is only a measure of the stock; it never stays.
+                    if (stockChain)
+                        korven::resumeNext([&] { RemoveFeatureChain(stockChain); });
+                    throw;
+                }
+            },
+            told);
     } catch (const korven::HostError &error) {
-        // The stock chain is only a measure of the stock; it never stays in the document.
-        if (stockChain)
-            korven::resumeNext([&] { RemoveFeatureChain(stockChain); });
-        if (blockOpen)
-            RollBackEditBlock(*document);
-        platform::MsgBox(GetText(1760) + error.description(), platform::vbOKOnly);
-        return;
-    } catch (...) {
-        if (blockOpen)
-            RollBackEditBlock(*document);
-        throw;
+        told(error); // the block could not be opened
     }
-    KeepEditBlock(*document);
 }
 
 void MirrorPartForSpindle() {

@@ -1115,8 +1115,7 @@ TEST_F(OffsetWizard, ABlockTheHostWillNotCloseIsSaid) {
         {"the wizard's block after the finish", Finish, nullptr, 1, 3, 0},
         {"the roll-back of a failed finish", Finish, "IChainGeometry.Add", 0, 2, 2},
     };
-    const std::string stays = "The edit block of the offset tool could not be closed and stays "
-                              "open in the document.";
+    const std::string stays = "The edit block could not be closed and stays open in the document.";
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         startSaved();

@@ -263,7 +263,7 @@ TEST_F(LatheStock, ASolidBesideTheAxisIsRefusedByItsOwnName) {
             spindle1->StockProfile();
             ADD_FAILURE() << "traced a solid beside the axis";
         } catch (const HostError &e) {
-            EXPECT_NE(e.description().find(r.told), std::string::npos) << e.description();
+            EXPECT_EQ(e.description(), r.told);
             EXPECT_EQ(e.description().find("TmpStock"), std::string::npos) << e.description();
         }
     }
@@ -291,10 +291,36 @@ TEST_F(LatheStock, ASolidOfTwoBodiesApartIsNotTraced) {
         spindle1->StockProfile();
         ADD_FAILURE() << "traced";
     } catch (const HostError &e) {
-        EXPECT_NE(e.description().find("is not one turned part: it lies in 2 pieces"),
-                  std::string::npos)
-            << e.description();
+        EXPECT_EQ(e.description(),
+                  "the solid \"Shaft\" is not one turned part: it lies in 2 pieces");
     }
+    EXPECT_EQ(doc->FeatureChains()->Count(), before);
+}
+
+// A solid the kernel fails to trace is told as that, not as pieces the gap would leave, and adds
+// no chain. Each refusal speaks of the user's solid, not of the member that made it.
+TEST_F(LatheStock, ASolidTheKernelCannotTraceIsToldSo) {
+    const std::string crossed = R"({"cut": [{"cylinder": {"base": [-100, 0, 0],
+        "axis": [1, 0, 0], "radius": 20, "height": 100}},
+        {"cylinder": {"base": [-50, -25, 0], "axis": [0, 1, 0], "radius": 12, "height": 50}},
+        {"cylinder": {"base": [-50, 0, -25], "axis": [0, 0, 1], "radius": 12, "height": 50}}]})";
+    int32_t keys = 0;
+    doc->data().findGraphic(shaft)->solid =
+        hostsim::solidFromJson(Json::parse(crossed), "s", keys, "");
+    auto part = doc->Simulation()->AddSolid("TmpStock", krvSimPartTypeStock,
+                                            doc->Solids()->Item(std::to_string(shaft)));
+    part->setSpindle(spindle1);
+    const int32_t before = doc->FeatureChains()->Count();
+    hostsim::failKernelSteps(
+        [](const std::string &step) { return step == "union of the sections"; });
+    try {
+        spindle1->StockProfile();
+        ADD_FAILURE() << "traced";
+    } catch (const HostError &e) {
+        EXPECT_EQ(e.description(),
+                  "the turning outline of the solid \"Shaft\" could not be traced");
+    }
+    hostsim::failKernelSteps({});
     EXPECT_EQ(doc->FeatureChains()->Count(), before);
 }
 

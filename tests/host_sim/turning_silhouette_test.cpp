@@ -337,6 +337,35 @@ TEST(TurningSilhouette, CrossingHolesLeaveTheBarWholeHoweverItIsTurned) {
     }
 }
 
+// A kernel step that fails while the stretches of the cross features are traced leaves no
+// outline at all: a stretch left out would split the part into pieces it does not lie in.
+TEST(TurningSilhouette, AKernelFailureOverTheCrossFeaturesTracesNothing) {
+    using support::detail::cylinder;
+    // Two crossing holes of radius 12 through a bar of radius 20, one along Y and one along Z:
+    // material reaches the full radius only between them.
+    const std::string crossed = support::cutAway(
+        R"({"cylinder": {"base": [0, 0, 0], "axis": [1, 0, 0], "radius": 20, "height": 100}})",
+        {cylinder({50, -25, 0}, {0, 1, 0}, 12, 50), cylinder({50, 0, -25}, {0, 0, 1}, 12, 50)});
+    for (const std::string step : {"section across the axis", "union of the sections"}) {
+        SCOPED_TRACE(step);
+        bool asked = false;
+        hostsim::failKernelSteps([&](const std::string &s) {
+            asked = asked || s == step;
+            return s == step;
+        });
+        const SolidData part = solid(crossed);
+        const auto failed = hostsim::turningSilhouette(part, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+        hostsim::failKernelSteps({});
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(failed.chains.empty()) << failed.chains.size() << " pieces";
+        // The failure is not kept: asked again, the silhouette is traced.
+        const auto traced = hostsim::turningSilhouette(part, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+        ASSERT_EQ(traced.chains.size(), 1u);
+        EXPECT_EQ(corners(traced.chains[0]),
+                  (std::vector<std::pair<double, double>>{{0, 0}, {0, 20}, {100, 20}, {100, 0}}));
+    }
+}
+
 // A cross hole cutting into an end face leaves the end face whole down to the axis: the bay
 // around the axis that the hole leaves at every angle was made by no turning tool. A bore turned
 // into the end face stays.

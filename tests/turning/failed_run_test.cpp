@@ -176,6 +176,44 @@ TEST_F(FailedRun, LeavesTheDocumentAsItWas) {
     }
 }
 
+// A run whose block the host will neither keep nor take back says that it stays open, after
+// what failed: the user's next work would fall into it.
+TEST_F(FailedRun, ABlockTheHostWillNotCloseIsSaid) {
+    struct Row {
+        const char *name;
+        const char *failing; // a member of the run made to fail once, or none
+        int refusals;        // of IDocument.EndTransaction: a keep and two roll-backs at most
+        const char *first;   // the message before the one that the block stays open
+    };
+    const Row rows[] = {
+        {"the roll-back of a failed run", "IMachineAssembly.Position", 2,
+         "Turning feature recognition failed: "},
+        {"the keep and the roll-back of a run", nullptr, 3, "refused"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        const int32_t pick = openLathe(Part::Shaft, 0);
+        if (r.failing)
+            host->core().failOn(r.failing, hostsim::kErrHostFail, "", 0, 1);
+        host->core().failOn("IDocument.EndTransaction", hostsim::kErrHostFail, "refused", 0,
+                            r.refusals);
+        ui->expectPick(pick);
+        ui->expectMsgBox(platform::vbOK, r.first);
+        ui->expectMsgBox(platform::vbOK,
+                         "The edit block could not be closed and stays open in the document.");
+        olvek::TurningFeatureCommand();
+        host->core().clearFailures();
+        ASSERT_GE(ui->messageBoxes().size(), 2u);
+        EXPECT_NE(ui->messageBoxes().end()[-2].prompt.find(r.first), std::string::npos);
+        EXPECT_EQ(ui->messageBoxes().back().prompt,
+                  "The edit block could not be closed and stays open in the document.");
+        EXPECT_EQ(doc->openTransactions(), 1);
+        doc->EndTransaction(false);
+        TearDown();
+    }
+}
+
 // Every host call of a run made to fail in turn: whenever the run says it failed, the document
 // is the one before it, whichever call it was.
 TEST_F(FailedRun, AFailureAtAnyCallLeavesTheDocumentAsItWas) {

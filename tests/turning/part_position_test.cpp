@@ -476,7 +476,7 @@ TEST_F(PartPosition, ASolidNotTurnedAboutTheAxisIsToldAndMakesNothing) {
     };
     const Row rows[] = {
         {R"({"cylinder": {"base": [0, 0, 0], "axis": [0, 0, 1], "radius": 20, "height": 130}})",
-         "does not lie on the turning axis"},
+         "Turning feature recognition failed: the solid "},
         {R"({"cylinder": {"base": [200, 40, 0], "axis": [1, 0, 0], "radius": 20,
                          "height": 130}})",
          "does not lie on the turning axis"},
