@@ -132,18 +132,23 @@ void WritePocketRadius(const Ref<korven::IOperation> &operation) {
         [&] { pocket = Obj(technology).TechnologyType() == kTechTypeMillPocketRadius; });
     if (!pocket || !HasOrdinaryFeature(operation))
         return;
+    // A radius that cannot be read is not a radius of 0: the post would cut a sharp corner.
     double radius = 0;
-    korven::resumeNext([&] {
-        auto feature = Obj(operation).Feature();
-        if (!feature)
-            return;
-        const int32_t type =
-            Obj(korven::query<korven::IGraphicObject>(feature)).GraphicObjectType();
-        if (type == korven::krvGraphicTypeFeatureChain)
-            radius = Obj(korven::query<korven::IFeatureChain>(feature)).Radius();
-        else if (type == korven::krvGraphicTypePtopFeature)
-            radius = Obj(korven::query<korven::IPtopFeature>(feature)).Diameter() / 2;
-    });
+    try {
+        // Without a feature the radius stays 0.
+        if (auto feature = Obj(operation).Feature()) {
+            const int32_t type =
+                Obj(korven::query<korven::IGraphicObject>(feature)).GraphicObjectType();
+            if (type == korven::krvGraphicTypeFeatureChain)
+                radius = Obj(korven::query<korven::IFeatureChain>(feature)).Radius();
+            else if (type == korven::krvGraphicTypePtopFeature)
+                radius = Obj(korven::query<korven::IPtopFeature>(feature)).Diameter() / 2;
+        }
+    } catch (const korven::HostError &e) {
+        korven::raiseError(
+            e.number(), e.source(),
+            Filled(kPostValueNotPutText, std::to_string(kPocketRadiusParameter), e.description()));
+    }
     PutPostValue(technology, kPocketRadiusParameter, korven::krvTechnologyCodeReal, "Pocket Radius",
                  Variant(radius));
 }

@@ -3,6 +3,7 @@
 #include "korven/graphics.h"
 #include "shell/public.h"
 #include "shell/public_document.h"
+#include "shell/texts.h"
 #include "wcs_stock/auto_stock.h"
 #include "wcs_stock/frm_wcs_set.h"
 #include "wcs_stock/stock_shared.h"
@@ -11,6 +12,10 @@ namespace olvek {
 
 using korven::Ref;
 using korven::resumeNext;
+
+namespace {
+constexpr int32_t kNoOutlineText = 1933;
+} // namespace
 
 void frm_WCSSet::Redraw() {
     auto doc = ActiveDocument();
@@ -98,9 +103,10 @@ void frm_WCSSet::CreateDialogExtrudedStock(const Ref<korven::IGeoPoint> &lower,
     resumeNext([&] { lowerZ = Obj(lower).Z(); });
     resumeNext([&] { upperZ = Obj(upper).Z(); });
     const StockOutline outline = MakeStockOutline(doc, solidObject, lowerZ, side);
-    // Without an outline the stock that is there stays as it is.
+    // Without an outline no stock can be made, and the stock that is there no longer fits the
+    // moved origin: the caller takes back the move and the user is told.
     if (!outline.outline)
-        return;
+        korven::raiseError(korven::kErrInvalidProcedureCall, "frm_WCSSet", GetText(kNoOutlineText));
     std::string key;
     resumeNext([&] { key = std::to_string(Obj(solidObject).Key()); });
     Ref<korven::ISimulation> simulation;

@@ -14,6 +14,7 @@
 #include "wcs_stock/stock_shared.h"
 
 #include <cmath>
+#include <optional>
 
 namespace olvek {
 
@@ -119,43 +120,55 @@ void CreateStockFeatures() {
     auto doc = ActiveDocument();
     auto simulation = Obj(doc).Simulation();
     const int32_t count = Obj(simulation).Count();
+    // The chains of all stocks in one edit block: one undo takes the command back, and a host
+    // failure part-way takes back every chain made or replaced, rather than leaving a stock
+    // without its chain in silence.
     bool measured = false, drawn = false;
-    for (int32_t i = 1; i <= count; ++i) {
-        Ref<korven::ISimulationSolid> stock;
-        try {
-            stock = simulation->Item(i);
+    bool opened = false;
+    try {
+        for (int32_t i = 1; i <= count; ++i) {
+            // Until a stock is met the caller hears of a failure; from then on the user does.
+            Ref<korven::ISimulationSolid> stock = simulation->Item(i);
             if (Obj(stock).SolidType() != korven::krvSimPartTypeStock)
                 continue;
-        } catch (const korven::HostError &) {
-            // Once a stock was measured the command ends quietly; before, the caller hears of it.
-            if (measured)
-                return;
-            throw;
-        }
-        measured = true;
-        // Each stock's chain in an edit block of its own: one that fails part-way is taken back
-        // with the old chain it replaced, rather than left half-built and nameless.
-        bool opened = false;
-        try {
-            doc->BeginTransaction();
-            opened = true;
+            measured = true;
+            if (!opened) {
+                doc->BeginTransaction();
+                opened = true;
+            }
+            // A stock has a length or a radius, not both: the other may be refused. Only a stock
+            // left with neither because a read failed is a failure.
+            std::optional<korven::HostError> unread;
+            const auto size = [&](double (korven::ISimulationSolid::*member)()) {
+                try {
+                    return ((*stock).*member)();
+                } catch (const korven::HostError &e) {
+                    if (!unread)
+                        unread = e;
+                    return 0.0;
+                }
+            };
+            const double length = size(&korven::ISimulationSolid::Length);
+            const double radius = size(&korven::ISimulationSolid::Radius);
+            if (length == 0 && radius == 0 && unread)
+                throw *unread;
             Ref<korven::IFeatureChain> chain;
-            const double length = korven::valueOr(0.0, [&] { return stock->Length(); });
-            const double radius = korven::valueOr(0.0, [&] { return stock->Radius(); });
             if (length != 0)
                 BlockChain(doc, *stock, length, chain);
             if (radius != 0)
                 CylinderChain(doc, *stock, radius, chain);
             drawn = drawn || chain;
-        } catch (const korven::HostError &e) {
-            if (opened)
-                RollBackEditBlock(*doc);
-            platform::MsgBox(Filled(kStockChainNotMadeText, e.description()), platform::vbOKOnly);
-            return;
         }
-        if (!KeepEditBlock(*doc))
-            return;
+    } catch (const korven::HostError &e) {
+        if (!measured)
+            throw;
+        if (opened)
+            RollBackEditBlock(*doc);
+        platform::MsgBox(Filled(kStockChainNotMadeText, e.description()), platform::vbOKOnly);
+        return;
     }
+    if (opened && !KeepEditBlock(*doc))
+        return;
     // Nothing to draw on: said rather than ending without a trace.
     if (!measured)
         platform::MsgBox(GetText(kNoStockYetText), platform::vbOKOnly);
