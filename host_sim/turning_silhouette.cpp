@@ -5,6 +5,7 @@
 #include "host_sim/solid_model.h"
 #include "host_sim/solid_shape.h"
 #include "host_sim/solid_tracing.h"
+#include "host_sim/turning_angles.h"
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
@@ -52,6 +53,7 @@
 namespace hostsim {
 
 using namespace tracing;
+using namespace turning;
 
 namespace {
 
@@ -73,12 +75,6 @@ constexpr std::size_t kSilhouetteCornerPlanes = 24;
 constexpr int kProbesPerEdge = 8;
 // Where along a piece of an outline it is checked against the turned faces.
 constexpr double kBaySamples[] = {0.25, 0.5, 0.75};
-// A face is turned about the turning axis when its own axis lies this close to it.
-constexpr double kTurnedAxisTolerance = 1e-4;
-// A direction runs along the axis (a face's own axis, an edge, a plane's normal across it) within
-// this angle (radians): coordinates written to six decimals, as exchange files give them, tilt an
-// edge 1 long by up to 1e-6.
-constexpr double kAlongAxisAngle = 1e-6;
 // An edge lies on a half plane already traced, and corners of one bar are one corner, when their
 // angles about the axis differ by less than this (radians).
 constexpr double kCornerAngle = 1e-9;
@@ -101,40 +97,6 @@ double onGrid(double v) {
 Xyz inPlane(Xyz p, const geo::Frame &plane) {
     const geo::Point3 q = geo::toFrame(plane, toPoint(p));
     return toXyz(geo::fromFrame(plane, geo::Point3{q.x, q.y, 0}));
-}
-
-// The axis a face is turned about: that of a cylinder, cone, torus or surface of revolution;
-// a sphere is turned about every line through its centre, here the one along direction.
-std::optional<gp_Ax1> turnedAxis(const TopoDS_Face &face, const gp_Dir &direction) {
-    BRepAdaptor_Surface surface(face, false);
-    switch (surface.GetType()) {
-    case GeomAbs_Cylinder:
-        return surface.Cylinder().Axis();
-    case GeomAbs_Cone:
-        return surface.Cone().Axis();
-    case GeomAbs_Torus:
-        return surface.Torus().Axis();
-    case GeomAbs_SurfaceOfRevolution:
-        return surface.AxeOfRevolution();
-    case GeomAbs_Sphere:
-        return gp_Ax1(surface.Sphere().Location(), direction);
-    default:
-        return std::nullopt;
-    }
-}
-
-bool turnedAbout(const TopoDS_Face &face, const gp_Ax1 &axis) {
-    const auto own = turnedAxis(face, axis.Direction());
-    return own && own->Direction().IsParallel(axis.Direction(), kAlongAxisAngle) &&
-           gp_Lin(axis).Distance(own->Location()) <= kTurnedAxisTolerance;
-}
-
-// A plane across the axis (an end face, a shoulder) is the same at every angle about it.
-bool sameAtEveryAngle(const TopoDS_Face &face, const gp_Ax1 &axis) {
-    BRepAdaptor_Surface surface(face, false);
-    if (surface.GetType() == GeomAbs_Plane)
-        return surface.Plane().Axis().Direction().IsParallel(axis.Direction(), kAlongAxisAngle);
-    return turnedAbout(face, axis);
 }
 
 // The point laid onto each face the same at every angle about the axis (a turned face, a plane
@@ -176,123 +138,6 @@ void joinStraightRuns(std::vector<ChainElement> &chain, const geo::Frame &plane)
             joined = true;
         }
     }
-}
-
-// Points taken along each edge of a cross feature to find the angles about the axis it takes:
-// a rim turns once about its hole at most, so between two of them it stays near the chord.
-constexpr int kAngleSamplesPerEdge = 48;
-// An angle an edge takes is widened by this (radians) on each side, so that a full plane taken as
-// clear of it lies clear of it.
-constexpr double kClearAngle = 1e-6;
-
-// Calls take(from, to, x0, x1) for the pieces of the edge: a piece lies between x0 and x1 along
-// the axis (x of the plane) and takes no angle about it (radians from the plane's y towards its z)
-// outside [from, to], which is a whole turn where the piece may pass around the axis. A piece on
-// the axis itself takes every angle, or none when onAxisTakesNone. Lines and circles about the
-// axis are taken exactly; other curves by the chords between points along them, each of which the
-// curve leaves by no more than the chord, seen from its nearest radius.
-template <class Take>
-void anglesOfEdge(const TopoDS_Edge &edge, const gp_Ax1 &axis, const geo::Frame &plane,
-                  bool onAxisTakesNone, Take &&take) {
-    if (BRep_Tool::Degenerated(edge))
-        return;
-    const BRepAdaptor_Curve curve(edge);
-    auto at = [&](double t) { return geo::toFrame(plane, toPoint(toXyz(curve.Value(t)))); };
-    auto angle = [](const geo::Point3 &p) { return std::atan2(p.z, p.y); };
-    auto radius = [](const geo::Point3 &p) { return std::hypot(p.y, p.z); };
-    const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
-    if (curve.GetType() == GeomAbs_Line) {
-        const geo::Point3 a = at(t0), b = at(t1);
-        const double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
-        const double ra = radius(a), rb = radius(b);
-        if (ra <= kTurnedAxisTolerance && rb <= kTurnedAxisTolerance) {
-            if (!onAxisTakesNone)
-                take(0.0, 2 * M_PI, x0, x1);
-            return;
-        }
-        for (const auto &[p, r] : {std::pair{a, ra}, std::pair{b, rb}})
-            if (r > kTurnedAxisTolerance)
-                take(angle(p) - kClearAngle, angle(p) + kClearAngle, x0, x1);
-        // Seen along the axis the line runs from one end's angle to the other's the short way
-        // round, unless it passes through the axis, where it turns by a half turn at once.
-        const double turn = std::remainder(angle(b) - angle(a), 2 * M_PI);
-        const double cross = std::abs(a.y * b.z - a.z * b.y);
-        const double apart = std::hypot(b.y - a.y, b.z - a.z);
-        if (ra > kTurnedAxisTolerance && rb > kTurnedAxisTolerance &&
-            cross > kTurnedAxisTolerance * apart)
-            take(angle(a) + std::min(0.0, turn) - kClearAngle,
-                 angle(a) + std::max(0.0, turn) + kClearAngle, x0, x1);
-        return;
-    }
-    if (curve.GetType() == GeomAbs_Circle) {
-        const gp_Circ c = curve.Circle();
-        if (c.Axis().Direction().IsParallel(axis.Direction(), kAlongAxisAngle) &&
-            gp_Lin(axis).Distance(c.Location()) <= kTurnedAxisTolerance) {
-            const geo::Point3 p = at(t0);
-            const double sense = c.Axis().Direction().Dot(axis.Direction()) > 0 ? 1 : -1;
-            const double from = angle(p), turn = sense * (t1 - t0);
-            take(from + std::min(0.0, turn) - kClearAngle, from + std::max(0.0, turn) + kClearAngle,
-                 p.x - kTurnedAxisTolerance, p.x + kTurnedAxisTolerance);
-            return;
-        }
-    }
-    geo::Point3 last{};
-    for (int k = 0; k <= kAngleSamplesPerEdge; ++k) {
-        const geo::Point3 p = at(t0 + (t1 - t0) * k / kAngleSamplesPerEdge);
-        if (k > 0) {
-            const double chord = std::hypot(p.x - last.x, p.y - last.y, p.z - last.z);
-            const double x0 = std::min(p.x, last.x) - chord, x1 = std::max(p.x, last.x) + chord;
-            const double near = std::min(radius(p), radius(last)) - chord;
-            if (onAxisTakesNone &&
-                std::max(radius(p), radius(last)) + chord <= kTurnedAxisTolerance) {
-            } else if (near <= chord) {
-                take(0.0, 2 * M_PI, x0, x1);
-            } else {
-                const double a = angle(last);
-                const double turn = std::remainder(angle(p) - a, 2 * M_PI);
-                const double margin = std::asin(chord / near) + kClearAngle;
-                take(a + std::min(0.0, turn) - margin, a + std::max(0.0, turn) + margin, x0, x1);
-            }
-        }
-        last = p;
-    }
-}
-
-// The largest gap (radians) between the angles, each an interval [from, to], about a whole turn.
-double largestGap(std::vector<std::pair<double, double>> taken) {
-    std::vector<std::pair<double, double>> onTurn;
-    for (const auto &[from, to] : taken) {
-        if (to - from >= 2 * M_PI)
-            return 0;
-        const double a = from - 2 * M_PI * std::floor(from / (2 * M_PI)), b = a + (to - from);
-        onTurn.emplace_back(a, std::min(b, 2 * M_PI));
-        if (b > 2 * M_PI)
-            onTurn.emplace_back(0.0, b - 2 * M_PI);
-    }
-    if (onTurn.empty())
-        return 2 * M_PI;
-    std::sort(onTurn.begin(), onTurn.end());
-    double gap = 0, reached = onTurn.front().second;
-    for (const auto &[a, b] : onTurn) {
-        gap = std::max(gap, a - reached);
-        reached = std::max(reached, b);
-    }
-    return std::max(gap, 2 * M_PI - reached + onTurn.front().first);
-}
-
-// True when the solid's material surrounds the axis: the angles about it that its edges take
-// leave no gap of a half turn or more. Every face's angles about the axis are those of its
-// boundary, but for a face wrapped about the axis, whose boundary takes every angle too; so a
-// solid that the axis does not pass through lies within less than a half turn about it, or
-// touches it along a plane. The widening of the angles on both sides of a gap is allowed for.
-bool surroundsAxis(const SolidShape &shape, const gp_Ax1 &axis, const geo::Frame &plane) {
-    std::vector<std::pair<double, double>> taken;
-    TopTools_IndexedMapOfShape edges;
-    TopExp::MapShapes(shape.shape, TopAbs_EDGE, edges);
-    for (int n = 1; n <= edges.Extent(); ++n)
-        anglesOfEdge(TopoDS::Edge(edges(n)), axis, plane, true,
-                     [&](double from, double to, double, double) { taken.emplace_back(from, to); });
-    return largestGap(std::move(taken)) < M_PI - 2 * kClearAngle;
 }
 
 // True when the solid lies on the axis: its material surrounds the axis, and a face of it turned
@@ -475,82 +320,6 @@ std::size_t facesWithin(const SolidShape &shape, const geo::Frame &plane,
         }));
 }
 
-// True when one of the wire's edges is among the edges.
-bool meetsAny(const TopoDS_Shape &wire, const TopTools_IndexedMapOfShape &edges) {
-    for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next())
-        if (edges.Contains(e.Current()))
-            return true;
-    return false;
-}
-
-// The shape with its cross features taken out: the faces not the same at every angle about the
-// axis go, and so do the wires of the others that they meet (a cross hole's rim on a turned
-// face) and the planes across the axis whose outer boundary they meet (a keyway's ends). Outside
-// the stretches that cross features reach it is the shape itself, and far cheaper to section there,
-// since its faces no longer carry every cross feature's edges. The shape itself when the faces kept
-// do not close (a cross feature reaching a face's outer boundary, an end face) or it has no solid.
-TopoDS_Shape withoutCrossFeatures(const TopoDS_Shape &shape, const gp_Ax1 &axis) {
-    TopTools_IndexedMapOfShape dropped;
-    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next())
-        if (!sameAtEveryAngle(TopoDS::Face(f.Current()), axis))
-            TopExp::MapShapes(f.Current(), TopAbs_EDGE, dropped);
-    if (dropped.IsEmpty())
-        return shape;
-    BRep_Builder builder;
-    TopoDS_Compound out;
-    builder.MakeCompound(out);
-    bool anySolid = false;
-    for (TopExp_Explorer so(shape, TopAbs_SOLID); so.More(); so.Next()) {
-        TopoDS_Solid solid;
-        builder.MakeSolid(solid);
-        for (TopExp_Explorer sh(so.Current(), TopAbs_SHELL); sh.More(); sh.Next()) {
-            TopoDS_Shell shell;
-            builder.MakeShell(shell);
-            for (TopExp_Explorer f(sh.Current(), TopAbs_FACE); f.More(); f.Next()) {
-                const TopoDS_Face &face = TopoDS::Face(f.Current());
-                if (!sameAtEveryAngle(face, axis))
-                    continue;
-                const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
-                bool meets = false;
-                for (TopExp_Explorer w(forward, TopAbs_WIRE); w.More() && !meets; w.Next())
-                    meets = meetsAny(w.Current(), dropped);
-                if (!meets) {
-                    builder.Add(shell, face);
-                    continue;
-                }
-                // A face whose outer boundary a cross feature meets is a wall of that feature when
-                // it is a plane across the axis (a keyway's end): it lies within the stretch and
-                // goes. Any other such face would leave the shape changed beyond the stretch.
-                if (meetsAny(BRepTools::OuterWire(forward), dropped)) {
-                    if (BRepAdaptor_Surface(face, false).GetType() != GeomAbs_Plane)
-                        return shape;
-                    continue;
-                }
-                TopoDS_Face kept = TopoDS::Face(forward.EmptyCopied());
-                for (TopExp_Explorer w(forward, TopAbs_WIRE); w.More(); w.Next())
-                    if (!meetsAny(w.Current(), dropped))
-                        builder.Add(kept, w.Current());
-                builder.Add(shell, kept.Oriented(face.Orientation()));
-            }
-            // Closed: each edge bounds two faces, or one face twice (a seam); and not empty (a
-            // prism along the axis, all of whose faces go).
-            TopTools_IndexedDataMapOfShapeListOfShape faces;
-            TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, faces);
-            if (faces.IsEmpty())
-                return shape;
-            for (int i = 1; i <= faces.Extent(); ++i)
-                if (!BRep_Tool::Degenerated(TopoDS::Edge(faces.FindKey(i))) &&
-                    faces(i).Extent() != 2)
-                    return shape;
-            shell.Closed(true);
-            builder.Add(solid, shell);
-        }
-        builder.Add(out, solid);
-        anySolid = true;
-    }
-    return anySolid ? TopoDS_Shape(out) : shape;
-}
-
 // What the shape has in common with the tools, which do not overlap each other; none when the
 // kernel fails.
 std::optional<TopoDS_Shape> commonOf(const TopoDS_Shape &shape, const TopTools_ListOfShape &tools) {
@@ -604,30 +373,6 @@ std::vector<Stretch> stretchesOf(const SolidShape &shape, const gp_Ax1 &axis,
         }
     }
     return out;
-}
-
-// The edges that the cross features leave: those of the faces not the same at every angle about
-// the axis (their seams aside, which lie within such a face), and those of the planes across the
-// axis whose outer boundary they meet (a keyway's ends).
-TopTools_IndexedMapOfShape crossFeatureEdges(const SolidShape &shape, const gp_Ax1 &axis) {
-    TopTools_IndexedMapOfShape edges, walls;
-    for (const TopoDS_Face &face : shape.faces) {
-        if (sameAtEveryAngle(face, axis))
-            continue;
-        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
-            if (!BRep_Tool::IsClosed(TopoDS::Edge(e.Current()), face))
-                edges.Add(e.Current());
-    }
-    for (const TopoDS_Face &face : shape.faces) {
-        if (!sameAtEveryAngle(face, axis) ||
-            BRepAdaptor_Surface(face, false).GetType() != GeomAbs_Plane)
-            continue;
-        if (meetsAny(BRepTools::OuterWire(face), edges))
-            TopExp::MapShapes(face, TopAbs_EDGE, walls);
-    }
-    for (int n = 1; n <= walls.Extent(); ++n)
-        edges.Add(walls(n));
-    return edges;
 }
 
 // For each stretch (sorted, apart), whether a full plane through the axis crosses none of the

@@ -1,0 +1,176 @@
+#include "host_sim/turning_angles.h"
+
+namespace hostsim::turning {
+
+// The axis a face is turned about: that of a cylinder, cone, torus or surface of revolution;
+// a sphere is turned about every line through its centre, here the one along direction.
+std::optional<gp_Ax1> turnedAxis(const TopoDS_Face &face, const gp_Dir &direction) {
+    BRepAdaptor_Surface surface(face, false);
+    switch (surface.GetType()) {
+    case GeomAbs_Cylinder:
+        return surface.Cylinder().Axis();
+    case GeomAbs_Cone:
+        return surface.Cone().Axis();
+    case GeomAbs_Torus:
+        return surface.Torus().Axis();
+    case GeomAbs_SurfaceOfRevolution:
+        return surface.AxeOfRevolution();
+    case GeomAbs_Sphere:
+        return gp_Ax1(surface.Sphere().Location(), direction);
+    default:
+        return std::nullopt;
+    }
+}
+
+bool turnedAbout(const TopoDS_Face &face, const gp_Ax1 &axis) {
+    const auto own = turnedAxis(face, axis.Direction());
+    return own && own->Direction().IsParallel(axis.Direction(), kAlongAxisAngle) &&
+           gp_Lin(axis).Distance(own->Location()) <= kTurnedAxisTolerance;
+}
+
+// A plane across the axis (an end face, a shoulder) is the same at every angle about it.
+bool sameAtEveryAngle(const TopoDS_Face &face, const gp_Ax1 &axis) {
+    BRepAdaptor_Surface surface(face, false);
+    if (surface.GetType() == GeomAbs_Plane)
+        return surface.Plane().Axis().Direction().IsParallel(axis.Direction(), kAlongAxisAngle);
+    return turnedAbout(face, axis);
+}
+
+// True when one of the wire's edges is among the edges.
+bool meetsAny(const TopoDS_Shape &wire, const TopTools_IndexedMapOfShape &edges) {
+    for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next())
+        if (edges.Contains(e.Current()))
+            return true;
+    return false;
+}
+
+// The shape with its cross features taken out: the faces not the same at every angle about the
+// axis go, and so do the wires of the others that they meet (a cross hole's rim on a turned
+// face) and the planes across the axis whose outer boundary they meet (a keyway's ends). Outside
+// the stretches that cross features reach it is the shape itself, and far cheaper to section there,
+// since its faces no longer carry every cross feature's edges. The shape itself when the faces kept
+// do not close (a cross feature reaching a face's outer boundary, an end face) or it has no solid.
+TopoDS_Shape withoutCrossFeatures(const TopoDS_Shape &shape, const gp_Ax1 &axis) {
+    TopTools_IndexedMapOfShape dropped;
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next())
+        if (!sameAtEveryAngle(TopoDS::Face(f.Current()), axis))
+            TopExp::MapShapes(f.Current(), TopAbs_EDGE, dropped);
+    if (dropped.IsEmpty())
+        return shape;
+    BRep_Builder builder;
+    TopoDS_Compound out;
+    builder.MakeCompound(out);
+    bool anySolid = false;
+    for (TopExp_Explorer so(shape, TopAbs_SOLID); so.More(); so.Next()) {
+        TopoDS_Solid solid;
+        builder.MakeSolid(solid);
+        for (TopExp_Explorer sh(so.Current(), TopAbs_SHELL); sh.More(); sh.Next()) {
+            TopoDS_Shell shell;
+            builder.MakeShell(shell);
+            for (TopExp_Explorer f(sh.Current(), TopAbs_FACE); f.More(); f.Next()) {
+                const TopoDS_Face &face = TopoDS::Face(f.Current());
+                if (!sameAtEveryAngle(face, axis))
+                    continue;
+                const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+                bool meets = false;
+                for (TopExp_Explorer w(forward, TopAbs_WIRE); w.More() && !meets; w.Next())
+                    meets = meetsAny(w.Current(), dropped);
+                if (!meets) {
+                    builder.Add(shell, face);
+                    continue;
+                }
+                // A face whose outer boundary a cross feature meets is a wall of that feature when
+                // it is a plane across the axis (a keyway's end): it lies within the stretch and
+                // goes. Any other such face would leave the shape changed beyond the stretch.
+                if (meetsAny(BRepTools::OuterWire(forward), dropped)) {
+                    if (BRepAdaptor_Surface(face, false).GetType() != GeomAbs_Plane)
+                        return shape;
+                    continue;
+                }
+                TopoDS_Face kept = TopoDS::Face(forward.EmptyCopied());
+                for (TopExp_Explorer w(forward, TopAbs_WIRE); w.More(); w.Next())
+                    if (!meetsAny(w.Current(), dropped))
+                        builder.Add(kept, w.Current());
+                builder.Add(shell, kept.Oriented(face.Orientation()));
+            }
+            // Closed: each edge bounds two faces, or one face twice (a seam); and not empty (a
+            // prism along the axis, all of whose faces go).
+            TopTools_IndexedDataMapOfShapeListOfShape faces;
+            TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, faces);
+            if (faces.IsEmpty())
+                return shape;
+            for (int i = 1; i <= faces.Extent(); ++i)
+                if (!BRep_Tool::Degenerated(TopoDS::Edge(faces.FindKey(i))) &&
+                    faces(i).Extent() != 2)
+                    return shape;
+            shell.Closed(true);
+            builder.Add(solid, shell);
+        }
+        builder.Add(out, solid);
+        anySolid = true;
+    }
+    return anySolid ? TopoDS_Shape(out) : shape;
+}
+
+// The edges that the cross features leave: those of the faces not the same at every angle about
+// the axis (their seams aside, which lie within such a face), and those of the planes across the
+// axis whose outer boundary they meet (a keyway's ends).
+TopTools_IndexedMapOfShape crossFeatureEdges(const SolidShape &shape, const gp_Ax1 &axis) {
+    TopTools_IndexedMapOfShape edges, walls;
+    for (const TopoDS_Face &face : shape.faces) {
+        if (sameAtEveryAngle(face, axis))
+            continue;
+        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
+            if (!BRep_Tool::IsClosed(TopoDS::Edge(e.Current()), face))
+                edges.Add(e.Current());
+    }
+    for (const TopoDS_Face &face : shape.faces) {
+        if (!sameAtEveryAngle(face, axis) ||
+            BRepAdaptor_Surface(face, false).GetType() != GeomAbs_Plane)
+            continue;
+        if (meetsAny(BRepTools::OuterWire(face), edges))
+            TopExp::MapShapes(face, TopAbs_EDGE, walls);
+    }
+    for (int n = 1; n <= walls.Extent(); ++n)
+        edges.Add(walls(n));
+    return edges;
+}
+
+// The largest gap (radians) between the angles, each an interval [from, to], about a whole turn.
+double largestGap(std::vector<std::pair<double, double>> taken) {
+    std::vector<std::pair<double, double>> onTurn;
+    for (const auto &[from, to] : taken) {
+        if (to - from >= 2 * M_PI)
+            return 0;
+        const double a = from - 2 * M_PI * std::floor(from / (2 * M_PI)), b = a + (to - from);
+        onTurn.emplace_back(a, std::min(b, 2 * M_PI));
+        if (b > 2 * M_PI)
+            onTurn.emplace_back(0.0, b - 2 * M_PI);
+    }
+    if (onTurn.empty())
+        return 2 * M_PI;
+    std::sort(onTurn.begin(), onTurn.end());
+    double gap = 0, reached = onTurn.front().second;
+    for (const auto &[a, b] : onTurn) {
+        gap = std::max(gap, a - reached);
+        reached = std::max(reached, b);
+    }
+    return std::max(gap, 2 * M_PI - reached + onTurn.front().first);
+}
+
+// True when the solid's material surrounds the axis: the angles about it that its edges take
+// leave no gap of a half turn or more. Every face's angles about the axis are those of its
+// boundary, but for a face wrapped about the axis, whose boundary takes every angle too; so a
+// solid that the axis does not pass through lies within less than a half turn about it, or
+// touches it along a plane. The widening of the angles on both sides of a gap is allowed for.
+bool surroundsAxis(const SolidShape &shape, const gp_Ax1 &axis, const geo::Frame &plane) {
+    std::vector<std::pair<double, double>> taken;
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape.shape, TopAbs_EDGE, edges);
+    for (int n = 1; n <= edges.Extent(); ++n)
+        anglesOfEdge(TopoDS::Edge(edges(n)), axis, plane, true,
+                     [&](double from, double to, double, double) { taken.emplace_back(from, to); });
+    return largestGap(std::move(taken)) < M_PI - 2 * kClearAngle;
+}
+
+} // namespace hostsim::turning
