@@ -1,6 +1,7 @@
 // Turning profiles: clockwise orientation, arcs cut at their quadrants, the pieces off the stock
 // and the six walks of each piece.
 #include "turning/mod_tf_feature.h"
+#include "turning/earlier_run.h"
 #include "turning/mod_lumora.h"
 
 #include "korven/application.h"
@@ -810,6 +811,7 @@ namespace {
 
 constexpr int kVirtualKeyShift = 16;
 constexpr int32_t kNoFeatureText = 1761;
+constexpr int32_t kKeptFeaturesText = 1764;
 constexpr const char *kTempSet = "Temp";
 
 } // namespace
@@ -832,11 +834,13 @@ void TurningFeatureCommand() {
 
 namespace {
 
-// The run from the part's profile on: the stock, the features, the mirror and the origin.
-// stockChain holds the traced stock while it is in the document.
+// The run from the part's profile on: the stock, the features in place of an earlier run's, the
+// mirror and the origin. stockChain holds the traced stock while it is in the document.
 void RecognizeProfile(korven::IDocument &document, const Ref<korven::IFeatureChain> &profileChain,
-                      bool shift, Ref<korven::IFeatureChain> &stockChain) {
-    auto profile = Held(Obj(query<korven::IGraphicObject>(profileChain)).ChainGeometry());
+                      bool profileMade, const EarlierRun &earlier, bool shift,
+                      Ref<korven::IFeatureChain> &stockChain) {
+    auto &profileObject = Obj(query<korven::IGraphicObject>(profileChain));
+    auto profile = Held(profileObject.ChainGeometry());
     const bool forging = SetForgingStock(profile);
     if (!forging)
         SetDefaultBarStock(profile);
@@ -857,9 +861,22 @@ void RecognizeProfile(korven::IDocument &document, const Ref<korven::IFeatureCha
     const bool made = RecognizeTurningFeatures(profile, {traced, barAtOrigin ? zmax : 0});
     RemoveFeatureChain(stockChain);
     stockChain = nullptr;
+    // Once the new ones are made: a profile recognised again has one set of features, as a
+    // first run gives it.
+    const auto kept =
+        earlier.Replace(document, {profile, profileObject.Key(), profileMade, dmin, zmin, zmax});
+    auto tellKept = [&] {
+        if (kept.empty())
+            return;
+        std::string names;
+        for (const std::string &name : kept)
+            names += (names.empty() ? "" : ", ") + name;
+        platform::MsgBox(Filled(kKeptFeaturesText, names), platform::vbOKOnly);
+    };
     // Ends as a profile without pieces does, but a run that makes nothing must say so.
     if (!made) {
         platform::MsgBox(GetText(kNoFeatureText), platform::vbOKOnly);
+        tellKept();
         return;
     }
     const int32_t orientation = spindle->Orientation();
@@ -889,6 +906,7 @@ void RecognizeProfile(korven::IDocument &document, const Ref<korven::IFeatureCha
     document.Refresh();
     display->setDisplayTolerance(tolerance);
     document.Refresh();
+    tellKept();
 }
 
 } // namespace
@@ -926,9 +944,12 @@ void RecognizeTurningPart() {
             [&] {
                 Ref<korven::IFeatureChain> stockChain;
                 try {
-                    if (!profileChain)
+                    const EarlierRun earlier(*document);
+                    const bool profileMade = !profileChain;
+                    if (profileMade)
                         profileChain = Held(ProfileFromSolid(Held(query<korven::ISolid>(picked))));
-                    RecognizeProfile(*document, profileChain, shift, stockChain);
+                    RecognizeProfile(*document, profileChain, profileMade, earlier, shift,
+                                     stockChain);
                 } catch (const korven::HostError &) {
                     // The stock chain is only a measure of the stock; it never stays.
                     if (stockChain)

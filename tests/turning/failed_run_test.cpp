@@ -1,87 +1,18 @@
 // Command 19 that fails part way: whatever step fails, the run says why and the document is the
 // one the user had before it (stock, part length, machine placement, layers, sets, chains, the
 // simulation's parts); a run that ends well is one step of undo.
-#include "tests/turning/turning_test_fixture.h"
-
-#include "host_sim/document_data.h"
-#include "host_sim/solid_model.h"
-#include "tests/support/lathe_machine.h"
-#include "turning/turning.h"
+#include "tests/turning/whole_run_fixture.h"
 
 #include <algorithm>
 #include <sstream>
 
 using namespace korven;
-using hostsim::Xyz;
+using turntest::Part;
 
 namespace {
 
-// A shaft X -100 to 0, radius 20, with a groove to radius 15.
-const std::vector<Xyz> kShaft = {{-100, 0, 0}, {-100, 20, 0}, {-40, 20, 0}, {-40, 15, 0},
-                                 {-30, 15, 0}, {-30, 20, 0},  {0, 20, 0},   {0, 0, 0}};
-// A tube X -80 to 0, diameter 40 bored to 20: its bar gets a centre hole.
-const std::vector<Xyz> kTube = {{-80, 10, 0}, {-80, 20, 0}, {0, 20, 0}, {0, 10, 0}};
-
-const char *const kShaftOnTheAxis =
-    R"({"cylinder": {"base": [-130, 0, 0], "axis": [1, 0, 0], "radius": 20, "height": 130}})";
-const char *const kShaftBesideTheAxis =
-    R"({"cylinder": {"base": [200, 40, 0], "axis": [1, 0, 0], "radius": 20, "height": 130}})";
-
-class FailedRun : public turntest::TurningTest {
+class FailedRun : public turntest::WholeRunTest {
 protected:
-    enum class Part { Shaft, Tube, Forging, Solid, SolidBesideTheAxis };
-
-    // The lathe with the user's own bar, placement and part length (none of which the default
-    // stock would give), and no layer "Stock" nor set "Temp" yet; the part to pick.
-    int32_t openLathe(Part part, int16_t orientation, bool machineModel = true) {
-        b.data = support::TwoSpindleLathe();
-        b.data.latheSetup.wcs.spindles = {orientation, 2};
-        b.data.addWorkPlane("YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
-        b.data.addWorkPlane("Front Face", {0, -1, 0}, {0, 0, 1}, {-1, 0, 0});
-        auto &stock = b.data.latheSetup.stock;
-        stock.machineName = "Lathe 200";
-        stock.type = krvLatheStockTypeBar;
-        stock.diameter = 60;
-        stock.length = 200;
-        stock.zOffset = 3;
-        stock.assemblyPosition = -7;
-        b.data.latheSetup.wcs.partLength = 150;
-        b.data.machineModel.lathe.spindles[0].position = 12;
-        if (!machineModel)
-            b.data.machineModel.lathe.spindles.clear();
-        int32_t pick = 0;
-        switch (part) {
-        case Part::Shaft:
-            pick = b.chain("Shaft", hostsim::polygon(kShaft));
-            break;
-        case Part::Tube:
-            pick = b.chain("Tube", hostsim::polygon(kTube));
-            break;
-        case Part::Forging:
-            pick = b.chain("Shaft", hostsim::polygon(kShaft));
-            b.data.addLayer("Stock");
-            for (const auto &e :
-                 hostsim::polygon({{2, 0, 0}, {2, 22, 0}, {-102, 22, 0}, {-102, 0, 0}})) {
-                b.data.addGraphic(krvGraphicTypeSegment);
-                b.data.graphics.back().chain = {e};
-                b.data.graphics.back().layer = b.data.layerNamed("Stock");
-            }
-            break;
-        case Part::Solid:
-        case Part::SolidBesideTheAxis: {
-            int32_t keys = b.data.lastKey;
-            auto solid = hostsim::solidFromJson(
-                hostsim::Json::parse(part == Part::Solid ? kShaftOnTheAxis : kShaftBesideTheAxis),
-                "s", keys, "");
-            b.data.lastKey = std::max(b.data.lastKey, keys);
-            pick = b.data.addSolid("Shaft", std::move(solid));
-            break;
-        }
-        }
-        open();
-        return pick;
-    }
-
     // What the user would look for first, one line each, so that a difference reads plainly.
     static std::string summary(const hostsim::DocumentData &d) {
         std::ostringstream out;
@@ -217,73 +148,28 @@ TEST_F(FailedRun, ABlockTheHostWillNotCloseIsSaid) {
 // Every host call of a run made to fail in turn: whenever the run says it failed, the document
 // is the one before it, whichever call it was.
 TEST_F(FailedRun, AFailureAtAnyCallLeavesTheDocumentAsItWas) {
-    // Answers the pick and every message with OK, whatever it says: which ones come depends on
-    // where the failure falls.
-    class AnyMessage : public support::ScriptedUiDriver {
-    public:
-        int32_t messageBox(const platform::MessageBoxRequest &request) override {
-            shown.push_back(request.prompt);
-            return platform::vbOK;
-        }
-        std::vector<std::string> shown;
-    };
     for (const Run &r : kRuns) {
         SCOPED_TRACE(r.name);
         // The members the run calls, in order, from a run that ends well.
         SetUp();
-        int32_t pick = openLathe(r.part, r.orientation);
+        const int32_t pick = openLathe(r.part, r.orientation);
         host->core().clearCalls();
         ui->expectPick(pick);
         olvek::TurningFeatureCommand();
-        std::vector<std::string> members;
-        for (const std::string &call : host->core().calls()) {
-            const std::string member = call.substr(0, call.find_first_of("( "));
-            if (member.size() > 1 && member[0] == 'I' && member.find('.') != std::string::npos)
-                members.push_back(member);
-        }
+        const std::vector<std::string> members = membersCalled();
         TearDown();
         ASSERT_GT(members.size(), 100u);
 
-        int runs = 0, failedRuns = 0;
-        // The calls before the pick only look, and their errors go to the command's caller; a
-        // pick that fails is a cancelled one.
-        const auto picked = std::find(members.begin(), members.end(), "IDocument.Pick");
-        ASSERT_NE(picked, members.end());
-        for (auto k = static_cast<std::size_t>(picked - members.begin()) + 1; k < members.size();
-             ++k) {
-            const int earlier = static_cast<int>(std::count(
-                members.begin(), members.begin() + static_cast<std::ptrdiff_t>(k), members[k]));
-            // Each member's first call, and every fifth call besides.
-            if (earlier > 0 && k % 5 != 0)
-                continue;
-            ++runs;
-            SetUp();
-            auto person = std::make_shared<AnyMessage>();
-            ui = person;
-            platform::setUiDriver(ui);
-            pick = openLathe(r.part, r.orientation);
-            const auto before = doc->data();
-            const std::size_t undoSteps = doc->undoSteps();
-            host->core().failOn(members[k], hostsim::kErrHostFail, "", earlier, 1);
-            ui->expectPick(pick);
-            olvek::TurningFeatureCommand();
-            host->core().clearFailures();
-            const bool failed = std::any_of(
-                person->shown.begin(), person->shown.end(), [](const std::string &text) {
-                    return text.rfind("Turning feature recognition failed: ", 0) == 0;
-                });
-            if (failed) {
-                ++failedRuns;
-                SCOPED_TRACE("call " + std::to_string(k) + ": " + members[k]);
+        const FailedCalls calls = failEachCall(
+            members, [&] { return openLathe(r.part, r.orientation); },
+            [&](const hostsim::DocumentData &before, std::size_t undoSteps) {
                 expectAsBefore(before);
                 EXPECT_EQ(doc->undoSteps(), undoSteps);
-            }
-            TearDown();
-            if (HasFailure())
-                return;
-        }
+            });
+        if (HasFailure())
+            return;
         // Most calls cannot fail without ending the run.
-        EXPECT_GT(failedRuns * 2, runs);
+        EXPECT_GT(calls.failed * 2, calls.runs);
     }
 }
 

@@ -351,11 +351,12 @@ TEST_F(PartPosition, AReversedSpindleTakesTheForgingsPiecesWithThePart) {
     SetUp();
     b.data = drawn(1);
     open();
-    ui->expectPick(10);
-    olvek::TurningFeatureCommand();
     const int32_t before = featureChainCount();
     ui->expectPick(10);
     olvek::TurningFeatureCommand();
+    ui->expectPick(10);
+    olvek::TurningFeatureCommand();
+    // The second run's outline and features in place of the first run's.
     EXPECT_EQ(featuresAfter(before), mirrored.features);
     const auto &stock = doc->data().latheSetup.stock.profile;
     ASSERT_EQ(stock.size(), mirrored.stock.profile.size());

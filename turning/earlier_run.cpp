@@ -1,0 +1,233 @@
+#include "turning/earlier_run.h"
+
+#include "korven/constants.h"
+#include "korven/graphics.h"
+#include "korven/host_error.h"
+#include "korven/operations.h"
+#include "shell/texts.h"
+#include "turning/mod_tf_feature.h"
+#include "turning/mod_tf_recog.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+#include <utility>
+
+namespace olvek {
+
+using korven::Obj;
+using korven::query;
+using korven::Ref;
+using korven::Variant;
+
+namespace {
+
+constexpr int32_t kSeparatorText = 653;
+constexpr std::array<int32_t, 2> kRoleTexts{655, 656};
+constexpr std::array<int32_t, 2> kSideTexts{657, 658};
+constexpr std::array<int32_t, 3> kKindTexts{659, 660, 661};
+constexpr int32_t kPartProfileText = 668;
+constexpr int32_t kCenterHoleText = 669;
+constexpr const char *kForgingName = " Forging";
+constexpr const char *kCadFeature = "CAD Feature";
+
+using Properties = std::vector<std::pair<std::string, std::string>>;
+
+std::string_view TextIn(int32_t text, int language) {
+    return gTextTable.at(static_cast<std::size_t>(text)).at(static_cast<std::size_t>(language));
+}
+
+// A run names what it makes in the language of the moment; the user may have switched since.
+bool NamedInAnyLanguage(const std::string &name, int32_t text) {
+    for (int language = 1; language < kTextLanguageColumns - 1; ++language)
+        if (TextIn(text, language) == name)
+            return true;
+    return false;
+}
+
+// The properties a turning feature of that name carries: "number - kind - side - role" in one
+// language, the number as the recognition writes it. Nothing for another name.
+bool TurningFeatureName(const std::string &name, Properties &properties) {
+    // A positive 16-bit number without leading zeros.
+    std::size_t digits = 0;
+    while (digits < name.size() && name[digits] >= (digits == 0 ? '1' : '0') && name[digits] <= '9')
+        ++digits;
+    if (digits == 0 || digits > 5 || std::stol(name.substr(0, digits)) > 32767)
+        return false;
+    const std::string_view rest = std::string_view(name).substr(digits);
+    for (int language = 1; language < kTextLanguageColumns - 1; ++language) {
+        const std::string_view separator = TextIn(kSeparatorText, language);
+        for (int32_t kind : kKindTexts)
+            for (int32_t side : kSideTexts)
+                for (int32_t role : kRoleTexts) {
+                    const std::string made =
+                        std::string(separator) + std::string(TextIn(kind, language)) +
+                        std::string(separator) + std::string(TextIn(side, language)) +
+                        std::string(separator) + std::string(TextIn(role, language));
+                    if (rest == made) {
+                        properties = {{"Type of Work", std::string(TextIn(kind, language))},
+                                      {"Side", std::string(TextIn(side, language))},
+                                      {"Description", std::string(TextIn(role, language))}};
+                        return true;
+                    }
+                }
+    }
+    return false;
+}
+
+// The object carries the property set "CAD Feature" with exactly these values and nothing
+// else: one the user has added to is the user's.
+bool CarriesOnly(korven::IGraphicObject &object, const Properties &expected) {
+    const auto listRef = object.Properties();
+    auto &list = Obj(listRef);
+    if (list.Count() != 1)
+        return false;
+    auto item = list.ItemOrNothing(Variant(kCadFeature));
+    auto set = query<korven::IProperties>(item);
+    if (!set || set->Count() != static_cast<int32_t>(expected.size()))
+        return false;
+    return std::all_of(expected.begin(), expected.end(), [&](const auto &property) {
+        auto held = set->ItemOrNothing(Variant(property.first));
+        return held && held->Value().asText() == property.second;
+    });
+}
+
+// Every segment of the chain lies on the other: its ends and middle, as a segment lies on the
+// stock.
+bool LiesOn(const Ref<korven::IChainGeometry> &chain, const Ref<korven::IChainGeometry> &other) {
+    const int32_t n = Obj(chain).Count();
+    if (n == 0)
+        return false;
+    const StockTrace onto(other);
+    for (int32_t i = 1; i <= n; ++i) {
+        const auto curve = Obj(chain->Item(i)).Curve();
+        for (int32_t which : {korven::krvCurveExtremityStart, korven::krvCurveExtremityMiddle,
+                              korven::krvCurveExtremityEnd})
+            if (!PointOnStock(Obj(curve).ExtremityPoint(which), onto))
+                return false;
+    }
+    return true;
+}
+
+bool Coincide(const Ref<korven::IChainGeometry> &one, const Ref<korven::IChainGeometry> &other) {
+    return LiesOn(one, other) && LiesOn(other, one);
+}
+
+bool Near(double a, double b) {
+    return std::abs(a - b) <= kStockTolerance;
+}
+
+// The centre hole a bar gives this profile: one point on the axis at an end of the part, as wide
+// as the bore and as deep as the part is long.
+bool CentreHoleOf(korven::IPtopFeature &hole, const EarlierRun::ThisRun &run) {
+    if (hole.Count() != 1)
+        return false;
+    const auto pointRef = hole.Item(1);
+    auto &point = Obj(pointRef);
+    return Near(point.Y(), 0) && Near(point.Z(), 0) &&
+           (Near(point.X(), run.zmin) || Near(point.X(), run.zmax)) &&
+           Near(hole.Diameter(), run.dmin) && Near(hole.Depth(), DrawnLength(run.zmin, run.zmax));
+}
+
+// The keys of the features that operations machine.
+std::set<int32_t> MachinedFeatures(korven::IDocument &document) {
+    std::set<int32_t> keys;
+    const auto operationsRef = document.Operations();
+    auto &operations = Obj(operationsRef);
+    const int32_t count = operations.Count();
+    // A feature that cannot be asked for is not taken for a free one: the run ends instead.
+    for (int32_t i = 1; i <= count; ++i)
+        if (auto object = query<korven::IGraphicObject>(Obj(operations.Item(Variant(i))).Feature()))
+            keys.insert(object->Key());
+    return keys;
+}
+
+} // namespace
+
+EarlierRun::EarlierRun(korven::IDocument &document) {
+    const auto chainsRef = document.FeatureChains();
+    auto &chains = Obj(chainsRef);
+    const int32_t count = chains.Count();
+    for (int32_t i = 1; i <= count; ++i)
+        chains_.insert(Obj(query<korven::IGraphicObject>(chains.Item(Variant(i)))).Key());
+    const auto holesRef = document.PtopFeatures();
+    auto &holes = Obj(holesRef);
+    const int32_t holeCount = holes.Count();
+    for (int32_t i = 1; i <= holeCount; ++i)
+        holes_.insert(Obj(query<korven::IGraphicObject>(holes.Item(Variant(i)))).Key());
+}
+
+std::vector<std::string> EarlierRun::Replace(korven::IDocument &document,
+                                             const ThisRun &run) const {
+    struct Found {
+        int32_t key;
+        std::string name;
+        bool chain;
+    };
+    std::vector<Found> found;
+    const auto chainsRef = document.FeatureChains();
+    auto &chains = Obj(chainsRef);
+    const int32_t count = chains.Count();
+    // The forging's outline this run made, which an earlier run on it made as well.
+    Ref<korven::IChainGeometry> forging;
+    for (int32_t i = 1; i <= count; ++i) {
+        auto chain = chains.Item(Variant(i));
+        auto &object = Obj(query<korven::IGraphicObject>(chain));
+        const int32_t key = object.Key();
+        if (!chains_.contains(key) && Obj(query<korven::IFeature>(chain)).Name() == kForgingName)
+            forging = object.ChainGeometry();
+    }
+    for (int32_t i = 1; i <= count; ++i) {
+        auto chain = chains.Item(Variant(i));
+        auto &object = Obj(query<korven::IGraphicObject>(chain));
+        const int32_t key = object.Key();
+        if (!chains_.contains(key) || key == run.profileKey)
+            continue;
+        const std::string name = Obj(query<korven::IFeature>(chain)).Name();
+        Properties properties;
+        bool earlier = false;
+        if (TurningFeatureName(name, properties))
+            earlier =
+                CarriesOnly(object, properties) && LiesOn(object.ChainGeometry(), run.profile);
+        else if (run.profileMade && NamedInAnyLanguage(name, kPartProfileText))
+            earlier = Obj(object.Properties()).Count() == 0 &&
+                      Coincide(object.ChainGeometry(), run.profile);
+        else if (forging && name == kForgingName)
+            earlier =
+                Obj(object.Properties()).Count() == 0 && Coincide(object.ChainGeometry(), forging);
+        if (earlier)
+            found.push_back({key, name, true});
+    }
+    const auto holesRef = document.PtopFeatures();
+    auto &holes = Obj(holesRef);
+    const int32_t holeCount = holes.Count();
+    for (int32_t i = 1; i <= holeCount; ++i) {
+        auto hole = holes.Item(Variant(i));
+        auto &object = Obj(query<korven::IGraphicObject>(hole));
+        const int32_t key = object.Key();
+        if (!holes_.contains(key))
+            continue;
+        const std::string name = Obj(query<korven::IFeature>(hole)).Name();
+        if (NamedInAnyLanguage(name, kCenterHoleText) && CentreHoleOf(Obj(hole), run) &&
+            CarriesOnly(object, {{"Description", "Center Hole"}}))
+            found.push_back({key, name, false});
+    }
+    std::vector<std::string> kept;
+    if (found.empty())
+        return kept;
+    const std::set<int32_t> machined = MachinedFeatures(document);
+    for (const Found &f : found) {
+        if (machined.contains(f.key)) {
+            kept.push_back(f.name);
+            continue;
+        }
+        if (f.chain)
+            Obj(document.FeatureChains()).Remove(Variant(f.key));
+        else
+            Obj(document.PtopFeatures()).Remove(Variant(std::to_string(f.key)));
+    }
+    return kept;
+}
+
+} // namespace olvek

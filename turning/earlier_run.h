@@ -1,0 +1,42 @@
+#pragma once
+// What earlier runs of the turning recognition left for the profile of this run: its features,
+// the centre hole of the profile's bore, and the copies of a solid's profile and of a forging's
+// outline that it makes again. They are told by the names and properties the recognition gives
+// them and by lying on the profile as it is now, so that a run on the same profile replaces them
+// rather than adding a second set, and leaves the features of other profiles and the user's
+// own (renamed, given other properties, drawn elsewhere) alone.
+#include "korven/document.h"
+#include "korven/features.h"
+#include "korven/geometry.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace olvek {
+
+class EarlierRun {
+public:
+    // Taken before the run adds anything to the document.
+    explicit EarlierRun(korven::IDocument &document);
+
+    // What the run knows once it has made its own objects.
+    struct ThisRun {
+        korven::Ref<korven::IChainGeometry> profile;
+        // The chain the profile is read from: the picked one is never replaced.
+        int32_t profileKey = 0;
+        // The profile was made from a solid by this run.
+        bool profileMade = false;
+        double dmin = 0, zmin = 0, zmax = 0;
+    };
+    // Removes what an earlier run made for the profile, except what an operation machines:
+    // those stay, and their names come back for the user.
+    std::vector<std::string> Replace(korven::IDocument &document, const ThisRun &run) const;
+
+private:
+    std::set<int32_t> chains_;
+    std::set<int32_t> holes_;
+};
+
+} // namespace olvek
