@@ -391,6 +391,27 @@ TEST_F(DrawnObjects, PointToPointFeaturesHoldTheirPointsInOrder) {
     EXPECT_EQ(query<IFeature>(doc->PtopFeatures()->Item(1))->Name(), "Drill");
 }
 
+// A feature removed by its key (a text for a point-to-point feature, a number for a chain) is
+// gone from the document and from the selection sets that held it; a key the document lacks
+// raises.
+TEST_F(DrawnObjects, FeaturesRemovedByKeyLeaveTheSetsThatHeldThem) {
+    const int32_t chain = built.rectangle("Box", 0, 0, 2, 1);
+    doc = open();
+    auto hole = doc->PtopFeatures()->Add(at(1, 0));
+    const int32_t holeKey = query<IGraphicObject>(hole)->Key();
+    auto set = doc->SelectionSets()->Add("Temp");
+    set->Add(doc->objectByKey(chain));
+    set->Add(hole);
+    ASSERT_EQ(set->Count(), 2);
+    EXPECT_THROW(doc->PtopFeatures()->Remove(Variant(std::to_string(holeKey + 100))), HostError);
+    doc->PtopFeatures()->Remove(Variant(std::to_string(holeKey)));
+    EXPECT_EQ(doc->PtopFeatures()->Count(), 0);
+    EXPECT_EQ(set->Count(), 1);
+    doc->FeatureChains()->Remove(Variant(chain));
+    EXPECT_EQ(doc->data().findGraphic(chain), nullptr);
+    EXPECT_EQ(set->Count(), 0);
+}
+
 TEST_F(DrawnObjects, FeaturesOfKinds1001And1002HoldAChainEditedInPlace) {
     const int32_t k1001 = hostsim::addChainFeature(built.data, krvGraphicType1001, "Groove",
                                                    hostsim::polyline({{0, 0, 0}, {5, 0, 0}}));
