@@ -123,6 +123,21 @@ TEST_F(SecondRun, ReplacesWhatTheFirstRunMadeForTheProfile) {
     }
 }
 
+// A ring drawn as one circle yields no feature, but its bar still gets a centre hole: run again,
+// it has one hole, and each run says it found nothing.
+TEST_F(SecondRun, ReplacesTheCentreHoleOfARunThatFoundNoFeature) {
+    b.data = support::TwoSpindleLathe();
+    b.data.addWorkPlane("YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+    const int32_t ring = b.chain("Ring", {hostsim::circle({-10, 30, 0}, 10)});
+    open();
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        runOn(ring, "No turning feature was found in the profile.");
+        EXPECT_EQ(namesOf(catalogue()),
+                  (std::map<std::string, int>{{"Center Hole", 1}, {"Ring", 1}}));
+    }
+}
+
 // A run in another language names its features in that one: they are still the run's own.
 TEST_F(SecondRun, ReplacesTheFeaturesOfARunInAnotherLanguage) {
     const int32_t pick = openLathe(Part::Tube, 0);
