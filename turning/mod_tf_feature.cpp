@@ -839,7 +839,8 @@ namespace {
 void RecognizeProfile(korven::IDocument &document, const Ref<korven::IFeatureChain> &profileChain,
                       bool profileMade, const EarlierRun &earlier, bool shift,
                       Ref<korven::IFeatureChain> &stockChain) {
-    auto &profileObject = Obj(query<korven::IGraphicObject>(profileChain));
+    const auto profileObjectRef = query<korven::IGraphicObject>(profileChain);
+    auto &profileObject = Obj(profileObjectRef);
     auto profile = Held(profileObject.ChainGeometry());
     const bool forging = SetForgingStock(profile);
     if (!forging)
