@@ -32,6 +32,7 @@ constexpr int32_t kTechTypeEngraving = 705;     // krvTechTypeEngraving
 constexpr int32_t kOperationsUnreadText = 1856; // "The operations of the document could not ..."
 constexpr int32_t kTurningValuesRefusedText = 1924; // "The turning work coordinate settings ..."
 constexpr int32_t kRunFailedText = 1934;            // "The work coordinate run failed: %1. ..."
+constexpr int32_t kOperationFailedText = 1935;      // "Please check the work coordinate ..."
 constexpr const char *kLineEnd = "\r\n";
 
 // The first feature of the collection whose plane cannot be read; false after its message.
@@ -151,6 +152,11 @@ std::vector<Ref<korven::IOperation>> RunOperations() {
     } catch (const korven::HostError &) {
         throw WcsRunStopped(GetText(kOperationsUnreadText));
     }
+}
+
+void ReportOperationFailure(const Ref<korven::IOperation> &operation,
+                            const korven::HostError &error) {
+    gWcsReport += Filled(kOperationFailedText, error.description()) + OperationTail(operation);
 }
 
 void ShowWcsDialog() {

@@ -1,6 +1,7 @@
 // The work coordinate run with one host call failing at a time, over every member a run calls on
 // a document with each kind of feature, a feature set, a system to reuse and a report to show:
-// a failure the run cannot pass over takes the whole run back and tells the user what failed.
+// a failure the run cannot pass over takes the whole run back and tells the user what failed;
+// one it passes over on a guess that changes the outcome is told as well.
 #include "wcs_fixture.h"
 
 #include "host_sim/document_data.h"
@@ -116,6 +117,8 @@ void WcsRunFailures::probe(const RunSetup &setup) {
     olvek::CreateWorkCoordinates();
     host->core().setRecording(false);
     ASSERT_NE(document(), before);
+    const std::string cleanResult = document();
+    const std::string cleanReport = olvek::gWcsReport;
     ASSERT_TRUE(user->messages.empty()) << user->messages.front();
     ASSERT_EQ(user->reports, 1);
     std::map<std::string, int> calls;
@@ -146,9 +149,16 @@ void WcsRunFailures::probe(const RunSetup &setup) {
                 EXPECT_TRUE(unchanged) << "a run that fails to its caller changed the document";
                 continue;
             }
-            // A run kept is one undo step, whatever it passed over; one taken back is none.
-            if (doc->undoSteps() == 1u)
+            // A run kept is one undo step; what it passed over on a guess is told, in a message
+            // or in the report, when it changed the outcome.
+            if (doc->undoSteps() == 1u) {
+                if (document() != cleanResult) {
+                    EXPECT_TRUE(!user->messages.empty() || olvek::gWcsReport != cleanReport)
+                        << "a guess changed the outcome without a word";
+                }
                 continue;
+            }
+            // One taken back is none.
             EXPECT_EQ(doc->undoSteps(), 0u);
             EXPECT_TRUE(unchanged) << "taken back only in part";
             // The host's reason, or the run's own word for what it could not read.
@@ -158,6 +168,24 @@ void WcsRunFailures::probe(const RunSetup &setup) {
                 << "taken back without a word: " << shown;
         }
     }
+}
+
+// The first operation's feature cannot be read: the pass leaves it out, and the report names it
+// with the host's reason.
+TEST_F(WcsRunFailures, AnOperationLeftOutOnAGuessIsNamedInTheReport) {
+    build({"milling", 2, {}});
+    const hostsim::OperationData first = data().operations.front();
+    host->core().failOn("IOperation.Feature", hostsim::kErrHostFail, "busy", 0, 1);
+    olvek::CreateWorkCoordinates();
+    host->core().clearFailures();
+    EXPECT_TRUE(user->messages.empty());
+    EXPECT_EQ(user->reports, 1);
+    EXPECT_TRUE(olvek::gWcsReport.starts_with(
+        "Please check the work coordinate system of this operation (the host failed: busy): " +
+        first.name + " (" + std::to_string(first.key) + ")\r\n"))
+        << olvek::gWcsReport;
+    EXPECT_EQ(wcsOfFeature(first.feature), "G54") << "the operation left out kept its system";
+    EXPECT_EQ(doc->undoSteps(), 1u);
 }
 
 } // namespace
