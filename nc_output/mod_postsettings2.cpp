@@ -55,6 +55,17 @@ void PutPostValue(const Ref<korven::ITechnology> &technology, int32_t number, in
     PutPostValue(technology, number, type, std::to_string(number), value);
 }
 
+// The source of post value number, read. A value that cannot be read is not left to an earlier
+// output's value nor put as 0 or empty: it raises, naming the parameter, as one that cannot be put.
+template <class Read> auto ReadPostValue(int32_t number, Read read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const korven::HostError &e) {
+        korven::raiseError(e.number(), e.source(),
+                           Filled(kPostValueNotPutText, std::to_string(number), e.description()));
+    }
+}
+
 int32_t MachineType() {
     return Obj(ActiveDocument()).MachineType();
 }
@@ -86,18 +97,17 @@ void WriteGeneralPostValues(const Ref<korven::IOperation> &operation) {
         return;
     constexpr int32_t real = korven::krvTechnologyCodeReal;
     constexpr int32_t text = korven::krvTechnologyCodeString;
-    std::optional<Variant> mode;
-    korven::resumeNext([&] { mode = Variant(Obj(gHostApp).ApplicationMode()); });
-    PutPostValue(technology, 4412, real, mode);
+    PutPostValue(technology, 4412, real,
+                 ReadPostValue(4412, [] { return Variant(Obj(gHostApp).ApplicationMode()); }));
     PutPostValue(technology, 4413, real, Variant(4.0));
     // One reading, so that the six parts belong to one moment.
     const platform::DateTime now = platform::now();
     const int parts[6] = {now.year, now.month, now.day, now.hour, now.minute, now.second};
     for (int32_t i = 0; i < 6; ++i)
         PutPostValue(technology, 4420 + i, real, Variant(static_cast<int16_t>(parts[i])));
-    std::optional<Variant> language;
-    korven::resumeNext([&] { language = Variant(Obj(Obj(gHostApp).Configuration()).Language()); });
-    PutPostValue(technology, 4436, korven::krvTechnologyCodeInteger, language);
+    PutPostValue(technology, 4436, korven::krvTechnologyCodeInteger, ReadPostValue(4436, [] {
+                     return Variant(Obj(Obj(gHostApp).Configuration()).Language());
+                 }));
     const char *properties[4] = {"TLQ_PartName", "TLQ_StandardName", "TLQ_PartMaterialClassName",
                                  "TLQ_PartMaterialConditionName"};
     for (int32_t i = 0; i < 4; ++i)
@@ -109,18 +119,16 @@ void WriteGeneralPostValues(const Ref<korven::IOperation> &operation) {
 
     if (MachineType() != korven::krvMachiningModeLathe)
         return;
+    // Spindles that cannot be counted may have angles the post relies on.
     Ref<korven::ISpindles> spindles;
-    int32_t count = 0;
-    korven::resumeNext([&] {
+    const int32_t count = ReadPostValue(4437, [&] {
         spindles = Obj(ActiveDocument()->LatheMachineSetup()).Spindles();
-        count = Obj(spindles).Count();
+        return Obj(spindles).Count();
     });
-    for (int32_t i = 1; i <= 2 && i <= count; ++i) {
-        std::optional<Variant> angle;
-        korven::resumeNext(
-            [&] { angle = Variant(RadToDeg(Obj(spindles->Item(Variant(i))).Angle())); });
-        PutPostValue(technology, 4436 + i, real, angle);
-    }
+    for (int32_t i = 1; i <= 2 && i <= count; ++i)
+        PutPostValue(technology, 4436 + i, real, ReadPostValue(4436 + i, [&] {
+                         return Variant(RadToDeg(Obj(spindles->Item(Variant(i))).Angle()));
+                     }));
 }
 
 void WritePocketRadius(const Ref<korven::IOperation> &operation) {
@@ -133,22 +141,18 @@ void WritePocketRadius(const Ref<korven::IOperation> &operation) {
     if (!pocket || !HasOrdinaryFeature(operation))
         return;
     // A radius that cannot be read is not a radius of 0: the post would cut a sharp corner.
-    double radius = 0;
-    try {
+    const double radius = ReadPostValue(kPocketRadiusParameter, [&] {
         // Without a feature the radius stays 0.
         if (auto feature = Obj(operation).Feature()) {
             const int32_t type =
                 Obj(korven::query<korven::IGraphicObject>(feature)).GraphicObjectType();
             if (type == korven::krvGraphicTypeFeatureChain)
-                radius = Obj(korven::query<korven::IFeatureChain>(feature)).Radius();
-            else if (type == korven::krvGraphicTypePtopFeature)
-                radius = Obj(korven::query<korven::IPtopFeature>(feature)).Diameter() / 2;
+                return Obj(korven::query<korven::IFeatureChain>(feature)).Radius();
+            if (type == korven::krvGraphicTypePtopFeature)
+                return Obj(korven::query<korven::IPtopFeature>(feature)).Diameter() / 2;
         }
-    } catch (const korven::HostError &e) {
-        korven::raiseError(
-            e.number(), e.source(),
-            Filled(kPostValueNotPutText, std::to_string(kPocketRadiusParameter), e.description()));
-    }
+        return 0.0;
+    });
     PutPostValue(technology, kPocketRadiusParameter, korven::krvTechnologyCodeReal, "Pocket Radius",
                  Variant(radius));
 }
@@ -156,44 +160,43 @@ void WritePocketRadius(const Ref<korven::IOperation> &operation) {
 void WriteFeaturePostValues(const Ref<korven::IOperation> &operation) {
     auto technology = Obj(operation).Technology();
     Ref<korven::IFeature> feature;
-    std::string name;
-    korven::resumeNext([&] {
+    // A feature whose name cannot be read is not one without a name: its values are due.
+    const std::string name = ReadPostValue(4901, [&] {
         feature = Obj(operation).Feature();
         // Without a feature the name stays empty: no need to raise and catch "object not set".
-        if (feature)
-            name = Obj(feature).Name();
+        return feature ? Obj(feature).Name() : std::string();
     });
     if (name.empty() || !HasOrdinaryFeature(operation))
         return;
     constexpr int32_t real = korven::krvTechnologyCodeReal;
     auto object = korven::query<korven::IGraphicObject>(feature);
-    std::string key;
-    korven::resumeNext([&] { key = std::to_string(Obj(object).Key()); });
+    const std::string key = ReadPostValue(4430, [&] { return std::to_string(Obj(object).Key()); });
     PutPostValue(technology, 4901, korven::krvTechnologyCodeString, Variant(name));
     PutPostValue(technology, 4430, real, Variant(key));
-    std::optional<int32_t> type;
-    korven::resumeNext([&] { type = Obj(object).GraphicObjectType(); });
-    // A kind the host cannot tell gets the two parameters without values.
-    std::optional<Variant> kind;
-    if (type)
-        kind = Variant(static_cast<int16_t>(*type == korven::krvGraphicTypePtopFeature ? 1 : 2));
-    PutPostValue(technology, 4431, real, kind);
+    const int32_t type = ReadPostValue(4431, [&] { return Obj(object).GraphicObjectType(); });
+    PutPostValue(technology, 4431, real,
+                 Variant(static_cast<int16_t>(type == korven::krvGraphicTypePtopFeature ? 1 : 2)));
     std::optional<Variant> size;
     if (type == korven::krvGraphicTypePtopFeature)
-        korven::resumeNext(
-            [&] { size = Variant(Obj(korven::query<korven::IPtopFeature>(feature)).Diameter()); });
+        size = ReadPostValue(4434, [&] {
+            return Variant(Obj(korven::query<korven::IPtopFeature>(feature)).Diameter());
+        });
     else if (type == korven::krvGraphicTypeFeatureChain)
-        korven::resumeNext(
-            [&] { size = Variant(Obj(korven::query<korven::IFeatureChain>(feature)).Radius()); });
+        size = ReadPostValue(4434, [&] {
+            return Variant(Obj(korven::query<korven::IFeatureChain>(feature)).Radius());
+        });
     PutPostValue(technology, 4434, real, size);
-    double measure2 = 0, measure1 = 0;
-    if (GetChainMeasures(operation, measure2, measure1)) {
+    // A chain's measures, read here rather than through GetChainMeasures, whose "none" would
+    // also stand for measures that could not be read.
+    if (type == korven::krvGraphicTypeFeatureChain) {
+        const auto chain = korven::query<korven::IFeatureChain>(feature);
+        const double measure1 = ReadPostValue(4432, [&] { return Obj(chain).Measure1(); });
+        const double measure2 = ReadPostValue(4433, [&] { return Obj(chain).Measure2(); });
         PutPostValue(technology, 4432, real, Variant(measure1));
         PutPostValue(technology, 4433, real, Variant(measure2));
     }
-    std::optional<Variant> measure;
-    korven::resumeNext([&] { measure = Variant(operation->Measure()); });
-    PutPostValue(technology, 4435, real, measure);
+    PutPostValue(technology, 4435, real,
+                 ReadPostValue(4435, [&] { return Variant(Obj(operation).Measure()); }));
     std::string operationName;
     korven::resumeNext([&] { operationName = operation->Name(); });
     DebugPrint("Name=" + operationName + " S= " + name + " Key= " + key);

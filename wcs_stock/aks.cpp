@@ -31,6 +31,8 @@ namespace {
 constexpr int32_t kTechTypeEngraving = 705;     // krvTechTypeEngraving
 constexpr int32_t kOperationsUnreadText = 1856; // "The operations of the document could not ..."
 constexpr int32_t kTurningValuesRefusedText = 1924; // "The turning work coordinate settings ..."
+constexpr int32_t kRunFailedText = 1934;            // "The work coordinate run failed: %1. ..."
+constexpr int32_t kOperationFailedText = 1935;      // "Please check the work coordinate ..."
 constexpr const char *kLineEnd = "\r\n";
 
 // The first feature of the collection whose plane cannot be read; false after its message.
@@ -152,6 +154,11 @@ std::vector<Ref<korven::IOperation>> RunOperations() {
     }
 }
 
+void ReportOperationFailure(const Ref<korven::IOperation> &operation,
+                            const korven::HostError &error) {
+    gWcsReport += Filled(kOperationFailedText, error.description()) + OperationTail(operation);
+}
+
 void ShowWcsDialog() {
     if (!HasActiveDocument())
         return;
@@ -166,35 +173,47 @@ void ShowWcsDialog() {
     form->Show(platform::vbModal);
 }
 
+namespace {
+
+// The turning values could not be loaded: their error goes on to the run's caller as it came.
+struct TurningValuesUnread {
+    std::exception_ptr error;
+};
+
+} // namespace
+
 void CreateWorkCoordinates() {
     auto document = Obj(gHostApp).ActiveDocument();
-    auto &doc = Obj(document);
-    // A bracket that failed to open is not closed; one that opened is never left open.
-    doc.BeginTransaction();
+    // A bracket that failed to open is not closed; one that opened is never left open. Every
+    // change of a run that fails is taken back, and the user is told what failed.
     try {
-        ReadTurningWcSettings();
-    } catch (...) {
-        RollBackEditBlock(doc);
-        throw;
-    }
-    try {
-        const WcsRunScope scope;
-        gWcsReport.clear();
-        if (CheckFeaturePlanes()) {
-            AssignOperationWorkCoordinates();
-            ReportSimultaneousWcs();
-            ReportEngravingWcs();
-            if (!gWcsReport.empty())
-                ShowReport();
-            doc.Refresh();
-        }
-        doc.EndTransaction(true);
+        InEditBlock(
+            Obj(document),
+            [&] {
+                try {
+                    ReadTurningWcSettings();
+                } catch (...) {
+                    throw TurningValuesUnread{std::current_exception()};
+                }
+                const WcsRunScope scope;
+                gWcsReport.clear();
+                if (CheckFeaturePlanes()) {
+                    AssignOperationWorkCoordinates();
+                    ReportSimultaneousWcs();
+                    ReportEngravingWcs();
+                    if (!gWcsReport.empty())
+                        ShowReport();
+                    document->Refresh();
+                }
+            },
+            [](const korven::HostError &error) {
+                platform::MsgBox(Filled(kRunFailedText, error.description()),
+                                 platform::vbExclamation + platform::vbOKOnly);
+            });
     } catch (const WcsRunStopped &stopped) {
-        RollBackEditBlock(doc);
         platform::MsgBox(stopped.what(), platform::vbExclamation + platform::vbOKOnly);
-    } catch (const std::exception &) {
-        // Every change of the run is taken back; the run ends without a message.
-        RollBackEditBlock(doc);
+    } catch (const TurningValuesUnread &unread) {
+        std::rethrow_exception(unread.error);
     }
 }
 

@@ -4,6 +4,7 @@
 // the run's report.
 #include "korven/features.h"
 #include "korven/graphics.h"
+#include "korven/host_error.h"
 #include "korven/operations.h"
 #include "korven/technology.h"
 #include "korven/work_coordinates.h"
@@ -38,6 +39,11 @@ struct WcsRunStopped : std::runtime_error {
 // The document's operations. A list that cannot be read stops the run (WcsRunStopped): a run
 // that went on with part of it would judge systems by the operations it saw, and report too few.
 std::vector<korven::Ref<korven::IOperation>> RunOperations();
+
+// Appends to the run's report that the host failed on the operation, with its reason: the run
+// passed the operation on a guess, and the user checks its work coordinate system.
+void ReportOperationFailure(const korven::Ref<korven::IOperation> &operation,
+                            const korven::HostError &error);
 
 // Command 5: loads the turning values and shows the settings dialog modally.
 void ShowWcsDialog();

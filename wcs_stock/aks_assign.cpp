@@ -414,6 +414,42 @@ bool ScanFeatureSet(const Ref<korven::IFeatureSet> &set) {
     }
 }
 
+namespace {
+
+// The tests of the pass on one operation, each with the outcome it takes when the host fails
+// it. The pass goes on, but the outcome is a guess: the operation's first failure goes into the
+// report, so that the user checks its system by hand.
+class OperationTests {
+public:
+    explicit OperationTests(Ref<korven::IOperation> operation) : op_(std::move(operation)) {}
+    template <class T, class F> T valueOr(T fallback, F &&test) {
+        try {
+            return test();
+        } catch (const korven::HostError &error) {
+            tell(error);
+            return fallback;
+        }
+    }
+    template <class F> void resumeNext(F &&step) {
+        try {
+            step();
+        } catch (const korven::HostError &error) {
+            tell(error);
+        }
+    }
+
+private:
+    void tell(const korven::HostError &error) {
+        if (!told_)
+            ReportOperationFailure(op_, error);
+        told_ = true;
+    }
+    Ref<korven::IOperation> op_;
+    bool told_ = false;
+};
+
+} // namespace
+
 void AssignOperationWorkCoordinates() {
     const WcsRunScope scope;
     gIniFile->setSectionName("WCS_SETTINGS");
@@ -426,31 +462,34 @@ void AssignOperationWorkCoordinates() {
 
     auto &doc = ActiveDoc();
     for (const auto &op : RunOperations()) {
-        // Every step's host errors are skipped; the graphics are refreshed for every operation.
+        // Every step's host errors are skipped (and told in the report); the graphics are
+        // refreshed for every operation.
         const bool stop = [&] {
-            auto technology = valueOr(Ref<korven::ITechnology>{}, [&] { return op->Technology(); });
-            if (valueOr(false, [&] { return IsTurningTechnology(technology); }))
+            OperationTests tests(op);
+            auto technology =
+                tests.valueOr(Ref<korven::ITechnology>{}, [&] { return op->Technology(); });
+            if (tests.valueOr(false, [&] { return IsTurningTechnology(technology); }))
                 return false;
-            if (ignoreRotaryFace && valueOr(false, [&] { return IsRotaryFaceOperation(op); }))
+            if (ignoreRotaryFace && tests.valueOr(false, [&] { return IsRotaryFaceOperation(op); }))
                 return false;
             const bool simultaneous =
-                valueOr(true, [&] { return IsSimultaneousTechnology(technology); });
+                tests.valueOr(true, [&] { return IsSimultaneousTechnology(technology); });
             bool onlySimultaneous = false;
             bool rtcp = false;
             if (simultaneous) {
                 onlySimultaneous =
-                    valueOr(true, [&] { return IsFeatureOnlySimultaneous(op->Feature()); });
-                rtcp = valueOr(false, [&] { return IsRtcpTechnology(technology); });
+                    tests.valueOr(true, [&] { return IsFeatureOnlySimultaneous(op->Feature()); });
+                rtcp = tests.valueOr(false, [&] { return IsRtcpTechnology(technology); });
             }
             if (!gUsePlaneName)
-                korven::resumeNext([&] { CreateNameOfRotation(op); });
+                tests.resumeNext([&] { CreateNameOfRotation(op); });
             if (gOnlyPrimWCS &&
-                !korven::holdsOnError([&] { return IsPrimaryWcs(op->WorkCoordinate()); }))
+                !tests.valueOr(true, [&] { return IsPrimaryWcs(op->WorkCoordinate()); }))
                 return false;
-            auto feature = valueOr(Ref<korven::IFeature>{}, [&] { return op->Feature(); });
+            auto feature = tests.valueOr(Ref<korven::IFeature>{}, [&] { return op->Feature(); });
             if (!feature)
                 return false;
-            const int32_t kind = valueOr(0, [&] { return GraphicType(feature); });
+            const int32_t kind = tests.valueOr(0, [&] { return GraphicType(feature); });
             bool scanned = true;
             switch (kind) {
             case korven::krvGraphicTypeFeatureChain:

@@ -89,7 +89,9 @@ void frm_WCSSet::CreateDialogBlockStock(const Ref<korven::IPoint> &a,
     }
     if (unchanged)
         return;
-    resumeNext([&] { ReplaceStock(simulation, old, remake); });
+    // A stock that cannot be replaced no longer fits the moved origin: the failure goes to the
+    // caller, which takes back the move and tells the user; the old stock keeps its links.
+    ReplaceStock(simulation, old, remake);
     resumeNext([&] { Redraw(); });
 }
 
@@ -146,8 +148,9 @@ void frm_WCSSet::CreateDialogExtrudedStock(const Ref<korven::IGeoPoint> &lower,
         resumeNext([&] { Obj(target).setTransparent(false); });
         return;
     }
+    // As for a block stock; taking back the edit block removes the new outline as well.
     if (!unchanged)
-        ReplaceStockOrDropOutline(doc, simulation, old, outline.outline, make);
+        ReplaceStock(simulation, old, make);
 }
 
 } // namespace olvek

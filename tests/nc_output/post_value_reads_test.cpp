@@ -34,6 +34,47 @@ protected:
                 return p->value.asDouble();
         return std::nullopt;
     }
+
+    // The feature machined: a chain, holes, or a chain on a lathe with a spindle at 0.5 rad.
+    enum Kind { Chain, Holes, Turned };
+    static constexpr int32_t kNumbers[] = {4412, 4430, 4431, 4432, 4433,
+                                           4434, 4435, 4436, 4437, 4901};
+
+    void build(Kind kind) {
+        d = DocumentData{};
+        d.machineType =
+            kind == Turned ? korven::krvMachiningModeLathe : korven::krvMachiningModeMill;
+        d.machineSetupType = 1;
+        if (kind == Turned) {
+            d.latheSetup.wcs.spindles = {0};
+            d.latheSetup.spindleAngles = {0.5};
+        }
+        int32_t feature = 0;
+        if (kind == Holes) {
+            feature = hostsim::addFeature(d, korven::krvGraphicTypePtopFeature, "Holes", 0, 0, 0);
+            d.findGraphic(feature)->diameter = 8;
+        } else {
+            feature = d.addFeatureChain(
+                "Slot",
+                hostsim::polyline({{0, 0, 0}, {40, 0, 0}, {40, 30, 0}, {0, 30, 0}, {0, 0, 0}}));
+            d.findGraphic(feature)->radius = kRadius;
+        }
+        hostsim::TechnologyData t;
+        t.type = 1; // no pocket: the pocket radius's own read must not stop the output for it
+        for (int32_t number : kNumbers)
+            t.parameters.emplace_back(number, std::to_string(number), korven::Variant(kStale));
+        op = d.addOperation("Op", t, feature);
+        d.findOperation(op)->measure = kMeasure;
+        open();
+        olvek::gMSPostCode = true;
+    }
+    // The operation's parameter as text; nothing when it has none.
+    std::optional<std::string> text(int32_t number) {
+        if (const auto *o = data().findOperation(op))
+            if (const auto *p = o->technology.find(number))
+                return p->value.asText();
+        return std::nullopt;
+    }
 };
 
 struct Read {
@@ -71,27 +112,56 @@ TEST_F(PostValueReads, AValueThatCannotBeReadStopsTheOutputOrIsRight) {
     }
 }
 
-// Still open: a feature's size or the operation's measure that cannot be read leaves what an
-// earlier output put into the parameter, without a word.
-TEST_F(PostValueReads, DISABLED_AnUnreadSizeOrMeasureLeavesNoEarlierValue) {
-    const Read reads[] = {
-        {"IFeatureChain.Radius", 4434, kRadius},
-        {"IOperation.Measure", 4435, kMeasure},
+// Every source of a post value that the host cannot read, one at a time: the operation either
+// gets the value the same part gives when nothing fails, or the output stops with a message that
+// names the parameter; what an earlier output put there never stands for the part's value.
+TEST_F(PostValueReads, AnUnreadSizeOrMeasureLeavesNoEarlierValue) {
+    struct Unread {
+        const char *member;
+        Kind kind;
+        int32_t number;
+        int skip = 0; // calls let through before the one that fails
+    };
+    const Unread reads[] = {
+        {"IFeatureChain.Radius", Chain, 4434},
+        {"IPtopFeature.Diameter", Holes, 4434},
+        {"IOperation.Measure", Chain, 4435},
+        {"IFeatureChain.Measure1", Chain, 4432},
+        {"IFeatureChain.Measure2", Chain, 4433},
+        {"IGraphicObject.Key", Chain, 4430},
+        // The two looks of HasOrdinaryFeature go first: the writer's own look at the kind fails.
+        {"IGraphicObject.GraphicObjectType", Holes, 4431, 2},
+        {"IFeature.Name", Chain, 4901},
+        {"IApplication.ApplicationMode", Chain, 4412},
+        {"IConfiguration.Language", Chain, 4436},
+        {"ISpindles.Count", Turned, 4437},
+        {"ISpindle.Angle", Turned, 4437},
     };
     for (const auto &r : reads) {
         SCOPED_TRACE(std::string(r.member) + " for " + std::to_string(r.number));
-        build();
-        olvek::gMSPostCode = true;
-        host->core().failOn(r.member, hostsim::kErrHostFail, "refused");
-        bool stopped = false;
+        // What the part gives when nothing fails.
+        build(r.kind);
+        olvek::DoPostOut_CommandRun2(doc->operation(op));
+        const auto right = text(r.number);
+        ASSERT_TRUE(right);
+        ASSERT_NE(*right, korven::Variant(kStale).asText());
+
+        build(r.kind);
+        host->core().setRecording(true);
+        host->core().failOn(r.member, hostsim::kErrHostFail, "refused", r.skip, 1);
+        std::optional<std::string> told;
         try {
             olvek::DoPostOut_CommandRun2(doc->operation(op));
-        } catch (const korven::HostError &) {
-            stopped = true;
+        } catch (const korven::HostError &e) {
+            told = e.description();
         }
         host->core().clearFailures();
-        if (!stopped) {
-            EXPECT_EQ(parameter(r.number), std::optional<double>(r.expected));
+        ASSERT_GT(count(r.member), r.skip) << "the member is not read";
+        if (told) {
+            EXPECT_NE(told->find(std::to_string(r.number)), std::string::npos) << *told;
+            EXPECT_NE(told->find("refused"), std::string::npos) << *told;
+        } else {
+            EXPECT_EQ(text(r.number), right) << "the post is given a value not the part's";
         }
     }
 }

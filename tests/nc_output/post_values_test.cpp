@@ -161,8 +161,7 @@ TEST_F(PostValues, LatheSpindleAnglesInDegrees) {
 }
 
 // A question the host cannot answer is no yes: after a failing Exists nothing is added and the
-// failure, naming the parameter, reaches the caller; a feature whose kind cannot be read gets no
-// kind.
+// failure, naming the parameter, reaches the caller; so does a feature whose kind cannot be read.
 TEST_F(PostValues, AFailingTestLeavesItsValueOut) {
     const int32_t holes =
         hostsim::addFeature(d, korven::krvGraphicTypePtopFeature, "Holes", 0, 0, 0);
@@ -182,13 +181,17 @@ TEST_F(PostValues, AFailingTestLeavesItsValueOut) {
     EXPECT_THROW(olvek::WriteFeaturePostValues(op(1)), korven::HostError);
     host->core().clearFailures();
     EXPECT_FALSE(param(0, 4901));
-    // Only the writer's own look at the kind fails.
-    host->core().failOn("IGraphicObject.GraphicObjectType", hostsim::kErrHostFail, "", 1);
-    olvek::WriteFeaturePostValues(op(1));
+    // Only the writer's own look at the kind fails: the kind is not guessed, and the failure
+    // names its parameter.
+    host->core().failOn("IGraphicObject.GraphicObjectType", hostsim::kErrHostFail, "busy", 1);
+    try {
+        olvek::WriteFeaturePostValues(op(1));
+        ADD_FAILURE() << "a post value left out in silence";
+    } catch (const korven::HostError &e) {
+        EXPECT_EQ(e.description(), "The post value 4431 could not be put into the operation: busy");
+    }
     host->core().clearFailures();
-    EXPECT_EQ(text(0, 4901), "Holes");
-    ASSERT_TRUE(param(0, 4431));
-    EXPECT_NE(text(0, 4431), "1");
+    EXPECT_FALSE(param(0, 4431));
 }
 
 // Part properties that the document lacks, or that the host cannot give, read as empty texts;

@@ -595,8 +595,14 @@ TEST_F(OriginStockDialog, FailedReplacementLosesNoStockNorLink) {
         if (c.extrusion)
             form.click("opt_Extrusion");
         form.click("btn_Ok");
+        // A stock that could not be made is told, and the dialog stays up for the user to cancel.
+        if (!c.replaced) {
+            form.click("btn_cancel");
+            ui->expectMsgBox(platform::vbOK, "failed");
+        }
         ShowFastStockDialog();
         host->core().clearFailures();
+        EXPECT_TRUE(ui->allAnswered());
 
         const auto *stock = part(std::to_string(solid));
         ASSERT_NE(stock, nullptr);

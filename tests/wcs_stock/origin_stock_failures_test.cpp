@@ -108,25 +108,26 @@ TEST_F(OriginStockFailures, TheOriginAndTheStockStandOrFallTogether) {
     }
 }
 
-// Still open: a stock of new sizes that cannot replace the earlier one leaves the origin moved
-// and the earlier stock in place, without a word.
-TEST_F(OriginStockFailures, DISABLED_AReplacementRefusedTakesBackTheOriginMove) {
+// A stock of new sizes that cannot replace the earlier one: the earlier stock stays, and so
+// does the origin it was made for; the user is told.
+TEST_F(OriginStockFailures, AReplacementRefusedTakesBackTheOriginMove) {
     for (const char *kind : {"opt_StockBlock", "opt_Extrusion"}) {
         SCOPED_TRACE(kind);
         openBox(true);
-        const Xyz cornerBefore = lowerCorner(solid);
+        const std::string before = hostsim::documentToJson(data());
         ui = std::make_shared<support::ScriptedUiDriver>();
         platform::setUiDriver(ui);
         answer(kind);
-        ui->expectMsgBox(platform::vbOK);
+        ui->expectMsgBox(platform::vbOK, "refused");
         host->core().failOn(std::string(kind) == "opt_StockBlock" ? "ISimulation.AddBlockSolid"
                                                                   : "ISimulation.AddExtrudedSolid",
                             hostsim::kErrHostFail, "refused", 0, 1);
         olvek::ShowFastStockDialog();
         host->core().clearFailures();
-        const Xyz corner = lowerCorner(solid);
-        EXPECT_NEAR(corner.x, cornerBefore.x, 1e-9);
-        EXPECT_TRUE(ui->allAnswered());
+        EXPECT_TRUE(ui->allAnswered()) << "the user is not told";
+        EXPECT_EQ(doc->openTransactions(), 0);
+        EXPECT_EQ(hostsim::documentToJson(data()), before)
+            << "the origin, the earlier stock or its name changed";
     }
 }
 

@@ -1021,15 +1021,22 @@ TEST_F(WcsRunTest, IndexedEngravingIsReported) {
 }
 
 // An error in the run, or a block the host will neither keep nor roll back at the first try,
-// takes the whole run back and leaves no block open.
+// takes the whole run back, leaves no block open and tells the user the host's reason.
 TEST_F(WcsRunTest, AnErrorInTheRunRollsItBack) {
+    const std::string runFailed =
+        "The work coordinate run failed: busy. The work coordinate systems are left as they were.";
     const struct {
         const char *name, *failing;
         int skip, times; // times 0: every call
+        std::string told;
     } cases[] = {
         // The pass refreshes once per operation, ignoring errors; the run's own refresh fails.
-        {"the run's refresh", "IDocument.Refresh", 1, 0},
-        {"the keep and the first roll-back", "IDocument.EndTransaction", 0, 2},
+        {"the run's refresh", "IDocument.Refresh", 1, 0, runFailed},
+        {"the keep and the first roll-back", "IDocument.EndTransaction", 0, 2, "busy"},
+        // The plane check's lists of features.
+        {"the feature sets", "IDocument.FeatureSets", 0, 1, runFailed},
+        {"a chain of the list", "IFeatureChains.Item", 0, 1, runFailed},
+        {"the surfaces' count", "IFreeformFeatures.Count", 0, 1, runFailed},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1038,11 +1045,13 @@ TEST_F(WcsRunTest, AnErrorInTheRunRollsItBack) {
         const int32_t chain = b.feature(kChain, "Pocket", top);
         b.op("Pocket op", chain);
         open(b);
-        host->core().failOn(c.failing, hostsim::kErrHostFail, "", c.skip, c.times);
+        host->core().failOn(c.failing, hostsim::kErrHostFail, "busy", c.skip, c.times);
+        ui->expectMsgBox(platform::vbOK, c.told);
 
         olvek::CreateWorkCoordinates();
         host->core().clearFailures();
 
+        EXPECT_TRUE(ui->allAnswered()) << "the user is not told";
         EXPECT_TRUE(data().workCoordinates.empty());
         EXPECT_EQ(wcsOfFeature(chain), "");
         EXPECT_EQ(doc->openTransactions(), 0);
