@@ -436,7 +436,9 @@ std::vector<bool> clearPlaneIn(const SolidShape &shape, const gp_Ax1 &axis, cons
 // about the axis. A full plane that meets no rim over the whole stretch comes first (holes through
 // the axis at one position, with room between them); then, position by position, one that meets
 // no rim from there to an end of the stretch, which the cross features do not reach, so that it
-// runs outside them rather than inside a hole or a keyway.
+// runs outside them rather than inside a hole or a keyway; where rims lie towards both ends, one
+// that meets none there and that a probe there, carried about the axis to it, finds on a turned
+// face.
 // Where across a gap between cross features (as a share of it from its start) the plane is laid.
 constexpr double kGapShare = 0.382;
 
