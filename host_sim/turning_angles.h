@@ -61,6 +61,11 @@ constexpr double kAlongAxisAngle = 1e-6;
 // Points taken along each edge of a cross feature to find the angles about the axis it takes:
 // a rim turns once about its hole at most, so between two of them it stays near the chord.
 constexpr int kAngleSamplesPerEdge = 48;
+// A piece between two points along an edge is taken to stay within the cone of its end tangents
+// about its chord while that cone's half angle is below 60 degrees: at 48 points an edge turning
+// once (a rim) turns by some 7.5 degrees a piece, so a wider cone means a piece that turns back,
+// which is bounded by its chord alone.
+constexpr double kTangentConeCos = 0.5;
 // An angle an edge takes is widened by this (radians) on each side, so that a full plane taken as
 // clear of it lies clear of it.
 constexpr double kClearAngle = 1e-6;
@@ -116,25 +121,52 @@ void anglesOfEdge(const TopoDS_Edge &edge, const gp_Ax1 &axis, const geo::Frame 
             return;
         }
     }
+    // The tangent's direction at a parameter, in the plane's frame; none where it vanishes.
+    auto tangent = [&](double t) -> std::optional<geo::Vec3> {
+        gp_Pnt p;
+        gp_Vec d;
+        curve.D1(t, p, d);
+        const geo::Vec3 v = geo::toFrame(plane, toVec(toXyz(d)));
+        const double n = geo::length(v);
+        if (n <= 0)
+            return std::nullopt;
+        return geo::Vec3{v.x / n, v.y / n, v.z / n};
+    };
     geo::Point3 last{};
+    std::optional<geo::Vec3> lastTangent;
     for (int k = 0; k <= kAngleSamplesPerEdge; ++k) {
-        const geo::Point3 p = at(t0 + (t1 - t0) * k / kAngleSamplesPerEdge);
+        const double t = t0 + (t1 - t0) * k / kAngleSamplesPerEdge;
+        const geo::Point3 p = at(t);
+        const auto pTangent = tangent(t);
         if (k > 0) {
             const double chord = std::hypot(p.x - last.x, p.y - last.y, p.z - last.z);
-            const double x0 = std::min(p.x, last.x) - chord, x1 = std::max(p.x, last.x) + chord;
-            const double near = std::min(radius(p), radius(last)) - chord;
+            // How far the piece leaves its chord: no more than the chord, and, where its tangent
+            // at both ends lies within a cone of half angle beta about the chord, no more than
+            // chord / 2 * tan(beta), since a tangent that turns one way across the piece stays
+            // between those at its ends (a rim turns once about its hole at most).
+            double off = chord;
+            if (chord > 0 && pTangent && lastTangent) {
+                const geo::Vec3 u{(p.x - last.x) / chord, (p.y - last.y) / chord,
+                                  (p.z - last.z) / chord};
+                const double cosBeta = std::min(geo::dot(u, *pTangent), geo::dot(u, *lastTangent));
+                if (cosBeta > kTangentConeCos)
+                    off = std::min(chord, chord / 2 * std::sqrt(1 - cosBeta * cosBeta) / cosBeta);
+            }
+            const double x0 = std::min(p.x, last.x) - off, x1 = std::max(p.x, last.x) + off;
+            const double near = std::min(radius(p), radius(last)) - off;
             if (onAxisTakesNone &&
-                std::max(radius(p), radius(last)) + chord <= kTurnedAxisTolerance) {
-            } else if (near <= chord) {
+                std::max(radius(p), radius(last)) + off <= kTurnedAxisTolerance) {
+            } else if (near <= off) {
                 take(0.0, 2 * M_PI, x0, x1);
             } else {
                 const double a = angle(last);
                 const double turn = std::remainder(angle(p) - a, 2 * M_PI);
-                const double margin = std::asin(chord / near) + kClearAngle;
+                const double margin = std::asin(off / near) + kClearAngle;
                 take(a + std::min(0.0, turn) - margin, a + std::max(0.0, turn) + margin, x0, x1);
             }
         }
         last = p;
+        lastTangent = pTangent;
     }
 }
 

@@ -341,6 +341,13 @@ struct Stretch {
     TopoDS_Face across;
     std::vector<gp_Pnt> probes;
     bool traced = false;
+    std::vector<double> angles = {}; // each probe's angle about the axis before it was carried
+};
+
+// A probe of a stretch that the sections do not hold yet: where along the axis it lies, how far
+// from it and at which angle about it.
+struct Unheld {
+    double x, radius, angle;
 };
 
 // The stretches of the shape with their probes: the points along each edge of a face that is
@@ -368,8 +375,10 @@ std::vector<Stretch> stretchesOf(const SolidShape &shape, const gp_Ax1 &axis,
             const gp_Pnt probe =
                 toGp(toXyz(geo::fromFrame(plane, geo::Point3{p.x, std::hypot(p.y, p.z), 0})));
             for (std::size_t i = 0; i < spans.size(); ++i)
-                if (p.x >= spans[i].first && p.x <= spans[i].second)
+                if (p.x >= spans[i].first && p.x <= spans[i].second) {
                     out[i].probes.push_back(probe);
+                    out[i].angles.push_back(std::atan2(p.z, p.y));
+                }
         }
     }
     return out;
@@ -427,7 +436,9 @@ std::vector<bool> clearPlaneIn(const SolidShape &shape, const gp_Ax1 &axis, cons
 // about the axis. A full plane that meets no rim over the whole stretch comes first (holes through
 // the axis at one position, with room between them); then, position by position, one that meets
 // no rim from there to an end of the stretch, which the cross features do not reach, so that it
-// runs outside them rather than inside a hole or a keyway.
+// runs outside them rather than inside a hole or a keyway; where rims lie towards both ends, one
+// that meets none there and that a probe there, carried about the axis to it, finds on a turned
+// face.
 // Where across a gap between cross features (as a share of it from its start) the plane is laid.
 constexpr double kGapShare = 0.382;
 
@@ -435,11 +446,31 @@ std::vector<double> planesInGaps(const SolidShape &shape, const gp_Ax1 &axis,
                                  const geo::Frame &plane,
                                  const std::vector<std::pair<double, double>> &spans,
                                  const std::vector<Stretch> &stretches,
-                                 const std::vector<double> *at) {
+                                 const std::vector<Unheld> *at) {
     struct Block {
         double from, to, x0, x1;
     };
     std::vector<std::vector<Block>> blocks(spans.size());
+    // The faces the same at every angle about the axis, read when first asked for.
+    struct TurnedFace {
+        TopoDS_Face face;
+        Handle(Geom_Surface) surface;
+        Bnd_Box box;
+    };
+    std::optional<std::vector<TurnedFace>> turnedOnes;
+    auto turnedFaces = [&]() -> const std::vector<TurnedFace> & {
+        if (!turnedOnes) {
+            turnedOnes.emplace();
+            for (const TopoDS_Face &face : shape.faces)
+                if (sameAtEveryAngle(face, axis)) {
+                    TurnedFace f{face, BRep_Tool::Surface(face), {}};
+                    BRepBndLib::Add(face, f.box, false);
+                    f.box.Enlarge(kTurnedAxisTolerance);
+                    turnedOnes->push_back(std::move(f));
+                }
+        }
+        return *turnedOnes;
+    };
     TopTools_IndexedDataMapOfShapeListOfShape faces;
     TopExp::MapShapesAndAncestors(shape.shape, TopAbs_EDGE, TopAbs_FACE, faces);
     for (int n = 1; n <= faces.Extent(); ++n) {
@@ -555,20 +586,72 @@ std::vector<double> planesInGaps(const SolidShape &shape, const gp_Ax1 &axis,
         std::vector<std::pair<std::size_t, std::size_t>> reached;
         for (double a : chosen)
             reached.push_back(reach(a));
+        // The positions from first to last where a plane clear of rims there was seen to pass
+        // over the turned faces.
+        std::vector<std::pair<std::size_t, std::size_t>> over;
+        // True when the probe carried about the axis to the angle, or to the other half of its
+        // full plane, lies on a turned face: a plane clear of rims where the probe lies on a
+        // turned face passes over that face there, not through a cross feature.
+        auto onSolid = [&](const Unheld &u, double angle) {
+            for (const double a : {angle, angle + M_PI}) {
+                const gp_Pnt p = toGp(toXyz(geo::fromFrame(
+                    plane, geo::Point3{u.x, u.radius * std::cos(a), u.radius * std::sin(a)})));
+                for (const TurnedFace &f : turnedFaces()) {
+                    if (f.box.IsOut(p))
+                        continue;
+                    GeomAPI_ProjectPointOnSurf on(p, f.surface);
+                    if (on.NbPoints() == 0 || on.LowerDistance() > kTurnedAxisTolerance)
+                        continue;
+                    double fu = 0, fv = 0;
+                    on.LowerDistanceParameters(fu, fv);
+                    const BRepClass_FaceClassifier in(f.face, gp_Pnt2d(fu, fv),
+                                                      kTurnedAxisTolerance);
+                    if (in.State() == TopAbs_IN || in.State() == TopAbs_ON)
+                        return true;
+                }
+            }
+            return false;
+        };
         for (std::size_t j = 0; j < n; ++j) {
-            if (std::none_of(at->begin(), at->end(),
-                             [&](double x) { return x >= xs[j] && x <= xs[j + 1]; }))
+            std::vector<const Unheld *> here;
+            for (const Unheld &u : *at)
+                if (u.x >= xs[j] && u.x <= xs[j + 1])
+                    here.push_back(&u);
+            if (here.empty())
                 continue;
             if (std::any_of(reached.begin(), reached.end(),
-                            [&](const auto &r) { return outside(r, j); }))
+                            [&](const auto &r) { return outside(r, j); }) ||
+                std::any_of(over.begin(), over.end(),
+                            [&](const auto &r) { return j >= r.first && j <= r.second; }))
                 continue;
-            for (const auto &arc : freeArcs(taken[j]))
+            const auto arcs = freeArcs(taken[j]);
+            bool found = false;
+            for (const auto &arc : arcs)
                 if (const auto r = reach(mid(arc)); outside(r, j)) {
                     chosen.push_back(mid(arc));
                     extra.push_back(mid(arc));
                     reached.push_back(r);
+                    found = true;
                     break;
                 }
+            // Rims on both sides (crossing features overlapping along the axis, each turned
+            // between the others): a plane clear of them here that passes over a turned face
+            // here, which it then does wherever it stays clear of them.
+            for (auto arc = arcs.begin(); !found && arc != arcs.end(); ++arc) {
+                const double a = mid(*arc);
+                if (std::none_of(here.begin(), here.end(),
+                                 [&](const Unheld *u) { return onSolid(*u, a); }))
+                    continue;
+                std::size_t first = j, last = j;
+                while (first > 0 && freeAt(a, first - 1))
+                    --first;
+                while (last + 1 < n && freeAt(a, last + 1))
+                    ++last;
+                chosen.push_back(a);
+                extra.push_back(a);
+                over.emplace_back(first, last);
+                found = true;
+            }
         }
     }
     return at ? extra : chosen;
@@ -622,7 +705,7 @@ bool holdsAll(const TopTools_ListOfShape &faces, const std::vector<gp_Pnt> &prob
 std::optional<TopTools_ListOfShape>
 filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Frame &plane,
                  std::vector<Stretch> &stretches, const std::vector<double> &gaps,
-                 const std::function<std::vector<double>(const std::vector<double> &)> &more) {
+                 const std::function<std::vector<double>(const std::vector<Unheld> &)> &more) {
     // The full plane at each angle holds two half planes; a half turn lays each section's
     // other side over its first, so that every half plane lies on both sides of the axis.
     gp_Trsf halfTurn;
@@ -748,24 +831,54 @@ filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Fr
     for (double angle : turns)
         if (!sectionAt(angle))
             return std::nullopt;
-    // Where a stretch's probes still lie outside, a plane clear of its cross features' rims from
-    // there to an end of the stretch traces it there.
-    std::vector<double> outside;
-    for (const Stretch &st : stretches)
-        if (!st.traced) {
-            const std::vector<bool> in = held(filled, st.probes);
-            for (std::size_t k = 0; k < in.size(); ++k)
-                if (!in[k])
-                    outside.push_back(geo::toFrame(plane, toPoint(toXyz(st.probes[k]))).x);
-        }
-    if (!outside.empty())
+    // Where a stretch's probes still lie outside, a plane clear of its cross features' rims there,
+    // from there to an end of the stretch or over a turned face, traces it there; where none is
+    // left (the probe lies where cross features meet, beside every such plane), the plane through
+    // the probe itself holds it. Each round sections at least one angle not sectioned before, of
+    // the finitely many these give, until every probe is held.
+    auto sectioned = [&](double a) {
+        return std::any_of(done.begin(), done.end(), [&](double d) {
+            return std::abs(std::remainder(d + a, M_PI)) < kCornerAngle;
+        });
+    };
+    for (;;) {
+        std::vector<Unheld> outside;
+        for (const Stretch &st : stretches)
+            if (!st.traced) {
+                const std::vector<bool> in = held(filled, st.probes);
+                for (std::size_t k = 0; k < in.size(); ++k)
+                    if (!in[k]) {
+                        const geo::Point3 p = geo::toFrame(plane, toPoint(toXyz(st.probes[k])));
+                        outside.push_back({p.x, p.y, st.angles[k]});
+                    }
+            }
+        if (outside.empty())
+            break;
+        std::vector<double> next;
         for (double a : more(outside))
-            if (std::none_of(done.begin(), done.end(),
-                             [&](double d) {
-                                 return std::abs(std::remainder(d + a, M_PI)) < kCornerAngle;
-                             }) &&
-                !sectionAt(-a))
+            if (!sectioned(a))
+                next.push_back(a);
+        const Unheld *own = nullptr;
+        if (next.empty())
+            for (const Unheld &u : outside)
+                if (!sectioned(u.angle)) {
+                    own = &u;
+                    next.push_back(u.angle);
+                    break;
+                }
+        if (next.empty())
+            break;
+        for (double a : next)
+            if (!sectioned(a) && !sectionAt(-a))
                 return std::nullopt;
+        // A probe that the plane through it does not hold lies where the solid only touches
+        // that plane (along an edge, at a point), which a section leaves out: the probes left
+        // are of that kind, and more planes through them would each cost a section for nothing.
+        if (own &&
+            !holdsAll(filled,
+                      {toGp(toXyz(geo::fromFrame(plane, geo::Point3{own->x, own->radius, 0})))}))
+            break;
+    }
     return filled;
 }
 
@@ -877,7 +990,7 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
             const auto filled = filledSilhouette(
                 sectioned, turning, plane, open,
                 planesInGaps(*s.shape, turning, plane, stretches, open, nullptr),
-                [&](const std::vector<double> &at) {
+                [&](const std::vector<Unheld> &at) {
                     return planesInGaps(*s.shape, turning, plane, stretches, open, &at);
                 });
             if (!filled)

@@ -252,15 +252,35 @@ std::vector<Probe> probes() {
         out.push_back(starOfHoles(2, aside, 0.3));
         out.back().name += std::to_string(static_cast<int>(-aside));
     }
+    // Two holes whose gap at the rim (3 degrees) is narrower than a chord between points taken
+    // along their rims turns about the axis.
+    out.push_back(starOfHoles(2, -1.5, 0));
     for (int k : {3, 4, 5, 6})
         for (double aside : {-1.5, 1.5})
             out.push_back(starOfHoles(k, aside, 0));
+    // Two positions overlapping along the axis, the second turned between the first's: where
+    // both are open no plane clear of them runs to an end of the stretch.
+    {
+        Probe p{"overlapping", {}, 1};
+        // Where both pairs are open, each takes less than 22.5 degrees of the rim.
+        const double r = 10;
+        p.cuts = {{Cut::Hole, 0, 50, r},
+                  {Cut::Hole, kPi / 2, 50, r},
+                  {Cut::Hole, kPi / 4, 50 + 1.5 * r, r},
+                  {Cut::Hole, 3 * kPi / 4, 50 + 1.5 * r, r}};
+        out.push_back(p);
+    }
     // Chords beside the axis: three at 120 degrees, and six crowding the rim.
     {
         Probe p{"chords3", {}, 1};
         for (int i = 0; i < 3; ++i)
             p.cuts.push_back({Cut::Hole, i * 2 * kPi / 3, 40, 6, 11});
         out.push_back(p);
+        // Six chords whose walls meet, and there alone reach farthest, at angles of their own.
+        Probe q{"chords6", {}, 1};
+        for (int i = 0; i < 6; ++i)
+            q.cuts.push_back({Cut::Hole, i * kPi / 3, 60, 5, 14});
+        out.push_back(q);
     }
     // Blind radial holes and keyways all round, closer than their widths at the rim.
     {
@@ -318,38 +338,6 @@ TEST_P(CutBar, OutlineIsWhereMaterialReachesAtSomeAngle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, CutBar, ::testing::ValuesIn(probes()),
-                         [](const auto &param) { return param.param.name; });
-
-// Still open: two large holes whose gap at the rim is narrower than the angles their rims are
-// widened by, and chords whose meeting curves bound the outline, come out by the part's turn;
-// two pairs of holes overlapping along the axis come out in two pieces at every turn.
-std::vector<Probe> openProbes() {
-    std::vector<Probe> out{starOfHoles(2, -1.5, 0)};
-    // Two positions overlapping along the axis, the second turned between the first's.
-    {
-        Probe p{"overlapping", {}, 1};
-        // Where both pairs are open, each takes less than 22.5 degrees of the rim.
-        const double r = 10;
-        p.cuts = {{Cut::Hole, 0, 50, r},
-                  {Cut::Hole, kPi / 2, 50, r},
-                  {Cut::Hole, kPi / 4, 50 + 1.5 * r, r},
-                  {Cut::Hole, 3 * kPi / 4, 50 + 1.5 * r, r}};
-        out.push_back(p);
-    }
-    Probe q{"chords6", {}, 1};
-    for (int i = 0; i < 6; ++i)
-        q.cuts.push_back({Cut::Hole, i * kPi / 3, 60, 5, 14});
-    out.push_back(q);
-    return out;
-}
-
-class CutBarOpen : public ::testing::TestWithParam<Probe> {};
-
-TEST_P(CutBarOpen, DISABLED_OutlineIsWhereMaterialReachesAtSomeAngle) {
-    judge(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Cuts, CutBarOpen, ::testing::ValuesIn(openProbes()),
                          [](const auto &param) { return param.param.name; });
 
 // Solids beside the axis, and bars on it drawn a little off or tilted.

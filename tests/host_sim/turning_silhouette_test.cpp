@@ -432,6 +432,7 @@ struct Part {
     std::vector<Step> steps;
     double bore = 0;
     std::vector<std::string> cuts;
+    int crossings = 0; // positions along the axis where holes cross through it
     std::string described;
 };
 
@@ -524,6 +525,51 @@ std::string crossFeature(std::mt19937 &rng, const Step &s, double bore) {
     return {};
 }
 
+// A hole through the axis: where along it, its angle about it (radians from +Y towards +Z),
+// its radius.
+struct Hole {
+    double x, angle, radius;
+};
+
+// True when, at every position along the axis that the holes reach (sampled every 0.01), the
+// holes leave a gap of at least half a degree about the axis at distance rho from it, and so
+// also farther out: at x a hole of radius r at along the axis takes the angles within
+// asin(sqrt(r^2 - (x - at)^2) / rho) of its own, on both sides of the axis.
+bool wholeAtSomeAngle(const std::vector<Hole> &holes, double rho) {
+    double from = 1e300, to = -1e300;
+    for (const Hole &h : holes) {
+        from = std::min(from, h.x - h.radius);
+        to = std::max(to, h.x + h.radius);
+    }
+    for (double x = from; x <= to; x += 0.01) {
+        std::vector<std::pair<double, double>> taken;
+        for (const Hole &h : holes) {
+            const double d = h.radius * h.radius - (x - h.x) * (x - h.x);
+            if (d <= 0)
+                continue;
+            if (std::sqrt(d) >= rho)
+                return false;
+            const double half = std::asin(std::sqrt(d) / rho);
+            const double a = std::fmod(std::fmod(h.angle - half, M_PI) + M_PI, M_PI);
+            taken.emplace_back(a, std::min(a + 2 * half, M_PI));
+            if (a + 2 * half > M_PI)
+                taken.emplace_back(0.0, a + 2 * half - M_PI);
+        }
+        if (taken.empty())
+            continue;
+        std::sort(taken.begin(), taken.end());
+        double gap = 0, reached = taken.front().second;
+        for (const auto &[a, b] : taken) {
+            gap = std::max(gap, a - reached);
+            reached = std::max(reached, b);
+        }
+        gap = std::max(gap, M_PI + taken.front().first - reached);
+        if (gap < 0.5 * M_PI / 180)
+            return false;
+    }
+    return true;
+}
+
 Part randomPart(std::mt19937 &rng) {
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<>(a, b)(rng); };
     Part p;
@@ -546,27 +592,45 @@ Part randomPart(std::mt19937 &rng) {
     if (std::uniform_int_distribution<>(0, 2)(rng) == 0)
         p.bore = std::round(uniform(4, thinnest - 6) * 4) / 4;
     // One part in three has holes crossing through the axis at one position on a step of its
-    // own, which no other feature shares.
+    // own, which no other feature shares; one in two of those, a second such position
+    // overlapping the first along the axis, its holes turned between the first's.
     std::size_t crossed = p.steps.size();
     if (std::uniform_int_distribution<>(0, 2)(rng) == 0) {
         crossed = std::uniform_int_distribution<std::size_t>(0, p.steps.size() - 1)(rng);
         const Step &s = p.steps[crossed];
         const int k = std::uniform_int_distribution<>(2, 6)(rng);
         // Each hole leaves the turned faces whole beyond asin(r / radius) of its axis; below
-        // 0.9 of 90 / k degrees the k of them leave gaps between them, outside and in the bore.
-        const double r = std::min(
-            {0.9 * std::min(s.radius, p.bore > 0 ? p.bore : s.radius) * std::sin(M_PI / 2 / k),
-             (s.x1 - s.x0) / 2 - 1});
+        // 90 / k less 1.5 degrees the k of them leave gaps of 3 degrees or more between them,
+        // outside and in the bore: one part in two has gaps that narrow.
+        const double inner = std::min(s.radius, p.bore > 0 ? p.bore : s.radius);
+        const double widest = inner * std::sin(M_PI / 2 / k - 1.5 * M_PI / 180);
+        const double r = std::min(widest, (s.x1 - s.x0) / 2 - 1);
         if (r >= 0.5) {
-            const double radius = uniform(0.5, r),
+            const double radius = std::uniform_int_distribution<>(0, 1)(rng) ? r : uniform(0.5, r),
                          at = uniform(s.x0 + radius + 1, s.x1 - radius - 1);
             const double first = sideAngle(rng);
-            for (int i = 0; i < k; ++i) {
-                const double a = (first + 180.0 * i / k) * M_PI / 180;
-                const double half = s.radius + 5;
-                p.cuts.push_back(
-                    support::detail::cylinder({at, -half * std::cos(a), -half * std::sin(a)},
-                                              {0, std::cos(a), std::sin(a)}, radius, 2 * half));
+            std::vector<Hole> holes;
+            for (int i = 0; i < k; ++i)
+                holes.push_back({at, (first + 180.0 * i / k) * M_PI / 180, radius});
+            const double room0 = at - radius - (s.x0 + radius + 1),
+                         room1 = s.x1 - radius - 1 - (at + radius);
+            if (std::uniform_int_distribution<>(0, 1)(rng) && std::max(room0, room1) > 0) {
+                // The second position apart from the first by less than a hole's diameter.
+                const bool right = room1 >= room0;
+                const double apart =
+                    uniform(radius, std::min(2 * radius, radius + std::max(room0, room1)));
+                std::vector<Hole> both = holes;
+                for (int i = 0; i < k; ++i)
+                    both.push_back({right ? at + apart : at - apart,
+                                    (first + 90.0 / k + 180.0 * i / k) * M_PI / 180, radius});
+                if (wholeAtSomeAngle(both, inner))
+                    holes = both;
+            }
+            p.crossings = holes.size() > static_cast<std::size_t>(k) ? 2 : 1;
+            for (const Hole &h : holes) {
+                const double half = s.radius + 5, c = std::cos(h.angle), sn = std::sin(h.angle);
+                p.cuts.push_back(support::detail::cylinder({h.x, -half * c, -half * sn}, {0, c, sn},
+                                                           h.radius, 2 * half));
             }
         }
     }
@@ -606,12 +670,13 @@ std::vector<std::pair<double, double>> plainOutline(const Part &p) {
 // and whichever half plane it is drawn in.
 TEST(TurningSilhouette, RandomCrossFeaturesThatLeaveAnAngleWholeLeaveThePlainPart) {
     std::mt19937 rng(20261216);
-    int withCuts = 0;
+    int withCuts = 0, overlapping = 0;
     for (int run = 0; run < 60; ++run) {
         const Part part = randomPart(rng);
         if (part.cuts.empty())
             continue;
         ++withCuts;
+        overlapping += part.crossings == 2;
         const double turn = std::uniform_int_distribution<>(0, 2)(rng) == 0
                                 ? 0
                                 : std::uniform_real_distribution<>(0, 2 * M_PI)(rng);
@@ -633,6 +698,7 @@ TEST(TurningSilhouette, RandomCrossFeaturesThatLeaveAnAngleWholeLeaveThePlainPar
         }
     }
     EXPECT_GE(withCuts, 50);
+    EXPECT_GE(overlapping, 4);
 }
 
 // Random sectors of tubes (from the axis or off it) and triangular bars, each within less than a
