@@ -46,13 +46,10 @@ constexpr double kFarDistances = 4;
 // extension's line, by less than the distance again where the corner is sound. Farther the
 // extension is a chord across the part, or runs along a neighbour given up.
 constexpr double kNearDistances = 2;
-// A stretch element's offset longer than this many times the distance is never dropped whole:
-// it is what the user asked for. The sound corners that drop one (a round, a short element's)
-// drop at most 1.3 times the distance; those that dropped more ran beside the element nearer
-// than the distance.
+// Where no trim tells what a corner cuts off the offset, a stretch element's offset longer than
+// this many times the distance is never dropped whole: it is what the user asked for. The sound
+// corners that drop one (a round, a short element's) drop at most 1.3 times the distance.
 constexpr double kDroppedDistances = 1.5;
-// How near an element's far end, as a share of its length, a corner counts as lying at it.
-constexpr double kPastFarEnd = 1e-9;
 // The least share of the host's offset a corner keeps: the offset is what the user asked for.
 // Results that kept less than a fifth ran a chord across the offset; sound ones where the
 // neighbours cut a long offset back keep a quarter and more.
@@ -537,6 +534,24 @@ bool RunsAlong(const CornerView &v, double along) {
                kRemnantShare * hostOwn.length();
 }
 
+// Whether the corner consumes what it drops of the offset at p: p lies within the corner's own
+// piece's reach of where the two elements' lines or circles cross (`x`, `reach`), or the
+// neighbour's line or circle cuts it off: p lies on its other side from the offset the corner
+// goes on along (`keptSide`, the sign of the side the offset leaves the crossing to). A
+// neighbour nearly in line with the offset that runs on to a later element leaves what it skips
+// on the kept side, where its offset was asked for.
+bool Consumed(const PlaneCurve &neighbour, double x, double y, double reach, double keptSide,
+              double px, double py) {
+    if (std::hypot(px - x, py - y) <= reach + kJoined)
+        return true;
+    const double side = neighbour.arc
+                            ? std::hypot(px - neighbour.cx, py - neighbour.cy) - neighbour.r
+                            : ((neighbour.bx - neighbour.ax) * (py - neighbour.ay) -
+                               (neighbour.by - neighbour.ay) * (px - neighbour.ax)) /
+                                  neighbour.length();
+    return side * keptSide < 0 && std::abs(side) > kOnElement;
+}
+
 } // namespace
 
 Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
@@ -677,42 +692,169 @@ Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pie
         had[i] += LengthOn(o, source);
         keeps[i] += k;
     }
-    // Where the chosen neighbour meets the host's first (at the end: last) offset element only at
-    // or beyond that element's far end, the corner is made with the next one, as a machinist
-    // draws it: the trim the neighbour's angle makes consumes that element's offset, which may
-    // go. Not where the neighbour's line or circle meets it, but nowhere within the reach of a
-    // spike from the stretch's end: there the neighbour runs nearly along the element, no trim
-    // consumes anything, and the neighbour carried on to a later offset element would run along
-    // the element where its offset was asked for; so no offset element goes whole there.
-    std::vector<bool> left(stretch.size());
+    // An offset element dropped whole is one the corner consumes: cut off by the neighbour's line
+    // or circle, or under the corner's own piece. The crossing the corner is made at: of the
+    // neighbour's and the offset element's lines or circles, the one nearest the corner's piece.
+    const CornerPiece ownPiece = side.start() ? PieceS : PieceF;
+    const PlaneCurve corner = PlaneCurveOf(pieces[PieceCorner]);
+    // Where the neighbour's piece meets the corner: the crossing itself at a trim.
+    const PlaneCurve neighbourCut = PlaneCurveOf(pieces[neighbourPiece]);
+    const double cornerX = side.start() ? neighbourCut.bx : neighbourCut.ax;
+    const double cornerY = side.start() ? neighbourCut.by : neighbourCut.ay;
+    double x = cornerX, y = cornerY, reach = 0, keptSide = 0;
+    bool crossed = false, reachesFar = false;
+    for (const auto &[mx, my] : CarrierMeetings(elements[neighbourPiece], elements[ownPiece]))
+        if (!crossed ||
+            std::hypot(mx - cornerX, my - cornerY) < std::hypot(x - cornerX, y - cornerY)) {
+            x = mx;
+            y = my;
+            crossed = true;
+        }
+    if (crossed) {
+        if (corner.size() > kOffsetMinSize)
+            reach = std::max(std::hypot(corner.ax - x, corner.ay - y),
+                             std::hypot(corner.bx - x, corner.by - y));
+        // The way the offset goes on from the crossing, against the neighbour's normal there.
+        const PlaneCurve &own = elements[ownPiece], &n = elements[neighbourPiece];
+        double ox = 0, oy = 0;
+        if (own.arc) {
+            const double rx = (x - own.cx) / own.r, ry = (y - own.cy) / own.r;
+            ox = own.sweep > 0 ? -ry : ry;
+            oy = own.sweep > 0 ? rx : -rx;
+        } else {
+            ox = (own.bx - own.ax) / own.length();
+            oy = (own.by - own.ay) / own.length();
+        }
+        if (!side.start()) {
+            ox = -ox;
+            oy = -oy;
+        }
+        const double nx = n.arc ? (x - n.cx) / n.r : -(n.by - n.ay) / n.length();
+        const double ny = n.arc ? (y - n.cy) / n.r : (n.bx - n.ax) / n.length();
+        keptSide = ox * nx + oy * ny;
+        // Where the neighbour or the offset element gave way, the neighbour's extension reaches
+        // no farther from the part than the trim of the two elements does: their crossing lies
+        // distance / sin(phi) along the neighbour from where that crosses the stretch's line,
+        // phi the angle they cross at, and the elements given up between the stretch's end and
+        // the neighbour, or between it and the offset element (those whose offset goes), move
+        // that line by their length at most; the corner's own piece beyond.
+        const bool gaveWay =
+            e.index != side.index || e.own != (side.start() ? 1 : CountOf(side.source));
+        const double sinPhi = std::abs(keptSide);
+        if (gaveWay && sinPhi > kDirectionKnown) {
+            std::vector<PlaneCurve> around = stretch;
+            if (!lineForNeighbour)
+                around.push_back(elements[neighbourPiece]);
+            double gap = 0;
+            if (e.index != side.index) {
+                around.push_back(PlaneCurveOf(Obj(side.part).ElementGeometry(side.index)));
+                gap = around.back().length();
+            }
+            for (std::size_t step = 0; step < stretch.size(); ++step) {
+                const std::size_t i = side.start() ? step : stretch.size() - 1 - step;
+                if (keeps[i] > 0)
+                    break;
+                gap += stretch[i].length();
+            }
+            const double need = (distance + gap) / sinPhi + reach;
+            const PlaneCurve piece = PlaneCurveOf(pieces[neighbourPiece]);
+            for (int k = 0; k <= kClearanceSamples; ++k) {
+                double px = 0, py = 0;
+                piece.at(static_cast<double>(k) / kClearanceSamples, px, py);
+                if (elements[neighbourPiece].distance(px, py) <= kOnElement)
+                    continue;
+                if (NearestOf(around, px, py) > need + kJoined) {
+                    reachesFar = true;
+                    break;
+                }
+            }
+        }
+    }
+    const bool tooFar = static_cast<bool>(far);
+    const auto consumed = [&](const PlaneCurve &o) {
+        // Where the two never cross (an arc's circle beside the offset) or the chamfer's line
+        // stands in for the neighbour, no trim tells what is cut off: a round's or a short
+        // element's offset, no longer than kDroppedDistances times the distance, may go.
+        if (!crossed || lineForNeighbour || std::abs(keptSide) <= kDirectionKnown)
+            return o.length() <= kDroppedDistances * distance;
+        for (int k = 0; k <= kClearanceSamples; ++k) {
+            double px = 0, py = 0;
+            o.at(static_cast<double>(k) / kClearanceSamples, px, py);
+            if (!Consumed(elements[neighbourPiece], x, y, reach, keptSide, px, py))
+                return false;
+        }
+        return true;
+    };
+    // Where the chosen neighbour's line or circle meets the host's first (at the end: last)
+    // offset element nowhere within the reach of a spike from the stretch's end, the neighbour
+    // runs nearly along the element: carried on to a later offset element it would run along the
+    // element where its offset was asked for, though it cuts that offset off.
     bool inLine = false;
     if (!offset.empty() && !stretch.empty()) {
-        const PlaneCurve &own = side.start() ? offset.front() : offset.back();
+        const PlaneCurve &first = side.start() ? offset.front() : offset.back();
         const PlaneCurve chosen = PlaneCurveOf(Obj(side.part).ElementGeometry(side.index));
         const double vertexX = side.start() ? stretch.front().ax : stretch.back().bx;
         const double vertexY = side.start() ? stretch.front().ay : stretch.back().by;
-        const auto meetings = CarrierMeetings(chosen, own);
-        const auto near = [&](const auto &m) {
-            return std::hypot(m.first - vertexX, m.second - vertexY) <= kFarDistances * distance;
-        };
-        inLine = !meetings.empty() && std::none_of(meetings.begin(), meetings.end(), near);
-        const bool past =
-            !meetings.empty() && std::all_of(meetings.begin(), meetings.end(), [&](const auto &m) {
-                const double t = ParameterAlong(own, m.first, m.second);
-                return (side.start() ? t >= 1 - kPastFarEnd : t <= kPastFarEnd) && near(m);
+        const auto meetings = CarrierMeetings(chosen, first);
+        inLine =
+            !meetings.empty() && std::none_of(meetings.begin(), meetings.end(), [&](const auto &m) {
+                return std::hypot(m.first - vertexX, m.second - vertexY) <=
+                       kFarDistances * distance;
             });
-        for (std::size_t i = 0; past && i < stretch.size(); ++i)
-            left[i] = OffsetCarrier(stretch[i], own, distance);
     }
-    const bool tooFar = static_cast<bool>(far);
-    for (std::size_t i = 0; i < stretch.size(); ++i)
-        if (!left[i] && had[i] > 0 && keeps[i] <= 0 &&
-            was[i] > (inLine ? kOffsetMinSize : kDroppedDistances * distance))
+    // The neighbour carried on beside a stretch element whose offset the corner drops whole runs
+    // where that offset was asked for: nearer than the distance to a point of it farther than the
+    // distance from the stretch's end (nearer the end, the contour passing the end itself comes
+    // nearer whatever the corner).
+    const double vertexX = stretch.empty() ? 0
+                           : side.start()  ? stretch.front().ax
+                                           : stretch.back().bx;
+    const double vertexY = stretch.empty() ? 0
+                           : side.start()  ? stretch.front().ay
+                                           : stretch.back().by;
+    const PlaneCurve extension = PlaneCurveOf(pieces[neighbourPiece]);
+    const auto runsBeside = [&](const PlaneCurve &element) {
+        if (lineForNeighbour)
+            return false;
+        for (int k = 0; k <= kClearanceSamples; ++k) {
+            double px = 0, py = 0, qx = 0, qy = 0;
+            extension.at(static_cast<double>(k) / kClearanceSamples, px, py);
+            if (elements[neighbourPiece].distance(px, py) <= kOnElement)
+                continue;
+            element.nearest(px, py, qx, qy);
+            if (std::hypot(qx - vertexX, qy - vertexY) > distance &&
+                std::hypot(px - qx, py - qy) < distance - kJoined)
+                return true;
+        }
+        return false;
+    };
+    for (std::size_t step = 0; step < stretch.size(); ++step) {
+        const std::size_t i = side.start() ? step : stretch.size() - 1 - step;
+        if (keeps[i] > 0)
+            break;
+        if (had[i] <= 0)
+            continue;
+        if (runsBeside(stretch[i]))
             far.blame(neighbourPiece);
+    }
+    for (std::size_t i = 0; i < stretch.size(); ++i) {
+        if (had[i] <= 0 || keeps[i] > 0)
+            continue;
+        for (const PlaneCurve &o : source)
+            if (OffsetCarrier(stretch[i], o, distance) && (inLine || !consumed(o))) {
+                far.blame(neighbourPiece);
+                break;
+            }
+    }
     if (keptLength < kOffsetShareKept * offsetLength)
         far.blame(neighbourPiece);
     if (far && !tooFar)
         why = CornerRefusal::OffsetLost;
+    if (reachesFar) {
+        far.blame(neighbourPiece);
+        if (why == CornerRefusal::None)
+            why = CornerRefusal::TooFar;
+    }
     return far;
 }
 

@@ -34,13 +34,15 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
 // the stretch and the neighbour it trims or extends (the neighbour's extension from the stretch
 // alone, kFarDistances times the distance; the offset element's extension and the corner's own
 // piece kNearDistances times it; cornerValue, its fillet radius or chamfer length, beside), an
-// element extended by more than the chain is across, a stretch element's offset longer than
-// kDroppedDistances times the distance dropped whole (but the first (last) one where the chosen
-// neighbour's trim consumes it: it meets that element only past its far end, within
-// kFarDistances times the distance of the stretch's end), or less than kOffsetShareKept of the
-// host's offset left once the corner is made. The neighbour is blamed for what it cuts off the
-// offset. Without a stretch (a corner step opened on chains of its own) there is nothing to be
-// far from.
+// element extended by more than the chain is across, where an element gave way the neighbour's
+// extension farther from the part than the trim of the two elements reaches at their angle, a
+// stretch element's offset dropped whole that the corner does not consume (cut off by the
+// neighbour's line or circle, or under the corner's own piece; where no trim tells, longer than
+// kDroppedDistances times the distance; any, beside a neighbour nearly in line), the neighbour
+// carried on nearer than the distance beside such an element, or less than kOffsetShareKept of
+// the host's offset left once the corner is made. The neighbour is blamed for what it cuts off
+// the offset. Without a stretch (a corner step opened on chains of its own) there is nothing to
+// be far from.
 // `why` says which of the two made it unsound: the reach, or the offset lost (the reach where
 // both did).
 Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pieces &pieces,

@@ -378,22 +378,24 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const Cross
     bool runsAlong = false;
     if (const Unsound unsound =
             CheckCorner(side, e, pieces, replacesF, replacesS, at || call.f != givenF,
-                        at || call.s != givenS, lineForNeighbour, runsAlong)) {
-        gCornerRefusal = CornerRefusal::None;
+                        at || call.s != givenS, lineForNeighbour, runsAlong))
         return GivingWay(unsound);
-    }
+    // A refusal says why the corner the user chose is unsound, though the elements it gives way
+    // to fail for reasons of their own: the first reason found stays.
     CornerRefusal why = CornerRefusal::None;
     if (const Unsound far =
             CheckFarFromStretch(side, e, pieces, replacesF, replacesS, lineForNeighbour,
                                 CornerValue(mode, value1, value2), why)) {
-        gCornerRefusal = why;
+        if (gCornerRefusal == CornerRefusal::None)
+            gCornerRefusal = why;
         return GivingWay(far);
     }
     // Judged once the corner is otherwise sound, its distance from the stretch included, so that
     // where that lets the neighbour give way, giving way comes first; giving way further only
     // finds the same line or a dome over the stretch.
     if (runsAlong) {
-        gCornerRefusal = CornerRefusal::OffsetLost;
+        if (gCornerRefusal == CornerRefusal::None)
+            gCornerRefusal = CornerRefusal::OffsetLost;
         return CornerOutcome::Refused;
     }
 

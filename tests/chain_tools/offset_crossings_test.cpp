@@ -60,6 +60,10 @@ const char *const kTooFar = "The corner would lie too far from the part. Please 
                             "value, \"connect\" or another element.";
 const char *const kOffsetLost = "The corner would lose the offset of an element of the stretch. "
                                 "Please choose \"connect\", a chamfer or another element.";
+// A chamfer refused for that points to no chamfer.
+const char *const kChamferOffsetLost =
+    "The corner would lose the offset of an element of the stretch. Please choose \"connect\" or "
+    "another element.";
 
 struct Offsetting {
     const char *name;
@@ -709,7 +713,8 @@ TEST_F(OffsetCrossings, ANeighbourNeverRunsAlongTheStretchWhoseOffsetWasDropped)
          false,
          true,
          {},
-         {Kind::Trim}},
+         {Kind::Trim},
+         kOffsetLost},
         // The segment 3 runs on in the line of the stretch's segment 4. Where the segment 4's
         // offset gives way, the segment 3 carried back over the whole segment 4 would lie on it.
         {"a segment in line",
@@ -1107,7 +1112,27 @@ TEST_F(OffsetCrossings, ACornerThatLosesTheOffsetOrLandsFarIsRefused) {
          false,
          false,
          {Kind::Trim},
-         {}},
+         {},
+         kOffsetLost},
+        // The same with a chamfer: the message does not offer one.
+        {"the offset of an arc dropped whole by a chamfer",
+         {segment({2.574, -8.487, 0}, {-10.567, -11.033, 0}),
+          segment({-10.567, -11.033, 0}, {-13.708, 5.350, 0}),
+          segment({-13.708, 5.350, 0}, {-12.985, 6.745, 0}),
+          Arc({-4.611, 8.030, 0}, {-12.985, 6.745, 0}, {1.873, 13.482, 0}, kCw),
+          segment({1.873, 13.482, 0}, {3.670, 13.432, 0}),
+          segment({3.670, 13.432, 0}, {18.062, 5.908, 0}),
+          segment({18.062, 5.908, 0}, {18.186, 4.797, 0}),
+          Arc({11.368, -3.005, 0}, {18.186, 4.797, 0}, {2.574, -8.487, 0}, kCcw)},
+         4,
+         7,
+         true,
+         "3",
+         false,
+         false,
+         {Kind::ChamferDistances, 0.5, 0.5},
+         {},
+         kChamferOffsetLost},
         // Elements 3 to 1 offset 3 to the right with Look Ahead: a corner would make a triangle 12
         // above the part.
         {"a triangle above the part",

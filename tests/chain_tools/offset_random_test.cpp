@@ -10,20 +10,21 @@
 //   of the chain joins it, and where an element of the input met it already (the offset
 //   crossing it);
 // - with Look Ahead on, the offset stretch's elements, where a corner extends them beyond what
-//   the host's offset gave, stay at least the distance (less kClearanceShare) from the original
-//   stretch. The picked chain's own elements beside the stretch may come nearer: they meet the
-//   stretch, and a trim extends them through their near end to the corner.
-// - no corner lands far from the part the result keeps or loses the offset: what the corners
-//   add (what lies on no element of the chain or of the host's offset) lies within the corner's
-//   own value and distance / sin(15 degrees) of the stretch and the chain's elements the result
-//   keeps some of, the farthest a trim reaches where two elements meet at the sharpest the table
-//   makes; where the corners drop the offset of the stretch's elements whole from one end, the
-//   corner there consumes as much, from the angle the chain meets the stretch at (nothing where
-//   that is under 15 degrees: no trim exists); no element is extended by more than the chain is
-//   across; and with Look Ahead the extension of the chain's own element beside the stretch,
-//   once it has left the stretch, never comes back nearer than the distance (JudgeReach), but
-//   where it passes the stretch's end vertex on its side, where the chain's element joined the
-//   stretch and the part itself passes.
+//   the host's offset gave, stay at least the distance from the original stretch, less the
+//   length of a run of stretch elements the host's offset left without one (`Slack`). The
+//   picked chain's own elements beside the stretch may come nearer: they meet the stretch, and
+//   a trim extends them through their near end to the corner;
+// - what a corner adds (what lies on no element of the chain or of the host's offset) lies no
+//   farther from the part the result keeps than the corner's own geometry needs: its trim point,
+//   distance / sin(phi) along the neighbour where the two elements it joins cross at phi, and
+//   its own shape beyond (a fillet's tangent points, a chamfer's ends: `OwnReach`);
+// - every point of the host's offset the result leaves out is consumed by a corner: cut off by
+//   the neighbour's line or circle, or under the corner's own shape; and the neighbour carried
+//   on never runs nearer than the distance beside a stretch element whose offset the corner
+//   dropped whole (away from the joint, which the contour passes itself);
+// - no element is extended by more than the chain is across; and with Look Ahead the extension
+//   of the chain's own element beside the stretch, once it has left the stretch, never comes
+//   back nearer than the distance, but where it passes the stretch's end vertex on its side.
 // A meeting that lies on two elements the corners had as input (two elements of the offset that
 // cross with Look Ahead off, or the offset crossing a part of the chain beside the stretch) is
 // no work of the corners: it is counted, not failed. Nor is a run whose chamfer by angle the host
@@ -33,13 +34,10 @@
 // degrees: it must write as many elements, or be refused, as drawn; and every run is played again
 // with the part moved far from the origin: it must come to the same and write the same elements,
 // moved. Those properties use none of the numbers below.
-// Beside the sharpest meeting, which the table's chains keep to, the numbers the table judges by
-// are kClearanceShare (how much nearer than the distance an extended offset element may pass the
-// stretch), kAlong and kAlongLength (how near and how long a neighbour may run along the
-// stretch) and kRemnant (the share under which an offset element counts as dropped). kOn, kJoint
-// and kSamples only say how finely the table measures. Six seeds, each kRuns runs; half the
-// corner values are the distance times up to 10, and a third of an open chain's turns shallow
-// bends or acute corners.
+// The judgement uses no number of the wizard's: only the table's own (the sharpest turn its
+// chains make), and kOn, kJoint and kSamples, which say how finely it measures. Six seeds, each
+// kRuns runs; half the corner values are the distance times up to 10, and a third of an open
+// chain's turns shallow bends or acute corners.
 // The test prints how many runs wrote a result, how many a corner refused, and how many of those
 // refusals had a trim there to make: the two corner elements crossing each other; and for each
 // way of making a corner (the chosen pair, the other crossing, an element giving way), how many
@@ -74,24 +72,10 @@ using olvek::modOffset;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kOn = 1e-7;    // a point this near an element lies on it
 constexpr double kJoint = 1e-6; // ends this near are joined
-// How much nearer than the distance, as a share of it, a corner's extension of the offset may
-// come: extended along its line or circle, an offset element keeps the distance from the element
-// it came from, but where the host's offset ended at a short element that it dropped, or at a
-// round of tool blend, the extension passes that element or corner a little nearer.
-constexpr double kClearanceShare = 0.05;
 // Runs of each seed of the table.
 constexpr int kRuns = 200;
-// The sharpest turn the table makes between two elements of a chain is 165 degrees: the two meet
-// at 15 degrees at the least. So the neighbour's line meets the offset's within
-// distance / sin(15 degrees) of their joint, the farthest a trim reaches from the part.
+// The sharpest turn the table makes between two elements of a chain: 165 degrees.
 constexpr double kSharpestMeeting = 15 * kPi / 180;
-// An offset element that keeps less than this share of itself counts as dropped.
-constexpr double kRemnant = 0.1;
-// An extension runs along the stretch where it lies within kAlong of the distance of it; a
-// neighbour that crosses the offset's band at 15 degrees or more does so for well under
-// kAlongLength of the distance.
-constexpr double kAlong = 0.1;
-constexpr double kAlongLength = 0.75;
 constexpr int kSamples = 64;
 
 // ---- plane geometry of the checks
@@ -325,20 +309,35 @@ struct Corner {
     double value1 = 0, value2 = 0;
 };
 
-// How far a corner's own shape reaches: a fillet's radius, a chamfer's length along an element.
-double OwnValue(const Corner &c) {
-    switch (c.kind) {
-    case Kind::Fillet:
-    case Kind::ChamferAngle:
-        return c.value1;
-    case Kind::ChamferDistance:
-        return std::max(c.value1, c.value2);
-    default:
-        return 0;
-    }
-}
-
 // ---- faults of a written chain
+
+// How much nearer than the distance the contour may pass each element of the stretch. Nothing,
+// where the host's offset has an element of its own along it: that keeps the distance, and so
+// does its extension along its line or circle. Where the host left an element without one (a
+// short element, or an arc rounder than the distance, its offset consumed by its neighbours'),
+// a contour that keeps the distance from the elements on either side passes it no nearer than
+// the distance less the length of that run of elements: each of its points lies within that
+// length of an end it shares with an element that has its offset.
+std::vector<double> Slack(const std::vector<El> &stretch, const std::vector<El> &offset,
+                          double distance) {
+    std::vector<bool> has(stretch.size());
+    for (std::size_t k = 0; k < stretch.size(); ++k)
+        has[k] = std::any_of(offset.begin(), offset.end(),
+                             [&](const El &o) { return OffsetCarrier(stretch[k], o, distance); });
+    std::vector<double> slack(stretch.size());
+    for (std::size_t k = 0; k < stretch.size(); ++k) {
+        if (has[k])
+            continue;
+        std::size_t from = k, to = k;
+        while (from > 0 && !has[from - 1])
+            --from;
+        while (to + 1 < stretch.size() && !has[to + 1])
+            ++to;
+        for (std::size_t m = from; m <= to; ++m)
+            slack[k] += stretch[m].length();
+    }
+    return slack;
+}
 
 struct Judged {
     std::vector<std::string> faults;
@@ -350,7 +349,8 @@ struct Judged {
 // itself and the distance the offset keeps from it everywhere (0: none, for with Look Ahead off
 // the host keeps the offset's loops, which come nearer).
 Judged Judge(const std::vector<El> &written, bool closed, const std::vector<El> &beside,
-             const std::vector<El> &offset, const std::vector<El> &stretch, double distance) {
+             const std::vector<El> &offset, const std::vector<El> &stretch,
+             const std::vector<double> &slack, double distance) {
     Judged j;
     const std::size_t n = written.size();
     if (n == 0) {
@@ -454,10 +454,12 @@ Judged Judge(const std::vector<El> &written, bool closed, const std::vector<El> 
         for (const V p : looked) {
             if (!extended(p))
                 continue;
-            double nearest = 1e300;
-            for (const El &s : stretch)
-                nearest = std::min(nearest, s.distance(p));
-            if (nearest < distance * (1 - kClearanceShare)) {
+            double nearest = 1e300, short_ = 1e300;
+            for (std::size_t s = 0; s < stretch.size(); ++s) {
+                nearest = std::min(nearest, stretch[s].distance(p));
+                short_ = std::min(short_, stretch[s].distance(p) + slack[s]);
+            }
+            if (short_ < distance - kJoint) {
                 j.faults.push_back("element " + std::to_string(i + 1) + " comes within " +
                                    num(nearest) + " of the stretch at " + Text(p));
                 break;
@@ -465,271 +467,6 @@ Judged Judge(const std::vector<El> &written, bool closed, const std::vector<El> 
         }
     }
     return j;
-}
-
-// ---- how far a corner reaches
-
-// The convex hull round elements, in the plane: how far a point lies beyond it and how far it is
-// across do not depend on where the chain is drawn or how it is turned.
-struct Hull {
-    std::vector<V> points;
-    void add(const El &e) {
-        const int samples = e.arc ? kSamples : 1;
-        for (int k = 0; k <= samples; ++k)
-            points.push_back(e.at(static_cast<double>(k) / samples));
-    }
-    // Counter-clockwise (Andrew's monotone chain).
-    std::vector<V> corners() const {
-        auto p = points;
-        std::sort(p.begin(), p.end(),
-                  [](V a, V b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-        if (p.size() < 3)
-            return p;
-        std::vector<V> h(2 * p.size());
-        std::size_t k = 0;
-        for (std::size_t i = 0; i < p.size(); ++i) {
-            while (k >= 2 && Cross(h[k - 1] - h[k - 2], p[i] - h[k - 2]) <= 0)
-                --k;
-            h[k++] = p[i];
-        }
-        for (std::size_t i = p.size() - 1, lower = k + 1; i-- > 0;) {
-            while (k >= lower && Cross(h[k - 1] - h[k - 2], p[i] - h[k - 2]) <= 0)
-                --k;
-            h[k++] = p[i];
-        }
-        h.resize(k - 1);
-        return h;
-    }
-    // The greatest distance between two of its points, by trying every pair of corners.
-    static double across(const std::vector<V> &h) {
-        double best = 0;
-        for (std::size_t i = 0; i < h.size(); ++i)
-            for (std::size_t j = i + 1; j < h.size(); ++j)
-                best = std::max(best, Len(h[i] - h[j]));
-        return best;
-    }
-};
-
-// The reach of what the corners wrote, judged against the chain and the host's offset of its
-// stretch, whatever the corner was made of:
-// - what the corners added lies near the part the result keeps (the stretch and the chain's
-//   elements of which it keeps some): no farther than the corner's own value and the farthest a
-//   trim reaches at the sharpest meeting the table makes;
-// - where the corners drop the offset of the stretch's elements whole from one end, no more than
-//   a corner at that end consumes, from the angle the chain meets the stretch there: a trim
-//   distance / |tan| of it along the offset, a fillet's tangent length, a chamfer's length; and
-//   nothing where the two meet at less than the sharpest meeting the table makes, so that no
-//   trim exists there (judged where a line of the chain, kept in part, meets a line of the
-//   stretch);
-// - no element is extended by more than the chain is across;
-// - with Look Ahead, an extension of the offset keeps the distance from the stretch (as Judge
-//   checks), and an extension of the chain's own element beside the stretch, which leaves the
-//   stretch at its joint, never comes back nearer the stretch than the distance once it has left
-//   it further.
-std::vector<std::string> JudgeReach(const std::vector<El> &written, const std::vector<El> &chain,
-                                    const std::vector<El> &beside, const std::vector<El> &offset,
-                                    const std::vector<El> &stretch, double distance, bool lookAhead,
-                                    const std::vector<El> &afterStart, const Corner &startCorner,
-                                    const Corner &endCorner) {
-    std::vector<std::string> faults;
-    Hull own;
-    for (const El &e : chain)
-        own.add(e);
-    const double across = Hull::across(own.corners());
-    std::vector<El> keptPart = stretch;
-    for (const El &b : beside)
-        if (LengthOn(b, written) > kOn)
-            keptPart.push_back(b);
-    const auto fromKept = [&](V p) {
-        double nearest = 1e300;
-        for (const El &s : keptPart)
-            nearest = std::min(nearest, s.distance(p));
-        return nearest;
-    };
-    const double reach = distance / std::sin(kSharpestMeeting);
-    // What the corners added (what lies on no element of the chain or of the host's offset): the
-    // start corner's where it lies on the working chain as the start corner left it.
-    for (std::size_t i = 0; i < written.size(); ++i) {
-        double worst = 0;
-        V at;
-        for (int k = 0; k <= kSamples; ++k) {
-            const V p = written[i].at(static_cast<double>(k) / kSamples);
-            const auto on = [&](const El &e) { return e.distance(p) <= kOn; };
-            if (std::any_of(chain.begin(), chain.end(), on) ||
-                std::any_of(offset.begin(), offset.end(), on))
-                continue;
-            const double value = OwnValue(
-                std::any_of(afterStart.begin(), afterStart.end(), on) ? startCorner : endCorner);
-            if (fromKept(p) - value > worst) {
-                worst = fromKept(p) - value;
-                at = p;
-            }
-        }
-        if (worst > reach * (1 + 1e-9)) {
-            faults.push_back("element " + std::to_string(i + 1) + " lies " + num(worst) +
-                             " beyond the corner's value from the part kept at " + Text(at));
-            break;
-        }
-    }
-    // The offset each stretch element had and keeps.
-    std::vector<double> was(stretch.size()), keeps(stretch.size());
-    for (std::size_t k = 0; k < stretch.size(); ++k)
-        for (const El &o : offset)
-            if (OffsetCarrier(stretch[k], o, distance)) {
-                was[k] += o.length();
-                keeps[k] += LengthOn(o, written);
-            }
-    for (const bool atStart : {true, false}) {
-        if (stretch.empty())
-            break;
-        const El &first = atStart ? stretch.front() : stretch.back();
-        const V joint = atStart ? first.a : first.b;
-        const El *neighbour = nullptr;
-        for (const El &b : beside)
-            if (Len((atStart ? b.b : b.a) - joint) <= kJoint)
-                neighbour = &b;
-        // The angle tells the consumption where two lines meet, and the neighbour carried on
-        // makes the corner: an arc turns away from its tangent, and past a neighbour given up
-        // another element meets the offset.
-        if (!neighbour || neighbour->arc || first.arc || LengthOn(*neighbour, written) <= kOn)
-            continue;
-        const double turn = std::acos(
-            std::clamp(Dot(neighbour->tangentAt(atStart ? 1 : 0), first.tangentAt(atStart ? 0 : 1)),
-                       -1.0, 1.0));
-        const Corner &corner = atStart ? startCorner : endCorner;
-        double consumed = 0;
-        if (std::sin(turn) >= std::sin(kSharpestMeeting) * (1 - 1e-9)) {
-            consumed = distance * std::abs(std::cos(turn)) / std::sin(turn);
-            consumed +=
-                corner.kind == Kind::Fillet ? corner.value1 * std::tan(turn / 2) : OwnValue(corner);
-        }
-        double dropped = 0;
-        for (std::size_t step = 0; step < stretch.size(); ++step) {
-            const std::size_t k = atStart ? step : stretch.size() - 1 - step;
-            if (keeps[k] > 0)
-                break;
-            dropped += was[k];
-        }
-        if (dropped > consumed + kJoint * (1 + distance))
-            faults.push_back("drops " + num(dropped) + " of the offset at the " +
-                             (atStart ? "start" : "end") + ", where a corner meeting at " +
-                             num(turn * 180 / kPi) + " degrees consumes " + num(consumed));
-    }
-
-    const double clearance = distance * (1 - kClearanceShare);
-    for (std::size_t i = 0; i < written.size(); ++i) {
-        const El &w = written[i];
-        for (const auto *inputs : {&beside, &offset}) {
-            std::vector<El> carriers;
-            for (const El &s : *inputs)
-                if (Carries(s, w))
-                    carriers.push_back(s);
-            if (carriers.empty())
-                continue;
-            std::vector<bool> on(kSamples + 1);
-            double extension = 0;
-            for (int k = 0; k <= kSamples; ++k) {
-                const V p = w.at(static_cast<double>(k) / kSamples);
-                on[static_cast<std::size_t>(k)] =
-                    std::any_of(carriers.begin(), carriers.end(),
-                                [&](const El &s) { return s.distance(p) <= kOn; });
-            }
-            extension = w.length() - LengthOn(w, carriers);
-            if (extension > across) {
-                faults.push_back("element " + std::to_string(i + 1) + " is extended by " +
-                                 num(extension) + ", the chain being " + num(across) + " across");
-                break;
-            }
-            if (!lookAhead || inputs != &beside || extension <= kOn)
-                continue;
-            // Walk the extension away from the element it extends.
-            const bool forward = on.front() || (!on.back() && [&] {
-                                     double nearStart = 1e300, nearEnd = 1e300;
-                                     for (const El &s : carriers) {
-                                         nearStart = std::min(nearStart, s.distance(w.a));
-                                         nearEnd = std::min(nearEnd, s.distance(w.b));
-                                     }
-                                     return nearStart <= nearEnd;
-                                 }());
-            // The stretch's end vertices on the extended element's side, where the chain's
-            // element beside the stretch joins it: the part itself passes there, so a point
-            // nearest one of them is no part of the walk.
-            std::vector<V> vertices;
-            for (const El &c : carriers)
-                for (const bool start : {true, false}) {
-                    const V vertex = start ? stretch.front().a : stretch.back().b;
-                    for (const El &b : beside) {
-                        const bool joins = Len((start ? b.b : b.a) - vertex) <= kJoint;
-                        const bool beyond =
-                            start ? Len(c.b - b.a) <= kJoint : Len(c.a - b.b) <= kJoint;
-                        const bool same = Len(b.a - c.a) <= kJoint && Len(b.b - c.b) <= kJoint;
-                        if (joins && (same || beyond))
-                            vertices.push_back(vertex);
-                    }
-                }
-            double furthest = 0;
-            for (int step = 0; step <= kSamples; ++step) {
-                const int k = forward ? step : kSamples - step;
-                if (on[static_cast<std::size_t>(k)])
-                    continue;
-                const V p = w.at(static_cast<double>(k) / kSamples);
-                double nearest = 1e300;
-                for (const El &s : stretch)
-                    nearest = std::min(nearest, s.distance(p));
-                if (std::any_of(vertices.begin(), vertices.end(),
-                                [&](const V &v) { return Len(p - v) <= nearest + kJoint; }))
-                    continue;
-                if (nearest < clearance && furthest > nearest + kJoint) {
-                    faults.push_back("element " + std::to_string(i + 1) + " comes back within " +
-                                     num(nearest) + " of the stretch at " + Text(p));
-                    break;
-                }
-                furthest = std::max(furthest, nearest);
-            }
-        }
-    }
-    // With Look Ahead, where a corner dropped the first (last) element of the offset, or all but
-    // less than kRemnant of it, and carried the chain's element at the stretch's end on, that does
-    // not run along the stretch: within a tenth of the distance of it for three quarters of the
-    // distance, the offset asked for is lost where the corner dropped it.
-    for (const bool start : {true, false}) {
-        if (!lookAhead || stretch.empty() || offset.empty())
-            break;
-        const V joint = start ? stretch.front().a : stretch.back().b;
-        const El &first = start ? offset.front() : offset.back();
-        double firstKept = 0;
-        for (const El &w : written)
-            if (Carries(first, w, kJoint))
-                firstKept += LengthOn(w, {first}, kJoint);
-        if (firstKept >= kRemnant * first.length())
-            continue;
-        for (const El &b : beside) {
-            if (Len((start ? b.b : b.a) - joint) > kJoint)
-                continue;
-            for (std::size_t i = 0; i < written.size(); ++i) {
-                // The element carried on past the joint: on a closed chain the other corner may
-                // have the same element of the chain.
-                const El &w = written[i];
-                if (!Carries(b, w, kJoint) || w.distance(joint) > kJoint)
-                    continue;
-                int along = 0;
-                for (int k = 0; k <= kSamples; ++k) {
-                    const V p = w.at(static_cast<double>(k) / kSamples);
-                    if (b.distance(p) <= kOn)
-                        continue;
-                    double nearest = 1e300;
-                    for (const El &s : stretch)
-                        nearest = std::min(nearest, s.distance(p));
-                    along += nearest < kAlong * distance;
-                }
-                if (w.length() * along / kSamples > kAlongLength * distance)
-                    faults.push_back("element " + std::to_string(i + 1) +
-                                     " runs along the stretch for " +
-                                     num(w.length() * along / kSamples));
-            }
-        }
-    }
-    return faults;
 }
 
 // A chain that neither crosses nor touches itself and never turns sharper than maxTurn.
@@ -1011,6 +748,529 @@ Trial RandomTrial(Numbers &r, bool wide = true) {
     run.start = RandomCorner(r, wide, run.distance);
     run.end = RandomCorner(r, wide, run.distance);
     return run;
+}
+
+// ---- how far a corner reaches, and what it consumes
+
+// The convex hull round elements, in the plane: how far a point lies beyond it and how far it is
+// across do not depend on where the chain is drawn or how it is turned.
+struct Hull {
+    std::vector<V> points;
+    void add(const El &e) {
+        const int samples = e.arc ? kSamples : 1;
+        for (int k = 0; k <= samples; ++k)
+            points.push_back(e.at(static_cast<double>(k) / samples));
+    }
+    // Counter-clockwise (Andrew's monotone chain).
+    std::vector<V> corners() const {
+        auto p = points;
+        std::sort(p.begin(), p.end(),
+                  [](V a, V b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+        if (p.size() < 3)
+            return p;
+        std::vector<V> h(2 * p.size());
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            while (k >= 2 && Cross(h[k - 1] - h[k - 2], p[i] - h[k - 2]) <= 0)
+                --k;
+            h[k++] = p[i];
+        }
+        for (std::size_t i = p.size() - 1, lower = k + 1; i-- > 0;) {
+            while (k >= lower && Cross(h[k - 1] - h[k - 2], p[i] - h[k - 2]) <= 0)
+                --k;
+            h[k++] = p[i];
+        }
+        h.resize(k - 1);
+        return h;
+    }
+    // The greatest distance between two of its points, by trying every pair of corners.
+    static double across(const std::vector<V> &h) {
+        double best = 0;
+        for (std::size_t i = 0; i < h.size(); ++i)
+            for (std::size_t j = i + 1; j < h.size(); ++j)
+                best = std::max(best, Len(h[i] - h[j]));
+        return best;
+    }
+};
+
+// A corner as the result shows it: the chain's element it carries on (`neighbour`, the one
+// nearest the stretch's end of which something is kept) and the offset element it joins
+// (`own`, the first (last) of the host's offset of which something is kept), meeting at `x`
+// where their lines or circles cross; `phi` the angle their tangents cross at there, `own
+// reach` how far the corner's own shape lies from x (a fillet's tangent length, a chamfer's
+// lengths), and `kept` a point of the offset the result keeps beyond the corner.
+struct CornerShape {
+    El neighbour, own;
+    V x, kept;
+    double phi = 0, ownReach = 0;
+    bool chosenPair = false;  // the chain's element at the joint and the host's first (last)
+    std::vector<El> passed;   // the chain's elements between the joint and the neighbour
+    double droppedLength = 0; // of the stretch's elements from this end whose offset goes
+};
+
+// The tangent of an element's line or circle at p.
+V CarrierTangent(const El &e, V p) {
+    if (!e.arc)
+        return e.tangentAt(0);
+    const V radial = (p - e.c) * (1 / Len(p - e.c));
+    return e.sw > 0 ? V{-radial.y, radial.x} : V{radial.y, -radial.x};
+}
+
+// Which side of the element's line or circle p lies on, and how far from it.
+double SideOf(const El &e, V p) {
+    if (e.arc)
+        return Len(p - e.c) - e.r;
+    return Cross(e.b - e.a, p - e.a) / Len(e.b - e.a);
+}
+
+// The line or circle of an element moved by `by` to its left (a circle: grown by it).
+El Parallel(const El &e, double by) {
+    if (e.arc) {
+        El o = e;
+        o.r = e.r + by;
+        return o;
+    }
+    const V d = (e.b - e.a) * (1 / Len(e.b - e.a));
+    const V left{-d.y, d.x};
+    return Segment(e.a + left * by, e.b + left * by);
+}
+
+// The foot of p on an element's line or circle.
+V Foot(const El &e, V p) {
+    if (e.arc)
+        return e.c + (p - e.c) * (e.r / Len(p - e.c));
+    const V d = (e.b - e.a) * (1 / Len(e.b - e.a));
+    return e.a + d * Dot(p - e.a, d);
+}
+
+// How far a fillet of radius r reaches from the crossing x of the lines or circles of `from` and
+// `to`: its centre lies r from both, in the corner the contour turns through (its tangent point
+// on `from` behind x, on `to` ahead of it); the farther of its tangent points. Where no centre is
+// found, two lines' tangent length r / tan(inside / 2).
+double FilletReach(double r, double inside, const El &from, const El &to, V x) {
+    const V in = CarrierTangent(from, x), out = CarrierTangent(to, x);
+    double best = 1e300;
+    for (const double sf : {-r, r})
+        for (const double st : {-r, r}) {
+            if ((from.arc && from.r + sf <= 0) || (to.arc && to.r + st <= 0))
+                continue;
+            for (const V c : CarrierMeetings(Parallel(from, sf), Parallel(to, st))) {
+                const V tf = Foot(from, c), tt = Foot(to, c);
+                if (Dot(tf - x, in) > kJoint || Dot(tt - x, out) < -kJoint)
+                    continue;
+                best = std::min(best, std::max(Len(tf - x), Len(tt - x)));
+            }
+        }
+    return best < 1e300 ? best : r / std::tan(std::max(inside, 1e-9) / 2);
+}
+
+// How far from the crossing of its two lines or circles a corner's own shape reaches, where the
+// contour turns there through the angle `inside` between the way back along the element it
+// comes from (`from`) and the way on along the element it goes to (`to`): a fillet's tangent
+// points lie R / tan(inside / 2) from it, a chamfer's ends its lengths; a chamfer by angle
+// leaves the element it comes from its length back from the crossing, at that angle to it, and
+// meets the other where the triangle they make closes. Along an arc the chord to a point turns
+// from the tangent at the crossing by half the arc's turn up to it, and so do the angles of the
+// triangle: each arc widens the corner by that much (found by trying the reach again).
+double OwnReach(const Corner &c, double inside, const El &from, const El &to, V x) {
+    const auto turn = [](const El &e, double along) { return e.arc ? along / e.r : 0.0; };
+    double reach = 0;
+    for (int round = 0; round < 4; ++round) {
+        switch (c.kind) {
+        case Kind::Fillet:
+            return FilletReach(c.value1, inside, from, to, x);
+        case Kind::ChamferDistance:
+            return std::max(c.value1, c.value2);
+        case Kind::ChamferAngle: {
+            // The cut leaves its point on `from` at the angle, leaning on by the arc's turn.
+            const double fromBend = turn(from, c.value1) / 2;
+            const double lean = c.value2 * kPi / 180 + fromBend;
+            const double closes = inside + lean + fromBend + turn(to, reach) / 2;
+            reach = std::max(c.value1,
+                             closes < kPi ? c.value1 * std::sin(lean) / std::sin(closes) : 1e300);
+            break;
+        }
+        default:
+            return 0;
+        }
+    }
+    return reach;
+}
+
+// The corner at the stretch's start (end), or none where the result keeps no element of the
+// chain before (after) the stretch or nothing of the host's offset, or where the two kept
+// elements' lines or circles never meet.
+std::optional<CornerShape> ShapeAt(bool atStart, const std::vector<El> &written,
+                                   const std::vector<El> &chain, bool closed,
+                                   const std::vector<std::size_t> &area,
+                                   const std::vector<El> &offset, const Corner &corner,
+                                   const std::vector<El> &stretchOf, double distance) {
+    const auto n = static_cast<long>(chain.size());
+    const auto inArea = [&](long i) {
+        return std::find(area.begin(), area.end(), static_cast<std::size_t>(i)) != area.end();
+    };
+    std::optional<El> neighbour;
+    bool atJoint = true;
+    std::vector<El> passed;
+    const long step = atStart ? -1 : 1;
+    for (long i = static_cast<long>(atStart ? area.front() : area.back()) + step;; i += step) {
+        if (closed)
+            i = (i + n) % n;
+        if (i < 0 || i >= n || inArea(i))
+            break;
+        if (LengthOn(chain[static_cast<std::size_t>(i)], written) > kOn) {
+            neighbour = chain[static_cast<std::size_t>(i)];
+            break;
+        }
+        passed.push_back(chain[static_cast<std::size_t>(i)]);
+        atJoint = false;
+    }
+    std::optional<El> own;
+    for (std::size_t k = 0; k < offset.size(); ++k) {
+        const El &o = offset[atStart ? k : offset.size() - 1 - k];
+        if (LengthOn(o, written) > kOn) {
+            own = o;
+            atJoint = atJoint && k == 0;
+            break;
+        }
+    }
+    if (!neighbour || !own)
+        return std::nullopt;
+    // The point of the offset kept farthest from the corner, of the kept element itself.
+    const auto meetings = CarrierMeetings(*neighbour, *own);
+    if (meetings.empty())
+        return std::nullopt;
+    // The crossing the corner was made at: the one nearest where the contour leaves the
+    // neighbour's line or circle and where it comes onto the offset element's (the same point at a
+    // trim, within the corner's own shape of it otherwise).
+    const auto endsOn = [&](const El &carrier, V x) {
+        double nearest = 1e300;
+        for (const El &w : written)
+            if (Carries(carrier, w, kJoint))
+                nearest = std::min({nearest, Len(w.a - x), Len(w.b - x)});
+        return nearest;
+    };
+    CornerShape shape{*neighbour, *own, meetings.front(), {}, 0, 0, atJoint, passed};
+    double best = 1e300;
+    for (const V x : meetings) {
+        const double d = endsOn(*neighbour, x) + endsOn(*own, x);
+        if (d < best) {
+            best = d;
+            shape.x = x;
+        }
+    }
+    double farthest = -1;
+    for (int k = 0; k <= kSamples; ++k) {
+        const V p = own->at(static_cast<double>(k) / kSamples);
+        if (std::any_of(written.begin(), written.end(),
+                        [&](const El &w) { return w.distance(p) <= kOn; }) &&
+            Len(p - shape.x) > farthest) {
+            farthest = Len(p - shape.x);
+            shape.kept = p;
+        }
+    }
+    // Forward along the contour: from the neighbour onto the offset at the start, from the
+    // offset onto the neighbour at the end.
+    const V tn = CarrierTangent(*neighbour, shape.x), to = CarrierTangent(*own, shape.x);
+    shape.phi = std::asin(std::min(1.0, std::abs(Cross(tn, to))));
+    const V in = atStart ? tn : to, out = atStart ? to : tn;
+    const double inside = std::acos(std::clamp(Dot(in * -1, out), -1.0, 1.0));
+    for (std::size_t k = 0; k < stretchOf.size(); ++k) {
+        const El &e = stretchOf[atStart ? k : stretchOf.size() - 1 - k];
+        bool kept = false;
+        for (const El &o : offset)
+            kept = kept || (OffsetCarrier(e, o, distance) && LengthOn(o, written) > kOn);
+        if (kept)
+            break;
+        shape.droppedLength += e.length();
+    }
+    shape.ownReach =
+        OwnReach(corner, inside, atStart ? *neighbour : *own, atStart ? *own : *neighbour, shape.x);
+    return shape;
+}
+
+// Where a point of an offset element lies along the host's offset: the element's place in it
+// and how far along the element (before 0 or past 1 on its line or circle carried on).
+double AlongOffset(const std::vector<El> &offset, const El &element, V p) {
+    std::size_t index = 0;
+    while (index + 1 < offset.size() &&
+           (Len(offset[index].a - element.a) > kJoint || Len(offset[index].b - element.b) > kJoint))
+        ++index;
+    if (!element.arc) {
+        const V d = element.b - element.a;
+        return index + Dot(p - element.a, d) / Dot(d, d);
+    }
+    const double angle = std::atan2(p.y - element.c.y, p.x - element.c.x);
+    double turn = std::remainder((element.sw > 0 ? angle - element.a0 : element.a0 - angle) -
+                                     std::abs(element.sw) / 2,
+                                 2 * kPi) +
+                  std::abs(element.sw) / 2;
+    return index + turn / std::abs(element.sw);
+}
+
+// The reach and the consumption of what the corners wrote, judged against the chain and the
+// host's offset of its stretch by the corners' own geometry:
+// - what a corner added (what lies on no element of the chain or of the host's offset) lies no
+//   farther from the part the result keeps (the stretch and the chain's elements of which it
+//   keeps some) than its trim point does where the two elements it joins meet at their angle
+//   phi, distance / sin(phi) along the neighbour from where that crosses the stretch's line,
+//   and its own shape beyond (`OwnReach`);
+// - every point of the host's offset the result leaves out is consumed by a corner: it lies
+//   beyond the line or circle of the neighbour that corner carries on, on the other side of it
+//   from the offset the result keeps there (cut off by the trim), or within the corner's own
+//   reach of its trim point (under a fillet or a chamfer). A neighbour nearly in line with the
+//   offset that runs on to a later offset element leaves the skipped offset on its kept side;
+// - no element is extended by more than the chain is across;
+// - with Look Ahead, an extension of the chain's own element beside the stretch, which leaves
+//   the stretch at its joint, never comes back nearer the stretch than the distance allows
+//   (`Slack`) once it has left it further.
+// A chamfer by angle made against a line at that angle (`fallback`) has no neighbour to judge
+// the corner by: only the extensions are judged.
+std::vector<std::string> JudgeReach(const std::vector<El> &written, const Trial &run,
+                                    const std::vector<El> &beside, const std::vector<El> &offset,
+                                    const std::vector<El> &stretch,
+                                    const std::vector<double> &slack,
+                                    const std::vector<El> &afterStart, bool fallback) {
+    std::vector<std::string> faults;
+    const double distance = run.distance;
+    Hull own;
+    for (const El &e : run.chain)
+        own.add(e);
+    const double across = Hull::across(own.corners());
+    std::vector<El> keptPart = stretch;
+    for (const El &b : beside)
+        if (LengthOn(b, written) > kOn)
+            keptPart.push_back(b);
+    const auto fromKept = [&](V p) {
+        double nearest = 1e300;
+        for (const El &s : keptPart)
+            nearest = std::min(nearest, s.distance(p));
+        return nearest;
+    };
+    const auto area = run.area();
+    std::optional<CornerShape> shapes[2];
+    if (!fallback)
+        for (const bool atStart : {true, false})
+            shapes[atStart ? 0 : 1] = ShapeAt(atStart, written, run.chain, run.closed, area, offset,
+                                              atStart ? run.start : run.end, stretch, distance);
+    // What the corners added: the start corner's where it lies on the working chain as the start
+    // corner left it.
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        for (int k = 0; k <= kSamples; ++k) {
+            const V p = written[i].at(static_cast<double>(k) / kSamples);
+            const auto on = [&](const El &e) { return e.distance(p) <= kOn; };
+            if (std::any_of(run.chain.begin(), run.chain.end(), on) ||
+                std::any_of(offset.begin(), offset.end(), on))
+                continue;
+            const bool atStart = std::any_of(afterStart.begin(), afterStart.end(), on);
+            const auto &shape = shapes[atStart ? 0 : 1];
+            // The chosen pair carried on to where they cross is the trim itself, wherever that
+            // lies (the extension is judged against the chain's size below).
+            if (!shape || (shape->chosenPair && (shape->neighbour.carrierDistance(p) <= kOn ||
+                                                 shape->own.carrierDistance(p) <= kOn)))
+                continue;
+            // The chosen pair's trim point lies distance / sin(phi) along the neighbour from the
+            // joint where both are lines; where one is an arc, it lies where they cross.
+            // Elements the corner passed over to reach its neighbour are the part too: it keeps
+            // their side.
+            // The neighbour starts that far along them from the joint, and the offset's line
+            // or circle lies no farther from it than the distance and that, and the length of
+            // the stretch's elements from that end whose offset the result keeps nothing of
+            // (the offset element it meets belongs to an element that far from the joint).
+            double fromPart = fromKept(p), gap = shape->droppedLength;
+            for (const El &e : shape->passed) {
+                fromPart = std::min(fromPart, e.distance(p));
+                gap += e.length();
+            }
+            const double trim = std::max((distance + gap) / std::max(std::sin(shape->phi), 1e-12),
+                                         shape->chosenPair ? fromKept(shape->x) : 0.0);
+            const double need = trim + shape->ownReach;
+            if (fromPart > need * (1 + 1e-6) + kJoint) {
+                faults.push_back("element " + std::to_string(i + 1) + " lies " + num(fromPart) +
+                                 " from the part kept at " + Text(p) + ", where the " +
+                                 (atStart ? "start" : "end") + " corner's geometry needs " +
+                                 num(need));
+                break;
+            }
+        }
+    }
+    // A neighbour carried on beside a stretch element whose offset a corner dropped whole runs
+    // where that offset was asked for: nearer than the distance to it, at a point of it farther
+    // than the distance from the joint (within that of the joint the contour, which passes the
+    // joint itself, comes nearer whatever the corner).
+    for (const bool atStart : {true, false}) {
+        const auto &shape = shapes[atStart ? 0 : 1];
+        if (!shape || stretch.empty())
+            continue;
+        const V joint = atStart ? stretch.front().a : stretch.back().b;
+        // The stretch's elements from this end whose offset the result keeps nothing of.
+        std::vector<El> dropped;
+        for (std::size_t step = 0; step < stretch.size(); ++step) {
+            const El &e = stretch[atStart ? step : stretch.size() - 1 - step];
+            bool had = false, kept = false;
+            for (const El &o : offset)
+                if (OffsetCarrier(e, o, distance)) {
+                    had = true;
+                    kept = kept || LengthOn(o, written) > kOn;
+                }
+            if (kept)
+                break;
+            if (had)
+                dropped.push_back(e);
+        }
+        bool runsBeside = false;
+        for (std::size_t i = 0; i < written.size() && !runsBeside; ++i)
+            for (int k = 0; k <= kSamples && !runsBeside; ++k) {
+                const V p = written[i].at(static_cast<double>(k) / kSamples);
+                const auto on = [&](const El &e) { return e.distance(p) <= kOn; };
+                if (shape->neighbour.carrierDistance(p) > kOn ||
+                    std::any_of(run.chain.begin(), run.chain.end(), on) ||
+                    std::any_of(offset.begin(), offset.end(), on))
+                    continue;
+                for (const El &e : dropped) {
+                    const V q = e.nearest(p);
+                    if (Len(q - joint) > distance && Len(p - q) < distance - kJoint) {
+                        faults.push_back("element " + std::to_string(i + 1) + " runs " +
+                                         num(Len(p - q)) + " beside the stretch at " + Text(q) +
+                                         ", whose offset the " + (atStart ? "start" : "end") +
+                                         " corner dropped");
+                        runsBeside = true;
+                        break;
+                    }
+                }
+            }
+    }
+    // Every point of the host's offset left out is consumed by a corner.
+    if (!fallback) {
+        for (std::size_t k = 0; k < offset.size(); ++k) {
+            const El &o = offset[k];
+            for (int s = 0; s <= kSamples; ++s) {
+                const V p = o.at(static_cast<double>(s) / kSamples);
+                if (std::any_of(written.begin(), written.end(),
+                                [&](const El &w) { return w.distance(p) <= kOn; }))
+                    continue;
+                const double at = k + static_cast<double>(s) / kSamples;
+                bool consumed = false;
+                for (const bool atStart : {true, false}) {
+                    const auto &c = shapes[atStart ? 0 : 1];
+                    if (!c || consumed)
+                        continue;
+                    if (Len(p - c->x) <= c->ownReach * (1 + 1e-6) + kJoint) {
+                        consumed = true;
+                        continue;
+                    }
+                    // Cut off by the trim: beyond the neighbour's line or circle from what is kept,
+                    // or behind another crossing of it with the offset, before (after) the corner.
+                    const double side = SideOf(c->neighbour, p);
+                    // The side the kept offset leaves the corner to: where the offset crosses the
+                    // neighbour there, the way it goes on.
+                    const V on = CarrierTangent(c->own, c->x) * (atStart ? 1 : -1);
+                    const V normal = c->neighbour.arc
+                                         ? (c->x - c->neighbour.c) * (1 / c->neighbour.r)
+                                         : V{-(c->neighbour.b - c->neighbour.a).y,
+                                             (c->neighbour.b - c->neighbour.a).x} *
+                                               (1 / c->neighbour.length());
+                    const double leaves = Dot(on, normal);
+                    const double keptSide =
+                        std::abs(leaves) > kOn ? leaves : SideOf(c->neighbour, c->kept);
+                    if (side * keptSide < 0 && std::abs(side) > kOn) {
+                        consumed = true;
+                        continue;
+                    }
+                    const double corner = AlongOffset(offset, c->own, c->x);
+                    for (std::size_t m = 0; m < offset.size() && !consumed; ++m)
+                        for (const V cross : CarrierMeetings(c->neighbour, offset[m])) {
+                            if (offset[m].distance(cross) > kJoint || Len(cross - c->x) <= kJoint)
+                                continue;
+                            const double there = AlongOffset(offset, offset[m], cross);
+                            consumed = consumed || (atStart ? at <= there && there < corner
+                                                            : corner < there && there <= at);
+                        }
+                }
+                if (!consumed) {
+                    faults.push_back("drops the offset at " + Text(p) + " of offset element " +
+                                     std::to_string(k + 1) + " (" + num(o.length()) +
+                                     " long), where no corner consumes it");
+                    break;
+                }
+            }
+        }
+    }
+
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const El &w = written[i];
+        for (const auto *inputs : {&beside, &offset}) {
+            std::vector<El> carriers;
+            for (const El &s : *inputs)
+                if (Carries(s, w))
+                    carriers.push_back(s);
+            if (carriers.empty())
+                continue;
+            std::vector<bool> on(kSamples + 1);
+            double extension = 0;
+            for (int k = 0; k <= kSamples; ++k) {
+                const V p = w.at(static_cast<double>(k) / kSamples);
+                on[static_cast<std::size_t>(k)] =
+                    std::any_of(carriers.begin(), carriers.end(),
+                                [&](const El &s) { return s.distance(p) <= kOn; });
+            }
+            extension = w.length() - LengthOn(w, carriers);
+            if (extension > across) {
+                faults.push_back("element " + std::to_string(i + 1) + " is extended by " +
+                                 num(extension) + ", the chain being " + num(across) + " across");
+                break;
+            }
+            if (!run.lookAhead || inputs != &beside || extension <= kOn)
+                continue;
+            // Walk the extension away from the element it extends.
+            const bool forward = on.front() || (!on.back() && [&] {
+                                     double nearStart = 1e300, nearEnd = 1e300;
+                                     for (const El &s : carriers) {
+                                         nearStart = std::min(nearStart, s.distance(w.a));
+                                         nearEnd = std::min(nearEnd, s.distance(w.b));
+                                     }
+                                     return nearStart <= nearEnd;
+                                 }());
+            // The stretch's end vertices on the extended element's side, where the chain's
+            // element beside the stretch joins it: the part itself passes there, so a point
+            // nearest one of them is no part of the walk.
+            std::vector<V> vertices;
+            for (const El &c : carriers)
+                for (const bool start : {true, false}) {
+                    const V vertex = start ? stretch.front().a : stretch.back().b;
+                    for (const El &b : beside) {
+                        const bool joins = Len((start ? b.b : b.a) - vertex) <= kJoint;
+                        const bool beyond =
+                            start ? Len(c.b - b.a) <= kJoint : Len(c.a - b.b) <= kJoint;
+                        const bool same = Len(b.a - c.a) <= kJoint && Len(b.b - c.b) <= kJoint;
+                        if (joins && (same || beyond))
+                            vertices.push_back(vertex);
+                    }
+                }
+            double furthest = 0;
+            for (int step = 0; step <= kSamples; ++step) {
+                const int k = forward ? step : kSamples - step;
+                if (on[static_cast<std::size_t>(k)])
+                    continue;
+                const V p = w.at(static_cast<double>(k) / kSamples);
+                double nearest = 1e300, short_ = 1e300;
+                for (std::size_t s = 0; s < stretch.size(); ++s) {
+                    nearest = std::min(nearest, stretch[s].distance(p));
+                    short_ = std::min(short_, stretch[s].distance(p) + slack[s]);
+                }
+                if (std::any_of(vertices.begin(), vertices.end(),
+                                [&](const V &v) { return Len(p - v) <= nearest + kJoint; }))
+                    continue;
+                if (short_ < distance - kJoint && furthest > nearest + kJoint) {
+                    faults.push_back("element " + std::to_string(i + 1) + " comes back within " +
+                                     num(nearest) + " of the stretch at " + Text(p));
+                    break;
+                }
+                furthest = std::max(furthest, nearest);
+            }
+        }
+    }
+    return faults;
 }
 
 // ---- the person at the keyboard: picks from a queue, every message answered with OK
@@ -1298,13 +1558,18 @@ public:
             const std::vector<El> written = FromHost(chain(contour));
             if (writtenOut)
                 *writtenOut = written;
-            const Judged judged = Judge(written, run.closed, beside, offset, stretch,
+            const std::vector<double> slack = Slack(stretch, offset, run.distance);
+            const Judged judged = Judge(written, run.closed, beside, offset, stretch, slack,
                                         run.lookAhead ? run.distance : 0);
             tally.inputMeetings += judged.inputMeetings;
             faults = judged.faults;
+            const auto &calls = host->core().calls();
+            const bool fallback =
+                std::any_of(calls.begin(), calls.end(), [](const std::string &call) {
+                    return call.find("IGeometryUtility.LineAtAngle") != std::string::npos;
+                });
             for (const auto &fault :
-                 JudgeReach(written, run.chain, beside, offset, stretch, run.distance,
-                            run.lookAhead, afterStart, run.start, run.end))
+                 JudgeReach(written, run, beside, offset, stretch, slack, afterStart, fallback))
                 faults.push_back(fault);
             if (!faults.empty())
                 ++tally.faultKinds[KindOf(faults.front())];
@@ -1312,10 +1577,7 @@ public:
                 (faults.empty() ? "written" : "written, faulty: " + faults.front()) + ";" + rules;
             pictured = "  chain: " + Text(run.chain) + "\n  stretch: " + Text(stretch) +
                        "\n  offset: " + Text(offset) + "\n  written: " + Text(written) + "\n";
-            const auto &calls = host->core().calls();
-            if (std::any_of(calls.begin(), calls.end(), [](const std::string &call) {
-                    return call.find("IGeometryUtility.LineAtAngle") != std::string::npos;
-                })) {
+            if (fallback) {
                 // The chamfer by angle the host could not make became a trim against a line at
                 // that angle to the plane's x axis, whatever the elements: judged like any other.
                 ++tally.fallbacks;
