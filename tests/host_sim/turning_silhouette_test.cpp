@@ -246,6 +246,80 @@ TEST(TurningSilhouette, ACrossFeatureOnAnySideLeavesOneOutline) {
         }
 }
 
+// A cross feature that a plane through the axis clears is traced by the half section of the part
+// without it, whichever side it lies on: +Y too, where a revolution's profile is drawn and the
+// seam of its turned faces lies, however the part is turned about its axis afterwards and
+// whichever half plane the silhouette is drawn in. No section at an angle is needed (here each
+// fails), and the outline is the part's own without the feature.
+TEST(TurningSilhouette, ACrossFeatureOnAnySideIsTracedByTheHalfSection) {
+    using support::CrossKind;
+    const std::vector<CrossKind> all = {CrossKind::HoleThrough, CrossKind::BlindHole,
+                                        CrossKind::Keyway, CrossKind::Flat, CrossKind::SlantedHole};
+    // A shaft tapered from radius 15 at X -80 to 20 at -60, with a ball end of radius 20 from -20,
+    // and holes on its cone and its sphere.
+    const std::string tapered = R"({"revolution": {"profile": [
+        {"line": [[-80, 0], [0, 0]]},
+        {"arc": {"center": [-20, 0], "start": [0, 0], "end": [-20, 20]}},
+        {"line": [[-20, 20], [-60, 20]]}, {"line": [[-60, 20], [-80, 15]]},
+        {"line": [[-80, 15], [-80, 0]]}], "origin": [0, 0, 0], "axis": [1, 0, 0]}})";
+    struct Part {
+        std::string name, json;
+        std::vector<double> at;
+        std::vector<CrossKind> kinds;
+        std::vector<std::pair<double, double>> outline;
+    };
+    const Part parts[] = {
+        {"shaft",
+         support::kCrossShaft,
+         {-50},
+         all,
+         {{-80, 0}, {-80, 20}, {-20, 20}, {-20, 15}, {0, 15}, {0, 0}}},
+        {"tube", support::kCrossTube, {-50}, all, {{-80, 10}, {-80, 20}, {0, 20}, {0, 10}}},
+        {"tapered shaft",
+         tapered,
+         {-70, -10},
+         {CrossKind::HoleThrough, CrossKind::BlindHole},
+         {{-80, 0}, {-80, 15}, {-60, 20}, {-20, 20}, {0, 0}}}};
+    // How much the part is turned about its axis (degrees), and the half plane drawn in.
+    const std::pair<double, Xyz> views[] = {{0, {0, 1, 0}}, {73, {0, 1, 0}}, {0, {0, 0, -1}}};
+    bool sectioned = false;
+    hostsim::failKernelSteps([&](const std::string &step) {
+        sectioned = sectioned || step == "section across the axis";
+        return step == "section across the axis";
+    });
+    for (const Part &part : parts)
+        for (CrossKind kind : part.kinds)
+            for (double angle : {0.0, 90.0, 180.0})
+                for (const auto &[turn, side] : views) {
+                    SCOPED_TRACE(part.name + ", " + support::crossKindName(kind) + " at " +
+                                 std::to_string(angle) + " degrees, turned " +
+                                 std::to_string(turn) + ", drawn towards " +
+                                 (side.y > 0 ? "+Y" : "-Z"));
+                    std::vector<std::string> cuts;
+                    for (double x : part.at)
+                        cuts.push_back(support::crossFeature(kind, angle, x));
+                    SolidData crossed = solid(support::cutAway(part.json, cuts));
+                    hostsim::transformSolid(crossed, hostsim::Similarity::rotation(
+                                                         {0, 0, 0}, {1, 0, 0}, turn * M_PI / 180));
+                    sectioned = false;
+                    const auto profile =
+                        hostsim::turningSilhouette(crossed, {0, 0, 0}, {1, 0, 0}, side);
+                    EXPECT_FALSE(sectioned);
+                    EXPECT_EQ(profile.chains.size(), 1u);
+                    if (profile.chains.size() != 1)
+                        continue;
+                    const auto got = cornersIn(profile.chains[0], side);
+                    EXPECT_EQ(got.size(), part.outline.size());
+                    if (got.size() != part.outline.size())
+                        continue;
+                    for (std::size_t i = 0; i < got.size(); ++i) {
+                        EXPECT_NEAR(got[i].first, part.outline[i].first, 1e-9) << i;
+                        EXPECT_NEAR(got[i].second, part.outline[i].second, 1e-9) << i;
+                    }
+                }
+    hostsim::failKernelSteps({});
+}
+
 // Two cross holes of diameter 30, along Y and along Z, through a bar of diameter 40 leave no
 // material within 5 of their centre at any angle: the silhouette is two pieces apart there, on
 // either side, whichever side it is drawn on, though the bar beside the holes is whole.
