@@ -153,6 +153,21 @@ std::string SideFeaturedShaft(int features, bool keyways, int angle) {
     return out + "]}";
 }
 
+// The same shaft with pairs of holes of diameter 4 crossing through the axis, one along Y and one
+// along Z, evenly along its length.
+std::string CrossingHolesShaft(int pairs) {
+    std::string out = CrossDrilledShaft(0);
+    out.erase(out.size() - 2);
+    for (int i = 0; i < pairs; ++i) {
+        const std::string x = std::to_string(1000.0 * (i + 0.5) / pairs);
+        out += R"(, {"cylinder": {"base": [)" + x +
+               R"(, -30, 0], "axis": [0, 1, 0], "radius": 2, "height": 60}})";
+        out += R"(, {"cylinder": {"base": [)" + x +
+               R"(, 0, -30], "axis": [0, 0, 1], "radius": 2, "height": 60}})";
+    }
+    return out + "]}";
+}
+
 // The host's turning silhouette of the solid about X, as ISpindle.StockProfile and
 // IFeatureRecognition.CreateSolidProfile trace it; the solid is built afresh (untimed) for each
 // run, since a shape keeps what was measured on it.
@@ -181,6 +196,10 @@ void BM_TurningSilhouetteBlocked(benchmark::State &state) {
     TimeSilhouette(state, BlockedBar(static_cast<int>(state.range(0))));
 }
 
+void BM_TurningSilhouetteCrossingHoles(benchmark::State &state) {
+    TimeSilhouette(state, CrossingHolesShaft(static_cast<int>(state.range(0))));
+}
+
 void BM_TurningSilhouetteBlindHoles(benchmark::State &state) {
     TimeSilhouette(state, SideFeaturedShaft(static_cast<int>(state.range(0)), false,
                                             static_cast<int>(state.range(1))));
@@ -197,6 +216,11 @@ BENCHMARK(BM_CreateProfileChains)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark:
 BENCHMARK(BM_TurningSilhouette)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurningSilhouetteHolesAlongY)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurningSilhouetteBlocked)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurningSilhouetteCrossingHoles)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurningSilhouetteBlindHoles)
     ->ArgsProduct({{1, 3, 10}, {0, 90, 180}})
     ->Unit(benchmark::kMillisecond);
