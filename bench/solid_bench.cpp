@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -123,6 +124,50 @@ std::string BlockedBar(int pairs) {
     return out + "]}";
 }
 
+// The same shaft with features cut from its outside at angle (degrees from +Y, where the turned
+// faces' seam lies, towards +Z), evenly along its length: blind holes of diameter 4 and depth 6,
+// or keyways 20 long, 6 wide and 3 deep.
+std::string SideFeaturedShaft(int features, bool keyways, int angle) {
+    const double a = angle * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    auto point = [&](double x, double radius, double across) {
+        return "[" + std::to_string(x) + ", " + std::to_string(radius * c - across * s) + ", " +
+               std::to_string(radius * s + across * c) + "]";
+    };
+    std::string out = CrossDrilledShaft(0);
+    out.erase(out.size() - 2);
+    for (int i = 0; i < features; ++i) {
+        const double x = 1000.0 * (i + 0.5) / features;
+        if (!keyways) {
+            out += R"(, {"cylinder": {"base": )" + point(x, 14, 0) + R"(, "axis": )" +
+                   point(0, 1, 0) + R"(, "radius": 2, "height": 10}})";
+            continue;
+        }
+        const std::string corners[] = {point(x - 10, 17, -3), point(x - 10, 25, -3),
+                                       point(x - 10, 25, 3), point(x - 10, 17, 3)};
+        out += R"(, {"extrusion": {"profile": [)";
+        for (int k = 0; k < 4; ++k)
+            out += std::string(k ? ", " : "") + R"({"line": [)" + corners[k] + ", " +
+                   corners[(k + 1) % 4] + "]}";
+        out += R"(], "direction": [20, 0, 0]}})";
+    }
+    return out + "]}";
+}
+
+// The same shaft with pairs of holes of diameter 4 crossing through the axis, one along Y and one
+// along Z, evenly along its length.
+std::string CrossingHolesShaft(int pairs) {
+    std::string out = CrossDrilledShaft(0);
+    out.erase(out.size() - 2);
+    for (int i = 0; i < pairs; ++i) {
+        const std::string x = std::to_string(1000.0 * (i + 0.5) / pairs);
+        out += R"(, {"cylinder": {"base": [)" + x +
+               R"(, -30, 0], "axis": [0, 1, 0], "radius": 2, "height": 60}})";
+        out += R"(, {"cylinder": {"base": [)" + x +
+               R"(, 0, -30], "axis": [0, 0, 1], "radius": 2, "height": 60}})";
+    }
+    return out + "]}";
+}
+
 // The host's turning silhouette of the solid about X, as ISpindle.StockProfile and
 // IFeatureRecognition.CreateSolidProfile trace it; the solid is built afresh (untimed) for each
 // run, since a shape keeps what was measured on it.
@@ -151,11 +196,36 @@ void BM_TurningSilhouetteBlocked(benchmark::State &state) {
     TimeSilhouette(state, BlockedBar(static_cast<int>(state.range(0))));
 }
 
+void BM_TurningSilhouetteCrossingHoles(benchmark::State &state) {
+    TimeSilhouette(state, CrossingHolesShaft(static_cast<int>(state.range(0))));
+}
+
+void BM_TurningSilhouetteBlindHoles(benchmark::State &state) {
+    TimeSilhouette(state, SideFeaturedShaft(static_cast<int>(state.range(0)), false,
+                                            static_cast<int>(state.range(1))));
+}
+
+void BM_TurningSilhouetteKeyways(benchmark::State &state) {
+    TimeSilhouette(state, SideFeaturedShaft(static_cast<int>(state.range(0)), true,
+                                            static_cast<int>(state.range(1))));
+}
+
 BENCHMARK(BM_LoadDrilledPlate)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetSolidExtents)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreateProfileChains)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurningSilhouette)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurningSilhouetteHolesAlongY)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurningSilhouetteBlocked)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurningSilhouetteCrossingHoles)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurningSilhouetteBlindHoles)
+    ->ArgsProduct({{1, 3, 10}, {0, 90, 180}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurningSilhouetteKeyways)
+    ->ArgsProduct({{1, 3, 10}, {0, 180}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

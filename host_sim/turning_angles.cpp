@@ -1,5 +1,7 @@
 #include "host_sim/turning_angles.h"
 
+#include <Precision.hxx>
+
 namespace hostsim::turning {
 
 // The axis a face is turned about: that of a cylinder, cone, torus or surface of revolution;
@@ -44,12 +46,96 @@ bool meetsAny(const TopoDS_Shape &wire, const TopTools_IndexedMapOfShape &edges)
     return false;
 }
 
+namespace {
+
+// The face turned about the axis (forward) as it is without the cross features that cross its
+// seam, which is where a revolution's profile is drawn: their edges and the seam's pieces between
+// them leave its outer boundary, which then is its two ends (circles about the axis, or a point
+// on it) joined by its seam whole again, on the seam's own curves from the one end's vertex to
+// the other's. None when the rest of its outer boundary is not so (a cross feature reaching an
+// end, a face that does not go round the axis, or one cut through at every angle).
+std::optional<TopoDS_Face> withSeamRestored(const TopoDS_Face &forward,
+                                            const TopTools_IndexedMapOfShape &gone) {
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(forward);
+    if (!surface->IsUPeriodic())
+        return std::nullopt;
+    const double period = surface->UPeriod();
+    // Parameters the kernel writes for one place differ by its own confusion at most.
+    const double same = Precision::PConfusion();
+    std::vector<TopoDS_Edge> ends, pieces;
+    for (TopExp_Explorer e(BRepTools::OuterWire(forward), TopAbs_EDGE); e.More(); e.Next()) {
+        const TopoDS_Edge &edge = TopoDS::Edge(e.Current());
+        if (BRep_Tool::IsClosed(edge, forward)) {
+            pieces.push_back(TopoDS::Edge(edge.Oriented(TopAbs_FORWARD)));
+            continue;
+        }
+        if (gone.Contains(edge))
+            continue;
+        gp_Pnt2d a, b;
+        BRep_Tool::UVPoints(edge, forward, a, b);
+        if (std::abs(std::abs(b.X() - a.X()) - period) > same || std::abs(b.Y() - a.Y()) > same)
+            return std::nullopt;
+        ends.push_back(edge);
+    }
+    if (pieces.empty() || ends.size() != 2)
+        return std::nullopt;
+    // The pieces split from one seam lie on its curves, the same parameters at the same points
+    // (a copy moved with the solid has curves of its own); the seam runs from the first piece's
+    // start to the last piece's end.
+    double first = 0, last = 0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(pieces.front(), first, last);
+    if (curve.IsNull())
+        return std::nullopt;
+    TopoDS_Vertex from = TopExp::FirstVertex(pieces.front()),
+                  to = TopExp::LastVertex(pieces.front());
+    auto at = [&](const TopoDS_Vertex &v, double t) {
+        return curve->Value(t).Distance(BRep_Tool::Pnt(v)) <= BRep_Tool::Tolerance(v);
+    };
+    for (const TopoDS_Edge &piece : pieces) {
+        double a = 0, b = 0;
+        BRep_Tool::Range(piece, a, b);
+        if (!at(TopExp::FirstVertex(piece), a) || !at(TopExp::LastVertex(piece), b))
+            return std::nullopt;
+        if (a < first) {
+            first = a;
+            from = TopExp::FirstVertex(piece);
+        }
+        if (b > last) {
+            last = b;
+            to = TopExp::LastVertex(piece);
+        }
+    }
+    auto endsAt = [](const TopoDS_Edge &end, const TopoDS_Vertex &v) {
+        return TopExp::FirstVertex(end).IsSame(v) || TopExp::LastVertex(end).IsSame(v);
+    };
+    if (!(endsAt(ends[0], from) && endsAt(ends[1], to)) &&
+        !(endsAt(ends[0], to) && endsAt(ends[1], from)))
+        return std::nullopt;
+    BRep_Builder builder;
+    TopoDS_Edge seam = TopoDS::Edge(pieces.front().EmptyCopied());
+    builder.Add(seam, from.Oriented(TopAbs_FORWARD));
+    builder.Add(seam, to.Oriented(TopAbs_REVERSED));
+    builder.Range(seam, first, last);
+    TopoDS_Wire outer;
+    builder.MakeWire(outer);
+    for (const TopoDS_Shape &edge :
+         {TopoDS_Shape(ends[0]), TopoDS_Shape(seam), TopoDS_Shape(ends[1]), seam.Reversed()})
+        builder.Add(outer, edge);
+    outer.Closed(true);
+    TopoDS_Face out = TopoDS::Face(forward.EmptyCopied());
+    builder.Add(out, outer);
+    return out;
+}
+
+} // namespace
+
 // The shape with its cross features taken out: the faces not the same at every angle about the
 // axis go, and so do the wires of the others that they meet (a cross hole's rim on a turned
-// face) and the planes across the axis whose outer boundary they meet (a keyway's ends). Outside
-// the stretches that cross features reach it is the shape itself, and far cheaper to section there,
-// since its faces no longer carry every cross feature's edges. The shape itself when the faces kept
-// do not close (a cross feature reaching a face's outer boundary, an end face) or it has no solid.
+// face) and the planes across the axis whose outer boundary they meet (a keyway's ends); a turned
+// face whose seam they cross gets it back whole. Outside the stretches that cross features reach
+// it is the shape itself, and far cheaper to section there, since its faces no longer carry every
+// cross feature's edges. The shape itself when the faces kept do not close (a cross feature
+// reaching a turned face's end, an end face) or it has no solid.
 TopoDS_Shape withoutCrossFeatures(const TopoDS_Shape &shape, const gp_Ax1 &axis) {
     TopTools_IndexedMapOfShape dropped;
     for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next())
@@ -57,6 +143,15 @@ TopoDS_Shape withoutCrossFeatures(const TopoDS_Shape &shape, const gp_Ax1 &axis)
             TopExp::MapShapes(f.Current(), TopAbs_EDGE, dropped);
     if (dropped.IsEmpty())
         return shape;
+    // What goes with the cross features: their edges and those of the walls below.
+    TopTools_IndexedMapOfShape gone = dropped;
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+        const TopoDS_Face &face = TopoDS::Face(f.Current());
+        if (sameAtEveryAngle(face, axis) &&
+            BRepAdaptor_Surface(face, false).GetType() == GeomAbs_Plane &&
+            meetsAny(BRepTools::OuterWire(TopoDS::Face(face.Oriented(TopAbs_FORWARD))), dropped))
+            TopExp::MapShapes(face, TopAbs_EDGE, gone);
+    }
     BRep_Builder builder;
     TopoDS_Compound out;
     builder.MakeCompound(out);
@@ -81,13 +176,17 @@ TopoDS_Shape withoutCrossFeatures(const TopoDS_Shape &shape, const gp_Ax1 &axis)
                 }
                 // A face whose outer boundary a cross feature meets is a wall of that feature when
                 // it is a plane across the axis (a keyway's end): it lies within the stretch and
-                // goes. Any other such face would leave the shape changed beyond the stretch.
-                if (meetsAny(BRepTools::OuterWire(forward), dropped)) {
-                    if (BRepAdaptor_Surface(face, false).GetType() != GeomAbs_Plane)
-                        return shape;
-                    continue;
-                }
+                // goes. A turned face keeps its ends when the feature only crosses its seam; any
+                // other such face would leave the shape changed beyond the stretch.
                 TopoDS_Face kept = TopoDS::Face(forward.EmptyCopied());
+                if (meetsAny(BRepTools::OuterWire(forward), dropped)) {
+                    if (BRepAdaptor_Surface(face, false).GetType() == GeomAbs_Plane)
+                        continue;
+                    const auto restored = withSeamRestored(forward, gone);
+                    if (!restored)
+                        return shape;
+                    kept = *restored;
+                }
                 for (TopExp_Explorer w(forward, TopAbs_WIRE); w.More(); w.Next())
                     if (!meetsAny(w.Current(), dropped))
                         builder.Add(kept, w.Current());
@@ -112,23 +211,27 @@ TopoDS_Shape withoutCrossFeatures(const TopoDS_Shape &shape, const gp_Ax1 &axis)
     return anySolid ? TopoDS_Shape(out) : shape;
 }
 
-// The edges that the cross features leave: those of the faces not the same at every angle about
-// the axis (their seams aside, which lie within such a face), and those of the planes across the
-// axis whose outer boundary they meet (a keyway's ends).
+// The edges that the cross features leave on the faces the same at every angle about the axis:
+// their rims there, and the edges of the planes across the axis whose outer boundary they meet
+// (a keyway's ends). An edge between two cross features' faces (where crossing holes meet, inside
+// the material) leaves the turned faces whole.
 TopTools_IndexedMapOfShape crossFeatureEdges(const SolidShape &shape, const gp_Ax1 &axis) {
-    TopTools_IndexedMapOfShape edges, walls;
+    TopTools_IndexedMapOfShape cross, edges, walls;
     for (const TopoDS_Face &face : shape.faces) {
         if (sameAtEveryAngle(face, axis))
             continue;
         for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
             if (!BRep_Tool::IsClosed(TopoDS::Edge(e.Current()), face))
-                edges.Add(e.Current());
+                cross.Add(e.Current());
     }
     for (const TopoDS_Face &face : shape.faces) {
-        if (!sameAtEveryAngle(face, axis) ||
-            BRepAdaptor_Surface(face, false).GetType() != GeomAbs_Plane)
+        if (!sameAtEveryAngle(face, axis))
             continue;
-        if (meetsAny(BRepTools::OuterWire(face), edges))
+        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
+            if (cross.Contains(e.Current()))
+                edges.Add(e.Current());
+        if (BRepAdaptor_Surface(face, false).GetType() == GeomAbs_Plane &&
+            meetsAny(BRepTools::OuterWire(face), cross))
             TopExp::MapShapes(face, TopAbs_EDGE, walls);
     }
     for (int n = 1; n <= walls.Extent(); ++n)

@@ -194,15 +194,17 @@ bool meetsAny(const TopoDS_Shape &wire, const TopTools_IndexedMapOfShape &edges)
 
 // The shape with its cross features taken out: the faces not the same at every angle about the
 // axis go, and so do the wires of the others that they meet (a cross hole's rim on a turned
-// face) and the planes across the axis whose outer boundary they meet (a keyway's ends). Outside
-// the stretches that cross features reach it is the shape itself, and far cheaper to section there,
-// since its faces no longer carry every cross feature's edges. The shape itself when the faces kept
-// do not close (a cross feature reaching a face's outer boundary, an end face) or it has no solid.
+// face) and the planes across the axis whose outer boundary they meet (a keyway's ends); a turned
+// face whose seam they cross gets it back whole. Outside the stretches that cross features reach
+// it is the shape itself, and far cheaper to section there, since its faces no longer carry every
+// cross feature's edges. The shape itself when the faces kept do not close (a cross feature
+// reaching a turned face's end, an end face) or it has no solid.
 TopoDS_Shape withoutCrossFeatures(const TopoDS_Shape &shape, const gp_Ax1 &axis);
 
-// The edges that the cross features leave: those of the faces not the same at every angle about
-// the axis (their seams aside, which lie within such a face), and those of the planes across the
-// axis whose outer boundary they meet (a keyway's ends).
+// The edges that the cross features leave on the faces the same at every angle about the axis:
+// their rims there, and the edges of the planes across the axis whose outer boundary they meet
+// (a keyway's ends). An edge between two cross features' faces (where crossing holes meet, inside
+// the material) leaves the turned faces whole.
 TopTools_IndexedMapOfShape crossFeatureEdges(const SolidShape &shape, const gp_Ax1 &axis);
 
 } // namespace hostsim::turning

@@ -300,10 +300,18 @@ TEST_F(LatheStock, ASolidOfTwoBodiesApartIsNotTraced) {
 // A solid the kernel fails to trace is told as that, not as pieces the gap would leave, and adds
 // no chain. Each refusal speaks of the user's solid, not of the member that made it.
 TEST_F(LatheStock, ASolidTheKernelCannotTraceIsToldSo) {
-    const std::string crossed = R"({"cut": [{"cylinder": {"base": [-100, 0, 0],
-        "axis": [1, 0, 0], "radius": 20, "height": 100}},
-        {"cylinder": {"base": [-50, -25, 0], "axis": [0, 1, 0], "radius": 12, "height": 50}},
-        {"cylinder": {"base": [-50, 0, -25], "axis": [0, 0, 1], "radius": 12, "height": 50}}]})";
+    // Four holes through the bar, each turned 45 degrees from the one before: together they take
+    // every angle of the stretch they share, which is then sectioned at several angles.
+    const std::string crossed = R"({"cut": [{"cut": [{"cut": [{"cut": [{"cylinder": {
+        "base": [-100, 0, 0], "axis": [1, 0, 0], "radius": 20, "height": 100}},
+        {"cylinder": {"base": [-80, -25, 0], "axis": [0, 1, 0], "radius": 9, "height": 50}}]},
+        {"cylinder": {"base": [-65, -17.677669529663689, -17.677669529663689],
+                      "axis": [0, 0.70710678118654757, 0.70710678118654757], "radius": 9,
+                      "height": 50}}]},
+        {"cylinder": {"base": [-50, 0, -25], "axis": [0, 0, 1], "radius": 9, "height": 50}}]},
+        {"cylinder": {"base": [-35, 17.677669529663689, -17.677669529663689],
+                      "axis": [0, -0.70710678118654757, 0.70710678118654757], "radius": 9,
+                      "height": 50}}]})";
     int32_t keys = 0;
     doc->data().findGraphic(shaft)->solid =
         hostsim::solidFromJson(Json::parse(crossed), "s", keys, "");

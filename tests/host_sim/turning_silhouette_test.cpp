@@ -246,6 +246,104 @@ TEST(TurningSilhouette, ACrossFeatureOnAnySideLeavesOneOutline) {
         }
 }
 
+// A cross feature that a plane through the axis clears is traced by the half section of the part
+// without it, whichever side it lies on: +Y too, where a revolution's profile is drawn and the
+// seam of its turned faces lies, however the part is turned about its axis afterwards and
+// whichever half plane the silhouette is drawn in; holes crossing each other too, whose edges
+// where they meet pass through the axis. No section at an angle is needed (here each fails), and
+// the outline is the part's own without the features.
+TEST(TurningSilhouette, ACrossFeatureOnAnySideIsTracedByTheHalfSection) {
+    using support::CrossKind;
+    const std::vector<CrossKind> all = {CrossKind::HoleThrough, CrossKind::BlindHole,
+                                        CrossKind::Keyway, CrossKind::Flat, CrossKind::SlantedHole};
+    // A shaft tapered from radius 15 at X -80 to 20 at -60, with a ball end of radius 20 from -20,
+    // and holes on its cone and its sphere.
+    const std::string tapered = R"({"revolution": {"profile": [
+        {"line": [[-80, 0], [0, 0]]},
+        {"arc": {"center": [-20, 0], "start": [0, 0], "end": [-20, 20]}},
+        {"line": [[-20, 20], [-60, 20]]}, {"line": [[-60, 20], [-80, 15]]},
+        {"line": [[-80, 15], [-80, 0]]}], "origin": [0, 0, 0], "axis": [1, 0, 0]}})";
+    struct Part {
+        std::string name, json;
+        std::vector<double> at;
+        std::vector<CrossKind> kinds;
+        std::vector<std::pair<double, double>> outline;
+    };
+    const Part parts[] = {
+        {"shaft",
+         support::kCrossShaft,
+         {-50},
+         all,
+         {{-80, 0}, {-80, 20}, {-20, 20}, {-20, 15}, {0, 15}, {0, 0}}},
+        {"tube", support::kCrossTube, {-50}, all, {{-80, 10}, {-80, 20}, {0, 20}, {0, 10}}},
+        {"tapered shaft",
+         tapered,
+         {-70, -10},
+         {CrossKind::HoleThrough, CrossKind::BlindHole},
+         {{-80, 0}, {-80, 15}, {-60, 20}, {-20, 20}, {0, 0}}}};
+    struct Case {
+        std::string name, json;
+        const std::vector<std::pair<double, double>> *outline;
+    };
+    std::vector<Case> cases;
+    for (const Part &part : parts)
+        for (CrossKind kind : part.kinds)
+            for (double angle : {0.0, 90.0, 180.0}) {
+                std::vector<std::string> cuts;
+                for (double x : part.at)
+                    cuts.push_back(support::crossFeature(kind, angle, x));
+                cases.push_back({part.name + ", " + support::crossKindName(kind) + " at " +
+                                     std::to_string(angle) + " degrees",
+                                 support::cutAway(part.json, cuts), &part.outline});
+            }
+    // Holes crossing through the axis at one position, k of them 180 / k degrees apart, the first
+    // at angle: each takes asin(6 / 20) = 17.5 degrees on either side of its own, which leaves
+    // room between them.
+    for (int k : {2, 3})
+        for (double angle : {0.0, 10.0}) {
+            std::vector<std::string> cuts;
+            for (int i = 0; i < k; ++i) {
+                const double a = (angle + 180.0 * i / k) * M_PI / 180;
+                const double c = std::cos(a), sn = std::sin(a);
+                cuts.push_back(support::detail::cylinder({-50, -30 * c, -30 * sn}, {0, c, sn},
+                                                         k == 2 ? 6 : 4, 60));
+            }
+            cases.push_back(
+                {std::to_string(k) + " holes crossing at " + std::to_string(angle) + " degrees",
+                 support::cutAway(support::kCrossShaft, cuts), &parts[0].outline});
+        }
+    // How much the part is turned about its axis (degrees), and the half plane drawn in.
+    const std::pair<double, Xyz> views[] = {{0, {0, 1, 0}}, {73, {0, 1, 0}}, {0, {0, 0, -1}}};
+    bool sectioned = false;
+    hostsim::failKernelSteps([&](const std::string &step) {
+        sectioned = sectioned || step == "section across the axis";
+        return step == "section across the axis";
+    });
+    for (const Case &c : cases)
+        for (const auto &[turn, side] : views) {
+            SCOPED_TRACE(c.name + ", turned " + std::to_string(turn) + ", drawn towards " +
+                         (side.y > 0 ? "+Y" : "-Z"));
+            SolidData crossed = solid(c.json);
+            hostsim::transformSolid(
+                crossed, hostsim::Similarity::rotation({0, 0, 0}, {1, 0, 0}, turn * M_PI / 180));
+            sectioned = false;
+            const auto profile = hostsim::turningSilhouette(crossed, {0, 0, 0}, {1, 0, 0}, side);
+            EXPECT_FALSE(sectioned);
+            EXPECT_EQ(profile.chains.size(), 1u);
+            if (profile.chains.size() != 1)
+                continue;
+            const auto got = cornersIn(profile.chains[0], side);
+            EXPECT_EQ(got.size(), c.outline->size());
+            if (got.size() != c.outline->size())
+                continue;
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                EXPECT_NEAR(got[i].first, (*c.outline)[i].first, 1e-9) << i;
+                EXPECT_NEAR(got[i].second, (*c.outline)[i].second, 1e-9) << i;
+            }
+        }
+    hostsim::failKernelSteps({});
+}
+
 // Two cross holes of diameter 30, along Y and along Z, through a bar of diameter 40 leave no
 // material within 5 of their centre at any angle: the silhouette is two pieces apart there, on
 // either side, whichever side it is drawn on, though the bar beside the holes is whole.
@@ -341,11 +439,18 @@ TEST(TurningSilhouette, CrossingHolesLeaveTheBarWholeHoweverItIsTurned) {
 // outline at all: a stretch left out would split the part into pieces it does not lie in.
 TEST(TurningSilhouette, AKernelFailureOverTheCrossFeaturesTracesNothing) {
     using support::detail::cylinder;
-    // Two crossing holes of radius 12 through a bar of radius 20, one along Y and one along Z:
-    // material reaches the full radius only between them.
+    // Four holes of radius 9 through a bar of radius 20, 15 apart, each turned 45 degrees from the
+    // one before: each takes asin(9 / 20) = 26.7 degrees on either side of its own, so together
+    // they take every angle of the stretch they share, and no plane traces it whole, though at
+    // every position the material reaches the full radius at some angle.
+    std::vector<std::string> holes;
+    for (int k = 0; k < 4; ++k) {
+        const double a = M_PI / 4 * k, c = std::cos(a), sn = std::sin(a);
+        holes.push_back(cylinder({20.0 + 15 * k, -25 * c, -25 * sn}, {0, c, sn}, 9, 50));
+    }
     const std::string crossed = support::cutAway(
         R"({"cylinder": {"base": [0, 0, 0], "axis": [1, 0, 0], "radius": 20, "height": 100}})",
-        {cylinder({50, -25, 0}, {0, 1, 0}, 12, 50), cylinder({50, 0, -25}, {0, 0, 1}, 12, 50)});
+        holes);
     for (const std::string step : {"section across the axis", "union of the sections"}) {
         SCOPED_TRACE(step);
         bool asked = false;
