@@ -183,14 +183,14 @@ EarlierRun::EarlierRun(korven::IDocument &document) {
         holes_.insert(Obj(query<korven::IGraphicObject>(holes.Item(Variant(i)))).Key());
 }
 
-std::vector<std::string> EarlierRun::Replace(korven::IDocument &document,
-                                             const ThisRun &run) const {
+EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun &run) const {
     struct Found {
         int32_t key;
         std::string name;
         bool chain;
     };
     std::vector<Found> found;
+    Kept kept;
     const auto chainsRef = document.FeatureChains();
     auto &chains = Obj(chainsRef);
     const int32_t count = chains.Count();
@@ -241,10 +241,13 @@ std::vector<std::string> EarlierRun::Replace(korven::IDocument &document,
         bool earlier = false;
         if (TurningFeatureName(name, properties)) {
             auto geometry = object.ChainGeometry();
-            earlier = CarriesOnly(object, properties) && LiesOn(geometry, run.profile) &&
-                      (std::none_of(others.begin(), others.end(),
-                                    [&](const auto &other) { return LiesOn(geometry, other); }) ||
-                       madeAgain(name, geometry));
+            earlier = CarriesOnly(object, properties) && LiesOn(geometry, run.profile);
+            if (earlier && !madeAgain(name, geometry) &&
+                std::any_of(others.begin(), others.end(),
+                            [&](const auto &other) { return LiesOn(geometry, other); })) {
+                earlier = false;
+                kept.shared.push_back(name);
+            }
         } else if (run.profileMade && NamedInAnyLanguage(name, kPartProfileText)) {
             earlier = Obj(object.Properties()).Count() == 0 &&
                       Coincide(object.ChainGeometry(), run.profile);
@@ -281,21 +284,23 @@ std::vector<std::string> EarlierRun::Replace(korven::IDocument &document,
         if (!holes_.contains(key))
             continue;
         const std::string name = Obj(query<korven::IFeature>(hole)).Name();
-        if (NamedInAnyLanguage(name, kCenterHoleText) &&
-            CentreHoleOf(Obj(hole), {run.dmin, run.zmin, run.zmax}) &&
-            CarriesOnly(object, {{"Description", "Center Hole"}}) &&
-            (std::none_of(otherParts.begin(), otherParts.end(),
-                          [&](const Extents &part) { return CentreHoleOf(Obj(hole), part); }) ||
-             (newHole && SameHole(Obj(hole), *newHole))))
+        if (!NamedInAnyLanguage(name, kCenterHoleText) ||
+            !CentreHoleOf(Obj(hole), {run.dmin, run.zmin, run.zmax}) ||
+            !CarriesOnly(object, {{"Description", "Center Hole"}}))
+            continue;
+        if ((newHole && SameHole(Obj(hole), *newHole)) ||
+            std::none_of(otherParts.begin(), otherParts.end(),
+                         [&](const Extents &part) { return CentreHoleOf(Obj(hole), part); }))
             found.push_back({key, name, false});
+        else
+            kept.shared.push_back(name);
     }
-    std::vector<std::string> kept;
     if (found.empty())
         return kept;
     const std::set<int32_t> machined = MachinedFeatures(document);
     for (const Found &f : found) {
         if (machined.contains(f.key)) {
-            kept.push_back(f.name);
+            kept.machined.push_back(f.name);
             continue;
         }
         if (f.chain)

@@ -291,4 +291,136 @@ TEST_F(RunAgain, AFailingCallWhileTheEarlierRunIsReadLeavesTheDocumentAsItWas) {
     }
 }
 
+// An undo takes the run again back whole, and a run after it finds the first run's set; the
+// outcome does not depend on where along the axis the parts are drawn.
+TEST_F(RunAgain, AnUndoneRunAgainAndARunAfterItLeaveOneSetWhereverThePartsAreDrawn) {
+    std::vector<std::string> atZero;
+    for (double dx : {0.0, 250.0, -37.5, -1000.125}) {
+        SCOPED_TRACE("drawn " + at(dx) + " along X");
+        auto moved = [&](std::vector<Xyz> corners) {
+            for (Xyz &c : corners)
+                c.x += dx;
+            return corners;
+        };
+        SetUp();
+        const auto keys = openWith(kLayouts[0], {moved(tube(-100, 0, 10, 20)),
+                                                 moved(tube(0, 100, 10, 20)), moved(kShaft)});
+        runOn(keys[0]);
+        runOn(keys[1]);
+        const auto afterTwo = doc->data();
+        runOn(keys[0]);
+        const auto second = contents();
+        ASSERT_TRUE(doc->undo());
+        EXPECT_EQ(doc->data(), afterTwo);
+        runOn(keys[0]);
+        EXPECT_EQ(contents(), second);
+        EXPECT_EQ(failures(), "");
+        if (atZero.empty())
+            atZero = second;
+        EXPECT_EQ(second, atZero);
+        TearDown();
+    }
+}
+
+// A run after the user switched the language replaces the features named in the one before;
+// a chain named like a feature in one language but carrying another's properties is the user's.
+TEST_F(RunAgain, ARunInAnotherLanguageReplacesTheSetButNotAChainOfMixedLanguages) {
+    SetUp();
+    const auto keys = openWith(kLayouts[0], {kShaft});
+    runOn(keys[0]);
+    const std::size_t english = namesCounted().size();
+    olvek::gLanguage = 1;
+    olvek::FillTextTable();
+    runOn(keys[0]);
+    const auto german = namesCounted();
+    EXPECT_EQ(german.size(), english);
+    for (const auto &[name, n] : german)
+        EXPECT_EQ(n, 1) << name;
+    EXPECT_EQ(german.count("210 - AD - Rechts - HS"), 1U);
+    // The user renames the German main feature in English but leaves its German properties.
+    const auto chains = host->ActiveDocument()->FeatureChains();
+    for (int32_t i = 1; i <= chains->Count(); ++i) {
+        auto feature = query<IFeature>(chains->Item(Variant(i)));
+        if (feature->Name() == "210 - AD - Rechts - HS")
+            feature->setName("210 - OD - Right - Main");
+    }
+    olvek::gLanguage = 2;
+    olvek::FillTextTable();
+    runOn(keys[0]);
+    const auto after = namesCounted();
+    EXPECT_EQ(after.at("210 - OD - Right - Main"), 2) << "the renamed chain is the user's";
+    EXPECT_EQ(after.count("210 - AD - Rechts - HS"), 0U);
+    EXPECT_EQ(failures(), "");
+    TearDown();
+}
+
+// What lies on a face two parts share may be either part's: a run keeps it unless it made it
+// again, and names what it kept.
+TEST_F(RunAgain, AFeatureOnAFaceTwoPartsShareStaysAndIsNamed) {
+    struct Row {
+        const char *name;
+        Layout layout;
+        std::vector<std::vector<Xyz>> profiles;
+        std::vector<int> runs;
+        std::string said; // by the last run, or nothing
+        std::map<std::string, int> left;
+    };
+    const auto cylinderBeside =
+        std::vector<Xyz>{{-180, 0, 0}, {-180, 20, 0}, {-100, 20, 0}, {-100, 0, 0}};
+    const Row rows[] = {
+        {"TheSecondTubesRunKeepsTheFirstsFaceAndHole",
+         kLayouts[0],
+         {tube(-100, 0, 10, 20), tube(0, 100, 10, 20)},
+         {0, 1},
+         "These features lie on this profile and on another part's outline as well, so they "
+         "stay beside the new ones: 110 - Face - Right - Main, Center Hole",
+         {{"A", 1},
+          {"B", 1},
+          {"110 - Face - Right - Main", 2},
+          {"210 - OD - Right - Main", 2},
+          {"310 - ID - Right - Main", 2},
+          {"410 - Face - Left - Main", 2},
+          {"Center Hole", 2}}},
+        {"ARunAgainBesideAPartNeverRunSaysNothing",
+         kLayouts[0],
+         {kShaft, cylinderBeside},
+         {0, 0},
+         "",
+         {{"A", 1},
+          {"B", 1},
+          {"110 - Face - Right - Main", 1},
+          {"210 - OD - Right - Main", 1},
+          {"211 - OD - Right - Sub", 1},
+          {"410 - Face - Left - Main", 1}}},
+        // The mirror turned the part round: its old face feature at the shared face is named
+        // from the other side now and cannot be told from the other part's.
+        {"OnAReversedSpindleTheTurnedRoundSharedFaceIsNamed",
+         kLayouts[2],
+         {kShaft, cylinderBeside},
+         {0, 0},
+         "These features lie on this profile and on another part's outline as well, so they "
+         "stay beside the new ones: 410 - Face - Left - Main",
+         {{"A", 1},
+          {"B", 1},
+          {"110 - Face - Right - Main", 1},
+          {"210 - OD - Right - Main", 1},
+          {"211 - OD - Right - Sub", 1},
+          {"410 - Face - Left - Main", 2}}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        const auto keys = openWith(r.layout, r.profiles);
+        for (std::size_t i = 0; i < r.runs.size(); ++i) {
+            if (i + 1 == r.runs.size())
+                person->shown.clear();
+            runOn(keys[static_cast<std::size_t>(r.runs[i])]);
+        }
+        EXPECT_EQ(person->shown,
+                  r.said.empty() ? std::vector<std::string>{} : std::vector<std::string>{r.said});
+        EXPECT_EQ(namesCounted(), r.left);
+        TearDown();
+    }
+}
+
 } // namespace
