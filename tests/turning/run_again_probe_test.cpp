@@ -4,6 +4,7 @@
 #include "tests/turning/turning_test_fixture.h"
 
 #include "host_sim/document_data.h"
+#include "host_sim/solid_model.h"
 #include "korven/constants.h"
 #include "shell/texts.h"
 #include "tests/support/lathe_machine.h"
@@ -421,6 +422,41 @@ TEST_F(RunAgain, AFeatureOnAFaceTwoPartsShareStaysAndIsNamed) {
         EXPECT_EQ(namesCounted(), r.left);
         TearDown();
     }
+}
+
+// A turned solid with a bore, and a tube drawn against its right end: each run on the solid
+// makes its profile " Part" and its features afresh in place of the last run's, and a run on the
+// tube between them takes nothing of the solid's.
+TEST_F(RunAgain, ASolidRunAgainBesideADrawnPartKeepsOneProfileAndOneSet) {
+    const char *const bored = R"({"revolution": {"profile": [
+        {"line": [[-50, 5], [0, 5]]}, {"line": [[0, 5], [0, 10]]}, {"line": [[0, 10], [-20, 10]]},
+        {"line": [[-20, 10], [-20, 15]]}, {"line": [[-20, 15], [-50, 15]]},
+        {"line": [[-50, 15], [-50, 5]]}], "origin": [0, 0, 0], "axis": [1, 0, 0]}})";
+    for (const Layout &layout : {kLayouts[0], kLayouts[1]})
+        for (bool shift : {false, true}) {
+            SCOPED_TRACE(std::string(layout.name) + (shift ? " with Shift" : ""));
+            SetUp();
+            b.data = support::TwoSpindleLathe();
+            b.data.latheSetup.stock.machineName = layout.machine;
+            b.data.addWorkPlane("YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+            int32_t keys = b.data.lastKey;
+            const int32_t solid = b.data.addSolid(
+                "Shaft", hostsim::solidFromJson(hostsim::Json::parse(bored), "s", keys, ""));
+            b.data.lastKey = std::max(b.data.lastKey, keys);
+            const int32_t next = b.chain("Next", hostsim::polygon(tube(0, 40, 5, 10)));
+            open();
+            runOn(solid, shift);
+            const auto once = contents();
+            runOn(solid, shift);
+            EXPECT_EQ(contents(), once);
+            runOn(next, shift);
+            const auto withNext = namesCounted();
+            runOn(solid, shift);
+            EXPECT_EQ(namesCounted(), withNext);
+            EXPECT_EQ(namesCounted().at(" Part"), 1);
+            EXPECT_EQ(failures(), "");
+            TearDown();
+        }
 }
 
 } // namespace
