@@ -77,20 +77,27 @@ bool TurningFeatureName(const std::string &name, Properties &properties) {
 }
 
 // The object carries the property set "CAD Feature" with exactly these values and nothing
-// else: one the user has added to is the user's.
+// else: one the user has added to is the user's. Read by position, so that a read the host
+// refuses ends the run rather than passing for a property that is not there.
 bool CarriesOnly(korven::IGraphicObject &object, const Properties &expected) {
     const auto listRef = object.Properties();
     auto &list = Obj(listRef);
     if (list.Count() != 1)
         return false;
-    auto item = list.ItemOrNothing(Variant(kCadFeature));
-    auto set = query<korven::IProperties>(item);
-    if (!set || set->Count() != static_cast<int32_t>(expected.size()))
+    const auto itemRef = list.Item(Variant(1));
+    if (Obj(itemRef).Name() != kCadFeature)
         return false;
-    return std::all_of(expected.begin(), expected.end(), [&](const auto &property) {
-        auto held = set->ItemOrNothing(Variant(property.first));
-        return held && held->Value().asText() == property.second;
-    });
+    auto set = query<korven::IProperties>(itemRef);
+    const int32_t count = set ? set->Count() : 0;
+    if (count != static_cast<int32_t>(expected.size()))
+        return false;
+    Properties held;
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto propertyRef = set->Item(Variant(i));
+        auto &property = Obj(propertyRef);
+        held.emplace_back(property.Name(), property.Value().asText());
+    }
+    return std::is_permutation(held.begin(), held.end(), expected.begin(), expected.end());
 }
 
 // Every segment of the chain lies on the other: its ends and middle, as a segment lies on the
@@ -118,16 +125,34 @@ bool Near(double a, double b) {
     return std::abs(a - b) <= kStockTolerance;
 }
 
-// The centre hole a bar gives this profile: one point on the axis at an end of the part, as wide
-// as the bore and as deep as the part is long.
-bool CentreHoleOf(korven::IPtopFeature &hole, const EarlierRun::ThisRun &run) {
+// The extents of a part's profile that its centre hole follows.
+struct Extents {
+    double dmin = 0, zmin = 0, zmax = 0;
+};
+
+// The centre hole a bar gives a part of these extents: one point on the axis at an end of the
+// part, as wide as the bore and as deep as the part is long.
+bool CentreHoleOf(korven::IPtopFeature &hole, const Extents &part) {
     if (hole.Count() != 1)
         return false;
     const auto pointRef = hole.Item(1);
     auto &point = Obj(pointRef);
     return Near(point.Y(), 0) && Near(point.Z(), 0) &&
-           (Near(point.X(), run.zmin) || Near(point.X(), run.zmax)) &&
-           Near(hole.Diameter(), run.dmin) && Near(hole.Depth(), DrawnLength(run.zmin, run.zmax));
+           (Near(point.X(), part.zmin) || Near(point.X(), part.zmax)) &&
+           Near(hole.Diameter(), part.dmin) &&
+           Near(hole.Depth(), DrawnLength(part.zmin, part.zmax));
+}
+
+// The same hole: its one point, diameter and depth.
+bool SameHole(korven::IPtopFeature &one, korven::IPtopFeature &other) {
+    if (one.Count() != 1 || other.Count() != 1)
+        return false;
+    const auto aRef = one.Item(1);
+    const auto bRef = other.Item(1);
+    auto &a = Obj(aRef);
+    auto &b = Obj(bRef);
+    return Near(a.X(), b.X()) && Near(a.Y(), b.Y()) && Near(a.Z(), b.Z()) &&
+           Near(one.Diameter(), other.Diameter()) && Near(one.Depth(), other.Depth());
 }
 
 // The keys of the features that operations machine.
@@ -158,26 +183,53 @@ EarlierRun::EarlierRun(korven::IDocument &document) {
         holes_.insert(Obj(query<korven::IGraphicObject>(holes.Item(Variant(i)))).Key());
 }
 
-std::vector<std::string> EarlierRun::Replace(korven::IDocument &document,
-                                             const ThisRun &run) const {
+EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun &run) const {
     struct Found {
         int32_t key;
         std::string name;
         bool chain;
     };
     std::vector<Found> found;
+    Kept kept;
     const auto chainsRef = document.FeatureChains();
     auto &chains = Obj(chainsRef);
     const int32_t count = chains.Count();
-    // The forging's outline this run made, which an earlier run on it made as well.
+    // The forging's outline this run made, which an earlier run on it made as well; the features
+    // this run made; and the outlines of the other parts drawn beside this one (end to end, a
+    // sleeve on a shaft), on which an earlier run's feature may lie as well: such a feature is
+    // this profile's only when this run made it again.
     Ref<korven::IChainGeometry> forging;
+    struct Made {
+        std::string name;
+        Ref<korven::IChainGeometry> geometry;
+    };
+    std::vector<Made> made;
+    std::vector<Ref<korven::IChainGeometry>> others;
+    Properties unused;
     for (int32_t i = 1; i <= count; ++i) {
         auto chain = chains.Item(Variant(i));
         auto &object = Obj(query<korven::IGraphicObject>(chain));
         const int32_t key = object.Key();
-        if (!chains_.contains(key) && Obj(query<korven::IFeature>(chain)).Name() == kForgingName)
+        if (key == run.profileKey)
+            continue;
+        const std::string name = Obj(query<korven::IFeature>(chain)).Name();
+        if (!chains_.contains(key) && name == kForgingName)
             forging = object.ChainGeometry();
+        if (TurningFeatureName(name, unused)) {
+            if (!chains_.contains(key))
+                made.push_back({name, object.ChainGeometry()});
+        } else if (Obj(query<korven::IFeatureChain>(chain)).IsClosed()) {
+            auto geometry = object.ChainGeometry();
+            // A copy of the profile (an earlier run's of the same solid) is no other part.
+            if (!Coincide(geometry, run.profile))
+                others.push_back(std::move(geometry));
+        }
     }
+    auto madeAgain = [&](const std::string &name, const Ref<korven::IChainGeometry> &geometry) {
+        return std::any_of(made.begin(), made.end(), [&](const Made &m) {
+            return m.name == name && Coincide(m.geometry, geometry);
+        });
+    };
     for (int32_t i = 1; i <= count; ++i) {
         auto chain = chains.Item(Variant(i));
         auto &object = Obj(query<korven::IGraphicObject>(chain));
@@ -187,21 +239,44 @@ std::vector<std::string> EarlierRun::Replace(korven::IDocument &document,
         const std::string name = Obj(query<korven::IFeature>(chain)).Name();
         Properties properties;
         bool earlier = false;
-        if (TurningFeatureName(name, properties))
-            earlier =
-                CarriesOnly(object, properties) && LiesOn(object.ChainGeometry(), run.profile);
-        else if (run.profileMade && NamedInAnyLanguage(name, kPartProfileText))
+        if (TurningFeatureName(name, properties)) {
+            auto geometry = object.ChainGeometry();
+            earlier = CarriesOnly(object, properties) && LiesOn(geometry, run.profile);
+            if (earlier && !madeAgain(name, geometry) &&
+                std::any_of(others.begin(), others.end(),
+                            [&](const auto &other) { return LiesOn(geometry, other); })) {
+                earlier = false;
+                kept.shared.push_back(name);
+            }
+        } else if (run.profileMade && NamedInAnyLanguage(name, kPartProfileText)) {
             earlier = Obj(object.Properties()).Count() == 0 &&
                       Coincide(object.ChainGeometry(), run.profile);
-        else if (forging && name == kForgingName)
+        } else if (forging && name == kForgingName) {
             earlier =
                 Obj(object.Properties()).Count() == 0 && Coincide(object.ChainGeometry(), forging);
+        }
         if (earlier)
             found.push_back({key, name, true});
     }
     const auto holesRef = document.PtopFeatures();
     auto &holes = Obj(holesRef);
     const int32_t holeCount = holes.Count();
+    // The centre hole this run made, and the extents of the other parts: a hole at an end of
+    // another part as wide as its bore and as deep as it is long may be that part's.
+    Ref<korven::IPtopFeature> newHole;
+    for (int32_t i = 1; i <= holeCount; ++i) {
+        auto hole = holes.Item(Variant(i));
+        if (!holes_.contains(Obj(query<korven::IGraphicObject>(hole)).Key()) &&
+            NamedInAnyLanguage(Obj(query<korven::IFeature>(hole)).Name(), kCenterHoleText))
+            newHole = hole;
+    }
+    std::vector<Extents> otherParts;
+    for (const auto &other : others) {
+        double dmax = 0;
+        Extents part;
+        GetProfileExtents(other, dmax, part.dmin, part.zmin, part.zmax);
+        otherParts.push_back(part);
+    }
     for (int32_t i = 1; i <= holeCount; ++i) {
         auto hole = holes.Item(Variant(i));
         auto &object = Obj(query<korven::IGraphicObject>(hole));
@@ -209,17 +284,23 @@ std::vector<std::string> EarlierRun::Replace(korven::IDocument &document,
         if (!holes_.contains(key))
             continue;
         const std::string name = Obj(query<korven::IFeature>(hole)).Name();
-        if (NamedInAnyLanguage(name, kCenterHoleText) && CentreHoleOf(Obj(hole), run) &&
-            CarriesOnly(object, {{"Description", "Center Hole"}}))
+        if (!NamedInAnyLanguage(name, kCenterHoleText) ||
+            !CentreHoleOf(Obj(hole), {run.dmin, run.zmin, run.zmax}) ||
+            !CarriesOnly(object, {{"Description", "Center Hole"}}))
+            continue;
+        if ((newHole && SameHole(Obj(hole), *newHole)) ||
+            std::none_of(otherParts.begin(), otherParts.end(),
+                         [&](const Extents &part) { return CentreHoleOf(Obj(hole), part); }))
             found.push_back({key, name, false});
+        else
+            kept.shared.push_back(name);
     }
-    std::vector<std::string> kept;
     if (found.empty())
         return kept;
     const std::set<int32_t> machined = MachinedFeatures(document);
     for (const Found &f : found) {
         if (machined.contains(f.key)) {
-            kept.push_back(f.name);
+            kept.machined.push_back(f.name);
             continue;
         }
         if (f.chain)

@@ -30,9 +30,15 @@ public:
         bool profileMade = false;
         double dmin = 0, zmin = 0, zmax = 0;
     };
-    // Removes what an earlier run made for the profile, except what an operation machines:
-    // those stay, and their names come back for the user.
-    std::vector<std::string> Replace(korven::IDocument &document, const ThisRun &run) const;
+    // What stays of an earlier run's look, by name, for the user: what an operation machines,
+    // and what lies on another part's outline as well and was not made again by this run (a
+    // face two parts share, which that part's run may have made).
+    struct Kept {
+        std::vector<std::string> machined;
+        std::vector<std::string> shared;
+    };
+    // Removes what an earlier run made for the profile, except what it keeps.
+    Kept Replace(korven::IDocument &document, const ThisRun &run) const;
 
 private:
     std::set<int32_t> chains_;

@@ -811,6 +811,7 @@ namespace {
 
 constexpr int kVirtualKeyShift = 16;
 constexpr int32_t kNoFeatureText = 1761;
+constexpr int32_t kSharedFeaturesText = 1763;
 constexpr int32_t kKeptFeaturesText = 1764;
 constexpr const char *kTempSet = "Temp";
 
@@ -867,12 +868,15 @@ void RecognizeProfile(korven::IDocument &document, const Ref<korven::IFeatureCha
     const auto kept =
         earlier.Replace(document, {profile, profileObject.Key(), profileMade, dmin, zmin, zmax});
     auto tellKept = [&] {
-        if (kept.empty())
-            return;
-        std::string names;
-        for (const std::string &name : kept)
-            names += (names.empty() ? "" : ", ") + name;
-        platform::MsgBox(Filled(kKeptFeaturesText, names), platform::vbOKOnly);
+        for (const auto &[text, names] : {std::pair{kSharedFeaturesText, &kept.shared},
+                                          std::pair{kKeptFeaturesText, &kept.machined}}) {
+            if (names->empty())
+                continue;
+            std::string list;
+            for (const std::string &name : *names)
+                list += (list.empty() ? "" : ", ") + name;
+            platform::MsgBox(Filled(text, list), platform::vbOKOnly);
+        }
     };
     // Ends as a profile without pieces does, but a run that makes nothing must say so.
     if (!made) {
