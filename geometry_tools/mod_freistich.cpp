@@ -45,10 +45,14 @@ constexpr int32_t kShoulderNotSquareText = 1862;
 
 // The largest angle, against the axis or square to it, of a line meant to run along the axis or
 // square to it: 0.1 degrees. The shallowest taper a turned part carries (a taper pin's 1:50 on
-// the diameter) leans 0.57 degrees, a draft at least a quarter of a degree; a contour exported to
-// three decimals leans by at most 0.001 over the element's length, under 0.06 degrees from 1 mm
-// on.
+// the diameter) leans 0.57 degrees, a draft at least a quarter of a degree.
 const double kSquareSlope = std::sin(0.1 * 3.14159265358979 / 180);
+// How far across its course a line meant to be square may always end, however short it is and
+// whatever that angle allows: a contour exported to three decimals rounds each end by up to half
+// a thousandth, so its two ends may differ by 0.001 across a line drawn square; plus the 1e-5
+// within which two lengths are taken as equal. A taper of 0.5 degrees or more still shows above
+// this from 0.12 mm of length on; a shorter element cannot tell it from the rounding.
+constexpr double kExportRounding = 0.001 + kNearlyEqualTolerance;
 
 // The same object seen through another interface; a type mismatch when it has none.
 template <class T, class U> Ref<T> castTo(const Ref<U> &object) {
@@ -190,9 +194,10 @@ Course CourseOf(bool straight, Xy corner, Xy far) {
     const double length = std::hypot(dx, dy);
     if (!straight || !(length > kNearlyEqualTolerance))
         return Course::Other;
-    if (std::abs(dy) <= kSquareSlope * length)
+    const double across = std::max(kSquareSlope * length, kExportRounding);
+    if (std::abs(dy) <= across)
         return Course::AlongAxis;
-    if (std::abs(dx) <= kSquareSlope * length)
+    if (std::abs(dx) <= across)
         return Course::SquareToAxis;
     return Course::Other;
 }

@@ -178,13 +178,19 @@ geo::Frame frameFrom(Xyz from) {
     return geo::frameFromAxes({}, toVec(x), toVec(cross(z, x)));
 }
 
+// The window's own view, or what the picture asks for. A picture for a person that asks for
+// nothing shows a document without a stored view fitted; the window itself (what the host saves)
+// shows such a document as it reports its view, the top view at scale 1 about the origin.
+enum class Framing { Asked, Window };
+
 ViewMap viewMapOf(const DocumentData &d, int32_t width, int32_t height,
-                  const PictureView &picture = {}) {
+                  const PictureView &picture = {}, Framing framing = Framing::Asked) {
     ViewMap m;
     m.width = width;
     m.height = height;
-    const bool own = picture.around.empty() && !picture.window && !picture.from;
-    if (hasView(d)) {
+    const bool own =
+        framing == Framing::Window || (picture.around.empty() && !picture.window && !picture.from);
+    if (hasView(d) || framing == Framing::Window) {
         const ViewData v = viewOf(d);
         m.frame = geo::frameFromAxes(toPoint(v.center), toVec(v.xAxis), toVec(v.yAxis));
         // The view's scale is screen millimetres per model unit; the picture shows what the
@@ -834,8 +840,8 @@ bool isFeature(int32_t type) {
 }
 
 void draw(cairo_t *cr, const DocumentData &d, const PictureSettings &settings,
-          const PictureView &picture) {
-    Painter painter(cr, viewMapOf(d, settings.width, settings.height, picture), settings);
+          const PictureView &picture, Framing framing = Framing::Asked) {
+    Painter painter(cr, viewMapOf(d, settings.width, settings.height, picture, framing), settings);
     painter.background();
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -877,14 +883,14 @@ using Surface = std::unique_ptr<cairo_surface_t, SurfaceDone>;
 using Context = std::unique_ptr<cairo_t, ContextDone>;
 
 Surface drawnImage(const DocumentData &d, const PictureSettings &settings,
-                   const PictureView &picture = {}) {
+                   const PictureView &picture = {}, Framing framing = Framing::Asked) {
     Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, settings.width, settings.height));
     if (settings.width < 1 || settings.height < 1 ||
         cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS)
         raiseHostError(kErrHostFail, "Cannot draw a picture of " + std::to_string(settings.width) +
                                          " by " + std::to_string(settings.height) + " pixels");
     Context cr(cairo_create(image.get()));
-    draw(cr.get(), d, settings, picture);
+    draw(cr.get(), d, settings, picture, framing);
     cairo_surface_flush(image.get());
     return image;
 }
@@ -897,7 +903,7 @@ void putLittleEndian(std::string &out, uint32_t value, int bytes) {
 } // namespace
 
 std::string bitmapPicture(const DocumentData &d, const PictureSettings &settings) {
-    const Surface image = drawnImage(d, settings);
+    const Surface image = drawnImage(d, settings, {}, Framing::Window);
     const auto width = static_cast<uint32_t>(settings.width);
     const auto height = static_cast<uint32_t>(settings.height);
     const uint32_t rowBytes = (width * 3 + 3) & ~3u;

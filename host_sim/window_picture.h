@@ -1,9 +1,8 @@
 #pragma once
 // The graphics window as a picture: the visible drawn objects in their colours, line types and
 // weights, the solids' edges (those that faces hide dashed), the simulation stock and the active
-// work plane's axes, in the window's view (the document seen from the top and fitted to the
-// picture when it has none), on the background of the host's picture settings. One drawing
-// serves IDocument.SaveBitmap (BMP) and the runner's pictures (PNG, SVG).
+// work plane's axes, on the background of the host's picture settings. One drawing serves
+// IDocument.SaveBitmap (BMP) and the runner's pictures (PNG, SVG).
 #include "host_sim/document_data.h"
 #include "host_sim/host_core.h"
 
@@ -15,12 +14,15 @@
 
 namespace hostsim {
 
-// The picture as a 24-bit BMP file's bytes (rows from the bottom up, each padded to 4 bytes).
+// The window as it shows the document, in the view IWindow reports (the top view at scale 1 about
+// the origin for a document that stored none), whatever else lies drawn outside it: a 24-bit BMP
+// file's bytes (rows from the bottom up, each padded to 4 bytes).
 std::string bitmapPicture(const DocumentData &d, const PictureSettings &settings);
 
 enum class PictureFormat { Png, Svg };
 
-// What a picture shows instead of the window's view: the objects of these keys (all drawn ones
+// What a picture shows instead of the window's view (asked for nothing, the window's view, or a
+// document without one seen from the top and fitted): the objects of these keys (all drawn ones
 // when none) fitted into it with margin model units on each side, seen from the side `from`
 // points to (the window's direction when unset); each named feature's name beside it; the
 // objects of the `highlight` keys drawn over everything in the highlight colour, as the host

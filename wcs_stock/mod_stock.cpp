@@ -167,7 +167,13 @@ void CreateStockFeatures() {
         platform::MsgBox(Filled(kStockChainNotMadeText, e.description()), platform::vbOKOnly);
         return;
     }
-    if (opened && !KeepEditBlock(*doc))
+    // A run that drew nothing changed nothing: its block is dropped, so that undo does not
+    // spend a step on it.
+    if (opened && !drawn && !RollBackEditBlock(*doc)) {
+        SayEditBlockStaysOpen();
+        return;
+    }
+    if (opened && drawn && !KeepEditBlock(*doc))
         return;
     // Nothing to draw on: said rather than ending without a trace.
     if (!measured)

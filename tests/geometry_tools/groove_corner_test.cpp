@@ -9,7 +9,9 @@
 #include "host_sim/document_data.h"
 #include "platform/ui/ui_driver.h"
 
+#include <cmath>
 #include <map>
+#include <string>
 
 namespace groovetest {
 namespace {
@@ -57,18 +59,19 @@ protected:
     void runChain(const std::vector<Xyz> &outline, const Place &place, int32_t first,
                   int32_t second, const Values &values, const std::string &message,
                   bool dialog = true, const std::string &layer = {}) {
-        b = support::DocumentBuilder(korven::krvMachiningModeLathe);
-        std::vector<Xyz> corners;
-        for (Xyz p : outline)
-            corners.push_back(place(p));
-        const int32_t chain = b.chain("Part", hostsim::polygon(corners));
-        if (!layer.empty())
-            b.data.findGraphic(chain)->layer = b.data.addLayer(layer);
-        open();
+        const int32_t chain = openOutline(outline, place, "Part", layer);
         ui->expectPick(chain);
         ui->expectPickElement(chain, first);
         ui->expectPickElement(chain, second);
         answer(values, message, dialog);
+    }
+    // The outline opened as one feature chain where place puts it; the picks ready for its
+    // cylinder (element 4), then its shoulder (element 3).
+    void pickCylinderThenShoulder(const std::vector<Xyz> &outline, const Place &place) {
+        const int32_t chain = openOutline(outline, place);
+        ui->expectPick(chain);
+        ui->expectPickElement(chain, 4);
+        ui->expectPickElement(chain, 3);
     }
     void answer(const Values &values, const std::string &message, bool dialog) {
         if (dialog) {
@@ -241,6 +244,59 @@ TEST_F(GrooveCorner, OnlyASquareCornerTakesAGroove) {
                 }
 }
 
+// However short the cylinder or the shoulder, an end 1 um off square (a contour exported to three
+// decimals rounds each end by up to half a thousandth) leaves the corner square: the groove's
+// dialog opens. A real taper of half a degree or more is refused at every length, the cylinder's
+// and the shoulder's alike.
+TEST_F(GrooveCorner, SquareAllowsTheExportsRoundingButNoRealTaper) {
+    const double kDegree = 3.14159265358979 / 180;
+    struct Leaning {
+        const char *name;
+        double off;   // across the element's course at its far end, for its length
+        double angle; // or leaning by this angle (degrees)
+        bool square;
+    } leanings[] = {
+        {"0.5 um off", 0.0005, 0, true},
+        {"1 um off", 0.001, 0, true},
+        {"0.5 um off the other way", -0.0005, 0, true},
+        {"1 um off the other way", -0.001, 0, true},
+        {"a 0.5 degree taper", 0, 0.5, false},
+        {"a 0.5 degree taper the other way", 0, -0.5, false},
+        {"a 1:50 taper pin", 0, 0.573, false},
+        {"a 1 degree taper", 0, 1, false},
+        {"a 5 degree taper", 0, 5, false},
+        {"a 5 degree taper the other way", 0, -5, false},
+    };
+    const std::string refusals[] = {"The cylinder at this corner does not run parallel to the axis",
+                                    "The shoulder at this corner is not square to the axis"};
+    for (const Where &where : kPlaces)
+        for (const double length : {0.2, 0.3, 0.57, 1.0, 5.0, 10.0, 40.0, 80.0})
+            for (const Leaning &l : leanings)
+                for (const bool leaningCylinder : {true, false}) {
+                    SCOPED_TRACE(std::string(where.name) + ", " +
+                                 (leaningCylinder ? "cylinder " : "shoulder ") +
+                                 std::to_string(length) + " mm, " + l.name);
+                    const double across =
+                        l.angle != 0 ? length * std::sin(l.angle * kDegree) : l.off;
+                    const double along =
+                        l.angle != 0 ? length * std::cos(l.angle * kDegree) : length;
+                    // The other element square, 40 long or 10 high.
+                    const auto outline = leaningCylinder
+                                             ? Outline({40, 25}, {40 + along, 15 + across})
+                                             : Outline({40 + across, 15 + along}, {80, 15});
+                    pickCylinderThenShoulder(outline, where.place);
+                    if (l.square)
+                        ui->expectForm("frmFreistich").click("btn_Cancel");
+                    else
+                        ui->expectMsgBox(platform::vbOK, refusals[leaningCylinder ? 0 : 1]);
+                    olvek::ReliefGrooveCommand();
+                    EXPECT_TRUE(ui->allAnswered());
+                    EXPECT_TRUE(pieces().empty());
+                    ui = std::make_shared<support::ScriptedUiDriver>();
+                    platform::setUiDriver(ui);
+                }
+}
+
 // A shoulder rounded into the collar by a 10 mm arc meets the cylinder upright, but it is no
 // square shoulder: a relief groove does not belong there.
 TEST_F(GrooveCorner, ARoundedShoulderIsNotSquare) {
@@ -295,15 +351,7 @@ TEST_F(GrooveCorner, AGrooveEndingBelowTheCornerRunsUpTheShoulderToIt) {
     for (const Where &where : kPlaces)
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(where.name) + ", " + c.name);
-            b = support::DocumentBuilder(korven::krvMachiningModeLathe);
-            std::vector<Xyz> corners;
-            for (Xyz p : part)
-                corners.push_back(where.place(p));
-            const int32_t chain = b.chain("Part", hostsim::polygon(corners));
-            open();
-            ui->expectPick(chain);
-            ui->expectPickElement(chain, 4);
-            ui->expectPickElement(chain, 3);
+            pickCylinderThenShoulder(part, where.place);
             auto &answer = ui->expectForm("frmFreistich").click(c.form);
             for (const auto &[box, value] : c.values)
                 answer.set(box, value);

@@ -49,6 +49,8 @@ inline std::string text(Xyz p) {
     return buffer;
 }
 
+using Place = std::function<Xyz(Xyz)>;
+
 class GrooveTest : public ::testing::Test {
 protected:
     support::TempMachine machine;
@@ -71,6 +73,20 @@ protected:
         platform::setUiDriver(nullptr);
     }
     void open() { doc = host->openDocumentData(b.data, "C:\\Korven\\Parts\\part.json"); }
+    // A lathe document with the outline, place applied to its corners, as one feature chain of
+    // that name (on that layer when one is named), opened; the chain's key.
+    int32_t openOutline(const std::vector<Xyz> &outline, const Place &place,
+                        const std::string &name = "Part", const std::string &layer = {}) {
+        b = support::DocumentBuilder(korven::krvMachiningModeLathe);
+        std::vector<Xyz> corners;
+        for (Xyz p : outline)
+            corners.push_back(place(p));
+        const int32_t chain = b.chain(name, hostsim::polygon(corners));
+        if (!layer.empty())
+            b.data.findGraphic(chain)->layer = b.data.addLayer(layer);
+        open();
+        return chain;
+    }
     void writeIni(const std::string &text) { machine.write(kIniFile, text); }
     // A drawn point; its key.
     int32_t point(double x, double y) { return hostsim::addDrawnPoint(b.data, Xyz{x, y, 0}); }
@@ -111,8 +127,6 @@ protected:
         return found;
     }
 };
-
-using Place = std::function<Xyz(Xyz)>;
 
 // Where a part lies along the axis; the shoulder of one turned end for end faces the other way,
 // and the groove lies on the sub-spindle side.

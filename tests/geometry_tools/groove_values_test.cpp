@@ -31,12 +31,7 @@ protected:
     void build(const std::vector<Xyz> &outline, const Place &place, int32_t first, int32_t second,
                const char *form, const Values &values, const char *message = nullptr,
                Choices choices = {}) {
-        b = support::DocumentBuilder(korven::krvMachiningModeLathe);
-        std::vector<Xyz> corners;
-        for (Xyz p : outline)
-            corners.push_back(place(p));
-        const int32_t chain = b.chain("Shaft", hostsim::polygon(corners));
-        open();
+        const int32_t chain = openOutline(outline, place, "Shaft");
         host->core().clearCalls();
         ui->expectPick(chain);
         ui->expectPickElement(chain, first);

@@ -89,6 +89,15 @@ Pixels picture(const hostsim::DocumentData &d, const hostsim::PictureSettings &s
     return Pixels::ofBitmap(hostsim::bitmapPicture(d, s));
 }
 
+// The picture of the document as the runner asks for it: framed, from a side, with names.
+Pixels framed(const hostsim::DocumentData &d, const hostsim::PictureSettings &s,
+              const hostsim::PictureView &view) {
+    support::TempMachine machine;
+    const auto file = machine.root() / "framed.png";
+    EXPECT_TRUE(hostsim::writePicture(d, s, hostsim::PictureFormat::Png, file, view));
+    return Pixels::ofPng(file.string());
+}
+
 // The window's view: its centre, scale (screen millimetres per model unit) and axes.
 void setView(hostsim::DocumentData &d, Xyz center, double scale, Xyz xAxis = {1, 0, 0},
              Xyz yAxis = {0, 1, 0}, Xyz zAxis = {0, 0, 1}) {
@@ -152,8 +161,8 @@ TEST(WindowPicture, EmptyDocumentIsTheBackgroundAlone) {
 }
 
 TEST(WindowPicture, SegmentFromCornerToCornerCrossesTheCentre) {
-    // Without a view the document is fitted seen from the top; with one, the view's centre is
-    // the picture's centre whatever the view's orientation.
+    // A picture that asks for no framing shows a document without a view fitted, seen from the
+    // top; the window's view puts its centre at the picture's centre whatever its orientation.
     struct Case {
         const char *name;
         bool view;
@@ -171,7 +180,7 @@ TEST(WindowPicture, SegmentFromCornerToCornerCrossesTheCentre) {
         addDrawn(d, korven::krvGraphicTypeSegment, {hostsim::segment({0, 0, 0}, {80, 60, 40})});
         if (c.view)
             setView(d, {40, 30, 20}, 1, c.xAxis, c.yAxis, c.zAxis);
-        const Pixels p = picture(d, plain(200, 100));
+        const Pixels p = c.view ? picture(d, plain(200, 100)) : framed(d, plain(200, 100), {});
         EXPECT_GT(drawnNear(p, kWhite, 100, 50), 0) << c.name;
         // Away from the segment's line the picture shows the background.
         EXPECT_EQ(drawnNear(p, kWhite, 100, 10, 3), 0) << c.name;
@@ -181,7 +190,7 @@ TEST(WindowPicture, SegmentFromCornerToCornerCrossesTheCentre) {
     // Fitted, the segment's ends lie near the picture's corners (its extent fills the picture).
     hostsim::DocumentData d;
     addDrawn(d, korven::krvGraphicTypeSegment, {hostsim::segment({0, 0, 0}, {200, 100, 0})});
-    const Pixels p = picture(d, plain(200, 100));
+    const Pixels p = framed(d, plain(200, 100), {});
     EXPECT_GT(drawnNear(p, kWhite, 15, 90, 4), 0) << "the start, low on the left";
     EXPECT_GT(drawnNear(p, kWhite, 185, 10, 4), 0) << "the end, high on the right";
     EXPECT_EQ(drawnNear(p, kWhite, 15, 10, 4), 0);
@@ -422,15 +431,6 @@ TEST(WindowPicture, StockAndTheActivePlaneAxes) {
             << "no stock while the simulation is off, no plane when none is active";
 }
 
-// The picture of the document as the runner asks for it: framed, from a side, with names.
-Pixels framed(const hostsim::DocumentData &d, const hostsim::PictureSettings &s,
-              const hostsim::PictureView &view) {
-    support::TempMachine machine;
-    const auto file = machine.root() / "framed.png";
-    EXPECT_TRUE(hostsim::writePicture(d, s, hostsim::PictureFormat::Png, file, view));
-    return Pixels::ofPng(file.string());
-}
-
 // The columns and rows that hold drawn pixels: left, right, top, bottom.
 std::array<int32_t, 4> inkedBox(const Pixels &p, int32_t background) {
     std::array<int32_t, 4> box{p.width, -1, p.height, -1};
@@ -636,6 +636,7 @@ TEST(WindowPicture, AHighlightShowsAChainOnOtherLinesAndToolpathsTheOperationsOr
 TEST(WindowPicture, AFaceShowsItsOwnColourWhereItIsInSight) {
     support::DocumentBuilder builder;
     builder.box("Block", {0, 0, 0}, {60, 30, 10});
+    setView(builder.data, {30, 15, 0}, 3);
     auto host = support::makeHost({.document = builder.json()});
     hostsim::DocumentData &d = host->document()->data();
     auto &faces = d.graphics.back().solid.faces;
@@ -656,6 +657,55 @@ TEST(WindowPicture, AFaceShowsItsOwnColourWhereItIsInSight) {
     EXPECT_EQ(after.at(150, 5), kWhite) << "outside the block";
 }
 
+// The saved picture is the window as it shows the document: the model place under a pixel of the
+// window (as the cursor finds it) lies under the same place of the picture, the window shrunk to
+// the picture's size about its centre, with or without a view stored in the document. What lies
+// drawn outside the window, a construction chain far away, changes nothing of it.
+TEST(WindowPicture, TheSavedBitmapIsTheWindowAsItShowsTheDocument) {
+    support::TempMachine machine;
+    machine.write("C:\\Korven\\NC\\keep.txt", "");
+    const platform::Rect r = hostsim::kGraphicsScreenRect;
+    const platform::Point mid{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    struct Case {
+        const char *name;
+        bool view;
+    } cases[] = {{"no view stored", false}, {"zoomed in elsewhere", true}};
+    for (const Case &c : cases)
+        for (const bool farChain : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (farChain ? ", a chain far away" : ""));
+            support::DocumentBuilder builder;
+            if (c.view)
+                setView(builder.data, {40, -25, 0}, 2.5);
+            // A cross under each of these window pixels (offsets from the window's centre).
+            const std::pair<int, int> offsets[] = {{0, 0}, {300, -200}, {-400, 150}};
+            for (const auto &[dx, dy] : offsets) {
+                const auto at = hostsim::modelPointAt(builder.data, {mid.x + dx, mid.y + dy});
+                ASSERT_TRUE(at);
+                const int32_t key = builder.data.addGraphic(korven::krvGraphicTypePoint);
+                builder.data.findGraphic(key)->points = {*at};
+            }
+            if (farChain)
+                builder.chain(
+                    "Construction",
+                    hostsim::polygon({{9000, 9000, 0}, {9500, 9000, 0}, {9500, 9300, 0}}));
+            auto host = support::makeHost({.document = builder.json()});
+            auto window = host->ActiveDocument()->Windows()->ActiveWindow();
+            EXPECT_DOUBLE_EQ(window->ViewScale(), c.view ? 2.5 : 1);
+            host->Configuration()->BmpFile()->setWidth(500);
+            host->Configuration()->BmpFile()->setHeight(500);
+            host->Configuration()->CBackground()->setColor(kWhite);
+            host->Configuration()->CBackground()->setGradient(false);
+            host->ActiveDocument()->SaveBitmap("C:\\Korven\\NC\\window.bmp");
+            const Pixels p = Pixels::ofBitmap(machine.read("C:\\Korven\\NC\\window.bmp"));
+            const double fit = std::min(500.0 / kWindowWidth, 500.0 / kWindowHeight);
+            for (const auto &[dx, dy] : offsets)
+                EXPECT_GT(drawnNear(p, kWhite, 250 + dx * fit, 250 + dy * fit, 2), 2)
+                    << "the cross under window pixel " << dx << "," << dy;
+            EXPECT_EQ(drawnNear(p, kWhite, 250 + 150 * fit, 250 + 150 * fit, 6), 0)
+                << "nothing else";
+        }
+}
+
 TEST(WindowPicture, TheSavedBitmapAndThePngShowTheSameDrawing) {
     support::TempMachine machine;
     machine.write("C:\\Korven\\NC\\keep.txt", "");
@@ -666,6 +716,7 @@ TEST(WindowPicture, TheSavedBitmapAndThePngShowTheSameDrawing) {
     builder.data.graphics.back().lineWeight = 3;
     addDrawn(builder.data, korven::krvGraphicTypeArc,
              {hostsim::arc({30, 15, 0}, {40, 15, 0}, {20, 15, 0})});
+    setView(builder.data, {30, 15, 0}, 3);
     auto host = support::makeHost({.document = builder.json()});
     host->Configuration()->BmpFile()->setWidth(160);
     host->Configuration()->BmpFile()->setHeight(90);

@@ -99,6 +99,12 @@ TEST_F(StockFeatures, PartsThatGetNoChain) {
              hostsim::addCylinderPart(d, "C", 1, {0, 0, 1}, {50, 0, 1.000001}, 5);
          },
          "No stock of the simulation has a top"},
+        {"two cylinders lying flat",
+         [](DocumentData &d) {
+             hostsim::addCylinderPart(d, "C", 1, {0, 0, 1}, {50, 0, 1}, 5);
+             hostsim::addCylinderPart(d, "D", 1, {0, 0, 1}, {0, 50, 1}, 5);
+         },
+         "No stock of the simulation has a top"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,7 +118,31 @@ TEST_F(StockFeatures, PartsThatGetNoChain) {
         EXPECT_EQ(data().graphics.size(), before);
         EXPECT_TRUE(ui->allAnswered());
         EXPECT_EQ(ui->messageBoxes().size(), shown + 1);
+        EXPECT_EQ(doc->openTransactions(), 0);
+        EXPECT_EQ(doc->undoSteps(), 0u) << "nothing to undo";
     }
+}
+
+// One chain drawn among stocks without a top: the run is one undo step. When the host refuses to
+// drop the block of a run that drew nothing, the user hears that it stays open.
+TEST_F(StockFeatures, UndoStepsOfARunWithAndWithoutAChain) {
+    StockDoc b;
+    hostsim::addCylinderPart(b.d, "C", 1, {0, 0, 1}, {50, 0, 1}, 5);
+    hostsim::addBlockPart(b.d, "S", 1, {0, 0, 0}, {10, 10, 10});
+    open(b);
+    CreateStockFeatures();
+    EXPECT_EQ(chainsNamed("S_Feature").size(), 1u);
+    EXPECT_EQ(doc->undoSteps(), 1u);
+
+    StockDoc flat;
+    hostsim::addCylinderPart(flat.d, "C", 1, {0, 0, 1}, {50, 0, 1}, 5);
+    open(flat);
+    host->core().failOn("IDocument.EndTransaction");
+    ui->expectMsgBox(platform::vbOK, "The edit block could not be closed and stays open");
+    CreateStockFeatures();
+    host->core().clearFailures();
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(doc->openTransactions(), 1);
 }
 
 TEST_F(StockFeatures, FailureAfterSwitchingToXyzStillBringsBackThePlane) {
