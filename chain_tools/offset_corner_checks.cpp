@@ -606,12 +606,14 @@ Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pie
     // The part the result keeps: the stretch and the neighbour the corner trims or extends, whole:
     // a trim replaces what it cuts off the neighbour by the offset element carried on beside it;
     // and the neighbour's extension, which is judged as a spike from the stretch, and from which
-    // the other pieces carry on. A line standing in for the neighbour keeps none of it.
+    // the other pieces carry on. A line standing in for the neighbour is the corner's own piece:
+    // the neighbour is kept whole from its near end, where the line joins it, and none of it
+    // where the line runs to its far end.
     std::vector<PlaneCurve> keptPart = stretch;
-    if (!lineForNeighbour) {
+    if (!lineForNeighbour || !(side.start() ? replacesF : replacesS))
         keptPart.push_back(elements[neighbourPiece]);
+    if (!lineForNeighbour)
         keptPart.push_back(PlaneCurveOf(pieces[neighbourPiece]));
-    }
     // What the corner made or cut of the offset; each offset element is measured along itself,
     // so that a short one is measured as finely as a long one.
     std::vector<PlaneCurve> cut;
@@ -785,27 +787,12 @@ Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pie
         }
         return true;
     };
-    // Where the chosen neighbour's line or circle meets the host's first (at the end: last)
-    // offset element nowhere within the reach of a spike from the stretch's end, the neighbour
-    // runs nearly along the element: carried on to a later offset element it would run along the
-    // element where its offset was asked for, though it cuts that offset off.
-    bool inLine = false;
-    if (!offset.empty() && !stretch.empty()) {
-        const PlaneCurve &first = side.start() ? offset.front() : offset.back();
-        const PlaneCurve chosen = PlaneCurveOf(Obj(side.part).ElementGeometry(side.index));
-        const double vertexX = side.start() ? stretch.front().ax : stretch.back().bx;
-        const double vertexY = side.start() ? stretch.front().ay : stretch.back().by;
-        const auto meetings = CarrierMeetings(chosen, first);
-        inLine =
-            !meetings.empty() && std::none_of(meetings.begin(), meetings.end(), [&](const auto &m) {
-                return std::hypot(m.first - vertexX, m.second - vertexY) <=
-                       kFarDistances * distance;
-            });
-    }
     // The neighbour carried on beside a stretch element whose offset the corner drops whole runs
     // where that offset was asked for: nearer than the distance to a point of it farther than the
     // distance from the stretch's end (nearer the end, the contour passing the end itself comes
-    // nearer whatever the corner).
+    // nearer whatever the corner). A neighbour nearly in line with the element cuts its offset
+    // off and is refused here, by how near it runs, not by its angle: past a short element it
+    // stays within the distance of the end, as any corner there does.
     const double vertexX = stretch.empty() ? 0
                            : side.start()  ? stretch.front().ax
                                            : stretch.back().bx;
@@ -841,7 +828,7 @@ Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pie
         if (had[i] <= 0 || keeps[i] > 0)
             continue;
         for (const PlaneCurve &o : source)
-            if (OffsetCarrier(stretch[i], o, distance) && (inLine || !consumed(o))) {
+            if (OffsetCarrier(stretch[i], o, distance) && !consumed(o)) {
                 far.blame(neighbourPiece);
                 break;
             }

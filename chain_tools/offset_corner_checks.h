@@ -31,20 +31,19 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
 
 // Whether the corner lands far from the part the result keeps or loses the offset: what a piece
 // adds (off the chain and the host's offset) farther than the corner's own geometry needs from
-// the stretch and the neighbour it trims or extends (the neighbour's extension from the stretch
-// alone, kFarDistances times the distance; the offset element's extension and the corner's own
-// piece kNearDistances times it; cornerValue, its fillet radius or chamfer length, beside), an
-// element extended by more than the chain is across, where an element gave way the neighbour's
-// extension farther from the part than the trim of the two elements reaches at their angle, a
-// stretch element's offset dropped whole that the corner does not consume (cut off by the
-// neighbour's line or circle, or under the corner's own piece; where no trim tells, longer than
-// kDroppedDistances times the distance; any, beside a neighbour nearly in line), the neighbour
-// carried on nearer than the distance beside such an element, or less than kOffsetShareKept of
-// the host's offset left once the corner is made. The neighbour is blamed for what it cuts off
-// the offset. Without a stretch (a corner step opened on chains of its own) there is nothing to
-// be far from.
-// `why` says which of the two made it unsound: the reach, or the offset lost (the reach where
-// both did).
+// the stretch and the neighbour it trims or extends, or the one a chamfer's line standing in for
+// it joins at its near end (the neighbour's extension from the stretch alone, kFarDistances times
+// the distance; the offset element's extension and the corner's own piece kNearDistances times it;
+// cornerValue, its fillet radius or chamfer length, beside), an element extended by more than the
+// chain is across, where an element gave way the neighbour's extension farther from the part than
+// the trim of the two elements reaches at their angle, a stretch element's offset dropped whole
+// that the corner does not consume (cut off by the neighbour's line or circle, or under the
+// corner's own piece; where no trim tells, longer than kDroppedDistances times the distance), the
+// neighbour carried on nearer than the distance beside such an element, or less than
+// kOffsetShareKept of the host's offset left once the corner is made. The neighbour is blamed for
+// what it cuts off the offset. Without a stretch (a corner step opened on chains of its own) there
+// is nothing to be far from. `why` says which of the two made it unsound: the reach, or the offset
+// lost (the reach where both did).
 Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pieces &pieces,
                             bool replacesF, bool replacesS, bool lineForNeighbour,
                             double cornerValue, CornerRefusal &why);

@@ -173,6 +173,13 @@ Offsetting Placed(Offsetting r, const Placement &at) {
     return r;
 }
 
+// Whether the run comes to the same drawn there: a chamfer by angle the host cannot make falls
+// back on a line at that angle to the plane's x axis, which turns with the part only when moved.
+bool SameThere(const Offsetting &r, const Placement &at) {
+    return (at.degrees == 0 && !at.mirror) ||
+           (r.start.kind != Kind::ChamferAngle && r.end.kind != Kind::ChamferAngle);
+}
+
 void OffsetCrossings::expectRefused(const Offsetting &c) {
     SCOPED_TRACE(c.name);
     for (const Placement &at : kPlacements) {
@@ -221,6 +228,7 @@ bool Holds(const std::vector<geo::Piece> &run, const std::vector<Element> &eleme
 struct Sound {
     Offsetting run;
     std::vector<Element> written; // consecutive elements of what is written
+    bool closed = false;          // what is written closes on itself
 };
 
 // Where the two elements' lines or circles cross twice, the corner that the other crossing gives
@@ -577,7 +585,9 @@ TEST_F(OffsetCrossings, AFilletMayReachTheNeighbourWhereItJoinsTheStretch) {
 
 // At an inside corner with Look Ahead, where a short element at the joint is given up, the
 // neighbour's extension starts at the stretch's end vertex, and may pass it as near as the part
-// itself is there: the corner is the one the user asked for, wherever the part is drawn.
+// itself is there: the corner is the one the user asked for, wherever the part is drawn. So too
+// where the neighbour runs nearly in line with a short element at the joint: the corner cuts the
+// element's offset off, or lies over it, and runs beside the element only near the joint.
 TEST_F(OffsetCrossings, ANeighbourMayPassTheStretchsEndWhereItJoinedIt) {
     const Sound cases[] = {
         // The 0.29 arc 7 joins the arc 6 at the stretch's end; the trim gives it up and carries
@@ -623,9 +633,163 @@ TEST_F(OffsetCrossings, ANeighbourMayPassTheStretchsEndWhereItJoinedIt) {
          {{{27.041, -34.444, 0}, {27.114, -34.831, 0}},
           {kJoint, {27.873, -36.055, 0}, 2},
           {kJoint, {29.593, -36.977, 0}, 6.322}}},
+        // The 0.34 segment 4 runs on 3 degrees from the segment 3 before it; the neighbour meets
+        // the round of tool blend past it, and the chamfer from it leaves the segment 4's offset
+        // behind its line: cut off by the corner, as a chamfer does.
+        {{"in line with a short segment, at the start",
+          {segment({-34.1074, 2.20564, 0}, {-29.5851, -5.61638, 0}),
+           segment({-29.5851, -5.61638, 0}, {-31.562, -12.111, 0}),
+           segment({-31.562, -12.111, 0}, {-36.5016, -18.6395, 0}),
+           segment({-36.5016, -18.6395, 0}, {-36.7208, -18.8958, 0}),
+           Arc({-44.1488, -15.8799, 0}, {-36.7208, -18.8958, 0}, {-44.2225, -7.86338, 0}, kCcw),
+           segment({-44.2225, -7.86338, 0}, {-51.0862, -5.50569, 0}),
+           segment({-51.0862, -5.50569, 0}, {-51.0946, -5.49602, 0}),
+           segment({-51.0946, -5.49602, 0}, {-34.1074, 2.20564, 0})},
+          4,
+          6,
+          false,
+          "0.3",
+          false,
+          true,
+          {Kind::ChamferDistances, 0.2, 0.5},
+          {Kind::Trim}},
+         {{{-31.562, -12.111, 0}, {-36.4035, -18.5098, 0}},
+          {kJoint, {-36.5142, -19.1133, 0}},
+          {kJoint, {-36.9988, -18.783, 0}, 0.3}},
+         true},
+        // The segments 8 and 9 (0.005 and 2.9 long) run on 8 degrees from the arc 7's end: the
+        // trim carries the segment 9 back to the arc's offset, past the segment 8, whose 0.46
+        // offset lies beyond its line.
+        {{"in line with a short segment, at the end",
+          {Arc({-14.0908, 16.2029, 0}, {-11.9165, 17.2783, 0}, {-12.0743, 14.8546, 0}, kCw),
+           segment({-12.0743, 14.8546, 0}, {-4.74696, 16.0244, 0}),
+           Arc({-6.67886, 28.1253, 0}, {-4.74696, 16.0244, 0}, {0.0532825, 17.8861, 0}, kCcw),
+           segment({0.0532825, 17.8861, 0}, {1.32855, 28.2685, 0}),
+           segment({1.32855, 28.2685, 0}, {12.3012, 22.3546, 0}),
+           segment({12.3012, 22.3546, 0}, {12.3647, 22.3929, 0}),
+           Arc({11.1303, 25.3795, 0}, {12.3647, 22.3929, 0}, {12.6006, 28.2573, 0}, kCcw),
+           segment({12.6006, 28.2573, 0}, {12.595, 28.3068, 0}),
+           segment({12.595, 28.3068, 0}, {12.379, 31.2006, 0})},
+          4,
+          8,
+          false,
+          "0.7",
+          false,
+          true,
+          {Kind::Fillet, 2},
+          {Kind::Trim}},
+         {{{0.758689, 29.3708, 0}, {12.3152, 23.1422, 0}},
+          {kJoint, {12.6631, 27.3944, 0}, 2.5317},
+          {kJoint, {12.379, 31.2006, 0}}}},
+        // Round a closed chain: the 0.04 segment 14 at the stretch's end runs on 18 degrees from
+        // the segment 1 after it, whose trim with the segment 13's offset cuts the segment 14's
+        // 0.12 offset off.
+        {{"in line with a short segment, round a closed chain",
+          {segment({27.822, 36.0348, 0}, {28.815, 31.0306, 0}),
+           segment({28.815, 31.0306, 0}, {28.8115, 31.019, 0}),
+           segment({28.8115, 31.019, 0}, {27.7139, 24.9119, 0}),
+           Arc({27.7146, 24.8807, 0}, {27.7139, 24.9119, 0}, {27.6879, 24.8971, 0}, kCcw),
+           Arc({28.1243, 17.9544, 0}, {27.6879, 24.8971, 0}, {22.1463, 21.5116, 0}, kCcw),
+           Arc({24.3543, 42.0724, 0}, {22.1463, 21.5116, 0}, {7.4745, 30.1269, 0}, kCw),
+           segment({7.4745, 30.1269, 0}, {10.0331, 41.6779, 0}),
+           Arc({10.0385, 41.6741, 0}, {10.0331, 41.6779, 0}, {10.0439, 41.6778, 0}, kCw),
+           Arc({14.0896, 48.7681, 0}, {10.0439, 41.6778, 0}, {21.6892, 45.7872, 0}, kCcw),
+           segment({21.6892, 45.7872, 0}, {21.7043, 45.7412, 0}),
+           Arc({30.8215, 57.8704, 0}, {21.7043, 45.7412, 0}, {29.7921, 42.7316, 0}, kCcw),
+           segment({29.7921, 42.7316, 0}, {29.8035, 42.726, 0}),
+           segment({29.8035, 42.726, 0}, {27.8139, 36.0888, 0}),
+           segment({27.8139, 36.0888, 0}, {27.822, 36.0348, 0})},
+          4,
+          14,
+          true,
+          "0.3",
+          false,
+          true,
+          {Kind::ChamferAngle, 0.2, 45},
+          {Kind::Trim}},
+         {{{29.4109, 42.4611, 0}, {27.6876, 36.7121, 0}}, {kJoint, {28.815, 31.0306, 0}}},
+         true},
+        // Offset 8 round a closed chain with tool blend: the fillet of 0.5 at the end joins the
+        // offset round the 0.01 segment 6 to the segment 7, under which the segment 6's own
+        // offset lies.
+        {{"in line with a short segment, a fillet",
+          {segment({-37.1817, 10.5572, 0}, {-37.3608, 11.0083, 0}),
+           segment({-37.3608, 11.0083, 0}, {-58.4523, 6.49452, 0}),
+           segment({-58.4523, 6.49452, 0}, {-58.9439, 6.45462, 0}),
+           segment({-58.9439, 6.45462, 0}, {-56.2151, -5.28488, 0}),
+           Arc({-60.8365, -12.6535, 0}, {-56.2151, -5.28488, 0}, {-52.1663, -13.3481, 0}, kCw),
+           segment({-52.1663, -13.3481, 0}, {-52.156, -13.3482, 0}),
+           segment({-52.156, -13.3482, 0}, {-44.238, -12.2983, 0}),
+           segment({-44.238, -12.2983, 0}, {-37.1398, -3.07636, 0}),
+           Arc({-31.2286, 3.75867, 0}, {-37.1398, -3.07636, 0}, {-37.1817, 10.5572, 0}, kCw)},
+          9,
+          6,
+          true,
+          "8",
+          true,
+          true,
+          {Kind::ChamferAngle, 0.2, 60},
+          {Kind::Fillet, 0.5}},
+         {{{-60.1408, -12.7093, 0}, {-60.1493, -13.8701, 0}, 8},
+          {kJoint, {-59.5846, -14.3332, 0}, 0.5},
+          {kJoint, {-44.238, -12.2983, 0}}},
+         true},
+        // Offset 3: the segment 6 runs on 2 degrees from the stretch's last segment 5, and gives
+        // way; the fillet of 6 from the segment 4's offset to the segment 7 lies over the segment
+        // 5's 4 long offset and passes the stretch's end 1.8 away.
+        {{"in line with the last segment, a large fillet",
+          {Arc({2.3357, 34.9762, 0}, {20.061, 47.9815, 0}, {23.7631, 30.0576, 0}, kCw),
+           segment({23.7631, 30.0576, 0}, {15.9411, 27.8147, 0}),
+           segment({15.9411, 27.8147, 0}, {15.9356, 27.8153, 0}),
+           segment({15.9356, 27.8153, 0}, {15.6003, 19.9034, 0}),
+           segment({15.6003, 19.9034, 0}, {8.07984, 22.3129, 0}),
+           segment({8.07984, 22.3129, 0}, {2.57947, 24.2602, 0}),
+           segment({2.57947, 24.2602, 0}, {0.954258, 29.2778, 0}),
+           segment({0.954258, 29.2778, 0}, {-1.00267, 36.4322, 0}),
+           segment({-1.00267, 36.4322, 0}, {-0.806566, 36.448, 0}),
+           segment({-0.806566, 36.448, 0}, {20.061, 47.9815, 0})},
+          10,
+          5,
+          true,
+          "3",
+          false,
+          true,
+          {Kind::Trim},
+          {Kind::Fillet, 6}},
+         {{{13.074, 31.1453, 0}, {13.0156, 29.7654, 0}},
+          {kJoint, {1.31289, 28.1706, 0}, 6},
+          {kJoint, {0.954258, 29.2778, 0}}},
+         true},
+        // Offset 5: the 0.01 segment 8 at the start runs on 10 degrees from the segment 7 before
+        // it; the segment 7 carried on to the segment 9's offset cuts the segment 8's off.
+        {{"in line with a short segment, a chamfer",
+          {segment({19.1763, 36.827, 0}, {18.7699, 40.9501, 0}),
+           Arc({13.1145, 56.4917, 0}, {18.7699, 40.9501, 0}, {3.90973, 42.7513, 0}, kCw),
+           segment({3.90973, 42.7513, 0}, {5.94803, 29.0644, 0}),
+           Arc({5.98399, 29.0094, 0}, {5.94803, 29.0644, 0}, {6.01297, 29.0684, 0}, kCw),
+           Arc({10.1813, 33.2689, 0}, {6.01297, 29.0684, 0}, {9.9939, 27.3542, 0}, kCcw),
+           Arc({11.6469, 26.1949, 0}, {9.9939, 27.3542, 0}, {12.3978, 28.0691, 0}, kCw),
+           segment({12.3978, 28.0691, 0}, {19.142, 24.5754, 0}),
+           segment({19.142, 24.5754, 0}, {19.1521, 24.5723, 0}),
+           segment({19.1521, 24.5723, 0}, {24.5128, 27.9169, 0}),
+           segment({24.5128, 27.9169, 0}, {19.1763, 36.827, 0})},
+          8,
+          2,
+          true,
+          "5",
+          false,
+          true,
+          {Kind::ChamferDistances, 0.5, 0.2},
+          {Kind::Trim}},
+         {{{12.3978, 28.0691, 0}, {23.867, 22.1276, 0}},
+          {kJoint, {24.4806, 22.0035, 0}},
+          {kJoint, {31.325, 26.2738, 0}}},
+         true},
     };
     for (const Sound &c : cases)
         for (const Placement &at : kPlacements) {
+            if (!SameThere(c.run, at))
+                continue;
             SCOPED_TRACE(std::string(c.run.name) + ", " + at.name);
             TearDown();
             SetUp();
@@ -638,7 +802,7 @@ TEST_F(OffsetCrossings, ANeighbourMayPassTheStretchsEndWhereItJoinedIt) {
                         *p = Placed(*p, at);
             const auto pieces = written();
             EXPECT_TRUE(Holds(pieces, expected)) << Text(pieces);
-            ExpectOneRun(pieces);
+            ExpectOneRun(pieces, c.closed);
         }
 }
 
@@ -893,10 +1057,35 @@ TEST_F(OffsetCrossings, CornersBesideTheNeighbourTheyCutBackAreWritten) {
           {Kind::Fillet, 0.5},
           {}},
          {{{-15.9365, 8.6216, 0}, {5.0996, 8.3014, 0}}, {kJoint, {5.3803, 8.2100, 0}, 0.5}}});
+    // The 3 long segment 3 after the stretch turns 4 degrees off the arc 2's end, and its line
+    // meets the arc's offset (right 0.7) only past its far end: it gives way, and the chamfer by
+    // angle, made against a line at 60 degrees through the arc 4's start, carries the offset arc
+    // on beside the segment 3 to there. Its farthest point from the stretch, 2.9, lies 0.25 from
+    // the arc 4 the result keeps.
+    names.push_back("a chamfer's line beside a neighbour given up");
+    cases.push_back(
+        {{"",
+          {Arc({-28.6521, 1.48226, 0}, {-38.1226, -2.18581, 0}, {-34.4134, 9.84598, 0}, kCw),
+           Arc({-49.0943, 9.08178, 0}, {-34.4134, 9.84598, 0}, {-35.5296, 14.7485, 0}, kCcw),
+           segment({-35.5296, 14.7485, 0}, {-36.4636, 17.5755, 0}),
+           Arc({-80.1961, 21.995, 0}, {-36.4636, 17.5755, 0}, {-37.5054, 32.4625, 0}, kCcw)},
+          1,
+          2,
+          true,
+          "0.7",
+          true,
+          true,
+          {},
+          {Kind::ChamferAngle, 1.4, 60}},
+         {{{-33.7143, 9.88237, 0}, {-36.3637, 17.7487, 0}, 15.4008},
+          {kJoint, {-36.4636, 17.5755, 0}},
+          {kJoint, {-37.5054, 32.4625, 0}, 43.955}}});
     for (std::size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(names[k]);
         cases[k].run.name = names[k].c_str();
         for (const Placement &at : kPlacements) {
+            if (!SameThere(cases[k].run, at))
+                continue;
             SCOPED_TRACE(at.name);
             TearDown();
             SetUp();
