@@ -15,8 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -87,6 +89,10 @@ struct Case {
     bool band = true;
     // The least length of the result that runs at the distance from the stretch, where known.
     double along = 0;
+    // A sound corner a machinist draws: it must be written.
+    bool sound = false;
+    // Where the first written element must end (a trim's point on the neighbour), where known.
+    std::optional<Xyz> firstEnd;
 };
 
 struct Variant {
@@ -445,10 +451,24 @@ void PlayTable(OffsetBesideProbe &t, const std::vector<Case> &cases,
                     if (c.along > 0) {
                         EXPECT_GE(j.along, c.along - 1e-2) << "the offset is not kept";
                     }
+                    if (c.firstEnd) {
+                        const geo::Point3 e = geo::endPoint(o.result.front());
+                        EXPECT_LT(geo::distance(e, P3(*c.firstEnd)), 1e-6)
+                            << "the trim ends the neighbour at (" << e.x << "," << e.y << ")";
+                    }
                     if (c.reach > 0) {
                         EXPECT_LE(j.farthest, c.reach + 1e-4)
                             << "a written point lies farther from the part than its corner needs";
                     }
+                }
+                if (std::getenv("PROBE_DUMP"))
+                    for (const auto &piece : o.result)
+                        std::cout << "    (" << geo::startPoint(piece).x << ","
+                                  << geo::startPoint(piece).y << ") -> (" << geo::endPoint(piece).x
+                                  << "," << geo::endPoint(piece).y << ")"
+                                  << (piece.index() ? " arc" : "") << "\n";
+                if (c.sound) {
+                    EXPECT_TRUE(o.finished) << "a sound corner is refused: " << Describe(o);
                 }
                 report.push_back(line.str());
                 continue;
@@ -490,6 +510,101 @@ TEST_F(OffsetBesideProbe, ShallowBendsKeepTheirCornersWhereverThePartLies) {
                 // lies distance / cos(turn / 2) from the vertex.
                 k.reach =
                     std::max(k.distance + spec.value1, k.distance / std::cos(rad(90 + theta) / 2));
+                cases.push_back(k);
+            }
+    std::vector<std::string> report;
+    PlayTable(*this, cases, report);
+    for (const auto &line : report)
+        std::cout << line << "\n";
+}
+
+// The bend of a flat into a slight taper at a small distance and with corner values up to ten
+// times the distance: the trim's point lies distance / sin(theta) back along the flat, well
+// within it; a fillet's tangent points and a chamfer's ends lie within their value of it.
+TEST_F(OffsetBesideProbe, ShallowBendsAtSmallDistancesAndLargeValues) {
+    std::vector<Case> cases;
+    for (const double distance : {0.1, 1.0})
+        for (const double theta : {2.0, 5.0, 10.0, 20.0})
+            for (const CornerSpec &spec :
+                 {CornerSpec{olvek::eCornerTrim, 0, 0},
+                  CornerSpec{olvek::eCornerFillet, 10 * distance, 0},
+                  CornerSpec{olvek::eCornerChamferDistance, 5 * distance, 5 * distance},
+                  CornerSpec{olvek::eCornerChamferAngle, 5 * distance, theta / 2}}) {
+                const double c = std::cos(rad(theta)), s = std::sin(rad(theta));
+                const double trimAt = distance / s;
+                if (trimAt + spec.value1 > 18)
+                    continue; // past the flat's far end: another element is needed
+                Case k;
+                std::ostringstream name;
+                name << "distance " << distance << ", bend " << theta << " deg, start mode "
+                     << spec.mode << " " << spec.value1;
+                k.name = name.str();
+                k.chain = Polyline({{-20, 0, 0}, {0, 0, 0}, {20 * c, 20 * s, 0}, {20 * c, -10, 0}});
+                k.first = k.last = 2;
+                k.distance = distance;
+                k.lookAhead = true;
+                k.start = spec;
+                k.sound = true;
+                if (spec.mode == olvek::eCornerTrim)
+                    k.firstEnd = Xyz{-trimAt, 0, 0};
+                k.reach =
+                    std::max(distance + 2 * spec.value1, distance / std::cos(rad(90 + theta) / 2));
+                cases.push_back(k);
+            }
+    std::vector<std::string> report;
+    PlayTable(*this, cases, report);
+    for (const auto &line : report)
+        std::cout << line << "\n";
+}
+
+// A chamfer by angle steeper than the bend cannot meet the offset ahead of its start; the
+// wizard then trims against a line at that angle from the work plane's axis, drawn from the
+// stretch's end, so the result turns with the plane rather than the part.
+// Open: the fallback line's angle is the plane's, not the part's.
+TEST_F(OffsetBesideProbe, DISABLED_AChamferByAngleSteeperThanTheBendIsTheSameWhereverThePartLies) {
+    std::vector<Case> cases;
+    for (const double theta : {5.0, 10.0}) {
+        const double c = std::cos(rad(theta)), s = std::sin(rad(theta));
+        Case k;
+        k.name = "bend " + Number(theta) + " deg, chamfer 5 at 45 deg";
+        k.chain = Polyline({{-20, 0, 0}, {0, 0, 0}, {20 * c, 20 * s, 0}, {20 * c, -10, 0}});
+        k.first = k.last = 2;
+        k.lookAhead = true;
+        k.start = {olvek::eCornerChamferAngle, 5, 45};
+        cases.push_back(k);
+    }
+    std::vector<std::string> report;
+    PlayTable(*this, cases, report);
+    for (const auto &line : report)
+        std::cout << line << "\n";
+}
+
+// A short step down between the flat and the taper: the step's own line meets the offset
+// beyond its far end, so the flat takes the corner, distance plus the step's drop over
+// sin(theta) back from the step.
+TEST_F(OffsetBesideProbe, AShortStepBeforeAShallowBendGivesWayToTheFlat) {
+    std::vector<Case> cases;
+    constexpr double kStep = 0.2;
+    for (const double theta : {5.0, 10.0, 20.0})
+        for (const CornerSpec &spec :
+             {CornerSpec{olvek::eCornerTrim, 0, 0}, CornerSpec{olvek::eCornerFillet, 0.5, 0}})
+            for (const bool lookAhead : {false, true}) {
+                const double c = std::cos(rad(theta)), s = std::sin(rad(theta));
+                Case k;
+                std::ostringstream name;
+                name << "step then bend " << theta << " deg, start mode " << spec.mode
+                     << (lookAhead ? ", look ahead" : "");
+                k.name = name.str();
+                k.chain = Polyline({{-20, 0, 0},
+                                    {0, 0, 0},
+                                    {kStep, -kStep, 0},
+                                    {kStep + 20 * c, -kStep + 20 * s, 0},
+                                    {kStep + 20 * c, -10, 0}});
+                k.first = k.last = 3;
+                k.lookAhead = lookAhead;
+                k.start = spec;
+                k.sound = true;
+                k.reach = (k.distance + 2 * kStep) / s + spec.value1 + k.distance;
                 cases.push_back(k);
             }
     std::vector<std::string> report;
