@@ -667,6 +667,41 @@ TEST_F(OffsetBesideProbe, NeighbourNearlyInLineWithAShortFloor) {
         std::cout << line << "\n";
 }
 
+// The floor after an arc neighbour that comes up to it nearly in line, bending either way: where
+// the corner is written, some of the floor's offset is kept.
+TEST_F(OffsetBesideProbe, AnArcNeighbourNearlyInLineWithAShortFloor) {
+    std::vector<Case> cases;
+    for (const double phi : {2.0, 10.0})
+        for (const double radius : {20.0, 100.0})
+            for (const bool leftTurning : {false, true}) {
+                // Tangent at the origin to (cos phi, sin phi); the centre on its left or right.
+                const double nx = -std::sin(rad(phi)), ny = std::cos(rad(phi));
+                const double side = leftTurning ? 1 : -1;
+                const Xyz centre{side * radius * nx, side * radius * ny, 0};
+                const double end = std::atan2(-centre.y, -centre.x);
+                const double start = end - side * 10 / radius;
+                Case k;
+                k.name = "floor after an arc neighbour " + Number(phi) + " deg below, radius " +
+                         Number(radius) + (leftTurning ? " turning left" : " turning right");
+                k.chain = {hostsim::arc(centre,
+                                        {centre.x + radius * std::cos(start),
+                                         centre.y + radius * std::sin(start), 0},
+                                        {0, 0, 0}, {0, 0, side}),
+                           hostsim::segment({0, 0, 0}, {4, 0, 0}),
+                           hostsim::segment({4, 0, 0}, {4, 10, 0}),
+                           hostsim::segment({4, 10, 0}, {14, 10, 0})};
+                k.first = 2;
+                k.last = 3;
+                k.band = false;
+                k.along = 9.05; // the wall's offset and some of the floor's
+                cases.push_back(k);
+            }
+    std::vector<std::string> report;
+    PlayTable(*this, cases, report);
+    for (const auto &line : report)
+        std::cout << line << "\n";
+}
+
 TEST_F(OffsetBesideProbe, ArcsAsStretchAndNeighbour) {
     std::vector<Case> cases;
     // An arc stretch leaving the neighbour's line at theta, bending back down to (20, 0).
