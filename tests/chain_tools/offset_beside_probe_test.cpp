@@ -20,6 +20,7 @@
 #include <numbers>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -826,6 +827,51 @@ TEST_F(OffsetBesideProbe, OneUndoAfterTheWizardGivesTheDocumentBack) {
             after.erase(at, active.size());
         EXPECT_EQ(after, before);
         EXPECT_EQ(chain(key)->Count(), static_cast<int32_t>(elements.size()));
+    }
+}
+
+// The wizard closed without its finish, after the area, the offset or a corner: the drawing is
+// as it was, and no selection set names what is gone (the empty set the offset step goes through
+// may stay), also after an undo of the step it leaves.
+TEST_F(OffsetBesideProbe, TheWizardClosedUnfinishedLeavesTheDrawingAsItWas) {
+    for (const int steps : {0, 1, 2}) {
+        SCOPED_TRACE(std::to_string(steps) + " steps before closing");
+        fresh();
+        const int32_t plane = b.data.addWorkPlane("XYZ");
+        const int32_t key =
+            b.chain("Contour", Polyline({{-20, 0, 0}, {0, 0, 0}, {19.7, 3.47, 0}, {19.7, -10, 0}}));
+        b.data.graphics.back().wcs.workPlane = plane;
+        open();
+        const auto drawing = [&] {
+            const auto j = hostsim::Json::parse(hostsim::documentToJson(doc->data()));
+            std::set<int64_t> keys;
+            for (const auto &g : j.value("graphics", hostsim::Json::array()))
+                keys.insert(g["key"].get<int64_t>());
+            for (const auto &set : j.value("selectionSets", hostsim::Json::array()))
+                for (const auto &member : set.value("members", hostsim::Json::array()))
+                    EXPECT_TRUE(keys.count(member.get<int64_t>()))
+                        << set["name"] << " names " << member;
+            return j.value("graphics", hostsim::Json::array()).dump() +
+                   j.value("layers", hostsim::Json::array()).dump();
+        };
+        const std::string before = drawing();
+        show();
+        ui->expectPickElement(key, 2);
+        ui->expectPickElement(key, 2);
+        click(form->btn_Offset);
+        if (steps > 0) {
+            set(form->txt_Offset, "1");
+            click(form->btn_DoOffset);
+        }
+        if (steps > 1) {
+            click(form->btn_Start);
+            corner(true, {});
+        }
+        form->Unload();
+        EXPECT_EQ(drawing(), before);
+        if (doc->undo()) {
+            EXPECT_EQ(drawing(), before);
+        }
     }
 }
 
