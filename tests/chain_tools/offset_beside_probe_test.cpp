@@ -614,6 +614,36 @@ TEST_F(OffsetBesideProbe, AShortStepBeforeAShallowBendGivesWayToTheFlat) {
         std::cout << line << "\n";
 }
 
+// Near a reversal on the offset's outer side a trim is a spike 1 / sin(alpha) long, a fillet
+// stays within the distance of the vertex: whichever is written or refused, it is so wherever the
+// part lies and whichever way it runs, and a refusal says why.
+TEST_F(OffsetBesideProbe, NearAReversalOnTheOuterSide) {
+    std::vector<Case> cases;
+    for (const double alpha : {5.0, 10.0, 13.0, 20.0, 40.0})
+        for (const CornerSpec &spec :
+             {CornerSpec{olvek::eCornerTrim, 0, 0}, CornerSpec{olvek::eCornerFillet, 0.5, 0},
+              CornerSpec{olvek::eCornerFillet, 2, 0},
+              CornerSpec{olvek::eCornerChamferDistance, 0.5, 0.5}}) {
+            const double c = std::cos(rad(alpha)), s = std::sin(rad(alpha));
+            Case k;
+            std::ostringstream name;
+            name << "reversal " << 180 - alpha << " deg, start mode " << spec.mode << " "
+                 << spec.value1;
+            k.name = name.str();
+            k.chain = Polyline({{40 * c, 40 * s, 0}, {0, 0, 0}, {60, 0, 0}, {60, 10, 0}});
+            k.first = k.last = 2;
+            k.left = false;
+            k.lookAhead = true;
+            k.start = spec;
+            k.band = false;
+            cases.push_back(k);
+        }
+    std::vector<std::string> report;
+    PlayTable(*this, cases, report);
+    for (const auto &line : report)
+        std::cout << line << "\n";
+}
+
 TEST_F(OffsetBesideProbe, LargeFilletsInAcuteCorners) {
     std::vector<Case> cases;
     for (const double theta : {15.0, 20.0, 30.0, 45.0, 60.0})
