@@ -104,6 +104,8 @@ struct Variant {
 
 struct Outcome {
     bool startBuilt = false, endBuilt = false, finished = false;
+    // The corner refused, at the case's own start (1) or end (2); none: 0.
+    int refusedAt = 0;
     std::vector<std::string> said;
     std::vector<geo::Piece> result; // in the case's own frame, in its own direction
 };
@@ -299,6 +301,10 @@ public:
         }
         form->Unload();
         out.said = answering->said;
+        if (hasStart && !out.startBuilt)
+            out.refusedAt = v.reversed ? 2 : 1;
+        else if (!out.finished)
+            out.refusedAt = v.reversed ? 1 : 2;
         if (out.finished) {
             std::vector<geo::Piece> written = ChainPieces({chain(key)});
             std::vector<geo::Piece> back;
@@ -432,6 +438,15 @@ void PlayTable(OffsetBesideProbe &t, const std::vector<Case> &cases,
     const auto variants = Variants();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        if (std::getenv("PROBE_DUMP")) {
+            std::cout << c.name << ": picks " << c.first << ".." << c.last
+                      << (c.left ? " left " : " right ") << c.distance
+                      << (c.lookAhead ? " look ahead" : "") << ", start " << c.start.mode << " "
+                      << c.start.value1 << ", end " << c.end.mode << " " << c.end.value1 << "\n";
+            for (const auto &e : c.chain)
+                std::cout << "  (" << e.start.x << "," << e.start.y << ") -> (" << e.end.x << ","
+                          << e.end.y << ")\n";
+        }
         std::optional<Outcome> first;
         for (const Variant &v : variants) {
             SCOPED_TRACE(v.name);
@@ -475,12 +490,19 @@ void PlayTable(OffsetBesideProbe &t, const std::vector<Case> &cases,
                 continue;
             }
             EXPECT_EQ(o.finished, first->finished) << Describe(o) << " / " << Describe(*first);
-            EXPECT_EQ(Sideless(o.said), Sideless(first->said));
+            // Where both corners are unsound, the one made first says why; made after the other
+            // corner, a corner may fail for what that one left of the offset.
+            const bool sameOrder =
+                o.refusedAt == first->refusedAt && o.startBuilt == first->startBuilt;
+            if (sameOrder) {
+                EXPECT_EQ(Sideless(o.said), Sideless(first->said));
+            }
             if (o.finished && first->finished) {
                 EXPECT_TRUE(SameShape(o.result, first->result, 1e-5))
                     << "the written shape differs";
             }
-            if (o.finished != first->finished || Sideless(o.said) != Sideless(first->said))
+            if (o.finished != first->finished ||
+                (sameOrder && Sideless(o.said) != Sideless(first->said)))
                 report.push_back("  " + v.name + ": " + Describe(o));
         }
     }
@@ -797,6 +819,50 @@ TEST_F(OffsetBesideProbe, ClosedChainsWithAShallowBend) {
                 std::max(k.distance + spec.value1, k.distance / std::cos(rad(90 + theta) / 2));
             cases.push_back(k);
         }
+    std::vector<std::string> report;
+    PlayTable(*this, cases, report);
+    for (const auto &line : report)
+        std::cout << line << "\n";
+}
+
+// Random open chains with random corners: the outcome and the written shape do not depend on
+// where the part lies, whether it is mirrored or which way it runs.
+TEST_F(OffsetBesideProbe, RandomChainsGiveTheSameCornersWhereverThePartLies) {
+    std::mt19937 random(4711);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<Case> cases;
+    for (int n = 0; n < 40; ++n) {
+        const int count = 5 + static_cast<int>(unit(random) * 3);
+        std::vector<Xyz> points{{0, 0, 0}};
+        double heading = 0;
+        for (int i = 1; i < count; ++i) {
+            const double turn = (unit(random) < 0.5 ? -1 : 1) * rad(5 + unit(random) * 160);
+            heading += i == 1 ? 0 : turn;
+            const double length = 2 + unit(random) * 18;
+            points.push_back({points.back().x + length * std::cos(heading),
+                              points.back().y + length * std::sin(heading), 0});
+        }
+        Case k;
+        k.chain = Polyline(points);
+        const int elements = count - 1;
+        k.first = 2 + static_cast<int>(unit(random) * (elements - 2));
+        k.last = std::min(elements - 1, k.first + static_cast<int>(unit(random) * 2));
+        k.left = unit(random) < 0.5;
+        k.distance = 0.2 + unit(random) * 2.8;
+        k.lookAhead = unit(random) < 0.5;
+        const auto corner = [&] {
+            const double pick = unit(random);
+            const double value = k.distance * (0.2 + unit(random) * 2.8);
+            return pick < 0.4   ? CornerSpec{olvek::eCornerTrim, 0, 0}
+                   : pick < 0.7 ? CornerSpec{olvek::eCornerFillet, value, 0}
+                                : CornerSpec{olvek::eCornerChamferDistance, value, value};
+        };
+        k.start = corner();
+        k.end = corner();
+        k.band = false;
+        k.name = "random " + std::to_string(n);
+        cases.push_back(k);
+    }
     std::vector<std::string> report;
     PlayTable(*this, cases, report);
     for (const auto &line : report)
