@@ -971,6 +971,80 @@ TEST_F(OffsetBesideProbe, TheWizardClosedUnfinishedLeavesTheDrawingAsItWas) {
     }
 }
 
+// Where a trim beside a neighbour nearly in line is refused for the offset it would lose, connect,
+// which the refusal offers, joins the neighbour's end to the offset, and the floor keeps all of
+// its offset, at either end of the stretch.
+TEST_F(OffsetBesideProbe, ConnectJoinsWhereTheTrimWouldLoseTheOffset) {
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "at the end" : "at the start");
+        fresh();
+        auto elements =
+            Polyline({{-9.994, -0.349, 0}, {0, 0, 0}, {4, 0, 0}, {4, 10, 0}, {14, 10, 0}});
+        int32_t first = 2, last = 3;
+        bool left = true;
+        if (reversed) {
+            std::reverse(elements.begin(), elements.end());
+            for (auto &e : elements)
+                e = Reversed(e);
+            first = 2;
+            last = 3;
+            left = false;
+        }
+        const int32_t plane = b.data.addWorkPlane("XYZ");
+        const int32_t key = b.chain("Contour", elements);
+        b.data.graphics.back().wcs.workPlane = plane;
+        open();
+        show();
+        ui->expectPickElement(key, first);
+        ui->expectPickElement(key, last);
+        click(form->btn_Offset);
+        set(form->txt_Offset, "1");
+        click(left ? form->opt_OffsetLeft : form->opt_OffsetRight);
+        click(form->btn_DoOffset);
+        click(form->btn_Start);
+        if (!reversed) {
+            corner(true, {});
+            ASSERT_EQ(answering->said.size(), 1u);
+            click(form->opt_ConnectS);
+            click(form->btn_DoStart);
+            click(form->btn_End);
+            corner(false, {});
+        } else {
+            corner(true, {});
+            click(form->btn_End);
+            corner(false, {});
+            ASSERT_EQ(answering->said.size(), 1u);
+            click(form->opt_ConnectE);
+            click(form->btn_DoEnd);
+        }
+        EXPECT_EQ(answering->said.size(), 1u) << ::testing::PrintToString(answering->said);
+        ASSERT_TRUE(form->btn_Finish.Enabled());
+        click(form->btn_Finish);
+        click(form->Opt_Original);
+        click(form->btn_DoFinish);
+        form->Unload();
+        const auto written = ChainPieces({chain(key)});
+        ExpectOneRun(written);
+        // In the floor's own frame: the offset of the floor (3 of it) and of the wall (9) at the
+        // distance, nothing off the chain nearer than it but about the stretch's ends.
+        Case c;
+        c.chain = Polyline({{-9.994, -0.349, 0}, {0, 0, 0}, {4, 0, 0}, {4, 10, 0}, {14, 10, 0}});
+        c.first = 2;
+        c.last = 3;
+        c.along = 12;
+        std::vector<geo::Piece> own = written;
+        if (reversed) {
+            std::reverse(own.begin(), own.end());
+            for (auto &piece : own)
+                piece = geo::Segment{geo::endPoint(piece), geo::startPoint(piece)};
+        }
+        const Judged j = Judge(c, own);
+        EXPECT_GE(j.nearest, 1 - 1e-6);
+        EXPECT_GE(j.along, 12 - 1e-2);
+        EXPECT_LE(j.farthest, 1 + 1e-6);
+    }
+}
+
 // What a refusal says names the chosen corner's fault, whichever end it lies at; a chamfer
 // refused is not told to try a chamfer.
 TEST_F(OffsetBesideProbe, ARefusalSaysWhy) {
