@@ -1,0 +1,103 @@
+// The work coordinate run with one host member failing once at each of its calls: the run is
+// taken back whole and the host's reason told, or it is kept and every operation the user must
+// check is named in the report, also one passed over on a guess. One undo gives back the part.
+#include "host_sim/document_data.h"
+#include "tests/wcs_stock/wcs_fixture.h"
+#include "wcs_stock/frm_info.h"
+
+namespace wcstest {
+namespace {
+
+// Answers every message box with its escape answer and keeps its text, and keeps the report the
+// run shows: whether a run is refused is what the probe finds out.
+struct LenientUi : support::ScriptedUiDriver {
+    std::vector<std::string> prompts;
+    std::string report;
+    int32_t messageBox(const platform::MessageBoxRequest &request) override {
+        prompts.push_back(request.prompt);
+        return request.escapeAnswer();
+    }
+    void showModal(platform::Form &form) override {
+        if (auto *info = dynamic_cast<olvek::frmInfo *>(&form)) {
+            report += info->txt_info.Text();
+            form.Hide();
+            return;
+        }
+        support::ScriptedUiDriver::showModal(form);
+    }
+};
+
+struct Failing {
+    const char *member;
+    int skip;
+};
+
+class WcsRunGuess : public WcsFixture, public ::testing::WithParamInterface<Failing> {
+protected:
+    std::shared_ptr<LenientUi> lenient = std::make_shared<LenientUi>();
+    void SetUp() override {
+        WcsFixture::SetUp();
+        platform::setUiDriver(lenient);
+    }
+    // A simultaneous operation and an indexed engraving on chains of a tilted plane, which the
+    // report names, and a milling on a chain of "Top".
+    void openPart() {
+        DocBuilder b;
+        const int32_t tilted = b.plane("Tilted", {1, 0, 0}, {0, 0.6, 0.8}, {0, -0.8, 0.6});
+        b.op("Sim5x", b.feature(kChain, "Swarf", tilted), 1, 1900);
+        const int32_t engrave = b.op("Engrave", b.feature(kChain, "Text", tilted), 705);
+        b.operation(engrave).wcs.axes = {{"B1", 0.6435}};
+        b.op("Face", b.feature(kChain, "Outline", b.top()));
+        open(b);
+    }
+};
+
+TEST_P(WcsRunGuess, IsTakenBackAndToldOrNamesEveryOperationToCheck) {
+    const Failing c = GetParam();
+    openPart();
+    const std::string before = hostsim::documentToJson(data());
+    host->core().failOn(c.member, hostsim::kErrHostFail, "the host is busy", c.skip, 1);
+    olvek::CreateWorkCoordinates();
+    host->core().clearFailures();
+    EXPECT_EQ(doc->openTransactions(), 0);
+    if (hostsim::documentToJson(data()) == before) {
+        ASSERT_FALSE(lenient->prompts.empty()) << "nothing done and nothing said";
+        EXPECT_NE(lenient->prompts.back().find("the host is busy"), std::string::npos)
+            << lenient->prompts.back();
+        return;
+    }
+    for (const char *name : {"Sim5x (", "Engrave ("})
+        EXPECT_NE(lenient->report.find(name), std::string::npos) << name << lenient->report;
+    ASSERT_TRUE(doc->undo());
+    EXPECT_EQ(hostsim::documentToJson(data()), before);
+}
+
+std::vector<Failing> Sweep() {
+    const std::pair<const char *, int> members[] = {
+        {"ITechnology.OperationType", 12},   {"ITechnology.TechnologyType", 12},
+        {"IOperation.Technology", 16},       {"IOperation.WorkCoordinate", 12},
+        {"IWorkCoordinate.RotateType", 3},   {"IWorkCoordinate.Matrix", 8},
+        {"IOperation.AxisValue", 3},         {"IWorkCoordinate.Name", 8},
+        {"IOperation.Feature", 10},          {"IGraphicObject.GraphicObjectType", 12},
+        {"IGraphicObject.Key", 12},          {"IWorkCoordinates.Add", 3},
+        {"IFeatureChain.WorkCoordinate", 6},
+    };
+    std::vector<Failing> out;
+    for (const auto &[member, calls] : members)
+        for (int skip = 0; skip < calls; ++skip)
+            out.push_back({member, skip});
+    return out;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Failing> &info) {
+    std::string name = info.param.member;
+    for (char &ch : name)
+        if (ch == '.')
+            ch = '_';
+    return name + "_" + std::to_string(info.param.skip);
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, WcsRunGuess, ::testing::ValuesIn(Sweep()), CaseName);
+
+} // namespace
+} // namespace wcstest
