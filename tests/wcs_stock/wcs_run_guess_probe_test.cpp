@@ -101,3 +101,60 @@ INSTANTIATE_TEST_SUITE_P(Members, WcsRunGuess, ::testing::ValuesIn(Sweep()), Cas
 
 } // namespace
 } // namespace wcstest
+
+namespace wcstest {
+namespace {
+
+class WcsRunTwoPlanes : public WcsRunGuess {};
+
+// Two planes, each with a milling on a chain: a step of the run on one plane that the host
+// refuses either takes the run back and says the host's reason, or leaves it kept with the
+// operation named; never a run kept with a feature left without its system and the host's
+// reason unsaid.
+// Disabled: a scan the host fails says "check plane of feature" without the host's reason.
+TEST_P(WcsRunTwoPlanes, DISABLED_AFailingStepOnOnePlaneIsToldWithTheHostsReason) {
+    const Failing c = GetParam();
+    DocBuilder b;
+    const int32_t top = b.feature(kChain, "Top outline", b.top());
+    const int32_t front = b.feature(kChain, "Front slot", b.front());
+    b.op("Top op", top);
+    b.op("Front op", front);
+    open(b);
+    const std::string before = hostsim::documentToJson(data());
+    host->core().failOn(c.member, hostsim::kErrHostFail, "the host is busy", c.skip, 1);
+    olvek::CreateWorkCoordinates();
+    host->core().clearFailures();
+    EXPECT_EQ(doc->openTransactions(), 0);
+    std::string said;
+    for (const auto &p : lenient->prompts)
+        said += p + "\n";
+    if (hostsim::documentToJson(data()) == before) {
+        EXPECT_NE(said.find("the host is busy"), std::string::npos) << said;
+        return;
+    }
+    const bool bothPlaced = !wcsOfFeature(top).empty() && !wcsOfFeature(front).empty();
+    if (!bothPlaced) {
+        EXPECT_NE((said + lenient->report).find("the host is busy"), std::string::npos)
+            << said << lenient->report;
+    }
+    ASSERT_TRUE(doc->undo());
+    EXPECT_EQ(hostsim::documentToJson(data()), before);
+}
+
+const Failing kPlaneSteps[] = {
+    {"IWorkCoordinates.Add", 0},
+    {"IWorkCoordinates.Add", 1},
+    {"IFeatureChain.WorkCoordinate", 0},
+    {"IFeatureChain.WorkCoordinate", 1},
+    {"IFeatureChain.WorkCoordinate", 2},
+    {"IFeatureChain.WorkCoordinate", 3},
+    {"IFeatureChain.WorkPlane", 4},
+    {"IFeatureChain.WorkPlane", 5},
+    {"IWorkPlane.Name", 4},
+    {"IWorkPlane.Name", 6},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, WcsRunTwoPlanes, ::testing::ValuesIn(kPlaneSteps), CaseName);
+
+} // namespace
+} // namespace wcstest
