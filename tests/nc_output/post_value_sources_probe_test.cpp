@@ -7,6 +7,7 @@
 #include "korven/constants.h"
 #include "nc_output/nc_output.h"
 #include "tests/shell/addin_session.h"
+#include "tests/support/failing_calls.h"
 #include "tests/support/scripted_ui_driver.h"
 
 #include <gtest/gtest.h>
@@ -63,10 +64,7 @@ struct Part {
     }
 };
 
-struct Failing {
-    const char *member;
-    int skip;
-};
+using Failing = support::FailingCall;
 
 class PostValueSources : public ::testing::TestWithParam<Failing> {
 protected:
@@ -140,7 +138,6 @@ TEST_P(PostValueSources, AnOutputCarriesThePartAsItIsNowOrIsNotWritten) {
     ASSERT_TRUE(ui->prompts.empty()) << ui->prompts.front();
     changePart();
     const std::size_t before = s->host->writtenFiles().size();
-    const std::string document = hostsim::documentToJson(data());
     s->host->core().failOn(c.member, hostsim::kErrHostFail, "the host is busy", c.skip, 1);
     command24();
     s->host->core().clearFailures();
@@ -184,14 +181,13 @@ TEST_P(PostValueSources, AnOutputCarriesThePartAsItIsNowOrIsNotWritten) {
             EXPECT_EQ(got->second, value) << op << ", parameter " << number;
         }
     }
-    (void)document;
 }
 
 // Each member is failed once at every call the run makes of it (the counts of a clean run). The
 // part properties and the summary are left out: one the host cannot read is put as an empty
 // text, as the writers have it.
 std::vector<Failing> Sweep() {
-    const std::pair<const char *, int> members[] = {
+    return support::EveryCallOf({
         {"ITechnology.TechnologyType", 12},
         {"IGraphicObject.GraphicObjectType", 30},
         {"IFeature.Name", 8},
@@ -203,22 +199,10 @@ std::vector<Failing> Sweep() {
 
         {"IFeatureChain.Measure1", 2},
         {"IGraphicObject.Key", 10},
-    };
-    std::vector<Failing> out;
-    for (const auto &[member, calls] : members)
-        for (int skip = 0; skip < calls; ++skip)
-            out.push_back({member, skip});
-    return out;
+    });
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Failing> &info) {
-    std::string name = info.param.member;
-    for (char &ch : name)
-        if (ch == '.')
-            ch = '_';
-    return name + "_" + std::to_string(info.param.skip);
-}
-
-INSTANTIATE_TEST_SUITE_P(Members, PostValueSources, ::testing::ValuesIn(Sweep()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Members, PostValueSources, ::testing::ValuesIn(Sweep()),
+                         support::FailingCallName);
 
 } // namespace

@@ -2,6 +2,7 @@
 // taken back whole and the host's reason told, or it is kept and every operation the user must
 // check is named in the report, also one passed over on a guess. One undo gives back the part.
 #include "host_sim/document_data.h"
+#include "tests/support/failing_calls.h"
 #include "tests/wcs_stock/wcs_fixture.h"
 #include "wcs_stock/frm_info.h"
 
@@ -27,10 +28,7 @@ struct LenientUi : support::ScriptedUiDriver {
     }
 };
 
-struct Failing {
-    const char *member;
-    int skip;
-};
+using Failing = support::FailingCall;
 
 class WcsRunGuess : public WcsFixture, public ::testing::WithParamInterface<Failing> {
 protected:
@@ -73,31 +71,25 @@ TEST_P(WcsRunGuess, IsTakenBackAndToldOrNamesEveryOperationToCheck) {
 }
 
 std::vector<Failing> Sweep() {
-    const std::pair<const char *, int> members[] = {
-        {"ITechnology.OperationType", 12},   {"ITechnology.TechnologyType", 12},
-        {"IOperation.Technology", 16},       {"IOperation.WorkCoordinate", 12},
-        {"IWorkCoordinate.RotateType", 3},   {"IWorkCoordinate.Matrix", 8},
-        {"IOperation.AxisValue", 3},         {"IWorkCoordinate.Name", 8},
-        {"IOperation.Feature", 10},          {"IGraphicObject.GraphicObjectType", 12},
-        {"IGraphicObject.Key", 12},          {"IWorkCoordinates.Add", 3},
+    return support::EveryCallOf({
+        {"ITechnology.OperationType", 12},
+        {"ITechnology.TechnologyType", 12},
+        {"IOperation.Technology", 16},
+        {"IOperation.WorkCoordinate", 12},
+        {"IWorkCoordinate.RotateType", 3},
+        {"IWorkCoordinate.Matrix", 8},
+        {"IOperation.AxisValue", 3},
+        {"IWorkCoordinate.Name", 8},
+        {"IOperation.Feature", 10},
+        {"IGraphicObject.GraphicObjectType", 12},
+        {"IGraphicObject.Key", 12},
+        {"IWorkCoordinates.Add", 3},
         {"IFeatureChain.WorkCoordinate", 6},
-    };
-    std::vector<Failing> out;
-    for (const auto &[member, calls] : members)
-        for (int skip = 0; skip < calls; ++skip)
-            out.push_back({member, skip});
-    return out;
+    });
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Failing> &info) {
-    std::string name = info.param.member;
-    for (char &ch : name)
-        if (ch == '.')
-            ch = '_';
-    return name + "_" + std::to_string(info.param.skip);
-}
-
-INSTANTIATE_TEST_SUITE_P(Members, WcsRunGuess, ::testing::ValuesIn(Sweep()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Members, WcsRunGuess, ::testing::ValuesIn(Sweep()),
+                         support::FailingCallName);
 
 } // namespace
 } // namespace wcstest
@@ -154,7 +146,8 @@ const Failing kPlaneSteps[] = {
     {"IWorkPlane.Name", 6},
 };
 
-INSTANTIATE_TEST_SUITE_P(Steps, WcsRunTwoPlanes, ::testing::ValuesIn(kPlaneSteps), CaseName);
+INSTANTIATE_TEST_SUITE_P(Steps, WcsRunTwoPlanes, ::testing::ValuesIn(kPlaneSteps),
+                         support::FailingCallName);
 
 } // namespace
 } // namespace wcstest
