@@ -122,11 +122,9 @@ void frm_WCSSet::CreateDialogExtrudedStock(const Ref<korven::IGeoPoint> &lower,
         if (chk_AddTarget.Value() != 1)
             return;
         resumeNext([&] { Obj(stock).setTransparent(true); });
-        Ref<korven::ISimulationSolid> target;
-        resumeNext([&] {
-            target =
-                Obj(simulation).AddSolid(key, korven::krvSimPartTypeTarget, SelectedSolid, stock);
-        });
+        // The target asked for goes with the stock, as for a block stock.
+        const Ref<korven::ISimulationSolid> target =
+            Obj(simulation).AddSolid(key, korven::krvSimPartTypeTarget, SelectedSolid, stock);
         resumeNext([&] { Obj(target).setTolerance(TolTarget); });
         resumeNext([&] { Obj(target).setColor(Obj(simulation).TargetColor()); });
         resumeNext([&] { Obj(target).setDisplayMode(2); });

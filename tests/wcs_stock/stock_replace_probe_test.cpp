@@ -158,3 +158,44 @@ INSTANTIATE_TEST_SUITE_P(Steps, StockReplaceFailing,
 
 } // namespace
 } // namespace stocktest
+
+namespace stocktest {
+namespace {
+
+class StockWithTarget : public StockReplace, public ::testing::WithParamInterface<bool> {};
+
+// A first stock with the solid as target, the target refused by the host: the user asked for
+// both, so both are made or neither, and a refusal is said.
+TEST_P(StockWithTarget, ATargetTheHostRefusesTakesTheStockBackToo) {
+    const bool extruded = GetParam();
+    StockDoc b;
+    solid = extruded ? b.plate(0, 20) : b.box({10, 20, 30}, {40, 60, 90});
+    key = std::to_string(solid);
+    open(b);
+    const std::string before = hostsim::documentToJson(data());
+    host->core().failOn("ISimulation.AddSolid", 5, "", 0, 1);
+    auto &form = lenient->expectForm("frm_WCSSet")
+                     .click("opt_OriginNotUsed")
+                     .set("chk_CreateStock", "1")
+                     .set("chk_AddTarget", "1");
+    if (extruded)
+        form.click("opt_Extrusion");
+    form.run([](platform::Form &f) {
+        platform::userClick(f, *f.findControl("btn_Ok"));
+        if (f.Visible())
+            platform::userPressEscape(f);
+    });
+    olvek::ShowFastStockDialog();
+    host->core().clearFailures();
+    EXPECT_EQ(doc->openTransactions(), 0);
+    if (part(key, 2) == nullptr) {
+        EXPECT_EQ(hostsim::documentToJson(data()), before);
+        ASSERT_FALSE(lenient->prompts.empty());
+        EXPECT_NE(lenient->prompts.back().find("AddSolid"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StockWithTarget, ::testing::Bool());
+
+} // namespace
+} // namespace stocktest

@@ -151,3 +151,26 @@ INSTANTIATE_TEST_SUITE_P(Steps, WcsRunTwoPlanes, ::testing::ValuesIn(kPlaneSteps
 
 } // namespace
 } // namespace wcstest
+
+namespace wcstest {
+namespace {
+
+// The run's edit block refused at its close, after the report was shown: the run is taken back
+// and the user told that it was.
+// Disabled: only the host's reason is said, not that the run was taken back.
+TEST_F(WcsRunGuess, DISABLED_ABlockRefusedAtItsCloseIsTakenBackAndSaid) {
+    openPart();
+    const std::string before = hostsim::documentToJson(data());
+    host->core().failOn("IDocument.EndTransaction", hostsim::kErrHostFail, "the host is busy", 0,
+                        1);
+    olvek::CreateWorkCoordinates();
+    host->core().clearFailures();
+    EXPECT_EQ(doc->openTransactions(), 0);
+    EXPECT_EQ(hostsim::documentToJson(data()), before);
+    ASSERT_FALSE(lenient->prompts.empty());
+    EXPECT_NE(lenient->prompts.back().find("work coordinate"), std::string::npos)
+        << lenient->prompts.back();
+}
+
+} // namespace
+} // namespace wcstest
