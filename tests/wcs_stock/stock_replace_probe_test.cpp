@@ -57,13 +57,14 @@ protected:
                                    {"StockOffsetZ2", "6"}})
             putSetting(name, value);
     }
-    // OK with the origin on the stock's corner 24, a stock of the kind asked for; the user
-    // cancels the dialog when it stays open after OK.
-    void runDialog(bool extruded) {
-        auto &form = lenient->expectForm("frm_WCSSet")
-                         .click("opt_OriginOnStock")
-                         .click("opt_WCS(24)")
-                         .set("chk_CreateStock", "1");
+    // OK with the origin on the stock's corner 24 (or none moved, with the solid as target), a
+    // stock of the kind asked for; the user cancels the dialog when it stays open after OK.
+    void runDialog(bool extruded, bool target = false) {
+        auto &form = lenient->expectForm("frm_WCSSet");
+        if (target)
+            form.click("opt_OriginNotUsed").set("chk_CreateStock", "1").set("chk_AddTarget", "1");
+        else
+            form.click("opt_OriginOnStock").click("opt_WCS(24)").set("chk_CreateStock", "1");
         if (extruded)
             form.click("opt_Extrusion");
         form.run([](platform::Form &f) {
@@ -174,18 +175,7 @@ TEST_P(StockWithTarget, ATargetTheHostRefusesTakesTheStockBackToo) {
     open(b);
     const std::string before = hostsim::documentToJson(data());
     host->core().failOn("ISimulation.AddSolid", 5, "", 0, 1);
-    auto &form = lenient->expectForm("frm_WCSSet")
-                     .click("opt_OriginNotUsed")
-                     .set("chk_CreateStock", "1")
-                     .set("chk_AddTarget", "1");
-    if (extruded)
-        form.click("opt_Extrusion");
-    form.run([](platform::Form &f) {
-        platform::userClick(f, *f.findControl("btn_Ok"));
-        if (f.Visible())
-            platform::userPressEscape(f);
-    });
-    olvek::ShowFastStockDialog();
+    runDialog(extruded, true);
     host->core().clearFailures();
     EXPECT_EQ(doc->openTransactions(), 0);
     if (part(key, 2) == nullptr) {
