@@ -135,9 +135,10 @@ void WritePocketRadius(const Ref<korven::IOperation> &operation) {
     if (!IsMillingMode(MachineType()))
         return;
     auto technology = Obj(operation).Technology();
-    bool pocket = false;
-    korven::resumeNext(
-        [&] { pocket = Obj(technology).TechnologyType() == kTechTypeMillPocketRadius; });
+    // A technology whose type cannot be read may be a pocket's, whose radius is then due.
+    const bool pocket = ReadPostValue(kPocketRadiusParameter, [&] {
+        return Obj(technology).TechnologyType() == kTechTypeMillPocketRadius;
+    });
     if (!pocket || !HasOrdinaryFeature(operation))
         return;
     // A radius that cannot be read is not a radius of 0: the post would cut a sharp corner.

@@ -96,8 +96,11 @@ std::string OperationTail(const Ref<korven::IOperation> &op) {
 
 void ReportSimultaneousWcs() {
     for (const auto &op : RunOperations()) {
-        auto technology = valueOr(Ref<korven::ITechnology>{}, [&] { return op->Technology(); });
-        if (!valueOr(false, [&] { return IsSimultaneousTechnology(technology); }))
+        // An operation passed over because its technology cannot be read is named for a check.
+        OperationTests tests(op);
+        auto technology =
+            tests.valueOr(Ref<korven::ITechnology>{}, [&] { return op->Technology(); });
+        if (!tests.valueOr(false, [&] { return IsSimultaneousTechnology(technology); }))
             continue;
         const WcsOrientation orientation = OrientationOf(op);
         // A rotation type that cannot be read counts as rotating.
@@ -116,8 +119,9 @@ void ReportSimultaneousWcs() {
 
 void ReportEngravingWcs() {
     for (const auto &op : RunOperations()) {
+        OperationTests tests(op);
         const int32_t type =
-            valueOr(int32_t{0}, [&] { return Obj(op->Technology()).TechnologyType(); });
+            tests.valueOr(int32_t{0}, [&] { return Obj(op->Technology()).TechnologyType(); });
         if (type != kTechTypeEngraving)
             continue;
         // Axes that cannot be read count as indexed.

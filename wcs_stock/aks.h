@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace olvek {
@@ -44,6 +45,39 @@ std::vector<korven::Ref<korven::IOperation>> RunOperations();
 // passed the operation on a guess, and the user checks its work coordinate system.
 void ReportOperationFailure(const korven::Ref<korven::IOperation> &operation,
                             const korven::HostError &error);
+
+// The tests of a pass on one operation, each with the outcome it takes when the host fails it.
+// The pass goes on, but the outcome is a guess: the operation's first failure goes into the
+// report, so that the user checks its system by hand.
+class OperationTests {
+public:
+    explicit OperationTests(korven::Ref<korven::IOperation> operation)
+        : op_(std::move(operation)) {}
+    template <class T, class F> T valueOr(T fallback, F &&test) {
+        try {
+            return test();
+        } catch (const korven::HostError &error) {
+            tell(error);
+            return fallback;
+        }
+    }
+    template <class F> void resumeNext(F &&step) {
+        try {
+            step();
+        } catch (const korven::HostError &error) {
+            tell(error);
+        }
+    }
+
+private:
+    void tell(const korven::HostError &error) {
+        if (!told_)
+            ReportOperationFailure(op_, error);
+        told_ = true;
+    }
+    korven::Ref<korven::IOperation> op_;
+    bool told_ = false;
+};
 
 // Command 5: loads the turning values and shows the settings dialog modally.
 void ShowWcsDialog();

@@ -414,42 +414,6 @@ bool ScanFeatureSet(const Ref<korven::IFeatureSet> &set) {
     }
 }
 
-namespace {
-
-// The tests of the pass on one operation, each with the outcome it takes when the host fails
-// it. The pass goes on, but the outcome is a guess: the operation's first failure goes into the
-// report, so that the user checks its system by hand.
-class OperationTests {
-public:
-    explicit OperationTests(Ref<korven::IOperation> operation) : op_(std::move(operation)) {}
-    template <class T, class F> T valueOr(T fallback, F &&test) {
-        try {
-            return test();
-        } catch (const korven::HostError &error) {
-            tell(error);
-            return fallback;
-        }
-    }
-    template <class F> void resumeNext(F &&step) {
-        try {
-            step();
-        } catch (const korven::HostError &error) {
-            tell(error);
-        }
-    }
-
-private:
-    void tell(const korven::HostError &error) {
-        if (!told_)
-            ReportOperationFailure(op_, error);
-        told_ = true;
-    }
-    Ref<korven::IOperation> op_;
-    bool told_ = false;
-};
-
-} // namespace
-
 void AssignOperationWorkCoordinates() {
     const WcsRunScope scope;
     gIniFile->setSectionName("WCS_SETTINGS");

@@ -33,33 +33,17 @@ void frm_WCSSet::CreateDialogBlockStock(const Ref<korven::IPoint> &a,
     auto simulation = Obj(doc).Simulation();
     auto solidObject = korven::query<korven::IGraphicObject>(SelectedSolid);
     const std::string key = std::to_string(Obj(solidObject).Key());
-    Ref<korven::ISimulationSolid> old;
     bool unchanged = false;
-    const int32_t count = Obj(simulation).Count();
-    for (int32_t i = 1; i <= count; ++i) {
-        // Until a stock of this name is met a failure reaches the caller; from then on it is
-        // skipped.
-        auto test = [&] {
-            auto item = simulation->Item(i);
-            if (Obj(item).SolidType() != korven::krvSimPartTypeStock || item->Name() != key)
-                return;
-            old = item;
-            resumeNext([&] {
-                if (item->StockType() != korven::krvSimStockTypeBlock)
-                    return;
-                auto p1 = item->Point1();
-                auto p2 = item->Point2();
-                if (NearlyEqual(Obj(p1).X(), Obj(a).X()) && NearlyEqual(p1->Y(), a->Y()) &&
-                    NearlyEqual(p1->Z(), a->Z()) && NearlyEqual(Obj(p2).X(), Obj(b).X()) &&
-                    NearlyEqual(p2->Y(), b->Y()) && NearlyEqual(p2->Z(), b->Z()))
-                    unchanged = true;
-            });
-        };
-        if (old)
-            resumeNext(test);
-        else
-            test();
-    }
+    const auto old = StockNamed(simulation, key, [&](const auto &item) {
+        if (item->StockType() != korven::krvSimStockTypeBlock)
+            return;
+        auto p1 = item->Point1();
+        auto p2 = item->Point2();
+        if (NearlyEqual(Obj(p1).X(), Obj(a).X()) && NearlyEqual(p1->Y(), a->Y()) &&
+            NearlyEqual(p1->Z(), a->Z()) && NearlyEqual(Obj(p2).X(), Obj(b).X()) &&
+            NearlyEqual(p2->Y(), b->Y()) && NearlyEqual(p2->Z(), b->Z()))
+            unchanged = true;
+    });
     auto make = [&] {
         auto stock = simulation->AddBlockSolid(key, korven::krvSimPartTypeStock, a, b);
         Obj(stock).setTolerance(TolStock);
@@ -89,9 +73,9 @@ void frm_WCSSet::CreateDialogBlockStock(const Ref<korven::IPoint> &a,
     }
     if (unchanged)
         return;
-    // A stock that cannot be replaced no longer fits the moved origin: the failure goes to the
-    // caller, which takes back the move and tells the user; the old stock keeps its links.
-    ReplaceStock(simulation, old, remake);
+    // A stock that cannot be replaced whole no longer fits the moved origin: the failure goes to
+    // the caller, which takes back the move and tells the user; the old stock keeps its links.
+    ReplaceStockWhole(simulation, old, remake);
     resumeNext([&] { Redraw(); });
 }
 
@@ -114,7 +98,8 @@ void frm_WCSSet::CreateDialogExtrudedStock(const Ref<korven::IGeoPoint> &lower,
     Ref<korven::ISimulation> simulation;
     resumeNext([&] { simulation = Obj(doc).Simulation(); });
     bool unchanged = false;
-    const auto old = ForEachStockNamed(simulation, key, [&](const auto &item) {
+    // As for a block stock, a stock passed over unread would be made a second time.
+    const auto old = StockNamed(simulation, key, [&](const auto &item) {
         if (item->StockType() == korven::krvSimStockTypeExtrusion &&
             ExtrusionStockUnchanged(item, outline, lowerZ, upperZ, top, bottom,
                                     kNearlyEqualTolerance))
@@ -137,11 +122,9 @@ void frm_WCSSet::CreateDialogExtrudedStock(const Ref<korven::IGeoPoint> &lower,
         if (chk_AddTarget.Value() != 1)
             return;
         resumeNext([&] { Obj(stock).setTransparent(true); });
-        Ref<korven::ISimulationSolid> target;
-        resumeNext([&] {
-            target =
-                Obj(simulation).AddSolid(key, korven::krvSimPartTypeTarget, SelectedSolid, stock);
-        });
+        // The target asked for goes with the stock, as for a block stock.
+        const Ref<korven::ISimulationSolid> target =
+            Obj(simulation).AddSolid(key, korven::krvSimPartTypeTarget, SelectedSolid, stock);
         resumeNext([&] { Obj(target).setTolerance(TolTarget); });
         resumeNext([&] { Obj(target).setColor(Obj(simulation).TargetColor()); });
         resumeNext([&] { Obj(target).setDisplayMode(2); });
@@ -150,7 +133,7 @@ void frm_WCSSet::CreateDialogExtrudedStock(const Ref<korven::IGeoPoint> &lower,
     }
     // As for a block stock; taking back the edit block removes the new outline as well.
     if (!unchanged)
-        ReplaceStock(simulation, old, make);
+        ReplaceStockWhole(simulation, old, make);
 }
 
 } // namespace olvek

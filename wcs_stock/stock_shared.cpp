@@ -42,10 +42,13 @@ ForEachStockNamed(const Ref<korven::ISimulation> &simulation, const std::string 
     return last;
 }
 
+namespace {
+
+// whole: a step after the new stock is made that the host refuses reaches the caller, rather
+// than leave a part linked to a stock that is gone or the old stock beside the new one.
 Ref<korven::ISimulationSolid>
-ReplaceStock(const Ref<korven::ISimulation> &simulation,
-             const Ref<korven::ISimulationSolid> &oldStock,
-             const std::function<Ref<korven::ISimulationSolid>()> &makeStock) {
+Replace(const Ref<korven::ISimulation> &simulation, const Ref<korven::ISimulationSolid> &oldStock,
+        const std::function<Ref<korven::ISimulationSolid>()> &makeStock, bool whole) {
     const std::string name = Obj(oldStock).Name();
     oldStock->setName("sslold");
     Ref<korven::ISimulationSolid> stock;
@@ -56,10 +59,16 @@ ReplaceStock(const Ref<korven::ISimulation> &simulation,
         korven::resumeNext([&] { oldStock->setName(name); });
         throw;
     }
-    korven::resumeNext([&] {
+    const auto step = [whole](const std::function<void()> &f) {
+        if (whole)
+            f();
+        else
+            korven::resumeNext(f);
+    };
+    step([&] {
         const int32_t count = Obj(simulation).Count();
         for (int32_t i = 1; i <= count; ++i) {
-            korven::resumeNext([&] {
+            step([&] {
                 auto part = simulation->Item(i);
                 const int32_t kind = Obj(part).SolidType();
                 if (kind != korven::krvSimPartTypeTarget && kind != korven::krvSimPartType7 &&
@@ -71,8 +80,45 @@ ReplaceStock(const Ref<korven::ISimulation> &simulation,
             });
         }
     });
-    korven::resumeNext([&] { simulation->Remove(korven::Variant("sslold")); });
+    step([&] { simulation->Remove(korven::Variant("sslold")); });
     return stock;
+}
+
+} // namespace
+
+Ref<korven::ISimulationSolid>
+ReplaceStock(const Ref<korven::ISimulation> &simulation,
+             const Ref<korven::ISimulationSolid> &oldStock,
+             const std::function<Ref<korven::ISimulationSolid>()> &makeStock) {
+    return Replace(simulation, oldStock, makeStock, false);
+}
+
+Ref<korven::ISimulationSolid>
+ReplaceStockWhole(const Ref<korven::ISimulation> &simulation,
+                  const Ref<korven::ISimulationSolid> &oldStock,
+                  const std::function<Ref<korven::ISimulationSolid>()> &makeStock) {
+    return Replace(simulation, oldStock, makeStock, true);
+}
+
+Ref<korven::ISimulationSolid>
+StockNamed(const Ref<korven::ISimulation> &simulation, const std::string &key,
+           const std::function<void(const Ref<korven::ISimulationSolid> &)> &visit) {
+    Ref<korven::ISimulationSolid> found;
+    const int32_t count = Obj(simulation).Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        auto test = [&] {
+            auto item = simulation->Item(i);
+            if (Obj(item).SolidType() != korven::krvSimPartTypeStock || item->Name() != key)
+                return;
+            found = item;
+            korven::resumeNext([&] { visit(item); });
+        };
+        if (found)
+            korven::resumeNext(test);
+        else
+            test();
+    }
+    return found;
 }
 
 void ReplaceStockOrDropOutline(const Ref<korven::IDocument> &document,

@@ -31,6 +31,20 @@ ReplaceStock(const korven::Ref<korven::ISimulation> &simulation,
              const korven::Ref<korven::ISimulationSolid> &oldStock,
              const std::function<korven::Ref<korven::ISimulationSolid>()> &makeStock);
 
+// ReplaceStock for a run that is taken back whole when the host refuses a step: a link that
+// cannot be moved or an old stock that cannot be removed raises too.
+korven::Ref<korven::ISimulationSolid>
+ReplaceStockWhole(const korven::Ref<korven::ISimulation> &simulation,
+                  const korven::Ref<korven::ISimulationSolid> &oldStock,
+                  const std::function<korven::Ref<korven::ISimulationSolid>()> &makeStock);
+
+// The last stock of the simulation named key, each one visited (failures of visit skipped). A
+// part that cannot be read before the first such stock is met raises: passed over, its stock
+// would be made a second time. Later failures are skipped.
+korven::Ref<korven::ISimulationSolid>
+StockNamed(const korven::Ref<korven::ISimulation> &simulation, const std::string &key,
+           const std::function<void(const korven::Ref<korven::ISimulationSolid> &)> &visit);
+
 // ReplaceStock for an extrusion stock, with failures skipped. When the new stock could not be
 // made, the new outline is deleted too: kept, it would match the next run's outline and leave the
 // old stock in place for good.
