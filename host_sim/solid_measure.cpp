@@ -22,6 +22,7 @@
 #include <HLRAlgo_Projector.hxx>
 #include <HLRBRep_Algo.hxx>
 #include <HLRBRep_HLRToShape.hxx>
+#include <Precision.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
@@ -41,6 +42,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace hostsim {
@@ -50,8 +52,54 @@ namespace {
 // An edge whose parameters span a full turn within this (radians) is a whole circle.
 constexpr double kFullTurn = 1e-9;
 
-// The elements of a wire in the order and direction it runs; curves other than lines and
-// circles as segments within kOutlineTolerance.
+// The arc of the circle the curve lies on, running through the points along it in their order;
+// none when a point, or the curve between two of them, lies farther from that circle than the
+// kernel vouches for the edge. Where a plane through a turned face's axis misses the seam it was
+// turned from, the kernel hands the circle it meets back as a spline.
+std::optional<ChainElement> arcThrough(const BRepAdaptor_Curve &c, const TopoDS_Edge &edge,
+                                       double first, double last, const std::vector<Xyz> &along) {
+    if (along.size() < 3)
+        return std::nullopt;
+    // The circle through three points spread along the curve (a closed curve ends where it
+    // starts, so the last is taken short of its end).
+    const Xyz a = along.front(), b = toXyz(c.Value(first + (last - first) / 3)),
+              d = toXyz(c.Value(first + 2 * (last - first) / 3));
+    const Xyz u = b - a, v = d - a, n = cross(u, v);
+    const double nn = dot(n, n);
+    if (nn <= 0)
+        return std::nullopt;
+    const Xyz centre = a + (cross(n, u) * dot(v, v) + cross(v, n) * dot(u, u)) * (1 / (2 * nn));
+    const double radius = length(a - centre);
+    const double tolerance = std::max(BRep_Tool::Tolerance(edge), Precision::Confusion());
+    // The sweep's sense: the sum of the turns between neighbouring points, each less than half a
+    // turn where the points lie within kOutlineTolerance of the curve.
+    Xyz sweep{0, 0, 0};
+    for (std::size_t i = 1; i < along.size(); ++i)
+        sweep = sweep + cross(along[i - 1] - centre, along[i] - centre);
+    if (length(sweep) <= 0)
+        return std::nullopt;
+    const Xyz normal = unit(sweep);
+    auto onCircle = [&](Xyz p) {
+        return std::abs(length(p - centre) - radius) <= tolerance &&
+               std::abs(dot(p - centre, normal)) <= tolerance;
+    };
+    const int steps = 4 * static_cast<int>(along.size());
+    for (int i = 0; i <= steps; ++i)
+        if (!onCircle(toXyz(c.Value(first + (last - first) * i / steps))))
+            return std::nullopt;
+    if (!std::all_of(along.begin(), along.end(), onCircle))
+        return std::nullopt;
+    ChainElement e;
+    e.arc = true;
+    e.start = along.front();
+    e.end = along.back();
+    e.center = centre;
+    e.normal = normal;
+    return e;
+}
+
+// The elements of a wire in the order and direction it runs; a curve that lies on a circle as
+// its arc, other curves than lines as segments within kOutlineTolerance.
 std::vector<ChainElement> chainOf(const TopoDS_Wire &wire) {
     std::vector<ChainElement> out;
     for (BRepTools_WireExplorer x(wire); x.More(); x.Next()) {
@@ -88,6 +136,10 @@ std::vector<ChainElement> chainOf(const TopoDS_Wire &wire) {
             along.push_back(toXyz(points.Value(i)));
         if (reversed)
             std::reverse(along.begin(), along.end());
+        if (const auto arc = arcThrough(c, edge, first, last, along)) {
+            out.push_back(*arc);
+            continue;
+        }
         for (std::size_t i = 1; i < along.size(); ++i)
             out.push_back(segment(along[i - 1], along[i]));
     }

@@ -884,3 +884,94 @@ TEST(TurningSilhouette, RandomSolidsBesideTheAxisShowTheirReach) {
 }
 
 } // namespace
+
+// A rounded shoulder or end is one arc about the same centre however the part is turned about its
+// axis and whichever half plane it is drawn in: only where the half plane meets the seam the
+// part was turned from does the kernel hand its section back as a circle.
+TEST(TurningSilhouette, RoundedShouldersAreOneArcAtEveryTurn) {
+    struct Case {
+        const char *name;
+        const char *profile;
+        // The outline clockwise from its lowest left corner, along the axis and out from it.
+        std::vector<std::pair<double, double>> corners;
+        std::size_t arc; // the element that is the arc
+        std::pair<double, double> centre;
+        double radius;
+        double turning; // the sign of the arc's normal along the plane's normal
+    };
+    const Case cases[] = {
+        {"a convex shoulder",
+         R"({"line": [[0, 0], [60, 0]]}, {"line": [[60, 0], [60, 10]]},
+            {"line": [[60, 10], [30, 10]]}, {"line": [[30, 10], [30, 15]]},
+            {"arc": {"center": [25, 15], "start": [30, 15], "end": [25, 20]}},
+            {"line": [[25, 20], [0, 20]]}, {"line": [[0, 20], [0, 0]]})",
+         {{0, 0}, {0, 20}, {25, 20}, {30, 15}, {30, 10}, {60, 10}, {60, 0}},
+         2,
+         {25, 15},
+         5,
+         -1},
+        {"a concave fillet",
+         R"({"line": [[0, 0], [0, 20]]}, {"line": [[0, 20], [30, 20]]},
+            {"line": [[30, 20], [30, 15]]},
+            {"arc": {"center": [35, 15], "start": [30, 15], "end": [35, 10]}},
+            {"line": [[35, 10], [60, 10]]}, {"line": [[60, 10], [60, 0]]},
+            {"line": [[60, 0], [0, 0]]})",
+         {{0, 0}, {0, 20}, {30, 20}, {30, 15}, {35, 10}, {60, 10}, {60, 0}},
+         3,
+         {35, 15},
+         5,
+         1},
+        {"a ball end",
+         R"({"line": [[0, 0], [50, 0]]},
+            {"arc": {"center": [40, 0], "start": [50, 0], "end": [40, 10]}},
+            {"line": [[40, 10], [0, 10]]}, {"line": [[0, 10], [0, 0]]})",
+         {{0, 0}, {0, 10}, {40, 10}, {50, 0}},
+         2,
+         {40, 0},
+         10,
+         -1},
+    };
+    for (const Case &c : cases)
+        for (const double degrees : {0.0, 17.0, 73.0, 180.0, 271.0})
+            for (const Xyz side : {Xyz{0, 1, 0}, Xyz{0, 0, -1}}) {
+                SCOPED_TRACE(std::string(c.name) + " turned " + std::to_string(degrees) +
+                             " drawn towards " + std::to_string(side.y) + ", " +
+                             std::to_string(side.z));
+                SolidData part = solid(R"({"revolution": {"profile": [)" + std::string(c.profile) +
+                                       R"(], "origin": [0, 0, 0], "axis": [1, 0, 0]}})");
+                hostsim::transformSolid(part, hostsim::Similarity::rotation({0, 0, 0}, {1, 0, 0},
+                                                                            degrees * M_PI / 180));
+                const auto profile = hostsim::turningSilhouette(part, {0, 0, 0}, {1, 0, 0}, side);
+                EXPECT_TRUE(profile.onAxis);
+                // The profile a turning tool works on is the half section's, the same arc.
+                const std::pair<const char *, std::vector<std::vector<hostsim::ChainElement>>>
+                    outlines[] = {
+                        {"silhouette", profile.chains},
+                        {"half section", hostsim::halfSection(part, {0, 0, 0}, {1, 0, 0}, side)}};
+                for (const auto &[what, chains] : outlines) {
+                    SCOPED_TRACE(what);
+                    EXPECT_EQ(chains.size(), 1u);
+                    if (chains.size() != 1)
+                        continue;
+                    const auto &chain = chains[0];
+                    const auto got = cornersIn(chain, side);
+                    EXPECT_EQ(got.size(), c.corners.size());
+                    if (got.size() != c.corners.size())
+                        continue;
+                    for (std::size_t i = 0; i < got.size(); ++i) {
+                        EXPECT_NEAR(got[i].first, c.corners[i].first, 1e-6) << i;
+                        EXPECT_NEAR(got[i].second, c.corners[i].second, 1e-6) << i;
+                        EXPECT_EQ(chain[i].arc, i == c.arc) << i;
+                    }
+                    const hostsim::ChainElement &arc = chain[c.arc];
+                    EXPECT_NEAR(hostsim::length(arc.center - Xyz{1, 0, 0} * c.centre.first -
+                                                side * c.centre.second),
+                                0, 1e-6);
+                    EXPECT_NEAR(hostsim::length(arc.start - arc.center), c.radius, 1e-6);
+                    EXPECT_NEAR(hostsim::length(arc.end - arc.center), c.radius, 1e-6);
+                    EXPECT_GT(c.turning *
+                                  hostsim::dot(arc.normal, hostsim::cross(Xyz{1, 0, 0}, side)),
+                              0.99);
+                }
+            }
+}
