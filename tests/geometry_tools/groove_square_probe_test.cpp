@@ -99,3 +99,37 @@ TEST_F(GrooveSquareProbe, SquareWithinTheExportsRoundingOnEverySide) {
 }
 
 } // namespace
+
+namespace {
+
+// The shoulder picked before the cylinder, at a square corner on every side: the boxes cannot
+// follow the picks, and the refusal says to pick the cylinder first.
+TEST_F(GrooveSquareProbe, ShoulderPickedFirstIsToldOnEverySide) {
+    for (int mirrorY : {1, -1})
+        for (int mirrorX : {1, -1})
+            for (double shift : {0.0, -654321.0}) {
+                ui = std::make_shared<support::ScriptedUiDriver>();
+                SetUp();
+                auto t = [&](double x, double y) {
+                    return std::to_string(mirrorX * x + shift) + ", " + std::to_string(mirrorY * y);
+                };
+                openJson("{\"machineType\": 2, \"unit\": 71, \"graphics\": ["
+                         "{\"key\": 20, \"type\": 4, \"chain\": [{\"line\": [[" +
+                         t(40, 15) + ", 0], [" + t(80, 15) +
+                         ", 0]]}]},"
+                         "{\"key\": 21, \"type\": 4, \"chain\": [{\"line\": [[" +
+                         t(40, 15) + ", 0], [" + t(40, 25) + ", 0]]}]}]}");
+                SCOPED_TRACE(t(40, 15));
+                const std::size_t before = doc->data().graphics.size();
+                ui->expectPick(21);
+                ui->expectPick(20);
+                ui->expectForm("frmFreistich").click("optFormE").click("btnOk");
+                ui->expectMsgBox(1, "pick the cylinder first");
+                olvek::ReliefGrooveCommand();
+                EXPECT_TRUE(ui->allAnswered());
+                EXPECT_EQ(doc->data().graphics.size(), before);
+                TearDown();
+            }
+}
+
+} // namespace
