@@ -197,6 +197,12 @@ const std::string *frmFreistich::OffThePart(const GrooveValues &v, std::string &
         }
     }
     const double picked = rise;
+    // A corner beyond the range (a point read from a file) leaves no room for the groove either
+    // way: no width or depth could keep it within.
+    if (!(std::abs(x0) <= kLargestModelValue))
+        return &Label3.Caption();
+    if (!(std::abs(y0) <= kLargestModelValue))
+        return &Label2.Caption();
     // Nothing of the model lies beyond its range, so the part ends there at the latest, also
     // where the picks tell nothing of it: the room from the corner to that edge each way.
     auto room = [](double at, double way) { return kLargestModelValue - way * at; };

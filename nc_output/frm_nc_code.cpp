@@ -19,6 +19,7 @@
 #include "shell/public_forms.h"
 #include "shell/texts.h"
 
+#include <optional>
 #include <vector>
 
 namespace olvek {
@@ -84,10 +85,6 @@ bool IsDeviceName(const std::string &body) {
 
 std::string PostFolder() {
     return Obj(Obj(gHostApp).Configuration()).FileDir(korven::krvFileTypePostProcessor);
-}
-
-void ShowErrorNumber(const korven::HostError &e) {
-    platform::MsgBox(std::to_string(e.number()));
 }
 
 } // namespace
@@ -317,6 +314,12 @@ void ShowNcCodeDialog() {
 bool Post_NCAdd(std::string &postfile, const std::string &ncfile) {
     postfile = AddBackslash(PostFolder()) + postfile;
     std::vector<Variant> chosen{Variant()};
+    auto reason = [](const korven::HostError &e) {
+        return e.description() + " (" + std::to_string(e.number()) + ")";
+    };
+    // An operation the host cannot tell grouped or not would be missing from the file, or come
+    // again in the next one: the file is skipped and said once, the rest still leave the group.
+    std::optional<korven::HostError> unsure;
     for (const auto &operation : Operations()) {
         try {
             auto object = AsObject(operation);
@@ -325,14 +328,16 @@ bool Post_NCAdd(std::string &postfile, const std::string &ncfile) {
                 object->setGrouped(false);
             }
         } catch (const korven::HostError &e) {
-            ShowErrorNumber(e);
+            if (!unsure)
+                unsure = e;
         }
+    }
+    if (unsure) {
+        platform::MsgBox(Filled(kNcFileSkippedText, ncfile, reason(*unsure)), platform::vbOKOnly);
+        return true;
     }
     if (chosen.size() < 2)
         return true;
-    auto reason = [](const korven::HostError &e) {
-        return e.description() + " (" + std::to_string(e.number()) + ")";
-    };
     auto code = Obj(ActiveDocument()).NCCode();
     try {
         Obj(code).SelectOperations(chosen);
