@@ -147,9 +147,36 @@ double reachAt(const Part &p, double x) {
                                                 outermost * std::abs(std::tan(c.tilt));
     if (!crossed)
         return outerAt(p, x);
+    const double outer = outerAt(p, x), step = 2 * M_PI / kRays;
+    std::vector<double> ray(kRays);
     double top = -1;
-    for (int k = 0; k < kRays && top < outerAt(p, x); ++k)
-        top = std::max(top, topAt(p, x, 2 * M_PI * k / kRays));
+    for (int k = 0; k < kRays; ++k) {
+        ray[k] = topAt(p, x, step * k);
+        top = std::max(top, ray[k]);
+        if (top >= outer)
+            return top;
+    }
+    // Where no angle reaches the turned face, the reach peaks at a corner between rays: each
+    // ray that rises above its neighbours is searched about more finely, twice.
+    const double peak = top;
+    for (int k = 0; k < kRays; ++k) {
+        if (ray[k] < ray[(k + 1) % kRays] || ray[k] < ray[(k + kRays - 1) % kRays] ||
+            ray[k] < peak - 0.1)
+            continue;
+        double at = step * k, width = step;
+        for (int level = 0; level < 2; ++level) {
+            double best = at;
+            for (int i = -100; i <= 100; ++i) {
+                const double phi = at + width * i / 100;
+                if (const double t = topAt(p, x, phi); t > top) {
+                    top = t;
+                    best = phi;
+                }
+            }
+            at = best;
+            width /= 100;
+        }
+    }
     return top;
 }
 
@@ -417,6 +444,22 @@ std::vector<Part> parts() {
                     {true, 0, M_PI / 2, 5, 17},
                     {true, 0, M_PI, 5, 17},
                     {true, 0, 3 * M_PI / 2, 5, 17}}});
+    // The same, each drill of its own size and distance: where two meet lies off any half plane
+    // through the axis.
+    out.push_back({"bar uneven drills",
+                   kBar,
+                   0,
+                   {{true, 0, 0, 5, 17},
+                    {true, 0, M_PI / 2, 6, 16},
+                    {true, 0, M_PI, 4.5, 17.5},
+                    {true, 0, 3 * M_PI / 2, 5.5, 16.5}}});
+    // Two rings of holes through the axis far apart, turned apart.
+    {
+        Part two{"bar two rings", kBar, 0, spokes(4, 20, 1, -20, 0.3)};
+        for (const Cross &c : spokes(3, 20, 2, 20, 1.1))
+            two.cross.push_back(c);
+        out.push_back(two);
+    }
     // A row of holes through the axis, each turned on from the one before: the gaps move round
     // along the axis, and no angle is clear over the whole row.
     {
