@@ -160,7 +160,7 @@ double reachAt(const Part &p, double x) {
     // ray that rises above its neighbours is searched about more finely, twice.
     const double peak = top;
     for (int k = 0; k < kRays; ++k) {
-        if (ray[k] < ray[(k + 1) % kRays] || ray[k] < ray[(k + kRays - 1) % kRays] ||
+        if (ray[k] < 0 || ray[k] < ray[(k + 1) % kRays] || ray[k] < ray[(k + kRays - 1) % kRays] ||
             ray[k] < peak - 0.1)
             continue;
         double at = step * k, width = step;
