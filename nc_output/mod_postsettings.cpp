@@ -85,8 +85,9 @@ void DoPostOut_CommandRun(int16_t skipAutoWcs) {
     }
     const auto autoRun = GetWCAutoRunMode(kWCAutoRunRunDefault);
     if ((autoRun == 1 || autoRun == 3) && skipAutoWcs == 0 &&
-        Obj(ActiveDocument()).MachineType() == korven::krvMachiningModeMill)
-        CreateWorkCoordinates();
+        Obj(ActiveDocument()).MachineType() == korven::krvMachiningModeMill &&
+        !CreateWorkCoordinates())
+        throw AutoWcsRunFailed{};
     DebugPrint("DoPostOut_CommandRun END " + platform::timeOfDayText());
 }
 

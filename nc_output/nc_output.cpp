@@ -68,6 +68,14 @@ bool PrepareNcOutput() {
         if (gTechCaptionsPP)
             gTechCaptionsPP->AddNotExistingCL();
         return true;
+    } catch (const AutoWcsRunFailed &) {
+        // The run has told what failed; what was prepared before it is put back all the same.
+        try {
+            UndoNcOutputPreparation();
+        } catch (const korven::HostError &e) {
+            platform::MsgBox(e.description(), platform::vbOKOnly);
+        }
+        return false;
     } catch (const korven::HostError &failed) {
         // NC code from a half-prepared document would not be what the machine needs.
         std::optional<korven::HostError> undoFailed;

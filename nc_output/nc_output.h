@@ -19,6 +19,9 @@ void ShowNcCodeDialog(); // command 24
 
 // Before NC output; a non-zero argument skips the automatic work coordinates.
 void DoPostOut_CommandRun(int16_t skipAutoWcs);
+// Raised by DoPostOut_CommandRun when its work coordinate run failed and was taken back: the user
+// has been told, and NC code would miss the systems the run was to set.
+struct AutoWcsRunFailed {};
 // The document made ready for an NC output, the same for the host's NC output commands and for
 // command 24: the machine preparations of the lathes that ask for them, the post values, and the
 // post's parameters of every operation. On a vendor machine setup nothing is prepared (the

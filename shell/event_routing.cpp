@@ -71,8 +71,16 @@ void Connect::KrvApp_BeforeCommandRun(int32_t commandId, int32_t auxiliaryId, bo
         if (gAutoStock)
             AutoStockBeforeSimulation();
         const auto autoRun = GetWCAutoRunMode(kWCAutoRunRunDefault);
-        if ((autoRun == 2 || autoRun == 3) && ActiveMachiningMode() == krvMachiningModeMill)
-            CreateWorkCoordinates();
+        // A simulation of a document without the systems the run was to set shows the wrong
+        // machine; the run has told what failed.
+        if ((autoRun == 2 || autoRun == 3) && ActiveMachiningMode() == krvMachiningModeMill &&
+            !CreateWorkCoordinates()) {
+            override = true;
+            // No simulation runs, so nothing after it puts the machine preparation back.
+            if (auto withoutC = std::move(gMachineWithoutC))
+                withoutC->UndoNCInit();
+            return;
+        }
     }
     if (commandId == krvCommandSimulate && gRechuck)
         ResyncBarFeedOperations();

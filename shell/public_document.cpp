@@ -115,7 +115,7 @@ void SayEditBlockStaysOpen() {
     platform::MsgBox(GetText(kBlockStaysOpenText), platform::vbOKOnly, GetText(kErrorTitleText));
 }
 
-void InEditBlock(korven::IDocument &document, const std::function<void()> &work,
+bool InEditBlock(korven::IDocument &document, const std::function<void()> &work,
                  const std::function<void(const korven::HostError &)> &failed) {
     document.BeginTransaction();
     try {
@@ -126,14 +126,16 @@ void InEditBlock(korven::IDocument &document, const std::function<void()> &work,
             failed(error);
         if (!rolledBack)
             SayEditBlockStaysOpen();
-        return;
+        return false;
     } catch (...) {
         if (!RollBackEditBlock(document))
             SayEditBlockStaysOpen();
         throw;
     }
-    if (EndEditBlock(document) == EditBlockEnd::LeftOpen)
+    const EditBlockEnd end = EndEditBlock(document);
+    if (end == EditBlockEnd::LeftOpen)
         SayEditBlockStaysOpen();
+    return end == EditBlockEnd::Kept;
 }
 
 // --- named things

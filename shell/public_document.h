@@ -50,8 +50,9 @@ bool KeepEditBlock(korven::IDocument &document);
 void SayEditBlockStaysOpen();
 // Runs work inside one edit block of the document, closed by EndEditBlock when work ends
 // normally. When work fails the block is rolled back, then failed (when given) tells a host
-// error; any other exception goes on to the caller. A block that stays open is said.
-void InEditBlock(korven::IDocument &document, const std::function<void()> &work,
+// error; any other exception goes on to the caller. A block that stays open is said. True when
+// work's changes were kept.
+bool InEditBlock(korven::IDocument &document, const std::function<void()> &work,
                  const std::function<void(const korven::HostError &)> &failed = {});
 
 // -- named things of the document --

@@ -186,12 +186,13 @@ struct TurningValuesUnread {
 
 } // namespace
 
-void CreateWorkCoordinates() {
+bool CreateWorkCoordinates() {
     auto document = Obj(gHostApp).ActiveDocument();
     // A bracket that failed to open is not closed; one that opened is never left open. Every
     // change of a run that fails is taken back, and the user is told what failed.
+    bool kept = false;
     try {
-        InEditBlock(
+        kept = InEditBlock(
             Obj(document),
             [&] {
                 try {
@@ -216,9 +217,11 @@ void CreateWorkCoordinates() {
             });
     } catch (const WcsRunStopped &stopped) {
         platform::MsgBox(stopped.what(), platform::vbExclamation + platform::vbOKOnly);
+        return false;
     } catch (const TurningValuesUnread &unread) {
         std::rethrow_exception(unread.error);
     }
+    return kept;
 }
 
 void ResetAksGlobals() {

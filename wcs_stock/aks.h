@@ -81,8 +81,10 @@ private:
 
 // Command 5: loads the turning values and shows the settings dialog modally.
 void ShowWcsDialog();
-// One run on the active document inside one edit block; rolled back on an error of its own.
-void CreateWorkCoordinates();
+// One run on the active document inside one edit block; rolled back on an error of its own. False
+// when the run failed and was taken back (the user has been told): the document is without the
+// systems the run was to set.
+bool CreateWorkCoordinates();
 
 // --- Work coordinates per operation.
 

@@ -12,8 +12,8 @@ namespace olvek {
 // Switch of the settings toolbox: build the simulation stock before a simulation starts.
 extern bool gAutoStock;
 
-void ShowWcsDialog();             // command 5 (wcs_stock/aks.cpp)
-void CreateWorkCoordinates();     // the work coordinate run (wcs_stock/aks.cpp)
+void ShowWcsDialog();         // command 5 (wcs_stock/aks.cpp)
+bool CreateWorkCoordinates(); // the work coordinate run, false when it failed (wcs_stock/aks.cpp)
 void AutoStockBeforeSimulation(); // before simulation start, when gAutoStock
 void ShowFastStockDialog();       // command 16
 void CreateStockFeatures();       // command 23
