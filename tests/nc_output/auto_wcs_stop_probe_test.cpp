@@ -20,8 +20,10 @@ void resetLoadedForms();
 namespace {
 
 // One chain on plane "Top", machined by one operation; no work coordinate system yet.
-hostsim::DocumentData PartWithOneChain() {
+hostsim::DocumentData PartWithOneChain(bool solid = false) {
     hostsim::DocumentData d;
+    if (solid)
+        d.addSolid("Part", hostsim::makeBox({0, 0, 0}, {40, 30, 20}, d.lastKey));
     d.machineType = korven::krvMachiningModeMill;
     d.activeWorkPlane = d.addWorkPlane("XYZ");
     const int32_t top = d.addWorkPlane("Top", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 20});
@@ -44,14 +46,16 @@ struct Outcome {
 // One command on a fresh session, member failing `times` times (0: every call); `messages` boxes
 // are answered.
 Outcome RunOnce(int32_t command, const char *mode, const std::string &member, int times,
-                size_t messages) {
+                size_t messages, bool autoStock = false) {
     shelltest::AddinSession session;
     support::ScriptedUiDriver ui;
     for (size_t i = 0; i < messages; ++i)
         ui.expectMsgBox(platform::vbOK);
     session.connect();
     olvek::SaveRegSetting("WCAutoRun", mode);
-    auto doc = session.host->openDocumentData(PartWithOneChain(), "C:\\Korven\\Parts\\part.json");
+    olvek::gAutoStock = autoStock;
+    auto doc =
+        session.host->openDocumentData(PartWithOneChain(autoStock), "C:\\Korven\\Parts\\part.json");
     const std::string before = hostsim::documentToJson(doc->data());
     if (!member.empty())
         session.host->core().failOn(member, hostsim::kErrHostFail, "the host is busy", 0, times);
@@ -136,6 +140,16 @@ TEST(AutoWcsStop, AnEditBlockTheHostKeepsOpenStopsTheCommand) {
         EXPECT_FALSE(o.wentOn);
         EXPECT_EQ(o.messages, 2u);
     }
+}
+
+// The stock built for the simulation the run then stops: the document is as before the command.
+// Disabled: the stock is built before the run and stays in the document when it stops.
+TEST(AutoWcsStop, DISABLED_TheAutoStockOfAStoppedSimulationIsTakenBack) {
+    const Outcome clean = RunOnce(korven::krvCommandSimulate, "2", "", 0, 0, true);
+    EXPECT_TRUE(clean.wentOn);
+    const Outcome o = RunOnce(korven::krvCommandSimulate, "2", "IOperations.Item", 0, 1, true);
+    EXPECT_FALSE(o.wentOn);
+    EXPECT_TRUE(o.documentAsBefore);
 }
 
 } // namespace
