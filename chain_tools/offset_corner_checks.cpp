@@ -555,8 +555,10 @@ bool Consumed(const PlaneCurve &neighbour, double x, double y, double reach, dou
 } // namespace
 
 Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
-                    bool replacesS, bool newF, bool newS, bool lineForNeighbour, bool &runsAlong) {
+                    bool replacesS, bool newF, bool newS, bool lineForNeighbour, bool &runsAlong,
+                    CornerRefusal &why) {
     runsAlong = false;
+    why = CornerRefusal::None;
     const CornerView v =
         ViewOf(side, e, pieces, replacesF, replacesS, newF, newS, lineForNeighbour);
     Unsound unsound;
@@ -566,8 +568,14 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
     if (!modOffset.gOffsetLookAhead || !modOffset.gOffsetArea)
         return unsound;
     const double clearance = modOffset.gOffsetDistance * (1 - kClearanceShare);
+    // A contour that crosses itself, the stretch or what it gives up says no more than that it
+    // cannot be made; one unsound only by coming nearer the stretch than the distance loses the
+    // offset asked for there.
+    const bool crosses = static_cast<bool>(unsound);
     const double along = CheckComesBack(v, clearance, unsound);
     CheckOffsetClearance(v, clearance, unsound);
+    if (unsound && !crosses)
+        why = CornerRefusal::OffsetLost;
     // Judged once the corner is otherwise sound: the caller refuses it once its distance from the
     // stretch is judged.
     runsAlong = !unsound && RunsAlong(v, along);

@@ -26,8 +26,10 @@ namespace olvek::offset_corner {
 // runsAlong: the offset element gave way (or keeps less than kRemnantShare of the host's) and the
 // neighbour carried on past their joint runs along the stretch; set only where the corner is
 // otherwise sound, for the caller to refuse once its distance from the stretch is judged.
+// why: the offset lost where only the clearance made it unsound; none where anything crosses.
 Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
-                    bool replacesS, bool newF, bool newS, bool lineForNeighbour, bool &runsAlong);
+                    bool replacesS, bool newF, bool newS, bool lineForNeighbour, bool &runsAlong,
+                    CornerRefusal &why);
 
 // Whether the corner lands far from the part the result keeps or loses the offset: what a piece
 // adds (off the chain and the host's offset) farther than the corner's own geometry needs from

@@ -375,14 +375,17 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const Cross
     // leaves another corner to make.
     // The chamfer by angle's line, where it stands for the neighbour, extends nothing.
     const bool lineForNeighbour = side.start() ? call.f != givenF : call.s != givenS;
-    bool runsAlong = false;
-    if (const Unsound unsound =
-            CheckCorner(side, e, pieces, replacesF, replacesS, at || call.f != givenF,
-                        at || call.s != givenS, lineForNeighbour, runsAlong))
-        return GivingWay(unsound);
     // A refusal says why the corner the user chose is unsound, though the elements it gives way
     // to fail for reasons of their own: the first reason found stays.
+    bool runsAlong = false;
     CornerRefusal why = CornerRefusal::None;
+    if (const Unsound unsound =
+            CheckCorner(side, e, pieces, replacesF, replacesS, at || call.f != givenF,
+                        at || call.s != givenS, lineForNeighbour, runsAlong, why)) {
+        if (gCornerRefusal == CornerRefusal::None)
+            gCornerRefusal = why;
+        return GivingWay(unsound);
+    }
     if (const Unsound far =
             CheckFarFromStretch(side, e, pieces, replacesF, replacesS, lineForNeighbour,
                                 CornerValue(mode, value1, value2), why)) {

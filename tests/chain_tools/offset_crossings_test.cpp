@@ -809,7 +809,7 @@ TEST_F(OffsetCrossings, ANeighbourMayPassTheStretchsEndWhereItJoinedIt) {
 // With Look Ahead, an offset element that a corner carries on past where the host's offset
 // ended, at a short element the host dropped, keeps the distance from the stretch (less a
 // twentieth): passing the stretch's corner nearer, the corner is refused, at the start in the
-// first case, at the end in the second.
+// first case, at the end in the second, saying the offset would be lost.
 TEST_F(OffsetCrossings, AnOffsetExtendedPastAShortElementKeepsTheClearance) {
     const Offsetting cases[] = {
         // The host's offset of the segment 2 ends at the 0.12 segment 1, which it drops; the
@@ -829,7 +829,8 @@ TEST_F(OffsetCrossings, AnOffsetExtendedPastAShortElementKeepsTheClearance) {
          true,
          true,
          {Kind::ChamferDistances, 1, 1},
-         {}},
+         {},
+         kChamferOffsetLost},
         // The offset of the segment 2 ends at the 0.025 segment 3; the end trim carries it on
         // down to the segment 4 and passes the stretch's last corner 0.280 away, where 0.3 was
         // asked.
@@ -848,7 +849,8 @@ TEST_F(OffsetCrossings, AnOffsetExtendedPastAShortElementKeepsTheClearance) {
          true,
          true,
          {Kind::Fillet, 0.5},
-         {Kind::Trim}},
+         {Kind::Trim},
+         kOffsetLost},
     };
     for (const Offsetting &c : cases)
         expectRefused(c);
@@ -1323,7 +1325,9 @@ TEST_F(OffsetCrossings, ACornerThatLosesTheOffsetOrLandsFarIsRefused) {
          {},
          kChamferOffsetLost},
         // Elements 3 to 1 offset 3 to the right with Look Ahead: a corner would make a triangle 12
-        // above the part.
+        // above the part. Before that, where the first offset elements give way, the third one
+        // extended to the trim would pass nearer the stretch than the distance: the offset is
+        // lost, as without Look Ahead.
         {"a triangle above the part",
          {segment({12.151, -0.651, 0}, {12.129, -0.294, 0}),
           segment({12.129, -0.294, 0}, {7.043, 8.425, 0}),
@@ -1344,7 +1348,7 @@ TEST_F(OffsetCrossings, ACornerThatLosesTheOffsetOrLandsFarIsRefused) {
          true,
          {Kind::Trim},
          {},
-         kTooFar},
+         kOffsetLost},
         // The tiny arc 4 offset 3 to the right: the segment 3 cannot take the start chamfer, and
         // the arc 2, carried on past the stretch to take it, would put it 14 from the stretch,
         // across the segment 5.

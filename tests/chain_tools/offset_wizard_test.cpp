@@ -1375,9 +1375,9 @@ TEST_F(OffsetWizardRuns, ACornerBeyondTheWholeStretchIsRefused) {
     }
 }
 
-// A corner whose trim would gouge the stretch is refused with the wizard's own words where no
-// other element can take it. The closed chain offset 8 to the left with blend and Look Ahead: at
-// the start the offset element, extended back to the corner, would pass an arc of the stretch
+// A corner whose trim would gouge the stretch is refused, saying the offset would be lost, where
+// no other element can take it. The closed chain offset 8 to the left with blend and Look Ahead:
+// at the start the offset element, extended back to the corner, would pass an arc of the stretch
 // at 1.19 where the offset keeps 8.
 TEST_F(OffsetWizardRuns, ATrimThatWouldGougeTheStretchIsRefused) {
     using hostsim::arc;
@@ -1401,7 +1401,9 @@ TEST_F(OffsetWizardRuns, ATrimThatWouldGougeTheStretchIsRefused) {
                     8,
                     false,
                     "8"};
-    EXPECT_EQ(trimmed(gouge, true, "The corner cannot be made with these elements and values."),
+    EXPECT_EQ(trimmed(gouge, true,
+                      "The corner would lose the offset of an element of the stretch. Please "
+                      "choose \"connect\", a chamfer or another element."),
               "refused");
 }
 
