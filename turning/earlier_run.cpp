@@ -261,7 +261,8 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
                     std::any_of(others.begin(), others.end(),
                                 [&](const auto &o) { return LiesOn(geometry, o); });
                 if (LiesOn(geometry, run.profile)) {
-                    // Turned round since it was made, its name may be the other part's.
+                    // Turned round by the runs since it was made, it may be named as the other
+                    // part's feature there is, and the name is all that tells the two apart.
                     earlier = !onAnother || (!run.turnsRound && madeAgain(name, geometry));
                     if (!earlier)
                         kept.shared.push_back(name);
