@@ -130,16 +130,31 @@ struct Extents {
     double dmin = 0, zmin = 0, zmax = 0;
 };
 
-// The centre hole a bar gives a part of these extents: one point on the axis at an end of the
-// part, as wide as the bore and as deep as the part is long.
-bool CentreHoleOf(korven::IPtopFeature &hole, const Extents &part) {
+// The hole has one point, on the axis: where a run puts a centre hole.
+bool OnePointOnTheAxis(korven::IPtopFeature &hole) {
     if (hole.Count() != 1)
         return false;
     const auto pointRef = hole.Item(1);
     auto &point = Obj(pointRef);
-    return Near(point.Y(), 0) && Near(point.Z(), 0) &&
-           (Near(point.X(), part.zmin) || Near(point.X(), part.zmax)) &&
-           Near(hole.Diameter(), part.dmin) &&
+    return Near(point.Y(), 0) && Near(point.Z(), 0);
+}
+
+// A centre hole as a run makes it: named so in some language, with its one property and its
+// one point on the axis.
+bool RunsCentreHole(korven::IGraphicObject &object, korven::IPtopFeature &hole,
+                    const std::string &name) {
+    return NamedInAnyLanguage(name, kCenterHoleText) && OnePointOnTheAxis(hole) &&
+           CarriesOnly(object, {{"Description", "Center Hole"}});
+}
+
+// The centre hole a bar gives a part of these extents: one point on the axis at an end of the
+// part, as wide as the bore and as deep as the part is long.
+bool CentreHoleOf(korven::IPtopFeature &hole, const Extents &part) {
+    if (!OnePointOnTheAxis(hole))
+        return false;
+    const auto pointRef = hole.Item(1);
+    const double x = Obj(pointRef).X();
+    return (Near(x, part.zmin) || Near(x, part.zmax)) && Near(hole.Diameter(), part.dmin) &&
            Near(hole.Depth(), DrawnLength(part.zmin, part.zmax));
 }
 
@@ -241,12 +256,19 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
         bool earlier = false;
         if (TurningFeatureName(name, properties)) {
             auto geometry = object.ChainGeometry();
-            earlier = CarriesOnly(object, properties) && LiesOn(geometry, run.profile);
-            if (earlier && !madeAgain(name, geometry) &&
-                std::any_of(others.begin(), others.end(),
-                            [&](const auto &other) { return LiesOn(geometry, other); })) {
-                earlier = false;
-                kept.shared.push_back(name);
+            if (CarriesOnly(object, properties)) {
+                const bool onAnother =
+                    std::any_of(others.begin(), others.end(),
+                                [&](const auto &o) { return LiesOn(geometry, o); });
+                if (LiesOn(geometry, run.profile)) {
+                    // Turned round by the runs since it was made, it may be named as the other
+                    // part's feature there is, and the name is all that tells the two apart.
+                    earlier = !onAnother || (!run.turnsRound && madeAgain(name, geometry));
+                    if (!earlier)
+                        kept.shared.push_back(name);
+                } else if (!onAnother) {
+                    kept.stranded.push_back(name);
+                }
             }
         } else if (run.profileMade && NamedInAnyLanguage(name, kPartProfileText)) {
             earlier = Obj(object.Properties()).Count() == 0 &&
@@ -284,16 +306,19 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
         if (!holes_.contains(key))
             continue;
         const std::string name = Obj(query<korven::IFeature>(hole)).Name();
-        if (!NamedInAnyLanguage(name, kCenterHoleText) ||
-            !CentreHoleOf(Obj(hole), {run.dmin, run.zmin, run.zmax}) ||
-            !CarriesOnly(object, {{"Description", "Center Hole"}}))
+        if (!RunsCentreHole(object, Obj(hole), name))
             continue;
-        if ((newHole && SameHole(Obj(hole), *newHole)) ||
-            std::none_of(otherParts.begin(), otherParts.end(),
-                         [&](const Extents &part) { return CentreHoleOf(Obj(hole), part); }))
+        const bool another =
+            std::any_of(otherParts.begin(), otherParts.end(),
+                        [&](const Extents &part) { return CentreHoleOf(Obj(hole), part); });
+        if (!CentreHoleOf(Obj(hole), {run.dmin, run.zmin, run.zmax})) {
+            if (!another)
+                kept.stranded.push_back(name);
+        } else if (!another || (!run.turnsRound && newHole && SameHole(Obj(hole), *newHole))) {
             found.push_back({key, name, false});
-        else
+        } else {
             kept.shared.push_back(name);
+        }
     }
     if (found.empty())
         return kept;
@@ -309,6 +334,25 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
             Obj(document.PtopFeatures()).Remove(Variant(std::to_string(f.key)));
     }
     return kept;
+}
+
+void TurnCentreHolesRound(korven::IDocument &document) {
+    const auto holesRef = document.PtopFeatures();
+    auto &holes = Obj(holesRef);
+    const int32_t count = holes.Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto hole = holes.Item(Variant(i));
+        auto &feature = Obj(hole);
+        if (!RunsCentreHole(Obj(query<korven::IGraphicObject>(hole)), feature,
+                            Obj(query<korven::IFeature>(hole)).Name()))
+            continue;
+        const auto pointRef = feature.Item(1);
+        auto &point = Obj(pointRef);
+        const double x = point.X();
+        // The new point before the old one goes. A zero stays a zero, not a minus zero.
+        feature.Add(document.GetPoint(x == 0 ? 0.0 : -x, point.Y(), point.Z()));
+        feature.Remove(1);
+    }
 }
 
 } // namespace olvek

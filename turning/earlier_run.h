@@ -29,13 +29,20 @@ public:
         // The profile was made from a solid by this run.
         bool profileMade = false;
         double dmin = 0, zmin = 0, zmax = 0;
+        // The run turns the document round afterwards (a reversed spindle), as every run on
+        // that spindle did: an earlier feature's name no longer tells which side of a face its
+        // part lies on.
+        bool turnsRound = false;
     };
-    // What stays of an earlier run's look, by name, for the user: what an operation machines,
-    // and what lies on another part's outline as well and was not made again by this run (a
-    // face two parts share, which that part's run may have made).
+    // What stays of an earlier run's look, by name, for the user: what an operation machines;
+    // what lies on another part's outline as well and was not made again by this run (a face
+    // two parts share, which that part's run may have made); and what lies on no part's outline
+    // any more, which cannot be told from the user's own (a profile edited since its run, or a
+    // feature moved off it).
     struct Kept {
         std::vector<std::string> machined;
         std::vector<std::string> shared;
+        std::vector<std::string> stranded;
     };
     // Removes what an earlier run made for the profile, except what it keeps.
     Kept Replace(korven::IDocument &document, const ThisRun &run) const;
@@ -44,5 +51,9 @@ private:
     std::set<int32_t> chains_;
     std::set<int32_t> holes_;
 };
+
+// Turns the centre holes runs made round with their parts, as a reversed spindle's mirror turns
+// every chain and solid: a hole is no chain, so the mirror alone would leave it behind.
+void TurnCentreHolesRound(korven::IDocument &document);
 
 } // namespace olvek

@@ -813,6 +813,7 @@ constexpr int kVirtualKeyShift = 16;
 constexpr int32_t kNoFeatureText = 1761;
 constexpr int32_t kSharedFeaturesText = 1763;
 constexpr int32_t kKeptFeaturesText = 1764;
+constexpr int32_t kStrandedFeaturesText = 1927;
 constexpr const char *kTempSet = "Temp";
 
 } // namespace
@@ -863,13 +864,17 @@ void RecognizeProfile(korven::IDocument &document, const Ref<korven::IFeatureCha
     const bool made = RecognizeTurningFeatures(profile, {traced, barAtOrigin ? zmax : 0});
     RemoveFeatureChain(stockChain);
     stockChain = nullptr;
+    const int32_t orientation = spindle->Orientation();
+    const bool mirrored = orientation == korven::krvSpindleOrientation2 ||
+                          orientation == korven::krvSpindleOrientation3;
     // Once the new ones are made: a profile recognised again has one set of features, as a
     // first run gives it.
-    const auto kept =
-        earlier.Replace(document, {profile, profileObject.Key(), profileMade, dmin, zmin, zmax});
+    const auto kept = earlier.Replace(
+        document, {profile, profileObject.Key(), profileMade, dmin, zmin, zmax, mirrored});
     auto tellKept = [&] {
         for (const auto &[text, names] : {std::pair{kSharedFeaturesText, &kept.shared},
-                                          std::pair{kKeptFeaturesText, &kept.machined}}) {
+                                          std::pair{kKeptFeaturesText, &kept.machined},
+                                          std::pair{kStrandedFeaturesText, &kept.stranded}}) {
             if (names->empty())
                 continue;
             std::string list;
@@ -884,9 +889,6 @@ void RecognizeProfile(korven::IDocument &document, const Ref<korven::IFeatureCha
         tellKept();
         return;
     }
-    const int32_t orientation = spindle->Orientation();
-    const bool mirrored = orientation == korven::krvSpindleOrientation2 ||
-                          orientation == korven::krvSpindleOrientation3;
     if (mirrored)
         MirrorPartForSpindle();
     const double drawnRightEnd = zmax;
@@ -989,6 +991,7 @@ void MirrorPartForSpindle() {
     // The forging's own pieces go with the part, so that a later run finds its outline there.
     AddStockLayerObjects(members, true);
     members.Mirror(document.GetLine(document.GetPoint(0, 0, 0), 0, 1, 0), 0, false);
+    TurnCentreHolesRound(document);
 }
 
 } // namespace olvek

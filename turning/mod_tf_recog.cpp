@@ -41,14 +41,14 @@ Ref<korven::ISpindle> mainSpindle(korven::ILatheSetup &setup) {
 }
 
 // The centre hole: a point-to-point feature on the plane of the layout, as deep as the part is
-// long, at the part's right end where the origin goes, wherever the part is drawn (a reversed
-// spindle's mirror turns the part round, not the hole). The plane is found first, so that a
-// missing one adds nothing; a feature that cannot be completed is taken out again.
+// long, at the part's right end as it is drawn (a reversed spindle's mirror turns it round with
+// the part). The plane is found first, so that a missing one adds nothing; a feature that cannot
+// be completed is taken out again.
 void AddCenterHole(korven::IDocument &doc, int16_t mode, double Dmin, double Zmin, double Zmax) {
     auto plane = Obj(doc.WorkPlanes()).Item(Variant(mode == 1 ? "Front Face" : "YZX"));
     if (!plane)
         korven::raiseError(korven::kErrObjectNotSet);
-    auto hole = Obj(doc.PtopFeatures()).Add(doc.GetPoint(mode == 1 ? 0 - Zmax : Zmax, 0, 0));
+    auto hole = Obj(doc.PtopFeatures()).Add(doc.GetPoint(Zmax, 0, 0));
     auto object = korven::query<korven::IGraphicObject>(hole);
     try {
         Obj(hole).setWorkPlane(plane);

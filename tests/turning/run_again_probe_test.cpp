@@ -61,7 +61,8 @@ protected:
     // A lathe on the layout with the planes a centre hole goes on and the profiles; their keys.
     std::vector<int32_t> openWith(const Layout &layout,
                                   const std::vector<std::vector<Xyz>> &profiles,
-                                  bool operationOnTheLast = false) {
+                                  bool operationOnTheLast = false,
+                                  const std::vector<hostsim::ChainElement> &drawnToo = {}) {
         b.data = support::TwoSpindleLathe();
         b.data.latheSetup.wcs.spindles = {layout.orientation, 2};
         b.data.latheSetup.stock.machineName = layout.machine;
@@ -71,6 +72,8 @@ protected:
         for (std::size_t i = 0; i < profiles.size(); ++i)
             keys.push_back(
                 b.chain(std::string(1, static_cast<char>('A' + i)), hostsim::polygon(profiles[i])));
+        if (!drawnToo.empty())
+            keys.push_back(b.chain(std::string(1, static_cast<char>('A' + keys.size())), drawnToo));
         if (operationOnTheLast)
             b.data.addOperation("Contour", {}, keys.back());
         open();
@@ -368,20 +371,25 @@ TEST_F(RunAgain, AFeatureOnAFaceTwoPartsShareStaysAndIsNamed) {
     };
     const auto cylinderBeside =
         std::vector<Xyz>{{-180, 0, 0}, {-180, 20, 0}, {-100, 20, 0}, {-100, 0, 0}};
+    const std::vector<std::vector<Xyz>> tubesEndToEnd = {tube(-100, 0, 10, 20),
+                                                         tube(0, 100, 10, 20)};
+    const std::string firstTubesFaceAndHole =
+        "These features lie on this profile and on another part's outline as well, so they "
+        "stay beside the new ones: 110 - Face - Right - Main, Center Hole";
+    const std::map<std::string, int> twoTubesSets = {{"A", 1},
+                                                     {"B", 1},
+                                                     {"110 - Face - Right - Main", 2},
+                                                     {"210 - OD - Right - Main", 2},
+                                                     {"310 - ID - Right - Main", 2},
+                                                     {"410 - Face - Left - Main", 2},
+                                                     {"Center Hole", 2}};
     const Row rows[] = {
         {"TheSecondTubesRunKeepsTheFirstsFaceAndHole",
          kLayouts[0],
-         {tube(-100, 0, 10, 20), tube(0, 100, 10, 20)},
+         tubesEndToEnd,
          {0, 1},
-         "These features lie on this profile and on another part's outline as well, so they "
-         "stay beside the new ones: 110 - Face - Right - Main, Center Hole",
-         {{"A", 1},
-          {"B", 1},
-          {"110 - Face - Right - Main", 2},
-          {"210 - OD - Right - Main", 2},
-          {"310 - ID - Right - Main", 2},
-          {"410 - Face - Left - Main", 2},
-          {"Center Hole", 2}}},
+         firstTubesFaceAndHole,
+         twoTubesSets},
         {"ARunAgainBesideAPartNeverRunSaysNothing",
          kLayouts[0],
          {kShaft, cylinderBeside},
@@ -393,6 +401,15 @@ TEST_F(RunAgain, AFeatureOnAFaceTwoPartsShareStaysAndIsNamed) {
           {"210 - OD - Right - Main", 1},
           {"211 - OD - Right - Sub", 1},
           {"410 - Face - Left - Main", 1}}},
+        // A reversed spindle turns the document round at each run, so that the first tube's
+        // face at the shared face is named now as the second's new one is: a name cannot tell
+        // whose it is there, and it stays with the first's centre hole, as on an upright one.
+        {"OnAReversedSpindleTheSecondTubesRunKeepsTheFirstsFaceAndHole",
+         kLayouts[2],
+         tubesEndToEnd,
+         {0, 1},
+         firstTubesFaceAndHole,
+         twoTubesSets},
         // The mirror turned the part round: its old face feature at the shared face is named
         // from the other side now and cannot be told from the other part's.
         {"OnAReversedSpindleTheTurnedRoundSharedFaceIsNamed",
@@ -422,6 +439,69 @@ TEST_F(RunAgain, AFeatureOnAFaceTwoPartsShareStaysAndIsNamed) {
         EXPECT_EQ(namesCounted(), r.left);
         TearDown();
     }
+}
+
+// A part's centre hole lies at an end of it, on the axis, as wide as its bore and as deep as it
+// is long, whichever part was run first and however often a reversed spindle has turned the
+// document round since; a part run again has one. The ring yields no feature, so its run turns
+// nothing round.
+TEST_F(RunAgain, ACentreHoleStaysWithItsPartWhateverRanBeforeIt) {
+    // Of other bores and lengths, and away from X 0, so that each hole tells its part and end.
+    const std::vector<std::vector<Xyz>> tubes = {tube(-150, -50, 10, 20), tube(-400, -250, 6, 20)};
+    const std::vector<std::vector<int>> sequences = {{0, 1, 2},    {2, 1, 0},    {0, 2, 1, 0},
+                                                     {2, 0, 2, 1}, {1, 1, 0, 2}, {0, 1, 0, 2, 1}};
+    for (const Layout &layout : kLayouts)
+        for (const auto &sequence : sequences) {
+            std::string label = std::string(layout.name) + ", runs";
+            for (int p : sequence)
+                label += std::string(" ") + static_cast<char>('A' + p);
+            SCOPED_TRACE(label);
+            SetUp();
+            const auto keys = openWith(layout, tubes, false, {hostsim::circle({-600, 30, 0}, 10)});
+            for (int p : sequence)
+                runOn(keys[static_cast<std::size_t>(p)]);
+            EXPECT_EQ(failures(), "");
+            // Where each part lies now: its ends along the axis and its bore.
+            struct Extent {
+                double left = 1e300, right = -1e300, bore = 1e300;
+            };
+            std::vector<Extent> parts;
+            for (int32_t key : keys) {
+                Extent e;
+                for (const auto &element : doc->data().findGraphic(key)->chain) {
+                    const double r = element.arc ? std::hypot(element.start.x - element.center.x,
+                                                              element.start.y - element.center.y)
+                                                 : 0;
+                    const Xyz &p = element.arc ? element.center : element.start;
+                    e.left = std::min(e.left, p.x - r);
+                    e.right = std::max(e.right, p.x + r);
+                    e.bore = std::min(e.bore, p.y - r);
+                }
+                parts.push_back(e);
+            }
+            auto near = [](double u, double v) { return std::abs(u - v) < 1e-6; };
+            std::vector<int> holes(parts.size(), 0);
+            for (const auto &g : doc->data().graphics) {
+                if (g.type != krvGraphicTypePtopFeature)
+                    continue;
+                ASSERT_EQ(g.points.size(), 1u);
+                const Xyz &at = g.points[0];
+                bool placed = false;
+                for (std::size_t i = 0; i < parts.size(); ++i) {
+                    const Extent &e = parts[i];
+                    if (near(at.y, 0) && near(at.z, 0) &&
+                        (near(at.x, e.left) || near(at.x, e.right)) &&
+                        near(g.diameter, 2 * e.bore) && near(g.depth, e.right - e.left)) {
+                        ++holes[i];
+                        placed = true;
+                    }
+                }
+                EXPECT_TRUE(placed) << g.name << " at X " << at.x << ", diameter " << g.diameter
+                                    << ", " << g.depth << " deep, lies at no part's end";
+            }
+            EXPECT_EQ(holes, std::vector<int>(parts.size(), 1));
+            TearDown();
+        }
 }
 
 // A turned solid with a bore, and a tube drawn against its right end: each run on the solid

@@ -188,7 +188,9 @@ TEST_F(SecondRun, KeepsWhatTheUserMadeOfAFeature) {
                  for (Xyz *p : {&e.start, &e.end, &e.center})
                      p->y += 5;
          },
-         ""},
+         "These features of an earlier run lie on no part's outline any more (an outline was "
+         "changed since, or the features were moved), so they stay as they are: 211 - OD - "
+         "Right - Sub"},
         {"MachinedByAnOperation",
          [this](int32_t key) { doc->data().addOperation("Groove", {}, key); },
          "These features of an earlier run on this profile stay beside the new ones, because "
@@ -215,6 +217,110 @@ TEST_F(SecondRun, KeepsWhatTheUserMadeOfAFeature) {
         EXPECT_EQ(second.size(), first.size() + 1);
         for (const std::string &line : first)
             EXPECT_NE(std::find(second.begin(), second.end(), line), second.end()) << line;
+        TearDown();
+    }
+}
+
+// The profile edited between two runs: what the first run made that lies on the edited profile
+// is replaced; what lies on it no more cannot be told from a feature the user moved, so it stays
+// as it was and the run names it. Beside it the document holds what one run on the edited
+// profile gives.
+TEST_F(SecondRun, NamesWhatItLeavesOfTheRunBeforeTheProfileWasEdited) {
+    // Moves the points of the picked profile that the test selects by where they lie.
+    using Edit = std::function<void(Xyz &)>;
+    struct Row {
+        const char *name;
+        Part part;
+        int16_t orientation;
+        Edit edit;
+        std::vector<std::string> stranded; // named by the second run
+    };
+    // The faces now run from the wider bore, the outside stays where it was.
+    const Edit widenTheBore = [](Xyz &p) {
+        if (p.y == 10)
+            p.y = 12;
+    };
+    const std::vector<std::string> offTheWiderBore = {"110 - Face - Right - Main",
+                                                      "310 - ID - Right - Main",
+                                                      "410 - Face - Left - Main", "Center Hole"};
+    const Row rows[] = {
+        {"ATubesBoreWidened", Part::Tube, 0, widenTheBore, offTheWiderBore},
+        {"ATubesBoreWidenedOnAReversedSpindle", Part::Tube, 2, widenTheBore, offTheWiderBore},
+        // The outside and the bore grow along the old ones; the old left face and the old
+        // hole's depth are gone.
+        {"ATubeMadeLonger",
+         Part::Tube,
+         0,
+         [](Xyz &p) {
+             if (p.x == -80)
+                 p.x = -90;
+         },
+         {"410 - Face - Left - Main", "Center Hole"}},
+        {"AShaftsGrooveMoved",
+         Part::Shaft,
+         0,
+         [](Xyz &p) {
+             if (p.x == -40 || p.x == -30)
+                 p.x -= 5;
+         },
+         {"210 - OD - Right - Main", "211 - OD - Right - Sub"}},
+        {"AShaftTurnedDown",
+         Part::Shaft,
+         0,
+         [](Xyz &p) {
+             if (p.y == 20)
+                 p.y = 18;
+         },
+         {"110 - Face - Right - Main", "210 - OD - Right - Main", "211 - OD - Right - Sub",
+          "410 - Face - Left - Main"}},
+    };
+    auto editProfile = [this](int32_t key, const Edit &edit) {
+        for (auto &e : doc->data().findGraphic(key)->chain)
+            for (Xyz *p : {&e.start, &e.end, &e.center})
+                edit(*p);
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        // One run on the edited profile.
+        SetUp();
+        int32_t pick = openLathe(r.part, r.orientation);
+        editProfile(pick, r.edit);
+        runOn(pick);
+        const auto alone = catalogue();
+        TearDown();
+
+        SetUp();
+        auto person = answerAnything();
+        pick = openLathe(r.part, r.orientation);
+        runOn(pick);
+        const auto first = catalogue();
+        editProfile(pick, r.edit);
+        person->shown.clear();
+        runOn(pick);
+        ASSERT_EQ(person->shown.size(), 1u);
+        const std::string &told = person->shown[0];
+        EXPECT_EQ(told.rfind("These features of an earlier run lie on no part's outline", 0), 0u)
+            << told;
+        std::vector<std::string> named;
+        for (std::size_t at = told.rfind(": ") + 2, end = 0; at <= told.size(); at = end + 2) {
+            end = std::min(told.find(", ", at), told.size());
+            named.push_back(told.substr(at, end - at));
+        }
+        std::sort(named.begin(), named.end());
+        EXPECT_EQ(named, r.stranded);
+        // Beside the one run's work, the first run's features that it named, as they were.
+        auto expected = alone;
+        for (const std::string &line : first)
+            if (std::binary_search(r.stranded.begin(), r.stranded.end(),
+                                   line.substr(0, line.find(" ("))))
+                expected.push_back(line);
+        std::sort(expected.begin(), expected.end());
+        const auto second = catalogue();
+        // A reversed spindle turned the document round once more than one run does.
+        if (r.orientation == 0) {
+            EXPECT_EQ(second, expected);
+        }
+        EXPECT_EQ(namesOf(second), namesOf(expected));
         TearDown();
     }
 }
@@ -255,8 +361,10 @@ TEST_F(SecondRun, AFailureAtAnyCallLeavesTheFirstRunsDocument) {
         Part part;
         int16_t orientation;
     };
-    const Run runs[] = {
-        {"Tube", Part::Tube, 0}, {"Forging", Part::Forging, 2}, {"Solid", Part::Solid, 0}};
+    const Run runs[] = {{"Tube", Part::Tube, 0},
+                        {"TubeOnAReversedSpindle", Part::Tube, 3},
+                        {"Forging", Part::Forging, 2},
+                        {"Solid", Part::Solid, 0}};
     // After the first run, with an operation on one of its features.
     auto prepare = [&](const Run &r) {
         const int32_t pick = openLathe(r.part, r.orientation);
@@ -277,10 +385,14 @@ TEST_F(SecondRun, AFailureAtAnyCallLeavesTheFirstRunsDocument) {
         runOn(pick);
         const std::vector<std::string> members = membersCalled();
         TearDown();
-        // The replacement's own calls are among them; only the tube has a centre hole.
-        for (const char *replacing : {"IFeatureChains.Remove", "IPtopFeatures.Remove",
-                                      "IOperation.Feature", "IProperties.Count"}) {
-            if (r.part == Part::Tube || std::string(replacing) != "IPtopFeatures.Remove") {
+        // The replacement's own calls are among them; only the tube has a centre hole, which
+        // a reversed spindle's mirror moves point by point.
+        for (const char *replacing :
+             {"IFeatureChains.Remove", "IPtopFeatures.Remove", "IOperation.Feature",
+              "IProperties.Count", "IPtopFeature.Remove"}) {
+            const std::string member = replacing;
+            if ((r.part == Part::Tube || member != "IPtopFeatures.Remove") &&
+                ((r.part == Part::Tube && r.orientation != 0) || member != "IPtopFeature.Remove")) {
                 EXPECT_NE(std::find(members.begin(), members.end(), replacing), members.end())
                     << replacing;
             }
