@@ -429,8 +429,8 @@ inline std::vector<Variant> Variants() {
 // Plays each case in every variant: the outcome must not depend on how the part lies or which
 // way it runs, and what is written must keep the band and lie near the part.
 inline void PlayTable(OffsetBesideProbe &t, const std::vector<Case> &cases,
-                      std::vector<std::string> &report) {
-    const auto variants = Variants();
+                      std::vector<std::string> &report,
+                      const std::vector<Variant> &variants = Variants()) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         if (std::getenv("PROBE_DUMP")) {

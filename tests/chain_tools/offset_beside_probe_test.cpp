@@ -90,25 +90,55 @@ TEST_F(OffsetBesideProbe, ShallowBendsAtSmallDistancesAndLargeValues) {
 }
 
 // A chamfer by angle steeper than the bend cannot meet the offset ahead of its start; the
-// wizard then trims against a line at that angle from the work plane's axis, drawn from the
-// stretch's end, so the result turns with the plane rather than the part.
-// Open: the fallback line's angle is the plane's, not the part's.
-TEST_F(OffsetBesideProbe, DISABLED_AChamferByAngleSteeperThanTheBendIsTheSameWhereverThePartLies) {
+// wizard then trims against a line from the stretch's end at that angle from the neighbour,
+// turned the way the bend turns: the same shape however the part is turned, mirrored, moved or
+// run. The line leaves the part's own vertex, so it crosses the offset's band there. On the
+// bend's outer side the line turns away from the offset and never meets it: refused, wherever.
+TEST_F(OffsetBesideProbe, AChamferByAngleSteeperThanTheBendIsTheSameWhereverThePartLies) {
     std::vector<Case> cases;
-    for (const double theta : {5.0, 10.0}) {
-        const double c = std::cos(rad(theta)), s = std::sin(rad(theta));
-        Case k;
-        k.name = "bend " + Number(theta) + " deg, chamfer 5 at 45 deg";
-        k.chain = Polyline({{-20, 0, 0}, {0, 0, 0}, {20 * c, 20 * s, 0}, {20 * c, -10, 0}});
-        k.first = k.last = 2;
-        k.lookAhead = true;
-        k.start = {olvek::eCornerChamferAngle, 5, 45};
-        cases.push_back(k);
+    std::vector<double> angles;
+    for (const double theta : {5.0, 10.0})
+        for (const bool left : {true, false})
+            for (const double angle : {30.0, 45.0, 60.0}) {
+                const double c = std::cos(rad(theta)), s = std::sin(rad(theta));
+                Case k;
+                k.name = "bend " + Number(theta) + " deg, offset " + (left ? "left" : "right") +
+                         ", chamfer 5 at " + Number(angle) + " deg";
+                k.chain = Polyline({{-20, 0, 0}, {0, 0, 0}, {20 * c, 20 * s, 0}, {20 * c, -10, 0}});
+                k.first = k.last = 2;
+                k.left = left;
+                k.lookAhead = true;
+                k.start = {olvek::eCornerChamferAngle, 5, angle};
+                k.band = false;
+                k.sound = left;
+                cases.push_back(k);
+                angles.push_back(angle);
+            }
+    std::vector<Variant> variants = Variants();
+    for (int i = 0; i < 8; ++i) {
+        const double turn = rad(25 + 45 * i), far = 4000 + 700 * i;
+        variants.push_back({"turned by " + Number(25 + 45 * i) + " deg and moved far",
+                            {i % 2 == 1, turn, far * std::cos(2 * turn), -far * std::sin(turn)},
+                            i % 4 >= 2});
     }
     std::vector<std::string> report;
-    PlayTable(*this, cases, report);
+    PlayTable(*this, cases, report, variants);
     for (const auto &line : report)
         std::cout << line << "\n";
+    // As drawn: the neighbour whole up to the vertex, then the line at the angle from it, turned
+    // as the bend turns, up to the offset's line.
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (!cases[i].sound)
+            continue;
+        SCOPED_TRACE(cases[i].name);
+        const Outcome o = play(cases[i], {"as drawn", {}, false});
+        ASSERT_TRUE(o.finished);
+        ASSERT_GE(o.result.size(), 3u);
+        const geo::Point3 a = geo::startPoint(o.result[1]), e = geo::endPoint(o.result[1]);
+        EXPECT_LT(geo::distance(geo::endPoint(o.result[0]), {0, 0, 0}), 1e-9);
+        EXPECT_LT(geo::distance(a, {0, 0, 0}), 1e-9);
+        EXPECT_NEAR(std::atan2(e.y, e.x), rad(angles[i]), 1e-9);
+    }
 }
 
 // A short step down between the flat and the taper: the step's own line meets the offset

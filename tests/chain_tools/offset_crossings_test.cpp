@@ -173,13 +173,6 @@ Offsetting Placed(Offsetting r, const Placement &at) {
     return r;
 }
 
-// Whether the run comes to the same drawn there: a chamfer by angle the host cannot make falls
-// back on a line at that angle to the plane's x axis, which turns with the part only when moved.
-bool SameThere(const Offsetting &r, const Placement &at) {
-    return (at.degrees == 0 && !at.mirror) ||
-           (r.start.kind != Kind::ChamferAngle && r.end.kind != Kind::ChamferAngle);
-}
-
 void OffsetCrossings::expectRefused(const Offsetting &c) {
     SCOPED_TRACE(c.name);
     for (const Placement &at : kPlacements) {
@@ -728,7 +721,7 @@ TEST_F(OffsetCrossings, ANeighbourMayPassTheStretchsEndWhereItJoinedIt) {
           "8",
           true,
           true,
-          {Kind::ChamferAngle, 0.2, 60},
+          {Kind::ChamferAngle, 0.2, 7.58576},
           {Kind::Fillet, 0.5}},
          {{{-60.1408, -12.7093, 0}, {-60.1493, -13.8701, 0}, 8},
           {kJoint, {-59.5846, -14.3332, 0}, 0.5},
@@ -788,8 +781,6 @@ TEST_F(OffsetCrossings, ANeighbourMayPassTheStretchsEndWhereItJoinedIt) {
     };
     for (const Sound &c : cases)
         for (const Placement &at : kPlacements) {
-            if (!SameThere(c.run, at))
-                continue;
             SCOPED_TRACE(std::string(c.run.name) + ", " + at.name);
             TearDown();
             SetUp();
@@ -1059,9 +1050,9 @@ TEST_F(OffsetCrossings, CornersBesideTheNeighbourTheyCutBackAreWritten) {
          {{{-15.9365, 8.6216, 0}, {5.0996, 8.3014, 0}}, {kJoint, {5.3803, 8.2100, 0}, 0.5}}});
     // The 3 long segment 3 after the stretch turns 4 degrees off the arc 2's end, and its line
     // meets the arc's offset (right 0.7) only past its far end: it gives way, and the chamfer by
-    // angle, made against a line at 60 degrees through the arc 4's start, carries the offset arc
-    // on beside the segment 3 to there. Its farthest point from the stretch, 2.9, lies 0.25 from
-    // the arc 4 the result keeps.
+    // angle, made against a line through the arc 4's start at 155.771 degrees from the arc's
+    // tangent carried back past it, carries the offset arc on beside the segment 3 to there. Its
+    // farthest point from the stretch, 2.9, lies 0.25 from the arc 4 the result keeps.
     names.push_back("a chamfer's line beside a neighbour given up");
     cases.push_back(
         {{"",
@@ -1076,7 +1067,7 @@ TEST_F(OffsetCrossings, CornersBesideTheNeighbourTheyCutBackAreWritten) {
           true,
           true,
           {},
-          {Kind::ChamferAngle, 1.4, 60}},
+          {Kind::ChamferAngle, 1.4, 155.771}},
          {{{-33.7143, 9.88237, 0}, {-36.3637, 17.7487, 0}, 15.4008},
           {kJoint, {-36.4636, 17.5755, 0}},
           {kJoint, {-37.5054, 32.4625, 0}, 43.955}}});
@@ -1084,8 +1075,6 @@ TEST_F(OffsetCrossings, CornersBesideTheNeighbourTheyCutBackAreWritten) {
         SCOPED_TRACE(names[k]);
         cases[k].run.name = names[k].c_str();
         for (const Placement &at : kPlacements) {
-            if (!SameThere(cases[k].run, at))
-                continue;
             SCOPED_TRACE(at.name);
             TearDown();
             SetUp();
