@@ -1055,9 +1055,9 @@ TEST_F(OffsetCrossings, CornersBesideTheNeighbourTheyCutBackAreWritten) {
          {{{-15.9365, 8.6216, 0}, {5.0996, 8.3014, 0}}, {kJoint, {5.3803, 8.2100, 0}, 0.5}}});
     // The 3 long segment 3 after the stretch turns 4 degrees off the arc 2's end, and its line
     // meets the arc's offset (right 0.7) only past its far end: it gives way, and the chamfer by
-    // angle, made against a line through the arc 4's start at 155.771 degrees from the arc's
-    // tangent carried back past it, carries the offset arc on beside the segment 3 to there. Its
-    // farthest point from the stretch, 2.9, lies 0.25 from the arc 4 the result keeps.
+    // angle, made against a line through the arc 4's start at 60 degrees from the arc's tangent
+    // carried back past it, carries the offset arc on beside the segment 3 to there. Its
+    // farthest point from the stretch, 2.6, lies 0.5 from the arc 4 the result keeps.
     names.push_back("a chamfer's line beside a neighbour given up");
     cases.push_back(
         {{"",
@@ -1072,8 +1072,8 @@ TEST_F(OffsetCrossings, CornersBesideTheNeighbourTheyCutBackAreWritten) {
           true,
           true,
           {},
-          {Kind::ChamferAngle, 1.4, 155.771}},
-         {{{-33.7143, 9.88237, 0}, {-36.3637, 17.7487, 0}, 15.4008},
+          {Kind::ChamferAngle, 1.4, 60}},
+         {{{-33.7143, 9.88237, 0}, {-36.0599, 17.2847, 0}, 15.4008},
           {kJoint, {-36.4636, 17.5755, 0}},
           {kJoint, {-37.5054, 32.4625, 0}, 43.955}}});
     for (std::size_t k = 0; k < cases.size(); ++k) {
