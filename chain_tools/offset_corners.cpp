@@ -132,6 +132,57 @@ bool CornerRefused(const korven::HostError &error) {
     return error.number() == platform::E_FAIL || error.number() == platform::E_INVALIDARG;
 }
 
+// The direction a curve runs in at t (0 its start, 1 its end), of unit length.
+std::pair<double, double> DirectionAt(const PlaneCurve &c, double t) {
+    if (c.arc) {
+        const double a = c.a0 + c.sweep * t, turn = c.sweep > 0 ? 1 : -1;
+        return {-turn * std::sin(a), turn * std::cos(a)};
+    }
+    const double length = std::hypot(c.bx - c.ax, c.by - c.ay);
+    return {(c.bx - c.ax) / length, (c.by - c.ay) / length};
+}
+
+// The angle, in the host's terms, of the chamfer's line that leaves P at `degrees` from the
+// neighbour: from the neighbour's own line carried on past P, turned the way the corner turns
+// from it into the stretch, as a chamfer turns from its first element towards its second; where
+// the two run on in line, towards the side the offset lies on. So the line is the same wherever
+// the part lies and whichever way it runs. The host measures the angle from an axis of its work
+// plane: two lines of its own from P, at nought and a quarter turn, show its axes.
+double ChamferLineAngle(korven::IGeometryUtility &utility, const Side &side,
+                        const CornerElements &e, const Ref<korven::IGeoPoint> &p, double degrees) {
+    PlaneFrame frame;
+    frame.world = false;
+    const double origin[3] = {Obj(p).X(), p->Y(), p->Z()};
+    const auto axis = [&](double angle, double(&out)[3]) {
+        auto end = GetGeoExtremity(utility.LineAtAngle(query<korven::IGeometry>(p), angle, 1, p),
+                                   korven::krvCurveExtremityEnd);
+        const double d[3] = {Obj(end).X() - origin[0], end->Y() - origin[1], end->Z() - origin[2]};
+        const double length = std::hypot(d[0], d[1], d[2]);
+        for (int k = 0; k < 3; ++k) {
+            frame.o[k] = origin[k];
+            out[k] = d[k] / length;
+        }
+    };
+    axis(0, frame.u);
+    axis(kPi / 2, frame.v);
+    const PlaneCurve f = PlaneCurveOf(e.f, frame), s = PlaneCurveOf(e.s, frame);
+    // Start: F is the neighbour, ending at P; end: S is, starting there.
+    auto [rx, ry] = side.start() ? DirectionAt(f, 1) : DirectionAt(s, 0);
+    auto [wx, wy] = side.start() ? DirectionAt(s, 0) : DirectionAt(f, 1);
+    if (!side.start()) {
+        rx = -rx;
+        ry = -ry;
+        wx = -wx;
+        wy = -wy;
+    }
+    const double qx = side.start() ? s.ax : f.bx, qy = side.start() ? s.ay : f.by;
+    // The sine of the turn, and the offset's start off the neighbour's line.
+    double towards = rx * wy - ry * wx;
+    if (std::abs(towards) <= kDirectionKnown)
+        towards = rx * qy - ry * qx;
+    return std::atan2(ry, rx) + (towards < 0 ? -1 : 1) * DegToRad(degrees);
+}
+
 // A chamfer by angle the host cannot build becomes a trim against a long line at that angle,
 // which takes the place of the element beyond the stretch: it starts where that element faces
 // the stretch.
@@ -141,8 +192,8 @@ Pieces ChamferAngleFallback(korven::IGeometryUtility &utility, const Side &side,
     auto &pointOn = side.start() ? e.onF : e.onS;
     auto p = GetGeoExtremity(replaced, side.start() ? korven::krvCurveExtremityEnd
                                                     : korven::krvCurveExtremityStart);
-    replaced =
-        utility.LineAtAngle(query<korven::IGeometry>(p), DegToRad(angle), kChamferAuxLength, p);
+    const double lineAngle = ChamferLineAngle(utility, side, e, p, angle);
+    replaced = utility.LineAtAngle(query<korven::IGeometry>(p), lineAngle, kChamferAuxLength, p);
     pointOn = GetGeoExtremity(replaced, korven::krvCurveExtremityStart);
     return utility.Fillet(e.f, e.onF, e.s, e.onS, 0);
 }
@@ -501,8 +552,9 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
                     break;
             }
             // Where the crossing the host took lies at or beyond a far end, or the corner cannot
-            // be made there, the other crossing of the two elements' lines or circles.
-            if (reach && outcome == CornerOutcome::CannotBeMade) {
+            // be made there or is unsound, the other crossing of the two elements' lines or
+            // circles, kept only where it is sound itself.
+            if (reach) {
                 if (const auto at = AtOtherCrossing(side, e, reach->corner);
                     at && ApplyCorner(side, e, &*at, mode, value1, value2) == CornerOutcome::Built)
                     break;

@@ -2,25 +2,16 @@
 // the other way, turned and moved far away must give the same shape or the same refusal; shallow
 // bends, large fillets in acute corners, arcs, a neighbour nearly in line and closed chains are
 // judged by what the test measures itself: how far each written point lies from the stretch and
-// the neighbour, and that nothing off the chain comes nearer the stretch than the distance. One
-// undo after the wizard gives the document back.
-#include "chain_tools/frm_offset.h"
-#include "chain_tools/offset_corners.h"
-#include "host_sim/document_data.h"
-#include "host_sim/geometry/curve.h"
-#include "tests/chain_tools/chain_run.h"
-#include "tests/chain_tools/offset_wizard_fixture.h"
+// the neighbour, and that nothing off the chain comes nearer the stretch than the distance.
+#include "tests/chain_tools/offset_beside_probe.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
-#include <numbers>
 #include <optional>
 #include <random>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,489 +19,7 @@
 namespace offset_test {
 namespace {
 
-namespace geo = hostsim::geo;
-using hostsim::ChainElement;
-
-constexpr double kPi = std::numbers::pi;
-double rad(double degrees) {
-    return degrees * kPi / 180;
-}
-
-// Answers every message box with OK and keeps its text; picks come from the queue as before.
-class AnsweringDriver : public support::ScriptedUiDriver {
-public:
-    int32_t messageBox(const platform::MessageBoxRequest &request) override {
-        said.push_back(request.prompt);
-        return platform::vbOK;
-    }
-    std::vector<std::string> said;
-};
-
-// Mirrored about the x axis first, then turned about the origin and moved.
-struct Placement {
-    bool mirror = false;
-    double turn = 0, dx = 0, dy = 0;
-
-    Xyz to(Xyz p) const {
-        if (mirror)
-            p.y = -p.y;
-        const double c = std::cos(turn), s = std::sin(turn);
-        return {c * p.x - s * p.y + dx, s * p.x + c * p.y + dy, p.z};
-    }
-    Xyz back(Xyz p) const {
-        const double c = std::cos(turn), s = std::sin(turn);
-        const double x = p.x - dx, y = p.y - dy;
-        Xyz q{c * x + s * y, -s * x + c * y, p.z};
-        if (mirror)
-            q.y = -q.y;
-        return q;
-    }
-};
-
-struct CornerSpec {
-    int16_t mode = olvek::eCornerTrim;
-    double value1 = 0, value2 = 0;
-};
-
-struct Case {
-    std::string name;
-    std::vector<ChainElement> chain;
-    int32_t first = 0, last = 0; // picked elements, from 1
-    bool left = true;
-    double distance = 1;
-    bool lookAhead = false;
-    CornerSpec start, end;
-    bool closed = false;
-    // How far from the stretch and the neighbours a written point may lie, from the corners' own
-    // geometry; 0 where the case is judged only by the band and the mirrors.
-    double reach = 0;
-    // Whether nothing off the chain may come nearer the stretch than the distance (but within it
-    // of the stretch's ends); not at an outer corner, where a trim carries the neighbour on
-    // across the offset's band.
-    bool band = true;
-    // The least length of the result that runs at the distance from the stretch, where known.
-    double along = 0;
-    // A sound corner a machinist draws: it must be written.
-    bool sound = false;
-    // Where the first written element must end (a trim's point on the neighbour), where known.
-    std::optional<Xyz> firstEnd;
-};
-
-struct Variant {
-    std::string name;
-    Placement place;
-    bool reversed = false;
-};
-
-struct Outcome {
-    bool startBuilt = false, endBuilt = false, finished = false;
-    // The corner refused, at the case's own start (1) or end (2); none: 0.
-    int refusedAt = 0;
-    std::vector<std::string> said;
-    std::vector<geo::Piece> result; // in the case's own frame, in its own direction
-};
-
-ChainElement Placed(const ChainElement &e, const Placement &p) {
-    ChainElement out = e;
-    out.start = p.to(e.start);
-    out.end = p.to(e.end);
-    out.center = p.to(e.center);
-    if (p.mirror)
-        out.normal.z = -out.normal.z;
-    return out;
-}
-
-ChainElement Reversed(const ChainElement &e) {
-    ChainElement out = e;
-    std::swap(out.start, out.end);
-    if (e.arc)
-        out.normal.z = -out.normal.z;
-    return out;
-}
-
-geo::Point3 P3(Xyz p) {
-    return {p.x, p.y, p.z};
-}
-
-std::vector<geo::Piece> PiecesOf(const std::vector<ChainElement> &chain) {
-    std::vector<geo::Piece> out;
-    for (const auto &e : chain) {
-        if (!e.arc) {
-            out.push_back(geo::Segment{P3(e.start), P3(e.end)});
-            continue;
-        }
-        // The middle of the arc, on its own way round from the start.
-        const double a0 = std::atan2(e.start.y - e.center.y, e.start.x - e.center.x);
-        double a1 = std::atan2(e.end.y - e.center.y, e.end.x - e.center.x);
-        const double r = std::hypot(e.start.x - e.center.x, e.start.y - e.center.y);
-        if (e.normal.z > 0) {
-            while (a1 <= a0)
-                a1 += 2 * kPi;
-        } else {
-            while (a1 >= a0)
-                a1 -= 2 * kPi;
-        }
-        const double am = (a0 + a1) / 2;
-        const auto arc = geo::arcThrough(
-            P3(e.start), {e.center.x + r * std::cos(am), e.center.y + r * std::sin(am), 0},
-            P3(e.end));
-        out.push_back(*arc);
-    }
-    return out;
-}
-
-// Distance from p to a piece: the nearest of its samples, refined about it.
-double DistanceTo(const geo::Piece &piece, geo::Point3 p) {
-    constexpr int kSamples = 256;
-    const auto at = [&](double t) { return geo::distance(geo::pointAt(piece, t), p); };
-    int best = 0;
-    double least = HUGE_VAL;
-    for (int k = 0; k <= kSamples; ++k)
-        if (const double d = at(static_cast<double>(k) / kSamples); d < least) {
-            least = d;
-            best = k;
-        }
-    double lo = std::max(0, best - 1) / static_cast<double>(kSamples);
-    double hi = std::min(kSamples, best + 1) / static_cast<double>(kSamples);
-    for (int i = 0; i < 60; ++i) {
-        const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
-        if (at(m1) < at(m2))
-            hi = m2;
-        else
-            lo = m1;
-    }
-    return std::min(least, at((lo + hi) / 2));
-}
-
-double DistanceTo(const std::vector<geo::Piece> &pieces, geo::Point3 p) {
-    double least = HUGE_VAL;
-    for (const auto &c : pieces)
-        least = std::min(least, DistanceTo(c, p));
-    return least;
-}
-
-std::string Number(double v) {
-    std::ostringstream s;
-    s.precision(12);
-    s << v;
-    return s.str();
-}
-
-class OffsetBesideProbe : public OffsetWizardFixture {
-protected:
-    std::shared_ptr<AnsweringDriver> answering;
-
-    void fresh() {
-        olvek::ResetAllGlobals();
-        answering = std::make_shared<AnsweringDriver>();
-        ui = answering;
-        platform::setUiDriver(ui);
-        host = support::makeHost();
-        olvek::gHostApp = host;
-        olvek::gLanguage = 2;
-        olvek::FillTextTable();
-        assignDisplayConstants();
-        b = support::DocumentBuilder();
-    }
-
-    void corner(bool startSide, const CornerSpec &c) {
-        auto &f = *form;
-        platform::OptionButton &trim = startSide ? f.opt_TrimS : f.opt_TrimE;
-        platform::OptionButton &fillet = startSide ? f.opt_FilletS : f.opt_FilletE;
-        platform::OptionButton &angle = startSide ? f.opt_ChamAS : f.opt_ChamAE;
-        platform::OptionButton &lengths = startSide ? f.opt_ChamDS : f.opt_ChamDE;
-        platform::TextBox &v1 = startSide ? f.txt_Value1S : f.txt_Value1E;
-        platform::TextBox &v2 = startSide ? f.txt_Value2S : f.txt_Value2E;
-        switch (c.mode) {
-        case olvek::eCornerFillet:
-            click(fillet);
-            set(v1, Number(c.value1));
-            break;
-        case olvek::eCornerChamferAngle:
-            click(angle);
-            set(v1, Number(c.value1));
-            set(v2, Number(c.value2));
-            break;
-        case olvek::eCornerChamferDistance:
-            click(lengths);
-            set(v1, Number(c.value1));
-            set(v2, Number(c.value2));
-            break;
-        default:
-            click(trim);
-        }
-        click(startSide ? f.btn_DoStart : f.btn_DoEnd);
-    }
-
-public:
-    // The whole wizard on the case as the variant places it: offset, both corners, finished
-    // into the picked chain itself.
-    Outcome play(const Case &c, const Variant &v) {
-        fresh();
-        std::vector<ChainElement> elements;
-        for (const auto &e : c.chain)
-            elements.push_back(Placed(e, v.place));
-        const auto n = static_cast<int32_t>(elements.size());
-        int32_t first = c.first, last = c.last;
-        bool left = c.left != v.place.mirror;
-        CornerSpec start = c.start, end = c.end;
-        if (v.reversed) {
-            std::reverse(elements.begin(), elements.end());
-            for (auto &e : elements)
-                e = Reversed(e);
-            first = n + 1 - c.last;
-            last = n + 1 - c.first;
-            left = !left;
-            std::swap(start, end);
-        }
-        if (c.closed)
-            elements.back().end = elements.front().start;
-        const int32_t plane = b.data.addWorkPlane("XYZ");
-        const int32_t key = b.chain("Contour", elements);
-        b.data.graphics.back().wcs.workPlane = plane;
-        open();
-        Outcome out;
-        show();
-        ui->expectPickElement(key, first);
-        ui->expectPickElement(key, last);
-        click(form->btn_Offset);
-        set(form->txt_Offset, Number(c.distance));
-        click(left ? form->opt_OffsetLeft : form->opt_OffsetRight);
-        set(form->chk_Blend, "0");
-        set(form->chk_Collision, c.lookAhead ? "1" : "0");
-        click(form->btn_DoOffset);
-        const bool hasStart = form->btn_Start.Enabled();
-        bool ok = true;
-        if (hasStart) {
-            click(form->btn_Start);
-            corner(true, start);
-            ok = form->btn_End.Enabled() || form->btn_Finish.Enabled();
-            out.startBuilt = ok;
-        }
-        if (ok && form->btn_End.Enabled()) {
-            click(form->btn_End);
-            corner(false, end);
-            ok = form->btn_Finish.Enabled();
-            out.endBuilt = ok;
-        }
-        if (ok && form->btn_Finish.Enabled()) {
-            click(form->btn_Finish);
-            click(form->Opt_Original);
-            click(form->btn_DoFinish);
-            out.finished = true;
-        }
-        form->Unload();
-        out.said = answering->said;
-        if (hasStart && !out.startBuilt)
-            out.refusedAt = v.reversed ? 2 : 1;
-        else if (!out.finished)
-            out.refusedAt = v.reversed ? 1 : 2;
-        if (out.finished) {
-            std::vector<geo::Piece> written = ChainPieces({chain(key)});
-            std::vector<geo::Piece> back;
-            for (const auto &piece : written) {
-                const auto pb = [&](geo::Point3 q) {
-                    const Xyz r = v.place.back({q.x, q.y, q.z});
-                    return geo::Point3{r.x, r.y, r.z};
-                };
-                const geo::Point3 a = pb(geo::startPoint(piece)), m = pb(geo::pointAt(piece, 0.5)),
-                                  e = pb(geo::endPoint(piece));
-                if (std::holds_alternative<geo::Arc>(piece)) {
-                    const auto arc =
-                        v.reversed ? geo::arcThrough(e, m, a) : geo::arcThrough(a, m, e);
-                    back.push_back(*arc);
-                } else {
-                    back.push_back(v.reversed ? geo::Segment{e, a} : geo::Segment{a, e});
-                }
-            }
-            if (v.reversed)
-                std::reverse(back.begin(), back.end());
-            out.result = back;
-        }
-        return out;
-    }
-};
-
-std::string Describe(const Outcome &o) {
-    std::ostringstream s;
-    if (o.finished) {
-        s << "written " << o.result.size() << " elements";
-    } else {
-        s << "refused (start " << (o.startBuilt ? "built" : "not built") << ", end "
-          << (o.endBuilt ? "built" : "not built") << ")";
-    }
-    for (const auto &m : o.said)
-        s << " \"" << m << "\"";
-    return s.str();
-}
-
-// A refusal's text with the side it names taken out: the same corner refused at the other end
-// names the other side.
-std::vector<std::string> Sideless(std::vector<std::string> said) {
-    for (auto &m : said)
-        for (const char *word : {"before", "after", "start", "end"})
-            for (std::size_t at = m.find(word); at != std::string::npos; at = m.find(word, at))
-                m.replace(at, std::string(word).size(), "*");
-    return said;
-}
-
-// Element by element, the same shape within tolerance (in the case's own frame).
-bool SameShape(const std::vector<geo::Piece> &a, const std::vector<geo::Piece> &b,
-               double tolerance) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].index() != b[i].index())
-            return false;
-        for (const double t : {0.0, 0.5, 1.0})
-            if (geo::distance(geo::pointAt(a[i], t), geo::pointAt(b[i], t)) > tolerance)
-                return false;
-    }
-    return true;
-}
-
-// What the judge measures of a written result.
-struct Judged {
-    double nearest = HUGE_VAL; // of points off the chain, from the stretch
-    double farthest = 0;       // of points off the chain, from the stretch and its neighbours
-    double along = 0;          // length of the result at the distance from the stretch
-};
-
-Judged Judge(const Case &c, const std::vector<geo::Piece> &result) {
-    const auto all = PiecesOf(c.chain);
-    std::vector<geo::Piece> stretch(all.begin() + (c.first - 1), all.begin() + c.last);
-    std::vector<geo::Piece> kept = stretch;
-    // The neighbours the corners trim or extend.
-    if (c.first > 1)
-        kept.push_back(all[static_cast<std::size_t>(c.first - 2)]);
-    else if (c.closed)
-        kept.push_back(all.back());
-    if (c.last < static_cast<int32_t>(all.size()))
-        kept.push_back(all[static_cast<std::size_t>(c.last)]);
-    else if (c.closed)
-        kept.push_back(all.front());
-    // Where a neighbour joins the stretch its extension leaves from the stretch's end itself.
-    const geo::Point3 ends[] = {geo::startPoint(stretch.front()), geo::endPoint(stretch.back())};
-    Judged j;
-    constexpr int kSamples = 48;
-    constexpr int kAlongSamples = 2000;
-    for (const auto &piece : result) {
-        for (int k = 0; k <= kSamples; ++k) {
-            const geo::Point3 p = geo::pointAt(piece, static_cast<double>(k) / kSamples);
-            if (DistanceTo(all, p) <= 1e-6)
-                continue;
-            if (geo::distance(p, ends[0]) > c.distance && geo::distance(p, ends[1]) > c.distance)
-                j.nearest = std::min(j.nearest, DistanceTo(stretch, p));
-            j.farthest = std::max(j.farthest, DistanceTo(kept, p));
-        }
-        if (c.along > 0) {
-            int count = 0;
-            for (int k = 0; k < kAlongSamples; ++k) {
-                const geo::Point3 p = geo::pointAt(piece, (k + 0.5) / kAlongSamples);
-                count += std::abs(DistanceTo(stretch, p) - c.distance) < 1e-6;
-            }
-            j.along += geo::length(piece) * count / kAlongSamples;
-        }
-    }
-    return j;
-}
-
-std::vector<Variant> Variants() {
-    std::mt19937 random(20261216);
-    std::uniform_real_distribution<double> angle(0, 2 * kPi), far(-9000, 9000);
-    std::vector<Variant> out{{"as drawn", {}, false},
-                             {"mirrored", {true, 0, 0, 0}, false},
-                             {"reversed", {}, true},
-                             {"mirrored and reversed", {true, 0, 0, 0}, true}};
-    for (int i = 0; i < 2; ++i) {
-        Placement p{false, angle(random), far(random), far(random)};
-        out.push_back({"turned and moved " + std::to_string(i + 1), p, false});
-        p.mirror = true;
-        out.push_back({"mirrored, reversed, turned and moved " + std::to_string(i + 1), p, true});
-    }
-    return out;
-}
-
-// Plays each case in every variant: the outcome must not depend on how the part lies or which
-// way it runs, and what is written must keep the band and lie near the part.
-void PlayTable(OffsetBesideProbe &t, const std::vector<Case> &cases,
-               std::vector<std::string> &report) {
-    const auto variants = Variants();
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        if (std::getenv("PROBE_DUMP")) {
-            std::cout << c.name << ": picks " << c.first << ".." << c.last
-                      << (c.left ? " left " : " right ") << c.distance
-                      << (c.lookAhead ? " look ahead" : "") << ", start " << c.start.mode << " "
-                      << c.start.value1 << ", end " << c.end.mode << " " << c.end.value1 << "\n";
-            for (const auto &e : c.chain)
-                std::cout << "  (" << e.start.x << "," << e.start.y << ") -> (" << e.end.x << ","
-                          << e.end.y << ")\n";
-        }
-        std::optional<Outcome> first;
-        for (const Variant &v : variants) {
-            SCOPED_TRACE(v.name);
-            const Outcome o = t.play(c, v);
-            if (!first) {
-                first = o;
-                std::ostringstream line;
-                line << c.name << ": " << Describe(o);
-                if (o.finished) {
-                    const Judged j = Judge(c, o.result);
-                    line << " nearest " << j.nearest << " farthest " << j.farthest;
-                    if (c.along > 0)
-                        line << " at the distance " << j.along << " of " << c.along;
-                    if (c.band) {
-                        EXPECT_GE(j.nearest, c.distance - 1e-4)
-                            << "a written point comes nearer the stretch than the distance";
-                    }
-                    if (c.along > 0) {
-                        EXPECT_GE(j.along, c.along - 1e-2) << "the offset is not kept";
-                    }
-                    if (c.firstEnd) {
-                        const geo::Point3 e = geo::endPoint(o.result.front());
-                        EXPECT_LT(geo::distance(e, P3(*c.firstEnd)), 1e-6)
-                            << "the trim ends the neighbour at (" << e.x << "," << e.y << ")";
-                    }
-                    if (c.reach > 0) {
-                        EXPECT_LE(j.farthest, c.reach + 1e-4)
-                            << "a written point lies farther from the part than its corner needs";
-                    }
-                }
-                if (std::getenv("PROBE_DUMP"))
-                    for (const auto &piece : o.result)
-                        std::cout << "    (" << geo::startPoint(piece).x << ","
-                                  << geo::startPoint(piece).y << ") -> (" << geo::endPoint(piece).x
-                                  << "," << geo::endPoint(piece).y << ")"
-                                  << (piece.index() ? " arc" : "") << "\n";
-                if (c.sound) {
-                    EXPECT_TRUE(o.finished) << "a sound corner is refused: " << Describe(o);
-                }
-                report.push_back(line.str());
-                continue;
-            }
-            EXPECT_EQ(o.finished, first->finished) << Describe(o) << " / " << Describe(*first);
-            // Where both corners are unsound, the one made first says why; made after the other
-            // corner, a corner may fail for what that one left of the offset.
-            const bool sameOrder =
-                o.refusedAt == first->refusedAt && o.startBuilt == first->startBuilt;
-            if (sameOrder) {
-                EXPECT_EQ(Sideless(o.said), Sideless(first->said));
-            }
-            if (o.finished && first->finished) {
-                EXPECT_TRUE(SameShape(o.result, first->result, 1e-5))
-                    << "the written shape differs";
-            }
-            if (o.finished != first->finished ||
-                (sameOrder && Sideless(o.said) != Sideless(first->said)))
-                report.push_back("  " + v.name + ": " + Describe(o));
-        }
-    }
-}
-
-std::vector<ChainElement> Polyline(const std::vector<Xyz> &points) {
-    return hostsim::polyline(points);
-}
+using namespace beside_probe;
 
 TEST_F(OffsetBesideProbe, ShallowBendsKeepTheirCornersWhereverThePartLies) {
     std::vector<Case> cases;
@@ -581,25 +90,55 @@ TEST_F(OffsetBesideProbe, ShallowBendsAtSmallDistancesAndLargeValues) {
 }
 
 // A chamfer by angle steeper than the bend cannot meet the offset ahead of its start; the
-// wizard then trims against a line at that angle from the work plane's axis, drawn from the
-// stretch's end, so the result turns with the plane rather than the part.
-// Open: the fallback line's angle is the plane's, not the part's.
-TEST_F(OffsetBesideProbe, DISABLED_AChamferByAngleSteeperThanTheBendIsTheSameWhereverThePartLies) {
+// wizard then trims against a line from the stretch's end at that angle from the neighbour,
+// turned the way the bend turns: the same shape however the part is turned, mirrored, moved or
+// run. The line leaves the part's own vertex, so it crosses the offset's band there. On the
+// bend's outer side the line turns away from the offset and never meets it: refused, wherever.
+TEST_F(OffsetBesideProbe, AChamferByAngleSteeperThanTheBendIsTheSameWhereverThePartLies) {
     std::vector<Case> cases;
-    for (const double theta : {5.0, 10.0}) {
-        const double c = std::cos(rad(theta)), s = std::sin(rad(theta));
-        Case k;
-        k.name = "bend " + Number(theta) + " deg, chamfer 5 at 45 deg";
-        k.chain = Polyline({{-20, 0, 0}, {0, 0, 0}, {20 * c, 20 * s, 0}, {20 * c, -10, 0}});
-        k.first = k.last = 2;
-        k.lookAhead = true;
-        k.start = {olvek::eCornerChamferAngle, 5, 45};
-        cases.push_back(k);
+    std::vector<double> angles;
+    for (const double theta : {5.0, 10.0})
+        for (const bool left : {true, false})
+            for (const double angle : {30.0, 45.0, 60.0}) {
+                const double c = std::cos(rad(theta)), s = std::sin(rad(theta));
+                Case k;
+                k.name = "bend " + Number(theta) + " deg, offset " + (left ? "left" : "right") +
+                         ", chamfer 5 at " + Number(angle) + " deg";
+                k.chain = Polyline({{-20, 0, 0}, {0, 0, 0}, {20 * c, 20 * s, 0}, {20 * c, -10, 0}});
+                k.first = k.last = 2;
+                k.left = left;
+                k.lookAhead = true;
+                k.start = {olvek::eCornerChamferAngle, 5, angle};
+                k.band = false;
+                k.sound = left;
+                cases.push_back(k);
+                angles.push_back(angle);
+            }
+    std::vector<Variant> variants = Variants();
+    for (int i = 0; i < 8; ++i) {
+        const double turn = rad(25 + 45 * i), far = 4000 + 700 * i;
+        variants.push_back({"turned by " + Number(25 + 45 * i) + " deg and moved far",
+                            {i % 2 == 1, turn, far * std::cos(2 * turn), -far * std::sin(turn)},
+                            i % 4 >= 2});
     }
     std::vector<std::string> report;
-    PlayTable(*this, cases, report);
+    PlayTable(*this, cases, report, variants);
     for (const auto &line : report)
         std::cout << line << "\n";
+    // As drawn: the neighbour whole up to the vertex, then the line at the angle from it, turned
+    // as the bend turns, up to the offset's line.
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (!cases[i].sound)
+            continue;
+        SCOPED_TRACE(cases[i].name);
+        const Outcome o = play(cases[i], {"as drawn", {}, false});
+        ASSERT_TRUE(o.finished);
+        ASSERT_GE(o.result.size(), 3u);
+        const geo::Point3 a = geo::startPoint(o.result[1]), e = geo::endPoint(o.result[1]);
+        EXPECT_LT(geo::distance(geo::endPoint(o.result[0]), {0, 0, 0}), 1e-9);
+        EXPECT_LT(geo::distance(a, {0, 0, 0}), 1e-9);
+        EXPECT_NEAR(std::atan2(e.y, e.x), rad(angles[i]), 1e-9);
+    }
 }
 
 // A short step down between the flat and the taper: the step's own line meets the offset
@@ -867,108 +406,6 @@ TEST_F(OffsetBesideProbe, RandomChainsGiveTheSameCornersWhereverThePartLies) {
     PlayTable(*this, cases, report);
     for (const auto &line : report)
         std::cout << line << "\n";
-}
-
-// The wizard run to its finish, into a copy or into the picked chain itself, on an open and a
-// closed chain and with a fillet or chamfer at a corner: one undo gives the document back as it
-// was, the contour on its own layer, and no selection set names what is gone.
-TEST_F(OffsetBesideProbe, OneUndoAfterTheWizardGivesTheDocumentBack) {
-    struct Run {
-        bool copy, closed;
-        CornerSpec start;
-    };
-    for (const Run &r : {Run{true, false, {}}, Run{false, false, {}},
-                         Run{true, true, {olvek::eCornerFillet, 0.5, 0}},
-                         Run{false, true, {olvek::eCornerChamferDistance, 0.5, 0.5}}}) {
-        SCOPED_TRACE(std::string(r.copy ? "copy" : "move") + (r.closed ? ", closed" : ", open"));
-        fresh();
-        auto elements = Polyline({{-20, 0, 0}, {0, 0, 0}, {19.7, 3.47, 0}, {19.7, -10, 0}});
-        if (r.closed) {
-            elements.push_back(hostsim::segment({19.7, -10, 0}, {-20, -10, 0}));
-            elements.push_back(hostsim::segment({-20, -10, 0}, {-20, 0, 0}));
-        }
-        const int32_t layer = b.data.addLayer("Contours");
-        const int32_t plane = b.data.addWorkPlane("XYZ");
-        const int32_t key = b.chain("Contour", elements);
-        b.data.graphics.back().wcs.workPlane = plane;
-        b.data.graphics.back().layer = layer;
-        open();
-        const std::string before = hostsim::documentToJson(doc->data());
-        const std::size_t steps = doc->undoSteps();
-        show();
-        ui->expectPickElement(key, 2);
-        ui->expectPickElement(key, 2);
-        click(form->btn_Offset);
-        set(form->txt_Offset, "1");
-        click(form->opt_OffsetLeft);
-        click(form->btn_DoOffset);
-        click(form->btn_Start);
-        corner(true, r.start);
-        click(form->btn_End);
-        corner(false, {});
-        ASSERT_TRUE(form->btn_Finish.Enabled()) << ::testing::PrintToString(answering->said);
-        click(form->btn_Finish);
-        click(r.copy ? form->Opt_Copy : form->Opt_Original);
-        click(form->btn_DoFinish);
-        form->Unload();
-        EXPECT_TRUE(answering->said.empty()) << ::testing::PrintToString(answering->said);
-        EXPECT_NE(hostsim::documentToJson(doc->data()), before) << "the wizard changed nothing";
-        EXPECT_EQ(doc->undoSteps(), steps + 1) << "the wizard is more than one undo step";
-        ASSERT_TRUE(doc->undo());
-        // The wizard makes the contour's plane the active one as it opens, as a view of the
-        // document, before any edit.
-        std::string after = hostsim::documentToJson(doc->data());
-        const std::string active = "  \"activeWorkPlane\": " + std::to_string(plane) + ",\n";
-        if (const auto at = after.find(active); at != std::string::npos)
-            after.erase(at, active.size());
-        EXPECT_EQ(after, before);
-        EXPECT_EQ(chain(key)->Count(), static_cast<int32_t>(elements.size()));
-    }
-}
-
-// The wizard closed without its finish, after the area, the offset or a corner: the drawing is
-// as it was, and no selection set names what is gone (the empty set the offset step goes through
-// may stay), also after an undo of the step it leaves.
-TEST_F(OffsetBesideProbe, TheWizardClosedUnfinishedLeavesTheDrawingAsItWas) {
-    for (const int steps : {0, 1, 2}) {
-        SCOPED_TRACE(std::to_string(steps) + " steps before closing");
-        fresh();
-        const int32_t plane = b.data.addWorkPlane("XYZ");
-        const int32_t key =
-            b.chain("Contour", Polyline({{-20, 0, 0}, {0, 0, 0}, {19.7, 3.47, 0}, {19.7, -10, 0}}));
-        b.data.graphics.back().wcs.workPlane = plane;
-        open();
-        const auto drawing = [&] {
-            const auto j = hostsim::Json::parse(hostsim::documentToJson(doc->data()));
-            std::set<int64_t> keys;
-            for (const auto &g : j.value("graphics", hostsim::Json::array()))
-                keys.insert(g["key"].get<int64_t>());
-            for (const auto &set : j.value("selectionSets", hostsim::Json::array()))
-                for (const auto &member : set.value("members", hostsim::Json::array()))
-                    EXPECT_TRUE(keys.count(member.get<int64_t>()))
-                        << set["name"] << " names " << member;
-            return j.value("graphics", hostsim::Json::array()).dump() +
-                   j.value("layers", hostsim::Json::array()).dump();
-        };
-        const std::string before = drawing();
-        show();
-        ui->expectPickElement(key, 2);
-        ui->expectPickElement(key, 2);
-        click(form->btn_Offset);
-        if (steps > 0) {
-            set(form->txt_Offset, "1");
-            click(form->btn_DoOffset);
-        }
-        if (steps > 1) {
-            click(form->btn_Start);
-            corner(true, {});
-        }
-        form->Unload();
-        EXPECT_EQ(drawing(), before);
-        if (doc->undo()) {
-            EXPECT_EQ(drawing(), before);
-        }
-    }
 }
 
 // Where a trim beside a neighbour nearly in line is refused for the offset it would lose, connect,

@@ -174,22 +174,23 @@ TEST_F(OffsetCorners, EndCornerWithoutAStartCorner) {
     EXPECT_EQ(describe(modOffset.gOffsetBeforeKept), "none");
 }
 
-// The host cannot build the chamfer: the corner becomes a trim against a line of length 1000 at
-// the angle, from the end element's start. Here it crosses the stretch above the corner, so the
-// end element stays whole behind it.
+// The host cannot build the chamfer: the corner becomes a trim against a line of length 1000 from
+// the end element's start, at the angle from the end element's line carried back past it, turned
+// the way the corner turns. Here it crosses the stretch above the corner, so the end element
+// stays whole behind it.
 TEST_F(OffsetCorners, ChamferByAngleFallsBackToALineAtTheAngle) {
     offsetDone();
     startCorner();
     olvek::ShowEndCorner();
     host->core().failOn("IGeometryUtility.ChamferAngle", hostsim::kErrHostFail, "cannot");
     host->core().clearCalls();
-    ASSERT_TRUE(olvek::EndChamferAngle(1, 135));
-    EXPECT_EQ(describe(modOffset.gOffsetChain), "(0,0)>(8,0) (8,0)>(8,12) (8,12)>(10,10)");
+    ASSERT_TRUE(olvek::EndChamferAngle(1, 30));
+    EXPECT_EQ(describe(modOffset.gOffsetChain), "(0,0)>(8,0) (8,0)>(8,8.8453) (8,8.8453)>(10,10)");
     EXPECT_EQ(describe(modOffset.gOffsetAfterKept), "(10,10)>(20,10) (20,10)>(30,10)");
-    // The line's angle goes in radians.
+    // The line's angle goes in radians: 30 degrees on from the end element's line run backwards.
     const auto &calls = host->core().calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(),
-                        "IGeometryUtility.LineAtAngle(2.35619449019234, 1000)"),
+                        "IGeometryUtility.LineAtAngle(-2.61799387799149, 1000)"),
               calls.end());
     // Any other failure of the chamfer is the host's own: it goes on, the corner undone.
     host->core().clearFailures();
@@ -199,15 +200,15 @@ TEST_F(OffsetCorners, ChamferByAngleFallsBackToALineAtTheAngle) {
     EXPECT_EQ(describe(modOffset.gOffsetAfterKept), "none");
 }
 
-// The fallback's line from the end element's start at 30 degrees meets the stretch's line only
-// behind its own start, at (8, 8.845): the pieces would leave a gap of the line's length before
+// The fallback's line from the end element's start at 150 degrees meets the stretch's line only
+// behind its own start, at (8, 11.155): the pieces would leave a gap of the line's length before
 // the end element, so the corner is refused and the chain stays as its source has it.
 TEST_F(OffsetCorners, AFallbackLineThatMeetsTheStretchBehindItsStartIsRefused) {
     offsetDone();
     startCorner();
     olvek::ShowEndCorner();
     host->core().failOn("IGeometryUtility.ChamferAngle", hostsim::kErrHostFail, "cannot");
-    EXPECT_FALSE(olvek::EndChamferAngle(1, 30));
+    EXPECT_FALSE(olvek::EndChamferAngle(1, 150));
     EXPECT_FALSE(olvek::CornerBeyondElement());
     EXPECT_EQ(describe(modOffset.gOffsetChain), "(0,0)>(8,0) (8,0)>(8,8)");
     EXPECT_EQ(describe(modOffset.gOffsetAfterKept), "none");

@@ -173,13 +173,6 @@ Offsetting Placed(Offsetting r, const Placement &at) {
     return r;
 }
 
-// Whether the run comes to the same drawn there: a chamfer by angle the host cannot make falls
-// back on a line at that angle to the plane's x axis, which turns with the part only when moved.
-bool SameThere(const Offsetting &r, const Placement &at) {
-    return (at.degrees == 0 && !at.mirror) ||
-           (r.start.kind != Kind::ChamferAngle && r.end.kind != Kind::ChamferAngle);
-}
-
 void OffsetCrossings::expectRefused(const Offsetting &c) {
     SCOPED_TRACE(c.name);
     for (const Placement &at : kPlacements) {
@@ -232,7 +225,8 @@ struct Sound {
 };
 
 // Where the two elements' lines or circles cross twice, the corner that the other crossing gives
-// is made where the first lies beyond an element's far end or leaves no room for the corner.
+// is made where the first lies beyond an element's far end, leaves no room for the corner or
+// makes it unsound.
 TEST_F(OffsetCrossings, TheOtherCrossingGivesTheCorner) {
     const Sound cases[] = {
         // A short convex arc offset outwards: its circle (r 2.363) meets the arc before it once
@@ -271,6 +265,29 @@ TEST_F(OffsetCrossings, TheOtherCrossingGivesTheCorner) {
           {},
           {Kind::Fillet, 0.5}},
          {{{14.365, -4.243, 0}, kJoint, 0.5}, {kJoint, {19.435, -1.618, 0}, 2.72, 150.924}}},
+        // The segments 2 to 5 offset 0.7 to the right, round the bottom of a U: the host trims the
+        // offset's round (r 4.764) with the segment 6 carried back 2.6 past its start, through
+        // the stretch's end; at the other crossing the round runs on 30 degrees beside the tiny
+        // segments 4 and 5 and meets the segment 6 itself 2.3 up from the stretch.
+        {{"the host's unsound, round the bottom of a U",
+          {segment({-17.2463, 44.7891, 0}, {-17.4803, 44.7373, 0}),
+           segment({-17.4803, 44.7373, 0}, {-19.0518, 34.3595, 0}),
+           Arc({-16.0553, 37.1043, 0}, {-19.0518, 34.3595, 0}, {-12.4094, 35.3097, 0}, kCcw),
+           segment({-12.4094, 35.3097, 0}, {-12.3904, 35.3199, 0}),
+           segment({-12.3904, 35.3199, 0}, {-12.38, 35.34, 0}),
+           segment({-12.38, 35.34, 0}, {-7.09254, 45.4838, 0}),
+           Arc({-19.2373, 51.8142, 0}, {-7.09254, 45.4838, 0}, {-7.29648, 58.5214, 0}, kCcw),
+           Arc({-7.29236, 58.5407, 0}, {-7.29648, 58.5214, 0}, {-7.30359, 58.5568, 0}, kCw)},
+          2,
+          5,
+          true,
+          "0.7",
+          true,
+          false,
+          {Kind::Trim},
+          {Kind::Trim}},
+         {{{-19.568, 33.8867, 0}, {-11.3014, 37.4092, 0}, 4.76363},
+          {kJoint, {-7.09254, 45.4838, 0}}}},
     };
     for (const Sound &c : cases) {
         SCOPED_TRACE(c.run.name);
@@ -728,7 +745,7 @@ TEST_F(OffsetCrossings, ANeighbourMayPassTheStretchsEndWhereItJoinedIt) {
           "8",
           true,
           true,
-          {Kind::ChamferAngle, 0.2, 60},
+          {Kind::ChamferAngle, 0.2, 7.58576},
           {Kind::Fillet, 0.5}},
          {{{-60.1408, -12.7093, 0}, {-60.1493, -13.8701, 0}, 8},
           {kJoint, {-59.5846, -14.3332, 0}, 0.5},
@@ -788,8 +805,6 @@ TEST_F(OffsetCrossings, ANeighbourMayPassTheStretchsEndWhereItJoinedIt) {
     };
     for (const Sound &c : cases)
         for (const Placement &at : kPlacements) {
-            if (!SameThere(c.run, at))
-                continue;
             SCOPED_TRACE(std::string(c.run.name) + ", " + at.name);
             TearDown();
             SetUp();
@@ -930,25 +945,6 @@ TEST_F(OffsetCrossings, ACornerNeverCrossesAnElementItGivesUp) {
          true,
          {Kind::Trim},
          {}},
-        // The segments 2 to 5 offset 0.7 to the right: past the segment 6 the offset's round
-        // would run on to the arc 7's circle, across the segment 6.
-        {"across the segment given up",
-         {segment({-17.2463, 44.7891, 0}, {-17.4803, 44.7373, 0}),
-          segment({-17.4803, 44.7373, 0}, {-19.0518, 34.3595, 0}),
-          Arc({-16.0553, 37.1043, 0}, {-19.0518, 34.3595, 0}, {-12.4094, 35.3097, 0}, kCcw),
-          segment({-12.4094, 35.3097, 0}, {-12.3904, 35.3199, 0}),
-          segment({-12.3904, 35.3199, 0}, {-12.38, 35.34, 0}),
-          segment({-12.38, 35.34, 0}, {-7.09254, 45.4838, 0}),
-          Arc({-19.2373, 51.8142, 0}, {-7.09254, 45.4838, 0}, {-7.29648, 58.5214, 0}, kCcw),
-          Arc({-7.29236, 58.5407, 0}, {-7.29648, 58.5214, 0}, {-7.30359, 58.5568, 0}, kCw)},
-         2,
-         5,
-         true,
-         "0.7",
-         true,
-         false,
-         {Kind::Trim},
-         {Kind::Trim}},
     };
     for (const Offsetting &c : cases)
         expectRefused(c);
@@ -1061,9 +1057,9 @@ TEST_F(OffsetCrossings, CornersBesideTheNeighbourTheyCutBackAreWritten) {
          {{{-15.9365, 8.6216, 0}, {5.0996, 8.3014, 0}}, {kJoint, {5.3803, 8.2100, 0}, 0.5}}});
     // The 3 long segment 3 after the stretch turns 4 degrees off the arc 2's end, and its line
     // meets the arc's offset (right 0.7) only past its far end: it gives way, and the chamfer by
-    // angle, made against a line at 60 degrees through the arc 4's start, carries the offset arc
-    // on beside the segment 3 to there. Its farthest point from the stretch, 2.9, lies 0.25 from
-    // the arc 4 the result keeps.
+    // angle, made against a line through the arc 4's start at 60 degrees from the arc's tangent
+    // carried back past it, carries the offset arc on beside the segment 3 to there. Its
+    // farthest point from the stretch, 2.6, lies 0.5 from the arc 4 the result keeps.
     names.push_back("a chamfer's line beside a neighbour given up");
     cases.push_back(
         {{"",
@@ -1079,15 +1075,13 @@ TEST_F(OffsetCrossings, CornersBesideTheNeighbourTheyCutBackAreWritten) {
           true,
           {},
           {Kind::ChamferAngle, 1.4, 60}},
-         {{{-33.7143, 9.88237, 0}, {-36.3637, 17.7487, 0}, 15.4008},
+         {{{-33.7143, 9.88237, 0}, {-36.0599, 17.2847, 0}, 15.4008},
           {kJoint, {-36.4636, 17.5755, 0}},
           {kJoint, {-37.5054, 32.4625, 0}, 43.955}}});
     for (std::size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(names[k]);
         cases[k].run.name = names[k].c_str();
         for (const Placement &at : kPlacements) {
-            if (!SameThere(cases[k].run, at))
-                continue;
             SCOPED_TRACE(at.name);
             TearDown();
             SetUp();

@@ -28,10 +28,10 @@
 // A meeting that lies on two elements the corners had as input (two elements of the offset that
 // cross with Look Ahead off, or the offset crossing a part of the chain beside the stretch) is
 // no work of the corners: it is counted, not failed. Nor is a run whose chamfer by angle the host
-// could not make: the wizard then trims against a line at that angle to the plane's x axis, which
-// may cross anything.
-// Besides, each run but those with a chamfer by angle is played again with the part turned by 37
-// degrees: it must write as many elements, or be refused, as drawn; and every run is played again
+// could not make: the wizard then trims against a line at that angle from the neighbour, drawn
+// from the neighbour's end, which may cross anything.
+// Besides, each run is played again with the part turned by 37 degrees: it must write as many
+// elements, or be refused, as drawn; and every run is played again
 // with the part moved far from the origin: it must come to the same and write the same elements,
 // moved. Those properties use none of the numbers below.
 // The judgement uses no number of the wizard's: only the table's own (the sharpest turn its
@@ -1579,7 +1579,7 @@ public:
                        "\n  offset: " + Text(offset) + "\n  written: " + Text(written) + "\n";
             if (fallback) {
                 // The chamfer by angle the host could not make became a trim against a line at
-                // that angle to the plane's x axis, whatever the elements: judged like any other.
+                // that angle from the neighbour: judged like any other.
                 ++tally.fallbacks;
                 tally.faultyFallbacks += !faults.empty();
             }
@@ -1685,10 +1685,9 @@ TEST_F(OffsetCornersAtRandom, WriteJoinedContoursThatNeverCrossThemselves) {
                                             std::string(pictures) + "/" + std::to_string(seed) +
                                                 "-" + std::to_string(i) + ".png");
             }
-            if (run.start.kind != Kind::ChamferAngle && run.end.kind != Kind::ChamferAngle) {
+            {
                 // What a run writes, or whether it refuses, depends on the part alone, not on how
-                // it is turned. (A chamfer by angle the host cannot make is measured against the
-                // plane's x axis.)
+                // it is turned.
                 Tally elsewhere;
                 std::string movedOutcome, movedPictured;
                 (void)drive(Placed(run, 37, {0, 0}), elsewhere, movedOutcome, movedPictured);
