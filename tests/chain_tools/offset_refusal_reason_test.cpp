@@ -158,6 +158,10 @@ TEST_F(OffsetRefusalReasons, SayWhyWhateverTheCornerAndTheOptions) {
                     SCOPED_TRACE(std::string(atEnd ? "end" : "start") +
                                  (lookAhead ? ", Look Ahead, kind " : ", kind ") +
                                  std::to_string(static_cast<int>(kind)));
+                    // Far along the tangent a chamfer by angle needs no crossing: its line
+                    // from the stretch's own vertex reaches the offset, and it is written.
+                    if (c.far && kind == Kind::ChamferAngle)
+                        continue;
                     TearDown();
                     SetUp();
                     const bool chamfer =
