@@ -168,6 +168,28 @@ std::string CrossingHolesShaft(int pairs) {
     return out + "]}";
 }
 
+// A tube of diameter 40 and length 1,000, bored to 24, with rings of four holes through the
+// axis evenly along its length, each as wide as leaves a degree between neighbours at the outside
+// (the bore is cut away at every angle there), each ring turned 10 degrees on from the one
+// before.
+std::string BoreCutTube(int rings) {
+    std::string out = R"({"cut": [{"cylinder": {"base": [0, 0, 0], "axis": [1, 0, 0],
+        "radius": 20, "height": 1000}}, {"cylinder": {"base": [-1, 0, 0], "axis": [1, 0, 0],
+        "radius": 12, "height": 1002}})";
+    const double radius = 20 * std::sin((45.0 - 1) / 2 * M_PI / 180);
+    for (int i = 0; i < rings; ++i) {
+        const std::string x = std::to_string(1000.0 * (i + 0.5) / rings);
+        for (int k = 0; k < 4; ++k) {
+            const double a = (10.0 * i + 45.0 * k) * M_PI / 180, c = std::cos(a), s = std::sin(a);
+            out += R"(, {"cylinder": {"base": [)" + x + ", " + std::to_string(-30 * c) + ", " +
+                   std::to_string(-30 * s) + R"(], "axis": [0, )" + std::to_string(c) + ", " +
+                   std::to_string(s) + R"(], "radius": )" + std::to_string(radius) +
+                   R"(, "height": 60}})";
+        }
+    }
+    return out + "]}";
+}
+
 // The host's turning silhouette of the solid about X, as ISpindle.StockProfile and
 // IFeatureRecognition.CreateSolidProfile trace it; the solid is built afresh (untimed) for each
 // run, since a shape keeps what was measured on it.
@@ -196,6 +218,10 @@ void BM_TurningSilhouetteBlocked(benchmark::State &state) {
     TimeSilhouette(state, BlockedBar(static_cast<int>(state.range(0))));
 }
 
+void BM_TurningSilhouetteBoreCut(benchmark::State &state) {
+    TimeSilhouette(state, BoreCutTube(static_cast<int>(state.range(0))));
+}
+
 void BM_TurningSilhouetteCrossingHoles(benchmark::State &state) {
     TimeSilhouette(state, CrossingHolesShaft(static_cast<int>(state.range(0))));
 }
@@ -216,6 +242,7 @@ BENCHMARK(BM_CreateProfileChains)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark:
 BENCHMARK(BM_TurningSilhouette)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurningSilhouetteHolesAlongY)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurningSilhouetteBlocked)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurningSilhouetteBoreCut)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurningSilhouetteCrossingHoles)
     ->Arg(1)
     ->Arg(3)

@@ -2,26 +2,25 @@
 // where it is turned by its half section and over the stretches its cross features reach at
 // every angle.
 #include "host_sim/doc_geometry.h"
+#include "host_sim/section_probes.h"
 #include "host_sim/solid_model.h"
 #include "host_sim/solid_shape.h"
 #include "host_sim/solid_tracing.h"
 #include "host_sim/turning_angles.h"
+#include "host_sim/turning_planes.h"
 
+#include <BOPTools_AlgoTools.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepClass_FaceClassifier.hxx>
-#include <BRepClass_FaceExplorer.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
-#include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
-#include <ElSLib.hxx>
-#include <GCPnts_QuasiUniformDeflection.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
@@ -323,11 +322,14 @@ std::size_t facesWithin(const SolidShape &shape, const geo::Frame &plane,
 }
 
 // What the shape has in common with the tools, which do not overlap each other; none when the
-// kernel fails.
-std::optional<TopoDS_Shape> commonOf(const TopoDS_Shape &shape, const TopTools_ListOfShape &tools) {
+// kernel fails. checkInverted false tells the kernel that none of the shape's solids is inside
+// out, which it would otherwise find out on every call.
+std::optional<TopoDS_Shape> commonOf(const TopoDS_Shape &shape, const TopTools_ListOfShape &tools,
+                                     bool checkInverted = true) {
     TopTools_ListOfShape arguments;
     arguments.Append(shape);
     BRepAlgoAPI_Common common;
+    common.SetCheckInverted(checkInverted);
     common.SetArguments(arguments);
     common.SetTools(tools);
     common.Build();
@@ -335,22 +337,6 @@ std::optional<TopoDS_Shape> commonOf(const TopoDS_Shape &shape, const TopTools_L
         return std::nullopt;
     return common.Shape();
 }
-
-// A stretch along the axis that cross features reach: the full plane over it, and points of
-// its cross features' edges carried about the axis into the half plane, which the silhouette
-// must hold.
-struct Stretch {
-    TopoDS_Face across;
-    std::vector<gp_Pnt> probes;
-    bool traced = false;
-    std::vector<double> angles = {}; // each probe's angle about the axis before it was carried
-};
-
-// A probe of a stretch that the sections do not hold yet: where along the axis it lies, how far
-// from it and at which angle about it.
-struct Unheld {
-    double x, radius, angle;
-};
 
 // The stretches of the shape with their probes: the points along each edge of a face that is
 // not the same at every angle, carried about the axis into the plane.
@@ -430,366 +416,6 @@ std::vector<bool> clearPlaneIn(const SolidShape &shape, const gp_Ax1 &axis, cons
     return clear;
 }
 
-// Angles of full planes through the axis (from 0 to a half turn) that cross the untraced
-// stretches where their cross features leave the turned faces whole: at every position along a
-// stretch where some angle meets no rim of a cross feature on a face the same at every angle
-// (a turned face, a plane across the axis), one of these angles does, so the sections there reach
-// the turned faces and show where the material reaches at some angle, however the part is turned
-// about the axis. A full plane that meets no rim over the whole stretch comes first (holes through
-// the axis at one position, with room between them); then, position by position, one that meets
-// no rim from there to an end of the stretch, which the cross features do not reach, so that it
-// runs outside them rather than inside a hole or a keyway; where rims lie towards both ends, one
-// that meets none there and that a probe there, carried about the axis to it, finds on a turned
-// face.
-// Where across a gap between cross features (as a share of it from its start) the plane is laid.
-constexpr double kGapShare = 0.382;
-
-std::vector<double> planesInGaps(const SolidShape &shape, const gp_Ax1 &axis,
-                                 const geo::Frame &plane,
-                                 const std::vector<std::pair<double, double>> &spans,
-                                 const std::vector<Stretch> &stretches,
-                                 const std::vector<Unheld> *at) {
-    struct Block {
-        double from, to, x0, x1;
-    };
-    std::vector<std::vector<Block>> blocks(spans.size());
-    // The faces the same at every angle about the axis, read when first asked for.
-    struct TurnedFace {
-        TopoDS_Face face;
-        Handle(Geom_Surface) surface;
-        Bnd_Box box;
-    };
-    std::optional<std::vector<TurnedFace>> turnedOnes;
-    auto turnedFaces = [&]() -> const std::vector<TurnedFace> & {
-        if (!turnedOnes) {
-            turnedOnes.emplace();
-            for (const TopoDS_Face &face : shape.faces)
-                if (sameAtEveryAngle(face, axis)) {
-                    TurnedFace f{face, BRep_Tool::Surface(face), {}};
-                    BRepBndLib::Add(face, f.box, false);
-                    f.box.Enlarge(kTurnedAxisTolerance);
-                    turnedOnes->push_back(std::move(f));
-                }
-        }
-        return *turnedOnes;
-    };
-    TopTools_IndexedDataMapOfShapeListOfShape faces;
-    TopExp::MapShapesAndAncestors(shape.shape, TopAbs_EDGE, TopAbs_FACE, faces);
-    for (int n = 1; n <= faces.Extent(); ++n) {
-        bool cross = false, turned = false;
-        for (const TopoDS_Shape &f : faces(n))
-            (sameAtEveryAngle(TopoDS::Face(f), axis) ? turned : cross) = true;
-        if (!cross || !turned)
-            continue;
-        anglesOfEdge(TopoDS::Edge(faces.FindKey(n)), axis, plane, false,
-                     [&](double a, double b, double x0, double x1) {
-                         for (std::size_t i = 0; i < spans.size(); ++i) {
-                             if (stretches[i].traced || x1 < spans[i].first || x0 > spans[i].second)
-                                 continue;
-                             if (b - a >= M_PI) {
-                                 blocks[i].push_back({0, M_PI, x0, x1});
-                                 continue;
-                             }
-                             const double from = a - M_PI * std::floor(a / M_PI),
-                                          to = from + (b - a);
-                             blocks[i].push_back({from, std::min(to, M_PI), x0, x1});
-                             if (to > M_PI)
-                                 blocks[i].push_back({0, to - M_PI, x0, x1});
-                         }
-                     });
-    }
-    // The open arcs of a half turn that none of the angles takes, widest first.
-    auto freeArcs = [](std::vector<std::pair<double, double>> taken) {
-        std::vector<std::pair<double, double>> out;
-        if (taken.empty())
-            return std::vector<std::pair<double, double>>{{0, M_PI}};
-        std::sort(taken.begin(), taken.end());
-        double reached = taken.front().second;
-        for (const auto &[a, b] : taken) {
-            if (a > reached)
-                out.emplace_back(reached, a);
-            reached = std::max(reached, b);
-        }
-        // Round the end of the half turn to its start.
-        if (M_PI - reached + taken.front().first > 0)
-            out.emplace_back(reached, M_PI + taken.front().first);
-        std::sort(out.begin(), out.end(), [](const auto &p, const auto &q) {
-            return p.second - p.first > q.second - q.first;
-        });
-        return out;
-    };
-    auto inArc = [](double angle, const std::pair<double, double> &arc) {
-        const double a = angle < arc.first ? angle + M_PI : angle;
-        return a > arc.first && a < arc.second;
-    };
-    // Not the middle of the arc: crossing holes alike on both sides of it meet each other in
-    // curves in the plane through it, whose section the kernel finds slowly.
-    auto mid = [](const std::pair<double, double> &arc) {
-        const double m = arc.first + kGapShare * (arc.second - arc.first);
-        return m >= M_PI ? m - M_PI : m;
-    };
-    std::vector<double> chosen, extra;
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-        if (stretches[i].traced)
-            continue;
-        const std::vector<Block> &bl = blocks[i];
-        std::vector<std::pair<double, double>> all;
-        for (const Block &b : bl)
-            all.emplace_back(b.from, b.to);
-        for (const auto &arc : freeArcs(all))
-            if (std::none_of(chosen.begin(), chosen.end(), [&](double a) { return inArc(a, arc); }))
-                chosen.push_back(mid(arc));
-        if (!at)
-            continue;
-        // The positions between which the same angles are taken, and what each stretch of them
-        // takes.
-        std::vector<double> xs{spans[i].first, spans[i].second};
-        for (const Block &b : bl)
-            for (double x : {b.x0, b.x1})
-                if (x > spans[i].first && x < spans[i].second)
-                    xs.push_back(x);
-        std::sort(xs.begin(), xs.end());
-        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-        const std::size_t n = xs.size() - 1;
-        std::vector<std::vector<std::pair<double, double>>> taken(n);
-        std::vector<const Block *> byStart;
-        for (const Block &b : bl)
-            byStart.push_back(&b);
-        std::sort(byStart.begin(), byStart.end(),
-                  [](const Block *p, const Block *q) { return p->x0 < q->x0; });
-        std::vector<const Block *> active;
-        std::size_t next = 0;
-        for (std::size_t j = 0; j < n; ++j) {
-            while (next < byStart.size() && byStart[next]->x0 < xs[j + 1])
-                active.push_back(byStart[next++]);
-            std::erase_if(active, [&](const Block *b) { return b->x1 <= xs[j]; });
-            for (const Block *b : active)
-                taken[j].emplace_back(b->from, b->to);
-        }
-        auto freeAt = [&](double angle, std::size_t j) {
-            return std::none_of(taken[j].begin(), taken[j].end(), [&](const auto &t) {
-                return angle >= t.first && angle <= t.second;
-            });
-        };
-        // For the plane at an angle, the first and the last position where it is not free: it
-        // runs outside the cross features before the first and after the last.
-        auto reach = [&](double angle) {
-            std::size_t first = n, last = 0;
-            for (std::size_t k = 0; k < n; ++k)
-                if (!freeAt(angle, k)) {
-                    first = std::min(first, k);
-                    last = k;
-                }
-            return std::pair{first, last};
-        };
-        auto outside = [](const std::pair<std::size_t, std::size_t> &r, std::size_t j) {
-            return j < r.first || j > r.second;
-        };
-        std::vector<std::pair<std::size_t, std::size_t>> reached;
-        for (double a : chosen)
-            reached.push_back(reach(a));
-        // The positions from first to last where a plane clear of rims there was seen to pass
-        // over the turned faces.
-        std::vector<std::pair<std::size_t, std::size_t>> over;
-        // True when the probe carried about the axis to the angle, or to the other half of its
-        // full plane, lies on a turned face: a plane clear of rims where the probe lies on a
-        // turned face passes over that face there, not through a cross feature.
-        auto onSolid = [&](const Unheld &u, double angle) {
-            for (const double a : {angle, angle + M_PI}) {
-                const gp_Pnt p = toGp(toXyz(geo::fromFrame(
-                    plane, geo::Point3{u.x, u.radius * std::cos(a), u.radius * std::sin(a)})));
-                for (const TurnedFace &f : turnedFaces()) {
-                    if (f.box.IsOut(p))
-                        continue;
-                    GeomAPI_ProjectPointOnSurf on(p, f.surface);
-                    if (on.NbPoints() == 0 || on.LowerDistance() > kTurnedAxisTolerance)
-                        continue;
-                    double fu = 0, fv = 0;
-                    on.LowerDistanceParameters(fu, fv);
-                    const BRepClass_FaceClassifier in(f.face, gp_Pnt2d(fu, fv),
-                                                      kTurnedAxisTolerance);
-                    if (in.State() == TopAbs_IN || in.State() == TopAbs_ON)
-                        return true;
-                }
-            }
-            return false;
-        };
-        for (std::size_t j = 0; j < n; ++j) {
-            std::vector<const Unheld *> here;
-            for (const Unheld &u : *at)
-                if (u.x >= xs[j] && u.x <= xs[j + 1])
-                    here.push_back(&u);
-            if (here.empty())
-                continue;
-            if (std::any_of(reached.begin(), reached.end(),
-                            [&](const auto &r) { return outside(r, j); }) ||
-                std::any_of(over.begin(), over.end(),
-                            [&](const auto &r) { return j >= r.first && j <= r.second; }))
-                continue;
-            const auto arcs = freeArcs(taken[j]);
-            bool found = false;
-            for (const auto &arc : arcs)
-                if (const auto r = reach(mid(arc)); outside(r, j)) {
-                    chosen.push_back(mid(arc));
-                    extra.push_back(mid(arc));
-                    reached.push_back(r);
-                    found = true;
-                    break;
-                }
-            // Rims on both sides (crossing features overlapping along the axis, each turned
-            // between the others): a plane clear of them here that passes over a turned face
-            // here, which it then does wherever it stays clear of them.
-            for (auto arc = arcs.begin(); !found && arc != arcs.end(); ++arc) {
-                const double a = mid(*arc);
-                if (std::none_of(here.begin(), here.end(),
-                                 [&](const Unheld *u) { return onSolid(*u, a); }))
-                    continue;
-                std::size_t first = j, last = j;
-                while (first > 0 && freeAt(a, first - 1))
-                    --first;
-                while (last + 1 < n && freeAt(a, last + 1))
-                    ++last;
-                chosen.push_back(a);
-                extra.push_back(a);
-                over.emplace_back(first, last);
-                found = true;
-            }
-        }
-    }
-    return at ? extra : chosen;
-}
-
-// A face's boundary read as chords in its plane's parameters: each line as itself, other curves
-// within kOutlineTolerance of their chords, and the step between one edge's end and the next's
-// start where the kernel leaves a gap. A point farther from the chords than slack and the
-// classifier's tolerance lies in the face as the chords tell it; one on a line of the boundary lies
-// on it; only the points in between need the kernel's classifier.
-struct Chords {
-    std::vector<gp_Pnt2d> points;
-    std::vector<bool> straight; // whether the chord from each point to the next is a line's
-    double slack = kOutlineTolerance;
-};
-
-std::optional<Chords> chordsOf(const TopoDS_Face &face, const gp_Pln &plane) {
-    const TopoDS_Wire outer = BRepTools::OuterWire(face);
-    int wires = 0;
-    for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next())
-        ++wires;
-    if (outer.IsNull() || wires != 1)
-        return std::nullopt;
-    Chords out;
-    auto add = [&](const gp_Pnt &p, bool straight) {
-        double u = 0, v = 0;
-        ElSLib::Parameters(plane, p, u, v);
-        out.points.emplace_back(u, v);
-        out.straight.push_back(straight);
-    };
-    for (BRepTools_WireExplorer x(outer, face); x.More(); x.Next()) {
-        const TopoDS_Edge &edge = x.Current();
-        const bool reversed = edge.Orientation() == TopAbs_REVERSED;
-        const BRepAdaptor_Curve curve(edge);
-        const double first = curve.FirstParameter(), last = curve.LastParameter();
-        std::vector<gp_Pnt> along;
-        const bool line = curve.GetType() == GeomAbs_Line;
-        if (line) {
-            along = {curve.Value(first), curve.Value(last)};
-        } else {
-            GCPnts_QuasiUniformDeflection chords(curve, kOutlineTolerance, first, last);
-            if (!chords.IsDone() || chords.NbPoints() < 2)
-                return std::nullopt;
-            for (int i = 1; i <= chords.NbPoints(); ++i)
-                along.push_back(chords.Value(i));
-        }
-        if (reversed)
-            std::reverse(along.begin(), along.end());
-        // The step from the last edge's end to this one's start.
-        if (!out.points.empty()) {
-            out.straight.back() = false;
-            double u = 0, v = 0;
-            ElSLib::Parameters(plane, along.front(), u, v);
-            out.slack = std::max(out.slack, kOutlineTolerance + out.points.back().Distance({u, v}));
-        }
-        for (std::size_t i = 0; i < along.size(); ++i)
-            add(along[i], line && i + 1 < along.size());
-    }
-    if (out.points.size() < 3)
-        return std::nullopt;
-    out.straight.back() = false;
-    out.slack =
-        std::max(out.slack, kOutlineTolerance + out.points.back().Distance(out.points.front()));
-    return out;
-}
-
-// Whether the point lies in or on the face by its chords; none when only the classifier tells.
-std::optional<bool> heldByChords(const Chords &c, const gp_Pnt2d &p) {
-    double straight = 1e300, other = 1e300;
-    bool inside = false;
-    const std::size_t n = c.points.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const gp_Pnt2d &a = c.points[i], &b = c.points[(i + 1) % n];
-        const gp_Vec2d ab(a, b), ap(a, p);
-        const double length2 = ab.SquareMagnitude();
-        const double t = length2 > 0 ? std::clamp(ab.Dot(ap) / length2, 0.0, 1.0) : 0.0;
-        const double d = p.Distance(gp_Pnt2d(a.X() + t * ab.X(), a.Y() + t * ab.Y()));
-        (c.straight[i] ? straight : other) = std::min(c.straight[i] ? straight : other, d);
-        if ((a.Y() > p.Y()) != (b.Y() > p.Y()) &&
-            a.X() + (p.Y() - a.Y()) * (b.X() - a.X()) / (b.Y() - a.Y()) > p.X())
-            inside = !inside;
-    }
-    if (straight <= kTurnedAxisTolerance)
-        return true;
-    if (std::min(straight, other - c.slack) > kTurnedAxisTolerance)
-        return inside;
-    return std::nullopt;
-}
-
-// For each probe, whether it lies in or on one of the faces, which are planar. A face is classified
-// against only for probes within its box (with a stretch per cross feature, most faces lie far
-// from a probe), by its chords where they tell, and its boundary is read once for all probes
-// rather than once a probe; a probe is laid into a face's plane by the plane's own parameters,
-// which is what projecting it onto the plane gives.
-std::vector<bool> held(const TopTools_ListOfShape &faces, const std::vector<gp_Pnt> &probes) {
-    struct Boxed {
-        Bnd_Box box;
-        gp_Pln plane;
-        TopoDS_Face face;
-        std::unique_ptr<BRepClass_FaceExplorer> boundary;
-        std::optional<std::optional<Chords>> chords;
-    };
-    std::vector<Boxed> boxed;
-    for (const TopoDS_Shape &f : faces) {
-        const TopoDS_Face &face = TopoDS::Face(f);
-        BRepAdaptor_Surface surface(face, false);
-        if (surface.GetType() != GeomAbs_Plane)
-            return std::vector<bool>(probes.size(), false);
-        Boxed b{{}, surface.Plane(), face, std::make_unique<BRepClass_FaceExplorer>(face), {}};
-        BRepBndLib::Add(face, b.box, false);
-        b.box.Enlarge(kTurnedAxisTolerance);
-        boxed.push_back(std::move(b));
-    }
-    std::vector<bool> out;
-    for (const gp_Pnt &p : probes)
-        out.push_back(std::any_of(boxed.begin(), boxed.end(), [&](Boxed &f) {
-            if (f.box.IsOut(p))
-                return false;
-            double u = 0, v = 0;
-            ElSLib::Parameters(f.plane, p, u, v);
-            if (!f.chords)
-                f.chords = chordsOf(f.face, f.plane);
-            if (*f.chords)
-                if (const auto in = heldByChords(**f.chords, gp_Pnt2d(u, v)))
-                    return *in;
-            BRepClass_FaceClassifier in(*f.boundary, gp_Pnt2d(u, v), kTurnedAxisTolerance);
-            return in.State() == TopAbs_IN || in.State() == TopAbs_ON;
-        }));
-    return out;
-}
-
-bool holdsAll(const TopTools_ListOfShape &faces, const std::vector<gp_Pnt> &probes) {
-    const std::vector<bool> in = held(faces, probes);
-    return std::find(in.begin(), in.end(), false) == in.end();
-}
-
 // The silhouette of the shape over the stretches in the full plane through the axis, its holes
 // filled: the union of its sections by that plane, the shape turned about the axis by each
 // angle, and of their mirror images across the axis. A stretch is traced once the union holds
@@ -797,8 +423,8 @@ bool holdsAll(const TopTools_ListOfShape &faces, const std::vector<gp_Pnt> &prob
 // inside already. None when the kernel fails: a stretch left out would split the outline.
 std::optional<TopTools_ListOfShape>
 filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Frame &plane,
-                 std::vector<Stretch> &stretches, const std::vector<double> &gaps,
-                 const std::function<std::vector<double>(const std::vector<Unheld> &)> &more) {
+                 std::vector<Stretch> &stretches, const std::vector<Asked> &gaps,
+                 const std::function<std::vector<Asked>(const std::vector<Unheld> &)> &more) {
     // The full plane at each angle holds two half planes; a half turn lays each section's
     // other side over its first, so that every half plane lies on both sides of the axis.
     gp_Trsf halfTurn;
@@ -844,8 +470,8 @@ filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Fr
     // Planes in the gaps between the cross features come first: each traces a stretch over its
     // length where it meets no rim.
     std::vector<double> turns;
-    for (double a : gaps)
-        turns.push_back(-a);
+    for (const Asked &a : gaps)
+        turns.push_back(-a.angle);
     if (corners.size() <= kSilhouetteCornerPlanes)
         for (double a : corners)
             turns.push_back(-a);
@@ -863,25 +489,43 @@ filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Fr
     const gp_Pln pln(axesOf(plane));
     TopTools_ListOfShape filled;
     std::vector<std::vector<std::pair<double, double>>> kept;
-    std::vector<double> done;
-    // Sections the untraced stretches at the angle and unites what is new with the union so far;
-    // false when the kernel fails.
-    auto sectionAt = [&](double angle) {
+    // Whether a solid of the shape is inside out, found once for all its sections.
+    bool inverted = false;
+    for (TopExp_Explorer x(shape, TopAbs_SOLID); x.More() && !inverted; x.Next())
+        inverted = BOPTools_AlgoTools::IsInvertedSolid(TopoDS::Solid(x.Current()));
+    // The angles each stretch was sectioned at.
+    std::vector<std::vector<double>> done(stretches.size());
+    // Sections the untraced stretches that want it at the angle, all in one, and unites what is
+    // new with the union so far; false when the kernel fails.
+    auto sectionAt = [&](double angle, const std::vector<bool> &want) {
         TopTools_ListOfShape across;
-        for (const Stretch &st : stretches)
-            if (!st.traced)
-                across.Append(st.across);
+        for (std::size_t i = 0; i < stretches.size(); ++i)
+            if (!stretches[i].traced && want[i]) {
+                across.Append(stretches[i].across);
+                done[i].push_back(angle);
+            }
         if (across.IsEmpty())
             return true;
-        done.push_back(angle);
+        // The union so far apart from the stretches sectioned here (each lies along the axis
+        // within its own, and they lie apart) stays as it is.
+        TopTools_ListOfShape pieces, apart;
+        for (const TopoDS_Shape &f : filled) {
+            const auto x = alongAxis(TopoDS::Face(f), plane);
+            const bool near =
+                !x || std::any_of(across.begin(), across.end(), [&](const TopoDS_Shape &a) {
+                    const auto span = alongAxis(TopoDS::Face(a), plane);
+                    return !span || (x->first <= span->second + kSilhouetteFuzz &&
+                                     x->second >= span->first - kSilhouetteFuzz);
+                });
+            (near ? pieces : apart).Append(f);
+        }
         gp_Trsf turn;
         turn.SetRotation(turning, angle);
         const auto section = kernelStepFails("section across the axis")
                                  ? std::nullopt
-                                 : commonOf(shape.Moved(TopLoc_Location(turn)), across);
+                                 : commonOf(shape.Moved(TopLoc_Location(turn)), across, inverted);
         if (!section)
             return false;
-        TopTools_ListOfShape pieces = filled;
         bool added = false;
         for (TopExp_Explorer x(*section, TopAbs_FACE); x.More(); x.Next()) {
             const TopoDS_Wire outer = BRepTools::OuterWire(TopoDS::Face(x.Current()));
@@ -911,7 +555,7 @@ filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Fr
                                         : unionOf(pieces, normal, kSilhouetteFuzz);
         if (united.IsNull())
             return false;
-        filled.Clear();
+        filled = apart;
         for (TopExp_Explorer x(united, TopAbs_FACE); x.More(); x.Next()) {
             const TopoDS_Wire outer = BRepTools::OuterWire(TopoDS::Face(x.Current()));
             if (!outer.IsNull())
@@ -921,49 +565,69 @@ filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Fr
             st.traced = st.traced || holdsAll(filled, st.probes);
         return true;
     };
+    const std::vector<bool> all(stretches.size(), true);
     for (double angle : turns)
-        if (!sectionAt(angle))
+        if (!sectionAt(angle, all))
             return std::nullopt;
     // Where a stretch's probes still lie outside, a plane clear of its cross features' rims there,
     // from there to an end of the stretch or over a turned face, traces it there; where none is
     // left (the probe lies where cross features meet, beside every such plane), the plane through
     // the probe itself holds it. Each round sections at least one angle not sectioned before, of
     // the finitely many these give, until every probe is held.
-    auto sectioned = [&](double a) {
-        return std::any_of(done.begin(), done.end(), [&](double d) {
+    auto sectioned = [&](std::size_t i, double a) {
+        return std::any_of(done[i].begin(), done[i].end(), [&](double d) {
             return std::abs(std::remainder(d + a, M_PI)) < kCornerAngle;
         });
     };
+    // A stretch is sectioned at the angles its own probes ask for, so that one ring of cross
+    // features does not cost every other its planes; an angle several ask for is one section
+    // over all of them. A stretch that asks for none in a round goes along with each section of
+    // it, and when none asks, the plane through the first probe left is sectioned over all.
     for (;;) {
         std::vector<Unheld> outside;
-        for (const Stretch &st : stretches)
-            if (!st.traced) {
-                const std::vector<bool> in = held(filled, st.probes);
-                for (std::size_t k = 0; k < in.size(); ++k)
-                    if (!in[k]) {
-                        const geo::Point3 p = geo::toFrame(plane, toPoint(toXyz(st.probes[k])));
-                        outside.push_back({p.x, p.y, st.angles[k]});
-                    }
-            }
+        for (std::size_t i = 0; i < stretches.size(); ++i) {
+            const Stretch &st = stretches[i];
+            if (st.traced)
+                continue;
+            const std::vector<bool> in = held(filled, st.probes);
+            for (std::size_t k = 0; k < in.size(); ++k)
+                if (!in[k]) {
+                    const geo::Point3 p = geo::toFrame(plane, toPoint(toXyz(st.probes[k])));
+                    outside.push_back({p.x, p.y, st.angles[k], i});
+                }
+        }
         if (outside.empty())
             break;
-        std::vector<double> next;
-        for (double a : more(outside))
-            if (!sectioned(a))
+        std::vector<Asked> next;
+        std::vector<bool> asking(stretches.size(), false);
+        for (const Asked &a : more(outside))
+            if (!sectioned(a.stretch, a.angle)) {
                 next.push_back(a);
+                asking[a.stretch] = true;
+            }
         const Unheld *own = nullptr;
         if (next.empty())
             for (const Unheld &u : outside)
-                if (!sectioned(u.angle)) {
+                if (!sectioned(u.stretch, u.angle)) {
                     own = &u;
-                    next.push_back(u.angle);
+                    next.push_back({u.angle, u.stretch});
                     break;
                 }
         if (next.empty())
             break;
-        for (double a : next)
-            if (!sectioned(a) && !sectionAt(-a))
+        for (std::size_t n = 0; n < next.size(); ++n) {
+            std::vector<bool> want(stretches.size(), false);
+            bool any = false;
+            for (std::size_t i = 0; i < stretches.size(); ++i)
+                if (!asking[i] && !sectioned(i, next[n].angle))
+                    want[i] = true;
+            for (std::size_t m = n; m < next.size(); ++m)
+                if (std::abs(std::remainder(next[m].angle - next[n].angle, M_PI)) < kCornerAngle &&
+                    !sectioned(next[m].stretch, next[m].angle))
+                    any = want[next[m].stretch] = true;
+            if (any && !sectionAt(-next[n].angle, want))
                 return std::nullopt;
+        }
         // A probe that the plane through it does not hold lies where the solid only touches
         // that plane (along an edge, at a point), which a section leaves out: the probes left
         // are of that kind, and more planes through them would each cost a section for nothing.

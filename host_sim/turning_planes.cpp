@@ -1,0 +1,240 @@
+// Planes through a turning axis in the gaps that cross features leave.
+#include "host_sim/turning_planes.h"
+
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+
+namespace hostsim::turning {
+
+// Where across a gap between cross features (as a share of it from its start) the plane is laid.
+constexpr double kGapShare = 0.382;
+
+std::vector<Asked> planesInGaps(const SolidShape &shape, const gp_Ax1 &axis,
+                                const geo::Frame &plane,
+                                const std::vector<std::pair<double, double>> &spans,
+                                const std::vector<Stretch> &stretches,
+                                const std::vector<Unheld> *at) {
+    struct Block {
+        double from, to, x0, x1;
+    };
+    std::vector<std::vector<Block>> blocks(spans.size());
+    // The faces the same at every angle about the axis, read when first asked for.
+    struct TurnedFace {
+        TopoDS_Face face;
+        Handle(Geom_Surface) surface;
+        Bnd_Box box;
+    };
+    std::optional<std::vector<TurnedFace>> turnedOnes;
+    auto turnedFaces = [&]() -> const std::vector<TurnedFace> & {
+        if (!turnedOnes) {
+            turnedOnes.emplace();
+            for (const TopoDS_Face &face : shape.faces)
+                if (sameAtEveryAngle(face, axis)) {
+                    TurnedFace f{face, BRep_Tool::Surface(face), {}};
+                    BRepBndLib::Add(face, f.box, false);
+                    f.box.Enlarge(kTurnedAxisTolerance);
+                    turnedOnes->push_back(std::move(f));
+                }
+        }
+        return *turnedOnes;
+    };
+    TopTools_IndexedDataMapOfShapeListOfShape faces;
+    TopExp::MapShapesAndAncestors(shape.shape, TopAbs_EDGE, TopAbs_FACE, faces);
+    for (int n = 1; n <= faces.Extent(); ++n) {
+        bool cross = false, turned = false;
+        for (const TopoDS_Shape &f : faces(n))
+            (sameAtEveryAngle(TopoDS::Face(f), axis) ? turned : cross) = true;
+        if (!cross || !turned)
+            continue;
+        anglesOfEdge(TopoDS::Edge(faces.FindKey(n)), axis, plane, false,
+                     [&](double a, double b, double x0, double x1) {
+                         for (std::size_t i = 0; i < spans.size(); ++i) {
+                             if (stretches[i].traced || x1 < spans[i].first || x0 > spans[i].second)
+                                 continue;
+                             if (b - a >= M_PI) {
+                                 blocks[i].push_back({0, M_PI, x0, x1});
+                                 continue;
+                             }
+                             const double from = a - M_PI * std::floor(a / M_PI),
+                                          to = from + (b - a);
+                             blocks[i].push_back({from, std::min(to, M_PI), x0, x1});
+                             if (to > M_PI)
+                                 blocks[i].push_back({0, to - M_PI, x0, x1});
+                         }
+                     });
+    }
+    // The open arcs of a half turn that none of the angles takes, widest first.
+    auto freeArcs = [](std::vector<std::pair<double, double>> taken) {
+        std::vector<std::pair<double, double>> out;
+        if (taken.empty())
+            return std::vector<std::pair<double, double>>{{0, M_PI}};
+        std::sort(taken.begin(), taken.end());
+        double reached = taken.front().second;
+        for (const auto &[a, b] : taken) {
+            if (a > reached)
+                out.emplace_back(reached, a);
+            reached = std::max(reached, b);
+        }
+        // Round the end of the half turn to its start.
+        if (M_PI - reached + taken.front().first > 0)
+            out.emplace_back(reached, M_PI + taken.front().first);
+        std::sort(out.begin(), out.end(), [](const auto &p, const auto &q) {
+            return p.second - p.first > q.second - q.first;
+        });
+        return out;
+    };
+    auto inArc = [](double angle, const std::pair<double, double> &arc) {
+        const double a = angle < arc.first ? angle + M_PI : angle;
+        return a > arc.first && a < arc.second;
+    };
+    // Not the middle of the arc: crossing holes alike on both sides of it meet each other in
+    // curves in the plane through it, whose section the kernel finds slowly.
+    auto mid = [](const std::pair<double, double> &arc) {
+        const double m = arc.first + kGapShare * (arc.second - arc.first);
+        return m >= M_PI ? m - M_PI : m;
+    };
+    std::vector<double> chosen;
+    std::vector<Asked> extra;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (stretches[i].traced)
+            continue;
+        const std::vector<Block> &bl = blocks[i];
+        std::vector<std::pair<double, double>> all;
+        for (const Block &b : bl)
+            all.emplace_back(b.from, b.to);
+        for (const auto &arc : freeArcs(all))
+            if (std::none_of(chosen.begin(), chosen.end(), [&](double a) { return inArc(a, arc); }))
+                chosen.push_back(mid(arc));
+        if (!at)
+            continue;
+        // The positions between which the same angles are taken, and what each stretch of them
+        // takes.
+        std::vector<double> xs{spans[i].first, spans[i].second};
+        for (const Block &b : bl)
+            for (double x : {b.x0, b.x1})
+                if (x > spans[i].first && x < spans[i].second)
+                    xs.push_back(x);
+        std::sort(xs.begin(), xs.end());
+        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+        const std::size_t n = xs.size() - 1;
+        std::vector<std::vector<std::pair<double, double>>> taken(n);
+        std::vector<const Block *> byStart;
+        for (const Block &b : bl)
+            byStart.push_back(&b);
+        std::sort(byStart.begin(), byStart.end(),
+                  [](const Block *p, const Block *q) { return p->x0 < q->x0; });
+        std::vector<const Block *> active;
+        std::size_t next = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            while (next < byStart.size() && byStart[next]->x0 < xs[j + 1])
+                active.push_back(byStart[next++]);
+            std::erase_if(active, [&](const Block *b) { return b->x1 <= xs[j]; });
+            for (const Block *b : active)
+                taken[j].emplace_back(b->from, b->to);
+        }
+        auto freeAt = [&](double angle, std::size_t j) {
+            return std::none_of(taken[j].begin(), taken[j].end(), [&](const auto &t) {
+                return angle >= t.first && angle <= t.second;
+            });
+        };
+        // For the plane at an angle, the first and the last position where it is not free: it
+        // runs outside the cross features before the first and after the last.
+        auto reach = [&](double angle) {
+            std::size_t first = n, last = 0;
+            for (std::size_t k = 0; k < n; ++k)
+                if (!freeAt(angle, k)) {
+                    first = std::min(first, k);
+                    last = k;
+                }
+            return std::pair{first, last};
+        };
+        auto outside = [](const std::pair<std::size_t, std::size_t> &r, std::size_t j) {
+            return j < r.first || j > r.second;
+        };
+        // The angles so far, of any stretch, with where each is not free.
+        std::vector<std::pair<double, std::pair<std::size_t, std::size_t>>> reached;
+        for (double a : chosen)
+            reached.emplace_back(a, reach(a));
+        // The positions from first to last where a plane clear of rims there was seen to pass
+        // over the turned faces.
+        std::vector<std::pair<std::size_t, std::size_t>> over;
+        // True when the probe carried about the axis to the angle, or to the other half of its
+        // full plane, lies on a turned face: a plane clear of rims where the probe lies on a
+        // turned face passes over that face there, not through a cross feature.
+        auto onSolid = [&](const Unheld &u, double angle) {
+            for (const double a : {angle, angle + M_PI}) {
+                const gp_Pnt p = toGp(toXyz(geo::fromFrame(
+                    plane, geo::Point3{u.x, u.radius * std::cos(a), u.radius * std::sin(a)})));
+                for (const TurnedFace &f : turnedFaces()) {
+                    if (f.box.IsOut(p))
+                        continue;
+                    GeomAPI_ProjectPointOnSurf on(p, f.surface);
+                    if (on.NbPoints() == 0 || on.LowerDistance() > kTurnedAxisTolerance)
+                        continue;
+                    double fu = 0, fv = 0;
+                    on.LowerDistanceParameters(fu, fv);
+                    // The edges' boxes spare the classifier the rims of every other cross
+                    // feature on the face.
+                    const BRepClass_FaceClassifier in(f.face, gp_Pnt2d(fu, fv),
+                                                      kTurnedAxisTolerance, true);
+                    if (in.State() == TopAbs_IN || in.State() == TopAbs_ON)
+                        return true;
+                }
+            }
+            return false;
+        };
+        for (std::size_t j = 0; j < n; ++j) {
+            std::vector<const Unheld *> here;
+            for (const Unheld &u : *at)
+                if (u.stretch == i && u.x >= xs[j] && u.x <= xs[j + 1])
+                    here.push_back(&u);
+            if (here.empty())
+                continue;
+            // An angle chosen already (for this stretch or another) that runs outside the cross
+            // features here serves this stretch too.
+            if (const auto served =
+                    std::find_if(reached.begin(), reached.end(),
+                                 [&](const auto &r) { return outside(r.second, j); });
+                served != reached.end()) {
+                extra.push_back({served->first, i});
+                continue;
+            }
+            if (std::any_of(over.begin(), over.end(),
+                            [&](const auto &r) { return j >= r.first && j <= r.second; }))
+                continue;
+            const auto arcs = freeArcs(taken[j]);
+            bool found = false;
+            for (const auto &arc : arcs)
+                if (const auto r = reach(mid(arc)); outside(r, j)) {
+                    chosen.push_back(mid(arc));
+                    extra.push_back({mid(arc), i});
+                    reached.emplace_back(mid(arc), r);
+                    found = true;
+                    break;
+                }
+            // Rims on both sides (crossing features overlapping along the axis, each turned
+            // between the others): a plane clear of them here that passes over a turned face
+            // here, which it then does wherever it stays clear of them.
+            for (auto arc = arcs.begin(); !found && arc != arcs.end(); ++arc) {
+                const double a = mid(*arc);
+                if (std::none_of(here.begin(), here.end(),
+                                 [&](const Unheld *u) { return onSolid(*u, a); }))
+                    continue;
+                std::size_t first = j, last = j;
+                while (first > 0 && freeAt(a, first - 1))
+                    --first;
+                while (last + 1 < n && freeAt(a, last + 1))
+                    ++last;
+                chosen.push_back(a);
+                extra.push_back({a, i});
+                over.emplace_back(first, last);
+                found = true;
+            }
+        }
+    }
+    if (!at)
+        for (double a : chosen)
+            extra.push_back({a, 0});
+    return extra;
+}
+
+} // namespace hostsim::turning
