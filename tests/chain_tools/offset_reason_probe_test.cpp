@@ -694,5 +694,75 @@ TEST_F(OffsetReasonProbe, DISABLED_WhatARefusalSuggestsMakesTheCorner) {
         }
 }
 
+// Three lines: the neighbour ends where the stretch, its last element, starts, and the trim of the
+// neighbour with the stretch's offset lies within the neighbour; yet the corner asked for is
+// refused (it would lose the offset of the short stretch) and the neighbour gives way to the line
+// before it, which cannot take the corner either. The message says why the chosen corner was
+// refused, not that it lies beyond the chosen element; so does the same corner at the end, run
+// backwards, mirrored, turned and moved.
+TEST_F(OffsetReasonProbe, CornerWithinTheChosenElementIsNotToldAsBeyondIt) {
+    struct Row {
+        std::vector<P> points;
+        double d;
+        bool left;
+        Corner c;
+    };
+    const Row rows[] = {
+        {{{0, 0}, {3.2476, 0}, {-1.7528, 7.1312}, {-5.6628, 3.9501}},
+         0.3,
+         true,
+         {Kind::Fillet, 4.02454}},
+        {{{0, 0}, {12.636, 0}, {7.8131, 12.0356}, {5.7562, 9.7056}},
+         0.3,
+         true,
+         {Kind::ChamferDistance, 2.71473, 2.77359}},
+        {{{0, 0}, {5.9668, 0}, {-4.3118, -7.1918}, {-7.9525, -3.5524}},
+         1,
+         false,
+         {Kind::Fillet, 5.159}},
+    };
+    for (const Row &row : rows)
+        for (const Place &place : {Place{}, Place{1.3, -200, 45, false}, Place{-2.1, 7, 7, true}})
+            for (bool backwards : {false, true})
+                for (bool lookAhead : {false, true}) {
+                    std::vector<Xyz> points;
+                    for (const P &p : row.points)
+                        points.push_back(place(p));
+                    const std::vector<ChainElement> chain = hostsim::polyline(points);
+                    // The trim of the neighbour (the second line) with the offset of the third,
+                    // as a share of the neighbour from its start.
+                    const P pa{points[1].x, points[1].y}, pb{points[2].x, points[2].y},
+                        pc{points[3].x, points[3].y};
+                    const bool left = row.left != place.mirror;
+                    const double l = std::hypot(pc.x - pb.x, pc.y - pb.y);
+                    const P n{(left ? 1 : -1) * -(pc.y - pb.y) / l,
+                              (left ? 1 : -1) * (pc.x - pb.x) / l};
+                    // (pa + t (pb - pa) - pb) . n = d
+                    const double t = 1 + row.d / ((pb.x - pa.x) * n.x + (pb.y - pa.y) * n.y);
+                    SCOPED_TRACE(testing::Message()
+                                 << Describe(row.c) << " placed " << place.angle << " mirror "
+                                 << place.mirror << " backwards " << backwards << " look ahead "
+                                 << lookAhead << ", trim at " << t << " of the neighbour");
+                    ASSERT_GT(t, 0.05);
+                    ASSERT_LT(t, 1);
+                    Corner asked = row.c;
+                    if (backwards && asked.kind == Kind::ChamferDistance)
+                        std::swap(asked.v1, asked.v2);
+                    const auto o =
+                        corner({backwards ? Reversed(chain) : chain, backwards ? 1 : 3,
+                                backwards ? 1 : 3, row.d, backwards ? !left : left, lookAhead},
+                               !backwards, asked);
+                    ASSERT_TRUE(o);
+                    EXPECT_FALSE(o->built);
+                    EXPECT_EQ(o->words.find("beyond the far end of the chosen element"),
+                              std::string::npos)
+                        << o->words;
+                    EXPECT_TRUE(o->said == Said::TooFar || o->said == Said::OffsetLost ||
+                                o->said == Said::OffsetLostNoChamfer)
+                        << o->words;
+                    EXPECT_TRUE(o->unchanged);
+                }
+}
+
 } // namespace
 } // namespace offset_test
