@@ -601,6 +601,16 @@ TEST_F(OffsetReasonProbe, LookAheadSaysTheOffsetIsLostWhereTheCornerComesNearerT
                                {"mirrored", Placed(base, mirrored), 3, 4, true, true}};
     for (const SpikeTwin &t : twins)
         expectSpikeTable(t);
+    // The chamfer by angle too, as drawn (where the host cannot make it, its line lies at an angle
+    // of the plane).
+    const Corner angle{Kind::ChamferAngle, 0.3, 45};
+    const auto with = corner({base, 3, 4, d, false, true}, true, angle);
+    ASSERT_TRUE(with);
+    EXPECT_EQ(Name(with->said), Name(Said::OffsetLostNoChamfer)) << with->words;
+    EXPECT_TRUE(with->unchanged);
+    const auto without = corner({base, 3, 4, d, false, false}, true, angle);
+    ASSERT_TRUE(without);
+    EXPECT_TRUE(without->built) << without->words;
 }
 
 // The same corner run backwards, as the end corner: without Look Ahead the trim is refused as too
