@@ -541,6 +541,10 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
         // is ruled out.
         int32_t neighbourFirst = index;
         bool apart = false; // the chosen elements never meet
+        // The corner lies at or beyond the chosen neighbour's far end. Where it does not, and
+        // the neighbour gave way for a corner too far from the part or losing the offset, that
+        // reason is told rather than the far end of the element it gave way to.
+        bool chosenBeyond = false;
         for (;;) {
             const CornerElements e = TakeCornerElements(side, index, own);
             const auto reach = ReachOfTrim(side, e);
@@ -563,8 +567,9 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
                 // A corner at or beyond the far end of the chosen neighbour is made with the
                 // element beyond it; one at or beyond the far end of the offset element with
                 // the next element of the stretch.
+                chosenBeyond = chosenBeyond || (!reach->neighbour && index == side.index);
                 if (!reach->neighbour && !range.nextNeighbour(index)) {
-                    gCornerBeyondElement = true;
+                    gCornerBeyondElement = chosenBeyond || gCornerRefusal == CornerRefusal::None;
                     return false;
                 }
                 if (!reach->own && !range.nextOwn(own))

@@ -67,7 +67,8 @@ inline constexpr double kChamferAuxLength = 1000;
 bool BuildCorner(CornerSide side, int16_t mode, double value1, double value2);
 // True when the last BuildCorner was refused because the corner lies at or beyond the far end of
 // the chosen element and of the element beyond it (or there is none): another element is needed.
-// Short of that, a corner beyond the chosen element is made with the element beyond it.
+// Short of that, a corner beyond the chosen element is made with the element beyond it. Not where
+// the chosen element gave way for a reason CornerRefusedFor tells.
 bool CornerBeyondElement();
 // True when the last BuildCorner was refused because the chosen element and the offset element
 // never meet, and no element it tried instead did: another element is needed.

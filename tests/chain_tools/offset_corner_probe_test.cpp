@@ -8,6 +8,7 @@
 #include "chain_tools/offset_corners.h"
 #include "chain_tools/offset_state.h"
 #include "host_sim/document_data.h"
+#include "tests/chain_tools/chain_twins.h"
 #include "tests/chain_tools/offset_wizard_fixture.h"
 
 #include <gtest/gtest.h>
@@ -101,33 +102,6 @@ P direction(const ChainElement &e, double t) {
     const P a = pointAt(e, std::max(0.0, t - 1e-7)), b = pointAt(e, std::min(1.0, t + 1e-7));
     const P d = sub(b, a);
     return {d.x / len(d), d.y / len(d)};
-}
-
-// A rigid placement of the plane: turned by angle about the origin, then moved.
-struct Place {
-    double angle = 0, dx = 0, dy = 0;
-    bool mirror = false; // y to -y first
-    Xyz operator()(P p) const {
-        if (mirror)
-            p.y = -p.y;
-        const double c = std::cos(angle), s = std::sin(angle);
-        return {c * p.x - s * p.y + dx, s * p.x + c * p.y + dy, 0};
-    }
-    ChainElement operator()(const ChainElement &e) const {
-        ChainElement m =
-            e.arc ? hostsim::arc((*this)(at(e.center)), (*this)(at(e.start)), (*this)(at(e.end)),
-                                 {0, 0, mirror ? -e.normal.z : e.normal.z})
-                  : hostsim::segment((*this)(at(e.start)), (*this)(at(e.end)));
-        return m;
-    }
-};
-
-std::vector<ChainElement> reversed(const std::vector<ChainElement> &c) {
-    std::vector<ChainElement> r;
-    for (auto it = c.rbegin(); it != c.rend(); ++it)
-        r.push_back(it->arc ? hostsim::arc(it->center, it->end, it->start, {0, 0, -it->normal.z})
-                            : hostsim::segment(it->end, it->start));
-    return r;
 }
 
 struct Outcome {
@@ -260,7 +234,7 @@ TEST_F(OffsetCornerProbe, ShallowTaperTrimsAtTheCrossingOnEveryTwin) {
         const std::vector<ChainElement> stretch{base[1]};
         const Xyz trim = place(P{-d / std::sin(t), 0});
         const bool left = c.mirror == c.backwards;
-        const std::vector<ChainElement> chain = c.backwards ? reversed(base) : base;
+        const std::vector<ChainElement> chain = c.backwards ? Reversed(base) : base;
         const int stretchAt = c.backwards ? 1 : 2;
         for (bool lookAhead : {false, true}) {
             SCOPED_TRACE(testing::Message()
@@ -316,7 +290,7 @@ TEST_F(OffsetCornerProbe, LargeFilletInAnAcuteCornerIsTangentOnEveryTwin) {
             place(hostsim::segment({60, 0, 0}, {60, -10, 0}))};
         const std::vector<ChainElement> stretch{base[1]};
         const bool left = c.mirror == c.backwards;
-        const std::vector<ChainElement> chain = c.backwards ? reversed(base) : base;
+        const std::vector<ChainElement> chain = c.backwards ? Reversed(base) : base;
         const int stretchAt = 2;
         SCOPED_TRACE(testing::Message() << c.degrees << " deg R " << c.radius << " mirror "
                                         << c.mirror << " backwards " << c.backwards);
@@ -376,7 +350,7 @@ TEST_F(OffsetCornerProbe, NeighbourNearlyInLineDropsNoOffsetOnEitherEnd) {
             place(hostsim::segment({f, 10, 0}, {f + 10, 10, 0}))};
         const std::vector<ChainElement> stretch{base[1], base[2]};
         const bool left = c.mirror == c.backwards;
-        const std::vector<ChainElement> chain = c.backwards ? reversed(base) : base;
+        const std::vector<ChainElement> chain = c.backwards ? Reversed(base) : base;
         for (bool lookAhead : {false, true})
             for (int16_t mode : {olvek::eCornerTrim, olvek::eCornerFillet}) {
                 SCOPED_TRACE(testing::Message() << c.below << " deg floor " << f << " mirror "
@@ -449,7 +423,7 @@ TEST_F(OffsetCornerProbe, ArcNeighbourIsTrimmedWhereItFirstCrossesTheOffset) {
                          << alpha * 180 / kPi << " r " << r << " ccw " << ccw << " crossing "
                          << cross->x << "," << cross->y);
             const Outcome o =
-                corner(backwards ? reversed(base) : base, backwards ? 1 : 2, backwards ? 1 : 2, d,
+                corner(backwards ? Reversed(base) : base, backwards ? 1 : 2, backwards ? 1 : 2, d,
                        left, false, !backwards, olvek::eCornerTrim);
             ++judged;
             EXPECT_TRUE(o.built) << "refused, reason " << int(o.why);
@@ -515,7 +489,7 @@ TEST_F(OffsetCornerProbe, ArcStretchIsCarriedBackToTheNeighbour) {
                                             << " theta " << theta * 180 / kPi << " r " << r
                                             << " ccw " << ccw << " crossing " << cross->x);
             const Outcome o =
-                corner(backwards ? reversed(base) : base, backwards ? 1 : 2, backwards ? 1 : 2, d,
+                corner(backwards ? Reversed(base) : base, backwards ? 1 : 2, backwards ? 1 : 2, d,
                        left, false, !backwards, olvek::eCornerTrim);
             ++judged;
             EXPECT_TRUE(o.built) << "refused, reason " << int(o.why);
@@ -598,7 +572,7 @@ TEST_F(OffsetCornerProbe, SoundFilletsAndChamfersUpToTenDistancesAreWritten) {
                                             << " beta " << beta * 180 / kPi << " l " << l << " ls "
                                             << ls << (fillet ? " fillet " : " chamfer ") << value);
             const Outcome o =
-                corner(backwards ? reversed(base) : base, backwards ? 1 : 2, backwards ? 1 : 2, d,
+                corner(backwards ? Reversed(base) : base, backwards ? 1 : 2, backwards ? 1 : 2, d,
                        left, false, !backwards,
                        fillet ? olvek::eCornerFillet : olvek::eCornerChamferDistance, value, value);
             ++judged;
