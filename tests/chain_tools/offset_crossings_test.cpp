@@ -56,14 +56,14 @@ struct Element {
 };
 
 const char *const kCannotBeMade = "The corner cannot be made with these elements and values.";
-const char *const kTooFar = "The corner would lie too far from the part. Please choose a smaller "
+const char *const kTooFar = "The corner would lie too far from the part. Please choose another "
                             "value, \"connect\" or another element.";
 const char *const kOffsetLost = "The corner would lose the offset of an element of the stretch. "
                                 "Please choose \"connect\", a chamfer or another element.";
 // A chamfer refused for that points to no chamfer.
 const char *const kChamferOffsetLost =
-    "The corner would lose the offset of an element of the stretch. Please choose \"connect\" or "
-    "another element.";
+    "The corner would lose the offset of an element of the stretch. Please choose another value, "
+    "\"connect\" or another element.";
 
 struct Offsetting {
     const char *name;

@@ -627,15 +627,13 @@ TEST_F(OffsetReasonProbe, DISABLED_SpikeCornerAtTheEndIsToldAsAtTheStart) {
         expectSpikeTable(t);
 }
 
-// Where a refusal says why, one of the things it suggests makes the corner. Two do not hold:
+// Where a refusal says why, one of the things it suggests makes the corner:
 // - at a turn back by 170 degrees offset on the outside, the trim and a chamfer of 0.5 are
-//   refused as too far with "a smaller value" suggested, yet every smaller chamfer is refused
-//   alike while a chamfer of 3 and a fillet of 0.5 are written;
+//   refused as too far, while a chamfer of 3 and a fillet of 0.5 are written;
 // - a chamfer of 0.754 by 2.118 in an inside corner of 47 degrees, refused for losing the offset
-//   of the short stretch, suggests connect (which crosses the contour) or another element (the
-//   one left does not make it either), while chamfers of 0.3 and of 1 and the trim are written.
-// Disabled: the texts offer the user the wrong cure in these corners.
-TEST_F(OffsetReasonProbe, DISABLED_WhatARefusalSuggestsMakesTheCorner) {
+//   of the short stretch, where connect crosses the contour and the element left does not make
+//   it either, while chamfers of 0.3 and of 1 and the trim are written.
+TEST_F(OffsetReasonProbe, WhatARefusalSuggestsMakesTheCorner) {
     struct Row {
         std::vector<ChainElement> chain;
         int first, last;
@@ -664,8 +662,8 @@ TEST_F(OffsetReasonProbe, DISABLED_WhatARefusalSuggestsMakesTheCorner) {
             ASSERT_TRUE(o);
             ASSERT_EQ(Name(o->said), Name(row.said)) << o->words;
             std::vector<Corner> suggested{{Kind::Connect}};
-            if (o->said == Said::TooFar)
-                for (double share : {0.5, 0.25, 0.1})
+            if (o->words.find("another value") != std::string::npos)
+                for (double share : {0.1, 0.25, 0.5, 2.0, 4.0, 6.0})
                     suggested.push_back(
                         {row.c.kind, row.c.v1 * share,
                          row.c.kind == Kind::ChamferAngle ? row.c.v2 : row.c.v2 * share});
@@ -683,24 +681,6 @@ TEST_F(OffsetReasonProbe, DISABLED_WhatARefusalSuggestsMakesTheCorner) {
                 made = made || (r && r->built);
             }
             EXPECT_TRUE(made) << "nothing the message suggests makes the corner: " << o->words;
-            if (o->said != Said::TooFar || row.c.kind == Kind::Trim)
-                continue;
-            // A smaller value makes it where any does; not a larger one alone.
-            const auto scaled = [&](double factor) {
-                return Corner{row.c.kind, row.c.v1 * factor,
-                              row.c.kind == Kind::ChamferAngle ? row.c.v2 : row.c.v2 * factor};
-            };
-            bool smaller = false, larger = false;
-            for (double factor : {0.5, 0.25, 0.1}) {
-                const auto r = corner(w, true, scaled(factor));
-                smaller = smaller || (r && r->built);
-            }
-            for (double factor : {2.0, 4.0, 6.0}) {
-                const auto r = corner(w, true, scaled(factor));
-                larger = larger || (r && r->built);
-            }
-            EXPECT_TRUE(smaller || !larger)
-                << "a larger value makes the corner, where the message suggests a smaller one";
         }
 }
 

@@ -20,14 +20,14 @@ using hostsim::segment;
 const Xyz kCcw{0, 0, 1}, kCw{0, 0, -1};
 constexpr double kDegree = 3.14159265358979323846 / 180;
 
-const char *const kTooFar = "The corner would lie too far from the part. Please choose a smaller "
+const char *const kTooFar = "The corner would lie too far from the part. Please choose another "
                             "value, \"connect\" or another element.";
 const char *const kOffsetLost = "The corner would lose the offset of an element of the stretch. "
                                 "Please choose \"connect\", a chamfer or another element.";
 // A chamfer refused for that points to no chamfer.
 const char *const kChamferOffsetLost =
-    "The corner would lose the offset of an element of the stretch. Please choose \"connect\" or "
-    "another element.";
+    "The corner would lose the offset of an element of the stretch. Please choose another value, "
+    "\"connect\" or another element.";
 
 // An arc from start to end about the point nearest the given centre that lies as far from both:
 // the centres below are rounded to three decimals.
