@@ -617,9 +617,7 @@ TEST_F(OffsetFallbackProbe, ChamferByAngleAgainstItsLineLeavesAtTheAngle) {
 
 // Written, it runs end to end, crosses nothing of the contour, keeps the offset's distance past
 // the line, and the line leaves the neighbour's end at the angle typed.
-TEST_F(SweepProbe, DISABLED_ChamferByAngleAgainstItsLineIsSound) {
-    // Open: an offset that crosses the kept neighbour before the line meets it stays written
-    // ("arc below, line at 150, left" at 165 degrees).
+TEST_F(SweepProbe, ChamferByAngleAgainstItsLineIsSound) {
     Sweep(Parts(), AngleFallbacks(), {}, false, true);
     Report("chamfer by angle against its line, judged");
 }
@@ -799,31 +797,39 @@ TEST_F(SweepProbe, DISABLED_ChamferAtTheOtherCrossingGivesUpNoMoreThanItsLength)
     }
 }
 
-// Corners against the chamfer's line that cut into the part: written, they are to be sound.
-TEST_F(SweepProbe, DISABLED_ChamferByAngleAgainstItsLineCutsNothing) {
-    // Open: the offset beyond the line crosses the kept neighbour arc (first row), or an offset
-    // element is dropped and the next one, carried back to the line, passes within 0.4 of the
-    // stretch where 1.39 is asked (second row).
+// A chamfer by angle against its line where the offset beyond the line crosses the neighbour
+// the line stands in for (the neighbour arc is kept whole): refused, or written sound.
+TEST_F(SweepProbe, ChamferByAngleAgainstItsLineKeepsTheNeighbourUncrossed) {
     Part arcBelow;
     for (const Part &part : Parts())
         if (part.name == "arc below, line at 150, left")
             arcBelow = part;
-    const std::pair<Part, Corner> rows[] = {
-        {arcBelow, {Kind::ChamferAngle, 50, 165}},
-        {RandomPart(23, "random 23/0"), {Kind::ChamferAngle, 100, 60}},
-    };
-    for (const auto &[part, corner] : rows)
+    ASSERT_FALSE(arcBelow.contour.empty());
+    for (const double angle : {150.0, 165.0, 175.0, 179.0})
         for (const bool endSide : {false, true}) {
-            const Outcome o = Run(part, kPlacements[0], corner, endSide);
+            const Outcome o =
+                Run(arcBelow, kPlacements[0], {Kind::ChamferAngle, 50, angle}, endSide);
             if (o.built) {
-                EXPECT_EQ(Judge(part, o.run, corner.value2), "")
-                    << part.name << (endSide ? ", end" : ", start") << ": " << Show(o.run)
-                    << " from " << Show(Contour(part));
+                EXPECT_EQ(Judge(arcBelow, o.run, angle), "")
+                    << angle << (endSide ? ", end: " : ", start: ") << Show(o.run);
             }
         }
 }
 
-// Seed 23 holds an open fault (its part 0, pinned above as a row of its own).
+// An offset element dropped and the next one carried back to the chamfer's line.
+TEST_F(SweepProbe, DISABLED_ChamferByAngleAgainstItsLineDropsNoOffsetElement) {
+    // Open: the next offset element, carried back to the line, passes within 0.4 of the stretch
+    // where 1.39 is asked.
+    const Part part = RandomPart(23, "random 23/0");
+    for (const bool endSide : {false, true}) {
+        const Outcome o = Run(part, kPlacements[0], {Kind::ChamferAngle, 100, 60}, endSide);
+        if (o.built) {
+            EXPECT_EQ(Judge(part, o.run, 60), "") << (endSide ? "end: " : "start: ") << Show(o.run)
+                                                  << " from " << Show(Contour(part));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomCornerProbe, ::testing::Values(11u, 47u, 89u, 101u, 131u));
 
 } // namespace
