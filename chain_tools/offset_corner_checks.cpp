@@ -234,6 +234,7 @@ struct Written {
     std::optional<CornerPiece> piece; // none where the element is not the corner's
     bool snapshot = false;            // what the start corner left changed: only what lies on
                                       // the input was there
+    bool neighbour = false;           // the corner's neighbour, kept whole
 };
 
 // What the checks of one corner look at, each curve read from the host once.
@@ -316,6 +317,11 @@ CornerView ViewOf(const Side &side, const CornerElements &e, const Pieces &piece
     v.firstAfter = v.written.size();
     for (const auto &g : around.after)
         v.written.push_back({g, PlaneCurveOf(g), std::nullopt, false});
+    // Where a line stands in for the neighbour, the neighbour stays whole up to the line.
+    if (side.start() && !replacesF && !around.before.empty())
+        v.written[around.before.size() - 1].neighbour = true;
+    if (!side.start() && !replacesS && !around.after.empty())
+        v.written[v.firstAfter].neighbour = true;
     const std::size_t n = v.written.size();
     v.closed =
         n > 2 && std::hypot(v.written.front().curve.ax - v.written.back().curve.bx,
@@ -384,7 +390,10 @@ void CheckMeetings(const CornerView &v, Unsound &unsound) {
                     });
                 if (atJoint)
                     continue;
-                if (!WasThere(v, p, x, y) || !WasThere(v, q, x, y)) {
+                // The line meets the neighbour it stands in for at their joint, and nothing
+                // else of the corner meets it: the neighbour stays whole.
+                const bool neighbourMet = v.lineForNeighbour && (p.neighbour || q.neighbour);
+                if (neighbourMet || !WasThere(v, p, x, y) || !WasThere(v, q, x, y)) {
                     unsound.blame(p.piece.value_or(v.neighbourPiece()));
                     if (q.piece)
                         unsound.blame(*q.piece);
