@@ -556,9 +556,8 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
                     break;
             }
             // Where the crossing the host took lies at or beyond a far end, or the corner cannot
-            // be made there or is unsound, the other crossing of the two elements' lines or
-            // circles, kept only where it is sound itself.
-            if (reach) {
+            // be made there, the other crossing of the two elements' lines or circles.
+            if (reach && outcome == CornerOutcome::CannotBeMade) {
                 if (const auto at = AtOtherCrossing(side, e, reach->corner);
                     at && ApplyCorner(side, e, &*at, mode, value1, value2) == CornerOutcome::Built)
                     break;

@@ -225,8 +225,7 @@ struct Sound {
 };
 
 // Where the two elements' lines or circles cross twice, the corner that the other crossing gives
-// is made where the first lies beyond an element's far end, leaves no room for the corner or
-// makes it unsound.
+// is made where the first lies beyond an element's far end or leaves no room for the corner.
 TEST_F(OffsetCrossings, TheOtherCrossingGivesTheCorner) {
     const Sound cases[] = {
         // A short convex arc offset outwards: its circle (r 2.363) meets the arc before it once
@@ -265,29 +264,6 @@ TEST_F(OffsetCrossings, TheOtherCrossingGivesTheCorner) {
           {},
           {Kind::Fillet, 0.5}},
          {{{14.365, -4.243, 0}, kJoint, 0.5}, {kJoint, {19.435, -1.618, 0}, 2.72, 150.924}}},
-        // The segments 2 to 5 offset 0.7 to the right, round the bottom of a U: the host trims the
-        // offset's round (r 4.764) with the segment 6 carried back 2.6 past its start, through
-        // the stretch's end; at the other crossing the round runs on 30 degrees beside the tiny
-        // segments 4 and 5 and meets the segment 6 itself 2.3 up from the stretch.
-        {{"the host's unsound, round the bottom of a U",
-          {segment({-17.2463, 44.7891, 0}, {-17.4803, 44.7373, 0}),
-           segment({-17.4803, 44.7373, 0}, {-19.0518, 34.3595, 0}),
-           Arc({-16.0553, 37.1043, 0}, {-19.0518, 34.3595, 0}, {-12.4094, 35.3097, 0}, kCcw),
-           segment({-12.4094, 35.3097, 0}, {-12.3904, 35.3199, 0}),
-           segment({-12.3904, 35.3199, 0}, {-12.38, 35.34, 0}),
-           segment({-12.38, 35.34, 0}, {-7.09254, 45.4838, 0}),
-           Arc({-19.2373, 51.8142, 0}, {-7.09254, 45.4838, 0}, {-7.29648, 58.5214, 0}, kCcw),
-           Arc({-7.29236, 58.5407, 0}, {-7.29648, 58.5214, 0}, {-7.30359, 58.5568, 0}, kCw)},
-          2,
-          5,
-          true,
-          "0.7",
-          true,
-          false,
-          {Kind::Trim},
-          {Kind::Trim}},
-         {{{-19.568, 33.8867, 0}, {-11.3014, 37.4092, 0}, 4.76363},
-          {kJoint, {-7.09254, 45.4838, 0}}}},
     };
     for (const Sound &c : cases) {
         SCOPED_TRACE(c.run.name);
@@ -945,6 +921,25 @@ TEST_F(OffsetCrossings, ACornerNeverCrossesAnElementItGivesUp) {
          true,
          {Kind::Trim},
          {}},
+        // The segments 2 to 5 offset 0.7 to the right: past the segment 6 the offset's round
+        // would run on to the arc 7's circle, across the segment 6.
+        {"across the segment given up",
+         {segment({-17.2463, 44.7891, 0}, {-17.4803, 44.7373, 0}),
+          segment({-17.4803, 44.7373, 0}, {-19.0518, 34.3595, 0}),
+          Arc({-16.0553, 37.1043, 0}, {-19.0518, 34.3595, 0}, {-12.4094, 35.3097, 0}, kCcw),
+          segment({-12.4094, 35.3097, 0}, {-12.3904, 35.3199, 0}),
+          segment({-12.3904, 35.3199, 0}, {-12.38, 35.34, 0}),
+          segment({-12.38, 35.34, 0}, {-7.09254, 45.4838, 0}),
+          Arc({-19.2373, 51.8142, 0}, {-7.09254, 45.4838, 0}, {-7.29648, 58.5214, 0}, kCcw),
+          Arc({-7.29236, 58.5407, 0}, {-7.29648, 58.5214, 0}, {-7.30359, 58.5568, 0}, kCw)},
+         2,
+         5,
+         true,
+         "0.7",
+         true,
+         false,
+         {Kind::Trim},
+         {Kind::Trim}},
     };
     for (const Offsetting &c : cases)
         expectRefused(c);

@@ -781,8 +781,7 @@ Part RandomPart(unsigned seed, const std::string &name) {
 // A chamfer gives up no more of the neighbour than the trim of the same elements does, and its
 // own length: one made at the far crossing of the offset's line with the neighbour's circle
 // swaps nearly all of the neighbour arc for a chord of its circle.
-TEST_F(SweepProbe, DISABLED_ChamferAtTheOtherCrossingGivesUpNoMoreThanItsLength) {
-    // Open: written since the other crossing is tried for unsound corners too.
+TEST_F(SweepProbe, ChamferAtTheOtherCrossingGivesUpNoMoreThanItsLength) {
     const Part part = RandomPart(47, "random 47/15");
     const double d = part.distance;
     const Outcome trim = Run(part, kPlacements[0], {Kind::Trim}, false);
