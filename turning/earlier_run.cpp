@@ -4,6 +4,7 @@
 #include "korven/graphics.h"
 #include "korven/host_error.h"
 #include "korven/operations.h"
+#include "korven/work_planes.h"
 #include "shell/texts.h"
 #include "turning/mod_tf_feature.h"
 #include "turning/mod_tf_recog.h"
@@ -31,6 +32,9 @@ constexpr int32_t kPartProfileText = 668;
 constexpr int32_t kCenterHoleText = 669;
 constexpr const char *kForgingName = " Forging";
 constexpr const char *kCadFeature = "CAD Feature";
+// The planes a run puts a centre hole on, by the spindle: they face opposite ways along the
+// axis, so the mirror turns a hole on the one onto the other.
+constexpr std::array<std::string_view, 2> kHolePlanes{"YZX", "Front Face"};
 
 using Properties = std::vector<std::pair<std::string, std::string>>;
 
@@ -158,9 +162,16 @@ bool CentreHoleOf(korven::IPtopFeature &hole, const Extents &part) {
            Near(hole.Depth(), DrawnLength(part.zmin, part.zmax));
 }
 
-// The same hole: its one point, diameter and depth.
+// Which way along the axis the hole faces: its plane's normal there. Two parts that share a face
+// have their holes there facing away from each other.
+double Facing(korven::IPtopFeature &hole) {
+    const auto plane = hole.WorkPlane();
+    return Obj(plane).Wx();
+}
+
+// The same hole: its one point, diameter, depth and the way it is drilled.
 bool SameHole(korven::IPtopFeature &one, korven::IPtopFeature &other) {
-    if (one.Count() != 1 || other.Count() != 1)
+    if (one.Count() != 1 || other.Count() != 1 || !Near(Facing(one), Facing(other)))
         return false;
     const auto aRef = one.Item(1);
     const auto bRef = other.Item(1);
@@ -336,16 +347,29 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
     return kept;
 }
 
-void TurnCentreHolesRound(korven::IDocument &document) {
+void EarlierRun::TurnCentreHolesRound(korven::IDocument &document) const {
     const auto holesRef = document.PtopFeatures();
     auto &holes = Obj(holesRef);
     const int32_t count = holes.Count();
     for (int32_t i = 1; i <= count; ++i) {
         const auto hole = holes.Item(Variant(i));
         auto &feature = Obj(hole);
-        if (!RunsCentreHole(Obj(query<korven::IGraphicObject>(hole)), feature,
-                            Obj(query<korven::IFeature>(hole)).Name()))
+        const auto objectRef = query<korven::IGraphicObject>(hole);
+        auto &object = Obj(objectRef);
+        if (!RunsCentreHole(object, feature, Obj(query<korven::IFeature>(hole)).Name()))
             continue;
+        if (holes_.contains(object.Key())) {
+            const auto planeRef = feature.WorkPlane();
+            const std::string plane = Obj(planeRef).Name();
+            const auto on = std::find(kHolePlanes.begin(), kHolePlanes.end(), plane);
+            if (on != kHolePlanes.end()) {
+                const std::string turned(kHolePlanes[on == kHolePlanes.begin() ? 1 : 0]);
+                auto turnedPlane = Obj(document.WorkPlanes()).Item(Variant(turned));
+                if (!turnedPlane)
+                    korven::raiseError(korven::kErrObjectNotSet);
+                feature.setWorkPlane(turnedPlane);
+            }
+        }
         const auto pointRef = feature.Item(1);
         auto &point = Obj(pointRef);
         const double x = point.X();
