@@ -194,6 +194,19 @@ std::set<int32_t> MachinedFeatures(korven::IDocument &document) {
     return keys;
 }
 
+// The document's work plane of that name, or nothing.
+Ref<korven::IWorkPlane> PlaneNamed(korven::IDocument &document, std::string_view name) {
+    const auto planesRef = document.WorkPlanes();
+    auto &planes = Obj(planesRef);
+    const int32_t count = planes.Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        auto plane = planes.Item(Variant(i));
+        if (Obj(plane).Name() == name)
+            return plane;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 EarlierRun::EarlierRun(korven::IDocument &document) {
@@ -256,6 +269,12 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
             return m.name == name && Coincide(m.geometry, geometry);
         });
     };
+    std::vector<Made> keptShared;
+    auto keptAlike = [&](const std::string &name, const Ref<korven::IChainGeometry> &geometry) {
+        return std::any_of(keptShared.begin(), keptShared.end(), [&](const Made &m) {
+            return m.name == name && Coincide(m.geometry, geometry);
+        });
+    };
     for (int32_t i = 1; i <= count; ++i) {
         auto chain = chains.Item(Variant(i));
         auto &object = Obj(query<korven::IGraphicObject>(chain));
@@ -274,9 +293,14 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
                 if (LiesOn(geometry, run.profile)) {
                     // Turned round by the runs since it was made, it may be named as the other
                     // part's feature there is, and the name is all that tells the two apart.
-                    earlier = !onAnother || (!run.turnsRound && madeAgain(name, geometry));
-                    if (!earlier)
+                    // Of two alike, though, one is as good as the other: one stays, so that
+                    // runs again and again do not pile copies up on the face.
+                    earlier = !onAnother || (!run.turnsRound && madeAgain(name, geometry)) ||
+                              keptAlike(name, geometry);
+                    if (!earlier) {
                         kept.shared.push_back(name);
+                        keptShared.push_back({name, std::move(geometry)});
+                    }
                 } else if (!onAnother) {
                     kept.stranded.push_back(name);
                 }
@@ -310,6 +334,8 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
         GetProfileExtents(other, dmax, part.dmin, part.zmin, part.zmax);
         otherParts.push_back(part);
     }
+    // The holes kept so far as another part's: of two alike one stays, as of features.
+    std::vector<Ref<korven::IPtopFeature>> keptHoles;
     for (int32_t i = 1; i <= holeCount; ++i) {
         auto hole = holes.Item(Variant(i));
         auto &object = Obj(query<korven::IGraphicObject>(hole));
@@ -325,10 +351,13 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
         if (!CentreHoleOf(Obj(hole), {run.dmin, run.zmin, run.zmax})) {
             if (!another)
                 kept.stranded.push_back(name);
-        } else if (!another || (!run.turnsRound && newHole && SameHole(Obj(hole), *newHole))) {
+        } else if (!another || (!run.turnsRound && newHole && SameHole(Obj(hole), *newHole)) ||
+                   std::any_of(keptHoles.begin(), keptHoles.end(),
+                               [&](const auto &other) { return SameHole(Obj(hole), *other); })) {
             found.push_back({key, name, false});
         } else {
             kept.shared.push_back(name);
+            keptHoles.push_back(hole);
         }
     }
     if (found.empty())
@@ -362,13 +391,11 @@ void EarlierRun::TurnCentreHolesRound(korven::IDocument &document) const {
             const auto planeRef = feature.WorkPlane();
             const std::string plane = Obj(planeRef).Name();
             const auto on = std::find(kHolePlanes.begin(), kHolePlanes.end(), plane);
-            if (on != kHolePlanes.end()) {
-                const std::string turned(kHolePlanes[on == kHolePlanes.begin() ? 1 : 0]);
-                auto turnedPlane = Obj(document.WorkPlanes()).Item(Variant(turned));
-                if (!turnedPlane)
-                    korven::raiseError(korven::kErrObjectNotSet);
-                feature.setWorkPlane(turnedPlane);
-            }
+            // A document without the other plane keeps the hole on its own, as the run before
+            // this one left it, rather than refusing the run.
+            if (on != kHolePlanes.end())
+                if (auto turned = PlaneNamed(document, kHolePlanes[on == kHolePlanes.begin()]))
+                    feature.setWorkPlane(turned);
         }
         const auto pointRef = feature.Item(1);
         auto &point = Obj(pointRef);

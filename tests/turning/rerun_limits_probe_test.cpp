@@ -4,6 +4,8 @@
 #include "tests/turning/whole_run_fixture.h"
 
 #include "host_sim/document_data.h"
+#include "korven/graphics.h"
+#include "turning/mod_tf_feature.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +13,7 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <set>
 
 using namespace korven;
 using hostsim::Xyz;
@@ -203,28 +206,117 @@ const std::vector<std::vector<Xyz>> kThreeParts = {
     {{-50, 8, 0}, {-50, 15, 0}, {0, 15, 0}, {0, 8, 0}},
 };
 
+// What the user does before a run, to the part run on: moves its profile along the axis, or the
+// profile with its features and centre hole; shortens it at its left end; draws a feature and a
+// centre hole of his own that look like a run's, away from every part; lets an operation
+// machine one of the part's features.
+enum class Change { None, MoveProfile, MoveWhole, ShortenLeft, Lookalike, Machine };
+
 // One step of a sequence: the part run on, the spindle's orientation, the machine.
 struct Step {
     int part;
     int16_t orientation;
     bool slidingHead = false;
+    Change change = Change::None;
+    double by = 0;
 };
 
 // Runs the steps in turn and judges each run by what the test itself knows of who made what:
 // a run takes away only what its own part's runs made; every earlier feature it leaves on its
 // part's outline, or on no part's outline, is named once in its messages, and nothing else is;
 // every centre hole a run made sits at an end of its own part, as wide as its bore and as deep
-// as it is long.
+// as it is long, drilled into it, unless the part was moved or edited without it.
 class RerunSequence : public RerunLimits {
 protected:
+    std::vector<int32_t> keys_;
+    std::map<int32_t, int> owner_; // feature or hole key -> part whose run made it
+    std::set<int32_t> leftBehind_; // holes whose part was moved or edited without them
+
+    int ownerOf(int32_t key) const {
+        const auto it = owner_.find(key);
+        return it == owner_.end() ? -1 : it->second;
+    }
+    static void shift(std::vector<hostsim::ChainElement> &chain, double by) {
+        for (auto &e : chain) {
+            e.start.x += by;
+            e.end.x += by;
+            e.center.x += by;
+        }
+    }
+    void change(const Step &step) {
+        const int32_t profile = keys_[static_cast<std::size_t>(step.part)];
+        const auto outline = outlineOf(profile);
+        const Extent e = extentOf(outline);
+        auto &data = doc->data();
+        switch (step.change) {
+        case Change::None:
+            return;
+        case Change::MoveProfile:
+        case Change::ShortenLeft:
+            for (const auto &[key, part] : owner_)
+                if (part == step.part)
+                    leftBehind_.insert(key);
+            if (step.change == Change::MoveProfile) {
+                shift(data.findGraphic(profile)->chain, step.by);
+            } else {
+                for (auto &el : data.findGraphic(profile)->chain) {
+                    if (near(el.start.x, e.zmin))
+                        el.start.x += step.by;
+                    if (near(el.end.x, e.zmin))
+                        el.end.x += step.by;
+                }
+            }
+            return;
+        case Change::MoveWhole: {
+            for (const Chain &f : features())
+                if (ownerOf(f.key) == step.part && liesOn(f.corners, outline))
+                    shift(data.findGraphic(f.key)->chain, step.by);
+            for (const Hole &h : holes())
+                if (ownerOf(h.key) == step.part && holeOf(h, e))
+                    for (auto &point : data.findGraphic(h.key)->points)
+                        point.x += step.by;
+            shift(data.findGraphic(profile)->chain, step.by);
+            return;
+        }
+        case Change::Lookalike: {
+            // Beyond every part's radius, and far beyond its ends on the axis.
+            const int32_t mine = data.addFeatureChain(
+                "210 - OD - Right - Main", hostsim::polyline({{e.zmax, 40, 0}, {e.zmin, 40, 0}}));
+            olvek::AddCadFeatureProperties(chainOf(mine), "Right", "Main", "OD");
+            auto document = host->ActiveDocument();
+            auto hole = document->PtopFeatures()->Add(document->GetPoint(e.zmax + 300, 0, 0));
+            hole->setWorkPlane(document->WorkPlanes()->Item(Variant("YZX")));
+            hole->setDiameter(5);
+            hole->setDepth(5);
+            query<IFeature>(hole)->setName("Center Hole");
+            auto set = query<IProperties>(query<IGraphicObject>(hole)->Properties()->Add(
+                "CAD Feature", "CAD Feature", krvPropertySetKind30, Variant()));
+            set->Add("Description", "Description", krvPropertyTypeString, Variant("Center Hole"));
+            return;
+        }
+        case Change::Machine:
+            for (const Chain &f : features())
+                if (ownerOf(f.key) == step.part && liesOn(f.corners, outline)) {
+                    data.addOperation("Facing " + f.name, {}, f.key);
+                    return;
+                }
+            return; // the part has not been run yet
+        }
+    }
+
     void play(const std::vector<std::vector<Xyz>> &parts, const std::vector<Step> &steps) {
-        const auto keys = openParts(parts, steps.front().orientation);
-        std::map<int32_t, int> owner; // feature or hole key -> part whose run made it
+        keys_ = openParts(parts, steps.front().orientation);
+        const auto &keys = keys_;
+        auto &owner = owner_;
+        owner.clear();
+        leftBehind_.clear();
         for (std::size_t s = 0; s < steps.size(); ++s) {
             const Step &step = steps[s];
             SCOPED_TRACE("step " + std::to_string(s) + ": part " + std::to_string(step.part) +
                          " orientation " + std::to_string(step.orientation) +
-                         (step.slidingHead ? " sliding head" : ""));
+                         (step.slidingHead ? " sliding head" : "") + " change " +
+                         std::to_string(static_cast<int>(step.change)));
+            change(step);
             doc->data().latheSetup.stock.machineName =
                 step.slidingHead ? "Star SR-20R" : "Lathe 200";
             const auto featuresBefore = features();
@@ -249,26 +341,20 @@ protected:
             const double turn = step.orientation >= 2 ? -1 : 1;
             const double shift = is.zmax - (turn > 0 ? was.zmax : -was.zmin);
             auto moved = [&](double x) { return turn * x + shift; };
-            // An identical one in its place, made by this run: nothing of the user's is lost
-            // when one of two that nothing tells apart goes.
+            // An identical one stays in its place, made by this run or an earlier one: nothing
+            // of the user's is lost when one of two that nothing tells apart goes.
             auto madeAlike = [&](const Chain &f) {
                 return std::any_of(featuresAfter.begin(), featuresAfter.end(), [&](const Chain &n) {
-                    if (present(featuresBefore, n.key) || n.name != f.name ||
-                        n.corners.size() != f.corners.size())
-                        return false;
-                    return liesOn(n.corners, [&] {
-                        std::vector<Corner> m;
-                        for (const Corner &c : f.corners)
-                            m.push_back({moved(c.x), c.y});
-                        return m;
-                    }());
+                    std::vector<Corner> m;
+                    for (const Corner &c : f.corners)
+                        m.push_back({moved(c.x), c.y});
+                    return n.name == f.name && liesOn(n.corners, m) && liesOn(m, n.corners);
                 });
             };
             auto drilledAlike = [&](const Hole &h) {
                 return std::any_of(holesAfter.begin(), holesAfter.end(), [&](const Hole &n) {
-                    return !present(holesBefore, n.key) && near(n.x, moved(h.x)) &&
-                           near(n.diameter, h.diameter) && near(n.depth, h.depth) &&
-                           near(n.wx, turn * h.wx);
+                    return near(n.x, moved(h.x)) && near(n.diameter, h.diameter) &&
+                           near(n.depth, h.depth) && near(n.wx, turn * h.wx);
                 });
             };
             std::multiset<std::string> expected;
@@ -278,8 +364,15 @@ protected:
                 const bool onAny = std::any_of(outlines.begin(), outlines.end(),
                                                [&](const auto &o) { return liesOn(f.corners, o); });
                 if (!present(featuresAfter, f.key)) {
-                    EXPECT_TRUE(owner[f.key] == step.part || madeAlike(f))
-                        << "removed " << f.name << " of part " << owner[f.key];
+                    // One left behind by its part, lying on this part alone, is this part's by
+                    // all that can be seen.
+                    const bool orphan = ownerOf(f.key) < 0 || leftBehind_.contains(f.key);
+                    const auto on =
+                        std::count_if(outlines.begin(), outlines.end(),
+                                      [&](const auto &o) { return liesOn(f.corners, o); });
+                    EXPECT_TRUE(ownerOf(f.key) == step.part || madeAlike(f) ||
+                                (orphan && onMine && on == 1))
+                        << "removed " << f.name << " of part " << ownerOf(f.key);
                     continue;
                 }
                 if (onMine || !onAny)
@@ -291,8 +384,13 @@ protected:
                     std::any_of(outlines.begin(), outlines.end(),
                                 [&](const auto &o) { return holeOf(h, extentOf(o)); });
                 if (!present(holesAfter, h.key)) {
-                    EXPECT_TRUE(owner[h.key] == step.part || drilledAlike(h))
-                        << "removed the hole of part " << owner[h.key];
+                    const bool orphan = ownerOf(h.key) < 0 || leftBehind_.contains(h.key);
+                    const auto fits =
+                        std::count_if(outlines.begin(), outlines.end(),
+                                      [&](const auto &o) { return holeOf(h, extentOf(o)); });
+                    EXPECT_TRUE(ownerOf(h.key) == step.part || drilledAlike(h) ||
+                                (orphan && mineToo && fits == 1))
+                        << "removed the hole of part " << ownerOf(h.key);
                     continue;
                 }
                 if (h.name == "Center Hole" && h.points == 1 && (mineToo || !anyFits))
@@ -305,8 +403,29 @@ protected:
             for (const Hole &h : holesAfter)
                 if (!present(holesBefore, h.key))
                     owner[h.key] = step.part;
+            // Copies alike do not pile up: beside what this run made, at most one kept for
+            // another part.
+            for (const Chain &f : featuresAfter) {
+                const auto alike =
+                    std::count_if(featuresAfter.begin(), featuresAfter.end(), [&](const Chain &n) {
+                        return n.name == f.name && liesOn(n.corners, f.corners) &&
+                               liesOn(f.corners, n.corners);
+                    });
+                EXPECT_LE(alike, 2) << f.name << " made " << alike << " times";
+            }
             for (const Hole &h : holesAfter) {
-                const int part = owner[h.key];
+                const auto alike =
+                    std::count_if(holesAfter.begin(), holesAfter.end(), [&](const Hole &n) {
+                        return near(n.x, h.x) && near(n.diameter, h.diameter) &&
+                               near(n.depth, h.depth) && near(n.wx, h.wx);
+                    });
+                EXPECT_LE(alike, 2)
+                    << "a centre hole at X " << h.x << " made " << alike << " times";
+            }
+            for (const Hole &h : holesAfter) {
+                const int part = ownerOf(h.key);
+                if (part < 0 || leftBehind_.contains(h.key))
+                    continue;
                 EXPECT_TRUE(
                     drilledInto(h, extentOf(outlineOf(keys[static_cast<std::size_t>(part)]))))
                     << "the hole at X " << h.x << " facing " << h.wx
@@ -314,23 +433,24 @@ protected:
             }
             if (HasFailure()) {
                 for (const auto &st : steps)
-                    std::cout << "  step part " << st.part << " o " << st.orientation << "\n";
+                    std::cout << "  step part " << st.part << " o " << st.orientation << " change "
+                              << static_cast<int>(st.change) << " by " << st.by << "\n";
                 for (const auto &h : holesBefore)
-                    std::cout << "  before: hole " << h.key << " (part " << owner[h.key] << ") x "
+                    std::cout << "  before: hole " << h.key << " (part " << ownerOf(h.key) << ") x "
                               << h.x << "\n";
                 for (const auto &o : outlines)
                     std::cout << "  before: part " << o[0].x << " " << o[2].x << "\n";
                 for (const auto &t : shown)
                     std::cout << "  said: " << t << "\n";
                 for (const Chain &c : chains()) {
-                    std::cout << "  " << c.key << " " << c.name << " (part " << owner[c.key]
+                    std::cout << "  " << c.key << " " << c.name << " (part " << ownerOf(c.key)
                               << "):";
                     for (const auto &p : c.corners)
                         std::cout << " (" << p.x << "," << p.y << ")";
                     std::cout << "\n";
                 }
                 for (const auto &h : holesAfter)
-                    std::cout << "  hole " << h.key << " (part " << owner[h.key] << ") x " << h.x
+                    std::cout << "  hole " << h.key << " (part " << ownerOf(h.key) << ") x " << h.x
                               << " facing " << h.wx << "\n";
                 return;
             }
@@ -349,18 +469,31 @@ TEST_F(RerunSequence, RandomOrdersSpindlesAndMachines) {
     struct Row {
         const char *name;
         const std::vector<std::vector<Xyz>> *parts;
-        unsigned seed;
+        bool changes;
     };
-    const Row rows[] = {{"three parts", &kThreeParts, 1},   {"three parts", &kThreeParts, 2},
-                        {"three parts", &kThreeParts, 3},   {"equal shafts", &kEqualShafts, 4},
-                        {"equal shafts", &kEqualShafts, 5}, {"equal shafts", &kEqualShafts, 6}};
-    for (const Row &r : rows) {
-        SCOPED_TRACE(std::string(r.name) + " seed " + std::to_string(r.seed));
-        std::mt19937 random(r.seed);
+    std::vector<std::pair<Row, unsigned>> rows;
+    for (unsigned seed = 1; seed <= 8; ++seed)
+        for (const Row &row :
+             {Row{"three parts", &kThreeParts, false}, Row{"equal shafts", &kEqualShafts, false},
+              Row{"three parts changed", &kThreeParts, true},
+              Row{"equal shafts changed", &kEqualShafts, true}})
+            rows.push_back({row, seed});
+    for (const auto &[r, seed] : rows) {
+        SCOPED_TRACE(std::string(r.name) + " seed " + std::to_string(seed));
+        std::mt19937 random(seed);
         std::vector<Step> steps;
-        for (int i = 0; i < 8; ++i)
-            steps.push_back({static_cast<int>(random() % 3), static_cast<int16_t>(random() % 4),
-                             random() % 4 == 0});
+        for (int i = 0; i < 10; ++i) {
+            Step step{static_cast<int>(random() % 3), static_cast<int16_t>(random() % 4),
+                      random() % 4 == 0};
+            // Now and then the user changes the part first: one of the changes, by one of
+            // these lengths (along the axis onto a neighbour, away from every part).
+            if (i > 0 && r.changes && random() % 3 == 0) {
+                step.change = static_cast<Change>(1 + random() % 5);
+                const double lengths[] = {-30, 10, 25, 400};
+                step.by = lengths[random() % 4];
+            }
+            steps.push_back(step);
+        }
         SetUp();
         play(*r.parts, steps);
         TearDown();
@@ -369,17 +502,28 @@ TEST_F(RerunSequence, RandomOrdersSpindlesAndMachines) {
     }
 }
 
-TEST_F(RerunSequence, OnePartThreeTimes) {
+TEST_F(RerunSequence, ChosenOrdersAndChanges) {
     struct Row {
         const char *name;
         std::vector<Step> steps;
     };
     const Row rows[] = {
         {"middle tube, normal", {{1, 0}, {1, 0}, {1, 0}}},
-        {"middle tube, reversed", {{1, 2}, {1, 2}, {1, 2}}},
+        {"middle tube, reversed", {{1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}}},
         {"middle tube, reversed then normal", {{1, 2}, {1, 0}, {1, 2}}},
         {"end tube, reversed", {{2, 2}, {2, 2}, {2, 2}}},
         {"each part reversed", {{0, 2}, {1, 2}, {2, 2}, {0, 2}, {1, 2}, {2, 2}}},
+        {"edited, then run twice", {{1, 0}, {1, 0, false, Change::ShortenLeft, 10}, {1, 0}}},
+        {"edited, then run twice, reversed",
+         {{1, 2}, {1, 2, false, Change::ShortenLeft, 10}, {1, 2}}},
+        {"the profile moved alone", {{2, 0}, {2, 0, false, Change::MoveProfile, 30}, {2, 0}}},
+        {"the profile moved alone, reversed",
+         {{2, 2}, {2, 2, false, Change::MoveProfile, 30}, {2, 2}}},
+        {"moved with its features", {{1, 0}, {1, 0, false, Change::MoveWhole, -400}, {1, 0}}},
+        {"moved with its features, reversed",
+         {{1, 2}, {1, 2, false, Change::MoveWhole, -400}, {1, 2}, {1, 2}}},
+        {"the user's own alike", {{0, 0, false, Change::Lookalike}, {0, 2}, {1, 2}, {0, 0}}},
+        {"machined", {{1, 0}, {1, 0, false, Change::Machine}, {1, 2}, {1, 2}, {1, 0}}},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
