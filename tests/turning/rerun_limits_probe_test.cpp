@@ -168,24 +168,22 @@ protected:
     }
 
     // The names the run's messages list, each message's list split at its commas.
-    static std::multiset<std::string> named(const std::vector<std::string> &shown,
-                                            std::vector<std::string> *lists = nullptr) {
+    // The names the message that begins so lists, split at its commas.
+    static std::multiset<std::string> namedIn(const std::vector<std::string> &shown,
+                                              const char *prefix) {
         std::multiset<std::string> out;
         for (const std::string &text : shown)
-            for (const char *prefix : {kSharedText, kMachinedText, kStrandedText})
-                if (text.rfind(prefix, 0) == 0) {
-                    std::string list = text.substr(std::string(prefix).size());
-                    if (lists)
-                        lists->push_back(list);
-                    std::size_t at = 0;
-                    while (true) {
-                        const std::size_t comma = list.find(", ", at);
-                        out.insert(list.substr(at, comma - at));
-                        if (comma == std::string::npos)
-                            break;
-                        at = comma + 2;
-                    }
+            if (text.rfind(prefix, 0) == 0) {
+                const std::string list = text.substr(std::string(prefix).size());
+                std::size_t at = 0;
+                while (true) {
+                    const std::size_t comma = list.find(", ", at);
+                    out.insert(list.substr(at, comma - at));
+                    if (comma == std::string::npos)
+                        break;
+                    at = comma + 2;
                 }
+            }
         return out;
     }
 
@@ -295,12 +293,18 @@ protected:
             return;
         }
         case Change::Machine:
+            // One feature of the part and its centre hole, once it has them.
             for (const Chain &f : features())
                 if (ownerOf(f.key) == step.part && liesOn(f.corners, outline)) {
                     data.addOperation("Facing " + f.name, {}, f.key);
-                    return;
+                    break;
                 }
-            return; // the part has not been run yet
+            for (const Hole &h : holes())
+                if (ownerOf(h.key) == step.part && holeOf(h, e)) {
+                    data.addOperation("Centre drilling", {}, h.key);
+                    break;
+                }
+            return;
         }
     }
 
@@ -357,46 +361,76 @@ protected:
                            near(n.depth, h.depth) && near(n.wx, turn * h.wx);
                 });
             };
-            std::multiset<std::string> expected;
+            // What each message should name: kept as on another part's outline as well, kept
+            // because an operation machines it, kept as on no part's outline.
+            std::multiset<std::string> shared, machined, stranded, either;
+            std::set<int32_t> machinedKeys;
+            for (const auto &operation : doc->data().operations)
+                machinedKeys.insert(operation.feature);
             const auto &mine = outlines[static_cast<std::size_t>(step.part)];
             for (const Chain &f : featuresBefore) {
                 const bool onMine = liesOn(f.corners, mine);
-                const bool onAny = std::any_of(outlines.begin(), outlines.end(),
-                                               [&](const auto &o) { return liesOn(f.corners, o); });
+                const auto on = std::count_if(outlines.begin(), outlines.end(),
+                                              [&](const auto &o) { return liesOn(f.corners, o); });
                 if (!present(featuresAfter, f.key)) {
                     // One left behind by its part, lying on this part alone, is this part's by
                     // all that can be seen.
                     const bool orphan = ownerOf(f.key) < 0 || leftBehind_.contains(f.key);
-                    const auto on =
-                        std::count_if(outlines.begin(), outlines.end(),
-                                      [&](const auto &o) { return liesOn(f.corners, o); });
                     EXPECT_TRUE(ownerOf(f.key) == step.part || madeAlike(f) ||
                                 (orphan && onMine && on == 1))
                         << "removed " << f.name << " of part " << ownerOf(f.key);
+                    EXPECT_FALSE(machinedKeys.contains(f.key)) << "removed a machined " << f.name;
                     continue;
                 }
-                if (onMine || !onAny)
-                    expected.insert(f.name);
+                if (on == 0)
+                    stranded.insert(f.name);
+                else if (onMine && on > 1)
+                    shared.insert(f.name);
+                else if (onMine) {
+                    EXPECT_TRUE(machinedKeys.contains(f.key)) << "left " << f.name;
+                    machined.insert(f.name);
+                }
             }
             for (const Hole &h : holesBefore) {
                 const bool mineToo = holeOf(h, extentOf(mine));
-                const bool anyFits =
-                    std::any_of(outlines.begin(), outlines.end(),
-                                [&](const auto &o) { return holeOf(h, extentOf(o)); });
+                const auto fits =
+                    std::count_if(outlines.begin(), outlines.end(),
+                                  [&](const auto &o) { return holeOf(h, extentOf(o)); });
                 if (!present(holesAfter, h.key)) {
                     const bool orphan = ownerOf(h.key) < 0 || leftBehind_.contains(h.key);
-                    const auto fits =
-                        std::count_if(outlines.begin(), outlines.end(),
-                                      [&](const auto &o) { return holeOf(h, extentOf(o)); });
                     EXPECT_TRUE(ownerOf(h.key) == step.part || drilledAlike(h) ||
                                 (orphan && mineToo && fits == 1))
                         << "removed the hole of part " << ownerOf(h.key);
+                    EXPECT_FALSE(machinedKeys.contains(h.key)) << "removed a machined hole";
                     continue;
                 }
-                if (h.name == "Center Hole" && h.points == 1 && (mineToo || !anyFits))
-                    expected.insert(h.name);
+                if (h.name != "Center Hole" || h.points != 1)
+                    continue;
+                if (fits == 0)
+                    stranded.insert(h.name);
+                else if (mineToo && fits > 1 && machinedKeys.contains(h.key))
+                    either.insert(h.name); // this part's for the way it is drilled, or not
+                else if (mineToo && fits > 1)
+                    shared.insert(h.name);
+                else if (mineToo) {
+                    EXPECT_TRUE(machinedKeys.contains(h.key)) << "left a centre hole";
+                    machined.insert(h.name);
+                }
             }
-            EXPECT_EQ(str(named(shown)), str(expected));
+            const auto saidShared = namedIn(shown, kSharedText);
+            const auto saidMachined = namedIn(shown, kMachinedText);
+            EXPECT_TRUE(
+                std::includes(saidShared.begin(), saidShared.end(), shared.begin(), shared.end()))
+                << str(saidShared) << "against " << str(shared);
+            EXPECT_TRUE(std::includes(saidMachined.begin(), saidMachined.end(), machined.begin(),
+                                      machined.end()))
+                << str(saidMachined) << "against " << str(machined);
+            auto said = saidShared;
+            said.insert(saidMachined.begin(), saidMachined.end());
+            shared.insert(machined.begin(), machined.end());
+            shared.insert(either.begin(), either.end());
+            EXPECT_EQ(str(said), str(shared));
+            EXPECT_EQ(str(namedIn(shown, kStrandedText)), str(stranded));
             for (const Chain &f : featuresAfter)
                 if (!present(featuresBefore, f.key))
                     owner[f.key] = step.part;
@@ -531,6 +565,118 @@ TEST_F(RerunSequence, ChosenOrdersAndChanges) {
         play(kThreeParts, r.steps);
         TearDown();
     }
+}
+
+// A run that turns earlier centre holes round, made to fail at its host calls: the document is
+// the one before it, with nothing to undo; run to its end, one undo gives that document back.
+class RerunFailure : public RerunLimits {
+protected:
+    // The middle tube run on the reversed spindle, the thin one on the normal spindle: their
+    // holes face opposite ways. Then the spindle reversed again; the part to run on.
+    int32_t prepare(int part) {
+        const auto keys = openParts(kThreeParts, 2);
+        for (const auto &[at, orientation] : {std::pair{1, 2}, std::pair{2, 0}}) {
+            doc->data().latheSetup.wcs.spindles[0] = static_cast<int16_t>(orientation);
+            ui->expectPick(keys[static_cast<std::size_t>(at)]);
+            olvek::TurningFeatureCommand();
+        }
+        doc->data().latheSetup.wcs.spindles[0] = 2;
+        return keys[static_cast<std::size_t>(part)];
+    }
+    void expectAsBefore(const hostsim::DocumentData &before, std::size_t undoSteps) {
+        EXPECT_TRUE(doc->data() == before) << "the document changed";
+        EXPECT_EQ(doc->undoSteps(), undoSteps);
+    }
+};
+
+TEST_F(RerunFailure, AFailureAtAnyCallLeavesTheDocumentAsItWas) {
+    // The shaft (no hole of its own) and the middle tube (a hole of its own, and an earlier one
+    // at the face it shares with a tube of its bore and length).
+    for (int part : {0, 1}) {
+        SCOPED_TRACE("part " + std::to_string(part));
+        SetUp();
+        answerAnything();
+        int32_t pick = prepare(part);
+        const std::size_t holesBefore = holes().size();
+        host->core().clearCalls();
+        ui->expectPick(pick);
+        olvek::TurningFeatureCommand();
+        const std::vector<std::string> members = membersCalled();
+        ASSERT_GE(holesBefore, 2u);
+        ASSERT_NE(std::find(members.begin(), members.end(), "IPtopFeature.Remove"), members.end());
+        TearDown();
+
+        const FailedCalls calls = failEachCall(
+            members, [&] { return prepare(part); },
+            [&](const hostsim::DocumentData &before, std::size_t undoSteps) {
+                expectAsBefore(before, undoSteps);
+            });
+        if (HasFailure())
+            return;
+        EXPECT_GT(calls.failed * 2, calls.runs);
+
+        // Every call that turns a hole round, each in turn.
+        for (const char *member : {"IPtopFeature.Add", "IPtopFeature.Remove",
+                                   "IPtopFeature.WorkPlane", "IWorkPlane.Name", "IPoint.X"}) {
+            const auto n = std::count(members.begin(), members.end(), member);
+            EXPECT_GT(n, 0) << member;
+            for (int skip = 0; skip < n; ++skip) {
+                SCOPED_TRACE(std::string(member) + " call " + std::to_string(skip + 1));
+                SetUp();
+                auto person = answerAnything();
+                pick = prepare(part);
+                const auto before = doc->data();
+                const std::size_t undoSteps = doc->undoSteps();
+                host->core().failOn(member, hostsim::kErrHostFail, "", skip, 1);
+                ui->expectPick(pick);
+                olvek::TurningFeatureCommand();
+                host->core().clearFailures();
+                EXPECT_TRUE(person->saidItFailed());
+                expectAsBefore(before, undoSteps);
+                TearDown();
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+}
+
+TEST_F(RerunFailure, ARunThatTurnsHolesRoundIsOneStepOfUndo) {
+    for (int part : {0, 1}) {
+        SCOPED_TRACE("part " + std::to_string(part));
+        SetUp();
+        auto person = answerAnything();
+        const int32_t pick = prepare(part);
+        const auto before = doc->data();
+        const auto holesBefore = holes();
+        ui->expectPick(pick);
+        olvek::TurningFeatureCommand();
+        EXPECT_FALSE(person->saidItFailed());
+        // The holes were turned round.
+        for (const Hole &h : holesBefore)
+            for (const Hole &n : holes()) {
+                if (n.key == h.key) {
+                    EXPECT_NE(n.wx, h.wx) << "hole " << h.key;
+                }
+            }
+        ASSERT_TRUE(doc->undo());
+        EXPECT_TRUE(doc->data() == before) << "one undo leaves the document changed";
+        TearDown();
+    }
+}
+
+// A document without the plane the other way keeps such a hole on its own plane rather than
+// refusing the run.
+TEST_F(RerunFailure, WithoutThePlaneTheOtherWayTheRunStillEndsWell) {
+    auto person = answerAnything();
+    const auto keys = openParts(kThreeParts, 2);
+    std::erase_if(doc->data().workPlanes, [](const auto &p) { return p.name == "YZX"; });
+    for (int part : {1, 2}) {
+        ui->expectPick(keys[static_cast<std::size_t>(part)]);
+        olvek::TurningFeatureCommand();
+    }
+    EXPECT_FALSE(person->saidItFailed());
+    EXPECT_EQ(holes().size(), 2u);
 }
 
 } // namespace
