@@ -21,6 +21,8 @@ using turntest::Corner;
 
 namespace {
 
+constexpr int kShiftKey = 16;
+
 // The messages that name what a run leaves, up to the list of names.
 const char *const kSharedText =
     "These features lie on this profile and on another part's outline as well, so they stay "
@@ -45,9 +47,10 @@ protected:
     }
 
     // One run on the part, on a spindle turned as given; the messages it showed.
-    std::vector<std::string> runOn(int32_t key, int16_t orientation) {
+    std::vector<std::string> runOn(int32_t key, int16_t orientation, bool shift = false) {
         doc->data().latheSetup.wcs.spindles[0] = orientation;
         auto person = answerAnything();
+        person->setKeyDown(kShiftKey, shift);
         ui->expectPick(key);
         olvek::TurningFeatureCommand();
         return person->shown;
@@ -217,6 +220,7 @@ struct Step {
     bool slidingHead = false;
     Change change = Change::None;
     double by = 0;
+    bool shift = false; // held: the origin goes to the part's left end
 };
 
 // Runs the steps in turn and judges each run by what the test itself knows of who made what:
@@ -328,7 +332,8 @@ protected:
             std::vector<std::vector<Corner>> outlines;
             for (int32_t key : keys)
                 outlines.push_back(outlineOf(key));
-            const auto shown = runOn(keys[static_cast<std::size_t>(step.part)], step.orientation);
+            const auto shown =
+                runOn(keys[static_cast<std::size_t>(step.part)], step.orientation, step.shift);
             ASSERT_FALSE(std::any_of(shown.begin(), shown.end(), [](const std::string &t) {
                 return t.rfind("Turning feature recognition failed", 0) == 0;
             })) << shown.back();
@@ -352,13 +357,15 @@ protected:
                     std::vector<Corner> m;
                     for (const Corner &c : f.corners)
                         m.push_back({moved(c.x), c.y});
-                    return n.name == f.name && liesOn(n.corners, m) && liesOn(m, n.corners);
+                    return n.key != f.key && n.name == f.name && liesOn(n.corners, m) &&
+                           liesOn(m, n.corners);
                 });
             };
             auto drilledAlike = [&](const Hole &h) {
                 return std::any_of(holesAfter.begin(), holesAfter.end(), [&](const Hole &n) {
-                    return near(n.x, moved(h.x)) && near(n.diameter, h.diameter) &&
-                           near(n.depth, h.depth) && near(n.wx, turn * h.wx);
+                    return n.key != h.key && near(n.x, moved(h.x)) &&
+                           near(n.diameter, h.diameter) && near(n.depth, h.depth) &&
+                           near(n.wx, turn * h.wx);
                 });
             };
             // What each message should name: kept as on another part's outline as well, kept
@@ -384,6 +391,8 @@ protected:
                 }
                 if (on == 0)
                     stranded.insert(f.name);
+                else if (onMine && on > 1 && machinedKeys.contains(f.key) && madeAlike(f))
+                    either.insert(f.name); // this part's, made again alike, or the other's
                 else if (onMine && on > 1)
                     shared.insert(f.name);
                 else if (onMine) {
@@ -526,6 +535,7 @@ TEST_F(RerunSequence, RandomOrdersSpindlesAndMachines) {
                 const double lengths[] = {-30, 10, 25, 400};
                 step.by = lengths[random() % 4];
             }
+            step.shift = random() % 5 == 0;
             steps.push_back(step);
         }
         SetUp();
