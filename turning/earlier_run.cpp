@@ -394,7 +394,8 @@ void EarlierRun::TurnCentreHolesRound(korven::IDocument &document) const {
             // A document without the other plane keeps the hole on its own, as the run before
             // this one left it, rather than refusing the run.
             if (on != kHolePlanes.end())
-                if (auto turned = PlaneNamed(document, kHolePlanes[on == kHolePlanes.begin()]))
+                if (auto turned =
+                        PlaneNamed(document, kHolePlanes[on == kHolePlanes.begin() ? 1 : 0]))
                     feature.setWorkPlane(turned);
         }
         const auto pointRef = feature.Item(1);
