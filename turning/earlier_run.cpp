@@ -4,6 +4,7 @@
 #include "korven/graphics.h"
 #include "korven/host_error.h"
 #include "korven/operations.h"
+#include "korven/work_planes.h"
 #include "shell/texts.h"
 #include "turning/mod_tf_feature.h"
 #include "turning/mod_tf_recog.h"
@@ -31,6 +32,9 @@ constexpr int32_t kPartProfileText = 668;
 constexpr int32_t kCenterHoleText = 669;
 constexpr const char *kForgingName = " Forging";
 constexpr const char *kCadFeature = "CAD Feature";
+// The planes a run puts a centre hole on, by the spindle: they face opposite ways along the
+// axis, so the mirror turns a hole on the one onto the other.
+constexpr std::array<std::string_view, 2> kHolePlanes{"YZX", "Front Face"};
 
 using Properties = std::vector<std::pair<std::string, std::string>>;
 
@@ -158,9 +162,16 @@ bool CentreHoleOf(korven::IPtopFeature &hole, const Extents &part) {
            Near(hole.Depth(), DrawnLength(part.zmin, part.zmax));
 }
 
-// The same hole: its one point, diameter and depth.
+// Which way along the axis the hole faces: its plane's normal there. Two parts that share a face
+// have their holes there facing away from each other.
+double Facing(korven::IPtopFeature &hole) {
+    const auto plane = hole.WorkPlane();
+    return Obj(plane).Wx();
+}
+
+// The same hole: its one point, diameter, depth and the way it is drilled.
 bool SameHole(korven::IPtopFeature &one, korven::IPtopFeature &other) {
-    if (one.Count() != 1 || other.Count() != 1)
+    if (one.Count() != 1 || other.Count() != 1 || !Near(Facing(one), Facing(other)))
         return false;
     const auto aRef = one.Item(1);
     const auto bRef = other.Item(1);
@@ -181,6 +192,19 @@ std::set<int32_t> MachinedFeatures(korven::IDocument &document) {
         if (auto object = query<korven::IGraphicObject>(Obj(operations.Item(Variant(i))).Feature()))
             keys.insert(object->Key());
     return keys;
+}
+
+// The document's work plane of that name, or nothing.
+Ref<korven::IWorkPlane> PlaneNamed(korven::IDocument &document, std::string_view name) {
+    const auto planesRef = document.WorkPlanes();
+    auto &planes = Obj(planesRef);
+    const int32_t count = planes.Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        auto plane = planes.Item(Variant(i));
+        if (Obj(plane).Name() == name)
+            return plane;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -245,6 +269,12 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
             return m.name == name && Coincide(m.geometry, geometry);
         });
     };
+    std::vector<Made> keptShared;
+    auto keptAlike = [&](const std::string &name, const Ref<korven::IChainGeometry> &geometry) {
+        return std::any_of(keptShared.begin(), keptShared.end(), [&](const Made &m) {
+            return m.name == name && Coincide(m.geometry, geometry);
+        });
+    };
     for (int32_t i = 1; i <= count; ++i) {
         auto chain = chains.Item(Variant(i));
         auto &object = Obj(query<korven::IGraphicObject>(chain));
@@ -263,9 +293,14 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
                 if (LiesOn(geometry, run.profile)) {
                     // Turned round by the runs since it was made, it may be named as the other
                     // part's feature there is, and the name is all that tells the two apart.
-                    earlier = !onAnother || (!run.turnsRound && madeAgain(name, geometry));
-                    if (!earlier)
+                    // Of two alike, though, one is as good as the other: one stays, so that
+                    // runs again and again do not pile copies up on the face.
+                    earlier = !onAnother || (!run.turnsRound && madeAgain(name, geometry)) ||
+                              keptAlike(name, geometry);
+                    if (!earlier) {
                         kept.shared.push_back(name);
+                        keptShared.push_back({name, std::move(geometry)});
+                    }
                 } else if (!onAnother) {
                     kept.stranded.push_back(name);
                 }
@@ -299,6 +334,8 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
         GetProfileExtents(other, dmax, part.dmin, part.zmin, part.zmax);
         otherParts.push_back(part);
     }
+    // The holes kept so far as another part's: of two alike one stays, as of features.
+    std::vector<Ref<korven::IPtopFeature>> keptHoles;
     for (int32_t i = 1; i <= holeCount; ++i) {
         auto hole = holes.Item(Variant(i));
         auto &object = Obj(query<korven::IGraphicObject>(hole));
@@ -314,10 +351,13 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
         if (!CentreHoleOf(Obj(hole), {run.dmin, run.zmin, run.zmax})) {
             if (!another)
                 kept.stranded.push_back(name);
-        } else if (!another || (!run.turnsRound && newHole && SameHole(Obj(hole), *newHole))) {
+        } else if (!another || (!run.turnsRound && newHole && SameHole(Obj(hole), *newHole)) ||
+                   std::any_of(keptHoles.begin(), keptHoles.end(),
+                               [&](const auto &other) { return SameHole(Obj(hole), *other); })) {
             found.push_back({key, name, false});
         } else {
             kept.shared.push_back(name);
+            keptHoles.push_back(hole);
         }
     }
     if (found.empty())
@@ -336,16 +376,28 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
     return kept;
 }
 
-void TurnCentreHolesRound(korven::IDocument &document) {
+void EarlierRun::TurnCentreHolesRound(korven::IDocument &document) const {
     const auto holesRef = document.PtopFeatures();
     auto &holes = Obj(holesRef);
     const int32_t count = holes.Count();
     for (int32_t i = 1; i <= count; ++i) {
         const auto hole = holes.Item(Variant(i));
         auto &feature = Obj(hole);
-        if (!RunsCentreHole(Obj(query<korven::IGraphicObject>(hole)), feature,
-                            Obj(query<korven::IFeature>(hole)).Name()))
+        const auto objectRef = query<korven::IGraphicObject>(hole);
+        auto &object = Obj(objectRef);
+        if (!RunsCentreHole(object, feature, Obj(query<korven::IFeature>(hole)).Name()))
             continue;
+        if (holes_.contains(object.Key())) {
+            const auto planeRef = feature.WorkPlane();
+            const std::string plane = Obj(planeRef).Name();
+            const auto on = std::find(kHolePlanes.begin(), kHolePlanes.end(), plane);
+            // A document without the other plane keeps the hole on its own, as the run before
+            // this one left it, rather than refusing the run.
+            if (on != kHolePlanes.end())
+                if (auto turned =
+                        PlaneNamed(document, kHolePlanes[on == kHolePlanes.begin() ? 1 : 0]))
+                    feature.setWorkPlane(turned);
+        }
         const auto pointRef = feature.Item(1);
         auto &point = Obj(pointRef);
         const double x = point.X();

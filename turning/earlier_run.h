@@ -47,13 +47,16 @@ public:
     // Removes what an earlier run made for the profile, except what it keeps.
     Kept Replace(korven::IDocument &document, const ThisRun &run) const;
 
+    // Turns the centre holes runs made round with their parts, as a reversed spindle's mirror
+    // turns every chain and solid: a hole is no chain, so the mirror alone would leave it
+    // behind. An earlier run's hole goes onto the plane facing the other way along the axis, so
+    // that it is still drilled into its part; this run's was put on the plane its turned part
+    // needs.
+    void TurnCentreHolesRound(korven::IDocument &document) const;
+
 private:
     std::set<int32_t> chains_;
     std::set<int32_t> holes_;
 };
-
-// Turns the centre holes runs made round with their parts, as a reversed spindle's mirror turns
-// every chain and solid: a hole is no chain, so the mirror alone would leave it behind.
-void TurnCentreHolesRound(korven::IDocument &document);
 
 } // namespace olvek

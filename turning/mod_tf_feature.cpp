@@ -889,8 +889,10 @@ void RecognizeProfile(korven::IDocument &document, const Ref<korven::IFeatureCha
         tellKept();
         return;
     }
-    if (mirrored)
+    if (mirrored) {
         MirrorPartForSpindle();
+        earlier.TurnCentreHolesRound(document);
+    }
     const double drawnRightEnd = zmax;
     GetProfileExtents(profile, dmax, dmin, zmin, zmax);
     if (shift) {
@@ -991,7 +993,6 @@ void MirrorPartForSpindle() {
     // The forging's own pieces go with the part, so that a later run finds its outline there.
     AddStockLayerObjects(members, true);
     members.Mirror(document.GetLine(document.GetPoint(0, 0, 0), 0, 1, 0), 0, false);
-    TurnCentreHolesRound(document);
 }
 
 } // namespace olvek

@@ -41,9 +41,8 @@ class WholeRunTest : public TurningTest {
 protected:
     // The lathe with the user's own bar, placement and part length (none of which the default
     // stock would give), the planes a centre hole goes on, and no layer "Stock" nor set "Temp"
-    // yet; the part to pick.
-    int32_t openLathe(Part part, int16_t orientation, bool machineModel = true) {
-        using hostsim::Xyz;
+    // yet; nothing drawn.
+    void layLathe(int16_t orientation, bool machineModel = true) {
         b.data = support::TwoSpindleLathe();
         b.data.latheSetup.wcs.spindles = {orientation, 2};
         b.data.addWorkPlane("YZX", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
@@ -59,6 +58,11 @@ protected:
         b.data.machineModel.lathe.spindles[0].position = 12;
         if (!machineModel)
             b.data.machineModel.lathe.spindles.clear();
+    }
+    // That lathe with a part drawn; the part to pick.
+    int32_t openLathe(Part part, int16_t orientation, bool machineModel = true) {
+        using hostsim::Xyz;
+        layLathe(orientation, machineModel);
         const std::vector<Xyz> shaft = {{-100, 0, 0}, {-100, 20, 0}, {-40, 20, 0}, {-40, 15, 0},
                                         {-30, 15, 0}, {-30, 20, 0},  {0, 20, 0},   {0, 0, 0}};
         int32_t pick = 0;
