@@ -199,8 +199,8 @@ TEST(SilhouetteRounds, RingsThatCutTheBarThroughLeaveItInTwoPieces) {
     EXPECT_EQ(silhouetteOf(bar(holes)).chains.size(), 2u) << "turned " << by;
 }
 
-// Two stretches that no plane clears, a few apart along the axis and turned differently, come
-// out in pieces (and take some 20 s each).
+// Two or three stretches that no plane clears, turned differently, come out in pieces at some
+// turns (37 apart at the eighth turn drawn, three helices unturned), and cost about 20 s each.
 TEST(SilhouetteRounds, DISABLED_HelicesApartShowThePlainBar) {
     std::mt19937 random(17);
     std::uniform_real_distribution<double> turn(0, 360);
@@ -210,8 +210,8 @@ TEST(SilhouetteRounds, DISABLED_HelicesApartShowThePlainBar) {
         expectPlainBar(c, turn(random));
     }
     expectPlainBar(
-        {"three helices", joined(joined(helix(14, 5), helix(50, 71, 10)), helix(88, 133, 11.5))},
-        83.3);
+        {"three helices", joined(joined(helix(10, 5), helix(50, 71, 10)), helix(90, 133, 11.5))},
+        0);
 }
 
 // An inside-out solid reads as the space around the bar: its silhouette is a square as wide as
