@@ -102,27 +102,26 @@ CornerElements TakeCornerElements(const Side &side, int32_t index, int32_t own) 
     CornerElements e;
     e.index = index;
     e.own = own;
-    Ref<korven::IGraphicObject> drawnF, drawnS;
     if (side.start()) {
-        drawnF = ElementOf(modOffset.gOffsetBefore, index);
         e.f = Obj(modOffset.gOffsetBefore).ElementGeometry(index);
-        drawnS = ElementOf(modOffset.gOffsetResult, own);
         e.s = Obj(modOffset.gOffsetResult).ElementGeometry(own);
     } else {
-        drawnF = ElementOf(modOffset.gOffsetStartSnapshot, own);
         e.f = Obj(modOffset.gOffsetStartSnapshot).ElementGeometry(own);
-        drawnS = ElementOf(modOffset.gOffsetAfter, index);
-        e.s = query<korven::IGeometry>(drawnS);
+        e.s = query<korven::IGeometry>(ElementOf(modOffset.gOffsetAfter, index));
     }
     // The point given with each element tells the host which part of it stays: its far end,
     // so that the corner cuts it back (or extends it) from there. Its middle would lie on the
     // part cut away once the corner lies in the element's far half.
     e.onF = GetGeoExtremity(e.f, korven::krvCurveExtremityStart);
     e.onS = GetGeoExtremity(e.s, korven::krvCurveExtremityEnd);
-    e.farF = GetObjectExtremity(drawnF, korven::krvExtremityStart);
-    e.farS = GetObjectExtremity(drawnS, korven::krvExtremityEnd);
-    e.nearF = GetObjectExtremity(drawnF, korven::krvExtremityEnd);
-    e.nearS = GetObjectExtremity(drawnS, korven::krvExtremityStart);
+    // The ends as the host's geometry has them, where its pieces are measured from: an arc's
+    // radius is taken at its start, so a drawn end lying off that circle is moved onto it, and
+    // measured from the drawn end an arc's end would seem cut (the neighbour's far end at the end
+    // corner, its near end at the start corner) where its start would not.
+    e.farF = CreatePoint(e.onF, true);
+    e.farS = CreatePoint(e.onS, true);
+    e.nearF = CreatePoint(GetGeoExtremity(e.f, korven::krvCurveExtremityEnd), true);
+    e.nearS = CreatePoint(GetGeoExtremity(e.s, korven::krvCurveExtremityStart), true);
     return e;
 }
 

@@ -613,12 +613,11 @@ TEST_F(OffsetReasonProbe, LookAheadSaysTheOffsetIsLostWhereTheCornerComesNearerT
     EXPECT_TRUE(without->built) << without->words;
 }
 
-// The same corner run backwards, as the end corner: without Look Ahead the trim is refused as too
-// far, and with it every mode says only that the corner cannot be made, the fillet of 3 included:
-// the trim of the arc (now the element after the stretch) with the far side's offset is taken as
-// lying beyond the arc, and the line beyond it is tried instead (never the arc itself).
-// Disabled: the end corner is not made as the start corner is.
-TEST_F(OffsetReasonProbe, DISABLED_SpikeCornerAtTheEndIsToldAsAtTheStart) {
+// The same corner run backwards, as the end corner, is made or refused as the start corner is.
+// The arc, now after the stretch, runs away from the corner to its far end, and its drawn ends lie
+// a few hundred-thousandths off one circle: the trim that keeps that far end is the arc's own, not
+// a corner beyond it to be made with the line past it.
+TEST_F(OffsetReasonProbe, SpikeCornerAtTheEndIsToldAsAtTheStart) {
     const Place mirrored{-0.7, 40, 1e3, true};
     const SpikeTwin twins[] = {
         {"backwards", Reversed(Spike()), 1, 2, true, false},

@@ -229,6 +229,26 @@ TEST_F(ChainMembers, ItemsAreTheChainsOwnElementsAsDrawnObjects) {
     expectAt(other->Extremity(krvExtremityEnd), 10, 3);
 }
 
+// A drawn arc keeps its ends as given, though the end lies off the circle through its start; its
+// geometry, as the chain hands it out and as the element itself is, takes the radius at the start
+// and puts the end on that circle, on the ray through the drawn end.
+TEST_F(DrawnObjects, AnArcsGeometryPutsADrawnEndOffItsCircleOntoIt) {
+    const int32_t key = built.chain("Arc", {hostsim::arc({0, 0, 0}, {5, 0, 0}, {0, 5.002, 0}),
+                                            hostsim::segment({0, 5.002, 0}, {-3, 5.002, 0})});
+    doc = open();
+    auto c = object<IFeatureChain>(key);
+    expectAt(query<IArc>(c->Item(1))->Extremity(krvExtremityStart), 5, 0);
+    expectAt(query<IArc>(c->Item(1))->Extremity(krvExtremityEnd), 0, 5.002);
+    for (const auto &geometry : {c->ElementGeometry(1), query<IGeometry>(c->Item(1))}) {
+        const auto start = query<ICurve>(geometry)->ExtremityPoint(krvCurveExtremityStart);
+        const auto end = query<ICurve>(geometry)->ExtremityPoint(krvCurveExtremityEnd);
+        EXPECT_NEAR(start->X(), 5, 1e-12);
+        EXPECT_NEAR(start->Y(), 0, 1e-12);
+        EXPECT_NEAR(end->X(), 0, 1e-12);
+        EXPECT_NEAR(end->Y(), 5, 1e-12);
+    }
+}
+
 TEST_F(ChainMembers, LengthPointsAndEndsAlongTheChain) {
     doc = open();
     auto c = object<IFeatureChain>(chain);
