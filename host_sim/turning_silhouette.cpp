@@ -605,11 +605,13 @@ filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Fr
                 next.push_back(a);
                 asking[a.stretch] = true;
             }
-        const Unheld *own = nullptr;
+        // The plane through a probe may not hold it (the solid only touches that plane there,
+        // along an edge or at a point), yet the planes through the probes left still trace the
+        // stretch where no plane in a gap runs outside the cross features (helices apart), so
+        // they are all sectioned before the rounds give up.
         if (next.empty())
             for (const Unheld &u : outside)
                 if (!sectioned(u.stretch, u.angle)) {
-                    own = &u;
                     next.push_back({u.angle, u.stretch});
                     break;
                 }
@@ -628,13 +630,6 @@ filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Fr
             if (any && !sectionAt(-next[n].angle, want))
                 return std::nullopt;
         }
-        // A probe that the plane through it does not hold lies where the solid only touches
-        // that plane (along an edge, at a point), which a section leaves out: the probes left
-        // are of that kind, and more planes through them would each cost a section for nothing.
-        if (own &&
-            !holdsAll(filled,
-                      {toGp(toXyz(geo::fromFrame(plane, geo::Point3{own->x, own->radius, 0})))}))
-            break;
     }
     return filled;
 }

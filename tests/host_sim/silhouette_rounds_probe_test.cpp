@@ -199,9 +199,10 @@ TEST(SilhouetteRounds, RingsThatCutTheBarThroughLeaveItInTwoPieces) {
     EXPECT_EQ(silhouetteOf(bar(holes)).chains.size(), 2u) << "turned " << by;
 }
 
-// Two or three stretches that no plane clears, turned differently, come out in pieces at some
-// turns (37 apart at the eighth turn drawn, three helices unturned), and cost about 20 s each.
-TEST(SilhouetteRounds, DISABLED_HelicesApartShowThePlainBar) {
+// Two stretches that no plane clears, turned differently: at some turns (37 apart at the eighth
+// turn drawn) no plane in a gap runs outside the second helix's holes where its probes lie, and
+// the planes through the probes themselves trace it.
+TEST(SilhouetteRounds, HelicesApartShowThePlainBar) {
     std::mt19937 random(17);
     std::uniform_real_distribution<double> turn(0, 360);
     for (const double d : {34.0, 35.9, 36.3, 36.4, 36.402, 36.41, 36.5, 37.0, 38.5}) {
@@ -209,6 +210,11 @@ TEST(SilhouetteRounds, DISABLED_HelicesApartShowThePlainBar) {
                      joined(helix(12, 0), helix(12 + d, 45))};
         expectPlainBar(c, turn(random));
     }
+}
+
+// Three such stretches, unturned, still come out in three pieces: the rounds run out of angles
+// with probes unheld. About 20 s.
+TEST(SilhouetteRounds, DISABLED_ThreeHelicesShowThePlainBar) {
     expectPlainBar(
         {"three helices", joined(joined(helix(10, 5), helix(50, 71, 10)), helix(90, 133, 11.5))},
         0);
