@@ -264,17 +264,14 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
                 others.push_back(std::move(geometry));
         }
     }
-    auto madeAgain = [&](const std::string &name, const Ref<korven::IChainGeometry> &geometry) {
-        return std::any_of(made.begin(), made.end(), [&](const Made &m) {
+    // Whether one of these features has that name and lies where the geometry does.
+    auto alikeIn = [](const std::vector<Made> &features, const std::string &name,
+                      const Ref<korven::IChainGeometry> &geometry) {
+        return std::any_of(features.begin(), features.end(), [&](const Made &m) {
             return m.name == name && Coincide(m.geometry, geometry);
         });
     };
     std::vector<Made> keptShared;
-    auto keptAlike = [&](const std::string &name, const Ref<korven::IChainGeometry> &geometry) {
-        return std::any_of(keptShared.begin(), keptShared.end(), [&](const Made &m) {
-            return m.name == name && Coincide(m.geometry, geometry);
-        });
-    };
     for (int32_t i = 1; i <= count; ++i) {
         auto chain = chains.Item(Variant(i));
         auto &object = Obj(query<korven::IGraphicObject>(chain));
@@ -295,8 +292,8 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
                     // part's feature there is, and the name is all that tells the two apart.
                     // Of two alike, though, one is as good as the other: one stays, so that
                     // runs again and again do not pile copies up on the face.
-                    earlier = !onAnother || (!run.turnsRound && madeAgain(name, geometry)) ||
-                              keptAlike(name, geometry);
+                    earlier = !onAnother || (!run.turnsRound && alikeIn(made, name, geometry)) ||
+                              alikeIn(keptShared, name, geometry);
                     if (!earlier) {
                         kept.shared.push_back(name);
                         keptShared.push_back({name, std::move(geometry)});
