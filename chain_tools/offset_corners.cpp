@@ -183,8 +183,8 @@ double ChamferLineAngle(korven::IGeometryUtility &utility, const Side &side,
 }
 
 // A chamfer by angle the host cannot build becomes a trim against a long line at that angle,
-// which takes the place of the element beyond the stretch: it starts where that element faces
-// the stretch.
+// which takes the place of the element beyond the stretch at the end of it that faces the
+// stretch.
 Pieces ChamferAngleFallback(korven::IGeometryUtility &utility, const Side &side, CornerElements &e,
                             double angle) {
     auto &replaced = side.start() ? e.f : e.s;
@@ -193,7 +193,16 @@ Pieces ChamferAngleFallback(korven::IGeometryUtility &utility, const Side &side,
                                                     : korven::krvCurveExtremityStart);
     const double lineAngle = ChamferLineAngle(utility, side, e, p, angle);
     replaced = utility.LineAtAngle(query<korven::IGeometry>(p), lineAngle, kChamferAuxLength, p);
-    pointOn = GetGeoExtremity(replaced, korven::krvCurveExtremityStart);
+    if (side.start()) {
+        // Before the stretch the line runs into P, as the neighbour did: where it crosses the
+        // offset twice, the host takes the crossing nearer the element's end that faces the
+        // corner, so each end of the stretch takes the one nearer P.
+        auto far = GetGeoExtremity(replaced, korven::krvCurveExtremityEnd);
+        replaced = utility.LineAtAngle(query<korven::IGeometry>(far), lineAngle + kPi,
+                                       kChamferAuxLength, far);
+        Obj(query<korven::ICurve>(replaced)).SetExtremityPoint(p, korven::krvCurveExtremityEnd);
+    }
+    pointOn = p;
     return utility.Fillet(e.f, e.onF, e.s, e.onS, 0);
 }
 

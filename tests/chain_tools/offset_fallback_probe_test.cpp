@@ -640,9 +640,7 @@ TEST_F(SweepProbe, DISABLED_PlainCornersAlikeInSlantedPlanes) {
 }
 
 // The start corner of a part and the end corner of the part run backwards are one corner.
-TEST_F(SweepProbe, DISABLED_ChamferByAngleAgainstItsLineAlikeAtBothEnds) {
-    // Open: where the line crosses an offset arc twice, the start corner runs on to the far
-    // crossing, the end corner stops at the near one.
+TEST_F(SweepProbe, ChamferByAngleAgainstItsLineAlikeAtBothEnds) {
     Sweep(Parts(), AngleFallbacks(), {}, true, false);
     Report("chamfer by angle against its line, both ends");
 }
