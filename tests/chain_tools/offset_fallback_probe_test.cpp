@@ -813,16 +813,19 @@ TEST_F(SweepProbe, ChamferByAngleAgainstItsLineKeepsTheNeighbourUncrossed) {
         }
 }
 
-// An offset element dropped and the next one carried back to the chamfer's line.
-TEST_F(SweepProbe, DISABLED_ChamferByAngleAgainstItsLineDropsNoOffsetElement) {
-    // Open: the next offset element, carried back to the line, passes within 0.4 of the stretch
-    // where 1.39 is asked.
+// The chamfer's line passes under the offset of the stretch's short first element, between it
+// and the stretch: that offset would be dropped and the next one carried back to the line, within
+// 0.4 of the stretch where 1.39 is asked. Refused, saying the offset is lost, or written sound.
+TEST_F(SweepProbe, ChamferByAngleAgainstItsLineDropsNoOffsetElement) {
     const Part part = RandomPart(23, "random 23/0");
     for (const bool endSide : {false, true}) {
         const Outcome o = Run(part, kPlacements[0], {Kind::ChamferAngle, 100, 60}, endSide);
         if (o.built) {
             EXPECT_EQ(Judge(part, o.run, 60), "") << (endSide ? "end: " : "start: ") << Show(o.run)
                                                   << " from " << Show(Contour(part));
+        } else {
+            EXPECT_NE(o.said.find("would lose the offset"), std::string::npos)
+                << (endSide ? "end: " : "start: ") << o.said;
         }
     }
 }
