@@ -615,6 +615,35 @@ TEST_F(OffsetFallbackProbe, ChamferByAngleAgainstItsLineLeavesAtTheAngle) {
     EXPECT_GT(built, 400);
 }
 
+// At an outside corner (the stretch turns right by `bend`, the offset lies on its left) an angle
+// past the corner's turn, turned the way the corner turns, would point the line into the part,
+// away from the offset: it turns the other way, up towards the offset, and meets it. At either
+// end, a plain line or a bulging arc as the neighbour.
+TEST_F(OffsetFallbackProbe, ChamferByAngleAgainstItsLineAtAnOutsideCornerHeadsForTheOffset) {
+    for (const double bend : {12.0, 30.0, 45.0})
+        for (const double angle : {bend + 5, 60.0, 90.0, 175 - bend})
+            for (const bool arcIn : {false, true})
+                for (const bool endSide : {false, true}) {
+                    const double t = -bend * kPi / 180, u = t - 40 * kPi / 180;
+                    const P2 e{10 * std::cos(t), 10 * std::sin(t)};
+                    const Part part{"outside " + Number(bend),
+                                    {arcIn ? ArcAbout({0, -8}, 8, 140, 90) : Seg({-10, 0}, {0, 0}),
+                                     Seg({0, 0}, e),
+                                     Seg(e, {e.x + 6 * std::cos(u), e.y + 6 * std::sin(u)})},
+                                    2,
+                                    false,
+                                    0.7};
+                    const Outcome o =
+                        Run(part, kPlacements[0], {Kind::ChamferAngle, 50, angle}, endSide);
+                    const std::string where = part.name + (arcIn ? ", arc" : ", line") + " at " +
+                                              Number(angle) + (endSide ? ", end" : ", start");
+                    ASSERT_TRUE(o.built) << where << ": " << o.said;
+                    EXPECT_EQ(LineFault(part, o.run, angle), "") << where << ": " << Show(o.run);
+                    EXPECT_EQ(Judge(part, o.run, angle), "") << where << ": " << Show(o.run);
+                    EXPECT_GT(o.run[1].b.y, 0) << where << ": " << Show(o.run);
+                }
+}
+
 // Written, it runs end to end, crosses nothing of the contour, keeps the offset's distance past
 // the line, and the line leaves the neighbour's end at the angle typed.
 TEST_F(SweepProbe, ChamferByAngleAgainstItsLineIsSound) {
