@@ -859,6 +859,32 @@ TEST_F(SweepProbe, ChamferByAngleAgainstItsLineDropsNoOffsetElement) {
     }
 }
 
+// A chamfer of 80 on an offset of 8 inside a closed part, where the neighbour arc gives way to a
+// short element before it: the line from that element's end runs out 16.7 and the offset is
+// carried back 14 to meet it, a spike beside the part.
+TEST_F(OffsetFallbackProbe, DISABLED_ChamferByAngleAgainstItsLineMakesNoSpike) {
+    // Open: judged without the chamfer's length, as the trim it is, this corner is refused, but
+    // so are a sound one the offset tests pin (an offset arc carried on beside a short neighbour
+    // given up) and plain outside corners whose line meets the offset twice the distance from
+    // the vertex; the spike lies no farther from the part than sound corners reach.
+    const auto arc = [](P2 from, P2 to, P2 centre) { return Elem{true, from, to, centre, false}; };
+    const Part part{
+        "spike",
+        {arc({36.933, -7.83987}, {47.2741, 7.92585}, {49.1985, -4.61082}),
+         Seg({47.2741, 7.92585}, {47.2106, 7.93786}), Seg({47.2106, 7.93786}, {36.6453, 18.5224}),
+         Seg({36.6453, 18.5224}, {32.4379, 12.1211}), Seg({32.4379, 12.1211}, {32.4165, 12.126}),
+         arc({32.4165, 12.126}, {26.7664, -5.17394}, {18.8205, 6.99378}),
+         Seg({26.7664, -5.17394}, {26.7705, -5.18139}),
+         Seg({26.7705, -5.18139}, {31.3263, -6.8924}), Seg({31.3263, -6.8924}, {36.6989, -7.9677}),
+         Seg({36.6989, -7.9677}, {36.933, -7.83987})},
+        7,
+        false,
+        8};
+    const Outcome o = Run(part, kPlacements[0], {Kind::ChamferAngle, 80, 30}, false);
+    EXPECT_FALSE(o.built) << Show(o.run);
+    EXPECT_NE(o.said.find("too far from the part"), std::string::npos) << o.said;
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomCornerProbe, ::testing::Values(11u, 47u, 89u, 101u, 131u));
 
 } // namespace
