@@ -720,6 +720,27 @@ Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pie
     const PlaneCurve neighbourCut = PlaneCurveOf(pieces[neighbourPiece]);
     const double cornerX = side.start() ? neighbourCut.bx : neighbourCut.ax;
     const double cornerY = side.start() ? neighbourCut.by : neighbourCut.ay;
+    // The way the offset goes on from (at, aty) where the neighbour's line or circle n cuts it,
+    // against n's normal there.
+    const auto keptSideOf = [&](const PlaneCurve &n, double atx, double aty) {
+        const PlaneCurve &own = elements[ownPiece];
+        double ox = 0, oy = 0;
+        if (own.arc) {
+            const double rx = (atx - own.cx) / own.r, ry = (aty - own.cy) / own.r;
+            ox = own.sweep > 0 ? -ry : ry;
+            oy = own.sweep > 0 ? rx : -rx;
+        } else {
+            ox = (own.bx - own.ax) / own.length();
+            oy = (own.by - own.ay) / own.length();
+        }
+        if (!side.start()) {
+            ox = -ox;
+            oy = -oy;
+        }
+        const double nx = n.arc ? (atx - n.cx) / n.r : -(n.by - n.ay) / n.length();
+        const double ny = n.arc ? (aty - n.cy) / n.r : (n.bx - n.ax) / n.length();
+        return ox * nx + oy * ny;
+    };
     double x = cornerX, y = cornerY, reach = 0, keptSide = 0;
     bool crossed = false, reachesFar = false;
     for (const auto &[mx, my] : CarrierMeetings(elements[neighbourPiece], elements[ownPiece]))
@@ -733,24 +754,7 @@ Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pie
         if (corner.size() > kOffsetMinSize)
             reach = std::max(std::hypot(corner.ax - x, corner.ay - y),
                              std::hypot(corner.bx - x, corner.by - y));
-        // The way the offset goes on from the crossing, against the neighbour's normal there.
-        const PlaneCurve &own = elements[ownPiece], &n = elements[neighbourPiece];
-        double ox = 0, oy = 0;
-        if (own.arc) {
-            const double rx = (x - own.cx) / own.r, ry = (y - own.cy) / own.r;
-            ox = own.sweep > 0 ? -ry : ry;
-            oy = own.sweep > 0 ? rx : -rx;
-        } else {
-            ox = (own.bx - own.ax) / own.length();
-            oy = (own.by - own.ay) / own.length();
-        }
-        if (!side.start()) {
-            ox = -ox;
-            oy = -oy;
-        }
-        const double nx = n.arc ? (x - n.cx) / n.r : -(n.by - n.ay) / n.length();
-        const double ny = n.arc ? (y - n.cy) / n.r : (n.bx - n.ax) / n.length();
-        keptSide = ox * nx + oy * ny;
+        keptSide = keptSideOf(elements[neighbourPiece], x, y);
         // Where the neighbour or the offset element gave way, the neighbour's extension reaches
         // no farther from the part than the trim of the two elements does: their crossing lies
         // distance / sin(phi) along the neighbour from where that crosses the stretch's line,
@@ -790,10 +794,24 @@ Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pie
         }
     }
     const bool tooFar = static_cast<bool>(far);
+    // The chamfer's line, where it stands in for the neighbour, cuts off what lies across it from
+    // the offset it meets at the corner: what lies on that offset's side it passes by.
+    const double lineKeptSide = lineForNeighbour && neighbourCut.size() > kOffsetMinSize
+                                    ? keptSideOf(neighbourCut, cornerX, cornerY)
+                                    : 0;
     const auto consumed = [&](const PlaneCurve &o) {
-        // Where the two never cross (an arc's circle beside the offset) or the chamfer's line
-        // stands in for the neighbour, no trim tells what is cut off: a round's or a short
-        // element's offset, no longer than kDroppedDistances times the distance, may go.
+        if (std::abs(lineKeptSide) > kDirectionKnown) {
+            for (int k = 0; k <= kClearanceSamples; ++k) {
+                double px = 0, py = 0;
+                o.at(static_cast<double>(k) / kClearanceSamples, px, py);
+                if (!Consumed(neighbourCut, cornerX, cornerY, 0, lineKeptSide, px, py))
+                    return false;
+            }
+            return true;
+        }
+        // Where the two never cross (an arc's circle beside the offset), or run on in line, no
+        // trim tells what is cut off: a round's or a short element's offset, no longer than
+        // kDroppedDistances times the distance, may go.
         if (!crossed || lineForNeighbour || std::abs(keptSide) <= kDirectionKnown)
             return o.length() <= kDroppedDistances * distance;
         for (int k = 0; k <= kClearanceSamples; ++k) {

@@ -144,9 +144,10 @@ std::pair<double, double> DirectionAt(const PlaneCurve &c, double t) {
 // The angle, in the host's terms, of the chamfer's line that leaves P at `degrees` from the
 // neighbour: from the neighbour's own line carried on past P, turned the way the corner turns
 // from it into the stretch, as a chamfer turns from its first element towards its second; where
-// the two run on in line, towards the side the offset lies on. So the line is the same wherever
-// the part lies and whichever way it runs. The host measures the angle from an axis of its work
-// plane: two lines of its own from P, at nought and a quarter turn, show its axes.
+// the two run on in line, towards the side the offset lies on; and the other way where only that
+// heads towards the offset (an outside corner). So the line is the same wherever the part lies
+// and whichever way it runs. The host measures the angle from an axis of its work plane: two
+// lines of its own from P, at nought and a quarter turn, show its axes.
 double ChamferLineAngle(korven::IGeometryUtility &utility, const Side &side,
                         const CornerElements &e, const Ref<korven::IGeoPoint> &p, double degrees) {
     PlaneFrame frame;
@@ -179,12 +180,25 @@ double ChamferLineAngle(korven::IGeometryUtility &utility, const Side &side,
     double towards = rx * wy - ry * wx;
     if (std::abs(towards) <= kDirectionKnown)
         towards = rx * qy - ry * qx;
-    return std::atan2(ry, rx) + (towards < 0 ? -1 : 1) * DegToRad(degrees);
+    const double turned = (towards < 0 ? -1 : 1) * DegToRad(degrees);
+    // A line that heads away from the offset's own line never meets it: at an outside corner an
+    // angle past the corner's turn points into the part. There the line turns the other way,
+    // where that heads towards the offset. A line along the offset heads neither way, and from a
+    // P on the offset's line any line meets it.
+    const double offsetSide = wx * qy - wy * qx < 0 ? -1 : 1;
+    const auto heading = [&](double angle) {
+        return (wx * std::sin(angle) - wy * std::cos(angle)) * offsetSide;
+    };
+    const double along = std::atan2(ry, rx);
+    if (std::abs(wx * qy - wy * qx) > kOnElement && heading(along + turned) < -kDirectionKnown &&
+        heading(along - turned) > kDirectionKnown)
+        return along - turned;
+    return along + turned;
 }
 
 // A chamfer by angle the host cannot build becomes a trim against a long line at that angle,
-// which takes the place of the element beyond the stretch: it starts where that element faces
-// the stretch.
+// which takes the place of the element beyond the stretch at the end of it that faces the
+// stretch.
 Pieces ChamferAngleFallback(korven::IGeometryUtility &utility, const Side &side, CornerElements &e,
                             double angle) {
     auto &replaced = side.start() ? e.f : e.s;
@@ -193,7 +207,16 @@ Pieces ChamferAngleFallback(korven::IGeometryUtility &utility, const Side &side,
                                                     : korven::krvCurveExtremityStart);
     const double lineAngle = ChamferLineAngle(utility, side, e, p, angle);
     replaced = utility.LineAtAngle(query<korven::IGeometry>(p), lineAngle, kChamferAuxLength, p);
-    pointOn = GetGeoExtremity(replaced, korven::krvCurveExtremityStart);
+    if (side.start()) {
+        // Before the stretch the line runs into P, as the neighbour did: where it crosses the
+        // offset twice, the host takes the crossing nearer the element's end that faces the
+        // corner, so each end of the stretch takes the one nearer P.
+        auto far = GetGeoExtremity(replaced, korven::krvCurveExtremityEnd);
+        replaced = utility.LineAtAngle(query<korven::IGeometry>(far), lineAngle + kPi,
+                                       kChamferAuxLength, far);
+        Obj(query<korven::ICurve>(replaced)).SetExtremityPoint(p, korven::krvCurveExtremityEnd);
+    }
+    pointOn = p;
     return utility.Fillet(e.f, e.onF, e.s, e.onS, 0);
 }
 

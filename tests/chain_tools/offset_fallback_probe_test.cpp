@@ -615,6 +615,35 @@ TEST_F(OffsetFallbackProbe, ChamferByAngleAgainstItsLineLeavesAtTheAngle) {
     EXPECT_GT(built, 400);
 }
 
+// At an outside corner (the stretch turns right by `bend`, the offset lies on its left) an angle
+// past the corner's turn, turned the way the corner turns, would point the line into the part,
+// away from the offset: it turns the other way, up towards the offset, and meets it. At either
+// end, a plain line or a bulging arc as the neighbour.
+TEST_F(OffsetFallbackProbe, ChamferByAngleAgainstItsLineAtAnOutsideCornerHeadsForTheOffset) {
+    for (const double bend : {12.0, 30.0, 45.0})
+        for (const double angle : {bend + 5, 60.0, 90.0, 175 - bend})
+            for (const bool arcIn : {false, true})
+                for (const bool endSide : {false, true}) {
+                    const double t = -bend * kPi / 180, u = t - 40 * kPi / 180;
+                    const P2 e{10 * std::cos(t), 10 * std::sin(t)};
+                    const Part part{"outside " + Number(bend),
+                                    {arcIn ? ArcAbout({0, -8}, 8, 140, 90) : Seg({-10, 0}, {0, 0}),
+                                     Seg({0, 0}, e),
+                                     Seg(e, {e.x + 6 * std::cos(u), e.y + 6 * std::sin(u)})},
+                                    2,
+                                    false,
+                                    0.7};
+                    const Outcome o =
+                        Run(part, kPlacements[0], {Kind::ChamferAngle, 50, angle}, endSide);
+                    const std::string where = part.name + (arcIn ? ", arc" : ", line") + " at " +
+                                              Number(angle) + (endSide ? ", end" : ", start");
+                    ASSERT_TRUE(o.built) << where << ": " << o.said;
+                    EXPECT_EQ(LineFault(part, o.run, angle), "") << where << ": " << Show(o.run);
+                    EXPECT_EQ(Judge(part, o.run, angle), "") << where << ": " << Show(o.run);
+                    EXPECT_GT(o.run[1].b.y, 0) << where << ": " << Show(o.run);
+                }
+}
+
 // Written, it runs end to end, crosses nothing of the contour, keeps the offset's distance past
 // the line, and the line leaves the neighbour's end at the angle typed.
 TEST_F(SweepProbe, ChamferByAngleAgainstItsLineIsSound) {
@@ -640,9 +669,7 @@ TEST_F(SweepProbe, DISABLED_PlainCornersAlikeInSlantedPlanes) {
 }
 
 // The start corner of a part and the end corner of the part run backwards are one corner.
-TEST_F(SweepProbe, DISABLED_ChamferByAngleAgainstItsLineAlikeAtBothEnds) {
-    // Open: where the line crosses an offset arc twice, the start corner runs on to the far
-    // crossing, the end corner stops at the near one.
+TEST_F(SweepProbe, ChamferByAngleAgainstItsLineAlikeAtBothEnds) {
     Sweep(Parts(), AngleFallbacks(), {}, true, false);
     Report("chamfer by angle against its line, both ends");
 }
@@ -815,18 +842,47 @@ TEST_F(SweepProbe, ChamferByAngleAgainstItsLineKeepsTheNeighbourUncrossed) {
         }
 }
 
-// An offset element dropped and the next one carried back to the chamfer's line.
-TEST_F(SweepProbe, DISABLED_ChamferByAngleAgainstItsLineDropsNoOffsetElement) {
-    // Open: the next offset element, carried back to the line, passes within 0.4 of the stretch
-    // where 1.39 is asked.
+// The chamfer's line passes under the offset of the stretch's short first element, between it
+// and the stretch: that offset would be dropped and the next one carried back to the line, within
+// 0.4 of the stretch where 1.39 is asked. Refused, saying the offset is lost, or written sound.
+TEST_F(SweepProbe, ChamferByAngleAgainstItsLineDropsNoOffsetElement) {
     const Part part = RandomPart(23, "random 23/0");
     for (const bool endSide : {false, true}) {
         const Outcome o = Run(part, kPlacements[0], {Kind::ChamferAngle, 100, 60}, endSide);
         if (o.built) {
             EXPECT_EQ(Judge(part, o.run, 60), "") << (endSide ? "end: " : "start: ") << Show(o.run)
                                                   << " from " << Show(Contour(part));
+        } else {
+            EXPECT_NE(o.said.find("would lose the offset"), std::string::npos)
+                << (endSide ? "end: " : "start: ") << o.said;
         }
     }
+}
+
+// A chamfer of 80 on an offset of 8 inside a closed part, where the neighbour arc gives way to a
+// short element before it: the line from that element's end runs out 16.7 and the offset is
+// carried back 14 to meet it, a spike beside the part.
+TEST_F(OffsetFallbackProbe, DISABLED_ChamferByAngleAgainstItsLineMakesNoSpike) {
+    // Open: judged without the chamfer's length, as the trim it is, this corner is refused, but
+    // so are a sound one the offset tests pin (an offset arc carried on beside a short neighbour
+    // given up) and plain outside corners whose line meets the offset twice the distance from
+    // the vertex; the spike lies no farther from the part than sound corners reach.
+    const auto arc = [](P2 from, P2 to, P2 centre) { return Elem{true, from, to, centre, false}; };
+    const Part part{
+        "spike",
+        {arc({36.933, -7.83987}, {47.2741, 7.92585}, {49.1985, -4.61082}),
+         Seg({47.2741, 7.92585}, {47.2106, 7.93786}), Seg({47.2106, 7.93786}, {36.6453, 18.5224}),
+         Seg({36.6453, 18.5224}, {32.4379, 12.1211}), Seg({32.4379, 12.1211}, {32.4165, 12.126}),
+         arc({32.4165, 12.126}, {26.7664, -5.17394}, {18.8205, 6.99378}),
+         Seg({26.7664, -5.17394}, {26.7705, -5.18139}),
+         Seg({26.7705, -5.18139}, {31.3263, -6.8924}), Seg({31.3263, -6.8924}, {36.6989, -7.9677}),
+         Seg({36.6989, -7.9677}, {36.933, -7.83987})},
+        7,
+        false,
+        8};
+    const Outcome o = Run(part, kPlacements[0], {Kind::ChamferAngle, 80, 30}, false);
+    EXPECT_FALSE(o.built) << Show(o.run);
+    EXPECT_NE(o.said.find("too far from the part"), std::string::npos) << o.said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomCornerProbe, ::testing::Values(11u, 47u, 89u, 101u, 131u));
