@@ -175,6 +175,21 @@ protected:
             }
         return out;
     }
+    // The names the messages of what a run leaves list: an entry told with where it lies is
+    // its name, one told with a number that many times its name.
+    static std::multiset<std::string> namedBy(const std::vector<std::string> &shown) {
+        std::multiset<std::string> out;
+        for (const char *prefix : {kStranded, kMachined, kShared, kCopies})
+            for (const std::string &entry : listed(shown, prefix)) {
+                int times = 1;
+                if (const auto open = entry.rfind(" (");
+                    open != std::string::npos && entry.ends_with(" times)"))
+                    times = std::stoi(entry.substr(open + 2));
+                for (int k = 0; k < times; ++k)
+                    out.insert(entry.substr(0, entry.find(" at ")));
+            }
+        return out;
+    }
 };
 
 // A reversed spindle turns earlier centre holes round with their parts onto a plane facing the
@@ -338,10 +353,7 @@ TEST_F(RerunHoles, ASolidEditedBetweenRuns) {
         const auto shown = runOn(solid, r.orientation);
         ASSERT_FALSE(said(shown, "failed")) << shown.front();
         // Everything of the first run that stays is named, and by one message only.
-        std::multiset<std::string> named;
-        for (const char *prefix : {kStranded, kMachined, kShared, kCopies})
-            for (const std::string &entry : listed(shown, prefix))
-                named.insert(entry.substr(0, entry.find(" at ")));
+        const auto named = namedBy(shown);
         std::multiset<std::string> stayed;
         for (const auto &[key, name] : first)
             if (doc->data().findGraphic(key))
@@ -354,11 +366,12 @@ TEST_F(RerunHoles, ASolidEditedBetweenRuns) {
 }
 
 // Three parts run in random orders on a spindle turned at random, in documents with both of the
-// runs' planes, without one (and then with another facing that way, or none), a solid edited now
-// and then. Whatever the order: a run that fails says so and leaves the document as it was, and
-// fails only for a plane the document lacks; after any other run every centre hole is drilled
-// into its part; no message lists one entry twice; and what earlier runs on the solid made
-// stays only when a message names it.
+// runs' planes, without one (and then with another facing that way, or none); now and then the
+// solid reshaped, or the tube's bore widened (the holes made for it before are left where they
+// were). Whatever the order: a run that fails says so, leaves the document as it was, and fails
+// only for a plane the document lacks; after any other run every centre hole is drilled into
+// its part; no message lists one entry twice; and what earlier runs on the solid made stays
+// only when a message names it.
 TEST_F(RerunHoles, RandomOrdersOfRuns) {
     struct Layout {
         const char *name;
@@ -381,6 +394,7 @@ TEST_F(RerunHoles, RandomOrdersOfRuns) {
         {"no Front Face", {"Front Face"}, {}},
         {"no Front Face but Spindle Face", {"Front Face"}, {{"Spindle Face", -1}}}};
     int runs = 0, refused = 0, edits = 0;
+    long toldApart = 0;
     for (unsigned seed = 1; seed <= 6; ++seed)
         for (const Layout &layout : layouts)
             for (const Planes &planes : planeSets) {
@@ -397,6 +411,10 @@ TEST_F(RerunHoles, RandomOrdersOfRuns) {
                 // Where the solid lies along the axis, followed through the runs' turns.
                 double left = -250, right = -130;
                 std::set<int32_t> fromSolid; // what runs on the solid made
+                // The part whose run made each centre hole; those of a part edited since.
+                std::map<int32_t, std::size_t> owner;
+                std::set<int32_t> leftBehind;
+                double bore = 8; // the tube's
                 std::string steps;
                 for (int step = 0; step < 8; ++step) {
                     const auto part = static_cast<std::size_t>(random() % 3);
@@ -406,6 +424,18 @@ TEST_F(RerunHoles, RandomOrdersOfRuns) {
                         left = right - length;
                         reshape(solid, cylinder(left, length, random() % 2 ? 20 : 15));
                         steps += " edit";
+                        ++edits;
+                    }
+                    if (random() % 4 == 0) {
+                        for (auto &e : doc->data().findGraphic(keys[1])->chain)
+                            for (Xyz *p : {&e.start, &e.end})
+                                if (near(p->y, bore))
+                                    p->y = bore + 1;
+                        bore += 1;
+                        for (const auto &[key, by] : owner)
+                            if (by == 1)
+                                leftBehind.insert(key);
+                        steps += " widen";
                         ++edits;
                     }
                     steps += " " + std::to_string(part) + "/" + std::to_string(orientation);
@@ -426,6 +456,10 @@ TEST_F(RerunHoles, RandomOrdersOfRuns) {
                         const auto entries = listed(shown, prefix);
                         const std::set<std::string> distinct(entries.begin(), entries.end());
                         EXPECT_EQ(distinct.size(), entries.size()) << prefix;
+                        toldApart +=
+                            std::count_if(entries.begin(), entries.end(), [](const auto &e) {
+                                return e.find(" at ") != std::string::npos;
+                            });
                     }
                     if (said(shown, "failed")) {
                         ++refused;
@@ -437,15 +471,22 @@ TEST_F(RerunHoles, RandomOrdersOfRuns) {
                         EXPECT_EQ(doc->undoSteps(), undoSteps);
                         continue;
                     }
-                    expectHolesDrilledIn(keys);
                     std::set<int32_t> beforeKeys;
                     for (const auto &g : before.graphics)
                         beforeKeys.insert(g.key);
+                    for (const Hole &h : holes()) {
+                        if (!beforeKeys.contains(h.key))
+                            owner[h.key] = part;
+                        ASSERT_TRUE(owner.contains(h.key));
+                        if (leftBehind.contains(h.key))
+                            continue;
+                        const Span at = spanOf(keys[owner[h.key]]);
+                        EXPECT_TRUE(drilledInto(h, at))
+                            << "the hole at X " << h.x << " facing " << h.wx << " of part "
+                            << owner[h.key] << " from X " << at.zmin << " to " << at.zmax;
+                    }
                     if (withSolid && keys[part] == solid) {
-                        std::multiset<std::string> named;
-                        for (const char *prefix : {kStranded, kMachined, kShared, kCopies})
-                            for (const std::string &entry : listed(shown, prefix))
-                                named.insert(entry.substr(0, entry.find(" at ")));
+                        auto named = namedBy(shown);
                         for (int32_t key : fromSolid)
                             if (const auto *g = doc->data().findGraphic(key)) {
                                 EXPECT_TRUE(named.contains(g->name)) << g->name << " stays unnamed";
@@ -471,9 +512,11 @@ TEST_F(RerunHoles, RandomOrdersOfRuns) {
                 if (HasFailure())
                     return;
             }
-    std::cout << runs << " runs, " << refused << " refused, " << edits << " solids edited\n";
+    std::cout << runs << " runs, " << refused << " refused, " << edits << " parts edited, "
+              << toldApart << " entries told with where they lie\n";
     EXPECT_GT(refused, 0);
     EXPECT_GT(edits, 0);
+    EXPECT_GT(toldApart, 0);
 }
 
 } // namespace
