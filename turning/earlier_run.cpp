@@ -283,6 +283,7 @@ Ref<korven::IWorkPlane> TurnedPlane(korven::IDocument &document, const Ref<korve
     if (std::abs(wx) <= kNormalTolerance)
         return on; // across the axis: the mirror leaves it as it is
     const auto named = std::find(kHolePlanes.begin(), kHolePlanes.end(), plane.Name());
+    // Named for the user by the one of the runs' two that faces that way in a lathe document.
     std::string_view wanted = kHolePlanes[wx > 0 ? 0 : 1];
     if (named != kHolePlanes.end()) {
         wanted = kHolePlanes[named == kHolePlanes.begin() ? 1 : 0];
@@ -383,6 +384,7 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
     std::vector<Made> made;
     std::vector<Ref<korven::IChainGeometry>> others;
     std::vector<bool> changedCopy;
+    std::set<int32_t> changedCopies;
     Properties unused;
     for (int32_t i = 1; i <= count; ++i) {
         auto chain = chains.Item(Variant(i));
@@ -404,6 +406,8 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
                                       NamedInAnyLanguage(name, kPartProfileText) &&
                                       Obj(object.Properties()).Count() == 0 &&
                                       Overlap(geometry, run.profile));
+                if (changedCopy.back())
+                    changedCopies.insert(key);
                 others.push_back(std::move(geometry));
             }
         }
@@ -458,11 +462,10 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
                 }
             }
         } else if (run.profileMade && NamedInAnyLanguage(name, kPartProfileText)) {
-            auto geometry = object.ChainGeometry();
-            earlier = Obj(object.Properties()).Count() == 0 && Coincide(geometry, run.profile);
-            if (!earlier && Obj(query<korven::IFeatureChain>(chain)).IsClosed() &&
-                Obj(object.Properties()).Count() == 0 && Overlap(geometry, run.profile))
-                kept.copies.push_back({name, ChainPlace(geometry)});
+            earlier = Obj(object.Properties()).Count() == 0 &&
+                      Coincide(object.ChainGeometry(), run.profile);
+            if (changedCopies.contains(key))
+                kept.copies.push_back({name, ChainPlace(object.ChainGeometry())});
         } else if (forging && name == kForgingName) {
             earlier =
                 Obj(object.Properties()).Count() == 0 && Coincide(object.ChainGeometry(), forging);
