@@ -5,6 +5,8 @@
 #include "korven/host_error.h"
 #include "korven/operations.h"
 #include "korven/work_planes.h"
+#include "platform/number_format.h"
+#include "platform/ui/ui_driver.h"
 #include "shell/texts.h"
 #include "turning/mod_tf_feature.h"
 #include "turning/mod_tf_recog.h"
@@ -12,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -30,6 +34,13 @@ constexpr std::array<int32_t, 2> kSideTexts{657, 658};
 constexpr std::array<int32_t, 3> kKindTexts{659, 660, 661};
 constexpr int32_t kPartProfileText = 668;
 constexpr int32_t kCenterHoleText = 669;
+constexpr int32_t kSharedFeaturesText = 1763;
+constexpr int32_t kKeptFeaturesText = 1764;
+constexpr int32_t kStrandedFeaturesText = 1927;
+constexpr int32_t kChangedCopiesText = 1929;
+constexpr int32_t kNamedAtText = 1926;
+constexpr int32_t kTimesText = 1928;
+constexpr int32_t kNoPlaneText = 1925;
 constexpr const char *kForgingName = " Forging";
 constexpr const char *kCadFeature = "CAD Feature";
 // The planes a run puts a centre hole on, by the spindle: they face opposite ways along the
@@ -207,7 +218,132 @@ Ref<korven::IWorkPlane> PlaneNamed(korven::IDocument &document, std::string_view
     return nullptr;
 }
 
+// A coordinate as the user reads it: to the stock tolerance, a zero without its sign.
+std::string Coordinate(double value) {
+    value = platform::roundHalfEven(value, 4);
+    return platform::realToUserText(value == 0 ? 0.0 : value);
+}
+
+std::string Stretch(double from, double to) {
+    const std::string a = Coordinate(from), b = Coordinate(to);
+    return a == b ? a : a + "\u2026" + b;
+}
+
+// Where a chain lies: the stretch it covers along the axis and across it, ends, middles and
+// an arc's quadrants within.
+std::string ChainPlace(const Ref<korven::IChainGeometry> &chain) {
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    bool first = true;
+    auto take = [&](const Ref<korven::IGeoPoint> &point) {
+        const double x = Obj(point).X(), y = point->Y();
+        x0 = first ? x : std::min(x0, x);
+        x1 = first ? x : std::max(x1, x);
+        y0 = first ? y : std::min(y0, y);
+        y1 = first ? y : std::max(y1, y);
+        first = false;
+    };
+    const int32_t n = Obj(chain).Count();
+    for (int32_t i = 1; i <= n; ++i) {
+        const auto curve = Obj(chain->Item(i)).Curve();
+        for (int32_t which : {korven::krvCurveExtremityStart, korven::krvCurveExtremityMiddle,
+                              korven::krvCurveExtremityEnd})
+            take(Obj(curve).ExtremityPoint(which));
+        if (Obj(query<korven::IGeometry>(curve)).GeometryType() == korven::krvGeometryTypeArc) {
+            int16_t inner = 0;
+            const auto points = ArcQuadrantPoints(query<korven::IGeoArc>(curve), inner);
+            for (int16_t k = 1; k <= inner; ++k)
+                take(points.at(static_cast<std::size_t>(k)));
+        }
+    }
+    return "X " + Stretch(x0, x1) + " Y " + Stretch(y0, y1);
+}
+
+// Where a centre hole lies, how wide it is and the plane it is drilled from.
+std::string HolePlace(korven::IPtopFeature &hole) {
+    std::string place;
+    if (hole.Count() > 0) {
+        const auto pointRef = hole.Item(1);
+        place = "X " + Coordinate(Obj(pointRef).X()) + " ";
+    }
+    const auto plane = hole.WorkPlane();
+    return place + "\u00d8 " + Coordinate(hole.Diameter()) + " \"" + Obj(plane).Name() + "\"";
+}
+
+// Normals alike to the sixth decimal, as a plane written to an exchange file keeps them.
+constexpr double kNormalTolerance = 1e-6;
+
+// The plane a hole on this one is drilled from once its part is turned end for end: the
+// mirror about the Y axis turns the normal's X round. The one of the runs' two by name when
+// the document has it, otherwise any whose normal is the turned one. Raises, naming the hole
+// and the plane, when there is none: a hole left on its plane would drill out of its part.
+Ref<korven::IWorkPlane> TurnedPlane(korven::IDocument &document, const Ref<korven::IWorkPlane> &on,
+                                    const std::string &hole) {
+    auto &plane = Obj(on);
+    const double wx = -plane.Wx(), wy = plane.Wy(), wz = plane.Wz();
+    if (std::abs(wx) <= kNormalTolerance)
+        return on; // across the axis: the mirror leaves it as it is
+    const auto named = std::find(kHolePlanes.begin(), kHolePlanes.end(), plane.Name());
+    // Named for the user by the one of the runs' two that faces that way in a lathe document.
+    std::string_view wanted = kHolePlanes[wx > 0 ? 0 : 1];
+    if (named != kHolePlanes.end()) {
+        wanted = kHolePlanes[named == kHolePlanes.begin() ? 1 : 0];
+        if (auto turned = PlaneNamed(document, wanted))
+            return turned;
+    }
+    const auto planesRef = document.WorkPlanes();
+    auto &planes = Obj(planesRef);
+    const int32_t count = planes.Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        auto other = planes.Item(Variant(i));
+        auto &o = Obj(other);
+        if (std::abs(o.Wx() - wx) <= kNormalTolerance &&
+            std::abs(o.Wy() - wy) <= kNormalTolerance && std::abs(o.Wz() - wz) <= kNormalTolerance)
+            return other;
+    }
+    korven::raiseError(korven::kErrInvalidProcedureCall, korven::kRuntimeSource,
+                       Filled(kNoPlaneText, hole, std::string(wanted)));
+}
+
+// The closed chains' stretches along the axis and across it overlap: they lie in one place.
+bool Overlap(const Ref<korven::IChainGeometry> &one, const Ref<korven::IChainGeometry> &other) {
+    double dmax[2] = {}, dmin[2] = {}, zmin[2] = {}, zmax[2] = {};
+    GetProfileExtents(one, dmax[0], dmin[0], zmin[0], zmax[0]);
+    GetProfileExtents(other, dmax[1], dmin[1], zmin[1], zmax[1]);
+    return std::min(zmax[0], zmax[1]) - std::max(zmin[0], zmin[1]) > kStockTolerance &&
+           (std::min(dmax[0], dmax[1]) - std::max(dmin[0], dmin[1])) / 2 > kStockTolerance;
+}
+
 } // namespace
+
+void EarlierRun::Kept::Tell() const {
+    for (const auto &[text, entries] :
+         {std::pair{kSharedFeaturesText, &shared}, std::pair{kKeptFeaturesText, &machined},
+          std::pair{kStrandedFeaturesText, &stranded}, std::pair{kChangedCopiesText, &copies}}) {
+        if (entries->empty())
+            continue;
+        // A name two of them share is told with where each lies; two that lie alike as well
+        // look the same to the user, and are told once with their number.
+        std::map<std::string, int> names;
+        for (const Entry &entry : *entries)
+            ++names[entry.name];
+        std::vector<std::pair<std::string, int>> told;
+        for (const Entry &entry : *entries) {
+            const std::string item =
+                names[entry.name] == 1 ? entry.name : Filled(kNamedAtText, entry.name, entry.place);
+            const auto same = std::find_if(told.begin(), told.end(),
+                                           [&](const auto &t) { return t.first == item; });
+            if (same == told.end())
+                told.emplace_back(item, 1);
+            else
+                ++same->second;
+        }
+        std::string list;
+        for (const auto &[item, times] : told)
+            list += (list.empty() ? "" : ", ") +
+                    (times == 1 ? item : Filled(kTimesText, item, std::to_string(times)));
+        platform::MsgBox(Filled(text, list), platform::vbOKOnly);
+    }
+}
 
 EarlierRun::EarlierRun(korven::IDocument &document) {
     const auto chainsRef = document.FeatureChains();
@@ -225,7 +361,7 @@ EarlierRun::EarlierRun(korven::IDocument &document) {
 EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun &run) const {
     struct Found {
         int32_t key;
-        std::string name;
+        Kept::Entry entry;
         bool chain;
     };
     std::vector<Found> found;
@@ -236,7 +372,10 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
     // The forging's outline this run made, which an earlier run on it made as well; the features
     // this run made; and the outlines of the other parts drawn beside this one (end to end, a
     // sleeve on a shaft), on which an earlier run's feature may lie as well: such a feature is
-    // this profile's only when this run made it again.
+    // this profile's only when this run made it again. Among them, for a profile made from a
+    // solid, the copies earlier runs made of a solid's profile where this one lies, which
+    // differ from it: made before the solid was edited, or of another solid there. They stay,
+    // as the user's own may, and are named with what lies on them alone.
     Ref<korven::IChainGeometry> forging;
     struct Made {
         std::string name;
@@ -244,6 +383,8 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
     };
     std::vector<Made> made;
     std::vector<Ref<korven::IChainGeometry>> others;
+    std::vector<bool> changedCopy;
+    std::set<int32_t> changedCopies;
     Properties unused;
     for (int32_t i = 1; i <= count; ++i) {
         auto chain = chains.Item(Variant(i));
@@ -260,8 +401,15 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
         } else if (Obj(query<korven::IFeatureChain>(chain)).IsClosed()) {
             auto geometry = object.ChainGeometry();
             // A copy of the profile (an earlier run's of the same solid) is no other part.
-            if (!Coincide(geometry, run.profile))
+            if (!Coincide(geometry, run.profile)) {
+                changedCopy.push_back(run.profileMade && chains_.contains(key) &&
+                                      NamedInAnyLanguage(name, kPartProfileText) &&
+                                      Obj(object.Properties()).Count() == 0 &&
+                                      Overlap(geometry, run.profile));
+                if (changedCopy.back())
+                    changedCopies.insert(key);
                 others.push_back(std::move(geometry));
+            }
         }
     }
     // Whether one of these features has that name and lies where the geometry does.
@@ -270,6 +418,16 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
         return std::any_of(features.begin(), features.end(), [&](const Made &m) {
             return m.name == name && Coincide(m.geometry, geometry);
         });
+    };
+    // Whether the geometry lies on one of the other outlines, and on no other than the changed
+    // copies.
+    auto onOthers = [&](const Ref<korven::IChainGeometry> &geometry, bool &onCopiesAlone) {
+        bool onCopy = false, onPart = false;
+        for (std::size_t k = 0; k < others.size(); ++k)
+            if (LiesOn(geometry, others[k]))
+                (changedCopy[k] ? onCopy : onPart) = true;
+        onCopiesAlone = onCopy && !onPart;
+        return onCopy || onPart;
     };
     std::vector<Made> keptShared;
     for (int32_t i = 1; i <= count; ++i) {
@@ -284,9 +442,8 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
         if (TurningFeatureName(name, properties)) {
             auto geometry = object.ChainGeometry();
             if (CarriesOnly(object, properties)) {
-                const bool onAnother =
-                    std::any_of(others.begin(), others.end(),
-                                [&](const auto &o) { return LiesOn(geometry, o); });
+                bool onCopiesAlone = false;
+                const bool onAnother = onOthers(geometry, onCopiesAlone);
                 if (LiesOn(geometry, run.profile)) {
                     // Turned round by the runs since it was made, it may be named as the other
                     // part's feature there is, and the name is all that tells the two apart.
@@ -295,22 +452,26 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
                     earlier = !onAnother || (!run.turnsRound && alikeIn(made, name, geometry)) ||
                               alikeIn(keptShared, name, geometry);
                     if (!earlier) {
-                        kept.shared.push_back(name);
+                        kept.shared.push_back({name, ChainPlace(geometry)});
                         keptShared.push_back({name, std::move(geometry)});
                     }
                 } else if (!onAnother) {
-                    kept.stranded.push_back(name);
+                    kept.stranded.push_back({name, ChainPlace(geometry)});
+                } else if (onCopiesAlone) {
+                    kept.copies.push_back({name, ChainPlace(geometry)});
                 }
             }
         } else if (run.profileMade && NamedInAnyLanguage(name, kPartProfileText)) {
             earlier = Obj(object.Properties()).Count() == 0 &&
                       Coincide(object.ChainGeometry(), run.profile);
+            if (changedCopies.contains(key))
+                kept.copies.push_back({name, ChainPlace(object.ChainGeometry())});
         } else if (forging && name == kForgingName) {
             earlier =
                 Obj(object.Properties()).Count() == 0 && Coincide(object.ChainGeometry(), forging);
         }
         if (earlier)
-            found.push_back({key, name, true});
+            found.push_back({key, {name, ChainPlace(object.ChainGeometry())}, true});
     }
     const auto holesRef = document.PtopFeatures();
     auto &holes = Obj(holesRef);
@@ -342,18 +503,22 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
         const std::string name = Obj(query<korven::IFeature>(hole)).Name();
         if (!RunsCentreHole(object, Obj(hole), name))
             continue;
-        const bool another =
-            std::any_of(otherParts.begin(), otherParts.end(),
-                        [&](const Extents &part) { return CentreHoleOf(Obj(hole), part); });
+        bool ofCopy = false, ofPart = false;
+        for (std::size_t k = 0; k < otherParts.size(); ++k)
+            if (CentreHoleOf(Obj(hole), otherParts[k]))
+                (changedCopy[k] ? ofCopy : ofPart) = true;
+        const bool another = ofCopy || ofPart;
         if (!CentreHoleOf(Obj(hole), {run.dmin, run.zmin, run.zmax})) {
             if (!another)
-                kept.stranded.push_back(name);
+                kept.stranded.push_back({name, HolePlace(Obj(hole))});
+            else if (!ofPart)
+                kept.copies.push_back({name, HolePlace(Obj(hole))});
         } else if (!another || (!run.turnsRound && newHole && SameHole(Obj(hole), *newHole)) ||
                    std::any_of(keptHoles.begin(), keptHoles.end(),
                                [&](const auto &other) { return SameHole(Obj(hole), *other); })) {
-            found.push_back({key, name, false});
+            found.push_back({key, {name, HolePlace(Obj(hole))}, false});
         } else {
-            kept.shared.push_back(name);
+            kept.shared.push_back({name, HolePlace(Obj(hole))});
             keptHoles.push_back(hole);
         }
     }
@@ -362,7 +527,7 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
     const std::set<int32_t> machined = MachinedFeatures(document);
     for (const Found &f : found) {
         if (machined.contains(f.key)) {
-            kept.machined.push_back(f.name);
+            kept.machined.push_back(f.entry);
             continue;
         }
         if (f.chain)
@@ -373,7 +538,11 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
     return kept;
 }
 
-void EarlierRun::TurnCentreHolesRound(korven::IDocument &document) const {
+namespace {
+
+// Each centre hole a run made, and whether a run before this one made it.
+void EachRunsHole(korven::IDocument &document, const std::set<int32_t> &earlier,
+                  const std::function<void(const Ref<korven::IPtopFeature> &, bool)> &take) {
     const auto holesRef = document.PtopFeatures();
     auto &holes = Obj(holesRef);
     const int32_t count = holes.Count();
@@ -382,26 +551,43 @@ void EarlierRun::TurnCentreHolesRound(korven::IDocument &document) const {
         auto &feature = Obj(hole);
         const auto objectRef = query<korven::IGraphicObject>(hole);
         auto &object = Obj(objectRef);
-        if (!RunsCentreHole(object, feature, Obj(query<korven::IFeature>(hole)).Name()))
-            continue;
-        if (holes_.contains(object.Key())) {
-            const auto planeRef = feature.WorkPlane();
-            const std::string plane = Obj(planeRef).Name();
-            const auto on = std::find(kHolePlanes.begin(), kHolePlanes.end(), plane);
-            // A document without the other plane keeps the hole on its own, as the run before
-            // this one left it, rather than refusing the run.
-            if (on != kHolePlanes.end())
-                if (auto turned =
-                        PlaneNamed(document, kHolePlanes[on == kHolePlanes.begin() ? 1 : 0]))
-                    feature.setWorkPlane(turned);
-        }
+        if (RunsCentreHole(object, feature, Obj(query<korven::IFeature>(hole)).Name()))
+            take(hole, earlier.contains(object.Key()));
+    }
+}
+
+// The hole onto the plane facing the other way along the axis.
+void OntoTurnedPlane(korven::IDocument &document, const Ref<korven::IPtopFeature> &hole) {
+    auto &feature = Obj(hole);
+    const auto planeRef = feature.WorkPlane();
+    const std::string name = Obj(query<korven::IFeature>(hole)).Name();
+    const auto turned =
+        TurnedPlane(document, planeRef, Filled(kNamedAtText, name, HolePlace(feature)));
+    if (turned != planeRef)
+        feature.setWorkPlane(turned);
+}
+
+} // namespace
+
+void EarlierRun::TurnCentreHolesRound(korven::IDocument &document) const {
+    EachRunsHole(document, holes_, [&](const Ref<korven::IPtopFeature> &hole, bool earlier) {
+        if (earlier)
+            OntoTurnedPlane(document, hole);
+        auto &feature = Obj(hole);
         const auto pointRef = feature.Item(1);
         auto &point = Obj(pointRef);
         const double x = point.X();
         // The new point before the old one goes. A zero stays a zero, not a minus zero.
         feature.Add(document.GetPoint(x == 0 ? 0.0 : -x, point.Y(), point.Z()));
         feature.Remove(1);
-    }
+    });
+}
+
+void EarlierRun::LeaveCentreHoleUnturned(korven::IDocument &document) const {
+    EachRunsHole(document, holes_, [&](const Ref<korven::IPtopFeature> &hole, bool earlier) {
+        if (!earlier)
+            OntoTurnedPlane(document, hole);
+    });
 }
 
 } // namespace olvek

@@ -34,25 +34,38 @@ public:
         // part lies on.
         bool turnsRound = false;
     };
-    // What stays of an earlier run's look, by name, for the user: what an operation machines;
-    // what lies on another part's outline as well and was not made again by this run (a face
-    // two parts share, which that part's run may have made); and what lies on no part's outline
-    // any more, which cannot be told from the user's own (a profile edited since its run, or a
-    // feature moved off it).
+    // What stays of an earlier run's look, for the user: what an operation machines; what lies
+    // on another part's outline as well and was not made again by this run (a face two parts
+    // share, which that part's run may have made); what lies on no part's outline any more,
+    // which cannot be told from the user's own (a profile edited since its run, or a feature
+    // moved off it); and, for a profile made from a solid, the copies of its profile that
+    // earlier runs made where it lies but that differ from it (the solid edited since), with
+    // what lies on them alone.
     struct Kept {
-        std::vector<std::string> machined;
-        std::vector<std::string> shared;
-        std::vector<std::string> stranded;
+        // Its name, and where it lies for when the name alone does not tell it apart.
+        struct Entry {
+            std::string name;
+            std::string place;
+        };
+        std::vector<Entry> machined;
+        std::vector<Entry> shared;
+        std::vector<Entry> stranded;
+        std::vector<Entry> copies;
+        // A message for each list that names anything.
+        void Tell() const;
     };
     // Removes what an earlier run made for the profile, except what it keeps.
     Kept Replace(korven::IDocument &document, const ThisRun &run) const;
 
     // Turns the centre holes runs made round with their parts, as a reversed spindle's mirror
     // turns every chain and solid: a hole is no chain, so the mirror alone would leave it
-    // behind. An earlier run's hole goes onto the plane facing the other way along the axis, so
+    // behind. An earlier run's hole goes onto a plane facing the other way along the axis, so
     // that it is still drilled into its part; this run's was put on the plane its turned part
-    // needs.
+    // needs. Raises, with the hole and the plane named, when the document has no such plane.
     void TurnCentreHolesRound(korven::IDocument &document) const;
+    // This run's centre hole, put on the plane for a part turned round, onto the plane facing
+    // the other way: for a run that does not turn its part round after all.
+    void LeaveCentreHoleUnturned(korven::IDocument &document) const;
 
 private:
     std::set<int32_t> chains_;

@@ -811,9 +811,6 @@ namespace {
 
 constexpr int kVirtualKeyShift = 16;
 constexpr int32_t kNoFeatureText = 1761;
-constexpr int32_t kSharedFeaturesText = 1763;
-constexpr int32_t kKeptFeaturesText = 1764;
-constexpr int32_t kStrandedFeaturesText = 1927;
 constexpr const char *kTempSet = "Temp";
 
 } // namespace
@@ -867,26 +864,17 @@ void RecognizeProfile(korven::IDocument &document, const Ref<korven::IFeatureCha
     const int32_t orientation = spindle->Orientation();
     const bool mirrored = orientation == korven::krvSpindleOrientation2 ||
                           orientation == korven::krvSpindleOrientation3;
+    // A run that makes nothing leaves its part as drawn: its centre hole is drilled from there.
+    if (!made && mirrored)
+        earlier.LeaveCentreHoleUnturned(document);
     // Once the new ones are made: a profile recognised again has one set of features, as a
     // first run gives it.
     const auto kept = earlier.Replace(
         document, {profile, profileObject.Key(), profileMade, dmin, zmin, zmax, mirrored});
-    auto tellKept = [&] {
-        for (const auto &[text, names] : {std::pair{kSharedFeaturesText, &kept.shared},
-                                          std::pair{kKeptFeaturesText, &kept.machined},
-                                          std::pair{kStrandedFeaturesText, &kept.stranded}}) {
-            if (names->empty())
-                continue;
-            std::string list;
-            for (const std::string &name : *names)
-                list += (list.empty() ? "" : ", ") + name;
-            platform::MsgBox(Filled(text, list), platform::vbOKOnly);
-        }
-    };
     // Ends as a profile without pieces does, but a run that makes nothing must say so.
     if (!made) {
         platform::MsgBox(GetText(kNoFeatureText), platform::vbOKOnly);
-        tellKept();
+        kept.Tell();
         return;
     }
     if (mirrored) {
@@ -915,7 +903,7 @@ void RecognizeProfile(korven::IDocument &document, const Ref<korven::IFeatureCha
     document.Refresh();
     display->setDisplayTolerance(tolerance);
     document.Refresh();
-    tellKept();
+    kept.Tell();
 }
 
 } // namespace

@@ -170,10 +170,11 @@ protected:
                ((near(h.x, e.zmax) && h.wx > 0.5) || (near(h.x, e.zmin) && h.wx < -0.5));
     }
 
-    // The names the run's messages list, each message's list split at its commas.
-    // The names the message that begins so lists, split at its commas.
+    // The names the message that begins so lists, split at its commas: an entry told with
+    // where it lies is its name, one told with a number that many times its name.
     static std::multiset<std::string> namedIn(const std::vector<std::string> &shown,
                                               const char *prefix) {
+        static const std::regex entry(R"(^(.*?)(?: at .*?)?(?: \(([0-9]+) times\))?$)");
         std::multiset<std::string> out;
         for (const std::string &text : shown)
             if (text.rfind(prefix, 0) == 0) {
@@ -181,7 +182,12 @@ protected:
                 std::size_t at = 0;
                 while (true) {
                     const std::size_t comma = list.find(", ", at);
-                    out.insert(list.substr(at, comma - at));
+                    const std::string item = list.substr(at, comma - at);
+                    std::smatch parts;
+                    EXPECT_TRUE(std::regex_match(item, parts, entry)) << item;
+                    const int times = parts[2].matched ? std::stoi(parts[2].str()) : 1;
+                    for (int k = 0; k < times; ++k)
+                        out.insert(parts[1].str());
                     if (comma == std::string::npos)
                         break;
                     at = comma + 2;
@@ -675,18 +681,22 @@ TEST_F(RerunFailure, ARunThatTurnsHolesRoundIsOneStepOfUndo) {
     }
 }
 
-// A document without the plane the other way keeps such a hole on its own plane rather than
-// refusing the run.
-TEST_F(RerunFailure, WithoutThePlaneTheOtherWayTheRunStillEndsWell) {
+// A document without a plane facing the other way cannot have such a hole turned round: the run
+// says so and leaves the document as it was.
+TEST_F(RerunFailure, WithoutThePlaneTheOtherWayTheRunIsRefused) {
     auto person = answerAnything();
     const auto keys = openParts(kThreeParts, 2);
     std::erase_if(doc->data().workPlanes, [](const auto &p) { return p.name == "YZX"; });
-    for (int part : {1, 2}) {
-        ui->expectPick(keys[static_cast<std::size_t>(part)]);
-        olvek::TurningFeatureCommand();
-    }
+    ui->expectPick(keys[1]);
+    olvek::TurningFeatureCommand();
     EXPECT_FALSE(person->saidItFailed());
-    EXPECT_EQ(holes().size(), 2u);
+    const auto before = doc->data();
+    const std::size_t undoSteps = doc->undoSteps();
+    ui->expectPick(keys[2]);
+    olvek::TurningFeatureCommand();
+    EXPECT_TRUE(person->saidItFailed());
+    expectAsBefore(before, undoSteps);
+    EXPECT_EQ(holes().size(), 1u);
 }
 
 } // namespace
