@@ -1,7 +1,7 @@
 // Command 19 run again: what it takes for an earlier run's work and what it leaves, with profiles
 // beside each other along the axis, runs in any order, after an undo, and when the host fails
 // while the earlier run's objects are read.
-#include "tests/turning/turning_test_fixture.h"
+#include "tests/turning/turning_command_fixture.h"
 
 #include "host_sim/document_data.h"
 #include "host_sim/solid_model.h"
@@ -36,9 +36,7 @@ std::vector<Xyz> tube(double left, double right, double bore, double outside) {
     return {{left, bore, 0}, {left, outside, 0}, {right, outside, 0}, {right, bore, 0}};
 }
 
-// The grooved shaft of the recognition tests, X -100 to 0.
-const std::vector<Xyz> kShaft = {{-100, 0, 0}, {-100, 20, 0}, {-40, 20, 0}, {-40, 15, 0},
-                                 {-30, 15, 0}, {-30, 20, 0},  {0, 20, 0},   {0, 0, 0}};
+using turntest::kShaft;
 
 struct Layout {
     const char *name;
