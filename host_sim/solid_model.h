@@ -65,7 +65,8 @@ inline constexpr double kOutlineTolerance = 1e-3;
 
 // The section of the solid by the half plane through the axis (origin, axis) on the side of
 // side (a direction across the axis), as closed chains in that plane, largest area first. For
-// a solid of revolution about that axis it is the profile a turning tool works on.
+// a solid of revolution about that axis it is the profile a turning tool works on. A solid inside
+// out (its faces all facing into its material) gives the section of the part it bounds.
 std::vector<std::vector<ChainElement>> halfSection(const SolidData &s, Xyz origin, Xyz axis,
                                                    Xyz side);
 
@@ -95,7 +96,9 @@ std::vector<std::vector<ChainElement>> halfSection(const SolidData &s, Xyz origi
 // no gap of a half turn or more), and a face turned about the axis (a cylinder, cone, sphere,
 // torus or surface of revolution about it, within 1e-4) shows in the silhouette, or three edges
 // along the axis at different angles show at one distance from it (a bar centred on the axis).
-// A direction is along the axis within 1e-6 radians. Nothing when the kernel fails.
+// A direction is along the axis within 1e-6 radians. A solid inside out (its faces all facing
+// into its material) shows the part it bounds. Nothing when the kernel fails, and nothing rather
+// than an outline past the solid's bound.
 struct TurningSilhouette {
     bool onAxis = false;
     std::vector<std::vector<ChainElement>> chains;

@@ -640,12 +640,9 @@ void failKernelSteps(std::function<bool(const std::string &step)> fails) {
     gKernelStepFails = std::move(fails);
 }
 
-TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xyz side) {
-    if (!s.shape)
-        return {};
-    for (const auto &done : s.shape->silhouettes)
-        if (done.origin == origin && done.axis == axis && done.side == side)
-            return {done.onAxis, done.chains};
+namespace {
+
+TurningSilhouette tracedSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xyz side) {
     const geo::Frame plane =
         geo::frameFromAxes(toPoint(origin), toVec(unit(axis)), toVec(unit(side)));
     // A bound of the solid, not its smallest box: enough to size the planes that cut it, and
@@ -776,11 +773,48 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
                     *p = {onGrid(p->x), onGrid(p->y), onGrid(p->z)};
         }
         out.onAxis = liesOnAxis(*s.shape, turning, plane, out.chains);
-        s.shape->silhouettes.push_back({origin, axis, side, out.chains, out.onAxis});
         return out;
     } catch (const Standard_Failure &) {
         return {};
     }
+}
+
+} // namespace
+
+TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xyz side) {
+    if (!s.shape)
+        return {};
+    for (const auto &done : s.shape->silhouettes)
+        if (done.origin == origin && done.axis == axis && done.side == side)
+            return {done.onAxis, done.chains};
+    TurningSilhouette out = tracedSilhouette(s, origin, axis, side);
+    // An inside-out solid reads to the kernel as all space but the part: its outline runs out to
+    // the planes that cut it, past the solid's bound, or is not traced at all. It is the same
+    // part, traced right side out; a silhouette past the bound of a solid that is not inside out
+    // is not the solid's.
+    const geo::Frame plane =
+        geo::frameFromAxes(toPoint(origin), toVec(unit(axis)), toVec(unit(side)));
+    const auto bound = kernelBox(s.shape->shape, plane, false);
+    if (!bound)
+        return {};
+    if (out.chains.empty() || !withinTurnedBox(out.chains, plane, *bound)) {
+        std::optional<TopoDS_Shape> righted;
+        try {
+            righted = rightSideOut(s.shape->shape);
+        } catch (const Standard_Failure &) {
+            // Nothing is traced.
+        }
+        out = {};
+        if (righted) {
+            SolidData rightSide;
+            rightSide.shape = measuredShape(*righted);
+            out = tracedSilhouette(rightSide, origin, axis, side);
+        }
+        if (out.chains.empty() || !withinTurnedBox(out.chains, plane, *bound))
+            return {};
+    }
+    s.shape->silhouettes.push_back({origin, axis, side, out.chains, out.onAxis});
+    return out;
 }
 
 } // namespace hostsim
