@@ -105,8 +105,10 @@ struct TurningSilhouette {
 };
 TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xyz side);
 // For tests: from now on a kernel step of the silhouette fails whenever fails says so for its
-// name ("section across the axis", "union of the sections": tracing the stretches that cross
-// features reach), as the kernel may on any shape; an empty function lets every step run.
+// name ("half section", "stretches cut out", "section across the axis", "union of the sections",
+// "union above the axis", "outline"), and is done with nothing in it whenever fails says so for
+// its name followed by ", giving nothing", as the kernel may on any shape; an empty function lets
+// every step run. Either way the silhouette is the one traced without the failure, or nothing.
 void failKernelSteps(std::function<bool(const std::string &step)> fails);
 
 // The outer loop of a planar face (index in s.faces) as a closed chain in world coordinates,
