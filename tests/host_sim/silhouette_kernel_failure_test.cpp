@@ -2,6 +2,7 @@
 // may on any shape: the silhouette is then the one traced without the failure, or nothing, never
 // an outline in pieces or with a stretch left out; and the refusal says it could not be traced.
 #include "host_sim/solid_model.h"
+#include "tests/host_sim/solid_chains_text.h"
 #include "tests/support/cross_features.h"
 
 #include <gtest/gtest.h>
@@ -22,17 +23,7 @@ SolidData described(const std::string &json) {
     return hostsim::solidFromJson(hostsim::Json::parse(json), "solid", keys, "");
 }
 
-std::string text(const std::vector<std::vector<ChainElement>> &chains) {
-    std::string out;
-    for (const auto &chain : chains) {
-        out += "[";
-        for (const ChainElement &e : chain)
-            out += (e.arc ? " arc (" : " (") + std::to_string(e.start.x) + ", " +
-                   std::to_string(e.start.y) + ", " + std::to_string(e.start.z) + ")";
-        out += " ]";
-    }
-    return out;
-}
+using solidtest::chainsText;
 
 struct Part {
     std::string name, json;
@@ -83,7 +74,8 @@ TEST(SilhouetteKernelFailure, EachStepFailingOrGivingNothingGivesTheSilhouetteOr
                     continue;
                 reached.insert(failing);
                 if (!shown.chains.empty()) {
-                    EXPECT_EQ(text(shown.chains), text(plain.chains)) << p.name << ": " << failing;
+                    EXPECT_EQ(chainsText(shown.chains), chainsText(plain.chains))
+                        << p.name << ": " << failing;
                 }
             }
     }
