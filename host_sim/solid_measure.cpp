@@ -6,6 +6,7 @@
 #include "host_sim/solid_tracing.h"
 
 #include <BOPAlgo_Tools.hxx>
+#include <BOPTools_AlgoTools.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_BuilderAlgo.hxx>
@@ -33,6 +34,7 @@
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Circ.hxx>
@@ -41,6 +43,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -278,6 +281,45 @@ std::optional<geo::Box3> kernelBox(const TopoDS_Shape &shape, const geo::Frame &
     return box;
 }
 
+bool withinTurnedBox(const std::vector<std::vector<ChainElement>> &chains, const geo::Frame &frame,
+                     const geo::Box3 &box) {
+    const double radius = std::hypot(std::max(std::abs(box.min.y), std::abs(box.max.y)),
+                                     std::max(std::abs(box.min.z), std::abs(box.max.z)));
+    for (const auto &chain : chains)
+        for (const ChainElement &e : chain)
+            for (const Xyz &p : {e.start, e.end}) {
+                const geo::Point3 q = geo::toFrame(frame, toPoint(p));
+                if (q.x < box.min.x - kOutlineTolerance || q.x > box.max.x + kOutlineTolerance ||
+                    std::hypot(q.y, q.z) > radius + kOutlineTolerance)
+                    return false;
+            }
+    return true;
+}
+
+std::optional<TopoDS_Shape> rightSideOut(const TopoDS_Shape &shape) {
+    bool any = false;
+    const std::function<TopoDS_Shape(const TopoDS_Shape &)> righted = [&](const TopoDS_Shape &s) {
+        if (s.ShapeType() == TopAbs_SOLID) {
+            if (!BOPTools_AlgoTools::IsInvertedSolid(TopoDS::Solid(s)))
+                return s;
+            any = true;
+            return s.Reversed();
+        }
+        if (s.ShapeType() != TopAbs_COMPOUND && s.ShapeType() != TopAbs_COMPSOLID)
+            return s;
+        BRep_Builder builder;
+        TopoDS_Compound out;
+        builder.MakeCompound(out);
+        for (TopoDS_Iterator x(s); x.More(); x.Next())
+            builder.Add(out, righted(x.Value()));
+        return TopoDS_Shape(out);
+    };
+    const TopoDS_Shape out = righted(shape);
+    if (!any)
+        return std::nullopt;
+    return out;
+}
+
 } // namespace tracing
 
 using namespace tracing;
@@ -368,6 +410,19 @@ std::vector<std::vector<ChainElement>> halfSection(const SolidData &s, Xyz origi
         if (!common.IsDone())
             return {};
         auto chains = outerChains(common.Shape(), plane, false);
+        // A section past the solid's bound is of an inside-out solid: the same part, right side
+        // out.
+        if (!withinTurnedBox(chains, plane, box)) {
+            const auto righted = rightSideOut(s.shape->shape);
+            if (!righted)
+                return {};
+            BRepAlgoAPI_Common again(*righted, half);
+            if (!again.IsDone())
+                return {};
+            chains = outerChains(again.Shape(), plane, false);
+            if (!withinTurnedBox(chains, plane, box))
+                return {};
+        }
         s.shape->sections.push_back({origin, axis, side, chains});
         return chains;
     } catch (const Standard_Failure &) {

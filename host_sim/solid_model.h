@@ -65,7 +65,8 @@ inline constexpr double kOutlineTolerance = 1e-3;
 
 // The section of the solid by the half plane through the axis (origin, axis) on the side of
 // side (a direction across the axis), as closed chains in that plane, largest area first. For
-// a solid of revolution about that axis it is the profile a turning tool works on.
+// a solid of revolution about that axis it is the profile a turning tool works on. A solid inside
+// out (its faces all facing into its material) gives the section of the part it bounds.
 std::vector<std::vector<ChainElement>> halfSection(const SolidData &s, Xyz origin, Xyz axis,
                                                    Xyz side);
 
@@ -95,15 +96,19 @@ std::vector<std::vector<ChainElement>> halfSection(const SolidData &s, Xyz origi
 // no gap of a half turn or more), and a face turned about the axis (a cylinder, cone, sphere,
 // torus or surface of revolution about it, within 1e-4) shows in the silhouette, or three edges
 // along the axis at different angles show at one distance from it (a bar centred on the axis).
-// A direction is along the axis within 1e-6 radians. Nothing when the kernel fails.
+// A direction is along the axis within 1e-6 radians. A solid inside out (its faces all facing
+// into its material) shows the part it bounds. Nothing when the kernel fails, and nothing rather
+// than an outline past the solid's bound.
 struct TurningSilhouette {
     bool onAxis = false;
     std::vector<std::vector<ChainElement>> chains;
 };
 TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xyz side);
 // For tests: from now on a kernel step of the silhouette fails whenever fails says so for its
-// name ("section across the axis", "union of the sections": tracing the stretches that cross
-// features reach), as the kernel may on any shape; an empty function lets every step run.
+// name ("half section", "stretches cut out", "section across the axis", "union of the sections",
+// "union above the axis", "outline"), and is done with nothing in it whenever fails says so for
+// its name followed by ", giving nothing", as the kernel may on any shape; an empty function lets
+// every step run. Either way the silhouette is the one traced without the failure, or nothing.
 void failKernelSteps(std::function<bool(const std::string &step)> fails);
 
 // The outer loop of a planar face (index in s.faces) as a closed chain in world coordinates,

@@ -30,4 +30,16 @@ std::vector<std::vector<ChainElement>> outerChains(const TopoDS_Shape &faces,
 std::optional<geo::Box3> kernelBox(const TopoDS_Shape &shape, const geo::Frame &frame,
                                    bool optimal);
 
+// Whether every corner of the chains, in the frame, lies within the box (in the frame) turned
+// about the frame's x axis, widened by kOutlineTolerance, within which every outline traced of a
+// solid lies on it: such an outline lies within the solid's bound.
+bool withinTurnedBox(const std::vector<std::vector<ChainElement>> &chains, const geo::Frame &frame,
+                     const geo::Box3 &box);
+// The shape with each of its solids that is inside out (faces all facing into the material, as
+// an exchange file may give a part, which the kernel reads as all space but the part) turned
+// right side out; none when none is. Its faces and edges stay the same, in the same order. The
+// kernel's test classifies a point against every face, so it is asked for only when a result
+// shows the need.
+std::optional<TopoDS_Shape> rightSideOut(const TopoDS_Shape &shape);
+
 } // namespace hostsim::tracing

@@ -64,6 +64,24 @@ bool kernelStepFails(const std::string &step) {
     return gKernelStepFails && gKernelStepFails(step);
 }
 
+// The kernel step's result; none when it fails, and an empty compound when it is done with
+// nothing in it, as an injected failure says.
+std::optional<TopoDS_Shape> kernelStep(const std::string &step,
+                                       const std::function<std::optional<TopoDS_Shape>()> &run) {
+    if (kernelStepFails(step))
+        return std::nullopt;
+    if (kernelStepFails(step + ", giving nothing")) {
+        TopoDS_Compound nothing;
+        BRep_Builder().MakeCompound(nothing);
+        return nothing;
+    }
+    return run();
+}
+
+bool holdsFace(const TopoDS_Shape &shape) {
+    return TopExp_Explorer(shape, TopAbs_FACE).More();
+}
+
 // Half planes through the axis, evenly spread: a cross hole, a keyway or a flat leaves most of
 // them whole, so at each position along the axis one of them meets the turned radii.
 constexpr int kSilhouetteHalfPlanes = 12;
@@ -309,6 +327,24 @@ std::vector<std::pair<double, double>> crossStretches(const SolidShape &shape, c
     return out;
 }
 
+// Whether a face the same at every angle about the axis (which meets every half plane through it)
+// reaches outside the stretches not marked taken.
+bool turnedBeside(const SolidShape &shape, const gp_Ax1 &axis, const geo::Frame &plane,
+                  const std::vector<std::pair<double, double>> &stretches,
+                  const std::vector<bool> &taken) {
+    return std::any_of(shape.faces.begin(), shape.faces.end(), [&](const TopoDS_Face &face) {
+        if (!sameAtEveryAngle(face, axis))
+            return false;
+        const auto x = alongAxis(face, plane);
+        if (!x)
+            return false;
+        for (std::size_t i = 0; i < stretches.size(); ++i)
+            if (!taken[i] && x->first >= stretches[i].first && x->second <= stretches[i].second)
+                return false;
+        return true;
+    });
+}
+
 // How many of the shape's faces reach into the stretches.
 std::size_t facesWithin(const SolidShape &shape, const geo::Frame &plane,
                         const std::vector<std::pair<double, double>> &stretches) {
@@ -521,9 +557,9 @@ filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Fr
         }
         gp_Trsf turn;
         turn.SetRotation(turning, angle);
-        const auto section = kernelStepFails("section across the axis")
-                                 ? std::nullopt
-                                 : commonOf(shape.Moved(TopLoc_Location(turn)), across, inverted);
+        const auto section = kernelStep("section across the axis", [&] {
+            return commonOf(shape.Moved(TopLoc_Location(turn)), across, inverted);
+        });
         if (!section)
             return false;
         bool added = false;
@@ -550,11 +586,14 @@ filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Fr
         }
         if (!added)
             return true;
-        const TopoDS_Shape united = kernelStepFails("union of the sections")
-                                        ? TopoDS_Shape()
-                                        : unionOf(pieces, normal, kSilhouetteFuzz);
-        if (united.IsNull())
+        const auto union_ =
+            kernelStep("union of the sections", [&]() -> std::optional<TopoDS_Shape> {
+                return unionOf(pieces, normal, kSilhouetteFuzz);
+            });
+        // The sections added hold faces, so a union with none is the kernel failing.
+        if (!union_ || union_->IsNull() || !holdsFace(*union_))
             return false;
+        const TopoDS_Shape &united = *union_;
         filled = apart;
         for (TopExp_Explorer x(united, TopAbs_FACE); x.More(); x.Next()) {
             const TopoDS_Wire outer = BRepTools::OuterWire(TopoDS::Face(x.Current()));
@@ -640,12 +679,9 @@ void failKernelSteps(std::function<bool(const std::string &step)> fails) {
     gKernelStepFails = std::move(fails);
 }
 
-TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xyz side) {
-    if (!s.shape)
-        return {};
-    for (const auto &done : s.shape->silhouettes)
-        if (done.origin == origin && done.axis == axis && done.side == side)
-            return {done.onAxis, done.chains};
+namespace {
+
+TurningSilhouette tracedSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xyz side) {
     const geo::Frame plane =
         geo::frameFromAxes(toPoint(origin), toVec(unit(axis)), toVec(unit(side)));
     // A bound of the solid, not its smallest box: enough to size the planes that cut it, and
@@ -690,7 +726,12 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
                 from = stretches[i].second;
             }
             between.Append(BRepBuilderAPI_MakeFace(pln, from, x1, 0, reach).Face());
-            return commonOf(turned, between);
+            const auto cut = kernelStep("half section", [&] { return commonOf(turned, between); });
+            // A turned face beside the stretches it leaves out meets the half plane: a half
+            // section with nothing in it is the kernel failing.
+            if (cut && !holdsFace(*cut) && turnedBeside(*s.shape, turning, plane, stretches, clear))
+                return std::optional<TopoDS_Shape>();
+            return cut;
         };
         auto section = halfSection();
         if (!section)
@@ -734,8 +775,10 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
                                             b - a, 2 * reach, 2 * reach)
                             .Shape());
                 }
-                const auto piece = commonOf(s.shape->shape, slabs);
-                if (!piece)
+                const auto piece = kernelStep("stretches cut out",
+                                              [&] { return commonOf(s.shape->shape, slabs); });
+                // The stretches hold the solid's faces that made them.
+                if (!piece || !holdsFace(*piece))
                     return {};
                 sectioned = *piece;
             }
@@ -747,18 +790,40 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
                 });
             if (!filled)
                 return {};
+            // A stretch holds material (the faces that made it), which the planes through its
+            // probes meet: a union that holds none of its probes is the kernel failing, not a
+            // solid cut through there.
+            for (const Stretch &st : open)
+                if (!st.traced && !st.probes.empty()) {
+                    const std::vector<bool> in = held(*filled, st.probes);
+                    if (std::find(in.begin(), in.end(), true) == in.end())
+                        return {};
+                }
             if (!filled->IsEmpty()) {
-                BRepAlgoAPI_Common upper(unionOf(*filled, normal), above);
-                if (!upper.IsDone())
+                const auto upper =
+                    kernelStep("union above the axis", [&]() -> std::optional<TopoDS_Shape> {
+                        BRepAlgoAPI_Common common(unionOf(*filled, normal), above);
+                        if (!common.IsDone())
+                            return std::nullopt;
+                        return common.Shape();
+                    });
+                // Each section lies on both sides of the axis: nothing above it is the kernel
+                // failing.
+                if (!upper || !holdsFace(*upper))
                     return {};
-                for (TopExp_Explorer x(upper.Shape(), TopAbs_FACE); x.More(); x.Next())
+                for (TopExp_Explorer x(*upper, TopAbs_FACE); x.More(); x.Next())
                     pieces.Append(x.Current());
             }
         }
-        const TopoDS_Shape traced =
-            untraced.empty() ? *section : unionOf(pieces, normal, kSilhouetteFuzz);
+        const auto traced = untraced.empty()
+                                ? section
+                                : kernelStep("outline", [&]() -> std::optional<TopoDS_Shape> {
+                                      return unionOf(pieces, normal, kSilhouetteFuzz);
+                                  });
+        if (!traced)
+            return {};
         TurningSilhouette out;
-        out.chains = outerChains(traced, plane, false);
+        out.chains = outerChains(*traced, plane, false);
         if (!stretches.empty())
             for (auto &chain : out.chains)
                 closeEndBays(chain, *s.shape, turning, plane);
@@ -776,11 +841,48 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
                     *p = {onGrid(p->x), onGrid(p->y), onGrid(p->z)};
         }
         out.onAxis = liesOnAxis(*s.shape, turning, plane, out.chains);
-        s.shape->silhouettes.push_back({origin, axis, side, out.chains, out.onAxis});
         return out;
     } catch (const Standard_Failure &) {
         return {};
     }
+}
+
+} // namespace
+
+TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xyz side) {
+    if (!s.shape)
+        return {};
+    for (const auto &done : s.shape->silhouettes)
+        if (done.origin == origin && done.axis == axis && done.side == side)
+            return {done.onAxis, done.chains};
+    TurningSilhouette out = tracedSilhouette(s, origin, axis, side);
+    // An inside-out solid reads to the kernel as all space but the part: its outline runs out to
+    // the planes that cut it, past the solid's bound, or is not traced at all. It is the same
+    // part, traced right side out; a silhouette past the bound of a solid that is not inside out
+    // is not the solid's.
+    const geo::Frame plane =
+        geo::frameFromAxes(toPoint(origin), toVec(unit(axis)), toVec(unit(side)));
+    const auto bound = kernelBox(s.shape->shape, plane, false);
+    if (!bound)
+        return {};
+    if (out.chains.empty() || !withinTurnedBox(out.chains, plane, *bound)) {
+        std::optional<TopoDS_Shape> righted;
+        try {
+            righted = rightSideOut(s.shape->shape);
+        } catch (const Standard_Failure &) {
+            // Nothing is traced.
+        }
+        out = {};
+        if (righted) {
+            SolidData rightSide;
+            rightSide.shape = measuredShape(*righted);
+            out = tracedSilhouette(rightSide, origin, axis, side);
+        }
+        if (out.chains.empty() || !withinTurnedBox(out.chains, plane, *bound))
+            return {};
+    }
+    s.shape->silhouettes.push_back({origin, axis, side, out.chains, out.onAxis});
+    return out;
 }
 
 } // namespace hostsim

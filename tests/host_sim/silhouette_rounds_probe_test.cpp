@@ -225,9 +225,8 @@ TEST(SilhouetteRounds, DISABLED_ThreeHelicesShowThePlainBar) {
         0);
 }
 
-// An inside-out solid reads as the space around the bar: its silhouette is a square as wide as
-// the planes that cut it.
-TEST(SilhouetteRounds, DISABLED_AnInsideOutBarShowsWhatTheBarShows) {
+// An inside-out solid, which the kernel reads as the space around the bar, is still the bar.
+TEST(SilhouetteRounds, AnInsideOutBarShowsWhatTheBarShows) {
     for (const Case &c : {Case{"one hole", {{60, 30, 7}}}, Case{"helix", helix(30, 20)}}) {
         const TopoDS_Shape shape = bar(c.holes);
         const auto forward = silhouetteOf(shape);
