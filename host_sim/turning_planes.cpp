@@ -1,8 +1,6 @@
 // Planes through a turning axis in the gaps that cross features leave.
 #include "host_sim/turning_planes.h"
 
-#include <GeomAPI_ProjectPointOnSurf.hxx>
-
 namespace hostsim::turning {
 
 // Where across a gap between cross features (as a share of it from its start) the plane is laid.
@@ -12,31 +10,11 @@ std::vector<Asked> planesInGaps(const SolidShape &shape, const gp_Ax1 &axis,
                                 const geo::Frame &plane,
                                 const std::vector<std::pair<double, double>> &spans,
                                 const std::vector<Stretch> &stretches,
-                                const std::vector<Unheld> *at) {
+                                const std::vector<Unheld> *at, TurnedFacePoints &points) {
     struct Block {
         double from, to, x0, x1;
     };
     std::vector<std::vector<Block>> blocks(spans.size());
-    // The faces the same at every angle about the axis, read when first asked for.
-    struct TurnedFace {
-        TopoDS_Face face;
-        Handle(Geom_Surface) surface;
-        Bnd_Box box;
-    };
-    std::optional<std::vector<TurnedFace>> turnedOnes;
-    auto turnedFaces = [&]() -> const std::vector<TurnedFace> & {
-        if (!turnedOnes) {
-            turnedOnes.emplace();
-            for (const TopoDS_Face &face : shape.faces)
-                if (sameAtEveryAngle(face, axis)) {
-                    TurnedFace f{face, BRep_Tool::Surface(face), {}};
-                    BRepBndLib::Add(face, f.box, false);
-                    f.box.Enlarge(kTurnedAxisTolerance);
-                    turnedOnes->push_back(std::move(f));
-                }
-        }
-        return *turnedOnes;
-    };
     TopTools_IndexedDataMapOfShapeListOfShape faces;
     TopExp::MapShapesAndAncestors(shape.shape, TopAbs_EDGE, TopAbs_FACE, faces);
     for (int n = 1; n <= faces.Extent(); ++n) {
@@ -161,25 +139,10 @@ std::vector<Asked> planesInGaps(const SolidShape &shape, const gp_Ax1 &axis,
         // full plane, lies on a turned face: a plane clear of rims where the probe lies on a
         // turned face passes over that face there, not through a cross feature.
         auto onSolid = [&](const Unheld &u, double angle) {
-            for (const double a : {angle, angle + M_PI}) {
-                const gp_Pnt p = toGp(toXyz(geo::fromFrame(
-                    plane, geo::Point3{u.x, u.radius * std::cos(a), u.radius * std::sin(a)})));
-                for (const TurnedFace &f : turnedFaces()) {
-                    if (f.box.IsOut(p))
-                        continue;
-                    GeomAPI_ProjectPointOnSurf on(p, f.surface);
-                    if (on.NbPoints() == 0 || on.LowerDistance() > kTurnedAxisTolerance)
-                        continue;
-                    double fu = 0, fv = 0;
-                    on.LowerDistanceParameters(fu, fv);
-                    // The edges' boxes spare the classifier the rims of every other cross
-                    // feature on the face.
-                    const BRepClass_FaceClassifier in(f.face, gp_Pnt2d(fu, fv),
-                                                      kTurnedAxisTolerance, true);
-                    if (in.State() == TopAbs_IN || in.State() == TopAbs_ON)
-                        return true;
-                }
-            }
+            for (const double a : {angle, angle + M_PI})
+                if (points.onTurnedFace(toGp(toXyz(geo::fromFrame(
+                        plane, geo::Point3{u.x, u.radius * std::cos(a), u.radius * std::sin(a)})))))
+                    return true;
             return false;
         };
         for (std::size_t j = 0; j < n; ++j) {

@@ -2,6 +2,7 @@
 // The stretches of a solid that cross features reach, and the planes through a turning axis that
 // trace them between their cross features.
 
+#include "host_sim/turned_face_points.h"
 #include "host_sim/turning_angles.h"
 
 #include <cstddef>
@@ -44,11 +45,12 @@ struct Asked {
 // that meets none there and that a probe there, carried about the axis to it, finds on a turned
 // face. Without probes, the angles of the first kind, each once and for every stretch (stretch
 // 0); with them, those the probes' stretches ask for beyond these, each with the stretch that
-// asks.
+// asks. points tells which points lie on the shape's turned faces, and remembers them for the next
+// call.
 std::vector<Asked> planesInGaps(const SolidShape &shape, const gp_Ax1 &axis,
                                 const geo::Frame &plane,
                                 const std::vector<std::pair<double, double>> &spans,
                                 const std::vector<Stretch> &stretches,
-                                const std::vector<Unheld> *at);
+                                const std::vector<Unheld> *at, TurnedFacePoints &points);
 
 } // namespace hostsim::turning

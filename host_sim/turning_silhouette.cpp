@@ -782,11 +782,12 @@ TurningSilhouette tracedSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xyz
                     return {};
                 sectioned = *piece;
             }
+            TurnedFacePoints points(*s.shape, turning);
             const auto filled = filledSilhouette(
                 sectioned, turning, plane, open,
-                planesInGaps(*s.shape, turning, plane, stretches, open, nullptr),
+                planesInGaps(*s.shape, turning, plane, stretches, open, nullptr, points),
                 [&](const std::vector<Unheld> &at) {
-                    return planesInGaps(*s.shape, turning, plane, stretches, open, &at);
+                    return planesInGaps(*s.shape, turning, plane, stretches, open, &at, points);
                 });
             if (!filled)
                 return {};
