@@ -466,6 +466,11 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const Cross
             gCornerRefusal = why;
         return GivingWay(far);
     }
+    if (const Unsound shortOne = CheckShortNeighbour(side, e, pieces, lineForNeighbour, why)) {
+        if (gCornerRefusal == CornerRefusal::None)
+            gCornerRefusal = why;
+        return GivingWay(shortOne);
+    }
     // Judged once the corner is otherwise sound, its distance from the stretch included, so that
     // where that lets the neighbour give way, giving way comes first; giving way further only
     // finds the same line or a dome over the stretch.

@@ -77,8 +77,10 @@ bool CornerElementsApart();
 // adds lies too far from the part (a smaller value, connect or another element may do), or it
 // drops or loses the offset asked for, or (after an offset with Look Ahead) comes nearer the
 // stretch than the distance (connect, a chamfer or another element may do). None for any other
-// refusal: a corner that crosses the contour, the stretch or what it gives up.
-enum class CornerRefusal { None, TooFar, OffsetLost };
+// refusal: a corner that crosses the contour, the stretch or what it gives up. TooShort: it would
+// carry an element shorter than the distance far along the stretch (another element or connect
+// may do).
+enum class CornerRefusal { None, TooFar, OffsetLost, TooShort };
 CornerRefusal CornerRefusedFor();
 bool ConnectCorner(CornerSide side);
 void ShowCorner(CornerSide side);

@@ -123,6 +123,9 @@ protected:
     // Each run on a fresh document, wherever the part is drawn; its last corner is refused, and
     // what follows it stays disabled.
     void expectRefused(const Offsetting &c);
+    // Each run on a fresh document, wherever the part is drawn, writes these elements one after
+    // another, in one joined run.
+    void expectWritten(const Offsetting &r, const std::vector<Element> &elements);
 };
 
 inline std::string Text(const geo::Piece &p) {
@@ -213,6 +216,27 @@ inline std::size_t Find(const std::vector<geo::Piece> &run, const std::vector<El
 
 inline bool Holds(const std::vector<geo::Piece> &run, const std::vector<Element> &elements) {
     return Find(run, elements) < run.size();
+}
+
+inline void OffsetCrossings::expectWritten(const Offsetting &r,
+                                           const std::vector<Element> &elements) {
+    for (const Placement &at : kPlacements) {
+        SCOPED_TRACE(at.name);
+        TearDown();
+        SetUp();
+        run(Placed(r, at));
+        EXPECT_TRUE(ui->allAnswered());
+        EXPECT_TRUE(form->btn_End.Enabled());
+        std::vector<Element> expected = elements;
+        for (Element &e : expected) {
+            if (!std::isnan(e.start.x))
+                e.start = Placed(e.start, at);
+            e.end = Placed(e.end, at);
+        }
+        const auto pieces = written();
+        EXPECT_TRUE(Holds(pieces, expected)) << Text(pieces);
+        ExpectOneRun(pieces);
+    }
 }
 
 struct Sound {

@@ -143,23 +143,7 @@ TEST_F(OffsetCrossings, CornersBesideTheNeighbourTheyCutBackAreWritten) {
     for (std::size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(names[k]);
         cases[k].run.name = names[k].c_str();
-        for (const Placement &at : kPlacements) {
-            SCOPED_TRACE(at.name);
-            TearDown();
-            SetUp();
-            run(Placed(cases[k].run, at));
-            EXPECT_TRUE(ui->allAnswered());
-            EXPECT_TRUE(form->btn_End.Enabled());
-            std::vector<Element> expected = cases[k].written;
-            for (Element &e : expected) {
-                if (!std::isnan(e.start.x))
-                    e.start = Placed(e.start, at);
-                e.end = Placed(e.end, at);
-            }
-            const auto pieces = written();
-            EXPECT_TRUE(Holds(pieces, expected)) << Text(pieces);
-            ExpectOneRun(pieces);
-        }
+        expectWritten(cases[k].run, cases[k].written);
     }
 }
 
