@@ -335,8 +335,7 @@ CornerView ViewOf(const Side &side, const CornerElements &e, const Pieces &piece
     if (!side.start())
         ReadChain(modOffset.gOffsetAfter, &v.besideGeometry, v.beside);
     const auto &joint = side.start() ? e.nearF : e.nearS;
-    v.jointX = Obj(joint).X();
-    v.jointY = joint->Y();
+    gCornerPlane.read(joint, v.jointX, v.jointY);
     if (!v.stretch.empty()) {
         const PlaneCurve &end = side.start() ? v.stretch.front() : v.stretch.back();
         v.neighbourJoins = side.start()
