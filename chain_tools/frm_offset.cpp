@@ -35,6 +35,7 @@ constexpr int32_t kCornerOffsetLostText = 1703;
 // The same for a chamfer, which it would not help to choose.
 constexpr int32_t kChamferOffsetLostText = 1704;
 constexpr int32_t kCornerTooShortText = 1705;
+constexpr int32_t kCrossesStartCornerText = 1706;
 constexpr int32_t kStartBeyondElementText = 1710;
 constexpr int32_t kEndBeyondElementText = 1711;
 constexpr int32_t kStartApartText = 1712;
@@ -543,8 +544,10 @@ bool frmOffset::ExecuteCorner(CornerPanel panel, bool startSide, std::pair<doubl
             const bool chamfer = panel.chamferAngle.Value() || panel.chamferDistance.Value();
             platform::MsgBox(GetText(why == CornerRefusal::TooFar     ? kCornerTooFarText
                                      : why == CornerRefusal::TooShort ? kCornerTooShortText
-                                     : chamfer                        ? kChamferOffsetLostText
-                                                                      : kCornerOffsetLostText),
+                                     : why == CornerRefusal::CrossesStartCorner
+                                         ? kCrossesStartCornerText
+                                     : chamfer ? kChamferOffsetLostText
+                                               : kCornerOffsetLostText),
                              platform::vbOKOnly, GetText(kErrorTitleText));
         } else {
             platform::MsgBox(GetText(kCornerFailedText), platform::vbOKOnly,

@@ -335,8 +335,7 @@ CornerView ViewOf(const Side &side, const CornerElements &e, const Pieces &piece
     if (!side.start())
         ReadChain(modOffset.gOffsetAfter, &v.besideGeometry, v.beside);
     const auto &joint = side.start() ? e.nearF : e.nearS;
-    v.jointX = Obj(joint).X();
-    v.jointY = joint->Y();
+    gCornerPlane.read(joint, v.jointX, v.jointY);
     if (!v.stretch.empty()) {
         const PlaneCurve &end = side.start() ? v.stretch.front() : v.stretch.back();
         v.neighbourJoins = side.start()
@@ -365,8 +364,10 @@ bool WasThere(const CornerView &v, const Written &w, double x, double y) {
 
 // The pieces meet no other element of the contour but their neighbours at their joints, unless
 // both already met there; nor does what the start corner left changed meet the part after the
-// stretch, which is the neighbour's to avoid by giving way.
-void CheckMeetings(const CornerView &v, Unsound &unsound) {
+// stretch, which is the neighbour's to avoid by giving way. True where a meeting that makes it
+// unsound lies on what the start corner left changed.
+bool CheckMeetings(const CornerView &v, Unsound &unsound) {
+    bool startCorner = false;
     const auto &written = v.written;
     const std::size_t n = written.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -397,11 +398,14 @@ void CheckMeetings(const CornerView &v, Unsound &unsound) {
                     unsound.blame(p.piece.value_or(v.neighbourPiece()));
                     if (q.piece)
                         unsound.blame(*q.piece);
+                    startCorner = startCorner || (p.snapshot && !WasThere(v, p, x, y)) ||
+                                  (q.snapshot && !WasThere(v, q, x, y));
                     break;
                 }
             }
         }
     }
+    return startCorner;
 }
 
 // No piece passes through the stretch the offset replaces: the tool would cut into it. Where the
@@ -571,7 +575,9 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
     const CornerView v =
         ViewOf(side, e, pieces, replacesF, replacesS, newF, newS, lineForNeighbour);
     Unsound unsound;
-    CheckMeetings(v, unsound);
+    // A crossing of what the start corner added is told as such: the user may mend it there.
+    if (CheckMeetings(v, unsound))
+        why = CornerRefusal::CrossesStartCorner;
     CheckThroughStretch(v, unsound);
     CheckGivenUp(v, unsound);
     if (!modOffset.gOffsetLookAhead || !modOffset.gOffsetArea)

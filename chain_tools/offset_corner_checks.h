@@ -26,7 +26,9 @@ namespace olvek::offset_corner {
 // runsAlong: the offset element gave way (or keeps less than kRemnantShare of the host's) and the
 // neighbour carried on past their joint runs along the stretch; set only where the corner is
 // otherwise sound, for the caller to refuse once its distance from the stretch is judged.
-// why: the offset lost where only the clearance made it unsound; none where anything crosses.
+// why: the offset lost where only the clearance made it unsound; the start corner crossed where a
+// meeting that makes it unsound lies on what the start corner added; else none where anything
+// crosses.
 Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pieces, bool replacesF,
                     bool replacesS, bool newF, bool newS, bool lineForNeighbour, bool &runsAlong,
                     CornerRefusal &why);

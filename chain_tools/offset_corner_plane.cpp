@@ -1,7 +1,10 @@
 #include "chain_tools/offset_corner_plane.h"
 
+#include "chain_tools/offset_corner_parts.h"
 #include "korven/constants.h"
 #include "korven/drawn_objects.h"
+#include "korven/host_error.h"
+#include "korven/work_planes.h"
 
 namespace olvek::offset_corner {
 
@@ -15,6 +18,49 @@ namespace {
 constexpr int kOverlapSamples = 8;
 
 } // namespace
+
+PlaneFrame gCornerPlane;
+
+PlaneFrame CornerPlaneOf(const Ref<korven::IFeatureChain> &chain) {
+    if (!chain || CountOf(chain) == 0)
+        return {};
+    PlaneFrame frame;
+    try {
+        auto plane = Obj(chain).WorkPlane();
+        const double u[3] = {Obj(plane).Ux(), plane->Uy(), plane->Uz()};
+        const double v[3] = {plane->Vx(), plane->Vy(), plane->Vz()};
+        const double lu = std::hypot(u[0], u[1], u[2]), lv = std::hypot(v[0], v[1], v[2]);
+        if (!(lu > 0 && lv > 0))
+            return {};
+        frame.world = false;
+        frame.o[0] = plane->X();
+        frame.o[1] = plane->Y();
+        frame.o[2] = plane->Z();
+        for (int k = 0; k < 3; ++k) {
+            frame.u[k] = u[k] / lu;
+            frame.v[k] = v[k] / lv;
+        }
+    } catch (const korven::HostError &) {
+        return {}; // a chain without a plane that can be read
+    }
+    // Its elements lie parallel to the plane: their ends lie equally far along its normal.
+    const double n[3] = {frame.u[1] * frame.v[2] - frame.u[2] * frame.v[1],
+                         frame.u[2] * frame.v[0] - frame.u[0] * frame.v[2],
+                         frame.u[0] * frame.v[1] - frame.u[1] * frame.v[0]};
+    std::optional<double> level;
+    for (int32_t i = 1; i <= CountOf(chain); ++i) {
+        auto &curve = Obj(query<korven::ICurve>(chain->ElementGeometry(i)));
+        for (const int32_t end : {korven::krvCurveExtremityStart, korven::krvCurveExtremityEnd}) {
+            auto p = curve.ExtremityPoint(end);
+            const double along = Obj(p).X() * n[0] + p->Y() * n[1] + p->Z() * n[2];
+            if (!level)
+                level = along;
+            else if (std::abs(along - *level) > kJoined)
+                return {};
+        }
+    }
+    return frame;
+}
 
 PlaneCurve PlaneCurveOf(const Ref<korven::IGeometry> &geometry, const PlaneFrame &frame) {
     PlaneCurve c;
@@ -49,8 +95,11 @@ std::vector<std::pair<double, double>>
 MeetingPoints(korven::IGeometryUtility &utility, const Ref<korven::IGeometry> &a,
               const PlaneCurve &curveA, const Ref<korven::IGeometry> &b, const PlaneCurve &curveB) {
     std::vector<std::pair<double, double>> found;
-    for (const auto &x : utility.Intersect(a, b))
-        found.emplace_back(Obj(x).X(), x->Y());
+    for (const auto &x : utility.Intersect(a, b)) {
+        double px = 0, py = 0;
+        gCornerPlane.read(x, px, py);
+        found.emplace_back(px, py);
+    }
     for (const auto &[from, to] : {std::pair{&curveA, &curveB}, std::pair{&curveB, &curveA}})
         for (const double t : {0.0, 1.0}) {
             double x = 0, y = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The plane geometry the offset wizard's corners are judged with: segments and arcs read from the
 // host once into the work plane, where two of them meet, and where lines and circles cross.
+#include "korven/features.h"
 #include "korven/geometry.h"
 #include "platform/com.h"
 #include "shell/public.h"
@@ -79,7 +80,7 @@ struct PlaneFrame {
     double u[3] = {1, 0, 0};
     double v[3] = {0, 1, 0};
 
-    void read(const korven::Ref<korven::IGeoPoint> &p, double &x, double &y) const {
+    template <class Point> void read(const korven::Ref<Point> &p, double &x, double &y) const {
         if (world) {
             x = korven::Obj(p).X();
             y = p->Y();
@@ -95,8 +96,27 @@ struct PlaneFrame {
     }
 };
 
+// The plane the corner being built is judged in: the work plane of the chains it joins, so that
+// a corner comes out the same however that plane is turned in space (the same drawing); the
+// world's XY outside a corner, or where the chains lie in no work plane that can be read.
+extern PlaneFrame gCornerPlane;
+
+// The work plane of the chain, where its elements lie parallel to it; else the world's XY.
+PlaneFrame CornerPlaneOf(const korven::Ref<korven::IFeatureChain> &chain);
+
+// While it lives, the corner's curves are read in the plane of the chain the corner joins.
+class CornerPlaneScope {
+public:
+    explicit CornerPlaneScope(const korven::Ref<korven::IFeatureChain> &chain) {
+        gCornerPlane = CornerPlaneOf(chain);
+    }
+    ~CornerPlaneScope() { gCornerPlane = PlaneFrame{}; }
+    CornerPlaneScope(const CornerPlaneScope &) = delete;
+    CornerPlaneScope &operator=(const CornerPlaneScope &) = delete;
+};
+
 PlaneCurve PlaneCurveOf(const korven::Ref<korven::IGeometry> &geometry,
-                        const PlaneFrame &frame = {});
+                        const PlaneFrame &frame = gCornerPlane);
 
 // How near (x, y) the nearest of the curves comes.
 inline double NearestOf(const std::vector<PlaneCurve> &curves, double x, double y) {

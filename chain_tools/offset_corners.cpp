@@ -559,6 +559,7 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
     gCornerRefusal = CornerRefusal::None;
     ResetCorner(which);
     try {
+        const CornerPlaneScope plane(side.source);
         // A corner that cannot be made, or is unsound, gives up the element that makes it so
         // and tries the next one.
         const CornerRange range(side);

@@ -76,11 +76,12 @@ bool CornerElementsApart();
 // Why the last corner a check refused was unsound, where the user's choice can mend it: what it
 // adds lies too far from the part (a smaller value, connect or another element may do), or it
 // drops or loses the offset asked for, or (after an offset with Look Ahead) comes nearer the
-// stretch than the distance (connect, a chamfer or another element may do). None for any other
-// refusal: a corner that crosses the contour, the stretch or what it gives up. TooShort: it would
-// carry an element shorter than the distance far along the stretch (another element or connect
-// may do).
-enum class CornerRefusal { None, TooFar, OffsetLost, TooShort };
+// stretch than the distance (connect, a chamfer or another element may do), or (at the end) it
+// crosses what the start corner added (another start corner or end element may do). None for any
+// other refusal: a corner that crosses the contour, the stretch or what it gives up. TooShort: it
+// would carry an element shorter than the distance far along the stretch (another element or
+// connect may do).
+enum class CornerRefusal { None, TooFar, OffsetLost, TooShort, CrossesStartCorner };
 CornerRefusal CornerRefusedFor();
 bool ConnectCorner(CornerSide side);
 void ShowCorner(CornerSide side);

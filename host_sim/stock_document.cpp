@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_set>
 
 namespace hostsim {
@@ -262,11 +263,15 @@ void SimSelectionSet::Offset(double distance, int32_t side, bool blend, int32_t 
         if (!g || g->type != korven::krvGraphicTypeFeatureChain)
             continue;
         const geo::Chain chain = toChain(g->chain);
-        geo::Vec3 n = geo::planeNormal(chain).value_or(geo::Vec3{0, 0, 1});
+        const std::optional<geo::Vec3> own = geo::planeNormal(chain);
+        geo::Vec3 n = own.value_or(geo::Vec3{0, 0, 1});
         // Left and right as the feature's own plane sees them: on a plane that faces -Z they
-        // are the other way round from above.
+        // are the other way round from above. A chain in line (a single segment) spans no plane
+        // of its own: it is offset in the feature's plane where it lies in one parallel to it,
+        // so that left of a segment running along the plane's U is its V, in any plane.
         if (const WorkPlaneData *plane = d.findWorkPlane(g->wcs.workPlane);
-            plane && geo::parallel(toVec(plane->w), n))
+            plane &&
+            (own ? geo::parallel(toVec(plane->w), n) : geo::isPlanar(chain, toVec(plane->w))))
             n = geo::normalise(toVec(plane->w));
         auto offset = geo::offsetChain(
             chain, distance, side == korven::krvOffsetSideLeft ? geo::Side::Left : geo::Side::Right,

@@ -61,11 +61,14 @@ public:
     virtual void setAddResults(bool /*value*/) { raiseError(438); }
     // An offset copy of every member feature chain at distance to side (a KrvOffsetSide code),
     // within the chain's plane; segments move sideways, arcs keep their centres and corners that
-    // turn towards the offset side are trimmed. At corners that open up, blend True puts an arc
-    // around the corner, False extends the neighbours until they meet. collision (a
-    // KrvOffsetCollision code) krvOffsetCollisionOn cuts away the loops where the offset crosses
-    // itself, krvOffsetCollisionOff keeps them. flag is the host's own option. Fails, changing
-    // nothing, on an unknown side or collision code, and when a chain cannot be offset.
+    // turn towards the offset side are trimmed. Left and right are as seen from the tip of the
+    // feature's work plane's W, where the chain lies parallel to that plane: left of a segment
+    // running along U is V, and a chain in line (one segment) is offset within that plane. At
+    // corners that open up, blend True puts an arc around the corner, False extends the neighbours
+    // until they meet. collision (a KrvOffsetCollision code) krvOffsetCollisionOn cuts away the
+    // loops where the offset crosses itself, krvOffsetCollisionOff keeps them. flag is the host's
+    // own option. Fails, changing nothing, on an unknown side or collision code, and when a chain
+    // cannot be offset.
     virtual void Offset(double /*distance*/, int32_t /*side*/, bool /*blend*/,
                         int32_t /*collision*/, bool /*flag*/) {
         raiseError(438);

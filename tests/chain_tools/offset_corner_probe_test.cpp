@@ -507,6 +507,12 @@ TEST_F(OffsetCornerProbe, ArcStretchIsCarriedBackToTheNeighbour) {
 // it (the neighbour carried 4.15 along the flat, through the stretch), which is refused, and the
 // other crossing is tried only where the host's lies past an element's far end or cannot be made.
 TEST_F(OffsetCornerProbe, DISABLED_ArcStretchTrimAtTheOtherCrossingWhenTheHostsIsUnsound) {
+    // Open: taken wherever the changed parts of the two elements run within the corner's gap of
+    // each other, this trim is written, but so is the end fillet of the random table's seed
+    // 20261215 run 73, which carries the offset arc 8 past its end beside the neighbour segment it
+    // cuts back from 10.5 to 1.2. The two are alike in shape (a neighbour nearly in line with the
+    // stretch's arc, the trim 2.2 and 2.9 times the distance from the vertex, the host's crossing
+    // through the stretch); no property found yet tells the sound one from the other.
     const double d = 1.5923589280630144, theta = 4.5396248052490424 * kPi / 180;
     const double r = 3.8318846508492825;
     const P c{r * std::sin(theta), -r * std::cos(theta)};

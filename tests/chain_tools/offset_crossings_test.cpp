@@ -151,6 +151,9 @@ TEST_F(OffsetCrossings, ACornerTheChosenPairCannotMakeGivesWay) {
 // refused.
 TEST_F(OffsetCrossings, AnEndCornerNeverCrossesWhatTheStartCornerAdded) {
     const char *const kCannot = "The corner cannot be made with these elements and values.";
+    const char *const kCrosses =
+        "The corner would cross the corner made at the start. Please make that one again with "
+        "\"adjust start\", or choose another element with \"change endelement\".";
     const struct {
         Offsetting run;
         const char *refusal;
@@ -174,7 +177,7 @@ TEST_F(OffsetCrossings, AnEndCornerNeverCrossesWhatTheStartCornerAdded) {
           false,
           {Kind::ChamferAngle, 0.2, 45},
           {Kind::Trim}},
-         kCannot},
+         kCrosses},
         // The segment 2 and the tiny arc 3 offset 0.7 to the right: the host keeps one segment,
         // which the start trim carries back to the segment 1, across the segment 4 just after
         // its start. The end chamfer at 45 degrees, which the host cannot make, extends it on.
@@ -213,8 +216,7 @@ TEST_F(OffsetCrossings, AnEndCornerNeverCrossesWhatTheStartCornerAdded) {
           false,
           {Kind::ChamferDistances, 0.2, 0.5},
           {Kind::Fillet, 1}},
-         "The corner lies beyond the far end of the chosen element, and the element after it "
-         "cannot take it either. Please choose another element with \"change endelement\"."},
+         kCrosses},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.run.name);

@@ -651,18 +651,16 @@ TEST_F(SweepProbe, ChamferByAngleAgainstItsLineIsSound) {
     Report("chamfer by angle against its line, judged");
 }
 
-// The same in work planes that stand upright or slant.
-TEST_F(SweepProbe, DISABLED_ChamferByAngleAgainstItsLineAlikeInSlantedPlanes) {
-    // Open: the corner checks read the elements in the world's XY, so in such planes sound
-    // corners are refused.
+// The same in work planes that stand upright or slant: the corner is judged in the part's own
+// plane, and a stretch's offset lies in it.
+TEST_F(SweepProbe, ChamferByAngleAgainstItsLineAlikeInSlantedPlanes) {
     Sweep(Parts(), AngleFallbacks(), {&kPlacements[4], &kPlacements[5], &kPlacements[6]}, false,
           false);
     Report("chamfer by angle against its line, slanted planes");
 }
 
 // A plain trim, fillet and chamfer in upright and slanted planes.
-TEST_F(SweepProbe, DISABLED_PlainCornersAlikeInSlantedPlanes) {
-    // Open: as above.
+TEST_F(SweepProbe, PlainCornersAlikeInSlantedPlanes) {
     Sweep(Parts(), {{Kind::Trim}, {Kind::Fillet, 0.5}, {Kind::ChamferDistance, 0.5, 0.5}},
           {&kPlacements[4], &kPlacements[5], &kPlacements[6]}, false, false);
     Report("plain corners, slanted planes");

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 using namespace korven;
 namespace geo = hostsim::geo;
 
@@ -107,6 +110,57 @@ TEST_F(SelectionOffset, SidesAreThoseOfTheFeaturesPlane) {
         doc->data().findGraphic(box)->wcs.workPlane = r.plane;
         const geo::Chain c = offset(box, r.side, 1, false, krvOffsetCollisionOn);
         EXPECT_NEAR(geo::area(c, {0, 0, 1}), r.area, 1e-9) << r.plane << " " << r.side;
+    }
+}
+
+// A single segment spans no plane of its own: it is offset within its feature's plane, left of
+// the way along U being V, whichever way the plane is turned in space (the add-in's corners take
+// the offset of a stretch of one segment to lie in the part's plane).
+TEST_F(SelectionOffset, ASegmentIsOffsetWithinItsFeaturesPlane) {
+    const double s = std::sqrt(0.5);
+    struct Plane {
+        const char *name;
+        hostsim::Xyz o, u, v;
+    };
+    const Plane planes[] = {
+        {"Top", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+        {"Under", {0, 0, 3}, {1, 0, 0}, {0, -1, 0}},
+        {"Front", {0, 5, 0}, {1, 0, 0}, {0, 0, 1}},
+        {"Side", {2, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {"Slant", {100, -100, 50}, {0.6, 0, 0.8}, {0, 1, 0}},
+        {"Oblique", {-7, 3, 2}, {s, s, 0}, {-0.5, 0.5, s}},
+    };
+    const auto at = [](const Plane &p, double x, double y) {
+        return hostsim::Xyz{p.o.x + p.u.x * x + p.v.x * y, p.o.y + p.u.y * x + p.v.y * y,
+                            p.o.z + p.u.z * x + p.v.z * y};
+    };
+    for (const Plane &p : planes) {
+        const hostsim::Xyz w{p.u.y * p.v.z - p.u.z * p.v.y, p.u.z * p.v.x - p.u.x * p.v.z,
+                             p.u.x * p.v.y - p.u.y * p.v.x};
+        const int32_t plane = doc->data().addWorkPlane(p.name, p.u, p.v, w, p.o);
+        // Along U, and turned 30 degrees from it within the plane: one segment, and two in line.
+        const double c = std::cos(geo::kPi / 6), t = std::sin(geo::kPi / 6);
+        const std::vector<std::vector<hostsim::ChainElement>> runs = {
+            {hostsim::segment(at(p, 1, 2), at(p, 6, 2))},
+            {hostsim::segment(at(p, 0, 0), at(p, 2 * c, 2 * t)),
+             hostsim::segment(at(p, 2 * c, 2 * t), at(p, 5 * c, 5 * t))}};
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const int32_t chain = doc->data().addFeatureChain(p.name, runs[r]);
+            doc->data().findGraphic(chain)->wcs.workPlane = plane;
+            for (const int32_t side : {krvOffsetSideLeft, krvOffsetSideRight}) {
+                const geo::Chain made = offset(chain, side, 1.5, false, krvOffsetCollisionOn);
+                const double away = side == krvOffsetSideLeft ? 1.5 : -1.5;
+                // The way's left in the plane: V for U, turned with the way.
+                const hostsim::Xyz start = r == 0 ? at(p, 1, 2 + away) : at(p, -t * away, c * away);
+                const hostsim::Xyz end =
+                    r == 0 ? at(p, 6, 2 + away) : at(p, 5 * c - t * away, 5 * t + c * away);
+                const geo::Point3 a = geo::startPoint(made), b = geo::endPoint(made);
+                EXPECT_NEAR(geo::distance(a, {start.x, start.y, start.z}), 0, 1e-9)
+                    << p.name << " run " << r << " side " << side;
+                EXPECT_NEAR(geo::distance(b, {end.x, end.y, end.z}), 0, 1e-9)
+                    << p.name << " run " << r << " side " << side;
+            }
+        }
     }
 }
 
