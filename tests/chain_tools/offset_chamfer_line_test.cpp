@@ -143,8 +143,9 @@ bool Same(const std::vector<geo::Piece> &a, const std::vector<geo::Piece> &b, do
 
 struct Outcome {
     bool built = false;
-    std::vector<geo::Piece> written; // as the case draws it
-    std::vector<geo::Piece> offset;  // the host's offset, as the case draws it
+    olvek::CornerRefusal why = olvek::CornerRefusal::None; // where refused
+    std::vector<geo::Piece> written;                       // as the case draws it
+    std::vector<geo::Piece> offset; // the host's offset, as the case draws it
 };
 
 // What the test finds in a written corner, the corner taken to the start (a corner after the
@@ -278,6 +279,7 @@ protected:
         Outcome out;
         out.built = olvek::BuildCorner(c.start ? olvek::CornerSide::Start : olvek::CornerSide::End,
                                        c.mode, c.value, c.degrees);
+        out.why = olvek::CornerRefusedFor();
         out.written = Unplaced(written(), at);
         out.offset = Unplaced(ChainPieces({modOffset.gOffsetResult}), at);
         if (!picture.empty()) {
@@ -413,6 +415,10 @@ protected:
     static std::string Describe(const Outcome &o, const Judged &j) {
         std::ostringstream s;
         s << (o.built ? "built" : "refused");
+        if (!o.built)
+            s << (o.why == olvek::CornerRefusal::TooFar       ? " (too far)"
+                  : o.why == olvek::CornerRefusal::OffsetLost ? " (offset lost)"
+                                                              : "");
         if (o.built) {
             s << (j.atVertex ? " line" : " host's chamfer") << " turn " << num(j.turn);
             if (j.atVertex)
@@ -561,9 +567,29 @@ TEST_F(ChamferLine, OffsetArcCrossedTwiceOrTouched) {
         for (const double bend : {0.0, 20.0, -20.0})
             for (const double off : {-10.0, -1.0, -0.01, 0.0, 0.01, 1.0, 10.0, 30.0}) {
                 const LineCase c = RoundAfter(neighbourSweep, bend, 90 - kTangent + off);
-                if (c.degrees > 0 && c.degrees < 180)
-                    check(c);
+                if (c.degrees <= 0 || c.degrees >= 180)
+                    continue;
+                check(c);
             }
+}
+
+// Open: at an outside corner short of the turn, the line turned the corner's way heads towards
+// the offset arc's start but misses its circle, which bends away, while the line turned against
+// the turn crosses or touches it: refused, though the line against the turn is sound as at a
+// straight offset. Turning against the turn where only that line meets the circle mends it, but
+// lets one case of the random table through that comes 0.0002 nearer the stretch than asked.
+TEST_F(ChamferLine, DISABLED_AgainstTheTurnWhereTheCornersWayMissesTheCircle) {
+    for (const double neighbourSweep : {0.0, 40.0, -40.0})
+        for (const double off : {0.0, 0.01, 1.0}) {
+            const LineCase c = RoundAfter(neighbourSweep, -20, 90 - kTangent + off);
+            EXPECT_TRUE(check(c).built) << c.name;
+        }
+    Pen pen(-5, -5, 20);
+    pen.line(10).turn(30).arc(6, -90);
+    const LineCase c = Drawn("round inside", pen, 2, true, 10);
+    const Outcome o = check(c, true);
+    EXPECT_TRUE(o.built) << c.name;
+    EXPECT_LT(judge(c, o, true).lineTurn, 0) << c.name;
 }
 
 // Open: a line that meets the offset's circle only behind the arc's start, near where it touches
@@ -629,13 +655,17 @@ TEST_F(ChamferLine, AgainstTheTurnWhereTheCornersWayMisses) {
     }
     // The stretch a round of 6 after a bend of 30: offset inside it, the line along its start
     // misses its circle; outside it, meets it.
-    for (const double sweep : {-90.0, 90.0}) {
+    const struct {
+        double sweep, degrees;
+        bool against;
+    } rounds[] = {{-90, 30, true}, {90, 30, false}};
+    for (const auto &k : rounds) {
         Pen pen(-5, -5, 20);
-        pen.line(10).turn(30).arc(6, sweep);
-        const LineCase c = Drawn("round " + num(sweep), pen, 2, true, 30);
+        pen.line(10).turn(30).arc(6, k.sweep);
+        const LineCase c = Drawn("round " + num(k.sweep), pen, 2, true, k.degrees);
         const Outcome o = check(c, true);
         EXPECT_TRUE(o.built) << c.name;
-        EXPECT_EQ(judge(c, o, true).lineTurn > 0, sweep > 0) << c.name;
+        EXPECT_EQ(judge(c, o, true).lineTurn < 0, k.against) << c.name;
     }
 }
 
