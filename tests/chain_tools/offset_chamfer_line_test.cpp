@@ -638,6 +638,23 @@ TEST_F(ChamferLine, ShortElementsUnderTheLine) {
                             }
 }
 
+// The same with Look Ahead: what is written keeps the offset's distance beside the line.
+TEST_F(ChamferLine, WithLookAhead) {
+    for (const double bend : {10.0, -10.0, 45.0, -45.0, 100.0, -100.0})
+        for (double degrees = 5; degrees < 180; degrees += 20)
+            for (const bool right : {false, true}) {
+                LineCase c = Bend(bend, degrees, right);
+                c.lookAhead = true;
+                c.name += " look ahead";
+                check(c);
+                Pen pen(-10, 0, 0);
+                pen.line(10).turn(bend).line(0.5).turn(40).line(1.5).turn(-40).line(10);
+                LineCase s = Drawn("short look ahead bend " + num(bend), pen, 2, right, degrees);
+                s.lookAhead = true;
+                check(s);
+            }
+}
+
 // At an outside corner a line turned against the corner's turn meets the offset where the line
 // turned the corner's way misses it: past the turn, and at the turn itself, where that runs along
 // the offset's line (not along an arc's start whose circle it still meets). The chamfer's length,
