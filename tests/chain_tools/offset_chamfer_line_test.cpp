@@ -638,6 +638,20 @@ TEST_F(ChamferLine, ShortElementsUnderTheLine) {
                             }
 }
 
+// Open: the line meets the offset of the stretch's second element, the first element's offset
+// lying wholly across it, but the corner is refused: whether an offset element is reached is
+// judged by the neighbour's trim, which meets the second element's line only past its far end,
+// not by the line that stands in for the neighbour.
+TEST_F(ChamferLine, DISABLED_LineReachesAnElementTheNeighboursTrimPasses) {
+    Pen pen(-10, 0, 0);
+    pen.line(10).turn(30).line(0.5).turn(-40).line(0.5).turn(-40).line(10);
+    const LineCase c = Drawn("second element", pen, 2, false, 50);
+    const Outcome o = check(c);
+    ASSERT_TRUE(o.built);
+    const Judged j = judge(c, o, true);
+    EXPECT_NEAR(j.reach, std::hypot(0.980774, 1.16884), 1e-4);
+}
+
 // The same with Look Ahead: what is written keeps the offset's distance beside the line.
 TEST_F(ChamferLine, WithLookAhead) {
     for (const double bend : {10.0, -10.0, 45.0, -45.0, 100.0, -100.0})
