@@ -181,16 +181,25 @@ double ChamferLineAngle(korven::IGeometryUtility &utility, const Side &side,
     if (std::abs(towards) <= kDirectionKnown)
         towards = rx * qy - ry * qx;
     const double turned = (towards < 0 ? -1 : 1) * DegToRad(degrees);
-    // A line that heads away from the offset's own line never meets it: at an outside corner an
-    // angle past the corner's turn points into the part. There the line turns the other way,
-    // where that heads towards the offset. A line along the offset heads neither way, and from a
-    // P on the offset's line any line meets it.
+    // A line that heads away from the offset's own line, or runs along it, never meets it: at an
+    // outside corner an angle past the corner's turn points into the part, and the turn itself
+    // runs along the offset. There the line turns the other way, where that heads towards the
+    // offset. From a P on the offset's line any line meets it. A line along an offset arc's start
+    // still meets its circle where it passes the centre within the radius.
     const double offsetSide = wx * qy - wy * qx < 0 ? -1 : 1;
     const auto heading = [&](double angle) {
         return (wx * std::sin(angle) - wy * std::cos(angle)) * offsetSide;
     };
+    const PlaneCurve &own = side.start() ? s : f;
+    const auto missesOwn = [&](double angle) {
+        const double h = heading(angle);
+        if (h < -kDirectionKnown || h > kDirectionKnown)
+            return h < 0;
+        return !own.arc ||
+               std::abs(own.cx * std::sin(angle) - own.cy * std::cos(angle)) > own.r + kOnElement;
+    };
     const double along = std::atan2(ry, rx);
-    if (std::abs(wx * qy - wy * qx) > kOnElement && heading(along + turned) < -kDirectionKnown &&
+    if (std::abs(wx * qy - wy * qx) > kOnElement && missesOwn(along + turned) &&
         heading(along - turned) > kDirectionKnown)
         return along - turned;
     return along + turned;

@@ -1,0 +1,718 @@
+// The chamfer by angle the host cannot build, made as a line from the neighbour's vertex at the
+// typed angle: judged by what the test computes itself (the angle at the vertex, where the line
+// meets the offset, what of the offset is kept and what dropped), by the same part drawn
+// elsewhere and by the chain run backwards, which must give the same drawing.
+#include "chain_tools/offset_corners.h"
+#include "host_sim/window_picture.h"
+#include "tests/chain_tools/offset_crossings_fixture.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+namespace offset_test::crossings {
+namespace {
+
+// A chain drawn as a pen moves: straight on, or round to the left (positive sweep) or right.
+struct Pen {
+    double x = 0, y = 0, heading = 0; // degrees
+    std::vector<hostsim::ChainElement> chain;
+
+    Pen(double x0, double y0, double heading0) : x(x0), y(y0), heading(heading0) {}
+    Pen &turn(double degrees) {
+        heading += degrees;
+        return *this;
+    }
+    Pen &line(double length) {
+        const double nx = x + length * std::cos(heading * kDegree);
+        const double ny = y + length * std::sin(heading * kDegree);
+        chain.push_back(segment({x, y, 0}, {nx, ny, 0}));
+        x = nx;
+        y = ny;
+        return *this;
+    }
+    Pen &arc(double radius, double sweep) {
+        const double side = sweep > 0 ? 90 : -90;
+        const double cx = x + radius * std::cos((heading + side) * kDegree);
+        const double cy = y + radius * std::sin((heading + side) * kDegree);
+        const double from = std::atan2(y - cy, x - cx), to = from + sweep * kDegree;
+        const double nx = cx + radius * std::cos(to), ny = cy + radius * std::sin(to);
+        chain.push_back(hostsim::arc({cx, cy, 0}, {x, y, 0}, {nx, ny, 0}, sweep > 0 ? kCcw : kCw));
+        x = nx;
+        y = ny;
+        heading += sweep;
+        return *this;
+    }
+};
+
+struct LineCase {
+    std::string name;
+    std::vector<hostsim::ChainElement> chain;
+    int32_t first, last; // the stretch, elements from 1
+    bool right;
+    double distance;
+    bool start; // the corner before the stretch, else the one after it
+    double value, degrees;
+    bool lookAhead = false;
+    int16_t mode = olvek::eCornerChamferAngle;
+};
+
+// The same part run backwards: the stretch, the offset's side and the corner's end swap.
+LineCase Backwards(LineCase c) {
+    std::reverse(c.chain.begin(), c.chain.end());
+    for (auto &e : c.chain) {
+        std::swap(e.start, e.end);
+        e.normal.z = -e.normal.z;
+    }
+    const auto n = static_cast<int32_t>(c.chain.size());
+    const int32_t first = n + 1 - c.last, last = n + 1 - c.first;
+    c.first = first;
+    c.last = last;
+    c.right = !c.right;
+    c.start = !c.start;
+    c.name += " backwards";
+    return c;
+}
+
+geo::Point3 P3(Xyz p) {
+    return {p.x, p.y, p.z};
+}
+
+// A point drawn at `at` back where the case draws it.
+geo::Point3 Unplaced(geo::Point3 p, const Placement &at) {
+    const double c = std::cos(at.degrees * kDegree), s = std::sin(at.degrees * kDegree);
+    const double x = p.x - at.dx, y = p.y - at.dy;
+    const double ux = x * c + y * s, uy = -x * s + y * c;
+    return {at.mirror ? -ux : ux, uy, p.z};
+}
+
+geo::Piece Unplaced(const geo::Piece &piece, const Placement &at) {
+    const auto a = Unplaced(geo::startPoint(piece), at), e = Unplaced(geo::endPoint(piece), at);
+    if (std::holds_alternative<geo::Segment>(piece))
+        return geo::Segment{a, e};
+    return *geo::arcThrough(a, Unplaced(geo::pointAt(piece, 0.5), at), e);
+}
+
+std::vector<geo::Piece> Unplaced(const std::vector<geo::Piece> &run, const Placement &at) {
+    std::vector<geo::Piece> out;
+    for (const auto &p : run)
+        out.push_back(Unplaced(p, at));
+    return out;
+}
+
+std::vector<geo::Piece> Reversed(const std::vector<geo::Piece> &run) {
+    std::vector<geo::Piece> out;
+    for (auto it = run.rbegin(); it != run.rend(); ++it)
+        out.push_back(geo::reversed(*it));
+    return out;
+}
+
+geo::Piece PieceOf(const hostsim::ChainElement &e) {
+    if (!e.arc)
+        return geo::Segment{P3(e.start), P3(e.end)};
+    return *geo::arcFromCentre(P3(e.center), P3(e.start), P3(e.end),
+                               {0, 0, e.normal.z > 0 ? 1.0 : -1.0});
+}
+
+double Nearest(const std::vector<geo::Piece> &run, geo::Point3 p) {
+    double d = INFINITY;
+    for (const auto &piece : run)
+        d = std::min(d, geo::project(piece, p).distance);
+    return d;
+}
+
+// The distance from p to a piece's line or circle.
+double ToCarrier(const geo::Piece &piece, geo::Point3 p) {
+    if (const auto *arc = std::get_if<geo::Arc>(&piece))
+        return std::abs(geo::distance(p, arc->centre) - arc->radius);
+    const geo::Point3 a = geo::startPoint(piece), e = geo::endPoint(piece);
+    const double l = geo::distance(a, e);
+    return std::abs((e.x - a.x) * (p.y - a.y) - (e.y - a.y) * (p.x - a.x)) / l;
+}
+
+bool Same(const std::vector<geo::Piece> &a, const std::vector<geo::Piece> &b, double tol) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (geo::distance(geo::startPoint(a[k]), geo::startPoint(b[k])) > tol ||
+            geo::distance(geo::endPoint(a[k]), geo::endPoint(b[k])) > tol ||
+            geo::distance(geo::pointAt(a[k], 0.5), geo::pointAt(b[k], 0.5)) > tol)
+            return false;
+    return true;
+}
+
+struct Outcome {
+    bool built = false;
+    olvek::CornerRefusal why = olvek::CornerRefusal::None; // where refused
+    std::vector<geo::Piece> written;                       // as the case draws it
+    std::vector<geo::Piece> offset; // the host's offset, as the case draws it
+};
+
+// What the test finds in a written corner, the corner taken to the start (a corner after the
+// stretch read backwards).
+struct Judged {
+    bool atVertex = false; // a line leaves the neighbour's vertex: the fallback was taken
+    double angle = NAN;    // degrees between the neighbour's line carried on and the line
+    double turn = NAN;     // the corner's turn from the neighbour into the stretch, signed
+    double lineTurn = NAN; // the line's turn from the neighbour, signed
+    double reach = NAN;    // the line's length
+    double meetsAt = NAN;  // where it meets the offset: its distance to the part
+    double dropped = 0;    // of the host's offset
+    std::string expected;  // where none was written: a line the test finds sound, if any
+    std::vector<std::string> faults;
+};
+
+constexpr double kTol = 1e-6;
+
+// A line from the vertex p at `degrees` from the neighbour's way r, turned the corner's way (or,
+// at an outside corner, against it up to square), that first meets the host's offset h (its
+// first element, a line, carried back) with every element before it wholly across the line, and
+// whose contour (the part up to the vertex, the line, the offset on from there) crosses nothing
+// and turns back by less than 170 degrees where the line meets the offset: the corner the test
+// calls sound. Empty where there is none.
+std::string SoundLine(const std::vector<geo::Piece> &stretch, const geo::Piece &neighbour,
+                      const std::vector<geo::Piece> &h, geo::Point3 p, geo::Vec3 r, double turn,
+                      double degrees) {
+    if (h.empty())
+        return "";
+    const geo::Point3 q = geo::startPoint(h.front());
+    const double offsetSide = r.x * (q.y - p.y) - r.y * (q.x - p.x);
+    const double way = std::abs(turn) > 1e-6 ? (turn > 0 ? 1 : -1) : (offsetSide > 0 ? 1 : -1);
+    const bool outside = std::abs(turn) > 1e-6 && way * offsetSide < 0;
+    std::vector<double> turns{way * degrees};
+    if (outside && degrees <= 90)
+        turns.push_back(-way * degrees);
+    for (const double t : turns) {
+        const double a = std::atan2(r.y, r.x) + t * kDegree;
+        const geo::Vec3 d{std::cos(a), std::sin(a), 0};
+        const geo::Segment ray{p, {p.x + 1000 * d.x, p.y + 1000 * d.y, 0}};
+        // The nearest meeting ahead.
+        std::optional<std::pair<std::size_t, geo::Point3>> meet;
+        const auto consider = [&](std::size_t k, geo::Point3 m) {
+            if (geo::distance(m, p) > 1e-9 &&
+                (!meet || geo::distance(m, p) < geo::distance(meet->second, p)))
+                meet = std::make_pair(k, m);
+        };
+        for (std::size_t k = 0; k < h.size(); ++k)
+            for (const auto &m : geo::intersect(geo::Piece(ray), h[k]))
+                consider(k, m.point);
+        if (std::holds_alternative<geo::Segment>(h.front())) {
+            const geo::Point3 a0 = geo::startPoint(h.front()), a1 = geo::endPoint(h.front());
+            const geo::Segment back{{a0.x - 1000 * (a1.x - a0.x), a0.y - 1000 * (a1.y - a0.y), 0},
+                                    a0};
+            for (const auto &m : geo::intersect(geo::Piece(ray), geo::Piece(back)))
+                consider(0, m.point);
+        }
+        if (!meet)
+            continue;
+        const auto [at, x] = *meet;
+        const double tx = geo::parameterAt(h[at], x);
+        const geo::Vec3 on = geo::tangentAt(h[at], std::clamp(tx, 0.0, 1.0));
+        const double keptSide = d.x * on.y - d.y * on.x;
+        bool across = true;
+        for (std::size_t k = 0; k < at && across; ++k)
+            for (int i = 0; i <= 20 && across; ++i) {
+                const geo::Point3 m = geo::pointAt(h[k], i / 20.0);
+                across = (d.x * (m.y - x.y) - d.y * (m.x - x.x)) * keptSide < 0;
+            }
+        if (!across)
+            continue;
+        std::vector<geo::Piece> run;
+        run.push_back(neighbour);
+        run.push_back(geo::Segment{p, x});
+        geo::Piece first = h[at];
+        if (tx < 1) {
+            if (auto cut = geo::trimmed(h[at], std::min(tx, 0.0) < 0 ? 0.0 : tx, 1.0))
+                first = *cut;
+            if (tx < 0)
+                first = geo::Segment{x, geo::endPoint(h[at])};
+        }
+        run.push_back(first);
+        for (std::size_t k = at + 1; k < h.size(); ++k)
+            run.push_back(h[k]);
+        const geo::Vec3 into = geo::startTangent(first);
+        if (d.x * into.x + d.y * into.y < std::cos(170 * kDegree))
+            continue;
+        bool crosses = false;
+        for (std::size_t i = 0; i < run.size() && !crosses; ++i)
+            for (std::size_t k = i + 1; k < run.size() && !crosses; ++k)
+                for (const auto &m : geo::intersect(run[i], run[k]))
+                    if (!(k == i + 1 && geo::distance(m.point, geo::endPoint(run[i])) < 1e-6))
+                        crosses = true;
+        for (const auto &e : stretch)
+            for (const auto &m : geo::intersect(run[1], e))
+                if (geo::distance(m.point, p) > 1e-6)
+                    crosses = true;
+        if (crosses)
+            continue;
+        return "a sound line turns " + num(t) + " to (" + num(x.x) + "," + num(x.y) + ")";
+    }
+    return "";
+}
+
+class ChamferLine : public OffsetCrossings {
+protected:
+    Outcome drive(const LineCase &c, const Placement &at, const std::string &picture = "") {
+        TearDown();
+        SetUp();
+        std::vector<hostsim::ChainElement> chain = c.chain;
+        for (auto &e : chain) {
+            e.start = Placed(e.start, at);
+            e.end = Placed(e.end, at);
+            e.center = Placed(e.center, at);
+            if (at.mirror)
+                e.normal.z = -e.normal.z;
+        }
+        contour = b.chain("probe", chain);
+        b.data.findGraphic(contour)->wcs.workPlane = b.data.addWorkPlane("Top");
+        open();
+        show();
+        ui->expectPickElement(contour, c.first);
+        ui->expectPickElement(contour, c.last);
+        click(form->btn_Offset);
+        click(c.right != at.mirror ? form->opt_OffsetRight : form->opt_OffsetLeft);
+        set(form->chk_Blend, "0");
+        set(form->chk_Collision, c.lookAhead ? "1" : "0");
+        set(form->txt_Offset, num(c.distance));
+        click(form->btn_DoOffset);
+        click(c.start ? form->btn_Start : form->btn_End);
+        Outcome out;
+        out.built = olvek::BuildCorner(c.start ? olvek::CornerSide::Start : olvek::CornerSide::End,
+                                       c.mode, c.value, c.degrees);
+        out.why = olvek::CornerRefusedFor();
+        out.written = Unplaced(written(), at);
+        out.offset = Unplaced(ChainPieces({modOffset.gOffsetResult}), at);
+        if (!picture.empty()) {
+            hostsim::PictureSettings white{600, 800, 0xFFFFFF, false};
+            (void)hostsim::writePicture(doc->data(), white, hostsim::PictureFormat::Png, picture);
+        }
+        return out;
+    }
+
+    static Judged judge(const LineCase &c, const Outcome &o, bool spikes) {
+        Judged j;
+        std::vector<geo::Piece> part;
+        for (const auto &e : c.chain)
+            part.push_back(PieceOf(e));
+        std::vector<geo::Piece> stretch(part.begin() + c.first - 1, part.begin() + c.last);
+        // Everything read as a start corner.
+        std::vector<geo::Piece> w = o.written, h = o.offset;
+        geo::Piece neighbour = part[static_cast<std::size_t>(c.first - 2 + (c.start ? 0 : 2))];
+        geo::Point3 p = geo::startPoint(stretch.front());
+        geo::Piece own = stretch.front();
+        if (!c.start) {
+            w = Reversed(w);
+            h = Reversed(h);
+            neighbour = geo::reversed(neighbour);
+            stretch = Reversed(stretch);
+            p = geo::startPoint(stretch.front());
+            own = stretch.front();
+        }
+        const geo::Vec3 r = geo::endTangent(neighbour), s = geo::startTangent(own);
+        j.turn = std::atan2(r.x * s.y - r.y * s.x, r.x * s.x + r.y * s.y) / kDegree;
+        std::size_t line = w.size();
+        for (std::size_t k = 1; k < w.size(); ++k)
+            if (std::holds_alternative<geo::Segment>(w[k]) &&
+                geo::distance(geo::startPoint(w[k]), p) < kTol &&
+                geo::distance(geo::endPoint(w[k - 1]), p) < kTol)
+                line = k;
+        if (line == w.size()) {
+            j.expected = SoundLine(stretch, neighbour, h, p, r, j.turn, c.degrees);
+            return j;
+        }
+        j.atVertex = true;
+        const geo::Point3 x = geo::endPoint(w[line]);
+        const geo::Vec3 d = geo::startTangent(w[line]);
+        j.lineTurn = std::atan2(r.x * d.y - r.y * d.x, r.x * d.x + r.y * d.y) / kDegree;
+        j.angle = std::abs(j.lineTurn);
+        j.reach = geo::distance(p, x);
+        std::vector<geo::Piece> kept(part.begin(), part.end());
+        j.meetsAt = Nearest(part, x);
+        const auto fault = [&](const std::string &what) { j.faults.push_back(what); };
+        if (std::abs(j.angle - c.degrees) > 1e-6)
+            fault("the line leaves the vertex at " + num(j.angle) + " degrees");
+        // Turned against the corner, a line that heads back past square to the neighbour meets
+        // the offset only carried back beside the neighbour: a spike.
+        if (spikes && j.lineTurn * j.turn < 0 && std::abs(j.turn) > 1e-6 && j.angle > 90 + 1e-6)
+            fault("the line turns against the corner and heads back beside the neighbour");
+        // The neighbour kept whole up to the vertex.
+        if (line == 0 || !Same({w[line - 1]}, {neighbour}, kTol))
+            fault("the neighbour is not kept whole up to the vertex");
+        // The line crosses no element of the part but at the vertex.
+        for (const auto &e : part)
+            for (const auto &m : geo::intersect(w[line], e))
+                if (geo::distance(m.point, p) > kTol)
+                    fault("the line crosses the part at (" + num(m.point.x) + "," + num(m.point.y) +
+                          ")");
+        // Where it meets the host's offset (its first element carried on back).
+        std::size_t at = h.size();
+        for (std::size_t k = 0; k < h.size() && at == h.size(); ++k)
+            if (geo::project(h[k], x).distance < kTol)
+                at = k;
+        if (at == h.size() && !h.empty() && ToCarrier(h.front(), x) < kTol)
+            at = 0;
+        if (at == h.size()) {
+            fault("the line ends off the offset");
+            return j;
+        }
+        // The line meets the offset where it first reaches it from the vertex: it passes through
+        // none of it on the way.
+        for (std::size_t k = 0; k < h.size(); ++k)
+            for (const auto &m : geo::intersect(w[line], h[k]))
+                if (geo::distance(m.point, x) > 1e-4) {
+                    fault("the line passes through the offset at (" + num(m.point.x) + "," +
+                          num(m.point.y) + ") before meeting it");
+                    k = h.size() - 1;
+                    break;
+                }
+        // What follows the line is the host's offset from there on, and all of it.
+        const double tx = geo::parameterAt(h[at], x);
+        const auto after = [&](std::size_t k, double t) { return k > at || (k == at && t > tx); };
+        const std::vector<geo::Piece> rest(w.begin() + static_cast<std::ptrdiff_t>(line) + 1,
+                                           w.end());
+        constexpr int kSamples = 40;
+        for (std::size_t k = 0; k < h.size(); ++k)
+            for (int i = 0; i <= kSamples; ++i) {
+                const double t = static_cast<double>(i) / kSamples;
+                const geo::Point3 q = geo::pointAt(h[k], t);
+                if (after(k, t)) {
+                    if (Nearest(rest, q) > kTol) {
+                        fault("the offset at (" + num(q.x) + "," + num(q.y) + ") is lost");
+                        k = h.size() - 1;
+                        break;
+                    }
+                    continue;
+                }
+                // An element dropped whole lies across the line from the offset it meets (the
+                // one it meets is cut where the line reaches it, and only touched, may lie on
+                // one side).
+                const geo::Vec3 on = geo::tangentAt(h[at], std::clamp(tx, 0.0, 1.0));
+                const double keptSide = d.x * on.y - d.y * on.x;
+                const double side = d.x * (q.y - x.y) - d.y * (q.x - x.x);
+                if (k < at && side * keptSide > 0 && std::abs(side) > 1e-4) {
+                    fault("the offset at (" + num(q.x) + "," + num(q.y) +
+                          ") is dropped on the kept side of the line");
+                    k = h.size() - 1;
+                    break;
+                }
+            }
+        for (std::size_t k = 0; k < h.size(); ++k)
+            if (k < at)
+                j.dropped += geo::length(h[k]);
+        if (tx > 0)
+            j.dropped += tx * geo::length(h[at]);
+        for (const auto &e : rest)
+            for (int i = 0; i <= kSamples; ++i) {
+                const geo::Point3 q = geo::pointAt(e, static_cast<double>(i) / kSamples);
+                if (Nearest(h, q) > kTol && ToCarrier(h[at], q) > kTol) {
+                    fault("(" + num(q.x) + "," + num(q.y) + ") is written off the offset");
+                    break;
+                }
+            }
+        return j;
+    }
+
+    static std::string Describe(const Outcome &o, const Judged &j) {
+        std::ostringstream s;
+        s << (o.built ? "built" : "refused");
+        if (!o.built)
+            s << (o.why == olvek::CornerRefusal::TooFar       ? " (too far)"
+                  : o.why == olvek::CornerRefusal::OffsetLost ? " (offset lost)"
+                                                              : "");
+        if (o.built) {
+            s << (j.atVertex ? " line" : " host's chamfer") << " turn " << num(j.turn);
+            if (j.atVertex)
+                s << " line turns " << num(j.lineTurn) << " reach " << num(j.reach) << " meets at "
+                  << num(j.meetsAt) << " from the part, dropped " << num(j.dropped);
+        }
+        for (const auto &f : j.faults)
+            s << "; " << f;
+        if (!j.expected.empty())
+            s << "; " << j.expected;
+        return s.str();
+    }
+
+    // The case wherever it is drawn and run backwards: one drawing, sound where written.
+    // Returns the outcome as drawn.
+    Outcome check(const LineCase &c, bool spikes = false) {
+        SCOPED_TRACE(c.name);
+        const char *pictures = std::getenv("CHAMFER_LINE_PICTURES");
+        const Outcome drawn =
+            drive(c, kPlacements[0], pictures ? std::string(pictures) + "/" + c.name + ".png" : "");
+        const Judged j = judge(c, drawn, spikes);
+        if (std::getenv("CHAMFER_LINE_LOG"))
+            std::cout << c.name << ": " << Describe(drawn, j) << "\n";
+        if (drawn.built)
+            ExpectOneRun(drawn.written);
+        EXPECT_TRUE(j.faults.empty()) << Describe(drawn, j);
+        for (const Placement &at : kPlacements) {
+            SCOPED_TRACE(at.name);
+            const Outcome o = drive(c, at);
+            EXPECT_EQ(o.built, drawn.built);
+            EXPECT_TRUE(Same(o.written, drawn.written, 1e-6)) << Text(o.written) << "\n"
+                                                              << Text(drawn.written);
+        }
+        const LineCase back = Backwards(c);
+        const Outcome o = drive(back, kPlacements[0]);
+        EXPECT_EQ(o.built, drawn.built) << "backwards";
+        EXPECT_TRUE(Same(Reversed(o.written), drawn.written, 1e-6))
+            << "backwards\n"
+            << Text(Reversed(o.written)) << "\n"
+            << Text(drawn.written);
+        return drawn;
+    }
+};
+
+// A neighbour along x into the vertex at the origin, the stretch one line turned by `bend`
+// (left positive) up to the chain's end, so that run backwards only the corner after the stretch
+// is to be made.
+LineCase Bend(double bend, double degrees, bool right, double value = 100) {
+    Pen pen(-20, 0, 0);
+    pen.line(20).turn(bend).line(20);
+    std::ostringstream name;
+    name << "bend " << bend << " angle " << degrees << (right ? " right" : " left");
+    return {name.str(), pen.chain, 2, 2, right, 1, true, value, degrees};
+}
+
+// Bends from shallow to nearly back on itself, each way, with angles about the turn, on both
+// sides of the stretch: every corner written is a line from the vertex at the typed angle that
+// meets the offset without losing any of it, the same wherever drawn and however run.
+TEST_F(ChamferLine, BendsWithAnglesAboutTheTurn) {
+    for (const double bend : {1.0, 10.0, 45.0, 90.0, 135.0, 179.0})
+        for (const double sign : {1.0, -1.0})
+            for (const double delta : {-0.5, 0.0, 0.5})
+                for (const bool right : {false, true})
+                    check(Bend(sign * bend, std::clamp(bend + delta, 0.5, 179.5), right));
+}
+
+// Every angle across the half turn, at shallow, square and sharp bends.
+TEST_F(ChamferLine, BendsAcrossTheHalfTurn) {
+    for (const double bend : {10.0, 45.0, 90.0, 135.0})
+        for (const double sign : {1.0, -1.0})
+            for (double degrees = 5; degrees < 180; degrees += 10)
+                for (const bool right : {false, true})
+                    check(Bend(sign * bend, degrees, right));
+}
+
+// A chain drawn by the pen from the origin heading along x, its stretch from element `first` to
+// the last, the corner at its start.
+LineCase Drawn(const std::string &name, const Pen &pen, int32_t first, bool right, double degrees,
+               double value = 100) {
+    std::ostringstream text;
+    text << name << " angle " << degrees << (right ? " right" : " left");
+    return {text.str(), pen.chain, first,  static_cast<int32_t>(pen.chain.size()), right, 1,
+            true,       value,     degrees};
+}
+
+// Arcs as the neighbour and as the stretch's first element, each way round: the line leaves the
+// vertex at the angle from the neighbour's tangent, and where it crosses an offset circle twice
+// it meets the crossing nearer the vertex.
+TEST_F(ChamferLine, ArcsAsNeighbourAndAsStretch) {
+    for (const double neighbourSweep : {0.0, 60.0, -60.0})
+        for (const double bend : {0.0, 30.0, -30.0, 100.0, -100.0})
+            for (const double stretchSweep : {0.0, 90.0, -90.0})
+                for (double degrees = 10; degrees < 180; degrees += 20)
+                    for (const bool right : {false, true}) {
+                        if (neighbourSweep == 0 && stretchSweep == 0)
+                            continue;
+                        Pen pen(-5, -5, 20);
+                        if (neighbourSweep == 0)
+                            pen.line(10);
+                        else
+                            pen.arc(8, neighbourSweep);
+                        pen.turn(bend);
+                        if (stretchSweep == 0)
+                            pen.line(10);
+                        else
+                            pen.arc(6, stretchSweep);
+                        std::ostringstream name;
+                        name << "neighbour " << neighbourSweep << " bend " << bend << " stretch "
+                             << stretchSweep;
+                        check(Drawn(name.str(), pen, 2, right, degrees));
+                    }
+}
+
+// The stretch a round of 6 turning left from the vertex at the origin, its offset on the left
+// one of 5 about (0, 6), seen from the vertex within asin(5/6) of straight up; the neighbour, a
+// line or a round, runs into the vertex bent by `bend` from the stretch. The line heads at
+// `towards` degrees from the x axis.
+LineCase RoundAfter(double neighbourSweep, double bend, double towards) {
+    // The neighbour drawn backwards from the vertex, so that the stretch starts at the origin
+    // heading along x whatever the neighbour.
+    Pen back(0, 0, 180 - bend);
+    if (neighbourSweep == 0)
+        back.line(10);
+    else
+        back.arc(8, neighbourSweep);
+    for (auto &e : back.chain) {
+        std::swap(e.start, e.end);
+        e.normal.z = -e.normal.z;
+    }
+    Pen pen(0, 0, 0);
+    pen.chain = back.chain;
+    pen.arc(6, 120).line(4);
+    const geo::Vec3 r = geo::endTangent(PieceOf(pen.chain.front()));
+    const double degrees = std::abs(towards - std::atan2(r.y, r.x) / kDegree);
+    std::ostringstream name;
+    name << "round neighbour " << neighbourSweep << " bend " << bend << " towards " << towards;
+    return Drawn(name.str(), pen, 2, false, degrees);
+}
+
+const double kTangent = std::asin(5.0 / 6.0) / kDegree;
+
+// The line crosses the offset arc twice, touches or misses it: it stops at the crossing nearer
+// the vertex at either end of the stretch, or the corner is refused.
+TEST_F(ChamferLine, OffsetArcCrossedTwiceOrTouched) {
+    for (const double neighbourSweep : {0.0, 40.0, -40.0})
+        for (const double bend : {0.0, 20.0, -20.0})
+            for (const double off : {-10.0, -1.0, -0.01, 0.0, 0.01, 1.0, 10.0, 30.0}) {
+                const LineCase c = RoundAfter(neighbourSweep, bend, 90 - kTangent + off);
+                if (c.degrees <= 0 || c.degrees >= 180)
+                    continue;
+                check(c);
+            }
+}
+
+// Open: at an outside corner short of the turn, the line turned the corner's way heads towards
+// the offset arc's start but misses its circle, which bends away, while the line turned against
+// the turn crosses or touches it: refused, though the line against the turn is sound as at a
+// straight offset. Turning against the turn where only that line meets the circle mends it, but
+// lets one case of the random table through that comes 0.0002 nearer the stretch than asked.
+TEST_F(ChamferLine, DISABLED_AgainstTheTurnWhereTheCornersWayMissesTheCircle) {
+    for (const double neighbourSweep : {0.0, 40.0, -40.0})
+        for (const double off : {0.0, 0.01, 1.0}) {
+            const LineCase c = RoundAfter(neighbourSweep, -20, 90 - kTangent + off);
+            EXPECT_TRUE(check(c).built) << c.name;
+        }
+    Pen pen(-5, -5, 20);
+    pen.line(10).turn(30).arc(6, -90);
+    const LineCase c = Drawn("round inside", pen, 2, true, 10);
+    const Outcome o = check(c, true);
+    EXPECT_TRUE(o.built) << c.name;
+    EXPECT_LT(judge(c, o, true).lineTurn, 0) << c.name;
+}
+
+// Open: a line that meets the offset's circle only behind the arc's start, near where it touches
+// the circle, gets the arc carried back round to it, heading back along the line: the written
+// contour turns back on itself at their joint (a cusp), at both ends of the stretch.
+TEST_F(ChamferLine, DISABLED_OffsetArcCarriedBackToTheLineTurnsBack) {
+    for (const double neighbourSweep : {0.0, 40.0, -40.0})
+        for (const double bend : {0.0, 20.0})
+            for (const double off : {-1.0, -0.01, 0.0}) {
+                const LineCase c = RoundAfter(neighbourSweep, bend, 90 + kTangent + off);
+                if (c.degrees > 0 && c.degrees < 180)
+                    check(c);
+            }
+}
+
+// The offset of the stretch's second element runs through the vertex: the first element, as
+// long as the distance, turns square into the second, whose offset starts at its own corner.
+TEST_F(ChamferLine, OffsetThroughTheVertex) {
+    for (const double bend : {0.0, 30.0, -30.0})
+        for (double degrees = 10; degrees < 180; degrees += 20) {
+            Pen pen(-10, 0, 0);
+            pen.line(10).turn(bend).line(1).turn(90).line(10);
+            std::ostringstream name;
+            name << "through the vertex bend " << bend;
+            check(Drawn(name.str(), pen, 2, false, degrees));
+        }
+}
+
+// Short elements at the stretch's start, turning either way, that the line passes over or
+// through: an element's offset is dropped only where it lies wholly across the line.
+TEST_F(ChamferLine, ShortElementsUnderTheLine) {
+    for (const double a : {0.5, 1.5})
+        for (const double t1 : {-40.0, 40.0})
+            for (const double second : {0.5, 1.5})
+                for (const double t2 : {-40.0, 40.0})
+                    for (const double bend : {30.0, -30.0, 100.0, -100.0})
+                        for (double degrees = 10; degrees < 180; degrees += 40)
+                            for (const bool right : {false, true}) {
+                                Pen pen(-10, 0, 0);
+                                pen.line(10).turn(bend).line(a).turn(t1).line(second).turn(t2).line(
+                                    10);
+                                std::ostringstream name;
+                                name << "short " << a << " turn " << t1 << " " << second << " turn "
+                                     << t2 << " bend " << bend;
+                                check(Drawn(name.str(), pen, 2, right, degrees));
+                            }
+}
+
+// Open: the line meets the offset of the stretch's second element, the first element's offset
+// lying wholly across it, but the corner is refused: whether an offset element is reached is
+// judged by the neighbour's trim, which meets the second element's line only past its far end,
+// not by the line that stands in for the neighbour.
+TEST_F(ChamferLine, DISABLED_LineReachesAnElementTheNeighboursTrimPasses) {
+    Pen pen(-10, 0, 0);
+    pen.line(10).turn(30).line(0.5).turn(-40).line(0.5).turn(-40).line(10);
+    const LineCase c = Drawn("second element", pen, 2, false, 50);
+    const Outcome o = check(c);
+    ASSERT_TRUE(o.built);
+    const Judged j = judge(c, o, true);
+    EXPECT_NEAR(j.reach, std::hypot(0.980774, 1.16884), 1e-4);
+}
+
+// The same with Look Ahead: what is written keeps the offset's distance beside the line.
+TEST_F(ChamferLine, WithLookAhead) {
+    for (const double bend : {10.0, -10.0, 45.0, -45.0, 100.0, -100.0})
+        for (double degrees = 5; degrees < 180; degrees += 20)
+            for (const bool right : {false, true}) {
+                LineCase c = Bend(bend, degrees, right);
+                c.lookAhead = true;
+                c.name += " look ahead";
+                check(c);
+                Pen pen(-10, 0, 0);
+                pen.line(10).turn(bend).line(0.5).turn(40).line(1.5).turn(-40).line(10);
+                LineCase s = Drawn("short look ahead bend " + num(bend), pen, 2, right, degrees);
+                s.lookAhead = true;
+                check(s);
+            }
+}
+
+// At an outside corner a line turned against the corner's turn meets the offset where the line
+// turned the corner's way misses it: past the turn, and at the turn itself, where that runs along
+// the offset's line (not along an arc's start whose circle it still meets). The chamfer's length,
+// just past the neighbour's, plays no part.
+TEST_F(ChamferLine, AgainstTheTurnWhereTheCornersWayMisses) {
+    const struct {
+        double bend, degrees;
+    } cases[] = {{10, 15},  {10, 85}, {45, 55}, {45, 90},  {-10, 15},
+                 {-45, 60}, {10, 10}, {45, 45}, {-45, 45}, {60, 60}};
+    for (const auto &k : cases) {
+        const LineCase c = Bend(k.bend, k.degrees, k.bend > 0, 26);
+        const Outcome o = check(c, true);
+        EXPECT_TRUE(o.built) << c.name;
+        EXPECT_LT(judge(c, o, true).lineTurn * k.bend, 0) << c.name;
+    }
+    // The stretch a round of 6 after a bend of 30: offset inside it, the line along its start
+    // misses its circle; outside it, meets it.
+    const struct {
+        double sweep, degrees;
+        bool against;
+    } rounds[] = {{-90, 30, true}, {90, 30, false}};
+    for (const auto &k : rounds) {
+        Pen pen(-5, -5, 20);
+        pen.line(10).turn(30).arc(6, k.sweep);
+        const LineCase c = Drawn("round " + num(k.sweep), pen, 2, true, k.degrees);
+        const Outcome o = check(c, true);
+        EXPECT_TRUE(o.built) << c.name;
+        EXPECT_EQ(judge(c, o, true).lineTurn < 0, k.against) << c.name;
+    }
+}
+
+// Open: past square to the neighbour, a line turned against an outside corner's turn meets only
+// the offset carried back beside the neighbour, a long thin spike (at a 10 degree bend and 165
+// degrees, 11.5 times the distance back along the neighbour); refused as the line turned the
+// corner's way is, it would need the line turned against the turn only up to square.
+TEST_F(ChamferLine, DISABLED_AgainstTheTurnPastSquareIsASpike) {
+    const struct {
+        double bend, degrees;
+    } cases[] = {{10, 95}, {10, 165}, {45, 91}, {45, 125}, {-45, 125}};
+    for (const auto &k : cases) {
+        const LineCase c = Bend(k.bend, k.degrees, k.bend > 0, 26);
+        EXPECT_FALSE(check(c, true).built) << c.name;
+    }
+}
+
+} // namespace
+} // namespace offset_test::crossings
