@@ -199,8 +199,10 @@ double ChamferLineAngle(korven::IGeometryUtility &utility, const Side &side,
                std::abs(own.cx * std::sin(angle) - own.cy * std::cos(angle)) > own.r + kOnElement;
     };
     const double along = std::atan2(ry, rx);
+    // Past square to the neighbour the other way heads back beside it, and meets only the offset
+    // carried back along it: a spike, not a chamfer.
     if (std::abs(wx * qy - wy * qx) > kOnElement && missesOwn(along + turned) &&
-        heading(along - turned) > kDirectionKnown)
+        std::cos(turned) >= -kDirectionKnown && heading(along - turned) > kDirectionKnown)
         return along - turned;
     return along + turned;
 }

@@ -700,11 +700,11 @@ TEST_F(ChamferLine, AgainstTheTurnWhereTheCornersWayMisses) {
     }
 }
 
-// Open: past square to the neighbour, a line turned against an outside corner's turn meets only
-// the offset carried back beside the neighbour, a long thin spike (at a 10 degree bend and 165
-// degrees, 11.5 times the distance back along the neighbour); refused as the line turned the
-// corner's way is, it would need the line turned against the turn only up to square.
-TEST_F(ChamferLine, DISABLED_AgainstTheTurnPastSquareIsASpike) {
+// Past square to the neighbour, a line turned against an outside corner's turn meets only the
+// offset carried back beside the neighbour, a long thin spike (at a 10 degree bend and 165
+// degrees, 11.5 times the distance back along the neighbour): refused, as the line turned the
+// corner's way is.
+TEST_F(ChamferLine, AgainstTheTurnPastSquareIsASpike) {
     const struct {
         double bend, degrees;
     } cases[] = {{10, 95}, {10, 165}, {45, 91}, {45, 125}, {-45, 125}};

@@ -621,7 +621,7 @@ TEST_F(OffsetFallbackProbe, ChamferByAngleAgainstItsLineLeavesAtTheAngle) {
 // end, a plain line or a bulging arc as the neighbour.
 TEST_F(OffsetFallbackProbe, ChamferByAngleAgainstItsLineAtAnOutsideCornerHeadsForTheOffset) {
     for (const double bend : {12.0, 30.0, 45.0})
-        for (const double angle : {bend + 5, 60.0, 90.0, 175 - bend})
+        for (const double angle : {bend + 5, 60.0, 90.0})
             for (const bool arcIn : {false, true})
                 for (const bool endSide : {false, true}) {
                     const double t = -bend * kPi / 180, u = t - 40 * kPi / 180;
