@@ -156,6 +156,12 @@ TEST_F(RerunPlanes, EarlierHoleTurnedRoundStaysDrilledIntoItsPart) {
         {"both planes", 0, {kYzx, kFront}, "Lathe 200", "Front Face"},
         {"both planes, sliding head", 0, {kYzx, kFront}, "Star SR-20R", "Front Face"},
         {"both, first run reversed", 2, {kYzx, kFront}, "Lathe 200", "YZX"},
+        {"both, first run reversed, sliding head", 3, {kYzx, kFront}, "Star SR-20R", "YZX"},
+        {"no YZX, first run reversed, another facing +X",
+         2,
+         {kFront, {"Other", {1, 0, 0}}},
+         "Lathe 200",
+         "Other"},
         {"no Front Face, another facing -X", 0, {kYzx, {"Back", {-1, 0, 0}}}, "Lathe 200", "Back"},
         {"two others facing -X",
          0,
@@ -207,7 +213,7 @@ TEST_F(RerunPlanes, EarlierHoleTurnedRoundStaysDrilledIntoItsPart) {
             EXPECT_FALSE(saidFailed(shown)) << (shown.empty() ? "" : shown.back());
             EXPECT_EQ(judgeHoles({a, bShaft}), 1);
             const Extent e = extentOf(a);
-            EXPECT_EQ(planeOfHoleAt(c.firstOrientation == 2 ? e.zmax : e.zmin), c.expectPlane);
+            EXPECT_EQ(planeOfHoleAt(c.firstOrientation >= 2 ? e.zmax : e.zmin), c.expectPlane);
             // One undo gives the document back as the first run left it.
             EXPECT_TRUE(doc->undo());
             EXPECT_TRUE(doc->data() == before);
@@ -242,6 +248,24 @@ TEST_F(RerunPlanes, PlaneUnreadWhileTurningRefusesTheRun) {
             }
             TearDown();
         }
+}
+
+// A part with a bore run on a reversed spindle takes "Front Face" for its own hole: a document
+// without it refuses the run, whatever other plane faces that way, and is left as it was.
+TEST_F(RerunPlanes, OwnHoleWithoutItsPlaneRefusesTheRun) {
+    for (int16_t orientation : {2, 3}) {
+        SCOPED_TRACE(orientation);
+        SetUp();
+        lay(orientation, {kYzx, {"Back", {-1, 0, 0}}});
+        const int32_t a = tube("A", -80, 0);
+        open();
+        const auto before = doc->data();
+        const std::size_t steps = doc->undoSteps();
+        EXPECT_TRUE(saidFailed(run(a)));
+        EXPECT_TRUE(doc->data() == before);
+        EXPECT_EQ(doc->undoSteps(), steps);
+        TearDown();
+    }
 }
 
 // A run that finds nothing on a reversed spindle (a ring drawn as one circle) leaves its part as
