@@ -10,6 +10,7 @@
 #include "turning/turning.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -135,6 +136,64 @@ TEST_F(RerunKept, ListsTellSharedNamesApartAndCountAlikeOnes) {
     EXPECT_EQ(items.size(), 400u);
     for (const auto &[item, times] : items)
         EXPECT_EQ(times, 1) << item;
+}
+
+// Features alike but for the sixth decimal, or alike thrice, left on no part's outline: each is
+// told once, those of one name and place with their number, and their count is what stays.
+TEST_F(RerunKept, StrandedFeaturesAlikeAreCountedOnce) {
+    for (int copies : {2, 3}) {
+        SCOPED_TRACE(copies);
+        SetUp();
+        layLathe(0);
+        const int32_t tube =
+            b.chain("Tube", hostsim::polygon({{-80, 10, 0}, {-80, 20, 0}, {0, 20, 0}, {0, 10, 0}}));
+        open();
+        ASSERT_FALSE(saidFailed(run(tube)));
+        auto &d = doc->data();
+        // Each feature the run made, again (copies - 1) times, each a millionth further along.
+        std::vector<hostsim::GraphicData> made;
+        for (const auto &g : d.graphics)
+            if (g.type == korven::krvGraphicTypeFeatureChain && !g.properties.empty())
+                made.push_back(g);
+        for (int c = 1; c < copies; ++c)
+            for (hostsim::GraphicData g : made) {
+                for (auto &e : g.chain) {
+                    e.start.x += 1e-6 * c;
+                    e.end.x += 1e-6 * c;
+                }
+                const int32_t key = d.addFeatureChain(g.name, g.chain);
+                auto &added = *d.findGraphic(key);
+                std::function<void(std::vector<hostsim::PropertyData> &)> renumber =
+                    [&](std::vector<hostsim::PropertyData> &list) {
+                        for (auto &p : list) {
+                            p.id = hostsim::nextKey(d.lastKey);
+                            renumber(p.list);
+                        }
+                    };
+                added.properties = g.properties;
+                renumber(added.properties);
+            }
+        // The tube drawn elsewhere: none of them lies on it any more.
+        for (auto &e : d.findGraphic(tube)->chain) {
+            e.start.y += 50;
+            e.end.y += 50;
+        }
+        const auto shown = run(tube);
+        ASSERT_FALSE(saidFailed(shown));
+        const auto items =
+            itemsOf(messageStarting(shown, "These features of an earlier run lie on no part's"));
+        int told = 0;
+        for (const auto &[item, times] : items) {
+            told += times;
+            if (item.rfind("Center Hole", 0) != 0) {
+                EXPECT_EQ(times, copies) << item;
+            }
+        }
+        // Every feature stays, and the tube's first hole.
+        EXPECT_EQ(told, static_cast<int>(made.size()) * copies + 1);
+        EXPECT_EQ(items.size(), made.size() + 1);
+        TearDown();
+    }
 }
 
 // A solid edited between runs, or another solid beside it along the axis: after every run one
