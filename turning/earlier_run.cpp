@@ -274,20 +274,27 @@ constexpr double kNormalTolerance = 1e-6;
 
 // The plane a hole on this one is drilled from once its part is turned end for end: the
 // mirror about the Y axis turns the normal's X round. The one of the runs' two by name when
-// the document has it, otherwise any whose normal is the turned one. Raises, naming the hole
-// and the plane, when there is none: a hole left on its plane would drill out of its part.
+// the document has it facing that way, otherwise any whose normal is the turned one. Raises,
+// naming the hole and the plane, when there is none: a hole left on its plane would drill out
+// of its part.
 Ref<korven::IWorkPlane> TurnedPlane(korven::IDocument &document, const Ref<korven::IWorkPlane> &on,
                                     const std::string &hole) {
     auto &plane = Obj(on);
     const double wx = -plane.Wx(), wy = plane.Wy(), wz = plane.Wz();
     if (std::abs(wx) <= kNormalTolerance)
         return on; // across the axis: the mirror leaves it as it is
+    // A name is the user's to give: the plane of the other name may face any way.
+    auto facesTurned = [&](korven::IWorkPlane &o) {
+        return std::abs(o.Wx() - wx) <= kNormalTolerance &&
+               std::abs(o.Wy() - wy) <= kNormalTolerance &&
+               std::abs(o.Wz() - wz) <= kNormalTolerance;
+    };
     const auto named = std::find(kHolePlanes.begin(), kHolePlanes.end(), plane.Name());
     // Named for the user by the one of the runs' two that faces that way in a lathe document.
     std::string_view wanted = kHolePlanes[wx > 0 ? 0 : 1];
     if (named != kHolePlanes.end()) {
         wanted = kHolePlanes[named == kHolePlanes.begin() ? 1 : 0];
-        if (auto turned = PlaneNamed(document, wanted))
+        if (auto turned = PlaneNamed(document, wanted); turned && facesTurned(*turned))
             return turned;
     }
     const auto planesRef = document.WorkPlanes();
@@ -295,9 +302,7 @@ Ref<korven::IWorkPlane> TurnedPlane(korven::IDocument &document, const Ref<korve
     const int32_t count = planes.Count();
     for (int32_t i = 1; i <= count; ++i) {
         auto other = planes.Item(Variant(i));
-        auto &o = Obj(other);
-        if (std::abs(o.Wx() - wx) <= kNormalTolerance &&
-            std::abs(o.Wy() - wy) <= kNormalTolerance && std::abs(o.Wz() - wz) <= kNormalTolerance)
+        if (facesTurned(Obj(other)))
             return other;
     }
     korven::raiseError(korven::kErrInvalidProcedureCall, korven::kRuntimeSource,
@@ -585,7 +590,9 @@ void EarlierRun::TurnCentreHolesRound(korven::IDocument &document) const {
 
 void EarlierRun::LeaveCentreHoleUnturned(korven::IDocument &document) const {
     EachRunsHole(document, holes_, [&](const Ref<korven::IPtopFeature> &hole, bool earlier) {
-        if (!earlier)
+        // It lies at the part's right end as drawn: a plane facing +X, whatever its name, drills
+        // it into the part already.
+        if (!earlier && Facing(Obj(hole)) <= kNormalTolerance)
             OntoTurnedPlane(document, hole);
     });
 }

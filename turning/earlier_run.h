@@ -64,7 +64,8 @@ public:
     // needs. Raises, with the hole and the plane named, when the document has no such plane.
     void TurnCentreHolesRound(korven::IDocument &document) const;
     // This run's centre hole, put on the plane for a part turned round, onto the plane facing
-    // the other way: for a run that does not turn its part round after all.
+    // the other way: for a run that does not turn its part round after all. A hole whose plane
+    // faces away from the part as drawn already stays on it.
     void LeaveCentreHoleUnturned(korven::IDocument &document) const;
 
 private:
