@@ -28,6 +28,8 @@
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_DataMapIteratorOfDataMapOfShapeInteger.hxx>
+#include <TopTools_DataMapOfShapeInteger.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
@@ -293,6 +295,33 @@ bool withinTurnedBox(const std::vector<std::vector<ChainElement>> &chains, const
                     std::hypot(q.y, q.z) > radius + kOutlineTolerance)
                     return false;
             }
+    return true;
+}
+
+bool facesAgree(const TopoDS_Shape &shape) {
+    for (TopExp_Explorer sh(shape, TopAbs_SHELL); sh.More(); sh.Next()) {
+        // Per edge, how often the shell's faces run along it and how often against it.
+        TopTools_DataMapOfShapeInteger along, uses;
+        for (TopExp_Explorer f(sh.Current(), TopAbs_FACE); f.More(); f.Next())
+            for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next()) {
+                const TopoDS_Shape &edge = e.Current();
+                const int way = edge.Orientation() == TopAbs_FORWARD    ? 1
+                                : edge.Orientation() == TopAbs_REVERSED ? -1
+                                                                        : 0;
+                if (!along.IsBound(edge)) {
+                    along.Bind(edge, 0);
+                    uses.Bind(edge, 0);
+                }
+                along.ChangeFind(edge) += way;
+                uses.ChangeFind(edge) += 1;
+            }
+        // An edge between two faces (or a face's seam) runs one way in one and the other way in
+        // the other when the faces all face out of the material or all into it.
+        for (TopTools_DataMapIteratorOfDataMapOfShapeInteger x(uses); x.More(); x.Next())
+            if (x.Value() == 2 && along.Find(x.Key()) != 0 &&
+                !BRep_Tool::Degenerated(TopoDS::Edge(x.Key())))
+                return false;
+    }
     return true;
 }
 

@@ -855,6 +855,14 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
     for (const auto &done : s.shape->silhouettes)
         if (done.origin == origin && done.axis == axis && done.side == side)
             return {done.onAxis, done.chains};
+    // Faces turned against the others leave the material unknown: what the kernel traces of it
+    // need not be the part.
+    try {
+        if (!facesAgree(s.shape->shape))
+            return {};
+    } catch (const Standard_Failure &) {
+        return {};
+    }
     TurningSilhouette out = tracedSilhouette(s, origin, axis, side);
     // An inside-out solid reads to the kernel as all space but the part: its outline runs out to
     // the planes that cut it, past the solid's bound, or is not traced at all. It is the same
