@@ -24,6 +24,7 @@
 #include <HLRBRep_Algo.hxx>
 #include <HLRBRep_HLRToShape.hxx>
 #include <Precision.hxx>
+#include <ShapeFix_Shell.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
@@ -323,6 +324,35 @@ bool facesAgree(const TopoDS_Shape &shape) {
                 return false;
     }
     return true;
+}
+
+std::optional<TopoDS_Shape> facesMadeToAgree(const TopoDS_Shape &shape) {
+    bool agreed = true;
+    const std::function<TopoDS_Shape(const TopoDS_Shape &)> made = [&](const TopoDS_Shape &s) {
+        if (s.ShapeType() == TopAbs_SHELL) {
+            if (facesAgree(s))
+                return s;
+            ShapeFix_Shell fix;
+            fix.FixFaceOrientation(TopoDS::Shell(s), false);
+            const TopoDS_Shape out = fix.Shape();
+            agreed = agreed && out.ShapeType() == TopAbs_SHELL && facesAgree(out);
+            return out;
+        }
+        if (s.ShapeType() != TopAbs_COMPOUND && s.ShapeType() != TopAbs_COMPSOLID &&
+            s.ShapeType() != TopAbs_SOLID)
+            return s;
+        BRep_Builder builder;
+        TopoDS_Shape out = s.EmptyCopied();
+        out.Orientation(TopAbs_FORWARD);
+        for (TopoDS_Iterator x(s, false); x.More(); x.Next())
+            builder.Add(out, made(x.Value()));
+        out.Orientation(s.Orientation());
+        return out;
+    };
+    const TopoDS_Shape out = made(shape);
+    if (!agreed)
+        return std::nullopt;
+    return out;
 }
 
 std::optional<TopoDS_Shape> rightSideOut(const TopoDS_Shape &shape) {

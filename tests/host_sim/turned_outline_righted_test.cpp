@@ -259,9 +259,9 @@ TEST(TurnedOutlineRighted, CompoundOfANormalAndAnInsideOutSolid) {
     }
 }
 
-// A solid whose faces face partly into and partly out of its material is not a solid the kernel
-// can tell the material of: its outline is the part's or none, never another.
-TEST(TurnedOutlineRighted, SomeFacesReversedGiveThePartOrNothing) {
+// A solid whose faces face partly into and partly out of its material still bounds the part: its
+// outline is the part's.
+TEST(TurnedOutlineRighted, SomeFacesReversedGiveThePart) {
     const std::pair<const char *, std::string> parts[] = {
         {"a square bar", box({0, -12, -12}, {60, 12, 12})},
         {"a tube",
@@ -284,7 +284,7 @@ TEST(TurnedOutlineRighted, SomeFacesReversedGiveThePartOrNothing) {
                         which.push_back(g);
                 const SolidData broken = someFacesReversed(whole, which);
                 const auto got = silhouetteCorners(broken, kX);
-                EXPECT_TRUE(got.empty() || same(got, outline, 1e-6))
+                EXPECT_TRUE(same(got, outline, 1e-6))
                     << name << (allBut ? ", all faces but " : ", face ") << f
                     << " reversed: " << text(got) << " instead of " << text(outline);
                 const auto cut =
