@@ -24,10 +24,13 @@
 #include <HLRBRep_Algo.hxx>
 #include <HLRBRep_HLRToShape.hxx>
 #include <Precision.hxx>
+#include <ShapeFix_Shell.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_DataMapIteratorOfDataMapOfShapeInteger.hxx>
+#include <TopTools_DataMapOfShapeInteger.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
@@ -294,6 +297,62 @@ bool withinTurnedBox(const std::vector<std::vector<ChainElement>> &chains, const
                     return false;
             }
     return true;
+}
+
+bool facesAgree(const TopoDS_Shape &shape) {
+    for (TopExp_Explorer sh(shape, TopAbs_SHELL); sh.More(); sh.Next()) {
+        // Per edge, how often the shell's faces run along it and how often against it.
+        TopTools_DataMapOfShapeInteger along, uses;
+        for (TopExp_Explorer f(sh.Current(), TopAbs_FACE); f.More(); f.Next())
+            for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next()) {
+                const TopoDS_Shape &edge = e.Current();
+                const int way = edge.Orientation() == TopAbs_FORWARD    ? 1
+                                : edge.Orientation() == TopAbs_REVERSED ? -1
+                                                                        : 0;
+                if (!along.IsBound(edge)) {
+                    along.Bind(edge, 0);
+                    uses.Bind(edge, 0);
+                }
+                along.ChangeFind(edge) += way;
+                uses.ChangeFind(edge) += 1;
+            }
+        // An edge between two faces (or a face's seam) runs one way in one and the other way in
+        // the other when the faces all face out of the material or all into it.
+        for (TopTools_DataMapIteratorOfDataMapOfShapeInteger x(uses); x.More(); x.Next())
+            if (x.Value() == 2 && along.Find(x.Key()) != 0 &&
+                !BRep_Tool::Degenerated(TopoDS::Edge(x.Key())))
+                return false;
+    }
+    return true;
+}
+
+std::optional<TopoDS_Shape> facesMadeToAgree(const TopoDS_Shape &shape) {
+    bool agreed = true;
+    const std::function<TopoDS_Shape(const TopoDS_Shape &)> made = [&](const TopoDS_Shape &s) {
+        if (s.ShapeType() == TopAbs_SHELL) {
+            if (facesAgree(s))
+                return s;
+            ShapeFix_Shell fix;
+            fix.FixFaceOrientation(TopoDS::Shell(s), false);
+            const TopoDS_Shape out = fix.Shape();
+            agreed = agreed && out.ShapeType() == TopAbs_SHELL && facesAgree(out);
+            return out;
+        }
+        if (s.ShapeType() != TopAbs_COMPOUND && s.ShapeType() != TopAbs_COMPSOLID &&
+            s.ShapeType() != TopAbs_SOLID)
+            return s;
+        BRep_Builder builder;
+        TopoDS_Shape out = s.EmptyCopied();
+        out.Orientation(TopAbs_FORWARD);
+        for (TopoDS_Iterator x(s, false); x.More(); x.Next())
+            builder.Add(out, made(x.Value()));
+        out.Orientation(s.Orientation());
+        return out;
+    };
+    const TopoDS_Shape out = made(shape);
+    if (!agreed)
+        return std::nullopt;
+    return out;
 }
 
 std::optional<TopoDS_Shape> rightSideOut(const TopoDS_Shape &shape) {

@@ -97,8 +97,8 @@ std::vector<std::vector<ChainElement>> halfSection(const SolidData &s, Xyz origi
 // torus or surface of revolution about it, within 1e-4) shows in the silhouette, or three edges
 // along the axis at different angles show at one distance from it (a bar centred on the axis).
 // A direction is along the axis within 1e-6 radians. A solid inside out (its faces all facing
-// into its material) shows the part it bounds. Nothing when the kernel fails, and nothing rather
-// than an outline past the solid's bound.
+// into its material), or with only some so, shows the part it bounds. Nothing when the kernel
+// fails, and nothing rather than an outline past the solid's bound.
 struct TurningSilhouette {
     bool onAxis = false;
     std::vector<std::vector<ChainElement>> chains;

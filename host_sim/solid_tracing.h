@@ -35,6 +35,13 @@ std::optional<geo::Box3> kernelBox(const TopoDS_Shape &shape, const geo::Frame &
 // solid lies on it: such an outline lies within the solid's bound.
 bool withinTurnedBox(const std::vector<std::vector<ChainElement>> &chains, const geo::Frame &frame,
                      const geo::Box3 &box);
+// Whether the faces of each shell of the shape all face the same way, all out of its material or
+// all into it; a shell with some faces turned against the others bounds no material the kernel
+// can tell.
+bool facesAgree(const TopoDS_Shape &shape);
+// The shape with the faces of each shell that turn against the others turned to agree with them;
+// none when a shell cannot be made to agree (its faces do not close up along their edges).
+std::optional<TopoDS_Shape> facesMadeToAgree(const TopoDS_Shape &shape);
 // The shape with each of its solids that is inside out (faces all facing into the material, as
 // an exchange file may give a part, which the kernel reads as all space but the part) turned
 // right side out; none when none is. Its faces and edges stay the same, in the same order. The

@@ -856,20 +856,35 @@ TurningSilhouette turningSilhouette(const SolidData &s, Xyz origin, Xyz axis, Xy
     for (const auto &done : s.shape->silhouettes)
         if (done.origin == origin && done.axis == axis && done.side == side)
             return {done.onAxis, done.chains};
-    TurningSilhouette out = tracedSilhouette(s, origin, axis, side);
+    // Faces turned against the others leave the material unknown to the kernel, which traces no
+    // part they bound: they are turned to agree with the others first (the inside-out test below
+    // then rights the whole), and what cannot be made to agree is not traced.
+    SolidData agreeing;
+    try {
+        if (!facesAgree(s.shape->shape)) {
+            const auto agreed = facesMadeToAgree(s.shape->shape);
+            if (!agreed)
+                return {};
+            agreeing.shape = measuredShape(*agreed);
+        }
+    } catch (const Standard_Failure &) {
+        return {};
+    }
+    const SolidData &solid = agreeing.shape ? agreeing : s;
+    TurningSilhouette out = tracedSilhouette(solid, origin, axis, side);
     // An inside-out solid reads to the kernel as all space but the part: its outline runs out to
     // the planes that cut it, past the solid's bound, or is not traced at all. It is the same
     // part, traced right side out; a silhouette past the bound of a solid that is not inside out
     // is not the solid's.
     const geo::Frame plane =
         geo::frameFromAxes(toPoint(origin), toVec(unit(axis)), toVec(unit(side)));
-    const auto bound = kernelBox(s.shape->shape, plane, false);
+    const auto bound = kernelBox(solid.shape->shape, plane, false);
     if (!bound)
         return {};
     if (out.chains.empty() || !withinTurnedBox(out.chains, plane, *bound)) {
         std::optional<TopoDS_Shape> righted;
         try {
-            righted = rightSideOut(s.shape->shape);
+            righted = rightSideOut(solid.shape->shape);
         } catch (const Standard_Failure &) {
             // Nothing is traced.
         }
