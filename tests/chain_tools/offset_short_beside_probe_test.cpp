@@ -256,5 +256,68 @@ TEST_F(OffsetBesideProbe, ClosedChainShortNeighbourBesideTheStretch) {
     Play(*this, cases);
 }
 
+// The short neighbour's angle swept through the bend where its extension stops running beside
+// the stretch, on both sides of the stretch.
+TEST_F(OffsetBesideProbe, ShortNeighbourAtEveryAngle) {
+    std::vector<Case> cases;
+    for (const double angle : {2.0, 20.0, 40.0, 44.0, 46.0, 60.0, -5.0, -40.0})
+        for (const CornerSpec &kind : {kKinds[0], kKinds[1]})
+            for (const bool left : {true, false}) {
+                const Xyz q = Back({0, 0, 0}, 0.5, angle);
+                Case k;
+                k.name = "short line 0.5 at " + Number(angle) + " deg, " + KindName(kind) +
+                         (left ? ", left" : ", right");
+                k.chain = WithStretch(
+                    {hostsim::segment({q.x, q.y - 10, 0}, q), hostsim::segment(q, {0, 0, 0})});
+                k.first = k.last = 3;
+                k.left = left;
+                k.lookAhead = true;
+                k.start = kind;
+                k.band = false;
+                cases.push_back(k);
+            }
+    Play(*this, cases);
+}
+
+// So shallow that the short neighbour meets the offset only past the stretch's far end: the wall
+// beyond it takes the corner as it does at 5 degrees.
+// Disabled: a corner beyond the offset element's far end tries the next offset element only, and
+// where there is none it is refused without the short neighbour giving way.
+TEST_F(OffsetBesideProbe, DISABLED_ShortNeighbourMeetingTheOffsetPastTheStretch) {
+    std::vector<Case> cases;
+    for (const double angle : {1.0, 2.0})
+        for (const CornerSpec &kind : {kKinds[0], kKinds[1], kKinds[2]}) {
+            const Xyz q = Back({0, 0, 0}, 0.5, angle);
+            Case k;
+            k.name = "short line 0.5 at " + Number(angle) + " deg, " + KindName(kind);
+            k.chain = WithStretch(
+                {hostsim::segment({q.x, q.y - 10, 0}, q), hostsim::segment(q, {0, 0, 0})});
+            k.first = k.last = 3;
+            k.lookAhead = true;
+            k.start = kind;
+            k.sound = true;
+            k.along = 18;
+            cases.push_back(k);
+        }
+    Play(*this, cases);
+}
+
+// An open chain that starts with the short neighbour: nothing lies beyond it.
+TEST_F(OffsetBesideProbe, ShortNeighbourFirstOfTheChain) {
+    std::vector<Case> cases;
+    for (const CornerSpec &kind : kKinds) {
+        const Xyz q = Back({0, 0, 0}, 0.5, 5);
+        Case k;
+        k.name = "short first element, " + KindName(kind);
+        k.chain = WithStretch({hostsim::segment(q, {0, 0, 0})});
+        k.first = k.last = 2;
+        k.lookAhead = true;
+        k.start = kind;
+        k.band = false;
+        cases.push_back(k);
+    }
+    Play(*this, cases);
+}
+
 } // namespace
 } // namespace offset_test
