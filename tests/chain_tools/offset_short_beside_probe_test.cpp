@@ -66,10 +66,16 @@ void Play(OffsetBesideProbe &t, const std::vector<Case> &cases) {
     for (const auto &line : report)
         std::cout << line << "\n";
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         const Outcome o = t.play(c, Variant{"as drawn", {}, false});
-        if (o.finished)
-            std::cout << c.name << ": farthest from the chain " << FarthestFromChain(c, o.result)
-                      << "\n";
+        if (!o.finished)
+            continue;
+        const double farthest = FarthestFromChain(c, o.result);
+        std::cout << c.name << ": farthest from the chain " << farthest << "\n";
+        // The corners here join the offset to an element of the part at most the distance away
+        // with values of half the distance, and the sharpest corner the offset goes round
+        // (about 63 degrees, closed chains) puts its vertex 1 / sin(31.5 deg) = 1.9 distances out.
+        EXPECT_LE(farthest, 2 * c.distance) << "a written point lies far from the part";
     }
 }
 
