@@ -325,5 +325,57 @@ TEST_F(OffsetBesideProbe, ShortNeighbourFirstOfTheChain) {
     Play(*this, cases);
 }
 
+// The same parts and corners drawn at a tenth and at ten times the size, with the distance and the
+// values scaled alike: the same outcome and the same shape, scaled.
+TEST_F(OffsetBesideProbe, ShortNeighbourAtAnyScale) {
+    for (const double length : {0.5, 1.0, 1.5})
+        for (const CornerSpec &kind : kKinds) {
+            const auto scaled = [&](double k) {
+                const Xyz q = Back({0, 0, 0}, length * k, 5);
+                Case c;
+                c.chain = {hostsim::segment({q.x, q.y - 10 * k, 0}, q),
+                           hostsim::segment(q, {0, 0, 0}),
+                           hostsim::segment({0, 0, 0}, {20 * k, 0, 0}),
+                           hostsim::segment({20 * k, 0, 0}, {20 * k, -10 * k, 0})};
+                c.first = c.last = 3;
+                c.distance = k;
+                c.lookAhead = true;
+                c.start = kind;
+                if (kind.mode != olvek::eCornerChamferAngle) {
+                    c.start.value1 *= k;
+                    c.start.value2 *= k;
+                } else {
+                    c.start.value1 *= k;
+                }
+                return c;
+            };
+            const Variant asDrawn{"as drawn", {}, false};
+            const Outcome one = play(scaled(1), asDrawn);
+            // Every one of them is written at the drawn size (see the table above).
+            EXPECT_TRUE(one.finished) << Describe(one);
+            for (const double k : {0.1, 10.0}) {
+                SCOPED_TRACE("short line " + Number(length) + ", " + KindName(kind) + ", scale " +
+                             Number(k));
+                const Outcome o = play(scaled(k), asDrawn);
+                EXPECT_EQ(o.finished, one.finished) << Describe(o) << " / " << Describe(one);
+                EXPECT_EQ(o.said, one.said);
+                if (!o.finished || !one.finished)
+                    continue;
+                std::vector<geo::Piece> back;
+                for (const auto &piece : o.result) {
+                    const auto s = [&](geo::Point3 p) { return geo::Point3{p.x / k, p.y / k, 0}; };
+                    if (std::holds_alternative<geo::Arc>(piece))
+                        back.push_back(*geo::arcThrough(s(geo::startPoint(piece)),
+                                                        s(geo::pointAt(piece, 0.5)),
+                                                        s(geo::endPoint(piece))));
+                    else
+                        back.push_back(
+                            geo::Segment{s(geo::startPoint(piece)), s(geo::endPoint(piece))});
+                }
+                EXPECT_TRUE(SameShape(back, one.result, 1e-5)) << "the scaled shape differs";
+            }
+        }
+}
+
 } // namespace
 } // namespace offset_test
