@@ -107,34 +107,38 @@ TEST_F(OffsetBesideProbe, ShortLineNeighbourAboutTheDistance) {
 }
 
 // A short arc for the line: its circle carries it on beside the stretch (curving up into the
-// band) or away from it (curving down, where it never meets the offset).
+// band) or away from it (curving down, where it never meets the offset); one exactly as long as
+// the distance is an edge, carried on alike wherever the part lies.
 TEST_F(OffsetBesideProbe, ShortArcNeighbour) {
     std::vector<Case> cases;
-    for (const double radius : {5.0, 20.0})
-        for (const bool up : {true, false})
-            for (const CornerSpec &kind : kKinds)
-                for (const bool left : {true, false}) {
-                    const double length = 0.5, beta = rad(5);
-                    // Ends at the origin with the tangent at 5 degrees, turning up or down.
-                    const double side = up ? 1 : -1;
-                    const Xyz centre{-side * radius * std::sin(beta),
-                                     side * radius * std::cos(beta), 0};
-                    const double a1 = std::atan2(-centre.y, -centre.x);
-                    const double a0 = a1 - side * length / radius;
-                    const Xyz start{centre.x + radius * std::cos(a0),
-                                    centre.y + radius * std::sin(a0), 0};
-                    Case k;
-                    k.name = "short arc r " + Number(radius) + (up ? " up" : " down") + ", " +
-                             KindName(kind) + (left ? ", left" : ", right");
-                    k.chain = WithStretch({hostsim::segment({start.x, start.y - 10, 0}, start),
-                                           hostsim::arc(centre, start, {0, 0, 0}, {0, 0, side})});
-                    k.first = k.last = 3;
-                    k.left = left;
-                    k.lookAhead = true;
-                    k.start = kind;
-                    k.band = left && kind.mode != olvek::eCornerChamferAngle;
-                    cases.push_back(k);
-                }
+    for (const double length : {0.5, 1.0})
+        for (const double radius : {5.0, 20.0})
+            for (const bool up : {true, false})
+                for (const CornerSpec &kind : kKinds)
+                    for (const bool left : {true, false}) {
+                        const double beta = rad(5);
+                        // Ends at the origin with the tangent at 5 degrees, turning up or down.
+                        const double side = up ? 1 : -1;
+                        const Xyz centre{-side * radius * std::sin(beta),
+                                         side * radius * std::cos(beta), 0};
+                        const double a1 = std::atan2(-centre.y, -centre.x);
+                        const double a0 = a1 - side * length / radius;
+                        const Xyz start{centre.x + radius * std::cos(a0),
+                                        centre.y + radius * std::sin(a0), 0};
+                        Case k;
+                        k.name = "short arc " + Number(length) + " r " + Number(radius) +
+                                 (up ? " up" : " down") + ", " + KindName(kind) +
+                                 (left ? ", left" : ", right");
+                        k.chain =
+                            WithStretch({hostsim::segment({start.x, start.y - 10, 0}, start),
+                                         hostsim::arc(centre, start, {0, 0, 0}, {0, 0, side})});
+                        k.first = k.last = 3;
+                        k.left = left;
+                        k.lookAhead = true;
+                        k.start = kind;
+                        k.band = length < 1 && left && kind.mode != olvek::eCornerChamferAngle;
+                        cases.push_back(k);
+                    }
     Play(*this, cases);
 }
 
