@@ -894,8 +894,10 @@ Unsound CheckShortNeighbour(const Side &side, const CornerElements &e, const Pie
         return {};
     const CornerPiece neighbourPiece = side.start() ? PieceF : PieceS;
     const PlaneCurve neighbour = PlaneCurveOf(neighbourPiece == PieceF ? e.f : e.s);
-    // An element as long as the distance is an edge the offset's band can follow.
-    if (neighbour.length() >= distance)
+    // An element as long as the distance is an edge the offset's band can follow. Its length is
+    // known no better than its ends are joined: one drawn exactly as long stays an edge wherever
+    // the part lies.
+    if (neighbour.length() >= distance - 2 * kJoined)
         return {};
     std::vector<PlaneCurve> stretch;
     for (int32_t i = 1; i <= CountOf(modOffset.gOffsetArea); ++i)
