@@ -4,6 +4,7 @@
 // judged before its reach, so the reason has to come from whichever rule refuses first.
 #include "host_sim/document_data.h"
 #include "tests/chain_tools/chain_text.h"
+#include "tests/chain_tools/offset_crossings_fixture.h"
 #include "tests/chain_tools/offset_wizard_fixture.h"
 
 #include <algorithm>
@@ -17,26 +18,13 @@ using namespace offset_test;
 using hostsim::arc;
 using hostsim::segment;
 
-const Xyz kCcw{0, 0, 1}, kCw{0, 0, -1};
-constexpr double kDegree = 3.14159265358979323846 / 180;
-
-const char *const kTooFar = "The corner would lie too far from the part. Please choose another "
-                            "value, \"connect\" or another element.";
-const char *const kOffsetLost = "The corner would lose the offset of an element of the stretch. "
-                                "Please choose \"connect\", a chamfer or another element.";
-// A chamfer refused for that points to no chamfer.
-const char *const kChamferOffsetLost =
-    "The corner would lose the offset of an element of the stretch. Please choose another value, "
-    "\"connect\" or another element.";
-
-// An arc from start to end about the point nearest the given centre that lies as far from both:
-// the centres below are rounded to three decimals.
-hostsim::ChainElement Arc(Xyz centre, Xyz start, Xyz end, Xyz normal) {
-    const double mx = (start.x + end.x) / 2, my = (start.y + end.y) / 2;
-    const double dx = end.y - start.y, dy = start.x - end.x; // across the chord
-    const double t = ((centre.x - mx) * dx + (centre.y - my) * dy) / (dx * dx + dy * dy);
-    return arc({mx + dx * t, my + dy * t, 0}, start, end, normal);
-}
+using crossings::Arc;
+using crossings::kCcw;
+using crossings::kChamferOffsetLost;
+using crossings::kCw;
+using crossings::kDegree;
+using crossings::kOffsetLost;
+using crossings::kTooFar;
 
 enum class Kind { Trim, Fillet, ChamferAngle, ChamferDistances };
 
