@@ -49,7 +49,9 @@ PlaneFrame CornerPlaneOf(const Ref<korven::IFeatureChain> &chain) {
                          frame.u[0] * frame.v[1] - frame.u[1] * frame.v[0]};
     std::optional<double> level;
     for (int32_t i = 1; i <= CountOf(chain); ++i) {
-        auto &curve = Obj(query<korven::ICurve>(chain->ElementGeometry(i)));
+        // Held here: the host may hand out a geometry no one else keeps.
+        const auto geometry = query<korven::ICurve>(chain->ElementGeometry(i));
+        auto &curve = Obj(geometry);
         for (const int32_t end : {korven::krvCurveExtremityStart, korven::krvCurveExtremityEnd}) {
             auto p = curve.ExtremityPoint(end);
             const double along = Obj(p).X() * n[0] + p->Y() * n[1] + p->Z() * n[2];
