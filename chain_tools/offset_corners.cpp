@@ -187,7 +187,7 @@ double ChamferLineAngle(korven::IGeometryUtility &utility, const Side &side,
     // offset. From a P on the offset's line any line meets it. A line along an offset arc's start
     // still meets its circle where it passes the centre within the radius.
     const double offsetSide = wx * qy - wy * qx < 0 ? -1 : 1;
-    const auto heading = [&](double angle) {
+    const auto heading = [wx = wx, wy = wy, offsetSide](double angle) {
         return (wx * std::sin(angle) - wy * std::cos(angle)) * offsetSide;
     };
     const PlaneCurve &own = side.start() ? s : f;
