@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace olvek {
@@ -42,10 +43,13 @@ public:
     // earlier runs made where it lies but that differ from it (the solid edited since), with
     // what lies on them alone.
     struct Kept {
-        // Its name, and where it lies for when the name alone does not tell it apart.
+        // Its name, and where it lies for when the name alone does not tell it apart: for a
+        // centre hole, read only then, so that a hole whose plane is lost (a document read from
+        // a file without it) is in the way of no run that does not need to tell it.
         struct Entry {
             std::string name;
             std::string place;
+            korven::Ref<korven::IPtopFeature> hole = nullptr;
         };
         std::vector<Entry> machined;
         std::vector<Entry> shared;
@@ -63,14 +67,22 @@ public:
     // that it is still drilled into its part; this run's was put on the plane its turned part
     // needs. Raises, with the hole and the plane named, when the document has no such plane.
     void TurnCentreHolesRound(korven::IDocument &document) const;
-    // This run's centre hole, put on the plane for a part turned round, onto the plane facing
-    // the other way: for a run that does not turn its part round after all. A hole whose plane
-    // faces away from the part as drawn already stays on it.
+    // This run's centre hole, at its part's right end as drawn, onto a plane facing +X: for a
+    // run that does not turn its part round (its spindle's plane by name may face any way). A
+    // hole whose plane faces away from the part as drawn already stays on it. Raises, with the
+    // hole and the plane named, when the document has no such plane.
     void LeaveCentreHoleUnturned(korven::IDocument &document) const;
 
 private:
     std::set<int32_t> chains_;
     std::set<int32_t> holes_;
 };
+
+// The plane for a centre hole at X x of that diameter, drilled from a plane facing the way given
+// along the axis (+1: +X): the one of that name when it faces so, otherwise any that does,
+// otherwise the named one, whose way the run settles once it knows whether it turns its part
+// round. Raises, with the hole and the plane named, when there is none.
+korven::Ref<korven::IWorkPlane> CentreHolePlane(korven::IDocument &document, std::string_view name,
+                                                double way, double x, double diameter);
 
 } // namespace olvek
