@@ -506,8 +506,11 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
             if (changedCopies.contains(key))
                 kept.copies.push_back({name, ChainPlace(object.ChainGeometry())});
         } else if (forging && name == kForgingName) {
-            earlier =
-                Obj(object.Properties()).Count() == 0 && Coincide(object.ChainGeometry(), forging);
+            // An outline an earlier run took where this part lies is this part's forging as it
+            // was drawn then: the one this run took from the stock layer takes its place.
+            auto geometry = object.ChainGeometry();
+            earlier = Obj(object.Properties()).Count() == 0 &&
+                      (Coincide(geometry, forging) || Overlap(geometry, run.profile));
         }
         if (earlier)
             found.push_back({key, {name, ChainPlace(object.ChainGeometry())}, true});
