@@ -9,6 +9,7 @@
 #include "platform/ui/ui_driver.h"
 #include "shell/texts.h"
 #include "turning/mod_tf_feature.h"
+#include "turning/mod_tf_lathe_turning_profile.h"
 #include "turning/mod_tf_recog.h"
 
 #include <algorithm>
@@ -350,6 +351,30 @@ bool Overlap(const Ref<korven::IChainGeometry> &one, const Ref<korven::IChainGeo
            (std::min(dmax[0], dmax[1]) - std::max(dmin[0], dmin[1])) / 2 > kStockTolerance;
 }
 
+// More than one solid of the document lies where the closed chain does: its stretch along the
+// axis overlaps theirs, and its inside comes within their reach from the axis. A run's copy of a
+// solid's profile there may be any one's.
+bool SolidsShare(korven::IDocument &document, const Ref<korven::IChainGeometry> &chain) {
+    double dmax = 0, dmin = 0, zmin = 0, zmax = 0;
+    GetProfileExtents(chain, dmax, dmin, zmin, zmax);
+    const auto frame = DocumentFrame();
+    const auto solidsRef = document.Solids();
+    auto &solids = Obj(solidsRef);
+    const int32_t count = solids.Count();
+    int there = 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto solid = solids.Item(Variant(i));
+        Ref<korven::IGeoPoint> low, high;
+        Obj(Obj(solid).Body()).GetBoundingBox(frame, low, high);
+        auto &l = Obj(low);
+        auto &h = Obj(high);
+        const double reach = std::max({-l.Y(), h.Y(), -l.Z(), h.Z()});
+        there += std::min(zmax, h.X()) - std::max(zmin, l.X()) > kStockTolerance &&
+                 reach - dmin / 2 > kStockTolerance;
+    }
+    return there > 1;
+}
+
 } // namespace
 
 void EarlierRun::Kept::Tell() const {
@@ -441,10 +466,12 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
             auto geometry = object.ChainGeometry();
             // A copy of the profile (an earlier run's of the same solid) is no other part.
             if (!Coincide(geometry, run.profile)) {
+                // Told as this part's only where no other solid could have made it.
                 changedCopy.push_back(run.profileMade && chains_.contains(key) &&
                                       NamedInAnyLanguage(name, kPartProfileText) &&
                                       Obj(object.Properties()).Count() == 0 &&
-                                      Overlap(geometry, run.profile));
+                                      Overlap(geometry, run.profile) &&
+                                      !SolidsShare(document, geometry));
                 if (changedCopy.back())
                     changedCopies.insert(key);
                 others.push_back(std::move(geometry));
