@@ -41,7 +41,7 @@ public:
     // which cannot be told from the user's own (a profile edited since its run, or a feature
     // moved off it); and, for a profile made from a solid, the copies of its profile that
     // earlier runs made where it lies but that differ from it (the solid edited since), with
-    // what lies on them alone.
+    // what lies on them alone, where no other solid lies.
     struct Kept {
         // Its name, and where it lies for when the name alone does not tell it apart: for a
         // centre hole, read only then, so that a hole whose plane is lost (a document read from
@@ -64,8 +64,9 @@ public:
     // Turns the centre holes runs made round with their parts, as a reversed spindle's mirror
     // turns every chain and solid: a hole is no chain, so the mirror alone would leave it
     // behind. An earlier run's hole goes onto a plane facing the other way along the axis, so
-    // that it is still drilled into its part; this run's was put on the plane its turned part
-    // needs. Raises, with the hole and the plane named, when the document has no such plane.
+    // that it is still drilled into its part; this run's onto a plane facing -X, when the one of
+    // its spindle's name faces another way. Raises, with the hole and the plane named, when the
+    // document has no such plane.
     void TurnCentreHolesRound(korven::IDocument &document) const;
     // This run's centre hole, at its part's right end as drawn, onto a plane facing +X: for a
     // run that does not turn its part round (its spindle's plane by name may face any way). A
