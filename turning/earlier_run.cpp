@@ -630,9 +630,9 @@ std::string HoleTold(const Ref<korven::IPtopFeature> &hole) {
     return Filled(kNamedAtText, Obj(query<korven::IFeature>(hole)).Name(), HolePlace(*hole));
 }
 
-// The hole onto a plane from which it is drilled along the axis the way given (+1: towards -X,
-// for a hole at the right end of its part): the one it is on when it faces that way, otherwise
-// the runs' plane for that way by name when it faces so, otherwise any that does.
+// The hole onto a plane facing along the axis the way given (+1: facing +X, so drilled towards
+// -X, for a hole at the right end of its part): the one it is on when it faces that way,
+// otherwise the runs' plane for that way by name when it faces so, otherwise any that does.
 void OntoPlaneFacing(korven::IDocument &document, const Ref<korven::IPtopFeature> &hole,
                      double way) {
     if (Facing(Obj(hole)) * way > kNormalTolerance)
