@@ -9,6 +9,7 @@
 #include "platform/ui/ui_driver.h"
 #include "shell/texts.h"
 #include "turning/mod_tf_feature.h"
+#include "turning/mod_tf_lathe_turning_profile.h"
 #include "turning/mod_tf_recog.h"
 
 #include <algorithm>
@@ -41,6 +42,7 @@ constexpr int32_t kChangedCopiesText = 1929;
 constexpr int32_t kNamedAtText = 1926;
 constexpr int32_t kTimesText = 1928;
 constexpr int32_t kNoPlaneText = 1925;
+constexpr int32_t kPlaneFacesAwayText = 1936;
 constexpr const char *kForgingName = " Forging";
 constexpr const char *kCadFeature = "CAD Feature";
 // The planes a run puts a centre hole on, by the spindle: they face opposite ways along the
@@ -272,6 +274,54 @@ std::string HolePlace(korven::IPtopFeature &hole) {
 // Normals alike to the sixth decimal, as a plane written to an exchange file keeps them.
 constexpr double kNormalTolerance = 1e-6;
 
+// A normal along which a hole is drilled, as a plane's (w) gives it.
+struct Normal {
+    double x = 0, y = 0, z = 0;
+};
+
+// The plane's normal is w.
+bool Faces(korven::IWorkPlane &plane, const Normal &w) {
+    return std::abs(plane.Wx() - w.x) <= kNormalTolerance &&
+           std::abs(plane.Wy() - w.y) <= kNormalTolerance &&
+           std::abs(plane.Wz() - w.z) <= kNormalTolerance;
+}
+
+// The document's first plane whose normal is w, or nothing.
+Ref<korven::IWorkPlane> FirstFacing(korven::IDocument &document, const Normal &w) {
+    const auto planesRef = document.WorkPlanes();
+    auto &planes = Obj(planesRef);
+    const int32_t count = planes.Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        auto plane = planes.Item(Variant(i));
+        if (Faces(Obj(plane), w))
+            return plane;
+    }
+    return nullptr;
+}
+
+// Refuses the run for a hole that no plane drills into its part: with what is true of the plane
+// wanted, missing or facing another way.
+[[noreturn]] void NoPlaneFor(korven::IDocument &document, const std::string &hole,
+                             std::string_view wanted) {
+    const bool there = PlaneNamed(document, wanted) != nullptr;
+    korven::raiseError(
+        korven::kErrInvalidProcedureCall, korven::kRuntimeSource,
+        Filled(there ? kPlaneFacesAwayText : kNoPlaneText, hole, std::string(wanted)));
+}
+
+// The plane whose normal is w, for a hole: the one named wanted when byName and it faces so,
+// otherwise the first that does. Raises, naming the hole and the plane wanted, when there is
+// none.
+Ref<korven::IWorkPlane> PlaneFacing(korven::IDocument &document, std::string_view wanted,
+                                    const Normal &w, bool byName, const std::string &hole) {
+    if (byName)
+        if (auto plane = PlaneNamed(document, wanted); plane && Faces(*plane, w))
+            return plane;
+    if (auto plane = FirstFacing(document, w))
+        return plane;
+    NoPlaneFor(document, hole, wanted);
+}
+
 // The plane a hole on this one is drilled from once its part is turned end for end: the
 // mirror about the Y axis turns the normal's X round. The one of the runs' two by name when
 // the document has it facing that way, otherwise any whose normal is the turned one. Raises,
@@ -280,33 +330,16 @@ constexpr double kNormalTolerance = 1e-6;
 Ref<korven::IWorkPlane> TurnedPlane(korven::IDocument &document, const Ref<korven::IWorkPlane> &on,
                                     const std::string &hole) {
     auto &plane = Obj(on);
-    const double wx = -plane.Wx(), wy = plane.Wy(), wz = plane.Wz();
-    if (std::abs(wx) <= kNormalTolerance)
+    const Normal turned{-plane.Wx(), plane.Wy(), plane.Wz()};
+    if (std::abs(turned.x) <= kNormalTolerance)
         return on; // across the axis: the mirror leaves it as it is
     // A name is the user's to give: the plane of the other name may face any way.
-    auto facesTurned = [&](korven::IWorkPlane &o) {
-        return std::abs(o.Wx() - wx) <= kNormalTolerance &&
-               std::abs(o.Wy() - wy) <= kNormalTolerance &&
-               std::abs(o.Wz() - wz) <= kNormalTolerance;
-    };
     const auto named = std::find(kHolePlanes.begin(), kHolePlanes.end(), plane.Name());
     // Named for the user by the one of the runs' two that faces that way in a lathe document.
-    std::string_view wanted = kHolePlanes[wx > 0 ? 0 : 1];
-    if (named != kHolePlanes.end()) {
+    std::string_view wanted = kHolePlanes[turned.x > 0 ? 0 : 1];
+    if (named != kHolePlanes.end())
         wanted = kHolePlanes[named == kHolePlanes.begin() ? 1 : 0];
-        if (auto turned = PlaneNamed(document, wanted); turned && facesTurned(*turned))
-            return turned;
-    }
-    const auto planesRef = document.WorkPlanes();
-    auto &planes = Obj(planesRef);
-    const int32_t count = planes.Count();
-    for (int32_t i = 1; i <= count; ++i) {
-        auto other = planes.Item(Variant(i));
-        if (facesTurned(Obj(other)))
-            return other;
-    }
-    korven::raiseError(korven::kErrInvalidProcedureCall, korven::kRuntimeSource,
-                       Filled(kNoPlaneText, hole, std::string(wanted)));
+    return PlaneFacing(document, wanted, turned, named != kHolePlanes.end(), hole);
 }
 
 // The closed chains' stretches along the axis and across it overlap: they lie in one place.
@@ -316,6 +349,30 @@ bool Overlap(const Ref<korven::IChainGeometry> &one, const Ref<korven::IChainGeo
     GetProfileExtents(other, dmax[1], dmin[1], zmin[1], zmax[1]);
     return std::min(zmax[0], zmax[1]) - std::max(zmin[0], zmin[1]) > kStockTolerance &&
            (std::min(dmax[0], dmax[1]) - std::max(dmin[0], dmin[1])) / 2 > kStockTolerance;
+}
+
+// More than one solid of the document lies where the closed chain does: its stretch along the
+// axis overlaps theirs, and its inside comes within their reach from the axis. A run's copy of a
+// solid's profile there may be any one's.
+bool SolidsShare(korven::IDocument &document, const Ref<korven::IChainGeometry> &chain) {
+    double dmax = 0, dmin = 0, zmin = 0, zmax = 0;
+    GetProfileExtents(chain, dmax, dmin, zmin, zmax);
+    const auto frame = DocumentFrame();
+    const auto solidsRef = document.Solids();
+    auto &solids = Obj(solidsRef);
+    const int32_t count = solids.Count();
+    int there = 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto solid = solids.Item(Variant(i));
+        Ref<korven::IGeoPoint> low, high;
+        Obj(Obj(solid).Body()).GetBoundingBox(frame, low, high);
+        auto &l = Obj(low);
+        auto &h = Obj(high);
+        const double reach = std::max({-l.Y(), h.Y(), -l.Z(), h.Z()});
+        there += std::min(zmax, h.X()) - std::max(zmin, l.X()) > kStockTolerance &&
+                 reach - dmin / 2 > kStockTolerance;
+    }
+    return there > 1;
 }
 
 } // namespace
@@ -334,7 +391,9 @@ void EarlierRun::Kept::Tell() const {
         std::vector<std::pair<std::string, int>> told;
         for (const Entry &entry : *entries) {
             const std::string item =
-                names[entry.name] == 1 ? entry.name : Filled(kNamedAtText, entry.name, entry.place);
+                names[entry.name] == 1 ? entry.name
+                                       : Filled(kNamedAtText, entry.name,
+                                                entry.hole ? HolePlace(*entry.hole) : entry.place);
             const auto same = std::find_if(told.begin(), told.end(),
                                            [&](const auto &t) { return t.first == item; });
             if (same == told.end())
@@ -407,10 +466,12 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
             auto geometry = object.ChainGeometry();
             // A copy of the profile (an earlier run's of the same solid) is no other part.
             if (!Coincide(geometry, run.profile)) {
+                // Told as this part's only where no other solid could have made it.
                 changedCopy.push_back(run.profileMade && chains_.contains(key) &&
                                       NamedInAnyLanguage(name, kPartProfileText) &&
                                       Obj(object.Properties()).Count() == 0 &&
-                                      Overlap(geometry, run.profile));
+                                      Overlap(geometry, run.profile) &&
+                                      !SolidsShare(document, geometry));
                 if (changedCopy.back())
                     changedCopies.insert(key);
                 others.push_back(std::move(geometry));
@@ -472,8 +533,11 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
             if (changedCopies.contains(key))
                 kept.copies.push_back({name, ChainPlace(object.ChainGeometry())});
         } else if (forging && name == kForgingName) {
-            earlier =
-                Obj(object.Properties()).Count() == 0 && Coincide(object.ChainGeometry(), forging);
+            // An outline an earlier run took where this part lies is this part's forging as it
+            // was drawn then: the one this run took from the stock layer takes its place.
+            auto geometry = object.ChainGeometry();
+            earlier = Obj(object.Properties()).Count() == 0 &&
+                      (Coincide(geometry, forging) || Overlap(geometry, run.profile));
         }
         if (earlier)
             found.push_back({key, {name, ChainPlace(object.ChainGeometry())}, true});
@@ -515,15 +579,15 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
         const bool another = ofCopy || ofPart;
         if (!CentreHoleOf(Obj(hole), {run.dmin, run.zmin, run.zmax})) {
             if (!another)
-                kept.stranded.push_back({name, HolePlace(Obj(hole))});
+                kept.stranded.push_back({name, {}, hole});
             else if (!ofPart)
-                kept.copies.push_back({name, HolePlace(Obj(hole))});
+                kept.copies.push_back({name, {}, hole});
         } else if (!another || (!run.turnsRound && newHole && SameHole(Obj(hole), *newHole)) ||
                    std::any_of(keptHoles.begin(), keptHoles.end(),
                                [&](const auto &other) { return SameHole(Obj(hole), *other); })) {
-            found.push_back({key, {name, HolePlace(Obj(hole))}, false});
+            found.push_back({key, {name, {}, hole}, false});
         } else {
-            kept.shared.push_back({name, HolePlace(Obj(hole))});
+            kept.shared.push_back({name, {}, hole});
             keptHoles.push_back(hole);
         }
     }
@@ -561,23 +625,58 @@ void EachRunsHole(korven::IDocument &document, const std::set<int32_t> &earlier,
     }
 }
 
+// The hole's name, where it lies and its plane, for a message.
+std::string HoleTold(const Ref<korven::IPtopFeature> &hole) {
+    return Filled(kNamedAtText, Obj(query<korven::IFeature>(hole)).Name(), HolePlace(*hole));
+}
+
+// The hole onto a plane facing along the axis the way given (+1: facing +X, so drilled towards
+// -X, for a hole at the right end of its part): the one it is on when it faces that way,
+// otherwise the runs' plane for that way by name when it faces so, otherwise any that does.
+void OntoPlaneFacing(korven::IDocument &document, const Ref<korven::IPtopFeature> &hole,
+                     double way) {
+    if (Facing(Obj(hole)) * way > kNormalTolerance)
+        return;
+    Obj(hole).setWorkPlane(
+        PlaneFacing(document, kHolePlanes[way > 0 ? 0 : 1], {way, 0, 0}, true, HoleTold(hole)));
+}
+
 // The hole onto the plane facing the other way along the axis.
 void OntoTurnedPlane(korven::IDocument &document, const Ref<korven::IPtopFeature> &hole) {
     auto &feature = Obj(hole);
     const auto planeRef = feature.WorkPlane();
-    const std::string name = Obj(query<korven::IFeature>(hole)).Name();
-    const auto turned =
-        TurnedPlane(document, planeRef, Filled(kNamedAtText, name, HolePlace(feature)));
+    const auto turned = TurnedPlane(document, planeRef, HoleTold(hole));
     if (turned != planeRef)
         feature.setWorkPlane(turned);
 }
 
 } // namespace
 
+Ref<korven::IWorkPlane> CentreHolePlane(korven::IDocument &document, std::string_view name,
+                                        double way, double x, double diameter) {
+    auto named = PlaneNamed(document, name);
+    if (named && Obj(named).Wx() * way > kNormalTolerance)
+        return named;
+    if (auto plane = FirstFacing(document, {way, 0, 0}))
+        return plane;
+    // Whether it must face that way is known once the run knows whether it turns its part
+    // round: the hole is settled then.
+    if (named)
+        return named;
+    NoPlaneFor(document,
+               Filled(kNamedAtText, GetText(kCenterHoleText),
+                      "X " + Coordinate(x) + " \u00d8 " + Coordinate(diameter)),
+               name);
+}
+
 void EarlierRun::TurnCentreHolesRound(korven::IDocument &document) const {
     EachRunsHole(document, holes_, [&](const Ref<korven::IPtopFeature> &hole, bool earlier) {
+        // This run's hole was put on the plane of the run's spindle by name: it must face the
+        // way that drills it into its part turned round.
         if (earlier)
             OntoTurnedPlane(document, hole);
+        else
+            OntoPlaneFacing(document, hole, -1);
         auto &feature = Obj(hole);
         const auto pointRef = feature.Item(1);
         auto &point = Obj(pointRef);
@@ -592,8 +691,8 @@ void EarlierRun::LeaveCentreHoleUnturned(korven::IDocument &document) const {
     EachRunsHole(document, holes_, [&](const Ref<korven::IPtopFeature> &hole, bool earlier) {
         // It lies at the part's right end as drawn: a plane facing +X, whatever its name, drills
         // it into the part already.
-        if (!earlier && Facing(Obj(hole)) <= kNormalTolerance)
-            OntoTurnedPlane(document, hole);
+        if (!earlier)
+            OntoPlaneFacing(document, hole, 1);
     });
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace olvek {
@@ -40,12 +41,15 @@ public:
     // which cannot be told from the user's own (a profile edited since its run, or a feature
     // moved off it); and, for a profile made from a solid, the copies of its profile that
     // earlier runs made where it lies but that differ from it (the solid edited since), with
-    // what lies on them alone.
+    // what lies on them alone, where no other solid lies.
     struct Kept {
-        // Its name, and where it lies for when the name alone does not tell it apart.
+        // Its name, and where it lies for when the name alone does not tell it apart: for a
+        // centre hole, read only then, so that a hole whose plane is lost (a document read from
+        // a file without it) is in the way of no run that does not need to tell it.
         struct Entry {
             std::string name;
             std::string place;
+            korven::Ref<korven::IPtopFeature> hole = nullptr;
         };
         std::vector<Entry> machined;
         std::vector<Entry> shared;
@@ -60,17 +64,26 @@ public:
     // Turns the centre holes runs made round with their parts, as a reversed spindle's mirror
     // turns every chain and solid: a hole is no chain, so the mirror alone would leave it
     // behind. An earlier run's hole goes onto a plane facing the other way along the axis, so
-    // that it is still drilled into its part; this run's was put on the plane its turned part
-    // needs. Raises, with the hole and the plane named, when the document has no such plane.
+    // that it is still drilled into its part; this run's onto a plane facing -X, when the one of
+    // its spindle's name faces another way. Raises, with the hole and the plane named, when the
+    // document has no such plane.
     void TurnCentreHolesRound(korven::IDocument &document) const;
-    // This run's centre hole, put on the plane for a part turned round, onto the plane facing
-    // the other way: for a run that does not turn its part round after all. A hole whose plane
-    // faces away from the part as drawn already stays on it.
+    // This run's centre hole, at its part's right end as drawn, onto a plane facing +X: for a
+    // run that does not turn its part round (its spindle's plane by name may face any way). A
+    // hole whose plane faces away from the part as drawn already stays on it. Raises, with the
+    // hole and the plane named, when the document has no such plane.
     void LeaveCentreHoleUnturned(korven::IDocument &document) const;
 
 private:
     std::set<int32_t> chains_;
     std::set<int32_t> holes_;
 };
+
+// The plane for a centre hole at X x of that diameter, drilled from a plane facing the way given
+// along the axis (+1: +X): the one of that name when it faces so, otherwise any that does,
+// otherwise the named one, whose way the run settles once it knows whether it turns its part
+// round. Raises, with the hole and the plane named, when there is none.
+korven::Ref<korven::IWorkPlane> CentreHolePlane(korven::IDocument &document, std::string_view name,
+                                                double way, double x, double diameter);
 
 } // namespace olvek

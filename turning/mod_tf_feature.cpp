@@ -864,8 +864,8 @@ void RecognizeProfile(korven::IDocument &document, const Ref<korven::IFeatureCha
     const int32_t orientation = spindle->Orientation();
     const bool mirrored = orientation == korven::krvSpindleOrientation2 ||
                           orientation == korven::krvSpindleOrientation3;
-    // A run that makes nothing leaves its part as drawn: its centre hole is drilled from there.
-    if (!made && mirrored)
+    // A run that does not turn its part round drills its centre hole into the part as drawn.
+    if (!made || !mirrored)
         earlier.LeaveCentreHoleUnturned(document);
     // Once the new ones are made: a profile recognised again has one set of features, as a
     // first run gives it.

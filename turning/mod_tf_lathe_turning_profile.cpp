@@ -33,9 +33,8 @@ constexpr double kPieceGap = 1e-6;
 
 } // namespace
 
-bool LiesInOnePieceAlongTheAxis(const Ref<korven::ISolid> &solid) {
-    const auto frameRef =
-        korven::createObject<korven::ICoordinateFrame>(korven::kClassCoordinateFrame);
+Ref<korven::ICoordinateFrame> DocumentFrame() {
+    auto frameRef = korven::createObject<korven::ICoordinateFrame>(korven::kClassCoordinateFrame);
     korven::ICoordinateFrame &frame = Obj(frameRef);
     const double axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     const Ref<korven::IVector> vectors[3] = {frame.XAxis(), frame.YAxis(), frame.ZAxis()};
@@ -48,6 +47,11 @@ bool LiesInOnePieceAlongTheAxis(const Ref<korven::ISolid> &solid) {
     Obj(origin).setX(0);
     Obj(origin).setY(0);
     Obj(origin).setZ(0);
+    return frameRef;
+}
+
+bool LiesInOnePieceAlongTheAxis(const Ref<korven::ISolid> &solid) {
+    const auto frameRef = DocumentFrame();
     const auto bodyRef = Obj(solid).Body();
     const auto facesRef = Obj(bodyRef).Faces();
     korven::ISolidFaces &faces = Obj(facesRef);

@@ -1,10 +1,13 @@
 #pragma once
 // The turning profile of a solid, taken through a temporary simulation stock.
 #include "korven/features.h"
+#include "korven/geometry.h"
 #include "korven/simulation_parts.h"
 
 namespace olvek {
 
+// A new frame on the document's own axes, for boxes along the turning axis (X) and across it.
+korven::Ref<korven::ICoordinateFrame> DocumentFrame();
 // True when the boxes of the solid's faces, along the document's X axis (the turning axis),
 // leave no gap between them: a solid of two bodies apart along the axis is not one part.
 bool LiesInOnePieceAlongTheAxis(const korven::Ref<korven::ISolid> &solid);

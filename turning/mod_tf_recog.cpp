@@ -1,4 +1,6 @@
 #include "turning/mod_tf_recog.h"
+
+#include "turning/earlier_run.h"
 #include "turning/mod_tf_feature.h"
 
 #include "korven/constants.h"
@@ -45,9 +47,8 @@ Ref<korven::ISpindle> mainSpindle(korven::ILatheSetup &setup) {
 // the part). The plane is found first, so that a missing one adds nothing; a feature that cannot
 // be completed is taken out again.
 void AddCenterHole(korven::IDocument &doc, int16_t mode, double Dmin, double Zmin, double Zmax) {
-    auto plane = Obj(doc.WorkPlanes()).Item(Variant(mode == 1 ? "Front Face" : "YZX"));
-    if (!plane)
-        korven::raiseError(korven::kErrObjectNotSet);
+    auto plane =
+        CentreHolePlane(doc, mode == 1 ? "Front Face" : "YZX", mode == 1 ? -1 : 1, Zmax, Dmin);
     auto hole = Obj(doc.PtopFeatures()).Add(doc.GetPoint(Zmax, 0, 0));
     auto object = korven::query<korven::IGraphicObject>(hole);
     try {

@@ -235,7 +235,8 @@ TEST_F(RerunKept, SolidEditedBetweenRunsKeepsAndNamesItsOldCopies) {
             const auto shown = run(solid);
             ASSERT_FALSE(saidFailed(shown))
                 << messageStarting(shown, "Turning feature recognition failed: ");
-            // Every " Part" but this run's is a copy that differs from the solid as it is.
+            // Every " Part" but this run's is a copy that differs from the solid as it is; the
+            // other solid's is that solid's, where it lies as well.
             std::vector<int32_t> profiles;
             for (const auto &g : doc->data().graphics)
                 if (g.type == korven::krvGraphicTypeFeatureChain && g.name == " Part")
@@ -246,7 +247,7 @@ TEST_F(RerunKept, SolidEditedBetweenRunsKeepsAndNamesItsOldCopies) {
                 EXPECT_EQ(times, 1) << item;
                 copiesNamed += item.rfind(" Part", 0) == 0 ? times : 0;
             }
-            EXPECT_EQ(copiesNamed, static_cast<int>(profiles.size()) - 1);
+            EXPECT_EQ(copiesNamed, static_cast<int>(profiles.size()) - 1 - (other ? 1 : 0));
             // Holes: one per profile with a bore at most, each drilled from an end through
             // its profile.
             for (const auto &g : doc->data().graphics) {
