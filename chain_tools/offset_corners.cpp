@@ -600,8 +600,14 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
                     break;
             }
             // Where the crossing the host took lies at or beyond a far end, or the corner cannot
-            // be made there, the other crossing of the two elements' lines or circles.
-            if (reach && outcome == CornerOutcome::CannotBeMade) {
+            // be made there, the other crossing of the two elements' lines or circles; for a trim
+            // also where the host's is unsound, as where a neighbour nearly tangent to an arc
+            // meets the offset's circle behind the stretch's end and ahead of it: the trim there
+            // is the two elements' own meeting, judged as any. A fillet or chamfer made against
+            // copies at the other crossing may give up most of a neighbour arc for a chord of its
+            // circle, which no check here weighs.
+            if (reach && (outcome == CornerOutcome::CannotBeMade ||
+                          (mode == eCornerTrim && outcome != CornerOutcome::Built))) {
                 if (const auto at = AtOtherCrossing(side, e, reach->corner);
                     at && ApplyCorner(side, e, &*at, mode, value1, value2) == CornerOutcome::Built)
                     break;
