@@ -36,6 +36,7 @@ constexpr int32_t kCornerOffsetLostText = 1703;
 constexpr int32_t kChamferOffsetLostText = 1704;
 constexpr int32_t kCornerTooShortText = 1705;
 constexpr int32_t kCrossesStartCornerText = 1706;
+constexpr int32_t kCornerTurnsBackText = 1709;
 constexpr int32_t kStartBeyondElementText = 1710;
 constexpr int32_t kEndBeyondElementText = 1711;
 constexpr int32_t kStartApartText = 1712;
@@ -546,8 +547,9 @@ bool frmOffset::ExecuteCorner(CornerPanel panel, bool startSide, std::pair<doubl
                                      : why == CornerRefusal::TooShort ? kCornerTooShortText
                                      : why == CornerRefusal::CrossesStartCorner
                                          ? kCrossesStartCornerText
-                                     : chamfer ? kChamferOffsetLostText
-                                               : kCornerOffsetLostText),
+                                     : why == CornerRefusal::TurnsBack ? kCornerTurnsBackText
+                                     : chamfer                         ? kChamferOffsetLostText
+                                                                       : kCornerOffsetLostText),
                              platform::vbOKOnly, GetText(kErrorTitleText));
         } else {
             platform::MsgBox(GetText(kCornerFailedText), platform::vbOKOnly,

@@ -60,4 +60,10 @@ Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pie
 Unsound CheckShortNeighbour(const Side &side, const CornerElements &e, const Pieces &pieces,
                             bool lineForNeighbour, CornerRefusal &why);
 
+// Whether the contour the corner writes comes round on itself: from the heading where it leaves
+// an element as that was to the heading where it rejoins the other, it turns farther than half
+// a turn, where any corner turns the lesser way round as the chain does at its vertex. The
+// element whose piece turns it round is blamed.
+Unsound CheckTurn(const CornerElements &e, const Pieces &pieces);
+
 } // namespace olvek::offset_corner

@@ -482,6 +482,11 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const Cross
             gCornerRefusal = why;
         return GivingWay(shortOne);
     }
+    if (const Unsound hook = CheckTurn(e, pieces)) {
+        if (gCornerRefusal == CornerRefusal::None)
+            gCornerRefusal = CornerRefusal::TurnsBack;
+        return GivingWay(hook);
+    }
     // Judged once the corner is otherwise sound, its distance from the stretch included, so that
     // where that lets the neighbour give way, giving way comes first; giving way further only
     // finds the same line or a dome over the stretch.
@@ -595,8 +600,14 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
                     break;
             }
             // Where the crossing the host took lies at or beyond a far end, or the corner cannot
-            // be made there, the other crossing of the two elements' lines or circles.
-            if (reach && outcome == CornerOutcome::CannotBeMade) {
+            // be made there, the other crossing of the two elements' lines or circles; for a trim
+            // also where the host's is unsound, as where a neighbour nearly tangent to an arc
+            // meets the offset's circle behind the stretch's end and ahead of it: the trim there
+            // is the two elements' own meeting, judged as any. A fillet or chamfer made against
+            // copies at the other crossing may give up most of a neighbour arc for a chord of its
+            // circle, which no check here weighs.
+            if (reach && (outcome == CornerOutcome::CannotBeMade ||
+                          (mode == eCornerTrim && outcome != CornerOutcome::Built))) {
                 if (const auto at = AtOtherCrossing(side, e, reach->corner);
                     at && ApplyCorner(side, e, &*at, mode, value1, value2) == CornerOutcome::Built)
                     break;

@@ -80,8 +80,9 @@ bool CornerElementsApart();
 // crosses what the start corner added (another start corner or end element may do). None for any
 // other refusal: a corner that crosses the contour, the stretch or what it gives up. TooShort: it
 // would carry an element shorter than the distance far along the stretch (another element or
-// connect may do).
-enum class CornerRefusal { None, TooFar, OffsetLost, TooShort, CrossesStartCorner };
+// connect may do). TurnsBack: it would bring the contour round on itself where the chain turns back
+// (connect or another element may do).
+enum class CornerRefusal { None, TooFar, OffsetLost, TooShort, CrossesStartCorner, TurnsBack };
 CornerRefusal CornerRefusedFor();
 bool ConnectCorner(CornerSide side);
 void ShowCorner(CornerSide side);

@@ -472,7 +472,7 @@ TEST_F(OffsetCornerProbe, ArcStretchIsCarriedBackToTheNeighbour) {
         if (!cross || cross->x < -19 || cross->x > 0)
             continue;
         // Where the neighbour's line meets the offset circle ahead of the vertex too, the host
-        // may take that crossing: the disabled test below holds such a case.
+        // may take that crossing: the test below holds such a case.
         if (const double other = 2 * c.x - cross->x; other > 0 && other < 20)
             continue;
         for (int twin = 0; twin < 4; ++twin) {
@@ -504,15 +504,9 @@ TEST_F(OffsetCornerProbe, ArcStretchIsCarriedBackToTheNeighbour) {
 }
 
 // The trim is sound at the crossing behind the vertex, but the host's trim takes the one ahead of
-// it (the neighbour carried 4.15 along the flat, through the stretch), which is refused, and the
-// other crossing is tried only where the host's lies past an element's far end or cannot be made.
-TEST_F(OffsetCornerProbe, DISABLED_ArcStretchTrimAtTheOtherCrossingWhenTheHostsIsUnsound) {
-    // Open: taken wherever the changed parts of the two elements run within the corner's gap of
-    // each other, this trim is written, but so is the end fillet of the random table's seed
-    // 20261215 run 73, which carries the offset arc 8 past its end beside the neighbour segment it
-    // cuts back from 10.5 to 1.2. The two are alike in shape (a neighbour nearly in line with the
-    // stretch's arc, the trim 2.2 and 2.9 times the distance from the vertex, the host's crossing
-    // through the stretch); no property found yet tells the sound one from the other.
+// it (the neighbour carried 4.15 along the flat, through the stretch), which is refused: the trim
+// is made at the other crossing, the offset arc carried back to the neighbour's line.
+TEST_F(OffsetCornerProbe, ArcStretchTrimAtTheOtherCrossingWhenTheHostsIsUnsound) {
     const double d = 1.5923589280630144, theta = 4.5396248052490424 * kPi / 180;
     const double r = 3.8318846508492825;
     const P c{r * std::sin(theta), -r * std::cos(theta)};

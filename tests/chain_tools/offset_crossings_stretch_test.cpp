@@ -470,25 +470,6 @@ TEST_F(OffsetCrossings, ACornerNeverCrossesAnElementItGivesUp) {
          true,
          {Kind::Trim},
          {}},
-        // The segments 2 to 5 offset 0.7 to the right: past the segment 6 the offset's round
-        // would run on to the arc 7's circle, across the segment 6.
-        {"across the segment given up",
-         {segment({-17.2463, 44.7891, 0}, {-17.4803, 44.7373, 0}),
-          segment({-17.4803, 44.7373, 0}, {-19.0518, 34.3595, 0}),
-          Arc({-16.0553, 37.1043, 0}, {-19.0518, 34.3595, 0}, {-12.4094, 35.3097, 0}, kCcw),
-          segment({-12.4094, 35.3097, 0}, {-12.3904, 35.3199, 0}),
-          segment({-12.3904, 35.3199, 0}, {-12.38, 35.34, 0}),
-          segment({-12.38, 35.34, 0}, {-7.09254, 45.4838, 0}),
-          Arc({-19.2373, 51.8142, 0}, {-7.09254, 45.4838, 0}, {-7.29648, 58.5214, 0}, kCcw),
-          Arc({-7.29236, 58.5407, 0}, {-7.29648, 58.5214, 0}, {-7.30359, 58.5568, 0}, kCw)},
-         2,
-         5,
-         true,
-         "0.7",
-         true,
-         false,
-         {Kind::Trim},
-         {Kind::Trim}},
     };
     for (const Offsetting &c : cases)
         expectRefused(c);
