@@ -439,13 +439,16 @@ void CheckThroughStretch(const CornerView &v, Unsound &unsound) {
 // end corner's to keep or give up: that corner judges what the start corner made against it
 // too, and the neighbour gives way for it. A piece on its element's line or circle may meet the
 // chain where the element did already (at the end, F as the host's offset had it, not as the
-// start corner extended it).
-void CheckGivenUp(const CornerView &v, Unsound &unsound) {
+// start corner extended it). The offset element is no such excuse: where the host's offset
+// crossed an element the corner gives up, what is kept of it lies beyond the part, and the
+// neighbour that gave way past the element is blamed. Returns whether that is what is unsound.
+bool CheckGivenUp(const CornerView &v, Unsound &unsound) {
     const auto onOwn = [&](const Written &w, double x, double y) {
         return (w.piece == PieceF && OnCarrier(v.f, w.curve) && v.f.distance(x, y) <= kOnElement &&
                 (v.side.start() || v.onInput(x, y))) ||
                (w.piece == PieceS && OnCarrier(v.s, w.curve) && v.s.distance(x, y) <= kOnElement);
     };
+    bool beyondPart = false;
     const auto keepsSome = [&](const PlaneCurve &element) {
         return std::any_of(v.written.begin(), v.written.end(),
                            [&](const Written &w) { return Overlaps(element, w.curve); });
@@ -465,18 +468,24 @@ void CheckGivenUp(const CornerView &v, Unsound &unsound) {
             for (const auto &[x, y] :
                  MeetingPoints(*v.utility, w.geometry, w.curve, v.besideGeometry[i], curve)) {
                 if (std::hypot(x - curve.ax, y - curve.ay) <= kJoined ||
-                    std::hypot(x - curve.bx, y - curve.by) <= kJoined || onOwn(w, x, y) ||
+                    std::hypot(x - curve.bx, y - curve.by) <= kJoined ||
                     (w.snapshot && v.onInput(x, y)))
+                    continue;
+                const bool offset = w.piece == v.ownPiece() && onOwn(w, x, y);
+                if (!offset && onOwn(w, x, y))
                     continue;
                 if (!kept)
                     kept = keepsSome(curve);
                 if (!*kept) {
-                    unsound.blame(w.piece.value_or(v.neighbourPiece()));
+                    unsound.blame(offset ? v.neighbourPiece()
+                                         : w.piece.value_or(v.neighbourPiece()));
+                    beyondPart = beyondPart || offset;
                     break;
                 }
             }
         }
     }
+    return beyondPart;
 }
 
 // With Look Ahead: the neighbour leaves the stretch at their joint, so its extension starts
@@ -579,7 +588,8 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
     if (CheckMeetings(v, unsound))
         why = CornerRefusal::CrossesStartCorner;
     CheckThroughStretch(v, unsound);
-    CheckGivenUp(v, unsound);
+    if (CheckGivenUp(v, unsound) && why == CornerRefusal::None)
+        why = CornerRefusal::TooFar;
     if (!modOffset.gOffsetLookAhead || !modOffset.gOffsetArea)
         return unsound;
     const double clearance = modOffset.gOffsetDistance * (1 - kClearanceShare);

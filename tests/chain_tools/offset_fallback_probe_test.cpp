@@ -859,12 +859,9 @@ TEST_F(SweepProbe, ChamferByAngleAgainstItsLineDropsNoOffsetElement) {
 
 // A chamfer of 80 on an offset of 8 inside a closed part, where the neighbour arc gives way to a
 // short element before it: the line from that element's end runs out 16.7 and the offset is
-// carried back 14 to meet it, a spike beside the part.
-TEST_F(OffsetFallbackProbe, DISABLED_ChamferByAngleAgainstItsLineMakesNoSpike) {
-    // Open: judged without the chamfer's length, as the trim it is, this corner is refused, but
-    // so are a sound one the offset tests pin (an offset arc carried on beside a short neighbour
-    // given up) and plain outside corners whose line meets the offset twice the distance from
-    // the vertex; the spike lies no farther from the part than sound corners reach.
+// carried back 14 to meet it, a spike beside the part. The host's offset of the stretch crosses
+// the arc, which the corner gives up: what is kept of it lies outside the part. At either end.
+TEST_F(OffsetFallbackProbe, ChamferByAngleAgainstItsLineMakesNoSpike) {
     const auto arc = [](P2 from, P2 to, P2 centre) { return Elem{true, from, to, centre, false}; };
     const Part part{
         "spike",
@@ -878,9 +875,13 @@ TEST_F(OffsetFallbackProbe, DISABLED_ChamferByAngleAgainstItsLineMakesNoSpike) {
         7,
         false,
         8};
-    const Outcome o = Run(part, kPlacements[0], {Kind::ChamferAngle, 80, 30}, false);
-    EXPECT_FALSE(o.built) << Show(o.run);
-    EXPECT_NE(o.said.find("too far from the part"), std::string::npos) << o.said;
+    for (const bool endSide : {false, true}) {
+        const Outcome o = Run(part, kPlacements[0], {Kind::ChamferAngle, 80, 30}, endSide);
+        EXPECT_FALSE(o.built) << (endSide ? "end: " : "start: ") << Show(o.run);
+        if (!endSide) {
+            EXPECT_NE(o.said.find("too far from the part"), std::string::npos) << o.said;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomCornerProbe, ::testing::Values(11u, 47u, 89u, 101u, 131u));

@@ -93,8 +93,8 @@ Judged Judge(const std::vector<El> &written, bool closed, const std::vector<El> 
     // Nor does anything written cross an element of the chain beside the stretch of which nothing
     // is kept: the contour would leave the part's side there. Of an element kept in part, the
     // corner replaces what it cuts off (a chamfer onto an arc cuts a chord of it). A meeting on
-    // the element's line or circle, or at its ends, is its own extension or its joint; one where
-    // an element it lies on crossed the chain already is the offset's, not the corners'.
+    // the element's line or circle, or at its ends, is its own extension or its joint. The
+    // offset crossing it already is no excuse: given up, nothing of the part stands between.
     for (const El &b : beside) {
         if (std::any_of(written.begin(), written.end(), [&](const El &w) {
                 return Carries(b, w, kJoint) && LengthOn(w, {b}, kJoint) > kJoint;
@@ -104,9 +104,7 @@ Judged Judge(const std::vector<El> &written, bool closed, const std::vector<El> 
             if (Carries(b, written[i], kJoint))
                 continue;
             for (const V x : Meetings(written[i], b)) {
-                if (Len(x - b.a) <= kJoint || Len(x - b.b) <= kJoint ||
-                    std::any_of(sources[i].begin(), sources[i].end(),
-                                [&](const El *s) { return s->distance(x) <= kOn; }))
+                if (Len(x - b.a) <= kJoint || Len(x - b.b) <= kJoint)
                     continue;
                 j.faults.push_back("element " + std::to_string(i + 1) +
                                    " crosses the chain's element given up at " + Text(x));

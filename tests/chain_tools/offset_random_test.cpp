@@ -24,6 +24,7 @@
 #include "platform/ui/user_actions.h"
 #include "tests/chain_tools/chain_text.h"
 #include "tests/chain_tools/offset_fixture.h"
+#include "tests/chain_tools/offset_keyboard_person.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -46,33 +47,7 @@ constexpr int kRuns = 200;
 
 // ---- the person at the keyboard: picks from a queue, every message answered with OK
 
-class Person : public platform::UiDriver {
-public:
-    std::deque<platform::PickAnswer> picks;
-    std::vector<std::string> messages;
-
-    void showModal(platform::Form &) override { throw std::logic_error("no form expected"); }
-    int32_t messageBox(const platform::MessageBoxRequest &request) override {
-        messages.push_back(request.prompt);
-        return platform::vbOK;
-    }
-    std::optional<std::string> fileDialog(const platform::FileDialogRequest &) override {
-        throw std::logic_error("no file dialog expected");
-    }
-    std::optional<uint32_t> colorDialog(const platform::ColorDialogRequest &) override {
-        throw std::logic_error("no colour dialog expected");
-    }
-    std::optional<platform::PickAnswer> pickObject(const platform::PickRequest &) override {
-        throw std::logic_error("no object pick expected");
-    }
-    std::optional<platform::PickAnswer> pickElement(const platform::PickRequest &) override {
-        if (picks.empty())
-            return std::nullopt;
-        auto answer = picks.front();
-        picks.pop_front();
-        return answer;
-    }
-};
+using Person = KeyboardPerson;
 
 // What became of the runs.
 struct Tally {
@@ -133,34 +108,8 @@ std::string KindOf(const std::string &fault) {
     return "contour";
 }
 
-class OffsetCornersAtRandom : public OffsetFixture {
+class OffsetCornersAtRandom : public KeyboardWizard {
 protected:
-    std::shared_ptr<Person> person = std::make_shared<Person>();
-
-    void SetUp() override {
-        OffsetFixture::SetUp();
-        support::HostSetup setup;
-        host = support::makeHost(setup);
-        olvek::gHostApp = host;
-        platform::setUiDriver(person);
-    }
-
-    void click(olvek::frmOffset &form, platform::Control &control) {
-        const auto outcome = platform::userClick(form, control);
-        ASSERT_TRUE(outcome.ok()) << control.Name() << ": " << platform::describe(outcome);
-    }
-
-    static void choose(olvek::frmOffset &form, bool startSide, const Corner &c) {
-        auto &trim = startSide ? form.opt_TrimS : form.opt_TrimE;
-        auto &fillet = startSide ? form.opt_FilletS : form.opt_FilletE;
-        auto &angle = startSide ? form.opt_ChamAS : form.opt_ChamAE;
-        auto &distances = startSide ? form.opt_ChamDS : form.opt_ChamDE;
-        platform::OptionButton *option[] = {&trim, &fillet, &angle, &distances};
-        option[static_cast<int>(c.kind)]->setValue(true);
-        (startSide ? form.txt_Value1S : form.txt_Value1E).setText(num(c.value1));
-        (startSide ? form.txt_Value2S : form.txt_Value2E).setText(num(c.value2));
-    }
-
     // A refused corner: what it said, and whether a trim of its two elements was there to make:
     // their lines or circles meet on both of them, or on the neighbour where the offset element
     // reaches it from its near end (extended there, not beyond its far end).
@@ -244,13 +193,7 @@ public:
     std::vector<std::string> drive(const Trial &run, Tally &tally, std::string &outcome,
                                    std::string &pictured, std::vector<El> *writtenOut = nullptr) {
         outcome = "nothing offset";
-        b = support::DocumentBuilder();
-        std::vector<hostsim::ChainElement> elements;
-        for (const El &e : run.chain)
-            elements.push_back(ToHost(e));
-        const int32_t contour = b.chain("Contour", elements);
-        b.data.findGraphic(contour)->wcs.workPlane = b.data.addWorkPlane("Top");
-        open();
+        const int32_t contour = drawChain(run);
         host->core().clearCalls();
         person->messages.clear();
         olvek::ShowOffsetTool();
@@ -260,13 +203,7 @@ public:
         std::vector<std::string> faults;
         [&] {
             auto &f = *form;
-            person->picks = {{contour, run.first}, {contour, run.last}};
-            click(f, f.btn_Offset);
-            (run.left ? f.opt_OffsetLeft : f.opt_OffsetRight).setValue(true);
-            f.txt_Offset.setText(num(run.distance));
-            f.chk_Blend.setValue(static_cast<int16_t>(run.blend));
-            f.chk_Collision.setValue(static_cast<int16_t>(run.lookAhead));
-            click(f, f.btn_DoOffset);
+            offsetArea(f, contour, run);
             if (!f.btn_Start.Enabled() && !f.btn_End.Enabled() && !f.btn_Finish.Enabled()) {
                 ++tally.nothingOffset;
                 return;
