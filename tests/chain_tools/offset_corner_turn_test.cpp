@@ -53,7 +53,8 @@ TEST_F(OffsetCornerTurn, HooksRoundAHairpinAreRefused) {
          {Kind::Trim},
          {}},
         // An arc's offset carried 64 degrees past its end, then a chamfer, then the last element,
-        // 0.06 long, carried 6 back along the chord under the arc.
+        // 0.06 long, carried 6 back along the chord under the arc. The start is a plain trim: a
+        // fillet there crosses the line it gives up and is refused before the end is reached.
         {"hook at the end past an arc",
          {Arc({-25.9101, -27.5199, 0}, {-33.5364, -18.5713, 0}, {-19.9198, -17.4029, 0}, kCw),
           segment({-19.9198, -17.4029, 0}, {-22.123, -17.8403, 0}),
@@ -65,7 +66,7 @@ TEST_F(OffsetCornerTurn, HooksRoundAHairpinAreRefused) {
          "1.5",
          true,
          false,
-         {Kind::Fillet, 1.5},
+         {Kind::Trim},
          {Kind::ChamferAngle, 0.75, 45}},
         // The neighbour arc carried 125 degrees on round its centre past its end, under the
         // stretch, then a fillet into the offset line going back up.
