@@ -144,10 +144,7 @@ TEST_F(OffsetBesideProbe, ShortArcNeighbour) {
 
 // Two or three short elements in a row before a long wall: the offset must be kept along the
 // stretch, the wall taking the corner or the corner refused.
-// Disabled: a short element is judged against the element beyond it even where that one is
-// short as well, and gives way only once, so two in a row are refused or written without the
-// offset.
-TEST_F(OffsetBesideProbe, DISABLED_ShortElementsInARow) {
+TEST_F(OffsetBesideProbe, ShortElementsInARow) {
     std::vector<Case> cases;
     for (const int shorts : {2, 3})
         for (const CornerSpec &kind : kKinds)
@@ -291,9 +288,7 @@ TEST_F(OffsetBesideProbe, ShortNeighbourAtEveryAngle) {
 
 // So shallow that the short neighbour meets the offset only past the stretch's far end: the wall
 // beyond it takes the corner as it does at 5 degrees.
-// Disabled: a corner beyond the offset element's far end tries the next offset element only, and
-// where there is none it is refused without the short neighbour giving way.
-TEST_F(OffsetBesideProbe, DISABLED_ShortNeighbourMeetingTheOffsetPastTheStretch) {
+TEST_F(OffsetBesideProbe, ShortNeighbourMeetingTheOffsetPastTheStretch) {
     std::vector<Case> cases;
     for (const double angle : {1.0, 2.0})
         for (const CornerSpec &kind : {kKinds[0], kKinds[1], kKinds[2]}) {
