@@ -327,11 +327,12 @@ struct CornerRange {
             index = beyond;
             return true;
         }
-        // Past the element beyond, only where every element given up is short: the chosen one
-        // and each up to this one (those between were judged on the way).
+        // Past the element beyond, only where every element given up is short (the chosen one
+        // and each up to this one: those between were judged on the way), and only towards the
+        // part's edge beyond them.
         const int32_t next = index - step;
         if (next < 1 || next > CountOf(side.part) || !ShorterThanDistance(side, side.index) ||
-            !ShorterThanDistance(side, index))
+            !ShortBeforeEdge(side, index))
             return false;
         index = next;
         return true;

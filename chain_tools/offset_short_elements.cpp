@@ -25,4 +25,9 @@ std::optional<PlaneCurve> EdgeBeyond(const Side &side, int32_t index, double len
     return std::nullopt;
 }
 
+bool ShortBeforeEdge(const Side &side, int32_t index) {
+    const PlaneCurve c = PlaneCurveOf(Obj(side.part).ElementGeometry(index));
+    return ShorterThanDistance(c) && EdgeBeyond(side, index, c.length());
+}
+
 } // namespace olvek::offset_corner

@@ -21,4 +21,9 @@ bool ShorterThanDistance(const Side &side, int32_t index);
 // neighbour's own length included; none where the part ends before.
 std::optional<PlaneCurve> EdgeBeyond(const Side &side, int32_t index, double length);
 
+// Whether element `index` of the side's part is shorter than the distance with the part's edge
+// beyond it: a neighbour there gives way on towards that edge. Where the part ends first, no
+// element beyond gives a direction to carry on.
+bool ShortBeforeEdge(const Side &side, int32_t index);
+
 } // namespace olvek::offset_corner

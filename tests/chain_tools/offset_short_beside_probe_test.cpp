@@ -174,6 +174,31 @@ TEST_F(OffsetBesideProbe, ShortElementsInARow) {
     Play(*this, cases);
 }
 
+// A row of short elements where the chain starts, its first element turned up towards the offset's
+// line: no element gives a direction, and the corner is refused, saying so, rather than carried on
+// along that first element, 0.14 long, for ten times its length.
+TEST_F(OffsetBesideProbe, ShortElementsInARowWithNothingBeyond) {
+    const std::string nothingBeyond =
+        "The element the corner would carry on is shorter than the distance and gives no direction "
+        "to follow, and no element beyond it gives one. Please choose \"connect\".";
+    for (const CornerSpec &kind : {kKinds[0], kKinds[1]}) {
+        const Xyz p1 = Back({0, 0, 0}, 0.2, 10), p2 = Back(p1, 0.2, 10), p3 = Back(p2, 0.14, 135);
+        Case k;
+        k.name = "short row first in the chain, " + KindName(kind);
+        k.chain = WithStretch(
+            {hostsim::segment(p3, p2), hostsim::segment(p2, p1), hostsim::segment(p1, {0, 0, 0})});
+        k.first = k.last = 4;
+        k.lookAhead = true;
+        k.start = kind;
+        for (const Variant &v : Variants()) {
+            SCOPED_TRACE(k.name + ", " + v.name);
+            const Outcome o = play(k, v);
+            EXPECT_FALSE(o.finished) << Describe(o);
+            EXPECT_EQ(o.said, std::vector<std::string>{nothingBeyond}) << Describe(o);
+        }
+    }
+}
+
 // A short piece split off the element beyond it, in line with it: the same corner as the whole
 // element gives, written or refused alike.
 TEST_F(OffsetBesideProbe, ShortPieceInLineWithTheElementBeyond) {
