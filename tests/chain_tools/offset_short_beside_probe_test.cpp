@@ -312,23 +312,34 @@ TEST_F(OffsetBesideProbe, ShortNeighbourAtEveryAngle) {
 }
 
 // So shallow that the short neighbour meets the offset only past the stretch's far end: the wall
-// beyond it takes the corner as it does at 5 degrees.
+// beyond it takes the corner as it does at 5 degrees. Where the stretch bends down by 3 degrees
+// half way, the offset's second element is no better a partner for the short neighbour.
 TEST_F(OffsetBesideProbe, ShortNeighbourMeetingTheOffsetPastTheStretch) {
     std::vector<Case> cases;
-    for (const double angle : {1.0, 2.0})
-        for (const CornerSpec &kind : {kKinds[0], kKinds[1], kKinds[2]}) {
-            const Xyz q = Back({0, 0, 0}, 0.5, angle);
-            Case k;
-            k.name = "short line 0.5 at " + Number(angle) + " deg, " + KindName(kind);
-            k.chain = WithStretch(
-                {hostsim::segment({q.x, q.y - 10, 0}, q), hostsim::segment(q, {0, 0, 0})});
-            k.first = k.last = 3;
-            k.lookAhead = true;
-            k.start = kind;
-            k.sound = true;
-            k.along = 18;
-            cases.push_back(k);
-        }
+    for (const bool bent : {false, true})
+        for (const double angle : {1.0, 2.0})
+            for (const CornerSpec &kind : {kKinds[0], kKinds[1], kKinds[2]}) {
+                const Xyz q = Back({0, 0, 0}, 0.5, angle);
+                Case k;
+                k.name = "short line 0.5 at " + Number(angle) + " deg, " + KindName(kind) +
+                         (bent ? ", the stretch bent" : "");
+                k.chain = {hostsim::segment({q.x, q.y - 10, 0}, q), hostsim::segment(q, {0, 0, 0})};
+                if (bent) {
+                    const Xyz end = Back({10, 0, 0}, -10, -3);
+                    k.chain.push_back(hostsim::segment({0, 0, 0}, {10, 0, 0}));
+                    k.chain.push_back(hostsim::segment({10, 0, 0}, end));
+                    k.chain.push_back(hostsim::segment(end, {end.x, end.y - 10, 0}));
+                } else {
+                    k.chain = WithStretch(k.chain);
+                }
+                k.first = 3;
+                k.last = bent ? 4 : 3;
+                k.lookAhead = true;
+                k.start = kind;
+                k.sound = true;
+                k.along = 18;
+                cases.push_back(k);
+            }
     Play(*this, cases);
 }
 
