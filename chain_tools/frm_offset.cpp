@@ -36,6 +36,7 @@ constexpr int32_t kCornerOffsetLostText = 1703;
 constexpr int32_t kChamferOffsetLostText = 1704;
 constexpr int32_t kCornerTooShortText = 1705;
 constexpr int32_t kCrossesStartCornerText = 1706;
+constexpr int32_t kCornerTooShortAloneText = 1707;
 constexpr int32_t kCornerTurnsBackText = 1709;
 constexpr int32_t kStartBeyondElementText = 1710;
 constexpr int32_t kEndBeyondElementText = 1711;
@@ -541,6 +542,9 @@ bool frmOffset::ExecuteCorner(CornerPanel panel, bool startSide, std::pair<doubl
         } else if (CornerElementsApart()) {
             platform::MsgBox(GetText(startSide ? kStartApartText : kEndApartText),
                              platform::vbOKOnly, GetText(kErrorTitleText));
+        } else if (CornerRefusedFor() == CornerRefusal::TooShortNothingBeyond) {
+            platform::MsgBox(GetText(kCornerTooShortAloneText), platform::vbOKOnly,
+                             GetText(kErrorTitleText));
         } else if (const CornerRefusal why = CornerRefusedFor(); why != CornerRefusal::None) {
             const bool chamfer = panel.chamferAngle.Value() || panel.chamferDistance.Value();
             platform::MsgBox(GetText(why == CornerRefusal::TooFar     ? kCornerTooFarText

@@ -2,6 +2,7 @@
 
 #include "chain_tools/offset_corner_plane.h"
 #include "chain_tools/offset_geometry.h"
+#include "chain_tools/offset_short_elements.h"
 #include "chain_tools/offset_state.h"
 #include "korven/host_classes.h"
 
@@ -904,21 +905,16 @@ Unsound CheckShortNeighbour(const Side &side, const CornerElements &e, const Pie
         return {};
     const CornerPiece neighbourPiece = side.start() ? PieceF : PieceS;
     const PlaneCurve neighbour = PlaneCurveOf(neighbourPiece == PieceF ? e.f : e.s);
-    // An element as long as the distance is an edge the offset's band can follow. Its length is
-    // known no better than its ends are joined: one drawn exactly as long stays an edge wherever
-    // the part lies.
-    if (neighbour.length() >= distance - 2 * kJoined)
+    // An element as long as the distance is an edge the offset's band can follow.
+    if (!ShorterThanDistance(neighbour))
         return {};
     std::vector<PlaneCurve> stretch;
     for (int32_t i = 1; i <= CountOf(modOffset.gOffsetArea); ++i)
         stretch.push_back(PlaneCurveOf(modOffset.gOffsetArea->ElementGeometry(i)));
     const double vertexX = side.start() ? stretch.front().ax : stretch.back().bx;
     const double vertexY = side.start() ? stretch.front().ay : stretch.back().by;
-    // The element beyond the neighbour, where there is one: the part's edge at the offset's scale.
-    const int32_t beyond = side.start() ? e.index - 1 : e.index + 1;
-    std::optional<PlaneCurve> edge;
-    if (beyond >= 1 && beyond <= CountOf(side.part))
-        edge = PlaneCurveOf(Obj(side.part).ElementGeometry(beyond));
+    // The part's edge at the offset's scale, past any short elements beyond the neighbour.
+    const std::optional<PlaneCurve> edge = EdgeBeyond(side, e.index, neighbour.length());
     const auto offEdge = [&](double x, double y) {
         if (!edge)
             return HUGE_VAL;
@@ -952,7 +948,7 @@ Unsound CheckShortNeighbour(const Side &side, const CornerElements &e, const Pie
         ownDirection = ownDirection || offEdge(x, y) > distance + kJoined;
     }
     if (alongStretch && ownDirection) {
-        why = CornerRefusal::TooShort;
+        why = edge ? CornerRefusal::TooShort : CornerRefusal::TooShortNothingBeyond;
         Unsound unsound;
         unsound.blame(neighbourPiece);
         return unsound;

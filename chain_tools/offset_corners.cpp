@@ -4,6 +4,7 @@
 #include "chain_tools/offset_corner_parts.h"
 #include "chain_tools/offset_corner_plane.h"
 #include "chain_tools/offset_geometry.h"
+#include "chain_tools/offset_short_elements.h"
 #include "chain_tools/offset_state.h"
 #include "korven/constants.h"
 #include "korven/document.h"
@@ -277,6 +278,7 @@ struct TrimReach {
     bool neighbour = true; // the element of the side's part
     bool own = true;       // the offset element
     Ref<korven::IGeoPoint> corner;
+    Pieces pieces;
 };
 
 std::optional<TrimReach> ReachOfTrim(const Side &side, const CornerElements &e) {
@@ -294,19 +296,21 @@ std::optional<TrimReach> ReachOfTrim(const Side &side, const CornerElements &e) 
     const bool f = Replaces(trim[PieceF], korven::krvCurveExtremityStart, e.f, e.farF);
     const bool s = Replaces(trim[PieceS], korven::krvCurveExtremityEnd, e.s, e.farS);
     auto corner = GetGeoExtremity(trim[PieceF], korven::krvCurveExtremityEnd);
-    return side.start() ? TrimReach{f, s, corner} : TrimReach{s, f, corner};
+    return side.start() ? TrimReach{f, s, corner, trim} : TrimReach{s, f, corner, trim};
 }
 
 bool gCornerBeyondElement = false;
 bool gCornerElementsApart = false;
 CornerRefusal gCornerRefusal = CornerRefusal::None;
 // How far a corner may look for other elements: the neighbour may give way to the one element
-// beyond it, the offset element to the next ones of the stretch (at the end, never to what the
-// start corner made).
+// beyond it, and on through a row of elements shorter than the distance (no edge of the part
+// until one is), the offset element to the next ones of the stretch (at the end, never to what
+// the start corner made).
 struct CornerRange {
+    const Side &side;
     int32_t beyond = 0, step = 0, firstOwn = 0, lastOwn = 0;
 
-    explicit CornerRange(const Side &side) {
+    explicit CornerRange(const Side &ofSide) : side(ofSide) {
         const int32_t sourceCount = CountOf(side.source);
         beyond = side.start() ? side.index - 1 : side.index + 1;
         step = side.start() ? 1 : -1;
@@ -317,9 +321,20 @@ struct CornerRange {
     }
     // False where no element is left to take.
     bool nextNeighbour(int32_t &index) const {
-        if (index == beyond || beyond == 0)
+        if (beyond == 0)
             return false;
-        index = beyond;
+        if (index == side.index) {
+            index = beyond;
+            return true;
+        }
+        // Past the element beyond, only where every element given up is short (the chosen one
+        // and each up to this one: those between were judged on the way), and only towards the
+        // part's edge beyond them.
+        const int32_t next = index - step;
+        if (next < 1 || next > CountOf(side.part) || !ShorterThanDistance(side, side.index) ||
+            !ShortBeforeEdge(side, index))
+            return false;
+        index = next;
         return true;
     }
     bool nextOwn(int32_t &own) const {
@@ -615,8 +630,21 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
             if (beyond) {
                 // A corner at or beyond the far end of the chosen neighbour is made with the
                 // element beyond it; one at or beyond the far end of the offset element with
-                // the next element of the stretch.
+                // the next element of the stretch. But a short neighbour that the trim carries
+                // on along the stretch gives way first, the offset element kept: its direction
+                // tells nothing at the offset's scale.
                 chosenBeyond = chosenBeyond || (!reach->neighbour && index == side.index);
+                if (reach->neighbour && !reach->own) {
+                    CornerRefusal why = CornerRefusal::None;
+                    if (CheckShortNeighbour(side, e, reach->pieces, false, why)) {
+                        if (gCornerRefusal == CornerRefusal::None)
+                            gCornerRefusal = why;
+                        if (range.nextNeighbour(index)) {
+                            neighbourFirst = index;
+                            continue;
+                        }
+                    }
+                }
                 if (!reach->neighbour && !range.nextNeighbour(index)) {
                     gCornerBeyondElement = chosenBeyond || gCornerRefusal == CornerRefusal::None;
                     return false;

@@ -50,7 +50,10 @@ inline constexpr double kChamferAuxLength = 1000;
 //   chain is across, the offset of a stretch element dropped whole where it is longer than
 //   the distance and a half, or less than a fifth of the host's offset left): the element that
 //   makes it so gives way. The offset of the stretch's first (last) element may go where the
-//   chosen neighbour meets it only at or beyond its far end;
+//   chosen neighbour meets it only at or beyond its far end, but for a neighbour shorter than
+//   the distance that would be carried on along the stretch: it gives way first. The neighbour
+//   gives way to the one element beyond it, and on through a row of elements shorter than the
+//   distance towards the part's edge beyond them, where the chosen one is short as well;
 // - refused: a corner that both elements make unsound (its own piece does, F's and S's pieces
 //   meet, or each fails a check), one for which no element is left to take, and (after an
 //   offset with Look Ahead) one whose offset element gave way, or keeps less than a tenth of the
@@ -80,9 +83,18 @@ bool CornerElementsApart();
 // crosses what the start corner added (another start corner or end element may do). None for any
 // other refusal: a corner that crosses the contour, the stretch or what it gives up. TooShort: it
 // would carry an element shorter than the distance far along the stretch (another element or
-// connect may do). TurnsBack: it would bring the contour round on itself where the chain turns back
-// (connect or another element may do).
-enum class CornerRefusal { None, TooFar, OffsetLost, TooShort, CrossesStartCorner, TurnsBack };
+// connect may do); TooShortNothingBeyond: so, and no element beyond it gives a direction either
+// (connect may do). TurnsBack: it would bring the contour round on itself where the chain turns
+// back (connect or another element may do).
+enum class CornerRefusal {
+    None,
+    TooFar,
+    OffsetLost,
+    TooShort,
+    CrossesStartCorner,
+    TooShortNothingBeyond,
+    TurnsBack
+};
 CornerRefusal CornerRefusedFor();
 bool ConnectCorner(CornerSide side);
 void ShowCorner(CornerSide side);

@@ -158,26 +158,6 @@ TEST_F(OffsetCrossings, AnEndCornerNeverCrossesWhatTheStartCornerAdded) {
         Offsetting run;
         const char *refusal;
     } cases[] = {
-        // The arc 3 offset 5 outwards: the 0.17 segment 2 gives way, and the 0.008 segment 1
-        // carried on to the offset's circle runs 4.8 across the arc 8, which the end trim keeps.
-        {{"start extension across the last arc",
-          {segment({-24.2726, -11.507, 0}, {-24.2679, -11.5009, 0}),
-           segment({-24.2679, -11.5009, 0}, {-24.2704, -11.6716, 0}),
-           Arc({-25.5773, -16.1736, 0}, {-24.2704, -11.6716, 0}, {-20.9521, -15.4096, 0}, kCw),
-           segment({-20.9521, -15.4096, 0}, {-23.6382, -13.4818, 0}),
-           Arc({-19.549, -7.7841, 0}, {-23.6382, -13.4818, 0}, {-26.0132, -10.5042, 0}, kCw),
-           Arc({-25.7907, -10.6057, 0}, {-26.0132, -10.5042, 0}, {-25.7985, -10.3612, 0}, kCw),
-           segment({-25.7985, -10.3612, 0}, {-25.4752, -10.5922, 0}),
-           Arc({-22.0841, -5.84598, 0}, {-25.4752, -10.5922, 0}, {-16.9816, -8.6728, 0}, kCcw)},
-          3,
-          3,
-          false,
-          "5",
-          false,
-          false,
-          {Kind::ChamferAngle, 0.2, 45},
-          {Kind::Trim}},
-         kCrosses},
         // The segment 2 and the tiny arc 3 offset 0.7 to the right: the host keeps one segment,
         // which the start trim carries back to the segment 1, across the segment 4 just after
         // its start. The end chamfer at 45 degrees, which the host cannot make, extends it on.
@@ -229,6 +209,35 @@ TEST_F(OffsetCrossings, AnEndCornerNeverCrossesWhatTheStartCornerAdded) {
         EXPECT_TRUE(form->btn_End.Enabled());
         EXPECT_FALSE(form->btn_Finish.Enabled()) << Text(written());
     }
+}
+
+// The arc 3 offset 5 outwards: the 0.17 segment 2 gives way, and the 0.008 segment 1 carried on to
+// the offset's circle runs 4.8 across the arc 8. The end corner's segment 4, arcs 5 and 6 and
+// segment 7, each shorter than the distance, give way in a row to the arc 8, which the trim cuts
+// back past that crossing: nothing crosses what the start corner added.
+TEST_F(OffsetCrossings, AnEndCornerPastShortElementsCutsBackWhatTheStartCornerCrossed) {
+    expectWritten(
+        {"start extension across the last arc",
+         {segment({-24.2726, -11.507, 0}, {-24.2679, -11.5009, 0}),
+          segment({-24.2679, -11.5009, 0}, {-24.2704, -11.6716, 0}),
+          Arc({-25.5773, -16.1736, 0}, {-24.2704, -11.6716, 0}, {-20.9521, -15.4096, 0}, kCw),
+          segment({-20.9521, -15.4096, 0}, {-23.6382, -13.4818, 0}),
+          Arc({-19.549, -7.7841, 0}, {-23.6382, -13.4818, 0}, {-26.0132, -10.5042, 0}, kCw),
+          Arc({-25.7907, -10.6057, 0}, {-26.0132, -10.5042, 0}, {-25.7985, -10.3612, 0}, kCw),
+          segment({-25.7985, -10.3612, 0}, {-25.4752, -10.5922, 0}),
+          Arc({-22.0841, -5.84598, 0}, {-25.4752, -10.5922, 0}, {-16.9816, -8.6728, 0}, kCcw)},
+         3,
+         3,
+         false,
+         "5",
+         false,
+         false,
+         {Kind::ChamferAngle, 0.2, 45},
+         {Kind::Trim}},
+        {{{-24.2726, -11.507, 0}, {-21.3287, -7.6861, 0}},
+         {kJoint, {-20.9876, -7.6419, 0}},
+         {kJoint, {-18.0571, -10.0661, 0}, 9.6879},
+         {kJoint, {-16.9816, -8.6728, 0}, 5.8332}});
 }
 
 // Where no element meets the offset element, the refusal says which button picks another. The

@@ -144,10 +144,7 @@ TEST_F(OffsetBesideProbe, ShortArcNeighbour) {
 
 // Two or three short elements in a row before a long wall: the offset must be kept along the
 // stretch, the wall taking the corner or the corner refused.
-// Disabled: a short element is judged against the element beyond it even where that one is
-// short as well, and gives way only once, so two in a row are refused or written without the
-// offset.
-TEST_F(OffsetBesideProbe, DISABLED_ShortElementsInARow) {
+TEST_F(OffsetBesideProbe, ShortElementsInARow) {
     std::vector<Case> cases;
     for (const int shorts : {2, 3})
         for (const CornerSpec &kind : kKinds)
@@ -175,6 +172,31 @@ TEST_F(OffsetBesideProbe, DISABLED_ShortElementsInARow) {
                 cases.push_back(k);
             }
     Play(*this, cases);
+}
+
+// A row of short elements where the chain starts, its first element turned up towards the offset's
+// line: no element gives a direction, and the corner is refused, saying so, rather than carried on
+// along that first element, 0.14 long, for ten times its length.
+TEST_F(OffsetBesideProbe, ShortElementsInARowWithNothingBeyond) {
+    const std::string nothingBeyond =
+        "The element the corner would carry on is shorter than the distance and gives no direction "
+        "to follow, and no element beyond it gives one. Please choose \"connect\".";
+    for (const CornerSpec &kind : {kKinds[0], kKinds[1]}) {
+        const Xyz p1 = Back({0, 0, 0}, 0.2, 10), p2 = Back(p1, 0.2, 10), p3 = Back(p2, 0.14, 135);
+        Case k;
+        k.name = "short row first in the chain, " + KindName(kind);
+        k.chain = WithStretch(
+            {hostsim::segment(p3, p2), hostsim::segment(p2, p1), hostsim::segment(p1, {0, 0, 0})});
+        k.first = k.last = 4;
+        k.lookAhead = true;
+        k.start = kind;
+        for (const Variant &v : Variants()) {
+            SCOPED_TRACE(k.name + ", " + v.name);
+            const Outcome o = play(k, v);
+            EXPECT_FALSE(o.finished) << Describe(o);
+            EXPECT_EQ(o.said, std::vector<std::string>{nothingBeyond}) << Describe(o);
+        }
+    }
 }
 
 // A short piece split off the element beyond it, in line with it: the same corner as the whole
@@ -290,25 +312,34 @@ TEST_F(OffsetBesideProbe, ShortNeighbourAtEveryAngle) {
 }
 
 // So shallow that the short neighbour meets the offset only past the stretch's far end: the wall
-// beyond it takes the corner as it does at 5 degrees.
-// Disabled: a corner beyond the offset element's far end tries the next offset element only, and
-// where there is none it is refused without the short neighbour giving way.
-TEST_F(OffsetBesideProbe, DISABLED_ShortNeighbourMeetingTheOffsetPastTheStretch) {
+// beyond it takes the corner as it does at 5 degrees. Where the stretch bends down by 3 degrees
+// half way, the offset's second element is no better a partner for the short neighbour.
+TEST_F(OffsetBesideProbe, ShortNeighbourMeetingTheOffsetPastTheStretch) {
     std::vector<Case> cases;
-    for (const double angle : {1.0, 2.0})
-        for (const CornerSpec &kind : {kKinds[0], kKinds[1], kKinds[2]}) {
-            const Xyz q = Back({0, 0, 0}, 0.5, angle);
-            Case k;
-            k.name = "short line 0.5 at " + Number(angle) + " deg, " + KindName(kind);
-            k.chain = WithStretch(
-                {hostsim::segment({q.x, q.y - 10, 0}, q), hostsim::segment(q, {0, 0, 0})});
-            k.first = k.last = 3;
-            k.lookAhead = true;
-            k.start = kind;
-            k.sound = true;
-            k.along = 18;
-            cases.push_back(k);
-        }
+    for (const bool bent : {false, true})
+        for (const double angle : {1.0, 2.0})
+            for (const CornerSpec &kind : {kKinds[0], kKinds[1], kKinds[2]}) {
+                const Xyz q = Back({0, 0, 0}, 0.5, angle);
+                Case k;
+                k.name = "short line 0.5 at " + Number(angle) + " deg, " + KindName(kind) +
+                         (bent ? ", the stretch bent" : "");
+                k.chain = {hostsim::segment({q.x, q.y - 10, 0}, q), hostsim::segment(q, {0, 0, 0})};
+                if (bent) {
+                    const Xyz end = Back({10, 0, 0}, -10, -3);
+                    k.chain.push_back(hostsim::segment({0, 0, 0}, {10, 0, 0}));
+                    k.chain.push_back(hostsim::segment({10, 0, 0}, end));
+                    k.chain.push_back(hostsim::segment(end, {end.x, end.y - 10, 0}));
+                } else {
+                    k.chain = WithStretch(k.chain);
+                }
+                k.first = 3;
+                k.last = bent ? 4 : 3;
+                k.lookAhead = true;
+                k.start = kind;
+                k.sound = true;
+                k.along = 18;
+                cases.push_back(k);
+            }
     Play(*this, cases);
 }
 

@@ -13,13 +13,13 @@ namespace {
 using namespace offset_test;
 using namespace offset_test::crossings;
 
-const char *const kTooShort =
+const char *const kTooShortNothingBeyond =
     "The element the corner would carry on is shorter than the distance and gives no direction "
-    "to follow. Please choose another element or \"connect\".";
+    "to follow, and no element beyond it gives one. Please choose \"connect\".";
 
 // The stretch along y = 0 from the origin to (20, 0), then down to (20, -10), offset 1 up, its
 // two corners trimmed. In front of it a neighbour 0.02 long rising at 10 degrees into the
-// origin, and before that an element 10 long rising at `beyond` degrees (none where NAN). The
+// origin, and before that an element `length` long rising at `beyond` degrees (none where NAN). The
 // neighbour's line meets the offset line y = 1 only 1/tan(10 degrees) = 5.67 along the stretch.
 // At the end, the same chain run the other way round.
 struct ShortNeighbour {
@@ -28,12 +28,12 @@ struct ShortNeighbour {
     Xyz shortEnd; // where the short neighbour starts
 };
 
-ShortNeighbour Chain(double beyond, bool atEnd) {
+ShortNeighbour Chain(double beyond, bool atEnd, double length = 10) {
     const double a = 10 * kDegree, b = beyond * kDegree;
     const Xyz p{-0.02 * std::cos(a), -0.02 * std::sin(a), 0};
     std::vector<Xyz> points;
     if (!std::isnan(beyond))
-        points.push_back({p.x - 10 * std::cos(b), p.y - 10 * std::sin(b), 0});
+        points.push_back({p.x - length * std::cos(b), p.y - length * std::sin(b), 0});
     points.insert(points.end(), {p, {0, 0, 0}, {20, 0, 0}, {20, -10, 0}});
     const Xyz farEnd = points.front();
     if (atEnd)
@@ -76,18 +76,22 @@ TEST_F(OffsetShortNeighbour, GivesWayToTheElementBeyondIt) {
     }
 }
 
-// With nothing beyond it (the chain starts, or ends, with the short neighbour) no corner follows
-// the part there: refused, saying the element is too short to carry on.
+// With nothing beyond it (the chain starts, or ends, with the short neighbour), or only another
+// short element in line with it (the two together still shorter than the distance), no corner
+// follows the part there: refused, saying the element is too short to carry on and that no other
+// element would do.
 TEST_F(OffsetShortNeighbour, WithNothingBeyondItIsRefused) {
-    for (const bool atEnd : {false, true}) {
-        SCOPED_TRACE(atEnd ? "at the end" : "at the start");
-        Offsetting r = Chain(NAN, atEnd).run;
-        r.name = atEnd ? "short at the end" : "short at the start";
-        r.refusal = kTooShort;
-        if (!atEnd)
-            r.end = {};
-        expectRefused(r);
-    }
+    for (const double beyond : {0.0, 0.3})
+        for (const bool atEnd : {false, true}) {
+            Offsetting r = (beyond > 0 ? Chain(10, atEnd, beyond) : Chain(NAN, atEnd)).run;
+            const std::string name = std::string(beyond > 0 ? "two short" : "short") +
+                                     (atEnd ? " at the end" : " at the start");
+            r.name = name.c_str();
+            r.refusal = kTooShortNothingBeyond;
+            if (!atEnd)
+                r.end = {};
+            expectRefused(r);
+        }
 }
 
 // Where the short neighbour only continues the element beyond it, in line, the two are one edge:

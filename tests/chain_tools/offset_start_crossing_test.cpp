@@ -128,15 +128,15 @@ const Placement kPlacements[] = {
 
 // The start chamfer carries the segment 1 on across the segment 7 of the part after the stretch,
 // which passes the stretch's start 0.3 away; the end corner's chosen element, the arc 4 after the
-// stretch, is met within its ends. With the short segment 5 picked instead, the corner does lie
-// beyond its far end and the next one's, and is told so.
+// stretch, is met within its ends. With the short segment 5 picked instead, the corner lies beyond
+// its far end and the next one's, both shorter than the distance: they give way to the segment 7,
+// whose corner crosses the start corner as well, and is told so alike.
 TEST_F(OffsetStartCrossing, AnEndCornerAcrossTheStartCornerIsToldSo) {
     for (const Placement &at : kPlacements) {
         SCOPED_TRACE(testing::Message() << "turned " << at.degrees << " mirrored " << at.mirror);
         for (const double fillet : {0.5, 1.0}) {
             EXPECT_EQ(Run(at, 0, fillet), kCrossesStart);
-            EXPECT_NE(Run(at, 2, fillet).find("beyond the far end of the chosen element"),
-                      std::string::npos);
+            EXPECT_EQ(Run(at, 2, fillet), kCrossesStart);
         }
     }
 }

@@ -1,0 +1,29 @@
+#pragma once
+// Elements of the part beside the stretch that are shorter than the offset's distance: at the
+// offset's scale they are no edge of the part, and a row of them is none either until the part
+// has run the distance.
+#include "chain_tools/offset_corner_parts.h"
+#include "chain_tools/offset_corner_plane.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace olvek::offset_corner {
+
+// Whether the curve is shorter than the distance. Its length is known no better than its ends
+// are joined: one drawn exactly as long stays an edge wherever the part lies.
+bool ShorterThanDistance(const PlaneCurve &c);
+// Element `index` of the side's part.
+bool ShorterThanDistance(const Side &side, int32_t index);
+
+// The part's edge at the offset's scale beyond its element `index`, a neighbour `length` long:
+// followed away from the stretch, the element on which the part has run the distance, the
+// neighbour's own length included; none where the part ends before.
+std::optional<PlaneCurve> EdgeBeyond(const Side &side, int32_t index, double length);
+
+// Whether element `index` of the side's part is shorter than the distance with the part's edge
+// beyond it: a neighbour there gives way on towards that edge. Where the part ends first, no
+// element beyond gives a direction to carry on.
+bool ShortBeforeEdge(const Side &side, int32_t index);
+
+} // namespace olvek::offset_corner
