@@ -23,35 +23,11 @@ const char *const kEndBeyond =
     "The corner lies beyond the far end of the chosen element, and the element after it cannot "
     "take it either. Please choose another element with \"change endelement\".";
 
-const char *const kTurnsBack =
-    "The corner would bring the contour back round on itself where "
-    "the chain turns back. Please choose \"connect\" or another element.";
 
 // Each of these chains turns back at a hairpin; the offset of the stretch lies inside it, and
 // the corner the host offers comes round the hairpin's outside instead, a loop of the contour.
 TEST_F(OffsetCornerTurn, HooksRoundAHairpinAreRefused) {
     const Offsetting hooks[] = {
-        // A line 0.02 long rising into an arc 0.0065 long that turns back by 160 degrees: the
-        // line's trim with the offset of the short arc is at the crossing above it, from where
-        // the offset arc comes 110 degrees round the arc's far side.
-        {"hook round a short arc",
-         {Arc({-36.2281, -31.5681, 0}, {-44.6057, -27.5026, 0}, {-37.0066, -22.2888, 0}, kCw),
-          Arc({-37.0117, -22.1775, 0}, {-37.0066, -22.2888, 0}, {-36.946, -22.0875, 0}, kCcw),
-          segment({-36.946, -22.0875, 0}, {-36.9443, -22.0667, 0}),
-          Arc({-36.949, -22.0644, 0}, {-36.9443, -22.0667, 0}, {-36.9521, -22.0686, 0}, kCw),
-          Arc({-39.256, -14.4021, 0}, {-36.9521, -22.0686, 0}, {-47.016, -16.3681, 0}, kCw),
-          Arc({-47.0222, -16.3697, 0}, {-47.016, -16.3681, 0}, {-47.0206, -16.3635, 0}, kCcw),
-          segment({-47.0206, -16.3635, 0}, {-55.8072, -16.723, 0}),
-          Arc({-55.8645, -16.7347, 0}, {-55.8072, -16.723, 0}, {-55.9161, -16.7073, 0}, kCcw),
-          segment({-55.9161, -16.7073, 0}, {-57.7326, -2.12524, 0})},
-         4,
-         5,
-         false,
-         "0.7",
-         true,
-         true,
-         {Kind::Trim},
-         {}},
         // An arc's offset carried 64 degrees past its end, then a chamfer, then the last element,
         // 0.06 long, carried 6 back along the chord under the arc. The start is a plain trim: a
         // fillet there crosses the line it gives up and is refused before the end is reached.
@@ -85,14 +61,42 @@ TEST_F(OffsetCornerTurn, HooksRoundAHairpinAreRefused) {
          {Kind::Fillet, 0.5},
          {}},
     };
-    // The first says why; at the other two the host's corner lies past the chosen element's far
-    // end, and that is told.
-    const char *const refusals[] = {kTurnsBack, kEndBeyond, kStartBeyond};
+    // At both the host's corner lies past the chosen element's far end, and that is told.
+    const char *const refusals[] = {kEndBeyond, kStartBeyond};
     for (std::size_t k = 0; k < std::size(hooks); ++k) {
         Offsetting hook = hooks[k];
         hook.refusal = refusals[k];
         expectRefused(hook);
     }
+}
+
+// A line 0.02 long rising into an arc 0.0065 long that turns back by 160 degrees, the stretch
+// starting at that arc: its trim with the short line lay at the crossing above the line, from where
+// the offset arc came 110 degrees round the hairpin's far side. The short elements give way to the
+// long arc before them, which the stretch's offset cuts where the hairpin is as wide as the
+// distance: a plain trim inside the hairpin.
+TEST_F(OffsetCornerTurn, InsideAHairpinTheTrimMeetsTheLongArcBeyondTheShortOnes) {
+    const Offsetting hairpin{
+        "trim inside a hairpin",
+        {Arc({-36.2281, -31.5681, 0}, {-44.6057, -27.5026, 0}, {-37.0066, -22.2888, 0}, kCw),
+         Arc({-37.0117, -22.1775, 0}, {-37.0066, -22.2888, 0}, {-36.946, -22.0875, 0}, kCcw),
+         segment({-36.946, -22.0875, 0}, {-36.9443, -22.0667, 0}),
+         Arc({-36.949, -22.0644, 0}, {-36.9443, -22.0667, 0}, {-36.9521, -22.0686, 0}, kCw),
+         Arc({-39.256, -14.4021, 0}, {-36.9521, -22.0686, 0}, {-47.016, -16.3681, 0}, kCw),
+         Arc({-47.0222, -16.3697, 0}, {-47.016, -16.3681, 0}, {-47.0206, -16.3635, 0}, kCcw),
+         segment({-47.0206, -16.3635, 0}, {-55.8072, -16.723, 0}),
+         Arc({-55.8645, -16.7347, 0}, {-55.8072, -16.723, 0}, {-55.9161, -16.7073, 0}, kCcw),
+         segment({-55.9161, -16.7073, 0}, {-57.7326, -2.12524, 0})},
+        4,
+        5,
+        false,
+        "0.7",
+        true,
+        true,
+        {Kind::Trim},
+        {}};
+    expectWritten(hairpin, {{{-44.6057, -27.5026, 0}, {-40.0396, -23.072, 0}, 9.31193},
+                            {kJoint, {-47.6946, -16.54, 0}, 8.70518}});
 }
 
 // A fillet where the chain turns back by up to 175 degrees, the offset inside the turn: the
