@@ -114,22 +114,6 @@ geo::Piece PieceOf(const hostsim::ChainElement &e) {
                                {0, 0, e.normal.z > 0 ? 1.0 : -1.0});
 }
 
-double Nearest(const std::vector<geo::Piece> &run, geo::Point3 p) {
-    double d = INFINITY;
-    for (const auto &piece : run)
-        d = std::min(d, geo::project(piece, p).distance);
-    return d;
-}
-
-// The distance from p to a piece's line or circle.
-double ToCarrier(const geo::Piece &piece, geo::Point3 p) {
-    if (const auto *arc = std::get_if<geo::Arc>(&piece))
-        return std::abs(geo::distance(p, arc->centre) - arc->radius);
-    const geo::Point3 a = geo::startPoint(piece), e = geo::endPoint(piece);
-    const double l = geo::distance(a, e);
-    return std::abs((e.x - a.x) * (p.y - a.y) - (e.y - a.y) * (p.x - a.x)) / l;
-}
-
 bool Same(const std::vector<geo::Piece> &a, const std::vector<geo::Piece> &b, double tol) {
     if (a.size() != b.size())
         return false;
