@@ -557,12 +557,10 @@ TEST_F(ChamferLine, OffsetArcCrossedTwiceOrTouched) {
             }
 }
 
-// Open: at an outside corner short of the turn, the line turned the corner's way heads towards
-// the offset arc's start but misses its circle, which bends away, while the line turned against
-// the turn crosses or touches it: refused, though the line against the turn is sound as at a
-// straight offset. Turning against the turn where only that line meets the circle mends it, but
-// lets one case of the random table through that comes 0.0002 nearer the stretch than asked.
-TEST_F(ChamferLine, DISABLED_AgainstTheTurnWhereTheCornersWayMissesTheCircle) {
+// At an outside corner short of the turn, the line turned the corner's way heads towards the
+// offset arc's start but misses its circle, which bends away, while the line turned against the
+// turn crosses or touches it: that line is made, as at a straight offset.
+TEST_F(ChamferLine, AgainstTheTurnWhereTheCornersWayMissesTheCircle) {
     for (const double neighbourSweep : {0.0, 40.0, -40.0})
         for (const double off : {0.0, 0.01, 1.0}) {
             const LineCase c = RoundAfter(neighbourSweep, -20, 90 - kTangent + off);
