@@ -576,7 +576,10 @@ TEST_F(ChamferLine, AgainstTheTurnWhereTheCornersWayMissesTheCircle) {
 
 // Open: a line that meets the offset's circle only behind the arc's start, near where it touches
 // the circle, gets the arc carried back round to it, heading back along the line: the written
-// contour turns back on itself at their joint (a cusp), at both ends of the stretch.
+// contour turns back on itself at their joint (a cusp), at both ends of the stretch. Carried back
+// by 34 degrees to a line that touches the circle, the arc and the line bound a sliver as long as
+// the line; carried back by 12 degrees to a line that crosses the circle steeply, the corner is
+// sound: what is wrong is the meeting at a graze, not the arc being carried back.
 TEST_F(ChamferLine, DISABLED_OffsetArcCarriedBackToTheLineTurnsBack) {
     for (const double neighbourSweep : {0.0, 40.0, -40.0})
         for (const double bend : {0.0, 20.0})
@@ -623,7 +626,11 @@ TEST_F(ChamferLine, ShortElementsUnderTheLine) {
 // Open: the line meets the offset of the stretch's second element, the first element's offset
 // lying wholly across it, but the corner is refused: whether an offset element is reached is
 // judged by the neighbour's trim, which meets the second element's line only past its far end,
-// not by the line that stands in for the neighbour.
+// not by the line that stands in for the neighbour. Judging it by the line (the line's own trim
+// tried where the neighbour's lies past a far end, and an offset element whose piece runs back
+// over all of it giving way) writes this one, but also contours whose kept offset crosses the
+// neighbour the line stands for (short elements under the line at a bend of 100 and 90 degrees,
+// and with Look Ahead at 85): nothing yet checks the kept offset against that neighbour.
 TEST_F(ChamferLine, DISABLED_LineReachesAnElementTheNeighboursTrimPasses) {
     Pen pen(-10, 0, 0);
     pen.line(10).turn(30).line(0.5).turn(-40).line(0.5).turn(-40).line(10);
