@@ -630,7 +630,9 @@ TEST_F(ChamferLine, ShortElementsUnderTheLine) {
 // tried where the neighbour's lies past a far end, and an offset element whose piece runs back
 // over all of it giving way) writes this one, but also contours whose kept offset crosses the
 // neighbour the line stands for (short elements under the line at a bend of 100 and 90 degrees,
-// and with Look Ahead at 85): nothing yet checks the kept offset against that neighbour.
+// and with Look Ahead at 85), and, once those give way too, a spike at a sharp inside corner:
+// the line turned the corner's way heads away from the offset, and turned against it meets only
+// the offset carried back behind its start.
 TEST_F(ChamferLine, DISABLED_LineReachesAnElementTheNeighboursTrimPasses) {
     Pen pen(-10, 0, 0);
     pen.line(10).turn(30).line(0.5).turn(-40).line(0.5).turn(-40).line(10);
