@@ -21,9 +21,8 @@ using korven::Ref;
 
 namespace {
 
-// How much nearer than the distance, as a share of it, an offset element extended by a corner
-// may pass the stretch: where the host's offset ended at a short element it dropped, or at a
-// round of tool blend, the extension passes that place a little nearer.
+// How much nearer than the distance, as a share of it, an extension may pass the stretch where
+// the host's offset does too: beside a short element it dropped.
 constexpr double kClearanceShare = 0.05;
 // Points of a piece looked at for its clearance and for the length it shares with other elements.
 constexpr int kClearanceSamples = 64;
@@ -530,12 +529,25 @@ double CheckComesBack(const CornerView &v, double clearance, Unsound &unsound) {
     return extended.length() * (to - from) * along / (kClearanceSamples + 1);
 }
 
-// With Look Ahead: the offset element, where the corner extends it, keeps the clearance from the
-// stretch.
+// With Look Ahead: the offset element, where the corner extends it, keeps the distance from each
+// stretch element the host kept an offset of (a round of tool blend carried past its vertex would
+// pass the next element nearer by up to that element's length); the clearance only beside one
+// the host's offset dropped.
 void CheckOffsetClearance(const CornerView &v, double clearance, Unsound &unsound) {
+    const double distance = modOffset.gOffsetDistance;
+    std::vector<PlaneCurve> offset, kept, dropped;
+    ReadChain(modOffset.gOffsetResult, nullptr, offset);
+    for (const PlaneCurve &c : v.stretch) {
+        const bool has = std::any_of(offset.begin(), offset.end(), [&](const PlaneCurve &o) {
+            return OffsetCarrier(c, o, distance);
+        });
+        (has ? kept : dropped).push_back(c);
+    }
     const PlaneCurve &original = v.side.start() ? v.s : v.f;
     for (const Written &w : v.written)
-        if (w.piece == v.ownPiece() && NearestBeyond(w.curve, original, v.stretch) < clearance)
+        if (w.piece == v.ownPiece() &&
+            (NearestBeyond(w.curve, original, kept) < distance - kJoined ||
+             NearestBeyond(w.curve, original, dropped) < clearance))
             unsound.blame(v.ownPiece());
 }
 

@@ -185,8 +185,9 @@ double ChamferLineAngle(korven::IGeometryUtility &utility, const Side &side,
     // A line that heads away from the offset's own line, or runs along it, never meets it: at an
     // outside corner an angle past the corner's turn points into the part, and the turn itself
     // runs along the offset. There the line turns the other way, where that heads towards the
-    // offset. From a P on the offset's line any line meets it. A line along an offset arc's start
-    // still meets its circle where it passes the centre within the radius.
+    // offset. From a P on the offset's line any line meets it. An offset arc's circle bends away
+    // from its start's line: a line meets it only where it passes the centre within the radius,
+    // ahead of P, whichever way it heads from that line.
     const double offsetSide = wx * qy - wy * qx < 0 ? -1 : 1;
     const auto heading = [wx = wx, wy = wy, offsetSide](double angle) {
         return (wx * std::sin(angle) - wy * std::cos(angle)) * offsetSide;
@@ -194,16 +195,21 @@ double ChamferLineAngle(korven::IGeometryUtility &utility, const Side &side,
     const PlaneCurve &own = side.start() ? s : f;
     const auto missesOwn = [&](double angle) {
         const double h = heading(angle);
-        if (h < -kDirectionKnown || h > kDirectionKnown)
-            return h < 0;
-        return !own.arc ||
-               std::abs(own.cx * std::sin(angle) - own.cy * std::cos(angle)) > own.r + kOnElement;
+        if (h < -kDirectionKnown || (!own.arc && h <= kDirectionKnown))
+            return true;
+        if (!own.arc)
+            return false;
+        const double across = own.cx * std::sin(angle) - own.cy * std::cos(angle);
+        const double ahead = own.cx * std::cos(angle) + own.cy * std::sin(angle);
+        return std::abs(across) > own.r + kOnElement ||
+               ahead + std::sqrt(std::max(0.0, own.r * own.r - across * across)) <= 0;
     };
     const double along = std::atan2(ry, rx);
     // Past square to the neighbour the other way heads back beside it, and meets only the offset
     // carried back along it: a spike, not a chamfer.
     if (std::abs(wx * qy - wy * qx) > kOnElement && missesOwn(along + turned) &&
-        std::cos(turned) >= -kDirectionKnown && heading(along - turned) > kDirectionKnown)
+        std::cos(turned) >= -kDirectionKnown && heading(along - turned) > kDirectionKnown &&
+        !missesOwn(along - turned))
         return along - turned;
     return along + turned;
 }

@@ -114,22 +114,6 @@ geo::Piece PieceOf(const hostsim::ChainElement &e) {
                                {0, 0, e.normal.z > 0 ? 1.0 : -1.0});
 }
 
-double Nearest(const std::vector<geo::Piece> &run, geo::Point3 p) {
-    double d = INFINITY;
-    for (const auto &piece : run)
-        d = std::min(d, geo::project(piece, p).distance);
-    return d;
-}
-
-// The distance from p to a piece's line or circle.
-double ToCarrier(const geo::Piece &piece, geo::Point3 p) {
-    if (const auto *arc = std::get_if<geo::Arc>(&piece))
-        return std::abs(geo::distance(p, arc->centre) - arc->radius);
-    const geo::Point3 a = geo::startPoint(piece), e = geo::endPoint(piece);
-    const double l = geo::distance(a, e);
-    return std::abs((e.x - a.x) * (p.y - a.y) - (e.y - a.y) * (p.x - a.x)) / l;
-}
-
 bool Same(const std::vector<geo::Piece> &a, const std::vector<geo::Piece> &b, double tol) {
     if (a.size() != b.size())
         return false;
@@ -573,12 +557,10 @@ TEST_F(ChamferLine, OffsetArcCrossedTwiceOrTouched) {
             }
 }
 
-// Open: at an outside corner short of the turn, the line turned the corner's way heads towards
-// the offset arc's start but misses its circle, which bends away, while the line turned against
-// the turn crosses or touches it: refused, though the line against the turn is sound as at a
-// straight offset. Turning against the turn where only that line meets the circle mends it, but
-// lets one case of the random table through that comes 0.0002 nearer the stretch than asked.
-TEST_F(ChamferLine, DISABLED_AgainstTheTurnWhereTheCornersWayMissesTheCircle) {
+// At an outside corner short of the turn, the line turned the corner's way heads towards the
+// offset arc's start but misses its circle, which bends away, while the line turned against the
+// turn crosses or touches it: that line is made, as at a straight offset.
+TEST_F(ChamferLine, AgainstTheTurnWhereTheCornersWayMissesTheCircle) {
     for (const double neighbourSweep : {0.0, 40.0, -40.0})
         for (const double off : {0.0, 0.01, 1.0}) {
             const LineCase c = RoundAfter(neighbourSweep, -20, 90 - kTangent + off);
@@ -594,7 +576,10 @@ TEST_F(ChamferLine, DISABLED_AgainstTheTurnWhereTheCornersWayMissesTheCircle) {
 
 // Open: a line that meets the offset's circle only behind the arc's start, near where it touches
 // the circle, gets the arc carried back round to it, heading back along the line: the written
-// contour turns back on itself at their joint (a cusp), at both ends of the stretch.
+// contour turns back on itself at their joint (a cusp), at both ends of the stretch. Carried back
+// by 34 degrees to a line that touches the circle, the arc and the line bound a sliver as long as
+// the line; carried back by 12 degrees to a line that crosses the circle steeply, the corner is
+// sound: what is wrong is the meeting at a graze, not the arc being carried back.
 TEST_F(ChamferLine, DISABLED_OffsetArcCarriedBackToTheLineTurnsBack) {
     for (const double neighbourSweep : {0.0, 40.0, -40.0})
         for (const double bend : {0.0, 20.0})
@@ -641,7 +626,13 @@ TEST_F(ChamferLine, ShortElementsUnderTheLine) {
 // Open: the line meets the offset of the stretch's second element, the first element's offset
 // lying wholly across it, but the corner is refused: whether an offset element is reached is
 // judged by the neighbour's trim, which meets the second element's line only past its far end,
-// not by the line that stands in for the neighbour.
+// not by the line that stands in for the neighbour. Judging it by the line (the line's own trim
+// tried where the neighbour's lies past a far end, and an offset element whose piece runs back
+// over all of it giving way) writes this one, but also contours whose kept offset crosses the
+// neighbour the line stands for (short elements under the line at a bend of 100 and 90 degrees,
+// and with Look Ahead at 85), and, once those give way too, a spike at a sharp inside corner:
+// the line turned the corner's way heads away from the offset, and turned against it meets only
+// the offset carried back behind its start.
 TEST_F(ChamferLine, DISABLED_LineReachesAnElementTheNeighboursTrimPasses) {
     Pen pen(-10, 0, 0);
     pen.line(10).turn(30).line(0.5).turn(-40).line(0.5).turn(-40).line(10);

@@ -7,6 +7,7 @@
 #include "tests/chain_tools/chain_text.h"
 #include "tests/chain_tools/offset_wizard_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <variant>
@@ -141,6 +142,23 @@ inline std::string Text(const std::vector<geo::Piece> &run) {
     for (const auto &p : run)
         text += (text.empty() ? "" : " ") + Text(p);
     return text;
+}
+
+// The distance from p to the nearest piece of a run.
+inline double Nearest(const std::vector<geo::Piece> &run, geo::Point3 p) {
+    double d = INFINITY;
+    for (const auto &piece : run)
+        d = std::min(d, geo::project(piece, p).distance);
+    return d;
+}
+
+// The distance from p to a piece's line or circle.
+inline double ToCarrier(const geo::Piece &piece, geo::Point3 p) {
+    if (const auto *arc = std::get_if<geo::Arc>(&piece))
+        return std::abs(geo::distance(p, arc->centre) - arc->radius);
+    const geo::Point3 a = geo::startPoint(piece), e = geo::endPoint(piece);
+    const double l = geo::distance(a, e);
+    return std::abs((e.x - a.x) * (p.y - a.y) - (e.y - a.y) * (p.x - a.x)) / l;
 }
 
 // The run as drawn somewhere else: moved, turned about the origin, or mirrored in the y axis
