@@ -75,10 +75,10 @@ constexpr double kClearAngle = 1e-6;
 // outside [from, to], which is a whole turn where the piece may pass around the axis. A piece on
 // the axis itself takes every angle, or none when onAxisTakesNone. Lines and circles about the
 // axis are taken exactly; other curves by the chords between points along them, each of which the
-// curve leaves by no more than the chord, seen from its nearest radius.
+// curve leaves by no more than the chord, seen from its nearest radius; samples points along it.
 template <class Take>
 void anglesOfEdge(const TopoDS_Edge &edge, const gp_Ax1 &axis, const geo::Frame &plane,
-                  bool onAxisTakesNone, Take &&take) {
+                  bool onAxisTakesNone, Take &&take, int samples = kAngleSamplesPerEdge) {
     if (BRep_Tool::Degenerated(edge))
         return;
     const BRepAdaptor_Curve curve(edge);
@@ -134,8 +134,8 @@ void anglesOfEdge(const TopoDS_Edge &edge, const gp_Ax1 &axis, const geo::Frame 
     };
     geo::Point3 last{};
     std::optional<geo::Vec3> lastTangent;
-    for (int k = 0; k <= kAngleSamplesPerEdge; ++k) {
-        const double t = t0 + (t1 - t0) * k / kAngleSamplesPerEdge;
+    for (int k = 0; k <= samples; ++k) {
+        const double t = t0 + (t1 - t0) * k / samples;
         const geo::Point3 p = at(t);
         const auto pTangent = tangent(t);
         if (k > 0) {

@@ -1,10 +1,156 @@
 // Planes through a turning axis in the gaps that cross features leave.
 #include "host_sim/turning_planes.h"
 
+#include <optional>
+
 namespace hostsim::turning {
 
 // Where across a gap between cross features (as a share of it from its start) the plane is laid.
 constexpr double kGapShare = 0.382;
+// Points taken along each rim to find the gaps between cross features: a rim turns about the
+// axis by less than a whole turn in all, so a piece between two of them takes about half a
+// degree (360 / 768), and a gap between two rims a degree wide stays open between their pieces.
+constexpr int kGapSamplesPerEdge = 768;
+// Where across the angles a plane may take at a position the planes tried are laid (shares of
+// them from their start): the one that stays clear the longest is kept.
+constexpr double kCoverShares[] = {0.2, kGapShare, 0.618, 0.8};
+
+namespace {
+
+// The open arcs of a half turn that none of the angles takes, widest first; an arc past the end
+// of the half turn goes round to its start.
+std::vector<std::pair<double, double>> freeArcs(std::vector<std::pair<double, double>> taken) {
+    std::vector<std::pair<double, double>> out;
+    if (taken.empty())
+        return std::vector<std::pair<double, double>>{{0, M_PI}};
+    std::sort(taken.begin(), taken.end());
+    double reached = taken.front().second;
+    for (const auto &[a, b] : taken) {
+        if (a > reached)
+            out.emplace_back(reached, a);
+        reached = std::max(reached, b);
+    }
+    // Round the end of the half turn to its start.
+    if (M_PI - reached + taken.front().first > 0)
+        out.emplace_back(reached, M_PI + taken.front().first);
+    std::sort(out.begin(), out.end(),
+              [](const auto &p, const auto &q) { return p.second - p.first > q.second - q.first; });
+    return out;
+}
+
+// Where two arcs of a half turn overlap; none when they do not.
+std::optional<std::pair<double, double>> overlapOf(const std::pair<double, double> &p,
+                                                   const std::pair<double, double> &q) {
+    if (p.second - p.first >= M_PI)
+        return q;
+    if (q.second - q.first >= M_PI)
+        return p;
+    for (const double shift : {-M_PI, 0.0, M_PI}) {
+        const double a = std::max(p.first, q.first + shift),
+                     b = std::min(p.second, q.second + shift);
+        if (a < b)
+            return std::pair{a, b};
+    }
+    return std::nullopt;
+}
+
+bool withinArc(double angle, const std::pair<double, double> &arc) {
+    if (arc.second - arc.first >= M_PI)
+        return true;
+    const double a = angle < arc.first ? angle + M_PI : angle;
+    return a > arc.first && a < arc.second;
+}
+
+// Angles of full planes whose sections reach the turned faces at every position of a stretch
+// where some full plane does. Between positions where rims begin or end (xs), taken holds the
+// angles the rims there take, bounds included. A full plane that runs from where the solid is
+// turned (the stretch's ends, fromStart and fromEnd when they lie within the solid, not past its
+// end, where a plane meets nothing) to a position without crossing a rim is still on the turned
+// faces there: the arcs clear of rims that such a plane reaches are found from both ends, and the
+// planes chosen in them take over from each other where both are clear, so that their sections
+// overlap. Planes in chosen are tried too.
+std::vector<double> coveringPlanes(const std::vector<std::vector<std::pair<double, double>>> &taken,
+                                   const std::vector<double> &chosen, bool fromStart,
+                                   bool fromEnd) {
+    const std::size_t n = taken.size();
+    std::vector<std::vector<std::pair<double, double>>> arcs(n);
+    std::vector<std::vector<bool>> reached(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        arcs[k] = freeArcs(taken[k]);
+        reached[k].assign(arcs[k].size(), (k == 0 && fromStart) || (k + 1 == n && fromEnd));
+    }
+    auto spread = [&](std::size_t from, std::size_t to) {
+        bool grew = false;
+        for (std::size_t m = 0; m < arcs[to].size(); ++m)
+            for (std::size_t l = 0; l < arcs[from].size() && !reached[to][m]; ++l)
+                if (reached[from][l] && overlapOf(arcs[from][l], arcs[to][m]))
+                    reached[to][m] = grew = true;
+        return grew;
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t k = 1; k < n; ++k)
+            grew = spread(k - 1, k) || grew;
+        for (std::size_t k = n - 1; k-- > 0;)
+            grew = spread(k + 1, k) || grew;
+    }
+    auto onTurned = [&](double angle, std::size_t k) {
+        for (std::size_t m = 0; m < arcs[k].size(); ++m)
+            if (reached[k][m] && withinArc(angle, arcs[k][m]))
+                return true;
+        return false;
+    };
+    auto runFrom = [&](double angle, std::size_t k) {
+        std::size_t end = k;
+        while (end < n && onTurned(angle, end))
+            ++end;
+        return end;
+    };
+    std::vector<double> out;
+    std::optional<double> current;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (current && onTurned(*current, k))
+            continue;
+        // A plane that takes over must reach the turned faces where the last one still does.
+        const bool takeOver = current.has_value();
+        std::vector<double> tries;
+        for (double a : chosen)
+            tries.push_back(a);
+        for (std::size_t m = 0; m < arcs[k].size(); ++m) {
+            if (!reached[k][m])
+                continue;
+            std::vector<std::pair<double, double>> within{arcs[k][m]};
+            if (takeOver) {
+                within.clear();
+                for (std::size_t l = 0; l < arcs[k - 1].size(); ++l)
+                    if (reached[k - 1][l])
+                        if (const auto o = overlapOf(arcs[k][m], arcs[k - 1][l]))
+                            within.push_back(*o);
+            }
+            for (const auto &[a, b] : within)
+                for (const double share : kCoverShares) {
+                    const double t = a + share * (b - a);
+                    tries.push_back(t >= M_PI ? t - M_PI : t);
+                }
+        }
+        std::optional<double> best;
+        std::size_t farthest = k;
+        for (const double a : tries) {
+            if (takeOver && !onTurned(a, k - 1))
+                continue;
+            if (const std::size_t end = runFrom(a, k); end > farthest) {
+                farthest = end;
+                best = a;
+            }
+        }
+        current = best;
+        if (best)
+            out.push_back(*best);
+    }
+    return out;
+}
+
+} // namespace
 
 std::vector<Asked> planesInGaps(const SolidShape &shape, const gp_Ax1 &axis,
                                 const geo::Frame &plane,
@@ -23,47 +169,24 @@ std::vector<Asked> planesInGaps(const SolidShape &shape, const gp_Ax1 &axis,
             (sameAtEveryAngle(TopoDS::Face(f), axis) ? turned : cross) = true;
         if (!cross || !turned)
             continue;
-        anglesOfEdge(TopoDS::Edge(faces.FindKey(n)), axis, plane, false,
-                     [&](double a, double b, double x0, double x1) {
-                         for (std::size_t i = 0; i < spans.size(); ++i) {
-                             if (stretches[i].traced || x1 < spans[i].first || x0 > spans[i].second)
-                                 continue;
-                             if (b - a >= M_PI) {
-                                 blocks[i].push_back({0, M_PI, x0, x1});
-                                 continue;
-                             }
-                             const double from = a - M_PI * std::floor(a / M_PI),
-                                          to = from + (b - a);
-                             blocks[i].push_back({from, std::min(to, M_PI), x0, x1});
-                             if (to > M_PI)
-                                 blocks[i].push_back({0, to - M_PI, x0, x1});
-                         }
-                     });
+        anglesOfEdge(
+            TopoDS::Edge(faces.FindKey(n)), axis, plane, false,
+            [&](double a, double b, double x0, double x1) {
+                for (std::size_t i = 0; i < spans.size(); ++i) {
+                    if (stretches[i].traced || x1 < spans[i].first || x0 > spans[i].second)
+                        continue;
+                    if (b - a >= M_PI) {
+                        blocks[i].push_back({0, M_PI, x0, x1});
+                        continue;
+                    }
+                    const double from = a - M_PI * std::floor(a / M_PI), to = from + (b - a);
+                    blocks[i].push_back({from, std::min(to, M_PI), x0, x1});
+                    if (to > M_PI)
+                        blocks[i].push_back({0, to - M_PI, x0, x1});
+                }
+            },
+            kGapSamplesPerEdge);
     }
-    // The open arcs of a half turn that none of the angles takes, widest first.
-    auto freeArcs = [](std::vector<std::pair<double, double>> taken) {
-        std::vector<std::pair<double, double>> out;
-        if (taken.empty())
-            return std::vector<std::pair<double, double>>{{0, M_PI}};
-        std::sort(taken.begin(), taken.end());
-        double reached = taken.front().second;
-        for (const auto &[a, b] : taken) {
-            if (a > reached)
-                out.emplace_back(reached, a);
-            reached = std::max(reached, b);
-        }
-        // Round the end of the half turn to its start.
-        if (M_PI - reached + taken.front().first > 0)
-            out.emplace_back(reached, M_PI + taken.front().first);
-        std::sort(out.begin(), out.end(), [](const auto &p, const auto &q) {
-            return p.second - p.first > q.second - q.first;
-        });
-        return out;
-    };
-    auto inArc = [](double angle, const std::pair<double, double> &arc) {
-        const double a = angle < arc.first ? angle + M_PI : angle;
-        return a > arc.first && a < arc.second;
-    };
     // Not the middle of the arc: crossing holes alike on both sides of it meet each other in
     // curves in the plane through it, whose section the kernel finds slowly.
     auto mid = [](const std::pair<double, double> &arc) {
@@ -72,6 +195,8 @@ std::vector<Asked> planesInGaps(const SolidShape &shape, const gp_Ax1 &axis,
     };
     std::vector<double> chosen;
     std::vector<Asked> extra;
+    // Where along the axis the solid lies: a bound, so a stretch's end past it is past the solid.
+    const auto ends = at ? tracing::kernelBox(shape.shape, plane, false) : std::nullopt;
     for (std::size_t i = 0; i < spans.size(); ++i) {
         if (stretches[i].traced)
             continue;
@@ -80,7 +205,8 @@ std::vector<Asked> planesInGaps(const SolidShape &shape, const gp_Ax1 &axis,
         for (const Block &b : bl)
             all.emplace_back(b.from, b.to);
         for (const auto &arc : freeArcs(all))
-            if (std::none_of(chosen.begin(), chosen.end(), [&](double a) { return inArc(a, arc); }))
+            if (std::none_of(chosen.begin(), chosen.end(),
+                             [&](double a) { return withinArc(a, arc); }))
                 chosen.push_back(mid(arc));
         if (!at)
             continue;
@@ -108,6 +234,29 @@ std::vector<Asked> planesInGaps(const SolidShape &shape, const gp_Ax1 &axis,
             std::erase_if(active, [&](const Block *b) { return b->x1 <= xs[j]; });
             for (const Block *b : active)
                 taken[j].emplace_back(b->from, b->to);
+        }
+        // Where the rounds have probes of the stretch left, the planes that reach the turned faces
+        // at every position where one does: probes alone, a few along each edge, can all be
+        // held while a narrow gap between two rims that moves along the stretch is crossed by
+        // none of the planes between them. A rim's pieces are taken at both positions they
+        // touch, so that one across the axis at a single position parts the arcs on its sides.
+        if (ends &&
+            std::any_of(at->begin(), at->end(), [&](const Unheld &u) { return u.stretch == i; })) {
+            std::vector<std::vector<std::pair<double, double>>> bounded(n);
+            for (const Block &b : bl) {
+                const auto from = std::lower_bound(xs.begin(), xs.end(), b.x0);
+                for (auto k = static_cast<std::size_t>(
+                         std::max<std::ptrdiff_t>(from - xs.begin() - 1, 0));
+                     k < n && xs[k] <= b.x1; ++k)
+                    if (xs[k + 1] >= b.x0)
+                        bounded[k].emplace_back(b.from, b.to);
+            }
+            for (const double a : coveringPlanes(bounded, chosen, spans[i].first > ends->min.x,
+                                                 spans[i].second < ends->max.x)) {
+                if (std::find(chosen.begin(), chosen.end(), a) == chosen.end())
+                    chosen.push_back(a);
+                extra.push_back({a, i});
+            }
         }
         auto freeAt = [&](double angle, std::size_t j) {
             return std::none_of(taken[j].begin(), taken[j].end(), [&](const auto &t) {

@@ -201,7 +201,7 @@ TEST(SilhouetteRounds, RingsThatCutTheBarThroughLeaveItInTwoPieces) {
 
 // Two stretches that no plane clears, turned differently: at some turns (37 apart at the eighth
 // turn drawn) no plane in a gap runs outside the second helix's holes where its probes lie, and
-// the planes through the probes themselves trace it.
+// planes that take over from each other along the gaps trace it.
 TEST(SilhouetteRounds, HelicesApartShowThePlainBar) {
     std::mt19937 random(17);
     std::uniform_real_distribution<double> turn(0, 360);
@@ -217,8 +217,20 @@ TEST(SilhouetteRounds, HelicesApartShowThePlainBar) {
     }
 }
 
-// Three such stretches, unturned, still come out in three pieces: the rounds run out of angles
-// with probes unheld. About 20 s.
+// Wide holes close along the axis leave, between the rims of two of them, a gap of a degree or
+// two that moves along the bar by more than its width: planes through the probes, a few along
+// each rim, each hold their own probe and leave the bar cut between them.
+TEST(SilhouetteRounds, ANarrowGapMovingAlongTheBarShowsThePlainBar) {
+    std::mt19937 random(133);
+    const double drawn = std::uniform_real_distribution<double>(0, 360)(random);
+    for (const double turn : {0.0, drawn})
+        expectPlainBar({"helix of wide holes", helix(90, 133, 11.5)}, turn);
+}
+
+// Three such stretches, the first cut into the end face: a plane past the end of the bar meets
+// no rim yet no material either, and does not lead into the holes there. It shows the plain bar,
+// but the planes through the probes left on the floor of the bay at the end face, one a round,
+// take minutes.
 TEST(SilhouetteRounds, DISABLED_ThreeHelicesShowThePlainBar) {
     expectPlainBar(
         {"three helices", joined(joined(helix(10, 5), helix(50, 71, 10)), helix(90, 133, 11.5))},
