@@ -6,7 +6,9 @@
 #include "host_sim/document.h"
 #include "korven/features.h"
 #include "korven/simulation_parts.h"
+#include "korven/solids.h"
 #include "korven/work_planes.h"
+#include "turning/mod_tf_lathe_turning_profile.h"
 
 #include <cmath>
 #include <numbers>
@@ -84,7 +86,8 @@ protected:
     }
     // The hole lies at an end of the part as it now lies and its plane faces out of the part
     // there along the axis, so that it is drilled into the part.
-    void expectDrilledInto(const korven::Ref<korven::IPtopFeature> &hole, int32_t part) {
+    void expectDrilledInto(const korven::Ref<korven::IPtopFeature> &hole, int32_t part,
+                           double bore = 20) {
         const auto [lo, hi] = stretchOf(part);
         const double x = hole->Item(1)->X();
         auto plane = hole->WorkPlane();
@@ -93,7 +96,7 @@ protected:
         EXPECT_NEAR(std::abs(plane->Wx()), 1, 1e-6) << plane->Name();
         EXPECT_GT(plane->Wx() * (right ? 1 : -1), 0) << plane->Name() << " at X " << x;
         EXPECT_NEAR(hole->Depth(), 80, 1e-9);
-        EXPECT_NEAR(hole->Diameter(), 20, 1e-9);
+        EXPECT_NEAR(hole->Diameter(), bore, 1e-9);
     }
     bool saidItFailed(const AnyMessage &person) { return person.saidItFailed(); }
 };
@@ -240,6 +243,8 @@ const std::string kChangedCopies = "These profiles that earlier runs made from a
 struct AwayCase {
     const char *label;
     const char *other; // a solid elsewhere, or nothing
+    // Told as this solid's copy: no other solid's material may lie where it does.
+    bool thisOnes = true;
 };
 std::ostream &operator<<(std::ostream &out, const AwayCase &c) {
     return out << c.label;
@@ -257,7 +262,27 @@ TEST_P(ChangedCopyWithSolidsAway, IsToldAsThisSolidsCopy) {
             d.addSolid("Other", solid(GetParam().other));
     });
     const auto shown = run(part);
-    EXPECT_TRUE(told(shown, kChangedCopies));
+    EXPECT_EQ(told(shown, kChangedCopies), GetParam().thisOnes);
+    EXPECT_EQ(count(" Part"), 2);
+}
+
+// The same on a reversed spindle: the solid is edited and the block drawn where the solid lies
+// after the first run.
+TEST_F(BesideEarlierRuns, AChangedCopyOnAReversedSpindleIsToldBesideABlock) {
+    const int32_t part = openLathe(Part::Solid, 2);
+    run(part);
+    korven::Ref<korven::IGeoPoint> low, high;
+    korven::query<korven::ISolid>(host->ActiveDocument()->Solids()->Item(korven::Variant(1)))
+        ->Body()
+        ->GetBoundingBox(olvek::DocumentFrame(), low, high);
+    const double from = low->X();
+    reopen([&](hostsim::DocumentData &d) {
+        d.findGraphic(part)->solid = solid(shaft(17, from));
+        d.addSolid("Block", solid(R"({"box": {"min": [)" + std::to_string(from + 10) +
+                                  R"(, 60, -20], "max": [)" + std::to_string(from + 110) +
+                                  R"(, 100, 20]}})"));
+    });
+    EXPECT_TRUE(told(run(part), kChangedCopies));
     EXPECT_EQ(count(" Part"), 2);
 }
 
@@ -265,6 +290,13 @@ INSTANTIATE_TEST_SUITE_P(
     Away, ChangedCopyWithSolidsAway,
     ::testing::Values(
         AwayCase{"alone", ""},
+        // A second shaft where this one lies: the copy may be its.
+        AwayCase{"twinThere", R"({"cylinder": {"base": [-130, 0, 0], "axis": [1, 0, 0],
+                                  "radius": 20, "height": 130}})",
+                 false},
+        // A block reaching into the part's stretch from the side.
+        AwayCase{"blockReachingIn", R"({"box": {"min": [-120, 15, -5], "max": [-20, 60, 5]}})",
+                 false},
         // A block beside the part, across the axis from nothing it turns.
         AwayCase{"blockBeside", R"({"box": {"min": [-120, 60, -20], "max": [-20, 100, 20]}})"},
         // A bar lying beside the part, parallel to it.
@@ -360,27 +392,73 @@ void putOutlinesAside(hostsim::DocumentData &d) {
 }
 
 // The forging outline of the part drawn again: it takes the place of the one the run before took.
-// Another part's forging beside, however near, stays.
+// Another part's forging beside, however near, stays. A reversed spindle turns the document round
+// at each run, so what is drawn between runs is drawn where the part then lies.
 TEST_F(BesideEarlierRuns, AnEditedOutlineReplacesTheOldOneAndAnotherPartsStays) {
-    const int32_t shaft = openLathe(Part::Forging, 0);
-    run(shaft);
-    ASSERT_EQ(count(" Forging"), 1);
-    reopen([&](hostsim::DocumentData &d) {
-        putOutlinesAside(d);
-        drawOutline(d, {{2, 0, 0}, {2, 23, 0}, {-104, 23, 0}, {-104, 0, 0}});
-    });
-    run(shaft);
-    EXPECT_EQ(count(" Forging"), 1);
-    // A collar cut off the same bar right after the shaft, with its own forging.
-    int32_t collar = 0;
-    reopen([&](hostsim::DocumentData &d) {
-        putOutlinesAside(d);
-        collar = d.addFeatureChain(
-            "Collar", hostsim::polygon({{0, 0, 0}, {0, 25, 0}, {60, 25, 0}, {60, 0, 0}}));
-        drawOutline(d, {{62, 0, 0}, {62, 27, 0}, {-2, 27, 0}, {-2, 0, 0}});
-    });
-    run(collar);
-    EXPECT_EQ(count(" Forging"), 2);
+    for (int16_t orientation : {int16_t{0}, int16_t{2}}) {
+        SCOPED_TRACE("orientation " + std::to_string(orientation));
+        SetUp();
+        double sign = 1;
+        auto runOn = [&](int32_t pick) {
+            run(pick);
+            if (orientation >= 2)
+                sign = -sign;
+        };
+        auto at = [&](std::vector<Xyz> corners) {
+            for (Xyz &c : corners)
+                c.x *= sign;
+            return corners;
+        };
+        const int32_t shaft = openLathe(Part::Forging, orientation);
+        runOn(shaft);
+        ASSERT_EQ(count(" Forging"), 1);
+        reopen([&](hostsim::DocumentData &d) {
+            putOutlinesAside(d);
+            drawOutline(d, at({{2, 0, 0}, {2, 23, 0}, {-104, 23, 0}, {-104, 0, 0}}));
+        });
+        runOn(shaft);
+        EXPECT_EQ(count(" Forging"), 1);
+        // A collar cut off the same bar right after the shaft, with its own forging.
+        int32_t collar = 0;
+        reopen([&](hostsim::DocumentData &d) {
+            putOutlinesAside(d);
+            collar = d.addFeatureChain(
+                "Collar", hostsim::polygon(at({{0, 0, 0}, {0, 25, 0}, {60, 25, 0}, {60, 0, 0}})));
+            drawOutline(d, at({{62, 0, 0}, {62, 27, 0}, {-2, 27, 0}, {-2, 0, 0}}));
+        });
+        runOn(collar);
+        EXPECT_EQ(count(" Forging"), 2);
+        TearDown();
+    }
+    SetUp();
+}
+
+// A hole whose plane is lost is read for nothing it need not tell: the run again on its part
+// replaces it, and one its part no longer has stays, named alone.
+TEST_F(BesideEarlierRuns, AHoleWithoutItsPlaneIsReplacedOrKeptWithoutReadingIt) {
+    for (bool widened : {false, true}) {
+        SCOPED_TRACE(widened ? "bore widened" : "as it was");
+        SetUp();
+        const int32_t tube = openLathe(Part::Tube, 0);
+        run(tube);
+        reopen([&](hostsim::DocumentData &d) {
+            ASSERT_EQ(holeKeys(d).size(), 1u);
+            d.findGraphic(holeKeys(d)[0])->wcs.workPlane = 0;
+            if (widened)
+                for (auto &e : d.findGraphic(tube)->chain)
+                    for (Xyz *p : {&e.start, &e.end})
+                        if (p->y == 10)
+                            p->y = 12;
+        });
+        const auto shown = run(tube);
+        EXPECT_EQ(told(shown, "These features of an earlier run lie on no part's outline"),
+                  widened);
+        const auto left = holes();
+        ASSERT_EQ(left.size(), widened ? 2u : 1u);
+        expectDrilledInto(left.back(), tube, widened ? 24 : 20);
+        TearDown();
+    }
+    SetUp();
 }
 
 // Runs again and again on a reversed spindle whose planes carry other names: after each the one
