@@ -515,5 +515,35 @@ TEST_F(BesideEarlierRuns, ARunAgainThatFailsAnywhereChangesNothing) {
     SetUp();
 }
 
+// A run again on an edited solid beside a block that fails at any host call (the solids' boxes
+// read among them): the document as it was, no undo step.
+TEST_F(BesideEarlierRuns, ARunAgainOnAnEditedSolidThatFailsAnywhereChangesNothing) {
+    const auto prepare = [&] {
+        const int32_t part = openLathe(Part::Solid, 0);
+        ui->expectPick(part);
+        olvek::TurningFeatureCommand();
+        reopen([&](hostsim::DocumentData &d) {
+            d.findGraphic(part)->solid = solid(shaft(17));
+            d.addSolid("Block",
+                       solid(R"({"box": {"min": [-120, 60, -20], "max": [-20, 100, 20]}})"));
+        });
+        return part;
+    };
+    answerAnything();
+    const int32_t part = prepare();
+    host->core().clearCalls();
+    EXPECT_TRUE(told(run(part), kChangedCopies));
+    const auto members = membersCalled();
+    EXPECT_NE(std::find(members.begin(), members.end(), "ISolidBody.GetBoundingBox"), members.end());
+    TearDown();
+    const auto result =
+        failEachCall(members, prepare, [&](const hostsim::DocumentData &before, std::size_t steps) {
+            EXPECT_TRUE(doc->data() == before);
+            EXPECT_EQ(doc->undoSteps(), steps);
+        });
+    EXPECT_GT(result.failed, 10) << result.runs << " runs of " << members.size();
+    SetUp();
+}
+
 } // namespace
 } // namespace turntest
