@@ -351,9 +351,19 @@ bool Overlap(const Ref<korven::IChainGeometry> &one, const Ref<korven::IChainGeo
            (std::min(dmax[0], dmax[1]) - std::max(dmin[0], dmin[1])) / 2 > kStockTolerance;
 }
 
+// The closed chain's stretches along the axis and across it hold the other's, as a forging's
+// outline holds its part.
+bool Holds(const Ref<korven::IChainGeometry> &outer, const Ref<korven::IChainGeometry> &inner) {
+    double dmax[2] = {}, dmin[2] = {}, zmin[2] = {}, zmax[2] = {};
+    GetProfileExtents(outer, dmax[0], dmin[0], zmin[0], zmax[0]);
+    GetProfileExtents(inner, dmax[1], dmin[1], zmin[1], zmax[1]);
+    return zmin[0] - zmin[1] <= kStockTolerance && zmax[1] - zmax[0] <= kStockTolerance &&
+           (dmin[0] - dmin[1]) / 2 <= kStockTolerance && (dmax[1] - dmax[0]) / 2 <= kStockTolerance;
+}
+
 // More than one solid of the document lies where the closed chain does: its stretch along the
-// axis overlaps theirs, and its inside comes within their reach from the axis. A run's copy of a
-// solid's profile there may be any one's.
+// axis overlaps theirs, its inside comes within their reach from the axis and its outside beyond
+// their nearest. A run's copy of a solid's profile there may be any one's.
 bool SolidsShare(korven::IDocument &document, const Ref<korven::IChainGeometry> &chain) {
     double dmax = 0, dmin = 0, zmin = 0, zmax = 0;
     GetProfileExtents(chain, dmax, dmin, zmin, zmax);
@@ -369,8 +379,11 @@ bool SolidsShare(korven::IDocument &document, const Ref<korven::IChainGeometry> 
         auto &l = Obj(low);
         auto &h = Obj(high);
         const double reach = std::max({-l.Y(), h.Y(), -l.Z(), h.Z()});
+        // The box holds the solid's material: no nearer to the axis than the box comes.
+        const double dy = std::max({l.Y(), -h.Y(), 0.0}), dz = std::max({l.Z(), -h.Z(), 0.0});
         there += std::min(zmax, h.X()) - std::max(zmin, l.X()) > kStockTolerance &&
-                 reach - dmin / 2 > kStockTolerance;
+                 reach - dmin / 2 > kStockTolerance &&
+                 dmax / 2 - std::hypot(dy, dz) > kStockTolerance;
     }
     return there > 1;
 }
@@ -533,11 +546,12 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
             if (changedCopies.contains(key))
                 kept.copies.push_back({name, ChainPlace(object.ChainGeometry())});
         } else if (forging && name == kForgingName) {
-            // An outline an earlier run took where this part lies is this part's forging as it
-            // was drawn then: the one this run took from the stock layer takes its place.
+            // An outline an earlier run took round this part is this part's forging as it was
+            // drawn then: the one this run took from the stock layer takes its place. One that
+            // merely reaches into it (a neighbour's cut off the same bar) is the neighbour's.
             auto geometry = object.ChainGeometry();
             earlier = Obj(object.Properties()).Count() == 0 &&
-                      (Coincide(geometry, forging) || Overlap(geometry, run.profile));
+                      (Coincide(geometry, forging) || Holds(geometry, run.profile));
         }
         if (earlier)
             found.push_back({key, {name, ChainPlace(object.ChainGeometry())}, true});
@@ -635,7 +649,7 @@ std::string HoleTold(const Ref<korven::IPtopFeature> &hole) {
 // otherwise the runs' plane for that way by name when it faces so, otherwise any that does.
 void OntoPlaneFacing(korven::IDocument &document, const Ref<korven::IPtopFeature> &hole,
                      double way) {
-    if (Facing(Obj(hole)) * way > kNormalTolerance)
+    if (Faces(Obj(Obj(hole).WorkPlane()), {way, 0, 0}))
         return;
     Obj(hole).setWorkPlane(
         PlaneFacing(document, kHolePlanes[way > 0 ? 0 : 1], {way, 0, 0}, true, HoleTold(hole)));
@@ -655,7 +669,8 @@ void OntoTurnedPlane(korven::IDocument &document, const Ref<korven::IPtopFeature
 Ref<korven::IWorkPlane> CentreHolePlane(korven::IDocument &document, std::string_view name,
                                         double way, double x, double diameter) {
     auto named = PlaneNamed(document, name);
-    if (named && Obj(named).Wx() * way > kNormalTolerance)
+    // A plane of that name at a slant would drill the hole off the axis.
+    if (named && Faces(Obj(named), {way, 0, 0}))
         return named;
     if (auto plane = FirstFacing(document, {way, 0, 0}))
         return plane;
