@@ -282,18 +282,10 @@ protected:
         TearDown();
         SetUp();
         const std::size_t shown = ui->messageBoxes().size();
-        contour = b.chain(r.name, r.chain);
-        b.data.findGraphic(contour)->wcs.workPlane = b.data.addWorkPlane("Top");
-        open();
-        show();
-        ui->expectPickElement(contour, r.first);
-        ui->expectPickElement(contour, r.last);
-        click(form->btn_Offset);
-        click(r.right ? form->opt_OffsetRight : form->opt_OffsetLeft);
-        set(form->chk_Blend, r.blend ? "1" : "0");
-        set(form->chk_Collision, r.lookAhead ? "1" : "0");
-        set(form->txt_Offset, r.distance);
-        click(form->btn_DoOffset);
+        // Up to the offset, without its corners.
+        Offsetting offset = r;
+        offset.start = offset.end = {};
+        run(offset);
         Outcome o;
         if (ui->messageBoxes().size() > shown) {
             o.refusal = "offset: " + ui->messageBoxes().back().prompt;
