@@ -267,6 +267,43 @@ TEST_F(OffsetReversal, ShortElementAtTheVertexIsGivenUpForTheTrim) {
     }
 }
 
+// The neighbour an arc that bends the way the chain turns, the stretch leaving its end along a
+// chord of its circle: the offset meets the circle inside the segment the chord cuts off, and
+// the trim is written at the crossing nearer the vertex.
+TEST_F(OffsetReversal, ArcNeighbourBendingIntoTheTurnIsTrimmed) {
+    for (const double turnDegrees : {150.0, 165.0, 172.0, -160.0}) {
+        SCOPED_TRACE(num(turnDegrees));
+        const double phi = turnDegrees * kDegree, side = phi > 0 ? 1 : -1;
+        const double alpha = kPi - std::abs(phi);
+        // The segment three times as deep as the distance; the arc stops short of the chord's
+        // other end (at twice alpha round the circle) so that the chain does not cross itself.
+        const double radius = 3 / (1 - std::cos(alpha)), sweep = 1.8 * alpha;
+        const Pt u{std::cos(phi), std::sin(phi)}, n = side * Pt{-u.y, u.x};
+        const Pt centre{0, side * radius};
+        const double at = -side * (kPi / 2 + sweep);
+        const Pt start = centre + radius * Pt{std::cos(at), std::sin(at)};
+        const Pt far = kLength * u;
+        // The offset line P + t u meets the circle where |P + t u - C| = r; the nearer root.
+        const Pt q = n + (-1) * centre;
+        const double b = q.x * u.x + q.y * u.y, c = q.x * q.x + q.y * q.y - radius * radius;
+        const Pt x = n + (-b - std::sqrt(b * b - c)) * u;
+        Layout l;
+        l.run = Offsetting{"arc neighbour",
+                           {arc(At(centre), At(start), {0, 0, 0}, side > 0 ? kCcw : kCw),
+                            segment({0, 0, 0}, At(far))},
+                           2,
+                           2,
+                           phi < 0,
+                           "",
+                           false,
+                           false,
+                           {Kind::Trim},
+                           {}};
+        l.written = {{At(start), At(x), radius}, {At(x), At(far + n)}};
+        expect(Case{"", turnDegrees, 1, {Kind::Trim}}, l);
+    }
+}
+
 // Random chains of lines with a near-reversal or a sharp turn at the stretch's start, each
 // corner played where the chain is drawn and moved, turned and mirrored, and at the other end of
 // the chain run backwards: the outcome is the same everywhere, and what is written is one run.
