@@ -365,6 +365,11 @@ protected:
             for (const Placement &at : kPlacements) {
                 SCOPED_TRACE(std::string(at.name) + (backwards ? " backwards" : ""));
                 const Outcome o = play(Placed(played, at), !backwards);
+                if (getenv("R89F") && !backwards && at.mirror == false && at.dx == 0 &&
+                    at.degrees == 0)
+                    fprintf(stderr, "PROBE %s | %s\n", what.c_str(),
+                            o.refusal.empty() ? Describe(Shape(o.pieces, at, backwards)).c_str()
+                                              : o.refusal.c_str());
                 if (o.refusal.rfind("offset: ", 0) == 0)
                     continue;
                 const std::vector<double> shape = Shape(o.pieces, at, backwards);
@@ -505,6 +510,84 @@ TEST_F(OffsetReversalRandom, NearlyTangentNeighbourOfAnArcIsTrimmedAlike) {
             {}};
         SameEverywhere(r, "R " + num(t.radius) + " D " + distance + " angle " + num(t.degrees) +
                               (t.inwards ? " inwards" : " outwards"));
+    }
+}
+
+// The other way round: an arc neighbour nearly tangent to a line stretch, and two arcs.
+TEST_F(OffsetReversalRandom, NearlyTangentArcNeighbourOfALineIsTrimmedAlike) {
+    struct Tangent {
+        double radius, distance, degrees, stretchRadius;
+        bool right;
+    };
+    const Tangent cases[] = {
+        {5, 1, 0, 0, false}, {5, 1, 3, 0, false},  {5, 1, -3, 0, false}, {5, 1, 3, 0, true},
+        {5, 1, -3, 0, true}, {20, 2, 1, 0, false}, {20, 2, -1, 0, true}, {5, 1, 2, 8, false},
+        {5, 1, -2, 8, true}, {5, 1, 2, -8, false}, {5, 1, -2, -8, true},
+    };
+    for (const Tangent &t : cases) {
+        // The arc ends at the origin heading +x, turning left about (0, R); the stretch leaves at
+        // the given angle, a line or an arc of the given radius (+ left, - right).
+        const double a = t.degrees * kDegree;
+        const Pt start{-t.radius * std::sin(60 * kDegree), t.radius * (1 - std::cos(60 * kDegree))};
+        const Pt u{std::cos(a), std::sin(a)};
+        hostsim::ChainElement stretch = segment({0, 0, 0}, At(10 * u));
+        if (t.stretchRadius != 0) {
+            const double r = std::abs(t.stretchRadius), s = t.stretchRadius > 0 ? 1 : -1;
+            const Pt centre = r * Pt{-s * u.y, s * u.x};
+            const double to = std::atan2(-centre.y, -centre.x) + s * 50 * kDegree;
+            stretch = arc(At(centre), {0, 0, 0}, At(centre + r * Pt{std::cos(to), std::sin(to)}),
+                          s > 0 ? kCcw : kCw);
+        }
+        const std::string distance = num(t.distance);
+        Offsetting r{"arc tangent",
+                     {arc({0, t.radius, 0}, At(start), {0, 0, 0}, kCcw), stretch},
+                     2,
+                     2,
+                     t.right,
+                     distance.c_str(),
+                     false,
+                     false,
+                     {Kind::Trim},
+                     {}};
+        SameEverywhere(r, "R " + num(t.radius) + " D " + distance + " angle " + num(t.degrees) +
+                              " stretch " + num(t.stretchRadius) + (t.right ? " right" : " left"));
+    }
+}
+
+// A line into an arc stretch with a slight turn the other way than the arc, the arc offset to
+// the outside, which is the inside of that turn: the offset's circle is carried back until it
+// meets the line, which is cut there, as at any inside corner.
+TEST_F(OffsetReversal, LineTurningSlightlyIntoAnArcOffsetOutwardsIsTrimmed) {
+    struct Tangent {
+        double radius, distance, degrees;
+    };
+    for (const Tangent &t : {Tangent{5, 1, 3}, Tangent{5, 0.5, 5}, Tangent{10, 1, 2}}) {
+        SCOPED_TRACE(num(t.degrees));
+        // The arc turns left from the origin heading +x about (0, R); the line comes into the
+        // origin from below, rising at the given angle, so the chain turns right there.
+        const double a = t.degrees * kDegree, sweep = 60 * kDegree;
+        const Pt d{std::cos(a), std::sin(a)}, centre{0, t.radius};
+        const Pt from = -8 * d;
+        const Pt end = centre + t.radius * Pt{std::sin(sweep), -std::cos(sweep)};
+        const double outer = t.radius + t.distance;
+        // The line s d meets the offset's circle where s^2 - 2 s (d.C) + |C|^2 - r^2 = 0: behind.
+        const double b = d.y * t.radius;
+        const Pt x = (b - std::sqrt(b * b - t.radius * t.radius + outer * outer)) * d;
+        const Pt offsetEnd = centre + outer * Pt{std::sin(sweep), -std::cos(sweep)};
+        Layout l;
+        l.run =
+            Offsetting{"line into an arc",
+                       {segment(At(from), {0, 0, 0}), arc(At(centre), {0, 0, 0}, At(end), kCcw)},
+                       2,
+                       2,
+                       true,
+                       "",
+                       false,
+                       false,
+                       {Kind::Trim},
+                       {}};
+        l.written = {{At(from), At(x)}, {At(x), At(offsetEnd), outer}};
+        expect(Case{"", -t.degrees, t.distance, {Kind::Trim}}, l);
     }
 }
 
