@@ -304,6 +304,18 @@ TEST_F(OffsetReversal, ArcNeighbourBendingIntoTheTurnIsTrimmed) {
     }
 }
 
+// A closed sliver of a part, its sharp end turned: the trim, fillet and chamfer inside it are
+// written as on an open chain.
+TEST_F(OffsetReversal, SliverCornersOfAClosedPartAreWritten) {
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        Layout l = Lay(c);
+        const Xyz far = l.run.chain[1].end;
+        l.run.chain.push_back(segment(far, {-kLength, 0, 0}));
+        expect(c, l);
+    }
+}
+
 // Random chains of lines with a near-reversal or a sharp turn at the stretch's start, each
 // corner played where the chain is drawn and moved, turned and mirrored, and at the other end of
 // the chain run backwards: the outcome is the same everywhere, and what is written is one run.
