@@ -285,8 +285,8 @@ TEST_F(OffsetReversal, ArcNeighbourBendingIntoTheTurnIsTrimmed) {
         const Pt far = kLength * u;
         // The offset line P + t u meets the circle where |P + t u - C| = r; the nearer root.
         const Pt q = n + (-1) * centre;
-        const double b = q.x * u.x + q.y * u.y, c = q.x * q.x + q.y * q.y - radius * radius;
-        const Pt x = n + (-b - std::sqrt(b * b - c)) * u;
+        const double half = q.x * u.x + q.y * u.y, c = q.x * q.x + q.y * q.y - radius * radius;
+        const Pt x = n + (-half - std::sqrt(half * half - c)) * u;
         Layout l;
         l.run = Offsetting{"arc neighbour",
                            {arc(At(centre), At(start), {0, 0, 0}, side > 0 ? kCcw : kCw),
@@ -583,8 +583,8 @@ TEST_F(OffsetReversal, LineTurningSlightlyIntoAnArcOffsetOutwardsIsTrimmed) {
         const Pt end = centre + t.radius * Pt{std::sin(sweep), -std::cos(sweep)};
         const double outer = t.radius + t.distance;
         // The line s d meets the offset's circle where s^2 - 2 s (d.C) + |C|^2 - r^2 = 0: behind.
-        const double b = d.y * t.radius;
-        const Pt x = (b - std::sqrt(b * b - t.radius * t.radius + outer * outer)) * d;
+        const double half = d.y * t.radius;
+        const Pt x = (half - std::sqrt(half * half - t.radius * t.radius + outer * outer)) * d;
         const Pt offsetEnd = centre + outer * Pt{std::sin(sweep), -std::cos(sweep)};
         Layout l;
         l.run =
