@@ -40,6 +40,8 @@ constexpr int32_t kCornerTooShortAloneText = 1707;
 constexpr int32_t kCornerTurnsBackText = 1709;
 constexpr int32_t kStartBeyondElementText = 1710;
 constexpr int32_t kEndBeyondElementText = 1711;
+constexpr int32_t kStartBeyondEveryElementText = 1937;
+constexpr int32_t kEndBeyondEveryElementText = 1938;
 constexpr int32_t kStartApartText = 1712;
 constexpr int32_t kEndApartText = 1713;
 constexpr int32_t kInvalidInputText = 1303;
@@ -537,8 +539,12 @@ bool frmOffset::ExecuteCorner(CornerPanel panel, bool startSide, std::pair<doubl
             platform::MsgBox(GetText(kConnectCrossesText), platform::vbOKOnly,
                              GetText(kErrorTitleText));
         } else if (CornerBeyondElement()) {
-            platform::MsgBox(GetText(startSide ? kStartBeyondElementText : kEndBeyondElementText),
-                             platform::vbOKOnly, GetText(kErrorTitleText));
+            // Another element is advised only where the part holds one not yet tried.
+            const bool none = CornerNoOtherElement();
+            platform::MsgBox(
+                GetText(startSide ? (none ? kStartBeyondEveryElementText : kStartBeyondElementText)
+                                  : (none ? kEndBeyondEveryElementText : kEndBeyondElementText)),
+                platform::vbOKOnly, GetText(kErrorTitleText));
         } else if (CornerElementsApart()) {
             platform::MsgBox(GetText(startSide ? kStartApartText : kEndApartText),
                              platform::vbOKOnly, GetText(kErrorTitleText));

@@ -306,6 +306,7 @@ std::optional<TrimReach> ReachOfTrim(const Side &side, const CornerElements &e) 
 }
 
 bool gCornerBeyondElement = false;
+bool gCornerNoOtherElement = false;
 bool gCornerElementsApart = false;
 CornerRefusal gCornerRefusal = CornerRefusal::None;
 // How far a corner may look for other elements: the neighbour may give way to the one element
@@ -581,6 +582,10 @@ bool CornerBeyondElement() {
     return gCornerBeyondElement;
 }
 
+bool CornerNoOtherElement() {
+    return gCornerNoOtherElement;
+}
+
 bool CornerElementsApart() {
     return gCornerElementsApart;
 }
@@ -592,6 +597,7 @@ CornerRefusal CornerRefusedFor() {
 bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
     const Side side = SideOf(which);
     gCornerBeyondElement = false;
+    gCornerNoOtherElement = false;
     gCornerElementsApart = false;
     gCornerRefusal = CornerRefusal::None;
     ResetCorner(which);
@@ -610,7 +616,11 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
         // the neighbour gave way for a corner too far from the part or losing the offset, that
         // reason is told rather than the far end of the element it gave way to.
         bool chosenBeyond = false;
+        // The neighbour tried farthest from the stretch: the part's elements from the chosen
+        // one to it are those the corner has tried.
+        int32_t farthest = index;
         for (;;) {
+            farthest = side.start() ? std::min(farthest, index) : std::max(farthest, index);
             const CornerElements e = TakeCornerElements(side, index, own);
             const auto reach = ReachOfTrim(side, e);
             const bool beyond = reach && !(reach->neighbour && reach->own);
@@ -653,6 +663,9 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
                 }
                 if (!reach->neighbour && !range.nextNeighbour(index)) {
                     gCornerBeyondElement = chosenBeyond || gCornerRefusal == CornerRefusal::None;
+                    const int32_t partCount = CountOf(side.part);
+                    gCornerNoOtherElement = side.start() ? side.index == partCount && farthest == 1
+                                                         : side.index == 1 && farthest == partCount;
                     return false;
                 }
                 if (!reach->own && !range.nextOwn(own))

@@ -73,6 +73,9 @@ bool BuildCorner(CornerSide side, int16_t mode, double value1, double value2);
 // Short of that, a corner beyond the chosen element is made with the element beyond it. Not where
 // the chosen element gave way for a reason CornerRefusedFor tells.
 bool CornerBeyondElement();
+// With CornerBeyondElement: the corner tried every element of the side's part, so none is left
+// to choose instead.
+bool CornerNoOtherElement();
 // True when the last BuildCorner was refused because the chosen element and the offset element
 // never meet, and no element it tried instead did: another element is needed.
 bool CornerElementsApart();

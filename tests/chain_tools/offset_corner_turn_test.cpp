@@ -17,12 +17,11 @@ using namespace offset_test::crossings;
 using OffsetCornerTurn = OffsetCrossings;
 
 const char *const kStartBeyond =
-    "The corner lies beyond the far end of the chosen element, and the element before it cannot "
-    "take it either. Please choose another element with \"change startelement\".";
+    "The corner lies beyond the far end of the chosen element, and no other element in front of "
+    "the offset area can take it. Please choose \"connect\".";
 const char *const kEndBeyond =
-    "The corner lies beyond the far end of the chosen element, and the element after it cannot "
-    "take it either. Please choose another element with \"change endelement\".";
-
+    "The corner lies beyond the far end of the chosen element, and no other element after the "
+    "offset area can take it. Please choose \"connect\".";
 
 // Each of these chains turns back at a hairpin; the offset of the stretch lies inside it, and
 // the corner the host offers comes round the hairpin's outside instead, a loop of the contour.
@@ -61,7 +60,8 @@ TEST_F(OffsetCornerTurn, HooksRoundAHairpinAreRefused) {
          {Kind::Fillet, 0.5},
          {}},
     };
-    // At both the host's corner lies past the chosen element's far end, and that is told.
+    // At both the host's corner lies past the far end of the chosen element, the only one beside
+    // the stretch, and that is told.
     const char *const refusals[] = {kEndBeyond, kStartBeyond};
     for (std::size_t k = 0; k < std::size(hooks); ++k) {
         Offsetting hook = hooks[k];

@@ -347,7 +347,8 @@ protected:
             // The end's own button is named where the start's is.
             for (const auto &[end, start] :
                  {std::pair<std::string, std::string>{"endelement", "startelement"},
-                  {"element after it", "element before it"}})
+                  {"element after it", "element before it"},
+                  {"element after the offset area", "element in front of the offset area"}})
                 for (std::size_t at; (at = o.refusal.find(end)) != std::string::npos;)
                     o.refusal.replace(at, end.size(), start);
             return o;

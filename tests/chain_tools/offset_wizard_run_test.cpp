@@ -158,10 +158,10 @@ TEST_F(OffsetWizard, ACornerThatCannotBeMadeIsSaid) {
 }
 
 // Offset by 21 the stretch stands on x = -11 and x = 41: beyond the far ends of the
-// segments next to it and of the ones beyond those, so the start corner is refused with a word on
-// what to do. Offset by 11 it stands on x = -1 and x = 31, beyond the neighbours' far ends (0,0)
-// and (30,0) but on the segments beyond them: both trims take those, and the contour never runs
-// back over itself.
+// segments next to it and of the ones beyond those, the chain's ends, so the start corner is
+// refused with a word on what to do that points to no other element. Offset by 11 it stands on
+// x = -1 and x = 31, beyond the neighbours' far ends (0,0) and (30,0) but on the segments beyond
+// them: both trims take those, and the contour never runs back over itself.
 TEST_F(OffsetWizard, CornersBeyondTheNeighbours) {
     open();
     show();
@@ -169,9 +169,9 @@ TEST_F(OffsetWizard, CornersBeyondTheNeighbours) {
     offsetBy("21");
     click(form->btn_Start);
     ui->expectMsgBox(platform::vbOK,
-                     "The corner lies beyond the far end of the chosen element, and the element "
-                     "before it cannot take it either. Please choose another element with "
-                     "\"change startelement\".");
+                     "The corner lies beyond the far end of the chosen element, and no other "
+                     "element in front of the offset area can take it. Please choose "
+                     "\"connect\".");
     click(form->btn_DoStart);
     EXPECT_EQ(ui->messageBoxes().back().title, "Error");
     EXPECT_EQ(enabledSteps(), "Offset Start");
