@@ -548,19 +548,17 @@ bool frmOffset::ExecuteCorner(CornerPanel panel, bool startSide, std::pair<doubl
         } else if (CornerElementsApart()) {
             platform::MsgBox(GetText(startSide ? kStartApartText : kEndApartText),
                              platform::vbOKOnly, GetText(kErrorTitleText));
-        } else if (CornerRefusedFor() == CornerRefusal::TooShortNothingBeyond) {
-            platform::MsgBox(GetText(kCornerTooShortAloneText), platform::vbOKOnly,
-                             GetText(kErrorTitleText));
         } else if (const CornerRefusal why = CornerRefusedFor(); why != CornerRefusal::None) {
             const bool chamfer = panel.chamferAngle.Value() || panel.chamferDistance.Value();
-            platform::MsgBox(GetText(why == CornerRefusal::TooFar     ? kCornerTooFarText
-                                     : why == CornerRefusal::TooShort ? kCornerTooShortText
-                                     : why == CornerRefusal::CrossesStartCorner
-                                         ? kCrossesStartCornerText
-                                     : why == CornerRefusal::TurnsBack ? kCornerTurnsBackText
-                                     : chamfer                         ? kChamferOffsetLostText
-                                                                       : kCornerOffsetLostText),
-                             platform::vbOKOnly, GetText(kErrorTitleText));
+            platform::MsgBox(
+                GetText(why == CornerRefusal::TooFar                  ? kCornerTooFarText
+                        : why == CornerRefusal::TooShort              ? kCornerTooShortText
+                        : why == CornerRefusal::TooShortNothingBeyond ? kCornerTooShortAloneText
+                        : why == CornerRefusal::CrossesStartCorner    ? kCrossesStartCornerText
+                        : why == CornerRefusal::TurnsBack             ? kCornerTurnsBackText
+                        : chamfer                                     ? kChamferOffsetLostText
+                                                                      : kCornerOffsetLostText),
+                platform::vbOKOnly, GetText(kErrorTitleText));
         } else {
             platform::MsgBox(GetText(kCornerFailedText), platform::vbOKOnly,
                              GetText(kErrorTitleText));
