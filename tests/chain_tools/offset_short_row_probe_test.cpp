@@ -101,14 +101,6 @@ protected:
             for (const Variant &v : variants) {
                 SCOPED_TRACE(v.name);
                 const Outcome o = play(c, v);
-                if (std::getenv("PROBE_DUMP") && !first) {
-                    std::cout << c.name << ": " << Describe(o) << "\n";
-                    for (const auto &piece : o.result)
-                        std::cout << "    (" << geo::startPoint(piece).x << ","
-                                  << geo::startPoint(piece).y << ") -> (" << geo::endPoint(piece).x
-                                  << "," << geo::endPoint(piece).y << ")"
-                                  << (piece.index() ? " arc" : "") << "\n";
-                }
                 if (c.sound) {
                     EXPECT_TRUE(o.finished) << "a sound corner is refused: " << Describe(o);
                 }
@@ -139,6 +131,10 @@ protected:
                     continue;
                 }
                 EXPECT_EQ(o.finished, first->finished) << Describe(o) << " / " << Describe(*first);
+                // Refused at the same corner of the part, for the same reason.
+                if (o.refusedAt == first->refusedAt && o.startBuilt == first->startBuilt) {
+                    EXPECT_EQ(Sideless(o.said), Sideless(first->said));
+                }
                 if (o.finished && first->finished) {
                     EXPECT_TRUE(SameShape(o.result, first->result, 1e-5))
                         << "the written shape differs";
@@ -290,6 +286,47 @@ TEST_F(OffsetShortRowProbe, ShortRowsRoundAClosedPart) {
                     c.along = s - 2 * d;
                     cases.push_back(rc);
                 }
+    playAll(cases);
+}
+
+// Short steps on the stretch itself, between two long floors, with walls at both ends: with Look
+// Ahead or without, trimmed or rounded, the corners at the walls are plain inside corners, and no
+// offset carried on comes nearer any stretch element than the distance.
+TEST_F(OffsetShortRowProbe, ShortStepsOnTheStretchKeepTheDistance) {
+    std::vector<RowCase> cases;
+    for (const double d : {0.2, 1.0, 8.0})
+        for (const int k : {2, 3, 5})
+            for (const bool up : {true, false})
+                for (const bool fillet : {false, true})
+                    for (const bool lookAhead : {false, true}) {
+                        const double lead = 20 * d, floor = 10 * d;
+                        std::vector<Xyz> points{{0, lead, 0}, {0, 0, 0}, {floor, 0, 0}};
+                        // Steps of 0.3·D up or down and along, each shorter than the distance.
+                        for (int j = 1; j <= k; ++j)
+                            points.push_back({floor + 0.3 * d * ((j + 1) / 2),
+                                              (up ? 0.3 : -0.3) * d * (j / 2), 0});
+                        const Xyz last = points.back();
+                        points.push_back({last.x + floor, last.y, 0});
+                        points.push_back({last.x + floor, last.y + lead, 0});
+                        std::vector<bool> arcs{false, false};
+                        for (int j = 0; j < k; ++j)
+                            arcs.push_back(j % 2 == 1);
+                        RowCase rc;
+                        Case &c = rc.c;
+                        c.name = "D " + Number(d) + ", " + std::to_string(k) + " steps " +
+                                 (up ? "up" : "down") + (fillet ? ", fillet" : ", trim") +
+                                 (lookAhead ? ", look ahead" : "");
+                        c.chain = Path(points, arcs);
+                        c.first = 2;
+                        c.last = k + 3;
+                        c.distance = d;
+                        c.lookAhead = lookAhead;
+                        const CornerSpec spec =
+                            fillet ? CornerSpec{olvek::eCornerFillet, 0.5 * d, 0} : CornerSpec{};
+                        c.start = c.end = spec;
+                        c.sound = true;
+                        cases.push_back(rc);
+                    }
     playAll(cases);
 }
 
