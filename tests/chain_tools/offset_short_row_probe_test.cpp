@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -92,8 +94,13 @@ struct RowCase {
 
 class OffsetShortRowProbe : public OffsetBesideProbe {
 protected:
-    void playAll(const std::vector<RowCase> &cases) {
-        const auto variants = Variants();
+    // Without the reversed placements where the corner itself is not symmetric: a chamfer by
+    // angle measures from its first element, which the other way round is the offset.
+    void playAll(const std::vector<RowCase> &cases, bool reversedToo = true) {
+        std::vector<Variant> variants;
+        for (const Variant &v : Variants())
+            if (reversedToo || !v.reversed)
+                variants.push_back(v);
         for (const RowCase &rc : cases) {
             const Case &c = rc.c;
             SCOPED_TRACE(c.name);
@@ -101,6 +108,8 @@ protected:
             for (const Variant &v : variants) {
                 SCOPED_TRACE(v.name);
                 const Outcome o = play(c, v);
+                if (std::getenv("PROBE_DUMP") && !first)
+                    std::cout << c.name << ": " << Describe(o) << "\n";
                 if (c.sound) {
                     EXPECT_TRUE(o.finished) << "a sound corner is refused: " << Describe(o);
                 }
@@ -328,6 +337,39 @@ TEST_F(OffsetShortRowProbe, ShortStepsOnTheStretchKeepTheDistance) {
                         cases.push_back(rc);
                     }
     playAll(cases);
+}
+
+// A chamfer by angle between a wall and an offset arc, the arc bowed either way: wherever the part
+// lies the same chamfer or the same refusal, and what is written keeps the distance.
+TEST_F(OffsetShortRowProbe, AChamferByAngleOntoAnOffsetArc) {
+    std::vector<RowCase> cases;
+    for (const double d : {0.2, 1.0, 8.0})
+        for (const double bow : {-0.3, -0.1, 0.1, 0.3})
+            for (const double degrees : {30.0, 45.0, 60.0})
+                for (const bool lookAhead : {false, true}) {
+                    const double lead = 20 * d, span = 20 * d;
+                    // The arc from (0, 0) to (span, 0) bowed by `bow`·span; its centre on the
+                    // far side of the chord from the bow.
+                    const double sag = bow * span, half = span / 2;
+                    const double r = (half * half + sag * sag) / (2 * std::abs(sag));
+                    const Xyz centre{half, sag > 0 ? sag - r : sag + r, 0};
+                    std::vector<ChainElement> chain = Path({{0, lead, 0}, {0, 0, 0}}, {});
+                    chain.push_back(hostsim::arc(centre, {0, 0, 0}, {span, 0, 0},
+                                                 {0, 0, sag > 0 ? -1.0 : 1.0}));
+                    const auto after = Path({{span, 0, 0}, {span, lead, 0}}, {});
+                    chain.insert(chain.end(), after.begin(), after.end());
+                    RowCase rc;
+                    Case &c = rc.c;
+                    c.name = "D " + Number(d) + ", bow " + Number(bow) + ", chamfer " +
+                             Number(degrees) + " degrees" + (lookAhead ? ", look ahead" : "");
+                    c.chain = chain;
+                    c.first = c.last = 2;
+                    c.distance = d;
+                    c.lookAhead = lookAhead;
+                    c.start = c.end = {olvek::eCornerChamferAngle, 0.5 * d, degrees};
+                    cases.push_back(rc);
+                }
+    playAll(cases, false);
 }
 
 } // namespace
