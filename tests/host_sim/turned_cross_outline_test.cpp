@@ -190,14 +190,10 @@ TEST_P(TurnedCrossOutline, ReachesWhereMaterialIsAtSomeAngleHoweverTurned) {
     std::uniform_real_distribution<double> unitRange(0, 1);
     const Xyz axes[] = {{1, 0, 0}, {0, 0, 1}, hostsim::unit({1, 2, 3})};
     const Xyz axis = axes[std::min(2, static_cast<int>(3 * unitRange(random)))];
-    const Xyz helper = std::abs(axis.x) < 0.9 ? Xyz{1, 0, 0} : Xyz{0, 1, 0};
-    const Xyz u0 = hostsim::unit(hostsim::cross(axis, helper)), v0 = hostsim::cross(axis, u0);
     const double turn = 2 * M_PI * unitRange(random);
-    const Xyz u = u0 * std::cos(turn) + v0 * std::sin(turn),
-              v = v0 * std::cos(turn) - u0 * std::sin(turn);
     const double along = 100 * unitRange(random) - 50;
     const double drawnAt = 2 * M_PI * unitRange(random);
-    const Verdict got = judge(p, {axis * along + Xyz{3, -2, 1}, axis, u, v}, drawnAt);
+    const Verdict got = judge(p, turnedPose(axis * along + Xyz{3, -2, 1}, axis, turn), drawnAt);
     std::ostringstream told;
     told << "axis (" << axis.x << ", " << axis.y << ", " << axis.z << ") turned " << turn / kDeg
          << " drawn at " << drawnAt / kDeg << ": " << got.wrongTops

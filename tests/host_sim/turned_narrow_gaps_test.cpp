@@ -140,13 +140,9 @@ void expectReachInOnePiece(const Part &p) {
     std::uniform_real_distribution<double> unitRange(0, 1);
     const Xyz axes[] = {{1, 0, 0}, {0, 1, 0}, hostsim::unit({-2, 1, 3})};
     const Xyz axis = axes[std::min(2, static_cast<int>(3 * unitRange(random)))];
-    const Xyz helper = std::abs(axis.x) < 0.9 ? Xyz{1, 0, 0} : Xyz{0, 1, 0};
-    const Xyz u0 = hostsim::unit(hostsim::cross(axis, helper)), v0 = hostsim::cross(axis, u0);
     const double turn = 2 * M_PI * unitRange(random);
-    const Xyz u = u0 * std::cos(turn) + v0 * std::sin(turn),
-              v = v0 * std::cos(turn) - u0 * std::sin(turn);
     const double along = 100 * unitRange(random) - 50;
-    const Pose pose{axis * along + Xyz{-4, 1, 2}, axis, u, v};
+    const Pose pose = turnedPose(axis * along + Xyz{-4, 1, 2}, axis, turn);
     for (const double drawnAt : {2 * M_PI * unitRange(random), p.cross.front().angle}) {
         const Verdict got = judge(p, pose, drawnAt);
         std::ostringstream told;

@@ -181,6 +181,14 @@ struct Pose {
     Xyz at(double x, double y, double z) const { return origin + axis * x + u * y + v * z; }
 };
 
+// The part's axis through origin along axis, turned by turn about it from a fixed start.
+inline Pose turnedPose(Xyz origin, Xyz axis, double turn) {
+    const Xyz helper = std::abs(axis.x) < 0.9 ? Xyz{1, 0, 0} : Xyz{0, 1, 0};
+    const Xyz u0 = hostsim::unit(hostsim::cross(axis, helper)), v0 = hostsim::cross(axis, u0);
+    return {origin, axis, u0 * std::cos(turn) + v0 * std::sin(turn),
+            v0 * std::cos(turn) - u0 * std::sin(turn)};
+}
+
 inline Json point(Xyz p) {
     return Json::array({p.x, p.y, p.z});
 }
