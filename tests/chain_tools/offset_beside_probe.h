@@ -154,27 +154,40 @@ inline std::vector<geo::Piece> PiecesOf(const std::vector<ChainElement> &chain) 
     return out;
 }
 
-// Distance from p to a piece: the nearest of its samples, refined about it.
+// Distance from p to a piece: to a segment's nearest point, to an arc's circle where p lies within
+// its sweep, else to the nearer end.
 inline double DistanceTo(const geo::Piece &piece, geo::Point3 p) {
-    constexpr int kSamples = 256;
-    const auto at = [&](double t) { return geo::distance(geo::pointAt(piece, t), p); };
-    int best = 0;
-    double least = HUGE_VAL;
-    for (int k = 0; k <= kSamples; ++k)
-        if (const double d = at(static_cast<double>(k) / kSamples); d < least) {
-            least = d;
-            best = k;
-        }
-    double lo = std::max(0, best - 1) / static_cast<double>(kSamples);
-    double hi = std::min(kSamples, best + 1) / static_cast<double>(kSamples);
-    for (int i = 0; i < 60; ++i) {
-        const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
-        if (at(m1) < at(m2))
-            hi = m2;
-        else
-            lo = m1;
+    if (const auto *s = std::get_if<geo::Segment>(&piece)) {
+        const double dx = s->end.x - s->start.x, dy = s->end.y - s->start.y,
+                     dz = s->end.z - s->start.z;
+        const double ll = dx * dx + dy * dy + dz * dz;
+        double t =
+            ll > 0
+                ? ((p.x - s->start.x) * dx + (p.y - s->start.y) * dy + (p.z - s->start.z) * dz) / ll
+                : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        return geo::distance(p, {s->start.x + t * dx, s->start.y + t * dy, s->start.z + t * dz});
     }
-    return std::min(least, at((lo + hi) / 2));
+    const auto &a = std::get<geo::Arc>(piece);
+    const double qx = p.x - a.centre.x, qy = p.y - a.centre.y, qz = p.z - a.centre.z;
+    const double x = qx * a.u.x + qy * a.u.y + qz * a.u.z, y = qx * a.v.x + qy * a.v.y + qz * a.v.z;
+    double least = std::min(geo::distance(p, geo::pointAt(piece, 0)),
+                            geo::distance(p, geo::pointAt(piece, 1)));
+    if (x != 0 || y != 0) {
+        double angle = std::atan2(y, x);
+        while (angle < a.startAngle)
+            angle += 2 * kPi;
+        while (angle >= a.startAngle + 2 * kPi)
+            angle -= 2 * kPi;
+        if (angle <= a.endAngle) {
+            const double c = std::cos(angle), sn = std::sin(angle);
+            least = std::min(least,
+                             geo::distance(p, {a.centre.x + a.radius * (a.u.x * c + a.v.x * sn),
+                                               a.centre.y + a.radius * (a.u.y * c + a.v.y * sn),
+                                               a.centre.z + a.radius * (a.u.z * c + a.v.z * sn)}));
+        }
+    }
+    return least;
 }
 
 inline double DistanceTo(const std::vector<geo::Piece> &pieces, geo::Point3 p) {
