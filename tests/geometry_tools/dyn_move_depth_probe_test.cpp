@@ -52,17 +52,20 @@ protected:
     View view{};
     void openView(const View &v) {
         view = v;
-        auto t = [](V3 a) {
-            std::ostringstream s;
-            s.precision(17);
-            s << "[" << a.x << ", " << a.y << ", " << a.z << "]";
-            return s.str();
-        };
-        openJson(std::string("{\"machineType\": 2, \"unit\": 71, \"view\": {\"scale\": 2, ") +
-                 "\"center\": " + t(kCentre) + ", \"xAxis\": " + t(v.x) + ", \"yAxis\": " + t(v.y) +
-                 ", \"zAxis\": " + t(v.z) + "}, \"graphics\": [" +
-                 "{\"key\": 13, \"type\": 1, \"points\": [[0, 0, 0]]}," +
-                 "{\"key\": 14, \"type\": 1, \"points\": [[12, -7, 4]]}]}");
+        std::ostringstream s;
+        s.precision(17);
+        const auto t = [&s](V3 a) { s << "[" << a.x << ", " << a.y << ", " << a.z << "]"; };
+        s << "{\"machineType\": 2, \"unit\": 71, \"view\": {\"scale\": 2, \"center\": ";
+        t(kCentre);
+        s << ", \"xAxis\": ";
+        t(v.x);
+        s << ", \"yAxis\": ";
+        t(v.y);
+        s << ", \"zAxis\": ";
+        t(v.z);
+        s << "}, \"graphics\": [{\"key\": 13, \"type\": 1, \"points\": [[0, 0, 0]]},"
+          << "{\"key\": 14, \"type\": 1, \"points\": [[12, -7, 4]]}]}";
+        openJson(s.str());
     }
     double mmPerPixelX() const {
         return static_cast<double>(platform::screen().widthMillimetres) /
