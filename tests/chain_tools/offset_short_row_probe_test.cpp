@@ -225,18 +225,18 @@ TEST_F(OffsetShortRowProbe, AShortRowEndingTheChainBelowTheOffsetSendsToNoOtherE
     }
 }
 
-// Sends to another element: the walk stops with one element of the row untried, which can take
-// the corner no better.
-TEST_F(OffsetShortRowProbe, DISABLED_ThreeShortLinesEndingTheChainSendToNoOtherElement) {
+// Every element of the row is tried, the last one too, and none can take the corner: the refusal
+// sends to no other element.
+TEST_F(OffsetShortRowProbe, ThreeShortLinesEndingTheChainSendToNoOtherElement) {
     auto cases = EndingRows({3}, false);
     for (auto &rc : cases)
         rc.refusedToNoOtherElement = true;
     playAll(cases);
 }
 
-// Refused: the walk past the chosen element stops where fewer than the distance's worth of
-// elements is left beyond, before the element the offset crosses.
-TEST_F(OffsetShortRowProbe, DISABLED_AShortRowEndingTheChainThatTheOffsetCrossesIsTrimmed) {
+// The row is walked on to the element the offset crosses, though fewer than the distance's worth
+// of elements is left beyond it: a trim there carries no element on.
+TEST_F(OffsetShortRowProbe, AShortRowEndingTheChainThatTheOffsetCrossesIsTrimmed) {
     for (const bool arcsToo : {false, true}) {
         auto cases = EndingRows({5, 6}, arcsToo);
         for (auto &rc : cases)
