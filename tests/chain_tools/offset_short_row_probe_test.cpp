@@ -96,7 +96,9 @@ class OffsetShortRowProbe : public OffsetBesideProbe {
 protected:
     // Without the reversed placements where the corner itself is not symmetric: a chamfer by
     // angle measures from its first element, which the other way round is the offset.
-    void playAll(const std::vector<RowCase> &cases, bool reversedToo = true) {
+    // `drawn`, where given, takes the outcome of each case as drawn.
+    void playAll(const std::vector<RowCase> &cases, bool reversedToo = true,
+                 std::vector<Outcome> *drawn = nullptr) {
         std::vector<Variant> variants;
         for (const Variant &v : Variants())
             if (reversedToo || !v.reversed)
@@ -137,6 +139,8 @@ protected:
                 }
                 if (!first) {
                     first = o;
+                    if (drawn)
+                        drawn->push_back(o);
                     continue;
                 }
                 EXPECT_EQ(o.finished, first->finished) << Describe(o) << " / " << Describe(*first);
@@ -243,6 +247,43 @@ TEST_F(OffsetShortRowProbe, AShortRowEndingTheChainThatTheOffsetCrossesIsTrimmed
             rc.c.sound = true;
         playAll(cases);
     }
+}
+
+// Each element of a row ending the chain picked as the end element, the last one too. A refusal
+// that no other element can take the corner holds for every other element picked; one that names
+// the element after the chosen one has one there.
+TEST_F(OffsetShortRowProbe, EachElementOfARowEndingTheChainPicked) {
+    for (const bool arcsToo : {false, true})
+        for (const int k : {2, 3, 6})
+            for (const RowCase &row : EndingRows({k}, arcsToo)) {
+                std::vector<RowCase> picks;
+                for (int32_t j = 1; j <= k; ++j) {
+                    RowCase rc = row;
+                    rc.c.endElement = j;
+                    rc.c.name += ", element " + std::to_string(j) + " picked";
+                    picks.push_back(rc);
+                }
+                std::vector<Outcome> drawn;
+                playAll(picks, true, &drawn);
+                ASSERT_EQ(drawn.size(), picks.size());
+                for (std::size_t j = 0; j < picks.size(); ++j) {
+                    SCOPED_TRACE(picks[j].c.name);
+                    if (std::getenv("PROBE_DUMP"))
+                        std::cout << picks[j].c.name << ": " << Describe(drawn[j]) << "\n";
+                    if (drawn[j].finished || drawn[j].said.size() != 1)
+                        continue;
+                    const std::string &said = drawn[j].said.front();
+                    if (said.find("element after it") != std::string::npos) {
+                        EXPECT_LT(j + 1, picks.size()) << said;
+                    }
+                    if (said.find("no other element") == std::string::npos)
+                        continue;
+                    for (std::size_t other = 0; other < picks.size(); ++other) {
+                        EXPECT_FALSE(drawn[other].finished)
+                            << said << " / " << picks[other].c.name << " is written";
+                    }
+                }
+            }
 }
 
 // A closed part, a square with each corner cut by a row of short elements; the stretch is one side,
