@@ -505,7 +505,7 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const Cross
             gCornerRefusal = why;
         return GivingWay(shortOne);
     }
-    if (const Unsound carried = CheckCarriedWithoutEdge(side, e, pieces, lineForNeighbour, why)) {
+    if (const Unsound carried = CheckCarriedWithoutEdge(side, e, pieces, why)) {
         if (gCornerRefusal == CornerRefusal::None)
             gCornerRefusal = why;
         return GivingWay(carried);

@@ -35,9 +35,11 @@ bool InRowWithoutEdge(const Side &side, int32_t index) {
 }
 
 Unsound CheckCarriedWithoutEdge(const Side &side, const CornerElements &e, const Pieces &pieces,
-                                bool lineForNeighbour, CornerRefusal &why) {
+                                CornerRefusal &why) {
     why = CornerRefusal::None;
-    if (lineForNeighbour || !InRowWithoutEdge(side, e.index))
+    // A chamfer's line standing for the neighbour counts too: it takes its angle from the
+    // element's direction.
+    if (!InRowWithoutEdge(side, e.index))
         return {};
     const CornerPiece neighbourPiece = side.start() ? PieceF : PieceS;
     const PlaneCurve neighbour = PlaneCurveOf(neighbourPiece == PieceF ? e.f : e.s);

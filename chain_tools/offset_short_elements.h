@@ -31,6 +31,6 @@ bool InRowWithoutEdge(const Side &side, int32_t index);
 // Blames the neighbour, to give way to the element beyond it; `why` says no element beyond gives
 // a direction either.
 Unsound CheckCarriedWithoutEdge(const Side &side, const CornerElements &e, const Pieces &pieces,
-                                bool lineForNeighbour, CornerRefusal &why);
+                                CornerRefusal &why);
 
 } // namespace olvek::offset_corner

@@ -90,6 +90,8 @@ struct RowCase {
     // Refused, and the text sends the user to no other element: none is left that could take
     // the corner.
     bool refusedToNoOtherElement = false;
+    // Refused, whatever it says.
+    bool refused = false;
 };
 
 class OffsetShortRowProbe : public OffsetBesideProbe {
@@ -114,6 +116,9 @@ protected:
                     std::cout << c.name << ": " << Describe(o) << "\n";
                 if (c.sound) {
                     EXPECT_TRUE(o.finished) << "a sound corner is refused: " << Describe(o);
+                }
+                if (rc.refused) {
+                    EXPECT_FALSE(o.finished) << Describe(o);
                 }
                 if (rc.refusedToNoOtherElement) {
                     EXPECT_FALSE(o.finished) << Describe(o);
@@ -247,6 +252,38 @@ TEST_F(OffsetShortRowProbe, AShortRowEndingTheChainThatTheOffsetCrossesIsTrimmed
             rc.c.sound = true;
         playAll(cases);
     }
+}
+
+// A row of short elements before the stretch that starts the chain with a tiny element, so
+// short that its direction is noise: a chamfer by angle takes no line from it, which would give
+// up the whole row for a detour at an angle to nothing. No other element takes the chamfer
+// either: each is shorter than the distance and carried on along the stretch.
+TEST_F(OffsetShortRowProbe, AChamferByAngleTakesNoLineFromATinyElementStartingTheChain) {
+    std::vector<RowCase> cases;
+    for (const double tiny : {60.0, 90.0, 150.0, 240.0})
+        for (const double degrees : {30.0, 45.0, 60.0}) {
+            // The row falls at about 45 degrees to the stretch's start, the stretch below it.
+            const Xyz a{-29.1498, 12.7276, 0};
+            const Xyz t{a.x - 0.0065 * std::cos(rad(tiny)), a.y - 0.0065 * std::sin(rad(tiny)), 0};
+            RowCase rc;
+            Case &c = rc.c;
+            c.name = "tiny element at " + Number(tiny) + " degrees, chamfer at " + Number(degrees);
+            c.chain = Path({t,
+                            a,
+                            {-33.8195, 7.4013, 0},
+                            {-36.6206, 4.42101, 0},
+                            {-38.6856, 2.89332, 0},
+                            {-49.1586, -6.49739, 0},
+                            {-69.1625, 13.4842, 0}},
+                           {});
+            c.first = c.last = 5;
+            c.left = false;
+            c.distance = 8;
+            c.start = {olvek::eCornerChamferAngle, 16, degrees};
+            rc.refused = true;
+            cases.push_back(rc);
+        }
+    playAll(cases, false);
 }
 
 // Each element of a row ending the chain picked as the end element, the last one too. A refusal
