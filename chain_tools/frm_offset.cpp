@@ -42,6 +42,7 @@ constexpr int32_t kStartBeyondElementText = 1710;
 constexpr int32_t kEndBeyondElementText = 1711;
 constexpr int32_t kStartBeyondEveryElementText = 1937;
 constexpr int32_t kEndBeyondEveryElementText = 1938;
+constexpr int32_t kBeyondLastElementText = 1708;
 constexpr int32_t kStartApartText = 1712;
 constexpr int32_t kEndApartText = 1713;
 constexpr int32_t kInvalidInputText = 1303;
@@ -539,11 +540,17 @@ bool frmOffset::ExecuteCorner(CornerPanel panel, bool startSide, std::pair<doubl
             platform::MsgBox(GetText(kConnectCrossesText), platform::vbOKOnly,
                              GetText(kErrorTitleText));
         } else if (CornerBeyondElement()) {
-            // Another element is advised only where the part holds one not yet tried.
+            // Another element is advised only where the part holds one not yet tried; where the
+            // chosen one ends the part, only one nearer the stretch.
             const bool none = CornerNoOtherElement();
+            const bool outermost = startSide ? modOffset.gOffsetStartIndex == 1
+                                             : modOffset.gOffsetEndIndex ==
+                                                   korven::Obj(modOffset.gOffsetAfter).Count();
             platform::MsgBox(
-                GetText(startSide ? (none ? kStartBeyondEveryElementText : kStartBeyondElementText)
-                                  : (none ? kEndBeyondEveryElementText : kEndBeyondElementText)),
+                GetText(!none && outermost ? kBeyondLastElementText
+                        : startSide
+                            ? (none ? kStartBeyondEveryElementText : kStartBeyondElementText)
+                            : (none ? kEndBeyondEveryElementText : kEndBeyondElementText)),
                 platform::vbOKOnly, GetText(kErrorTitleText));
         } else if (CornerElementsApart()) {
             platform::MsgBox(GetText(startSide ? kStartApartText : kEndApartText),

@@ -335,11 +335,12 @@ struct CornerRange {
             return true;
         }
         // Past the element beyond, only where every element given up is short (the chosen one
-        // and each up to this one: those between were judged on the way), and only towards the
-        // part's edge beyond them.
+        // and each up to this one: those between were judged on the way). Where the part ends
+        // before they have run the distance, the elements there give no direction to carry on,
+        // but the offset may still cross one of them.
         const int32_t next = index - step;
         if (next < 1 || next > CountOf(side.part) || !ShorterThanDistance(side, side.index) ||
-            !ShortBeforeEdge(side, index))
+            !ShorterThanDistance(side, index))
             return false;
         index = next;
         return true;
@@ -503,6 +504,11 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const Cross
         if (gCornerRefusal == CornerRefusal::None)
             gCornerRefusal = why;
         return GivingWay(shortOne);
+    }
+    if (const Unsound carried = CheckCarriedWithoutEdge(side, e, pieces, why)) {
+        if (gCornerRefusal == CornerRefusal::None)
+            gCornerRefusal = why;
+        return GivingWay(carried);
     }
     if (const Unsound hook = CheckTurn(e, pieces)) {
         if (gCornerRefusal == CornerRefusal::None)

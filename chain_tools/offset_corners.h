@@ -53,7 +53,9 @@ inline constexpr double kChamferAuxLength = 1000;
 //   chosen neighbour meets it only at or beyond its far end, but for a neighbour shorter than
 //   the distance that would be carried on along the stretch: it gives way first. The neighbour
 //   gives way to the one element beyond it, and on through a row of elements shorter than the
-//   distance towards the part's edge beyond them, where the chosen one is short as well;
+//   distance, where the chosen one is short as well; where the part ends before the row has run
+//   the distance, an element there takes the corner only where the corner keeps to it (nothing
+//   carried on, no chamfer's line at an angle to it);
 // - refused: a corner that both elements make unsound (its own piece does, F's and S's pieces
 //   meet, or each fails a check), one for which no element is left to take, and (after an
 //   offset with Look Ahead) one whose offset element gave way, or keeps less than a tenth of the

@@ -25,9 +25,37 @@ std::optional<PlaneCurve> EdgeBeyond(const Side &side, int32_t index, double len
     return std::nullopt;
 }
 
-bool ShortBeforeEdge(const Side &side, int32_t index) {
-    const PlaneCurve c = PlaneCurveOf(Obj(side.part).ElementGeometry(index));
-    return ShorterThanDistance(c) && EdgeBeyond(side, index, c.length());
+bool InRowWithoutEdge(const Side &side, int32_t index) {
+    const int32_t towards = side.start() ? 1 : -1;
+    const int32_t before = index + towards;
+    if (index == side.index || before == side.index)
+        return false;
+    const PlaneCurve c = PlaneCurveOf(Obj(side.part).ElementGeometry(before));
+    return !EdgeBeyond(side, before, c.length());
+}
+
+Unsound CheckCarriedWithoutEdge(const Side &side, const CornerElements &e, const Pieces &pieces,
+                                CornerRefusal &why) {
+    why = CornerRefusal::None;
+    // A chamfer's line standing for the neighbour counts too: it takes its angle from the
+    // element's direction.
+    if (!InRowWithoutEdge(side, e.index))
+        return {};
+    const CornerPiece neighbourPiece = side.start() ? PieceF : PieceS;
+    const PlaneCurve neighbour = PlaneCurveOf(neighbourPiece == PieceF ? e.f : e.s);
+    const PlaneCurve piece = PlaneCurveOf(pieces[neighbourPiece]);
+    // The piece's ends and middle: an arc piece run the long way round shows by its middle.
+    for (const double t : {0.0, 0.5, 1.0}) {
+        double x = 0, y = 0;
+        piece.at(t, x, y);
+        if (neighbour.distance(x, y) > kJoined) {
+            why = CornerRefusal::TooShortNothingBeyond;
+            Unsound unsound;
+            unsound.blame(neighbourPiece);
+            return unsound;
+        }
+    }
+    return {};
 }
 
 } // namespace olvek::offset_corner

@@ -21,9 +21,16 @@ bool ShorterThanDistance(const Side &side, int32_t index);
 // neighbour's own length included; none where the part ends before.
 std::optional<PlaneCurve> EdgeBeyond(const Side &side, int32_t index, double length);
 
-// Whether element `index` of the side's part is shorter than the distance with the part's edge
-// beyond it: a neighbour there gives way on towards that edge. Where the part ends first, no
-// element beyond gives a direction to carry on.
-bool ShortBeforeEdge(const Side &side, int32_t index);
+// Whether element `index` lies where the part ends before a row of short elements has run the
+// distance, counted from the element before it (towards the stretch); only past the element
+// beyond the chosen one. Such an element gives no direction to carry on, though the offset may
+// cross it.
+bool InRowWithoutEdge(const Side &side, int32_t index);
+
+// Whether the corner carries the neighbour, an element of such a row, on off the element itself.
+// Blames the neighbour, to give way to the element beyond it; `why` says no element beyond gives
+// a direction either.
+Unsound CheckCarriedWithoutEdge(const Side &side, const CornerElements &e, const Pieces &pieces,
+                                CornerRefusal &why);
 
 } // namespace olvek::offset_corner

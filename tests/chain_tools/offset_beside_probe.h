@@ -4,6 +4,7 @@
 // the stretch and its neighbours.
 #include "chain_tools/frm_offset.h"
 #include "chain_tools/offset_corners.h"
+#include "chain_tools/offset_state.h"
 #include "host_sim/geometry/curve.h"
 #include "tests/chain_tools/chain_run.h"
 #include "tests/chain_tools/offset_wizard_fixture.h"
@@ -89,6 +90,9 @@ struct Case {
     bool sound = false;
     // Where the first written element must end (a trim's point on the neighbour), where known.
     std::optional<Xyz> firstEnd;
+    // The element of the part after the stretch, counted from the stretch, that the end corner
+    // is made with, picked with "change endelement"; 0: the one next to the stretch.
+    int32_t endElement = 0;
 };
 
 struct Variant {
@@ -288,15 +292,28 @@ public:
         set(form->chk_Collision, c.lookAhead ? "1" : "0");
         click(form->btn_DoOffset);
         const bool hasStart = form->btn_Start.Enabled();
+        // The end element picked anew; run the other way, the same element before the stretch.
+        const auto pickEnd = [&](bool startSide) {
+            if (c.endElement == 0 || startSide != v.reversed)
+                return;
+            const auto &part =
+                startSide ? olvek::modOffset.gOffsetBefore : olvek::modOffset.gOffsetAfter;
+            const int32_t index =
+                startSide ? korven::Obj(part).Count() + 1 - c.endElement : c.endElement;
+            ui->expectPickElement(korven::query<korven::IGraphicObject>(part)->Key(), index);
+            click(startSide ? form->btn_ChangeStart : form->btn_ChangeEnd);
+        };
         bool ok = true;
         if (hasStart) {
             click(form->btn_Start);
+            pickEnd(true);
             corner(true, start);
             ok = form->btn_End.Enabled() || form->btn_Finish.Enabled();
             out.startBuilt = ok;
         }
         if (ok && form->btn_End.Enabled()) {
             click(form->btn_End);
+            pickEnd(false);
             corner(false, end);
             ok = form->btn_Finish.Enabled();
             out.endBuilt = ok;

@@ -90,13 +90,17 @@ struct RowCase {
     // Refused, and the text sends the user to no other element: none is left that could take
     // the corner.
     bool refusedToNoOtherElement = false;
+    // Refused, whatever it says.
+    bool refused = false;
 };
 
 class OffsetShortRowProbe : public OffsetBesideProbe {
 protected:
     // Without the reversed placements where the corner itself is not symmetric: a chamfer by
     // angle measures from its first element, which the other way round is the offset.
-    void playAll(const std::vector<RowCase> &cases, bool reversedToo = true) {
+    // `drawn`, where given, takes the outcome of each case as drawn.
+    void playAll(const std::vector<RowCase> &cases, bool reversedToo = true,
+                 std::vector<Outcome> *drawn = nullptr) {
         std::vector<Variant> variants;
         for (const Variant &v : Variants())
             if (reversedToo || !v.reversed)
@@ -112,6 +116,9 @@ protected:
                     std::cout << c.name << ": " << Describe(o) << "\n";
                 if (c.sound) {
                     EXPECT_TRUE(o.finished) << "a sound corner is refused: " << Describe(o);
+                }
+                if (rc.refused) {
+                    EXPECT_FALSE(o.finished) << Describe(o);
                 }
                 if (rc.refusedToNoOtherElement) {
                     EXPECT_FALSE(o.finished) << Describe(o);
@@ -137,6 +144,8 @@ protected:
                 }
                 if (!first) {
                     first = o;
+                    if (drawn)
+                        drawn->push_back(o);
                     continue;
                 }
                 EXPECT_EQ(o.finished, first->finished) << Describe(o) << " / " << Describe(*first);
@@ -225,24 +234,93 @@ TEST_F(OffsetShortRowProbe, AShortRowEndingTheChainBelowTheOffsetSendsToNoOtherE
     }
 }
 
-// Sends to another element: the walk stops with one element of the row untried, which can take
-// the corner no better.
-TEST_F(OffsetShortRowProbe, DISABLED_ThreeShortLinesEndingTheChainSendToNoOtherElement) {
+// Every element of the row is tried, the last one too, and none can take the corner: the refusal
+// sends to no other element.
+TEST_F(OffsetShortRowProbe, ThreeShortLinesEndingTheChainSendToNoOtherElement) {
     auto cases = EndingRows({3}, false);
     for (auto &rc : cases)
         rc.refusedToNoOtherElement = true;
     playAll(cases);
 }
 
-// Refused: the walk past the chosen element stops where fewer than the distance's worth of
-// elements is left beyond, before the element the offset crosses.
-TEST_F(OffsetShortRowProbe, DISABLED_AShortRowEndingTheChainThatTheOffsetCrossesIsTrimmed) {
+// The row is walked on to the element the offset crosses, though fewer than the distance's worth
+// of elements is left beyond it: a trim there carries no element on.
+TEST_F(OffsetShortRowProbe, AShortRowEndingTheChainThatTheOffsetCrossesIsTrimmed) {
     for (const bool arcsToo : {false, true}) {
         auto cases = EndingRows({5, 6}, arcsToo);
         for (auto &rc : cases)
             rc.c.sound = true;
         playAll(cases);
     }
+}
+
+// A row of short elements before the stretch that starts the chain with a tiny element, so
+// short that its direction is noise: a chamfer by angle takes no line from it, which would give
+// up the whole row for a detour at an angle to nothing. No other element takes the chamfer
+// either: each is shorter than the distance and carried on along the stretch.
+TEST_F(OffsetShortRowProbe, AChamferByAngleTakesNoLineFromATinyElementStartingTheChain) {
+    std::vector<RowCase> cases;
+    for (const double tiny : {60.0, 90.0, 150.0, 240.0})
+        for (const double degrees : {30.0, 45.0, 60.0}) {
+            // The row falls at about 45 degrees to the stretch's start, the stretch below it.
+            const Xyz a{-29.1498, 12.7276, 0};
+            const Xyz t{a.x - 0.0065 * std::cos(rad(tiny)), a.y - 0.0065 * std::sin(rad(tiny)), 0};
+            RowCase rc;
+            Case &c = rc.c;
+            c.name = "tiny element at " + Number(tiny) + " degrees, chamfer at " + Number(degrees);
+            c.chain = Path({t,
+                            a,
+                            {-33.8195, 7.4013, 0},
+                            {-36.6206, 4.42101, 0},
+                            {-38.6856, 2.89332, 0},
+                            {-49.1586, -6.49739, 0},
+                            {-69.1625, 13.4842, 0}},
+                           {});
+            c.first = c.last = 5;
+            c.left = false;
+            c.distance = 8;
+            c.start = {olvek::eCornerChamferAngle, 16, degrees};
+            rc.refused = true;
+            cases.push_back(rc);
+        }
+    playAll(cases, false);
+}
+
+// Each element of a row ending the chain picked as the end element, the last one too. A refusal
+// that no other element can take the corner holds for every other element picked; one that names
+// the element after the chosen one has one there.
+TEST_F(OffsetShortRowProbe, EachElementOfARowEndingTheChainPicked) {
+    for (const bool arcsToo : {false, true})
+        for (const int k : {2, 3, 6})
+            for (const RowCase &row : EndingRows({k}, arcsToo)) {
+                std::vector<RowCase> picks;
+                for (int32_t j = 1; j <= k; ++j) {
+                    RowCase rc = row;
+                    rc.c.endElement = j;
+                    rc.c.name += ", element " + std::to_string(j) + " picked";
+                    picks.push_back(rc);
+                }
+                std::vector<Outcome> drawn;
+                playAll(picks, true, &drawn);
+                ASSERT_EQ(drawn.size(), picks.size());
+                for (std::size_t j = 0; j < picks.size(); ++j) {
+                    SCOPED_TRACE(picks[j].c.name);
+                    if (std::getenv("PROBE_DUMP"))
+                        std::cout << picks[j].c.name << ": " << Describe(drawn[j]) << "\n";
+                    if (drawn[j].finished || drawn[j].said.size() != 1)
+                        continue;
+                    const std::string &said = drawn[j].said.front();
+                    if (said.find("element after it") != std::string::npos) {
+                        EXPECT_LT(j + 1, picks.size()) << said;
+                    }
+                    if (said.find("no other element") == std::string::npos)
+                        continue;
+                    for (std::size_t other = 0; other < picks.size(); ++other) {
+                        EXPECT_FALSE(drawn[other].finished)
+                            << said << " / " << picks[other].c.name << " is written";
+                    }
+                }
+            }
 }
 
 // A closed part, a square with each corner cut by a row of short elements; the stretch is one side,
