@@ -67,4 +67,10 @@ Unsound CheckShortNeighbour(const Side &side, const CornerElements &e, const Pie
 // element whose piece turns it round is blamed.
 Unsound CheckTurn(const CornerElements &e, const Pieces &pieces);
 
+// Where the chamfer's line stands in for the neighbour: whether the contour turns back on itself
+// where the line meets the offset, the offset heading off nearly straight back along the line, as
+// where the line only grazes an offset arc's circle and the arc is carried back round to it. No
+// other element mends that: both are blamed.
+Unsound CheckLineMeeting(const Side &side, const Pieces &pieces);
+
 } // namespace olvek::offset_corner

@@ -509,6 +509,11 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const Cross
             gCornerRefusal = CornerRefusal::TurnsBack;
         return GivingWay(hook);
     }
+    if (lineForNeighbour && CheckLineMeeting(side, pieces)) {
+        if (gCornerRefusal == CornerRefusal::None)
+            gCornerRefusal = CornerRefusal::LineMeetsShallowly;
+        return CornerOutcome::Refused;
+    }
     // Judged once the corner is otherwise sound, its distance from the stretch included, so that
     // where that lets the neighbour give way, giving way comes first; giving way further only
     // finds the same line or a dome over the stretch.

@@ -88,7 +88,9 @@ bool CornerElementsApart();
 // would carry an element shorter than the distance far along the stretch (another element or
 // connect may do); TooShortNothingBeyond: so, and no element beyond it gives a direction either
 // (connect may do). TurnsBack: it would bring the contour round on itself where the chain turns
-// back (connect or another element may do).
+// back (connect or another element may do). LineMeetsShallowly: a chamfer by angle's line meets
+// the offset so shallowly, the offset heading back along it, that the contour turns back on
+// itself there (another angle, connect or another element may do).
 enum class CornerRefusal {
     None,
     TooFar,
@@ -96,7 +98,8 @@ enum class CornerRefusal {
     TooShort,
     CrossesStartCorner,
     TooShortNothingBeyond,
-    TurnsBack
+    TurnsBack,
+    LineMeetsShallowly
 };
 CornerRefusal CornerRefusedFor();
 bool ConnectCorner(CornerSide side);

@@ -574,20 +574,46 @@ TEST_F(ChamferLine, AgainstTheTurnWhereTheCornersWayMissesTheCircle) {
     EXPECT_LT(judge(c, o, true).lineTurn, 0) << c.name;
 }
 
-// Open: a line that meets the offset's circle only behind the arc's start, near where it touches
-// the circle, gets the arc carried back round to it, heading back along the line: the written
-// contour turns back on itself at their joint (a cusp), at both ends of the stretch. Carried back
-// by 34 degrees to a line that touches the circle, the arc and the line bound a sliver as long as
-// the line; carried back by 12 degrees to a line that crosses the circle steeply, the corner is
-// sound: what is wrong is the meeting at a graze, not the arc being carried back.
-TEST_F(ChamferLine, DISABLED_OffsetArcCarriedBackToTheLineTurnsBack) {
+const char *const kLineMeetsShallowly =
+    "The chamfer's line would meet the offset so shallowly that the contour would turn back on "
+    "itself there. Please choose another angle, \"connect\" or another element.";
+
+// A line that meets the offset's circle only behind the arc's start, near where it touches the
+// circle, would get the arc carried back round to it, heading back along the line: the contour
+// turning back on itself where they meet (a cusp), at either end of the stretch. Refused, and the
+// wizard says why. Carried back by 34 degrees to a line that touches the circle, the arc and the
+// line bound a sliver as long as the line; carried back by 12 degrees to a line that crosses the
+// circle steeply (at 35 degrees), the corner is sound and written: what is wrong is the meeting
+// at a graze, not the arc being carried back.
+TEST_F(ChamferLine, OffsetArcCarriedBackToTheLineTurnsBack) {
+    // The offset circle's point carried back by `back` degrees behind the arc's start (0, 1), seen
+    // from the vertex at the origin.
+    const auto towardsCarriedBack = [](double back) {
+        return std::atan2(6 - 5 * std::cos(back * kDegree), -5 * std::sin(back * kDegree)) /
+               kDegree;
+    };
     for (const double neighbourSweep : {0.0, 40.0, -40.0})
-        for (const double bend : {0.0, 20.0})
+        for (const double bend : {0.0, 20.0}) {
             for (const double off : {-1.0, -0.01, 0.0}) {
                 const LineCase c = RoundAfter(neighbourSweep, bend, 90 + kTangent + off);
-                if (c.degrees > 0 && c.degrees < 180)
-                    check(c);
+                if (c.degrees <= 0 || c.degrees >= 180)
+                    continue;
+                const Outcome o = check(c);
+                EXPECT_FALSE(o.built) << c.name;
+                EXPECT_EQ(o.why, olvek::CornerRefusal::LineMeetsShallowly) << c.name;
             }
+            const LineCase steep = RoundAfter(neighbourSweep, bend, towardsCarriedBack(12));
+            EXPECT_TRUE(check(steep).built) << steep.name;
+        }
+    // What the wizard says, at the start and, run backwards, at the end (nothing lies before the
+    // stretch then). The angle is typed to a few decimals: the line crosses the circle.
+    const LineCase c = RoundAfter(0, 20, 90 + kTangent - 0.5);
+    for (const LineCase &at : {c, Backwards(c)}) {
+        Offsetting r{at.name.c_str(), at.chain, at.first, at.last, at.right,           "1",
+                     false,           false,    {},       {},      kLineMeetsShallowly};
+        (at.start ? r.start : r.end) = {Kind::ChamferAngle, at.value, at.degrees};
+        expectRefused(r);
+    }
 }
 
 // The offset of the stretch's second element runs through the vertex: the first element, as
