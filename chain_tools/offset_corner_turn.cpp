@@ -68,6 +68,17 @@ Unsound CheckTurn(const CornerElements &e, const Pieces &pieces) {
         }
         walk.push_back(c);
     }
+    // A piece off its element's line or circle (the chamfer's line standing in for the neighbour)
+    // meets the element where that goes on, turning there too.
+    if (!walk.empty()) {
+        const PlaneCurve first = PlaneCurveOf(pieces[PieceF]), last = PlaneCurveOf(pieces[PieceS]);
+        if (first.size() > kOffsetMinSize && !OnCarrier(f, first) &&
+            std::hypot(first.ax - nearFx, first.ay - nearFy) <= kJoined)
+            walk.insert(walk.begin(), f);
+        if (last.size() > kOffsetMinSize && !OnCarrier(s, last) &&
+            std::hypot(last.bx - nearSx, last.by - nearSy) <= kJoined)
+            walk.push_back(s);
+    }
     // A heading is known no better than its point is over the distance.
     const double known = kJoined / distance;
     double total = turnOf[PieceF] + turnOf[PieceCorner] + turnOf[PieceS];

@@ -60,6 +60,9 @@ inline constexpr double kChamferAuxLength = 1000;
 //   host's, while the neighbour carried on past their joint runs along the stretch for three
 //   quarters of the distance or more: giving way further only finds the same line or a dome
 //   over the stretch.
+// A chamfer by angle the host cannot make, refused so, is tried once more against its line from the
+// chosen neighbour's vertex, which stands in for the neighbour: the line passes each offset element
+// it meets only past the element's far end and meets the next, judged as any corner.
 // Any other error of the host goes to the caller, the working chain reset as for a refusal.
 // ConnectCorner:
 // a straight segment between the two open ends; False when the two elements meet. ShowCorner:

@@ -649,17 +649,14 @@ TEST_F(ChamferLine, ShortElementsUnderTheLine) {
                             }
 }
 
-// Open: the line meets the offset of the stretch's second element, the first element's offset
-// lying wholly across it, but the corner is refused: whether an offset element is reached is
-// judged by the neighbour's trim, which meets the second element's line only past its far end,
-// not by the line that stands in for the neighbour. Judging it by the line (the line's own trim
-// tried where the neighbour's lies past a far end, and an offset element whose piece runs back
-// over all of it giving way) writes this one, but also contours whose kept offset crosses the
-// neighbour the line stands for (short elements under the line at a bend of 100 and 90 degrees,
-// and with Look Ahead at 85), and, once those give way too, a spike at a sharp inside corner:
-// the line turned the corner's way heads away from the offset, and turned against it meets only
-// the offset carried back behind its start.
-TEST_F(ChamferLine, DISABLED_LineReachesAnElementTheNeighboursTrimPasses) {
+// The line meets the offset of the stretch's second element, the first element's offset lying
+// wholly across it: written, though the neighbour's own trim meets the second element's line
+// only past its far end, for the line, not the neighbour, is what meets the offset. Judged by the
+// neighbour's trim, it was refused; judged by the line's without more, contours were written
+// whose kept offset crossed the neighbour the line stands for, and spikes where the line, turned
+// against a sharp corner, met only the offset carried back behind its start: the table's other
+// cases keep those out.
+TEST_F(ChamferLine, LineReachesAnElementTheNeighboursTrimPasses) {
     Pen pen(-10, 0, 0);
     pen.line(10).turn(30).line(0.5).turn(-40).line(0.5).turn(-40).line(10);
     const LineCase c = Drawn("second element", pen, 2, false, 50);
@@ -667,6 +664,50 @@ TEST_F(ChamferLine, DISABLED_LineReachesAnElementTheNeighboursTrimPasses) {
     ASSERT_TRUE(o.built);
     const Judged j = judge(c, o, true);
     EXPECT_NEAR(j.reach, std::hypot(0.980774, 1.16884), 1e-4);
+}
+
+// Past offset elements one and a half to three times as long as the distance, at an inside
+// corner, the line would run beside that element's own edge of the part, nearer its far end than
+// the distance (0.52 from it where the edge is 2 long and the line leaves at 45 degrees): the
+// offset asked for there is lost, not cut off by the corner. Refused.
+TEST_F(ChamferLine, LineRunningBesideTheEdgeWhoseOffsetItPassesIsRefused) {
+    const struct {
+        double bend, length, nextTurn, degrees;
+    } edges[] = {{-30, 2, 60, 45}, {-30, 3, 60, 45}, {-20, 1.5, 60, 45}, {-45, 2, 90, 60}};
+    for (const auto &k : edges) {
+        Pen pen(-10, 0, 0);
+        pen.line(10).turn(k.bend).line(k.length).turn(k.nextTurn).line(5);
+        std::ostringstream name;
+        name << "beside a passed edge " << k.length << " bend " << k.bend;
+        const LineCase c = Drawn(name.str(), pen, 2, true, k.degrees);
+        EXPECT_FALSE(check(c).built) << c.name;
+    }
+}
+
+// Into a sharp inside corner from an arc shorter than the distance, the line turned against the
+// corner meets only the offset arc carried back behind its start: a spike past the vertex, the
+// contour coming round the other way from the chain's turn there once the turn from the
+// neighbour into the line is counted. Refused, and the wizard says why.
+TEST_F(ChamferLine, LineFromAShortArcIntoASharpCornerMakesNoSpike) {
+    const char *const turnsBack =
+        "The corner would bring the contour back round on itself where the chain turns back. "
+        "Please choose \"connect\" or another element.";
+    const Offsetting spike{
+        "line against a sharp corner",
+        {Arc({-42.1898, -49.5385, 0}, {-42.1022, -49.6137, 0}, {-42.0744, -49.542, 0}, kCcw),
+         Arc({-46.033, -51.8089, 0}, {-42.0744, -49.542, 0}, {-41.4714, -51.773, 0}, kCw),
+         segment({-41.4714, -51.773, 0}, {-41.5283, -51.7738, 0}),
+         segment({-41.5283, -51.7738, 0}, {-41.7359, -51.8748, 0})},
+        2,
+        2,
+        true,
+        "0.3",
+        true,
+        false,
+        {Kind::ChamferAngle, 0.6, 60},
+        {},
+        turnsBack};
+    expectRefused(spike);
 }
 
 // The same with Look Ahead: what is written keeps the offset's distance beside the line.
