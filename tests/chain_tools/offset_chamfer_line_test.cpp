@@ -710,6 +710,21 @@ TEST_F(ChamferLine, LineFromAShortArcIntoASharpCornerMakesNoSpike) {
     expectRefused(spike);
 }
 
+// A short element at the stretch's start, then one turning back by 120 to 150 degrees beside
+// the neighbour: the line, meeting the first offset element, would leave the offset of the second
+// crossing the neighbour it stands for, which the contour keeps whole. Refused; whatever is
+// written joins into one run that crosses nothing.
+TEST_F(ChamferLine, KeptOffsetCrossingTheNeighbourIsNoCorner) {
+    const struct { double turn, length, back; } shapes[] = {{60, 0.3, 150}, {90, 0.5, 120}};
+    for (const auto &k : shapes)
+        for (const double degrees : {10.0, 30.0, 60.0}) {
+            Pen pen(-10, 0, 0);
+            pen.line(10).turn(k.turn).line(k.length).turn(k.back).line(4);
+            check(Drawn("turned back " + num(k.back) + " beside the neighbour", pen, 2, true,
+                        degrees));
+        }
+}
+
 // The same with Look Ahead: what is written keeps the offset's distance beside the line.
 TEST_F(ChamferLine, WithLookAhead) {
     for (const double bend : {10.0, -10.0, 45.0, -45.0, 100.0, -100.0})
