@@ -38,6 +38,7 @@ constexpr int32_t kCornerTooShortText = 1705;
 constexpr int32_t kCrossesStartCornerText = 1706;
 constexpr int32_t kCornerTooShortAloneText = 1707;
 constexpr int32_t kCornerTurnsBackText = 1709;
+constexpr int32_t kLineMeetsShallowlyText = 1939;
 constexpr int32_t kStartBeyondElementText = 1710;
 constexpr int32_t kEndBeyondElementText = 1711;
 constexpr int32_t kStartBeyondEveryElementText = 1937;
@@ -563,6 +564,7 @@ bool frmOffset::ExecuteCorner(CornerPanel panel, bool startSide, std::pair<doubl
                         : why == CornerRefusal::TooShortNothingBeyond ? kCornerTooShortAloneText
                         : why == CornerRefusal::CrossesStartCorner    ? kCrossesStartCornerText
                         : why == CornerRefusal::TurnsBack             ? kCornerTurnsBackText
+                        : why == CornerRefusal::LineMeetsShallowly    ? kLineMeetsShallowlyText
                         : chamfer                                     ? kChamferOffsetLostText
                                                                       : kCornerOffsetLostText),
                 platform::vbOKOnly, GetText(kErrorTitleText));

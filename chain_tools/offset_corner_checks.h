@@ -63,8 +63,33 @@ Unsound CheckShortNeighbour(const Side &side, const CornerElements &e, const Pie
 
 // Whether the contour the corner writes comes round on itself: from the heading where it leaves
 // an element as that was to the heading where it rejoins the other, it turns farther than half
-// a turn, where any corner turns the lesser way round as the chain does at its vertex. The
-// element whose piece turns it round is blamed.
+// a turn, where any corner turns the lesser way round as the chain does at its vertex; where the
+// chamfer's line stands in for the neighbour, from the neighbour's heading where the line leaves
+// it. The element whose piece turns it round is blamed.
 Unsound CheckTurn(const CornerElements &e, const Pieces &pieces);
+
+// Where the chamfer's line stands in for the neighbour: whether the contour turns back on itself
+// where the line meets the offset, the offset heading off nearly straight back along the line, as
+// where the line only grazes an offset arc's circle and the arc is carried back round to it. No
+// other element mends that: both are blamed.
+Unsound CheckLineMeeting(const Side &side, const Pieces &pieces);
+
+// Where the chamfer's line stands in for the neighbour: whether the line meets the offset
+// element's line or circle only past the element's far end, so that none of the element lies
+// between the line and the rest of the offset: the next offset element is the line's to meet.
+bool LinePassesOffsetElement(const Side &side, const CornerElements &e, const Pieces &pieces);
+
+// Where the chamfer's line stands in for the neighbour, which the contour keeps whole: whether the
+// offset the contour keeps beyond the line crosses or touches that neighbour, but for passing
+// through the vertex where the line leaves it. Its trim would have cut the offset there; the line
+// does not, and the contour would cross itself.
+bool OffsetCrossesNeighbour(const Side &side, const CornerElements &e, const Pieces &pieces,
+                            bool replacesF, bool replacesS);
+
+// Where the chamfer's line passed offset elements to meet a later one: whether it runs beside a
+// stretch element whose offset it so drops, nearer than the distance to a point of it farther than
+// the distance from the stretch's end (nearer the end, any corner there comes as near). There the
+// offset asked for is lost, not cut off by the corner.
+bool LineRunsBesideDropped(const Side &side, const CornerElements &e, const Pieces &pieces);
 
 } // namespace olvek::offset_corner

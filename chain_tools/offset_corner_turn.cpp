@@ -28,6 +28,14 @@ double TurnAt(double from, double to) {
     return std::remainder(to - from, 2 * kPi);
 }
 
+// How steeply the chamfer's line meets the offset at least, as the sine of the angle between
+// them where the offset heads back along the line. A line from the vertex meets the offset's own
+// line, the distance away, after distance / sin(angle): meeting it more shallowly, it runs on past
+// four times the distance, where the neighbour's reach calls a line from the stretch's end a
+// spike. An offset arc's circle a line may meet near the vertex however shallowly, where it
+// nearly touches it: the contour folds back along the line there all the same.
+constexpr double kLineMeetsSine = 0.25;
+
 } // namespace
 
 Unsound CheckTurn(const CornerElements &e, const Pieces &pieces) {
@@ -60,6 +68,17 @@ Unsound CheckTurn(const CornerElements &e, const Pieces &pieces) {
         }
         walk.push_back(c);
     }
+    // A piece off its element's line or circle (the chamfer's line standing in for the neighbour)
+    // meets the element where that goes on, turning there too.
+    if (!walk.empty()) {
+        const PlaneCurve first = PlaneCurveOf(pieces[PieceF]), last = PlaneCurveOf(pieces[PieceS]);
+        if (first.size() > kOffsetMinSize && !OnCarrier(f, first) &&
+            std::hypot(first.ax - nearFx, first.ay - nearFy) <= kJoined)
+            walk.insert(walk.begin(), f);
+        if (last.size() > kOffsetMinSize && !OnCarrier(s, last) &&
+            std::hypot(last.bx - nearSx, last.by - nearSy) <= kJoined)
+            walk.push_back(s);
+    }
     // A heading is known no better than its point is over the distance.
     const double known = kJoined / distance;
     double total = turnOf[PieceF] + turnOf[PieceCorner] + turnOf[PieceS];
@@ -87,6 +106,27 @@ Unsound CheckTurn(const CornerElements &e, const Pieces &pieces) {
     else
         unsound.blame(byF > byS ? PieceF : PieceS);
     return unsound;
+}
+
+Unsound CheckLineMeeting(const Side &side, const Pieces &pieces) {
+    const CornerPiece line = side.start() ? PieceF : PieceS;
+    std::vector<std::pair<CornerPiece, PlaneCurve>> walk;
+    for (const CornerPiece piece : kWriteOrder) {
+        const PlaneCurve c = PlaneCurveOf(pieces[piece]);
+        if (c.size() > kOffsetMinSize)
+            walk.emplace_back(piece, c);
+    }
+    for (std::size_t k = 1; k < walk.size(); ++k) {
+        if (walk[k - 1].first != line && walk[k].first != line)
+            continue;
+        const double turn = TurnAt(HeadingAt(walk[k - 1].second, 1), HeadingAt(walk[k].second, 0));
+        if (std::abs(turn) > kPi - std::asin(kLineMeetsSine)) {
+            Unsound unsound;
+            unsound.blame(PieceCorner);
+            return unsound;
+        }
+    }
+    return {};
 }
 
 } // namespace olvek::offset_corner

@@ -238,15 +238,17 @@ Pieces ChamferAngleFallback(korven::IGeometryUtility &utility, const Side &side,
     return utility.Fillet(e.f, e.onF, e.s, e.onS, 0);
 }
 
+// lineOnly: only the chamfer by angle's line is wanted; none where the host makes the chamfer.
 Pieces CornerPieces(const Side &side, CornerElements &e, int16_t mode, double value1, double value2,
-                    bool fallback) {
+                    bool fallback, bool lineOnly) {
     auto utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
     switch (mode) {
     case eCornerFillet:
         return utility->Fillet(e.f, e.onF, e.s, e.onS, value1);
     case eCornerChamferAngle:
         try {
-            return utility->ChamferAngle(e.f, e.onF, value1, value2, e.s, e.onS);
+            auto pieces = utility->ChamferAngle(e.f, e.onF, value1, value2, e.s, e.onS);
+            return lineOnly ? Pieces{} : pieces;
         } catch (const korven::HostError &error) {
             if (error.number() != platform::E_FAIL || !fallback)
                 throw;
@@ -442,6 +444,7 @@ enum class CornerOutcome {
     FirstGivesWay,  // F makes it unsound: it gives way to the next element on its side
     SecondGivesWay, // S makes it unsound
     Refused,        // unsound whichever element gives way
+    LinePasses,     // a chamfer by angle's line meets the offset element only past its far end
 };
 
 // Which element gives way for an unsound corner; where both make it so (the corner's own piece,
@@ -453,9 +456,11 @@ CornerOutcome GivingWay(const Unsound &unsound) {
 }
 
 // The corner tried with F and S handed to the host as `at` has them (none: as they are); built
-// into the working chain only where it is sound, else nothing changed.
+// into the working chain only where it is sound, else nothing changed. lineOnly: a chamfer by
+// angle made against its line, or none; the line's reach owes nothing to the chamfer's length
+// typed, so what it adds is allowed only the distances' own reach.
 CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const CrossingElements *at,
-                          int16_t mode, double value1, double value2) {
+                          int16_t mode, double value1, double value2, bool lineOnly = false) {
     CornerElements call = e;
     if (at) {
         call.f = at->f;
@@ -465,7 +470,7 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const Cross
     Pieces pieces;
     try {
         // A chamfer by angle falls back on its line only where the host takes the crossing.
-        pieces = CornerPieces(side, call, mode, value1, value2, !at);
+        pieces = CornerPieces(side, call, mode, value1, value2, !at, lineOnly);
     } catch (const korven::HostError &error) {
         if (!CornerRefused(error))
             throw;
@@ -473,6 +478,8 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const Cross
     }
     if (pieces.size() < 3)
         return CornerOutcome::CannotBeMade;
+    if (lineOnly && LinePassesOffsetElement(side, e, pieces))
+        return CornerOutcome::LinePasses;
     const bool replacesF = Replaces(pieces[PieceF], korven::krvCurveExtremityStart, e.f, e.farF);
     const bool replacesS = Replaces(pieces[PieceS], korven::krvCurveExtremityEnd, e.s, e.farS);
     if (!PiecesJoin(pieces, e, replacesF, replacesS))
@@ -495,7 +502,7 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const Cross
     }
     if (const Unsound far =
             CheckFarFromStretch(side, e, pieces, replacesF, replacesS, lineForNeighbour,
-                                CornerValue(mode, value1, value2), why)) {
+                                lineOnly ? 0 : CornerValue(mode, value1, value2), why)) {
         if (gCornerRefusal == CornerRefusal::None)
             gCornerRefusal = why;
         return GivingWay(far);
@@ -515,6 +522,15 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const Cross
             gCornerRefusal = CornerRefusal::TurnsBack;
         return GivingWay(hook);
     }
+    if (lineForNeighbour && CheckLineMeeting(side, pieces)) {
+        if (gCornerRefusal == CornerRefusal::None)
+            gCornerRefusal = CornerRefusal::LineMeetsShallowly;
+        return CornerOutcome::Refused;
+    }
+    if (lineForNeighbour && OffsetCrossesNeighbour(side, e, pieces, replacesF, replacesS))
+        return CornerOutcome::Refused;
+    if (lineOnly && LineRunsBesideDropped(side, e, pieces))
+        return CornerOutcome::Refused;
     // Judged once the corner is otherwise sound, its distance from the stretch included, so that
     // where that lets the neighbour give way, giving way comes first; giving way further only
     // finds the same line or a dome over the stretch.
@@ -600,7 +616,10 @@ CornerRefusal CornerRefusedFor() {
     return gCornerRefusal;
 }
 
-bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
+namespace {
+
+// The corner made of the elements the neighbour's trim, or giving way, takes it to.
+bool BuildFromElements(CornerSide which, int16_t mode, double value1, double value2) {
     const Side side = SideOf(which);
     gCornerBeyondElement = false;
     gCornerNoOtherElement = false;
@@ -708,6 +727,50 @@ bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
         korven::resumeNext([which] { ResetCorner(which); });
         throw;
     }
+    return true;
+}
+
+// A chamfer by angle the host cannot make, from the chosen neighbour's vertex: the line stands in
+// for the neighbour, so the offset element it meets is its own to tell, not the neighbour's trim.
+// It passes each offset element whose line or circle it meets only past the element's far end,
+// and meets the first it does not, judged as any corner.
+bool BuildAgainstLine(CornerSide which, int16_t mode, double value1, double value2) {
+    const Side side = SideOf(which);
+    try {
+        const CornerPlaneScope plane(side.source);
+        const CornerRange range(side);
+        for (int32_t own = range.firstOwn;;) {
+            const CornerElements e = TakeCornerElements(side, side.index, own);
+            const CornerOutcome outcome = ApplyCorner(side, e, nullptr, mode, value1, value2, true);
+            if (outcome == CornerOutcome::Built)
+                return true;
+            if (outcome != CornerOutcome::LinePasses || !range.nextOwn(own))
+                return false;
+        }
+    } catch (const korven::HostError &) {
+        korven::resumeNext([which] { ResetCorner(which); });
+        throw;
+    }
+}
+
+} // namespace
+
+bool BuildCorner(CornerSide which, int16_t mode, double value1, double value2) {
+    if (BuildFromElements(which, mode, value1, value2))
+        return true;
+    if (mode != eCornerChamferAngle)
+        return false;
+    // Where the elements' own trims found no corner: what the refusal says stays, unless the line
+    // makes one.
+    const CornerRefusal told = gCornerRefusal;
+    if (!BuildAgainstLine(which, mode, value1, value2)) {
+        gCornerRefusal = told;
+        return false;
+    }
+    gCornerBeyondElement = false;
+    gCornerNoOtherElement = false;
+    gCornerElementsApart = false;
+    gCornerRefusal = CornerRefusal::None;
     return true;
 }
 

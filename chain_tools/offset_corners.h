@@ -62,6 +62,9 @@ inline constexpr double kChamferAuxLength = 1000;
 //   host's, while the neighbour carried on past their joint runs along the stretch for three
 //   quarters of the distance or more: giving way further only finds the same line or a dome
 //   over the stretch.
+// A chamfer by angle the host cannot make, refused so, is tried once more against its line from the
+// chosen neighbour's vertex, which stands in for the neighbour: the line passes each offset element
+// it meets only past the element's far end and meets the next, judged as any corner.
 // Any other error of the host goes to the caller, the working chain reset as for a refusal.
 // ConnectCorner:
 // a straight segment between the two open ends; False when the two elements meet. ShowCorner:
@@ -90,7 +93,9 @@ bool CornerElementsApart();
 // would carry an element shorter than the distance far along the stretch (another element or
 // connect may do); TooShortNothingBeyond: so, and no element beyond it gives a direction either
 // (connect may do). TurnsBack: it would bring the contour round on itself where the chain turns
-// back (connect or another element may do).
+// back (connect or another element may do). LineMeetsShallowly: a chamfer by angle's line meets
+// the offset so shallowly, the offset heading back along it, that the contour turns back on
+// itself there (another angle, connect or another element may do).
 enum class CornerRefusal {
     None,
     TooFar,
@@ -98,7 +103,8 @@ enum class CornerRefusal {
     TooShort,
     CrossesStartCorner,
     TooShortNothingBeyond,
-    TurnsBack
+    TurnsBack,
+    LineMeetsShallowly
 };
 CornerRefusal CornerRefusedFor();
 bool ConnectCorner(CornerSide side);

@@ -574,20 +574,46 @@ TEST_F(ChamferLine, AgainstTheTurnWhereTheCornersWayMissesTheCircle) {
     EXPECT_LT(judge(c, o, true).lineTurn, 0) << c.name;
 }
 
-// Open: a line that meets the offset's circle only behind the arc's start, near where it touches
-// the circle, gets the arc carried back round to it, heading back along the line: the written
-// contour turns back on itself at their joint (a cusp), at both ends of the stretch. Carried back
-// by 34 degrees to a line that touches the circle, the arc and the line bound a sliver as long as
-// the line; carried back by 12 degrees to a line that crosses the circle steeply, the corner is
-// sound: what is wrong is the meeting at a graze, not the arc being carried back.
-TEST_F(ChamferLine, DISABLED_OffsetArcCarriedBackToTheLineTurnsBack) {
+const char *const kLineMeetsShallowly =
+    "The chamfer's line would meet the offset so shallowly that the contour would turn back on "
+    "itself there. Please choose another angle, \"connect\" or another element.";
+
+// A line that meets the offset's circle only behind the arc's start, near where it touches the
+// circle, would get the arc carried back round to it, heading back along the line: the contour
+// turning back on itself where they meet (a cusp), at either end of the stretch. Refused, and the
+// wizard says why. Carried back by 34 degrees to a line that touches the circle, the arc and the
+// line bound a sliver as long as the line; carried back by 12 degrees to a line that crosses the
+// circle steeply (at 35 degrees), the corner is sound and written: what is wrong is the meeting
+// at a graze, not the arc being carried back.
+TEST_F(ChamferLine, OffsetArcCarriedBackToTheLineTurnsBack) {
+    // The offset circle's point carried back by `back` degrees behind the arc's start (0, 1), seen
+    // from the vertex at the origin.
+    const auto towardsCarriedBack = [](double back) {
+        return std::atan2(6 - 5 * std::cos(back * kDegree), -5 * std::sin(back * kDegree)) /
+               kDegree;
+    };
     for (const double neighbourSweep : {0.0, 40.0, -40.0})
-        for (const double bend : {0.0, 20.0})
+        for (const double bend : {0.0, 20.0}) {
             for (const double off : {-1.0, -0.01, 0.0}) {
                 const LineCase c = RoundAfter(neighbourSweep, bend, 90 + kTangent + off);
-                if (c.degrees > 0 && c.degrees < 180)
-                    check(c);
+                if (c.degrees <= 0 || c.degrees >= 180)
+                    continue;
+                const Outcome o = check(c);
+                EXPECT_FALSE(o.built) << c.name;
+                EXPECT_EQ(o.why, olvek::CornerRefusal::LineMeetsShallowly) << c.name;
             }
+            const LineCase steep = RoundAfter(neighbourSweep, bend, towardsCarriedBack(12));
+            EXPECT_TRUE(check(steep).built) << steep.name;
+        }
+    // What the wizard says, at the start and, run backwards, at the end (nothing lies before the
+    // stretch then). The angle is typed to a few decimals: the line crosses the circle.
+    const LineCase c = RoundAfter(0, 20, 90 + kTangent - 0.5);
+    for (const LineCase &at : {c, Backwards(c)}) {
+        Offsetting r{at.name.c_str(), at.chain, at.first, at.last, at.right,           "1",
+                     false,           false,    {},       {},      kLineMeetsShallowly};
+        (at.start ? r.start : r.end) = {Kind::ChamferAngle, at.value, at.degrees};
+        expectRefused(r);
+    }
 }
 
 // The offset of the stretch's second element runs through the vertex: the first element, as
@@ -623,17 +649,14 @@ TEST_F(ChamferLine, ShortElementsUnderTheLine) {
                             }
 }
 
-// Open: the line meets the offset of the stretch's second element, the first element's offset
-// lying wholly across it, but the corner is refused: whether an offset element is reached is
-// judged by the neighbour's trim, which meets the second element's line only past its far end,
-// not by the line that stands in for the neighbour. Judging it by the line (the line's own trim
-// tried where the neighbour's lies past a far end, and an offset element whose piece runs back
-// over all of it giving way) writes this one, but also contours whose kept offset crosses the
-// neighbour the line stands for (short elements under the line at a bend of 100 and 90 degrees,
-// and with Look Ahead at 85), and, once those give way too, a spike at a sharp inside corner:
-// the line turned the corner's way heads away from the offset, and turned against it meets only
-// the offset carried back behind its start.
-TEST_F(ChamferLine, DISABLED_LineReachesAnElementTheNeighboursTrimPasses) {
+// The line meets the offset of the stretch's second element, the first element's offset lying
+// wholly across it: written, though the neighbour's own trim meets the second element's line
+// only past its far end, for the line, not the neighbour, is what meets the offset. Judged by the
+// neighbour's trim, it was refused; judged by the line's without more, contours were written
+// whose kept offset crossed the neighbour the line stands for, and spikes where the line, turned
+// against a sharp corner, met only the offset carried back behind its start: the table's other
+// cases keep those out.
+TEST_F(ChamferLine, LineReachesAnElementTheNeighboursTrimPasses) {
     Pen pen(-10, 0, 0);
     pen.line(10).turn(30).line(0.5).turn(-40).line(0.5).turn(-40).line(10);
     const LineCase c = Drawn("second element", pen, 2, false, 50);
@@ -641,6 +664,65 @@ TEST_F(ChamferLine, DISABLED_LineReachesAnElementTheNeighboursTrimPasses) {
     ASSERT_TRUE(o.built);
     const Judged j = judge(c, o, true);
     EXPECT_NEAR(j.reach, std::hypot(0.980774, 1.16884), 1e-4);
+}
+
+// Past offset elements one and a half to three times as long as the distance, at an inside
+// corner, the line would run beside that element's own edge of the part, nearer its far end than
+// the distance (0.52 from it where the edge is 2 long and the line leaves at 45 degrees): the
+// offset asked for there is lost, not cut off by the corner. Refused.
+TEST_F(ChamferLine, LineRunningBesideTheEdgeWhoseOffsetItPassesIsRefused) {
+    const struct {
+        double bend, length, nextTurn, degrees;
+    } edges[] = {{-30, 2, 60, 45}, {-30, 3, 60, 45}, {-20, 1.5, 60, 45}, {-45, 2, 90, 60}};
+    for (const auto &k : edges) {
+        Pen pen(-10, 0, 0);
+        pen.line(10).turn(k.bend).line(k.length).turn(k.nextTurn).line(5);
+        std::ostringstream name;
+        name << "beside a passed edge " << k.length << " bend " << k.bend;
+        const LineCase c = Drawn(name.str(), pen, 2, true, k.degrees);
+        EXPECT_FALSE(check(c).built) << c.name;
+    }
+}
+
+// Into a sharp inside corner from an arc shorter than the distance, the line turned against the
+// corner meets only the offset arc carried back behind its start: a spike past the vertex, the
+// contour coming round the other way from the chain's turn there once the turn from the
+// neighbour into the line is counted. Refused, and the wizard says why.
+TEST_F(ChamferLine, LineFromAShortArcIntoASharpCornerMakesNoSpike) {
+    const char *const turnsBack =
+        "The corner would bring the contour back round on itself where the chain turns back. "
+        "Please choose \"connect\" or another element.";
+    const Offsetting spike{
+        "line against a sharp corner",
+        {Arc({-42.1898, -49.5385, 0}, {-42.1022, -49.6137, 0}, {-42.0744, -49.542, 0}, kCcw),
+         Arc({-46.033, -51.8089, 0}, {-42.0744, -49.542, 0}, {-41.4714, -51.773, 0}, kCw),
+         segment({-41.4714, -51.773, 0}, {-41.5283, -51.7738, 0}),
+         segment({-41.5283, -51.7738, 0}, {-41.7359, -51.8748, 0})},
+        2,
+        2,
+        true,
+        "0.3",
+        true,
+        false,
+        {Kind::ChamferAngle, 0.6, 60},
+        {},
+        turnsBack};
+    expectRefused(spike);
+}
+
+// A short element at the stretch's start, then one turning back by 120 to 150 degrees beside
+// the neighbour: the line, meeting the first offset element, would leave the offset of the second
+// crossing the neighbour it stands for, which the contour keeps whole. Refused; whatever is
+// written joins into one run that crosses nothing.
+TEST_F(ChamferLine, KeptOffsetCrossingTheNeighbourIsNoCorner) {
+    const struct { double turn, length, back; } shapes[] = {{60, 0.3, 150}, {90, 0.5, 120}};
+    for (const auto &k : shapes)
+        for (const double degrees : {10.0, 30.0, 60.0}) {
+            Pen pen(-10, 0, 0);
+            pen.line(10).turn(k.turn).line(k.length).turn(k.back).line(4);
+            check(Drawn("turned back " + num(k.back) + " beside the neighbour", pen, 2, true,
+                        degrees));
+        }
 }
 
 // The same with Look Ahead: what is written keeps the offset's distance beside the line.

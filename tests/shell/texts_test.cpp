@@ -241,7 +241,7 @@ TEST_F(Texts, EveryListedIdHasATextInEachLanguage) {
         ids.insert(entry.id);
     }
     EXPECT_EQ(*ids.begin(), 1);
-    EXPECT_EQ(*ids.rbegin(), 1938);
+    EXPECT_EQ(*ids.rbegin(), 1939);
     EXPECT_LT(*ids.rbegin(), kTextIdCount);
 
     FillTextTable();
