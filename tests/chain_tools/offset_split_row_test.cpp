@@ -318,6 +318,142 @@ TEST_F(OffsetSplitRow, ARowInLineIsTheElementItWasCutFrom) {
     EXPECT_TRUE(faults.empty());
 }
 
+// Each element of a row after the stretch picked in turn with "change endelement" (before it, run
+// the other way): a refusal that says no other element can take the corner holds only where none
+// does, one that says none lies beyond only for the part's outermost element.
+// Claims a refusal makes about the other elements of the part.
+struct Claims {
+    int noOther = 0, noneBeyond = 0, written = 0;
+};
+
+// The row after the stretch (0,0)-(20,0), whose neighbour before it falls onto its start, each of
+// its elements picked in turn for the end corner; a refusal that says no other element can take
+// the corner holds only where none does, one that says none lies beyond only for the outermost.
+void PickEach(OffsetSplitRow &t, const std::vector<ChainElement> &row, double d, int16_t mode,
+              const Variant &v, const std::string &name, Claims &claims) {
+    std::vector<ChainElement> chain{Line({0, 5, 0}, {0, 0, 0}), Line({0, 0, 0}, {20, 0, 0})};
+    chain.insert(chain.end(), row.begin(), row.end());
+    const int m = static_cast<int>(row.size());
+    std::vector<Outcome> picked;
+    for (int k = 1; k <= m; ++k) {
+        Case c;
+        c.name = name + " pick " + std::to_string(k);
+        c.chain = chain;
+        c.first = c.last = 2;
+        c.distance = d;
+        c.end = {mode, 0.5 * d, 0};
+        c.endElement = k;
+        SCOPED_TRACE(c.name + ", " + v.name);
+        picked.push_back(t.play(c, v));
+        if (std::getenv("SPLIT_ROW_DUMP")) {
+            std::cout << c.name << " D " << d << " mode " << mode << ": " << Describe(picked.back())
+                      << "\n";
+            if (k == 1)
+                for (const auto &e : chain)
+                    std::cout << "  " << (e.arc ? "arc " : "line ") << Number(e.start.x) << ","
+                              << Number(e.start.y) << " -> " << Number(e.end.x) << ","
+                              << Number(e.end.y) << " c " << Number(e.center.x) << ","
+                              << Number(e.center.y) << " n " << e.normal.z << "\n";
+        }
+        if (picked.back().finished) {
+            ++claims.written;
+            ExpectOneRun(picked.back().result);
+        }
+    }
+    for (int k = 1; k <= m; ++k) {
+        const Outcome &o = picked[static_cast<std::size_t>(k - 1)];
+        const std::string said = o.said.empty() ? "" : o.said.back();
+        SCOPED_TRACE(name + " pick " + std::to_string(k) + " of " + std::to_string(m) + ", " +
+                     v.name + ": " + said);
+        if (said.find("no other element") != std::string::npos) {
+            ++claims.noOther;
+            for (const Outcome &other : picked)
+                EXPECT_FALSE(other.finished) << "another element takes the corner";
+        }
+        if (said.find("no element lies beyond") != std::string::npos) {
+            ++claims.noneBeyond;
+            EXPECT_EQ(k, m) << "an element lies beyond";
+        }
+    }
+}
+
+TEST_F(OffsetSplitRow, ARefusalNamesOnlyElementsThatExist) {
+    std::mt19937 random(89019);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double distances[] = {0.2, 1, 3, 8};
+    const std::vector<Variant> all = Variants();
+    Claims claims;
+    const int runs = std::getenv("SPLIT_ROW_RUNS") ? std::atoi(std::getenv("SPLIT_ROW_RUNS")) : 40;
+    for (int run = 0; run < runs; ++run) {
+        const double d = distances[run % 4];
+        const int m = 2 + static_cast<int>(unit(random) * 6);
+        // A row heading towards the offset's side or away from it, turning as it goes.
+        double heading = unit(random) < 0.5 ? 90 + 80 * unit(random) : -10 - 160 * unit(random);
+        std::vector<ChainElement> row;
+        Xyz at{20, 0, 0};
+        for (int k = 0; k < m; ++k) {
+            const bool last = k == m - 1 && unit(random) < 0.4;
+            const double length = (last ? 1.5 + 2.5 * unit(random) : 0.2 + 0.7 * unit(random)) * d;
+            const double bow = unit(random) < 0.3 ? 60 * unit(random) - 30 : 0;
+            ChainElement e = Arriving(heading, length, bow);
+            const Xyz shift{at.x - e.end.x, at.y - e.end.y, 0};
+            e = Reversed(e);
+            // Moved to end at `at`, then turned half round about it: it leaves `at` heading on.
+            for (Xyz *p : {&e.start, &e.end, &e.center}) {
+                p->x = 2 * at.x - (p->x + shift.x);
+                p->y = 2 * at.y - (p->y + shift.y);
+            }
+            row.push_back(e);
+            at = e.end;
+            heading += 80 * unit(random) - 40;
+        }
+        std::vector<ChainElement> whole{Line({0, 0, 0}, {20, 0, 0})};
+        whole.insert(whole.end(), row.begin(), row.end());
+        if (CrossesItself(whole))
+            continue;
+        const int16_t mode = unit(random) < 0.6 ? olvek::eCornerTrim : olvek::eCornerFillet;
+        const Variant &v = all[static_cast<std::size_t>(
+            std::getenv("SPLIT_ROW_VARIANT") ? std::atoi(std::getenv("SPLIT_ROW_VARIANT"))
+                                             : run % static_cast<int>(all.size()))];
+        if (const char *only = std::getenv("SPLIT_ROW_ONLY"); only && std::atoi(only) != run)
+            continue;
+        PickEach(*this, row, d, mode, v, "run " + std::to_string(run), claims);
+    }
+    std::cout << claims.noOther << " say no other element can, " << claims.noneBeyond
+              << " none lies beyond; " << claims.written << " corners written\n";
+    EXPECT_GT(claims.noOther, 0);
+    EXPECT_GT(claims.noneBeyond, 0);
+}
+
+// Disabled: a short row whose trim crosses the offset twice is trimmed at the first crossing,
+// and the kept row crosses the offset again; and where the part ends before the row has run the
+// distance, the walk from the nearest element refuses with "no other element can take it",
+// though picked directly the element beyond it is carried on.
+TEST_F(OffsetSplitRow, DISABLED_ARowCrossingTheOffsetTwiceOrEndingShort) {
+    const auto line = [](double x0, double y0, double x1, double y1) {
+        return Line({x0, y0, 0}, {x1, y1, 0});
+    };
+    const std::vector<ChainElement> twice{
+        line(20, 0, 19.8083045388, 0.617727421694),
+        line(19.8083045388, 0.617727421694, 19.6104873264, 0.868182421288),
+        line(19.6104873264, 0.868182421288, 19.1184252953, 1.2245935286),
+        hostsim::arc({18.6316856887, -1.49549919163, 0}, {19.1184252953, 1.2245935286, 0},
+                     {18.2813868315, 1.24550620092, 0}),
+        line(18.2813868315, 1.24550620092, 17.4179983963, 1.03986267174),
+        line(17.4179983963, 1.03986267174, 17.2061407688, 0.804670195269),
+        line(17.2061407688, 0.804670195269, 16.9890031074, 0.723682660147)};
+    const std::vector<ChainElement> endingShort{
+        line(20, 0, 19.3591853732, 0.51546880822),
+        line(19.3591853732, 0.51546880822, 18.5018842556, 0.844863907125),
+        hostsim::arc({18.0763951221, 4.98610251869, 0}, {18.5018842556, 0.844863907125, 0},
+                     {16.5333476367, 1.11959211543, 0}, {0, 0, -1})};
+    Claims claims;
+    for (const Variant &v : Variants()) {
+        PickEach(*this, twice, 1, olvek::eCornerTrim, v, "crossing twice", claims);
+        PickEach(*this, endingShort, 3, olvek::eCornerTrim, v, "ending short", claims);
+    }
+}
+
 // Disabled: a chamfer whose long leg runs along the cut row past the trim's piece, and a chamfer by
 // angle the host cannot make (its line laid through the end of the piece taking the corner, not
 // through the whole element's end at the stretch), still come out otherwise than with the whole.
