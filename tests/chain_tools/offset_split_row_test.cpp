@@ -169,7 +169,7 @@ public:
                 std::cout << what.str() << "\n";
             if (cut.finished) {
                 ++written;
-                ExpectOneRun(cut.result);
+                ExpectOneRun(cut.result, split.cut.closed);
             }
             if (whole.finished != cut.finished) {
                 faults.push_back(what.str());
@@ -321,6 +321,49 @@ TEST_F(OffsetSplitRow, ARowInLineIsTheElementItWasCutFrom) {
 // Each element of a row after the stretch picked in turn with "change endelement" (before it, run
 // the other way): a refusal that says no other element can take the corner holds only where none
 // does, one that says none lies beyond only for the part's outermost element.
+// A closed part whose sides beside the stretch are cut into rows, the rest of the part split
+// round the closing point between the corners' two sides: the same corners as with whole sides.
+TEST_F(OffsetSplitRow, AClosedPartsSidesCutIntoRows) {
+    std::vector<std::string> faults;
+    int written = 0;
+    const double slants[][2] = {{0, 0}, {-6, 4}, {5, -7}, {-3, -3}};
+    for (const auto &slant : slants)
+        for (const double d : {0.5, 1.5, 3.0})
+            for (const CornerSpec &corner : Corners(d))
+                for (const bool left : {true, false}) {
+                    // The stretch runs along the bottom; its offset left lies inside the part.
+                    const ChainElement rightSide = Line({20, 0, 0}, {20 + slant[0], 10, 0});
+                    const ChainElement top = Line({20 + slant[0], 10, 0}, {slant[1], 10, 0});
+                    const ChainElement leftSide = Line({slant[1], 10, 0}, {0, 0, 0});
+                    // Each piece shorter than the distance: the sides are under 13 long.
+                    const int cut = static_cast<int>(std::ceil(13 / (0.8 * d)));
+                    Split split;
+                    for (Case *c : {&split.whole, &split.cut}) {
+                        c->distance = d;
+                        c->left = left;
+                        c->closed = true;
+                        c->start = c->end = corner;
+                        c->first = c->last = 1;
+                    }
+                    split.whole.name = "closed, slants " + Number(slant[0]) + " " +
+                                       Number(slant[1]) + (left ? " left" : " right");
+                    split.whole.chain = {Line({0, 0, 0}, {20, 0, 0}), rightSide, top, leftSide};
+                    split.cut.name = split.whole.name + " cut";
+                    split.cut.chain = {Line({0, 0, 0}, {20, 0, 0})};
+                    for (const auto &e : Cut(rightSide, cut))
+                        split.cut.chain.push_back(e);
+                    split.cut.chain.push_back(top);
+                    for (const auto &e : Cut(leftSide, cut))
+                        split.cut.chain.push_back(e);
+                    compare(split, {Variants()[static_cast<std::size_t>(written) % 8]}, faults,
+                            written);
+                }
+    for (const auto &f : faults)
+        std::cout << f << "\n";
+    std::cout << written << " cut rows written\n";
+    EXPECT_TRUE(faults.empty());
+}
+
 // Claims a refusal makes about the other elements of the part.
 struct Claims {
     int noOther = 0, noneBeyond = 0, written = 0;
