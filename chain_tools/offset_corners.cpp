@@ -704,7 +704,12 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
                 // element beyond the neighbour, else the next element of the stretch with the
                 // neighbour tried first.
                 apart = apart || (!reach && index == side.index && own == range.firstOwn);
-                if (index == neighbourFirst && range.nextNeighbour(index))
+                // Along a row of short elements a fillet or chamfer may reach some elements past
+                // the one the trim crosses: where the two meet (and the chosen pair did, else that
+                // is what the refusal says), the walk goes on through the row.
+                if ((index == neighbourFirst ||
+                     (reach && !apart && ShorterThanDistance(side, index))) &&
+                    range.nextNeighbour(index))
                     continue;
                 if (range.nextOwn(own)) {
                     index = neighbourFirst;
