@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -175,16 +176,22 @@ bool CentreHoleOf(korven::IPtopFeature &hole, const Extents &part) {
            Near(hole.Depth(), DrawnLength(part.zmin, part.zmax));
 }
 
-// Which way along the axis the hole faces: its plane's normal there. Two parts that share a face
-// have their holes there facing away from each other.
-double Facing(korven::IPtopFeature &hole) {
+// Which way along the axis the hole faces: its plane's normal there; nothing for a hole whose
+// plane is lost. Two parts that share a face have their holes there facing away from each other.
+std::optional<double> Facing(korven::IPtopFeature &hole) {
     const auto plane = hole.WorkPlane();
-    return Obj(plane).Wx();
+    if (!plane)
+        return std::nullopt;
+    return plane->Wx();
 }
 
-// The same hole: its one point, diameter, depth and the way it is drilled.
+// The same hole: its one point, diameter, depth and the way it is drilled. A hole whose plane is
+// lost may be drilled either way: the same only as another that has lost its plane.
 bool SameHole(korven::IPtopFeature &one, korven::IPtopFeature &other) {
-    if (one.Count() != 1 || other.Count() != 1 || !Near(Facing(one), Facing(other)))
+    if (one.Count() != 1 || other.Count() != 1)
+        return false;
+    const auto wayOne = Facing(one), wayOther = Facing(other);
+    if (wayOne.has_value() != wayOther.has_value() || (wayOne && !Near(*wayOne, *wayOther)))
         return false;
     const auto aRef = one.Item(1);
     const auto bRef = other.Item(1);
@@ -260,15 +267,17 @@ std::string ChainPlace(const Ref<korven::IChainGeometry> &chain) {
     return "X " + Stretch(x0, x1) + " Y " + Stretch(y0, y1);
 }
 
-// Where a centre hole lies, how wide it is and the plane it is drilled from.
+// Where a centre hole lies, how wide it is and the plane it is drilled from, when it has one.
 std::string HolePlace(korven::IPtopFeature &hole) {
     std::string place;
     if (hole.Count() > 0) {
         const auto pointRef = hole.Item(1);
         place = "X " + Coordinate(Obj(pointRef).X()) + " ";
     }
-    const auto plane = hole.WorkPlane();
-    return place + "\u00d8 " + Coordinate(hole.Diameter()) + " \"" + Obj(plane).Name() + "\"";
+    place += "\u00d8 " + Coordinate(hole.Diameter());
+    if (const auto plane = hole.WorkPlane())
+        place += " \"" + plane->Name() + "\"";
+    return place;
 }
 
 // Normals alike to the sixth decimal, as a plane written to an exchange file keeps them.
@@ -649,16 +658,19 @@ std::string HoleTold(const Ref<korven::IPtopFeature> &hole) {
 // otherwise the runs' plane for that way by name when it faces so, otherwise any that does.
 void OntoPlaneFacing(korven::IDocument &document, const Ref<korven::IPtopFeature> &hole,
                      double way) {
-    if (Faces(Obj(Obj(hole).WorkPlane()), {way, 0, 0}))
+    if (const auto plane = Obj(hole).WorkPlane(); plane && Faces(*plane, {way, 0, 0}))
         return;
     Obj(hole).setWorkPlane(
         PlaneFacing(document, kHolePlanes[way > 0 ? 0 : 1], {way, 0, 0}, true, HoleTold(hole)));
 }
 
-// The hole onto the plane facing the other way along the axis.
+// The hole onto the plane facing the other way along the axis. One whose plane is lost has no
+// way to turn round: it goes with its part, still without a plane.
 void OntoTurnedPlane(korven::IDocument &document, const Ref<korven::IPtopFeature> &hole) {
     auto &feature = Obj(hole);
     const auto planeRef = feature.WorkPlane();
+    if (!planeRef)
+        return;
     const auto turned = TurnedPlane(document, planeRef, HoleTold(hole));
     if (turned != planeRef)
         feature.setWorkPlane(turned);
