@@ -241,7 +241,8 @@ const std::string kChangedCopies = "These profiles that earlier runs made from a
 
 // The solid edited since the last run: the profile made then differs from the new one and is
 // told as this solid's changed copy, also when other solids lie in the document away from it.
-// A solid only lies where the copy does when its material could reach the copy's stretch.
+// A solid only lies where the copy does when its material comes into the copy's stretch within
+// the copy's reach from the axis, however near its box comes.
 struct AwayCase {
     const char *label;
     const char *other; // a solid elsewhere, or nothing
@@ -306,7 +307,33 @@ INSTANTIATE_TEST_SUITE_P(
                                   "radius": 15, "height": 130}})"},
         // Another part on the axis beyond this one's end.
         AwayCase{"beyondTheEnd", R"({"cylinder": {"base": [10, 0, 0], "axis": [1, 0, 0],
-                                     "radius": 20, "height": 50}})"}),
+                                     "radius": 20, "height": 50}})"},
+        // A sleeve round the whole part, its bore clear of the copy, its ends beyond it.
+        AwayCase{"sleeveClearRound", R"({"cut": [{"cylinder": {"base": [-200, 0, 0],
+                                         "axis": [1, 0, 0], "radius": 50, "height": 300}},
+                                         {"cylinder": {"base": [-201, 0, 0], "axis": [1, 0, 0],
+                                         "radius": 40, "height": 302}}]})"},
+        // A ring whose bore reaches into the copy.
+        AwayCase{"ringBoreReachingIn", R"({"cut": [{"cylinder": {"base": [-100, 0, 0],
+                                           "axis": [1, 0, 0], "radius": 50, "height": 40}},
+                                           {"cylinder": {"base": [-101, 0, 0],
+                                           "axis": [1, 0, 0], "radius": 15, "height": 42}}]})",
+                 false},
+        // A bar holding the whole part: its material is all round the copy, its faces far off.
+        AwayCase{"barHoldingIt", R"({"cylinder": {"base": [-200, 0, 0], "axis": [1, 0, 0],
+                                     "radius": 50, "height": 300}})",
+                 false},
+        // A cup over the part: its bore clear of the copy, its bottom beyond the copy's end.
+        AwayCase{"cupOverIt", R"({"cut": [{"cylinder": {"base": [-200, 0, 0], "axis": [1, 0, 0],
+                                  "radius": 50, "height": 300}},
+                                  {"cylinder": {"base": [-150, 0, 0], "axis": [1, 0, 0],
+                                  "radius": 30, "height": 251}}]})"},
+        // A cup whose bottom fills the axis over part of the copy's stretch.
+        AwayCase{"cupBottomInIt", R"({"cut": [{"cylinder": {"base": [-200, 0, 0],
+                                      "axis": [1, 0, 0], "radius": 50, "height": 300}},
+                                      {"cylinder": {"base": [-60, 0, 0], "axis": [1, 0, 0],
+                                      "radius": 30, "height": 161}}]})",
+                 false}),
     [](const auto &name) { return std::string(name.param.label); });
 
 // The keys of the document's point-to-point features.
@@ -318,8 +345,9 @@ std::vector<int32_t> holeKeys(const hostsim::DocumentData &d) {
     return keys;
 }
 
-// Disabled: a box cannot see that a ring round the part keeps clear of the part's copy.
-TEST_F(BesideEarlierRuns, DISABLED_AChangedCopyInsideARingIsToldAsThisSolidsCopy) {
+// A ring round the part, its bore clear of the part's old copy, lies where no copy of its own
+// could: the copy is still this solid's.
+TEST_F(BesideEarlierRuns, AChangedCopyInsideARingIsToldAsThisSolidsCopy) {
     const int32_t part = openLathe(Part::Solid, 0);
     run(part);
     reopen([&](hostsim::DocumentData &d) {
