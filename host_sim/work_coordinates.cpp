@@ -190,9 +190,11 @@ int32_t SimPlacedFeature::FeatureType() {
 
 Ref<korven::IWorkPlane> SimPlacedFeature::plane() {
     core_->enterOf(interface_, "WorkPlane");
+    // No plane (one read from a file without it, or since deleted) is Nothing, as no system
+    // is: only a read that fails raises.
     const int32_t key = graphic().wcs.workPlane;
     if (!key || !data().findWorkPlane(key))
-        raiseHostError(kErrHostFail, interface_ + ".WorkPlane: the feature has no work plane");
+        return nullptr;
     return doc().workPlane(key);
 }
 

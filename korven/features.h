@@ -24,8 +24,9 @@ enum KrvFeatureSetType : int32_t {
 };
 
 // What the four kinds share: the plane the feature was drawn on and the work coordinate system
-// its NC output uses. A feature that has no plane fails to give one. A feature whose system is
-// dictated by the feature set it heads keeps it when it is given another.
+// its NC output uses. A feature that has no plane (or no system) gives Nothing, so that a caller
+// can tell it from a read that fails, which raises. A feature whose system is dictated by the
+// feature set it heads keeps it when it is given another.
 class IFeatureChain : public virtual IUnknown {
 public:
     static constexpr const char *IID = "{5ABE8E93-8A1E-443E-8824-3CFDC9D60325}";

@@ -4,6 +4,7 @@
 #include "korven/graphics.h"
 #include "korven/host_error.h"
 #include "korven/operations.h"
+#include "korven/solids.h"
 #include "korven/work_planes.h"
 #include "platform/number_format.h"
 #include "platform/ui/ui_driver.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -175,16 +177,22 @@ bool CentreHoleOf(korven::IPtopFeature &hole, const Extents &part) {
            Near(hole.Depth(), DrawnLength(part.zmin, part.zmax));
 }
 
-// Which way along the axis the hole faces: its plane's normal there. Two parts that share a face
-// have their holes there facing away from each other.
-double Facing(korven::IPtopFeature &hole) {
+// Which way along the axis the hole faces: its plane's normal there; nothing for a hole whose
+// plane is lost. Two parts that share a face have their holes there facing away from each other.
+std::optional<double> Facing(korven::IPtopFeature &hole) {
     const auto plane = hole.WorkPlane();
-    return Obj(plane).Wx();
+    if (!plane)
+        return std::nullopt;
+    return plane->Wx();
 }
 
-// The same hole: its one point, diameter, depth and the way it is drilled.
+// The same hole: its one point, diameter, depth and the way it is drilled. A hole whose plane is
+// lost may be drilled either way: the same only as another that has lost its plane.
 bool SameHole(korven::IPtopFeature &one, korven::IPtopFeature &other) {
-    if (one.Count() != 1 || other.Count() != 1 || !Near(Facing(one), Facing(other)))
+    if (one.Count() != 1 || other.Count() != 1)
+        return false;
+    const auto wayOne = Facing(one), wayOther = Facing(other);
+    if (wayOne.has_value() != wayOther.has_value() || (wayOne && !Near(*wayOne, *wayOther)))
         return false;
     const auto aRef = one.Item(1);
     const auto bRef = other.Item(1);
@@ -260,15 +268,17 @@ std::string ChainPlace(const Ref<korven::IChainGeometry> &chain) {
     return "X " + Stretch(x0, x1) + " Y " + Stretch(y0, y1);
 }
 
-// Where a centre hole lies, how wide it is and the plane it is drilled from.
+// Where a centre hole lies, how wide it is and the plane it is drilled from, when it has one.
 std::string HolePlace(korven::IPtopFeature &hole) {
     std::string place;
     if (hole.Count() > 0) {
         const auto pointRef = hole.Item(1);
         place = "X " + Coordinate(Obj(pointRef).X()) + " ";
     }
-    const auto plane = hole.WorkPlane();
-    return place + "\u00d8 " + Coordinate(hole.Diameter()) + " \"" + Obj(plane).Name() + "\"";
+    place += "\u00d8 " + Coordinate(hole.Diameter());
+    if (const auto plane = hole.WorkPlane())
+        place += " \"" + plane->Name() + "\"";
+    return place;
 }
 
 // Normals alike to the sixth decimal, as a plane written to an exchange file keeps them.
@@ -361,9 +371,91 @@ bool Holds(const Ref<korven::IChainGeometry> &outer, const Ref<korven::IChainGeo
            (dmin[0] - dmin[1]) / 2 <= kStockTolerance && (dmax[1] - dmax[0]) / 2 <= kStockTolerance;
 }
 
-// More than one solid of the document lies where the closed chain does: its stretch along the
-// axis overlaps theirs, its inside comes within their reach from the axis and its outside beyond
-// their nearest. A run's copy of a solid's profile there may be any one's.
+// A face's box in the document's frame: its stretch along the axis and the nearest its material
+// can come to the axis.
+struct FaceReach {
+    double xmin = 0, xmax = 0, nearest = 0;
+};
+
+// The radius of a full circle about the axis in a plane across it; nothing for another edge.
+std::optional<double> CircleAboutTheAxis(const Ref<korven::ISolidEdge> &edge) {
+    const auto circle = query<korven::IGeoCircle>(Obj(edge).Geometry());
+    if (!circle)
+        return std::nullopt;
+    const auto centre = circle->CenterPoint();
+    const auto u = circle->UAxis();
+    const auto v = circle->VAxis();
+    if (!Near(Obj(centre).Y(), 0) || !Near(centre->Z(), 0) ||
+        std::abs(Obj(u).X()) > kNormalTolerance || std::abs(Obj(v).X()) > kNormalTolerance)
+        return std::nullopt;
+    return circle->Radius();
+}
+
+// How near the face's material comes to the axis, no nearer than it truly does: a cylinder with a
+// full circle about the axis among its edges is turned about the axis at that radius; a plane
+// bounded by such circles alone is a ring across the axis (a disc when one loop bounds it);
+// any other face no nearer than its box.
+FaceReach ReachOf(const Ref<korven::ISolidFace> &face, const Ref<korven::ICoordinateFrame> &frame) {
+    auto &f = Obj(face);
+    Ref<korven::IGeoPoint> low, high;
+    f.GetBoundingBox(frame, low, high);
+    auto &l = Obj(low);
+    auto &h = Obj(high);
+    const double dy = std::max({l.Y(), -h.Y(), 0.0}), dz = std::max({l.Z(), -h.Z(), 0.0});
+    FaceReach reach{l.X(), h.X(), std::hypot(dy, dz)};
+    const int32_t type = Obj(f.Surface()).SurfaceType();
+    if (type != korven::krvSurfaceTypeCylinder && type != korven::krvSurfaceTypePlane)
+        return reach;
+    const auto loopsRef = f.Loops();
+    auto &loops = Obj(loopsRef);
+    const int32_t loopCount = loops.Count();
+    std::optional<double> circles; // the smallest circle about the axis
+    bool circlesAlone = true;
+    for (int32_t i = 1; i <= loopCount; ++i) {
+        const auto edgesRef = Obj(loops.Item(i)).Edges();
+        auto &edges = Obj(edgesRef);
+        const int32_t edgeCount = edges.Count();
+        for (int32_t k = 1; k <= edgeCount; ++k) {
+            const auto radius = CircleAboutTheAxis(edges.Item(k));
+            circlesAlone = circlesAlone && radius;
+            if (radius)
+                circles = std::min(circles.value_or(*radius), *radius);
+        }
+    }
+    if (!circles)
+        return reach;
+    if (type == korven::krvSurfaceTypeCylinder)
+        reach.nearest = std::max(reach.nearest, *circles);
+    else if (circlesAlone && loopCount > 1)
+        reach.nearest = std::max(reach.nearest, *circles);
+    return reach;
+}
+
+// The solid's material comes into the stretch along the axis from zmin to zmax nearer to the axis
+// than radius: one of its faces does there, or it holds a piece of the axis there, which its
+// faces that reach the axis on either side of that piece tell.
+bool ComesWithin(const Ref<korven::ISolidBody> &body, const Ref<korven::ICoordinateFrame> &frame,
+                 double zmin, double zmax, double radius) {
+    const auto facesRef = Obj(body).Faces();
+    auto &faces = Obj(facesRef);
+    const int32_t count = faces.Count();
+    bool axisBefore = false, axisAfter = false;
+    for (int32_t i = 1; i <= count; ++i) {
+        const FaceReach f = ReachOf(faces.Item(i), frame);
+        if (std::min(zmax, f.xmax) - std::max(zmin, f.xmin) > kStockTolerance &&
+            radius - f.nearest > kStockTolerance)
+            return true;
+        if (f.nearest <= kStockTolerance) {
+            axisBefore = axisBefore || f.xmin < zmax - kStockTolerance;
+            axisAfter = axisAfter || f.xmax > zmin + kStockTolerance;
+        }
+    }
+    return axisBefore && axisAfter;
+}
+
+// More than one solid of the document lies where the closed chain does: its material comes into
+// the chain's stretch along the axis, within the chain's outside and beyond its inside. A run's
+// copy of a solid's profile there may be any one's.
 bool SolidsShare(korven::IDocument &document, const Ref<korven::IChainGeometry> &chain) {
     double dmax = 0, dmin = 0, zmin = 0, zmax = 0;
     GetProfileExtents(chain, dmax, dmin, zmin, zmax);
@@ -374,16 +466,19 @@ bool SolidsShare(korven::IDocument &document, const Ref<korven::IChainGeometry> 
     int there = 0;
     for (int32_t i = 1; i <= count; ++i) {
         const auto solid = solids.Item(Variant(i));
+        const auto body = Obj(solid).Body();
         Ref<korven::IGeoPoint> low, high;
-        Obj(Obj(solid).Body()).GetBoundingBox(frame, low, high);
+        Obj(body).GetBoundingBox(frame, low, high);
         auto &l = Obj(low);
         auto &h = Obj(high);
         const double reach = std::max({-l.Y(), h.Y(), -l.Z(), h.Z()});
-        // The box holds the solid's material: no nearer to the axis than the box comes.
+        // The box holds the solid's material: no nearer to the axis than the box comes, and
+        // no farther than its corners; the faces tell how near it truly comes.
         const double dy = std::max({l.Y(), -h.Y(), 0.0}), dz = std::max({l.Z(), -h.Z(), 0.0});
         there += std::min(zmax, h.X()) - std::max(zmin, l.X()) > kStockTolerance &&
                  reach - dmin / 2 > kStockTolerance &&
-                 dmax / 2 - std::hypot(dy, dz) > kStockTolerance;
+                 dmax / 2 - std::hypot(dy, dz) > kStockTolerance &&
+                 ComesWithin(body, frame, zmin, zmax, dmax / 2);
     }
     return there > 1;
 }
@@ -649,16 +744,19 @@ std::string HoleTold(const Ref<korven::IPtopFeature> &hole) {
 // otherwise the runs' plane for that way by name when it faces so, otherwise any that does.
 void OntoPlaneFacing(korven::IDocument &document, const Ref<korven::IPtopFeature> &hole,
                      double way) {
-    if (Faces(Obj(Obj(hole).WorkPlane()), {way, 0, 0}))
+    if (const auto plane = Obj(hole).WorkPlane(); plane && Faces(*plane, {way, 0, 0}))
         return;
     Obj(hole).setWorkPlane(
         PlaneFacing(document, kHolePlanes[way > 0 ? 0 : 1], {way, 0, 0}, true, HoleTold(hole)));
 }
 
-// The hole onto the plane facing the other way along the axis.
+// The hole onto the plane facing the other way along the axis. One whose plane is lost has no
+// way to turn round: it goes with its part, still without a plane.
 void OntoTurnedPlane(korven::IDocument &document, const Ref<korven::IPtopFeature> &hole) {
     auto &feature = Obj(hole);
     const auto planeRef = feature.WorkPlane();
+    if (!planeRef)
+        return;
     const auto turned = TurnedPlane(document, planeRef, HoleTold(hole));
     if (turned != planeRef)
         feature.setWorkPlane(turned);

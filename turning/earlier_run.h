@@ -64,9 +64,9 @@ public:
     // Turns the centre holes runs made round with their parts, as a reversed spindle's mirror
     // turns every chain and solid: a hole is no chain, so the mirror alone would leave it
     // behind. An earlier run's hole goes onto a plane facing the other way along the axis, so
-    // that it is still drilled into its part; this run's onto a plane facing -X, when the one of
-    // its spindle's name faces another way. Raises, with the hole and the plane named, when the
-    // document has no such plane.
+    // that it is still drilled into its part (one whose plane is lost goes without); this run's
+    // onto a plane facing -X, when the one of its spindle's name faces another way. Raises, with
+    // the hole and the plane named, when the document has no such plane.
     void TurnCentreHolesRound(korven::IDocument &document) const;
     // This run's centre hole, at its part's right end as drawn, onto a plane facing +X: for a
     // run that does not turn its part round (its spindle's plane by name may face any way). A

@@ -1,6 +1,7 @@
 // What the add-in relies on in the simulated host, member by member: transient points and arcs,
 // the origin move, profile recognition, selection-set editing, extruded simulation parts, new
-// work coordinate systems, look-ups by name, and the system an operation is machined in.
+// work coordinate systems, look-ups by name, the system an operation is machined in, and a
+// feature's plane.
 #include "host_sim/application.h"
 #include "host_sim/doc_geometry.h"
 #include "host_sim/simulation_parts.h"
@@ -547,6 +548,59 @@ TEST_F(HostContracts, AnOperationOnAFeatureIsMachinedInTheFeaturesSystem) {
     auto chain = std::dynamic_pointer_cast<korven::IFeatureChain>(doc->graphic(feature));
     chain->setWorkCoordinate(doc->WorkCoordinates()->Item(korven::Variant("Own")));
     EXPECT_EQ(ops->Item(korven::Variant(1))->WorkCoordinate()->Name(), "Own");
+}
+
+// A feature's plane, of every kind of feature: its own; Nothing, with no error, when it has none
+// (a document read without it) or its plane is gone, as for a feature without a system; an error
+// only when the read itself fails, so that a caller can tell a lost plane from a failing host.
+TEST_F(HostContracts, AFeatureWithoutAPlaneGivesNothingAndOnlyAFailingReadRaises) {
+    struct Kind {
+        int32_t type;
+        const char *member;
+    };
+    const Kind kinds[] = {
+        {korven::krvGraphicTypeFeatureChain, "IFeatureChain.WorkPlane"},
+        {korven::krvGraphicTypePtopFeature, "IPtopFeature.WorkPlane"},
+        {korven::krvGraphicTypeFeatureSet, "IFeatureSet.WorkPlane"},
+        {korven::krvGraphicTypeFreeformFeature, "IFreeformFeature.WorkPlane"},
+    };
+    const int32_t spare = d.addWorkPlane("Spare", {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+    struct Feature {
+        int32_t key;
+        const char *plane; // nullptr: none
+    };
+    std::vector<std::pair<Kind, std::vector<Feature>>> features;
+    for (const Kind &k : kinds)
+        features.push_back({k,
+                            {{hostsim::addFeature(d, k.type, "On Front", front), "Front"},
+                             {hostsim::addFeature(d, k.type, "Without", 0), nullptr},
+                             {hostsim::addFeature(d, k.type, "On Spare", spare), nullptr}}});
+    open();
+    // The plane the last features were drawn on is deleted.
+    std::erase_if(data().workPlanes, [&](const auto &p) { return p.key == spare; });
+    auto planeOf = [&](int32_t key) -> Ref<korven::IWorkPlane> {
+        auto object = doc->graphic(key);
+        if (auto chain = std::dynamic_pointer_cast<korven::IFeatureChain>(object))
+            return chain->WorkPlane();
+        if (auto ptop = std::dynamic_pointer_cast<korven::IPtopFeature>(object))
+            return ptop->WorkPlane();
+        if (auto set = std::dynamic_pointer_cast<korven::IFeatureSet>(object))
+            return set->WorkPlane();
+        return korven::Obj(std::dynamic_pointer_cast<korven::IFreeformFeature>(object)).WorkPlane();
+    };
+    for (const auto &[kind, ofKind] : features) {
+        SCOPED_TRACE(kind.member);
+        for (const Feature &f : ofKind) {
+            const auto plane = planeOf(f.key);
+            if (f.plane)
+                EXPECT_EQ(korven::Obj(plane).Name(), f.plane);
+            else
+                EXPECT_EQ(plane, nullptr);
+            host->core().failOn(kind.member);
+            EXPECT_THROW(planeOf(f.key), korven::HostError);
+            host->core().clearFailures();
+        }
+    }
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include "korven/work_planes.h"
 #include "turning/mod_tf_lathe_turning_profile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -239,7 +241,8 @@ const std::string kChangedCopies = "These profiles that earlier runs made from a
 
 // The solid edited since the last run: the profile made then differs from the new one and is
 // told as this solid's changed copy, also when other solids lie in the document away from it.
-// A solid only lies where the copy does when its material could reach the copy's stretch.
+// A solid only lies where the copy does when its material comes into the copy's stretch within
+// the copy's reach from the axis, however near its box comes.
 struct AwayCase {
     const char *label;
     const char *other; // a solid elsewhere, or nothing
@@ -304,7 +307,33 @@ INSTANTIATE_TEST_SUITE_P(
                                   "radius": 15, "height": 130}})"},
         // Another part on the axis beyond this one's end.
         AwayCase{"beyondTheEnd", R"({"cylinder": {"base": [10, 0, 0], "axis": [1, 0, 0],
-                                     "radius": 20, "height": 50}})"}),
+                                     "radius": 20, "height": 50}})"},
+        // A sleeve round the whole part, its bore clear of the copy, its ends beyond it.
+        AwayCase{"sleeveClearRound", R"({"cut": [{"cylinder": {"base": [-200, 0, 0],
+                                         "axis": [1, 0, 0], "radius": 50, "height": 300}},
+                                         {"cylinder": {"base": [-201, 0, 0], "axis": [1, 0, 0],
+                                         "radius": 40, "height": 302}}]})"},
+        // A ring whose bore reaches into the copy.
+        AwayCase{"ringBoreReachingIn", R"({"cut": [{"cylinder": {"base": [-100, 0, 0],
+                                           "axis": [1, 0, 0], "radius": 50, "height": 40}},
+                                           {"cylinder": {"base": [-101, 0, 0],
+                                           "axis": [1, 0, 0], "radius": 15, "height": 42}}]})",
+                 false},
+        // A bar holding the whole part: its material is all round the copy, its faces far off.
+        AwayCase{"barHoldingIt", R"({"cylinder": {"base": [-200, 0, 0], "axis": [1, 0, 0],
+                                     "radius": 50, "height": 300}})",
+                 false},
+        // A cup over the part: its bore clear of the copy, its bottom beyond the copy's end.
+        AwayCase{"cupOverIt", R"({"cut": [{"cylinder": {"base": [-200, 0, 0], "axis": [1, 0, 0],
+                                  "radius": 50, "height": 300}},
+                                  {"cylinder": {"base": [-150, 0, 0], "axis": [1, 0, 0],
+                                  "radius": 30, "height": 251}}]})"},
+        // A cup whose bottom fills the axis over part of the copy's stretch.
+        AwayCase{"cupBottomInIt", R"({"cut": [{"cylinder": {"base": [-200, 0, 0],
+                                      "axis": [1, 0, 0], "radius": 50, "height": 300}},
+                                      {"cylinder": {"base": [-60, 0, 0], "axis": [1, 0, 0],
+                                      "radius": 30, "height": 161}}]})",
+                 false}),
     [](const auto &name) { return std::string(name.param.label); });
 
 // The keys of the document's point-to-point features.
@@ -316,8 +345,9 @@ std::vector<int32_t> holeKeys(const hostsim::DocumentData &d) {
     return keys;
 }
 
-// Disabled: a box cannot see that a ring round the part keeps clear of the part's copy.
-TEST_F(BesideEarlierRuns, DISABLED_AChangedCopyInsideARingIsToldAsThisSolidsCopy) {
+// A ring round the part, its bore clear of the part's old copy, lies where no copy of its own
+// could: the copy is still this solid's.
+TEST_F(BesideEarlierRuns, AChangedCopyInsideARingIsToldAsThisSolidsCopy) {
     const int32_t part = openLathe(Part::Solid, 0);
     run(part);
     reopen([&](hostsim::DocumentData &d) {
@@ -331,47 +361,103 @@ TEST_F(BesideEarlierRuns, DISABLED_AChangedCopyInsideARingIsToldAsThisSolidsCopy
 }
 
 // A hole whose plane is lost (a document read without it) is in the way of no run: one that
-// turns its part round beside it, or one that names it among others of its name.
-// Disabled: the host raises alike for a lost plane and a failing read, so turning it is open.
-TEST_F(BesideEarlierRuns, DISABLED_AHoleWithoutItsPlaneStaysOutOfTheWayOfAReversedRunBeside) {
-    const int32_t tube = openLathe(Part::Tube, 0);
-    run(tube);
-    int32_t shaft = 0;
-    reopen([&](hostsim::DocumentData &d) {
-        ASSERT_EQ(holeKeys(d).size(), 1u);
-        d.findGraphic(holeKeys(d)[0])->wcs.workPlane = 0;
-        d.latheSetup.wcs.spindles = {2, 2};
-        shaft = d.addFeatureChain(
-            "Pin", hostsim::polygon({{100, 0, 0}, {100, 15, 0}, {160, 15, 0}, {160, 0, 0}}));
-    });
+// turns its part round beside it, or one that names it among others of its name. A read of its
+// plane that the host fails still refuses the run, with the document as it was.
+class LostHolePlane : public BesideEarlierRuns {
+protected:
+    // prepare opens the document and gives the part to run on; the run goes through, and
+    // again with each read of a hole's plane failing in turn it is refused with nothing changed.
+    void expectEachFailingPlaneReadRefused(const std::function<int32_t()> &prepare) {
+        const int32_t pick = prepare();
+        host->core().clearCalls();
+        run(pick);
+        const auto members = membersCalled();
+        const auto reads = std::count(members.begin(), members.end(), kPlaneRead);
+        EXPECT_GT(reads, 0);
+        for (int skip = 0; skip < reads; ++skip) {
+            SCOPED_TRACE("plane read " + std::to_string(skip + 1));
+            TearDown();
+            SetUp();
+            const int32_t again = prepare();
+            auto person = answerAnything();
+            const auto before = doc->data();
+            const std::size_t steps = doc->undoSteps();
+            host->core().failOn(kPlaneRead, hostsim::kErrHostFail, "", skip, 1);
+            ui->expectPick(again);
+            olvek::TurningFeatureCommand();
+            host->core().clearFailures();
+            EXPECT_TRUE(person->saidItFailed());
+            EXPECT_TRUE(doc->data() == before);
+            EXPECT_EQ(doc->undoSteps(), steps);
+        }
+    }
+    static constexpr const char *kPlaneRead = "IPtopFeature.WorkPlane";
+};
+
+TEST_F(LostHolePlane, AHoleWithoutItsPlaneStaysOutOfTheWayOfAReversedRunBeside) {
+    int32_t tube = 0, shaft = 0;
+    const auto prepare = [&] {
+        tube = openLathe(Part::Tube, 0);
+        run(tube);
+        reopen([&](hostsim::DocumentData &d) {
+            ASSERT_EQ(holeKeys(d).size(), 1u);
+            d.findGraphic(holeKeys(d)[0])->wcs.workPlane = 0;
+            d.latheSetup.wcs.spindles = {2, 2};
+            shaft = d.addFeatureChain(
+                "Pin", hostsim::polygon({{100, 0, 0}, {100, 15, 0}, {160, 15, 0}, {160, 0, 0}}));
+        });
+        return shaft;
+    };
+    prepare();
+    ASSERT_NEAR(holes()[0]->Item(1)->X(), stretchOf(tube).second, 1e-6);
     const auto shown = run(shaft);
     EXPECT_FALSE(told(shown, "Turning feature recognition failed"));
-    EXPECT_EQ(holes().size(), 1u);
+    const auto left = holes();
+    ASSERT_EQ(left.size(), 1u);
+    // Turned round with its part: at its other end as drawn, still without a plane.
+    EXPECT_NEAR(left[0]->Item(1)->X(), stretchOf(tube).first, 1e-6);
+    EXPECT_EQ(left[0]->WorkPlane(), nullptr);
+    TearDown();
+    SetUp();
+    expectEachFailingPlaneReadRefused(prepare);
 }
 
-// Disabled: as above, and a failing read there must refuse the run.
-TEST_F(BesideEarlierRuns, DISABLED_TwoStrandedHolesOneWithoutItsPlaneAreToldApart) {
-    const int32_t tube = openLathe(Part::Tube, 0);
-    run(tube);
-    int32_t other = 0;
-    reopen([&](hostsim::DocumentData &d) {
-        other = d.addFeatureChain(
-            "Sleeve", hostsim::polygon({{100, 10, 0}, {100, 20, 0}, {180, 20, 0}, {180, 10, 0}}));
-    });
-    run(other);
-    reopen([&](hostsim::DocumentData &d) {
-        ASSERT_EQ(holeKeys(d).size(), 2u);
-        d.findGraphic(holeKeys(d)[0])->wcs.workPlane = 0;
-        // Both bores widened since: neither hole belongs to a part any more.
-        for (int32_t key : {tube, other})
-            for (auto &e : d.findGraphic(key)->chain)
-                for (Xyz *p : {&e.start, &e.end})
-                    if (p->y == 10)
-                        p->y = 12;
-    });
-    const auto shown = run(tube);
+TEST_F(LostHolePlane, TwoStrandedHolesOneWithoutItsPlaneAreToldApart) {
+    const auto prepare = [&] {
+        const int32_t tube = openLathe(Part::Tube, 0);
+        run(tube);
+        int32_t other = 0;
+        reopen([&](hostsim::DocumentData &d) {
+            other = d.addFeatureChain(
+                "Sleeve",
+                hostsim::polygon({{100, 10, 0}, {100, 20, 0}, {180, 20, 0}, {180, 10, 0}}));
+        });
+        run(other);
+        reopen([&](hostsim::DocumentData &d) {
+            ASSERT_EQ(holeKeys(d).size(), 2u);
+            d.findGraphic(holeKeys(d)[0])->wcs.workPlane = 0;
+            // Both bores widened since: neither hole belongs to a part any more.
+            for (int32_t key : {tube, other})
+                for (auto &e : d.findGraphic(key)->chain)
+                    for (Xyz *p : {&e.start, &e.end})
+                        if (p->y == 10)
+                            p->y = 12;
+        });
+        return tube;
+    };
+    const auto shown = run(prepare());
     EXPECT_FALSE(told(shown, "Turning feature recognition failed"));
-    EXPECT_TRUE(told(shown, "These features of an earlier run lie on no part's outline"));
+    const std::string stranded = "These features of an earlier run lie on no part's outline";
+    ASSERT_TRUE(told(shown, stranded));
+    // Each told where it lies; the one with a plane with it, the other without.
+    const std::string &said =
+        *std::find_if(shown.begin(), shown.end(),
+                      [&](const std::string &text) { return text.rfind(stranded, 0) == 0; });
+    EXPECT_NE(said.find("X 0 \u00d8 20,"), std::string::npos) << said;
+    EXPECT_NE(said.find("X 180 \u00d8 20 \""), std::string::npos) << said;
+    TearDown();
+    SetUp();
+    expectEachFailingPlaneReadRefused(prepare);
 }
 
 // A forging outline: loose segments through the corners on the layer "Stock".
@@ -534,7 +620,8 @@ TEST_F(BesideEarlierRuns, ARunAgainOnAnEditedSolidThatFailsAnywhereChangesNothin
     host->core().clearCalls();
     EXPECT_TRUE(told(run(part), kChangedCopies));
     const auto members = membersCalled();
-    EXPECT_NE(std::find(members.begin(), members.end(), "ISolidBody.GetBoundingBox"), members.end());
+    EXPECT_NE(std::find(members.begin(), members.end(), "ISolidBody.GetBoundingBox"),
+              members.end());
     TearDown();
     const auto result =
         failEachCall(members, prepare, [&](const hostsim::DocumentData &before, std::size_t steps) {

@@ -147,20 +147,18 @@ TEST_F(OwnHolePlane, EarlierHoleRefusalTellsWhetherThePlaneIsMissingOrFacesAway)
 }
 
 // A run-made hole whose plane is lost (a document read from a file without it) is in the way of
-// no run that does not need its plane: a run again on its part replaces it, runs on other parts
-// leave it. A run that must turn it round is refused and leaves the document as it was.
-TEST_F(OwnHolePlane, HoleWithoutItsPlaneStopsOnlyTheRunThatNeedsIt) {
+// no run: a run again on its part replaces it, runs on other parts leave it, and one that turns
+// the parts round turns it round with its part, still without a plane.
+TEST_F(OwnHolePlane, HoleWithoutItsPlaneStopsNoRun) {
     struct Case {
         const char *what;
         char pick; // a: the tube, b: the shaft
         int16_t orientation;
-        bool refused;
-        int holesAfter;
     };
     const Case cases[] = {
-        {"the tube again", 'a', 0, false, 1},
-        {"the shaft", 'b', 0, false, 1},
-        {"the shaft reversed, turning the hole round", 'b', 2, true, 1},
+        {"the tube again", 'a', 0},
+        {"the shaft", 'b', 0},
+        {"the shaft reversed, turning the hole round", 'b', 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,20 +177,26 @@ TEST_F(OwnHolePlane, HoleWithoutItsPlaneStopsOnlyTheRunThatNeedsIt) {
         ASSERT_EQ(lost, 1);
         setOrientation(c.orientation);
         const auto before = doc->data();
-        const std::size_t steps = doc->undoSteps();
         const auto shown = run(c.pick == 'a' ? a : bShaft);
-        EXPECT_EQ(saidFailed(shown), c.refused) << (shown.empty() ? "" : shown.back());
-        int holes = 0;
+        EXPECT_FALSE(saidFailed(shown)) << (shown.empty() ? "" : shown.back());
+        std::vector<const hostsim::GraphicData *> holes;
         for (const auto &g : doc->data().graphics)
-            holes += g.type == korven::krvGraphicTypePtopFeature && g.name == "Center Hole";
-        EXPECT_EQ(holes, c.holesAfter);
-        if (c.refused) {
-            EXPECT_TRUE(doc->data() == before);
-            EXPECT_EQ(doc->undoSteps(), steps);
-        } else if (c.pick == 'a') {
+            if (g.type == korven::krvGraphicTypePtopFeature && g.name == "Center Hole")
+                holes.push_back(&g);
+        ASSERT_EQ(holes.size(), 1u);
+        if (c.pick == 'a') {
             // The hole made again has its plane.
             EXPECT_EQ(judgeHoles({a, bShaft}), 1);
+        } else {
+            // Where it was, or at the same end of its part turned round.
+            const Extent e = extentOf(a);
+            ASSERT_EQ(holes[0]->points.size(), 1u);
+            EXPECT_TRUE(near(holes[0]->points[0].x, c.orientation >= 2 ? e.zmin : e.zmax))
+                << holes[0]->points[0].x << " on " << e.zmin << ".." << e.zmax;
+            EXPECT_EQ(holes[0]->wcs.workPlane, 0);
         }
+        EXPECT_TRUE(doc->undo());
+        EXPECT_TRUE(doc->data() == before);
         TearDown();
     }
 }
