@@ -84,9 +84,9 @@ std::vector<std::string> JudgeLine(const LineCase &lc, const std::vector<geo::Pi
     if (std::abs(at - lc.angle) > 1e-4)
         faults.push_back("the line leaves at " + Number(at) + " deg, not " + Number(lc.angle));
     // Beyond the line the offset keeps the distance, but where it joins the line near the vertex
-    // and at the end corner.
+    // and at the end corner; without Look Ahead an offset element keeps it only from its own.
     constexpr int kSamples = 64;
-    for (std::size_t i = line + 1; i < result.size(); ++i)
+    for (std::size_t i = line + 1; i < result.size() && c.lookAhead; ++i)
         for (int k = 0; k <= kSamples; ++k) {
             const geo::Point3 p = geo::pointAt(result[i], static_cast<double>(k) / kSamples);
             if (DistanceTo(all, p) <= kNear || geo::distance(p, endVertex) <= c.distance ||
@@ -159,8 +159,8 @@ struct Tally {
 };
 
 // Every variant gives the same outcome and shape; the first is judged.
-void PlayLines(OffsetBesideProbe &t, const std::vector<LineCase> &cases, Tally &tally,
-               std::vector<std::string> &report) {
+void PlayLines(OffsetBesideProbe &t, const std::vector<LineCase> &cases) {
+    Tally tally;
     const auto all = Variants();
     const std::vector<Variant> variants{all[0], all[3], all[4], all[7]};
     for (const LineCase &lc : cases) {
@@ -174,10 +174,8 @@ void PlayLines(OffsetBesideProbe &t, const std::vector<LineCase> &cases, Tally &
                 if (o.finished) {
                     ++tally.written;
                     const auto faults = JudgeLine(lc, o.result);
-                    for (const auto &fault : faults) {
+                    for (const auto &fault : faults)
                         ADD_FAILURE() << fault;
-                        report.push_back(lc.c.name + ": " + fault);
-                    }
                     if (!faults.empty() && std::getenv("PROBE_DUMP")) {
                         for (const auto &piece : PiecesOf(lc.c.chain))
                             std::cout << "  chain " << Shape(piece) << "\n";
@@ -188,7 +186,11 @@ void PlayLines(OffsetBesideProbe &t, const std::vector<LineCase> &cases, Tally &
                     ++tally.refused;
                     EXPECT_FALSE(o.said.empty()) << "refused without a word";
                     for (const auto &m : o.said)
-                        tally.shallow += m.find("shallowly") != std::string::npos;
+                        if (m.find("shallowly") != std::string::npos) {
+                            ++tally.shallow;
+                            if (std::getenv("PROBE_DUMP"))
+                                std::cout << "  shallow: " << lc.c.name << "\n";
+                        }
                 }
                 continue;
             }
@@ -201,6 +203,8 @@ void PlayLines(OffsetBesideProbe &t, const std::vector<LineCase> &cases, Tally &
             }
         }
     }
+    std::cout << "written " << tally.written << ", refused " << tally.refused << " (shallow "
+              << tally.shallow << ")\n";
 }
 
 // The end turns towards the offset's side, so that its trim cuts the offset back.
@@ -237,11 +241,7 @@ TEST_F(OffsetBesideProbe, ChamferLineFromTheVertexOfAStraightStretch) {
                     k.name = name.str();
                     cases.push_back(lc);
                 }
-    Tally tally;
-    std::vector<std::string> report;
-    PlayLines(*this, cases, tally, report);
-    std::cout << "written " << tally.written << ", refused " << tally.refused << " (shallow "
-              << tally.shallow << ")\n";
+    PlayLines(*this, cases);
 }
 
 // A short first element, 0.2 to 2 times the distance, turning either way before a long one;
@@ -261,7 +261,16 @@ TEST_F(OffsetBesideProbe, ChamferLinePastAShortFirstElement) {
         const Xyz a{shortLength * std::cos(h1), shortLength * std::sin(h1), 0};
         const double longLength = 8 * distance + 10;
         const Xyz far{a.x + longLength * std::cos(h2), a.y + longLength * std::sin(h2), 0};
+        // The neighbour a line, or an arc of radius 2 to 10 running into the vertex along x,
+        // bending either way.
         std::vector<ChainElement> chain{hostsim::segment({-2, 0, 0}, {0, 0, 0})};
+        if (unit(random) < 0.35) {
+            const double r = 2 + 8 * unit(random), side = unit(random) < 0.5 ? -1 : 1;
+            const double sweep = rad(20 + 60 * unit(random));
+            const Xyz centre{0, side * r, 0};
+            const Xyz from{-r * std::sin(sweep), side * r * (1 - std::cos(sweep)), 0};
+            chain[0] = hostsim::arc(centre, from, {0, 0, 0}, {0, 0, side > 0 ? 1.0 : -1.0});
+        }
         const bool arcFirst = unit(random) < 0.35;
         if (arcFirst) {
             // An arc from the vertex that ends at a, bulging to one side.
@@ -287,17 +296,14 @@ TEST_F(OffsetBesideProbe, ChamferLinePastAShortFirstElement) {
         lc.angle = 5 + 170 * unit(random);
         k.start = {olvek::eCornerChamferAngle, longLength + 50 * distance, lc.angle};
         std::ostringstream name;
-        name << "run " << n << (arcFirst ? " arc" : " line") << " short " << shortLength << " at "
+        name << "run " << n << (chain[0].arc ? " after an arc," : "")
+             << (arcFirst ? " arc" : " line") << " short " << shortLength << " at "
              << h1 * 180 / kPi << " then " << h2 * 180 / kPi << (k.left ? " left " : " right ")
-             << distance << " angle " << lc.angle;
+             << distance << " angle " << lc.angle << (k.lookAhead ? ", look ahead" : "");
         k.name = name.str();
         cases.push_back(lc);
     }
-    Tally tally;
-    std::vector<std::string> report;
-    PlayLines(*this, cases, tally, report);
-    std::cout << "written " << tally.written << ", refused " << tally.refused << " (shallow "
-              << tally.shallow << ")\n";
+    PlayLines(*this, cases);
 }
 
 // The same straight stretch drawn whole and split in two in line: the offset is one line either
@@ -326,20 +332,25 @@ TEST_F(OffsetBesideProbe, ChamferLineTheSameWhereTheStretchIsSplitInLine) {
                     name << "bend " << bend << " distance " << distance << " angle " << angle
                          << " split at " << split << " times the distance";
                     SCOPED_TRACE(name.str());
-                    const Variant asDrawn{"as drawn", {}, false};
-                    const Outcome a = play(whole.c, asDrawn), split2 = play(parts.c, asDrawn);
-                    if (a.finished != split2.finished) {
-                        ++differ;
-                        std::cout << name.str() << ": whole " << Describe(a) << ", split "
-                                  << Describe(split2) << "\n";
+                    // Also at the end, run the other way and mirrored.
+                    for (const Variant &v :
+                         {Variant{"as drawn", {}, false},
+                          Variant{"mirrored and reversed", {true, 0, 0, 0}, true}}) {
+                        SCOPED_TRACE(v.name);
+                        const Outcome a = play(whole.c, v), split2 = play(parts.c, v);
+                        if (a.finished != split2.finished) {
+                            ++differ;
+                            std::cout << name.str() << ", " << v.name << ": whole " << Describe(a)
+                                      << ", split " << Describe(split2) << "\n";
+                        }
+                        if (!a.finished || !split2.finished)
+                            continue;
+                        ++both;
+                        // Where the line ends: the third written element's start.
+                        EXPECT_LT(geo::distance(geo::startPoint(a.result.at(2)),
+                                                geo::startPoint(split2.result.at(2))),
+                                  1e-6);
                     }
-                    if (!a.finished || !split2.finished)
-                        continue;
-                    ++both;
-                    // Where the line ends: the third written element's start.
-                    EXPECT_LT(geo::distance(geo::startPoint(a.result.at(2)),
-                                            geo::startPoint(split2.result.at(2))),
-                              1e-6);
                 }
     std::cout << "outcomes differ " << differ << ", written both ways " << both << "\n";
     EXPECT_EQ(differ, 0);
