@@ -306,10 +306,38 @@ TEST_F(OffsetBesideProbe, ChamferLinePastAShortFirstElement) {
     PlayLines(*this, cases);
 }
 
-// The same straight stretch drawn whole and split in two in line: the offset is one line either
-// way, so the line from the vertex meets it at the same point, or is refused both ways.
-TEST_F(OffsetBesideProbe, ChamferLineTheSameWhereTheStretchIsSplitInLine) {
+// Plays a stretch drawn whole and drawn in two on the same line or circle, also at the end (run
+// the other way and mirrored): the same outcome, and the line from the vertex ends at the same
+// point.
+struct SplitTally {
     int differ = 0, both = 0;
+};
+
+void CompareSplit(OffsetBesideProbe &t, const Case &whole, const Case &parts,
+                  const std::string &name, SplitTally &tally) {
+    SCOPED_TRACE(name);
+    for (const Variant &v : {Variant{"as drawn", {}, false},
+                             Variant{"mirrored and reversed", {true, 0, 0, 0}, true}}) {
+        SCOPED_TRACE(v.name);
+        const Outcome a = t.play(whole, v), split = t.play(parts, v);
+        if (a.finished != split.finished) {
+            ++tally.differ;
+            std::cout << name << ", " << v.name << ": whole " << Describe(a) << ", split "
+                      << Describe(split) << "\n";
+        }
+        if (!a.finished || !split.finished)
+            continue;
+        ++tally.both;
+        // Where the line ends: the third written element's start.
+        EXPECT_LT(
+            geo::distance(geo::startPoint(a.result.at(2)), geo::startPoint(split.result.at(2))),
+            1e-6);
+    }
+}
+
+// A straight stretch drawn whole and split in two in line: the offset is one line either way.
+TEST_F(OffsetBesideProbe, ChamferLineTheSameWhereTheStretchIsSplitInLine) {
+    SplitTally tally;
     for (const double distance : {0.5, 2.0})
         for (const double bend : {-120.0, -60.0, -20.0, 20.0, 60.0, 120.0})
             for (const double angle : {10.0, 30.0, 60.0, 100.0, 150.0})
@@ -317,43 +345,65 @@ TEST_F(OffsetBesideProbe, ChamferLineTheSameWhereTheStretchIsSplitInLine) {
                     const double h = rad(bend), c = std::cos(h), sn = std::sin(h);
                     const Xyz far{20 * c, 20 * sn, 0};
                     const Xyz cut{split * distance * c, split * distance * sn, 0};
-                    LineCase whole;
-                    whole.angle = angle;
-                    whole.c.chain =
+                    Case whole;
+                    whole.chain =
                         Polyline({{-2, 0, 0}, {0, 0, 0}, far, EndTowardsOffset(far, h, true)});
-                    whole.c.first = whole.c.last = 2;
-                    whole.c.distance = distance;
-                    whole.c.start = {olvek::eCornerChamferAngle, 30 + 50 * distance, angle};
-                    LineCase parts = whole;
-                    parts.c.chain =
+                    whole.first = whole.last = 2;
+                    whole.distance = distance;
+                    whole.start = {olvek::eCornerChamferAngle, 30 + 50 * distance, angle};
+                    Case parts = whole;
+                    parts.chain =
                         Polyline({{-2, 0, 0}, {0, 0, 0}, cut, far, EndTowardsOffset(far, h, true)});
-                    parts.c.last = 3;
+                    parts.last = 3;
                     std::ostringstream name;
                     name << "bend " << bend << " distance " << distance << " angle " << angle
                          << " split at " << split << " times the distance";
-                    SCOPED_TRACE(name.str());
-                    // Also at the end, run the other way and mirrored.
-                    for (const Variant &v :
-                         {Variant{"as drawn", {}, false},
-                          Variant{"mirrored and reversed", {true, 0, 0, 0}, true}}) {
-                        SCOPED_TRACE(v.name);
-                        const Outcome a = play(whole.c, v), split2 = play(parts.c, v);
-                        if (a.finished != split2.finished) {
-                            ++differ;
-                            std::cout << name.str() << ", " << v.name << ": whole " << Describe(a)
-                                      << ", split " << Describe(split2) << "\n";
-                        }
-                        if (!a.finished || !split2.finished)
-                            continue;
-                        ++both;
-                        // Where the line ends: the third written element's start.
-                        EXPECT_LT(geo::distance(geo::startPoint(a.result.at(2)),
-                                                geo::startPoint(split2.result.at(2))),
-                                  1e-6);
-                    }
+                    CompareSplit(*this, whole, parts, name.str(), tally);
                 }
-    std::cout << "outcomes differ " << differ << ", written both ways " << both << "\n";
-    EXPECT_EQ(differ, 0);
+    std::cout << "outcomes differ " << tally.differ << ", written both ways " << tally.both << "\n";
+    EXPECT_EQ(tally.differ, 0);
+}
+
+// An arc stretch drawn whole and split in two on its circle: its offset is one arc either way.
+TEST_F(OffsetBesideProbe, ChamferLineTheSameWhereAnArcIsSplitOnItsCircle) {
+    SplitTally tally;
+    for (const double distance : {0.5, 2.0})
+        for (const double radius : {3.0, 10.0})
+            for (const double towards : {-150.0, -90.0, -30.0, 30.0, 90.0, 150.0})
+                for (const double angle : {10.0, 30.0, 60.0, 100.0, 150.0})
+                    for (const double split : {0.15, 0.5}) {
+                        // The centre `towards` from the neighbour's way on; the arc turns 90 deg
+                        // counter-clockwise from the vertex, then the part turns off outwards.
+                        const double c0 = rad(towards);
+                        const Xyz centre{radius * std::cos(c0), radius * std::sin(c0), 0};
+                        const double a0 = c0 + kPi;
+                        const auto on = [&](double a) {
+                            return Xyz{centre.x + radius * std::cos(a),
+                                       centre.y + radius * std::sin(a), 0};
+                        };
+                        const Xyz cut = on(a0 + split * kPi / 2), far = on(a0 + kPi / 2);
+                        const Xyz out{far.x + 10 * std::cos(a0 + kPi / 2),
+                                      far.y + 10 * std::sin(a0 + kPi / 2), 0};
+                        Case whole;
+                        whole.chain = {hostsim::segment({-2, 0, 0}, {0, 0, 0}),
+                                       hostsim::arc(centre, {0, 0, 0}, far),
+                                       hostsim::segment(far, out)};
+                        whole.first = whole.last = 2;
+                        whole.left = towards < 0;
+                        whole.distance = distance;
+                        whole.start = {olvek::eCornerChamferAngle, 30 + 50 * distance, angle};
+                        Case parts = whole;
+                        parts.chain = {hostsim::segment({-2, 0, 0}, {0, 0, 0}),
+                                       hostsim::arc(centre, {0, 0, 0}, cut),
+                                       hostsim::arc(centre, cut, far), hostsim::segment(far, out)};
+                        parts.last = 3;
+                        std::ostringstream name;
+                        name << "centre at " << towards << " radius " << radius << " distance "
+                             << distance << " angle " << angle << " split at " << split;
+                        CompareSplit(*this, whole, parts, name.str(), tally);
+                    }
+    std::cout << "outcomes differ " << tally.differ << ", written both ways " << tally.both << "\n";
+    EXPECT_EQ(tally.differ, 0);
 }
 
 } // namespace
