@@ -184,6 +184,8 @@ void PlayLines(OffsetBesideProbe &t, const std::vector<LineCase> &cases) {
                     }
                 } else {
                     ++tally.refused;
+                    if (std::getenv("PROBE_DUMP"))
+                        std::cout << "  refused: " << lc.c.name << ": " << Describe(o) << "\n";
                     EXPECT_FALSE(o.said.empty()) << "refused without a word";
                     for (const auto &m : o.said)
                         if (m.find("shallowly") != std::string::npos) {
@@ -216,7 +218,7 @@ Xyz EndTowardsOffset(Xyz from, double heading, bool left) {
 // A straight stretch leaving the vertex at every bend, either side, at angles from 5 to 175.
 TEST_F(OffsetBesideProbe, ChamferLineFromTheVertexOfAStraightStretch) {
     std::vector<LineCase> cases;
-    for (const double distance : {0.2, 3.0})
+    for (const double distance : {0.2, 3.0, 8.0})
         for (const bool left : {true, false})
             for (const double bend :
                  {-150.0, -100.0, -60.0, -20.0, -8.0, 8.0, 20.0, 60.0, 100.0, 150.0})
@@ -231,7 +233,7 @@ TEST_F(OffsetBesideProbe, ChamferLineFromTheVertexOfAStraightStretch) {
                     k.first = k.last = 2;
                     k.left = left;
                     k.distance = distance;
-                    k.lookAhead = bend > 0;
+                    k.lookAhead = (bend > 0) != (distance > 5);
                     // Longer than the neighbour and the stretch: the host cannot measure it on
                     // either, at the start nor at the end.
                     k.start = {olvek::eCornerChamferAngle, 30 + 50 * distance, angle};
