@@ -46,7 +46,6 @@ std::vector<std::string> JudgeLine(const LineCase &lc, const std::vector<geo::Pi
     const std::vector<geo::Piece> stretch(all.begin() + (c.first - 1), all.begin() + c.last);
     const geo::Point3 vertex = geo::startPoint(stretch.front());
     const geo::Point3 endVertex = geo::endPoint(stretch.back());
-    const geo::Vec3 way = geo::endTangent(all[static_cast<std::size_t>(c.first - 2)]);
     constexpr double kNear = 1e-6;
     for (std::size_t i = 1; i < result.size(); ++i)
         if (geo::distance(geo::endPoint(result[i - 1]), geo::startPoint(result[i])) > kNear)
@@ -65,15 +64,24 @@ std::vector<std::string> JudgeLine(const LineCase &lc, const std::vector<geo::Pi
             if (!geo::intersect(result[i], result[j]).empty())
                 faults.push_back("elements " + std::to_string(i + 1) + " and " +
                                  std::to_string(j + 1) + " cross");
-    // The line: the element that leaves the vertex after the neighbour.
+    // The line: the element that leaves, off the chain, the vertex of the neighbour the corner is
+    // made with: the chosen one, or one beyond it that it gave way to.
     std::size_t line = result.size();
-    for (std::size_t i = 1; i < result.size(); ++i)
-        if (std::holds_alternative<geo::Segment>(result[i]) &&
-            geo::distance(geo::startPoint(result[i]), vertex) <= kNear &&
-            geo::length(result[i]) > kNear) {
-            line = i;
-            break;
-        }
+    geo::Vec3 way{};
+    geo::Point3 from{};
+    for (int j = c.first - 2; j >= 0 && line == result.size(); --j) {
+        const auto &neighbour = all[static_cast<std::size_t>(j)];
+        for (std::size_t i = 1; i < result.size(); ++i)
+            if (std::holds_alternative<geo::Segment>(result[i]) &&
+                geo::distance(geo::startPoint(result[i]), geo::endPoint(neighbour)) <= kNear &&
+                geo::length(result[i]) > kNear &&
+                DistanceTo(all, geo::pointAt(result[i], 0.5)) > kNear) {
+                line = i;
+                way = geo::endTangent(neighbour);
+                from = geo::endPoint(neighbour);
+                break;
+            }
+    }
     if (line == result.size()) {
         faults.push_back("no line leaves the vertex");
         return faults;
@@ -90,7 +98,7 @@ std::vector<std::string> JudgeLine(const LineCase &lc, const std::vector<geo::Pi
         for (int k = 0; k <= kSamples; ++k) {
             const geo::Point3 p = geo::pointAt(result[i], static_cast<double>(k) / kSamples);
             if (DistanceTo(all, p) <= kNear || geo::distance(p, endVertex) <= c.distance ||
-                geo::distance(p, vertex) <= c.distance)
+                geo::distance(p, vertex) <= c.distance || geo::distance(p, from) <= c.distance)
                 continue;
             const double d = DistanceTo(stretch, p);
             if (d < c.distance - kNear) {
@@ -135,7 +143,8 @@ std::vector<std::string> JudgeLine(const LineCase &lc, const std::vector<geo::Pi
                     q = s;
                 }
             }
-            if (geo::distance(q, vertex) > c.distance + 0.05 * c.distance) {
+            if (geo::distance(q, vertex) > c.distance + 0.05 * c.distance &&
+                geo::distance(q, from) > c.distance + 0.05 * c.distance) {
                 faults.push_back("the line runs " + Number(d) + " beside stretch element " +
                                  std::to_string(e + 1) + ", whose offset is dropped");
                 break;
@@ -302,6 +311,47 @@ TEST_F(OffsetBesideProbe, ChamferLinePastAShortFirstElement) {
              << (arcFirst ? " arc" : " line") << " short " << shortLength << " at "
              << h1 * 180 / kPi << " then " << h2 * 180 / kPi << (k.left ? " left " : " right ")
              << distance << " angle " << lc.angle << (k.lookAhead ? ", look ahead" : "");
+        k.name = name.str();
+        cases.push_back(lc);
+    }
+    PlayLines(*this, cases);
+}
+
+// A short element, 0.2 to 2 times the distance, between a long neighbour and the stretch, turning
+// either way: the line leaves the short element's vertex, at the angle asked to it.
+TEST_F(OffsetBesideProbe, ChamferLineFromAShortNeighbour) {
+    std::mt19937 random(8911);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<LineCase> cases;
+    for (int n = 0; n < 120; ++n) {
+        LineCase lc;
+        Case &k = lc.c;
+        const double distance = 0.2 + 7.8 * unit(random) * unit(random);
+        const double shortLength = distance * (0.2 + 1.8 * unit(random));
+        const double h0 = rad(-150 + 300 * unit(random));
+        const double h1 = h0 + rad((unit(random) < 0.5 ? -1 : 1) * (10 + 140 * unit(random)));
+        k.left = unit(random) < 0.5;
+        const Xyz p{shortLength * std::cos(h0), shortLength * std::sin(h0), 0};
+        const double longLength = 8 * distance + 10;
+        const Xyz far{p.x + longLength * std::cos(h1), p.y + longLength * std::sin(h1), 0};
+        k.chain = Polyline({{-10, 0, 0}, {0, 0, 0}, p, far, EndTowardsOffset(far, h1, k.left)});
+        // A part that crosses itself has no sound offset to judge.
+        const auto drawn = PiecesOf(k.chain);
+        bool crosses = false;
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            for (std::size_t j = i + 2; j < drawn.size(); ++j)
+                crosses = crosses || !geo::intersect(drawn[i], drawn[j]).empty();
+        if (crosses)
+            continue;
+        k.first = k.last = 3;
+        k.distance = distance;
+        k.lookAhead = unit(random) < 0.5;
+        lc.angle = 5 + 170 * unit(random);
+        k.start = {olvek::eCornerChamferAngle, longLength + 50 * distance, lc.angle};
+        std::ostringstream name;
+        name << "run " << n << " short " << shortLength << " at " << h0 * 180 / kPi << " then "
+             << h1 * 180 / kPi << (k.left ? " left " : " right ") << distance << " angle "
+             << lc.angle << (k.lookAhead ? ", look ahead" : "");
         k.name = name.str();
         cases.push_back(lc);
     }
