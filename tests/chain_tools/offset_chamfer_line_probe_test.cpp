@@ -255,6 +255,29 @@ TEST_F(OffsetBesideProbe, ChamferLineFromTheVertexOfAStraightStretch) {
     PlayLines(*this, cases);
 }
 
+// A short element from the origin, 0.2 to 2 times a distance of 0.2 to 8, at up to `spread` deg
+// either way from x, then a long one turning 10 deg or more either way, at most 10 + `turn`.
+struct ShortThenLong {
+    double distance = 0, shortLength = 0, longLength = 0, first = 0, second = 0;
+    bool left = true;
+    Xyz bend, far;
+};
+
+ShortThenLong DrawShortThenLong(std::mt19937 &random, double spread, double turn) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    ShortThenLong d;
+    d.distance = 0.2 + 7.8 * unit(random) * unit(random);
+    d.shortLength = d.distance * (0.2 + 1.8 * unit(random));
+    d.first = rad(-spread + 2 * spread * unit(random));
+    d.second = d.first + rad((unit(random) < 0.5 ? -1 : 1) * (10 + turn * unit(random)));
+    d.left = unit(random) < 0.5;
+    d.bend = {d.shortLength * std::cos(d.first), d.shortLength * std::sin(d.first), 0};
+    d.longLength = 8 * d.distance + 10;
+    d.far = {d.bend.x + d.longLength * std::cos(d.second),
+             d.bend.y + d.longLength * std::sin(d.second), 0};
+    return d;
+}
+
 // A short first element, 0.2 to 2 times the distance, turning either way before a long one;
 // lines and arcs; the line may pass the short element's offset to meet the next.
 TEST_F(OffsetBesideProbe, ChamferLinePastAShortFirstElement) {
@@ -264,14 +287,11 @@ TEST_F(OffsetBesideProbe, ChamferLinePastAShortFirstElement) {
     for (int n = 0; n < 160; ++n) {
         LineCase lc;
         Case &k = lc.c;
-        const double distance = 0.2 + 7.8 * unit(random) * unit(random);
-        const double shortLength = distance * (0.2 + 1.8 * unit(random));
-        const double h1 = rad(-170 + 340 * unit(random));
-        const double h2 = h1 + rad((unit(random) < 0.5 ? -1 : 1) * (10 + 120 * unit(random)));
-        k.left = unit(random) < 0.5;
-        const Xyz a{shortLength * std::cos(h1), shortLength * std::sin(h1), 0};
-        const double longLength = 8 * distance + 10;
-        const Xyz far{a.x + longLength * std::cos(h2), a.y + longLength * std::sin(h2), 0};
+        const ShortThenLong d = DrawShortThenLong(random, 170, 120);
+        const double distance = d.distance, shortLength = d.shortLength, longLength = d.longLength;
+        const double h1 = d.first, h2 = d.second;
+        const Xyz a = d.bend, far = d.far;
+        k.left = d.left;
         // The neighbour a line, or an arc of radius 2 to 10 running into the vertex along x,
         // bending either way.
         std::vector<ChainElement> chain{hostsim::segment({-2, 0, 0}, {0, 0, 0})};
@@ -326,14 +346,11 @@ TEST_F(OffsetBesideProbe, ChamferLineFromAShortNeighbour) {
     for (int n = 0; n < 120; ++n) {
         LineCase lc;
         Case &k = lc.c;
-        const double distance = 0.2 + 7.8 * unit(random) * unit(random);
-        const double shortLength = distance * (0.2 + 1.8 * unit(random));
-        const double h0 = rad(-150 + 300 * unit(random));
-        const double h1 = h0 + rad((unit(random) < 0.5 ? -1 : 1) * (10 + 140 * unit(random)));
-        k.left = unit(random) < 0.5;
-        const Xyz p{shortLength * std::cos(h0), shortLength * std::sin(h0), 0};
-        const double longLength = 8 * distance + 10;
-        const Xyz far{p.x + longLength * std::cos(h1), p.y + longLength * std::sin(h1), 0};
+        const ShortThenLong d = DrawShortThenLong(random, 150, 140);
+        const double distance = d.distance, shortLength = d.shortLength, longLength = d.longLength;
+        const double h0 = d.first, h1 = d.second;
+        const Xyz p = d.bend, far = d.far;
+        k.left = d.left;
         k.chain = Polyline({{-10, 0, 0}, {0, 0, 0}, p, far, EndTowardsOffset(far, h1, k.left)});
         // A part that crosses itself has no sound offset to judge.
         const auto drawn = PiecesOf(k.chain);
