@@ -77,8 +77,13 @@ bool LineRunsBesideDropped(const Side &side, const CornerElements &e, const Piec
     const double vertexX = side.start() ? stretch.front().ax : stretch.back().bx;
     const double vertexY = side.start() ? stretch.front().ay : stretch.back().by;
     const PlaneCurve line = PlaneCurveOf(pieces[side.start() ? PieceF : PieceS]);
+    // The offset element the line meets: a stretch element in line with the one it offsets (an
+    // element drawn in two) keeps its offset on that same line, cut by the line as the whole
+    // element's would be.
+    const PlaneCurve met = PlaneCurveOf(side.start() ? e.s : e.f);
     for (const PlaneCurve &element : stretch) {
-        if (std::none_of(passed.begin(), passed.end(),
+        if (OffsetCarrier(element, met, distance) ||
+            std::none_of(passed.begin(), passed.end(),
                          [&](const PlaneCurve &o) { return OffsetCarrier(element, o, distance); }))
             continue;
         for (int k = 0; k <= kLineSamples; ++k) {

@@ -216,14 +216,15 @@ double ChamferLineAngle(korven::IGeometryUtility &utility, const Side &side,
 
 // A chamfer by angle the host cannot build becomes a trim against a long line at that angle,
 // which takes the place of the element beyond the stretch at the end of it that faces the
-// stretch.
+// stretch. The line's way is read from `from` (the elements as they are, or those the line
+// was first tried with).
 Pieces ChamferAngleFallback(korven::IGeometryUtility &utility, const Side &side, CornerElements &e,
-                            double angle) {
+                            double angle, const CornerElements &from) {
     auto &replaced = side.start() ? e.f : e.s;
     auto &pointOn = side.start() ? e.onF : e.onS;
     auto p = GetGeoExtremity(replaced, side.start() ? korven::krvCurveExtremityEnd
                                                     : korven::krvCurveExtremityStart);
-    const double lineAngle = ChamferLineAngle(utility, side, e, p, angle);
+    const double lineAngle = ChamferLineAngle(utility, side, from, p, angle);
     replaced = utility.LineAtAngle(query<korven::IGeometry>(p), lineAngle, kChamferAuxLength, p);
     if (side.start()) {
         // Before the stretch the line runs into P, as the neighbour did: where it crosses the
@@ -239,8 +240,9 @@ Pieces ChamferAngleFallback(korven::IGeometryUtility &utility, const Side &side,
 }
 
 // lineOnly: only the chamfer by angle's line is wanted; none where the host makes the chamfer.
+// lineFrom: the elements the line's way is read from; none: e.
 Pieces CornerPieces(const Side &side, CornerElements &e, int16_t mode, double value1, double value2,
-                    bool fallback, bool lineOnly) {
+                    bool fallback, bool lineOnly, const CornerElements *lineFrom) {
     auto utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
     switch (mode) {
     case eCornerFillet:
@@ -253,7 +255,7 @@ Pieces CornerPieces(const Side &side, CornerElements &e, int16_t mode, double va
             if (error.number() != platform::E_FAIL || !fallback)
                 throw;
         }
-        return ChamferAngleFallback(*utility, side, e, value2);
+        return ChamferAngleFallback(*utility, side, e, value2, lineFrom ? *lineFrom : e);
     case eCornerChamferDistance:
         return utility->ChamferDistances(e.f, e.onF, value1, e.s, e.onS, value2);
     default:
@@ -458,9 +460,11 @@ CornerOutcome GivingWay(const Unsound &unsound) {
 // The corner tried with F and S handed to the host as `at` has them (none: as they are); built
 // into the working chain only where it is sound, else nothing changed. lineOnly: a chamfer by
 // angle made against its line, or none; the line's reach owes nothing to the chamfer's length
-// typed, so what it adds is allowed only the distances' own reach.
+// typed, so what it adds is allowed only the distances' own reach; lineFrom: the elements its
+// line's way is read from, the same for each offset element it is tried against.
 CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const CrossingElements *at,
-                          int16_t mode, double value1, double value2, bool lineOnly = false) {
+                          int16_t mode, double value1, double value2, bool lineOnly = false,
+                          const CornerElements *lineFrom = nullptr) {
     CornerElements call = e;
     if (at) {
         call.f = at->f;
@@ -470,7 +474,7 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const Cross
     Pieces pieces;
     try {
         // A chamfer by angle falls back on its line only where the host takes the crossing.
-        pieces = CornerPieces(side, call, mode, value1, value2, !at, lineOnly);
+        pieces = CornerPieces(side, call, mode, value1, value2, !at, lineOnly, lineFrom);
     } catch (const korven::HostError &error) {
         if (!CornerRefused(error))
             throw;
@@ -744,9 +748,13 @@ bool BuildAgainstLine(CornerSide which, int16_t mode, double value1, double valu
     try {
         const CornerPlaneScope plane(side.source);
         const CornerRange range(side);
+        // One line from the vertex, turned as the corner turns into the stretch's own end: the
+        // line that passes an element is the one that meets the next.
+        const CornerElements first = TakeCornerElements(side, side.index, range.firstOwn);
         for (int32_t own = range.firstOwn;;) {
             const CornerElements e = TakeCornerElements(side, side.index, own);
-            const CornerOutcome outcome = ApplyCorner(side, e, nullptr, mode, value1, value2, true);
+            const CornerOutcome outcome =
+                ApplyCorner(side, e, nullptr, mode, value1, value2, true, &first);
             if (outcome == CornerOutcome::Built)
                 return true;
             if (outcome != CornerOutcome::LinePasses || !range.nextOwn(own))
