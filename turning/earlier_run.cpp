@@ -613,6 +613,16 @@ bool SolidsShare(korven::IDocument &document, const Ref<korven::IChainGeometry> 
 
 } // namespace
 
+namespace {
+
+std::string PlaceOf(const EarlierRun::Kept::Entry &entry) {
+    if (entry.hole)
+        return HolePlace(*entry.hole);
+    return entry.chain ? ChainPlace(entry.chain) : entry.place;
+}
+
+} // namespace
+
 void EarlierRun::Kept::Tell() const {
     for (const auto &[text, entries] :
          {std::pair{kSharedFeaturesText, &shared}, std::pair{kKeptFeaturesText, &machined},
@@ -626,10 +636,9 @@ void EarlierRun::Kept::Tell() const {
             ++names[entry.name];
         std::vector<std::pair<std::string, int>> told;
         for (const Entry &entry : *entries) {
-            const std::string item =
-                names[entry.name] == 1 ? entry.name
-                                       : Filled(kNamedAtText, entry.name,
-                                                entry.hole ? HolePlace(*entry.hole) : entry.place);
+            const std::string item = names[entry.name] == 1
+                                         ? entry.name
+                                         : Filled(kNamedAtText, entry.name, PlaceOf(entry));
             const auto same = std::find_if(told.begin(), told.end(),
                                            [&](const auto &t) { return t.first == item; });
             if (same == told.end())
@@ -754,20 +763,20 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
                     earlier = !onAnother || (!run.turnsRound && alikeIn(made, name, geometry)) ||
                               alikeIn(keptShared, name, geometry);
                     if (!earlier) {
-                        kept.shared.push_back({name, ChainPlace(geometry)});
+                        kept.shared.push_back({name, {}, nullptr, geometry});
                         keptShared.push_back({name, std::move(geometry)});
                     }
                 } else if (!onAnother) {
-                    kept.stranded.push_back({name, ChainPlace(geometry)});
+                    kept.stranded.push_back({name, {}, nullptr, geometry});
                 } else if (onCopiesAlone) {
-                    kept.copies.push_back({name, ChainPlace(geometry)});
+                    kept.copies.push_back({name, {}, nullptr, geometry});
                 }
             }
         } else if (run.profileMade && NamedInAnyLanguage(name, kPartProfileText)) {
             earlier = Obj(object.Properties()).Count() == 0 &&
                       Coincide(object.ChainGeometry(), run.profile);
             if (changedCopies.contains(key))
-                kept.copies.push_back({name, ChainPlace(object.ChainGeometry())});
+                kept.copies.push_back({name, {}, nullptr, object.ChainGeometry()});
         } else if (forging && name == kForgingName) {
             // An outline an earlier run took round this part is this part's forging as it was
             // drawn then: the one this run took from the stock layer takes its place. One that
@@ -777,7 +786,7 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
                       (Coincide(geometry, forging) || Holds(geometry, run.profile));
         }
         if (earlier)
-            found.push_back({key, {name, ChainPlace(object.ChainGeometry())}, true});
+            found.push_back({key, {name, {}, nullptr, object.ChainGeometry()}, true});
     }
     const auto holesRef = document.PtopFeatures();
     auto &holes = Obj(holesRef);

@@ -288,5 +288,66 @@ TEST_F(Beside, AShaftThroughTheBoreCountsOnlyWhereItComesIntoTheOldProfile) {
     }
 }
 
+// Two tubes drawn apart, each bored to its own width, run on one after the other, their bores
+// narrowed since, so that their inside features and centre holes lie on no part: a run on a
+// third part, which puts the origin at that part's end and on a reversed spindle turns
+// everything round, names them, two of a name each with where it lies. Each place told is where
+// that feature or hole lies once the run is done, when the user reads it.
+TEST_F(Beside, WhatARunLeavesIsToldWhereItLiesAfterTheRun) {
+    const std::string stranded = "These features of an earlier run lie on no part's outline any "
+                                 "more (an outline was changed since, or the features were "
+                                 "moved), so they stay as they are: ";
+    for (int16_t orientation : {0, 2}) {
+        SCOPED_TRACE(orientation);
+        SetUp();
+        layLathe(0);
+        const int32_t tubes[] = {
+            b.chain("A",
+                    hostsim::polygon({{-200, 8, 0}, {-200, 20, 0}, {-150, 20, 0}, {-150, 8, 0}})),
+            b.chain("B", hostsim::polygon({{-100, 5, 0}, {-100, 15, 0}, {0, 15, 0}, {0, 5, 0}}))};
+        const int32_t shaft =
+            b.chain("C", hostsim::polygon({{50, 0, 0}, {50, 10, 0}, {90, 10, 0}, {90, 0, 0}}));
+        open();
+        for (int32_t tube : tubes) {
+            ASSERT_FALSE(failed(run(tube, 0)));
+            for (auto &e : doc->data().findGraphic(tube)->chain)
+                for (Xyz *p : {&e.start, &e.end})
+                    if (p->y < 10)
+                        p->y -= 1;
+        }
+        const auto shown = run(shaft, orientation);
+        ASSERT_FALSE(failed(shown)) << joined(shown);
+        std::vector<std::string> told;
+        for (const auto &message : shown)
+            if (message.rfind(stranded, 0) == 0)
+                for (std::size_t at = stranded.size(), comma = 0; comma != std::string::npos;
+                     at = comma + 2) {
+                    comma = message.find(", ", at);
+                    told.push_back(message.substr(at, comma - at));
+                }
+        // Where each lies now, as the document holds it.
+        std::vector<std::string> lying;
+        for (const auto &g : doc->data().graphics) {
+            if (g.name == "310 - ID - Right - Main") {
+                double lo = 1e300, hi = -1e300, y = 0;
+                for (const auto &e : g.chain) {
+                    lo = std::min({lo, e.start.x, e.end.x});
+                    hi = std::max({hi, e.start.x, e.end.x});
+                    y = e.start.y;
+                }
+                lying.push_back(g.name + " at X " + num(lo) + "\u2026" + num(hi) + " Y " + num(y));
+            } else if (g.name == "Center Hole") {
+                const auto *plane = doc->data().findWorkPlane(g.wcs.workPlane);
+                lying.push_back(g.name + " at X " + num(g.points.at(0).x) + " \u00d8 " +
+                                num(g.diameter) + " \"" + (plane ? plane->name : "") + "\"");
+            }
+        }
+        std::sort(told.begin(), told.end());
+        std::sort(lying.begin(), lying.end());
+        EXPECT_EQ(told, lying);
+        TearDown();
+    }
+}
+
 } // namespace
 } // namespace turntest
