@@ -437,7 +437,8 @@ struct FaceEdges {
     // For each loop: the farthest of its points known from the axis, and its radius when it is
     // one whole circle about the axis.
     std::vector<std::pair<double, std::optional<double>>> loops;
-    bool circlesAlone = true; // every edge is a circle about the axis
+    bool circlesAlone = true;    // every edge is a circle about the axis
+    std::optional<Point3> point; // a point of an edge
 };
 
 FaceEdges EdgesOf(korven::ISolidFace &face) {
@@ -457,6 +458,7 @@ FaceEdges EdgesOf(korven::ISolidFace &face) {
             const bool about = circle && AboutTheAxis(*circle);
             out.circlesAlone = out.circlesAlone && about;
             if (circle) {
+                out.point = out.point.value_or(circle->on);
                 farthest = std::max(farthest, FromTheAxis(circle->on));
                 if (about) {
                     out.about.push_back(*circle);
@@ -473,7 +475,9 @@ FaceEdges EdgesOf(korven::ISolidFace &face) {
                 }
             } else if (const auto curve = query<korven::ICurve>(geometry)) {
                 const auto start = curve->ExtremityPoint(korven::krvCurveExtremityStart);
-                farthest = std::max(farthest, std::hypot(Obj(start).Y(), start->Z()));
+                const Point3 p{Obj(start).X(), start->Y(), start->Z()};
+                out.point = out.point.value_or(p);
+                farthest = std::max(farthest, FromTheAxis(p));
             }
         }
         out.loops.emplace_back(farthest, alone);
@@ -487,8 +491,9 @@ FaceEdges EdgesOf(korven::ISolidFace &face) {
 // straight and a sphere's on a circle between two such circles, so that it is least (a cone's
 // also most) at an end of the face's stretch; a ring's lies within its section's. A plane with a
 // loop that is one such circle and another loop beyond it is a ring across the axis, its
-// material outside the circle; one bounded by such circles alone within the largest. Any other
-// face comes no nearer and no farther than its box.
+// material outside the circle; one bounded by such circles alone within the largest; one along
+// the axis no nearer than its own distance from it. Any other face comes no nearer and no farther
+// than its box.
 FaceReach ReachOf(const Ref<korven::ISolidFace> &face, const Ref<korven::ICoordinateFrame> &frame) {
     auto &f = Obj(face);
     Ref<korven::IGeoPoint> low, high;
@@ -498,10 +503,20 @@ FaceReach ReachOf(const Ref<korven::ISolidFace> &face, const Ref<korven::ICoordi
     const double dy = std::max({l.Y(), -h.Y(), 0.0}), dz = std::max({l.Z(), -h.Z(), 0.0});
     FaceReach reach{l.X(), h.X(), std::hypot(dy, dz),
                     std::hypot(std::max(-l.Y(), h.Y()), std::max(-l.Z(), h.Z()))};
-    const int32_t type = Obj(f.Surface()).SurfaceType();
+    const auto surfaceRef = f.Surface();
+    auto &surface = Obj(surfaceRef);
+    const int32_t type = surface.SurfaceType();
     if (type == korven::krvSurfaceTypeOther)
         return reach;
     const FaceEdges edges = EdgesOf(f);
+    if (type == korven::krvSurfaceTypePlane && edges.point) {
+        const auto normalRef = surface.Normal(0, 0);
+        auto &n = Obj(normalRef);
+        // A plane along the axis keeps its distance from it, as a nut's flat does.
+        if (std::abs(n.X()) <= kNormalTolerance)
+            reach.nearest =
+                std::max(reach.nearest, std::abs(n.Y() * edges.point->y + n.Z() * edges.point->z));
+    }
     if (edges.about.empty())
         return reach;
     // Two circles about the axis apart along it, for a surface whose radius two tell.

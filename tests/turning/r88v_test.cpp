@@ -123,10 +123,10 @@ protected:
 
 // Another solid around or beside a solid shaft edited since its first run (thinned from radius
 // 20 to 18): the old profile is named as this solid's changed copy unless the other solid's
-// material comes within it (nearer to the axis than radius 20 along its stretch). A ring, nut,
-// washer, ball or bead whose bore is clear of it leaves it this solid's, whatever the shape of
-// its outside or bore; one whose material reaches into it, or a shaft overlapping its end, may
-// have made it. On a reversed spindle and off the origin alike.
+// material comes within it (nearer to the axis than radius 20 along its stretch). A ring, a
+// square or hexagon nut, a washer, ball or bead whose bore is clear of it leaves it this solid's,
+// whatever the shape of its outside or bore; one whose material reaches into it, or a shaft
+// overlapping its end, may have made it. On a reversed spindle and off the origin alike.
 TEST_F(Beside, AnotherSolidCountsOnlyWhereItsMaterialComesIntoTheOldProfile) {
     struct Other {
         const char *what;
@@ -143,6 +143,22 @@ TEST_F(Beside, AnotherSolidCountsOnlyWhereItsMaterialComesIntoTheOldProfile) {
         return [bore](double m, double, double) {
             return bored(R"({"box": {"min": )" + xyz(m - 10, -35, -35) + R"(, "max": )" +
                              xyz(m + 10, 35, 35) + "}}",
+                         m - 10, m + 10, bore);
+        };
+    };
+    // A hexagon 60 across its flats, a corner up.
+    auto hexNut = [](double bore) {
+        return [bore](double m, double, double) {
+            std::string profile;
+            const double corner = 30 / std::cos(std::acos(-1.0) / 6);
+            for (int k = 0; k < 6; ++k) {
+                const double from = std::acos(-1.0) / 3 * k, to = std::acos(-1.0) / 3 * (k + 1);
+                profile += std::string(k ? ", " : "") + R"({"line": [)" +
+                           xyz(m - 10, corner * std::sin(from), corner * std::cos(from)) + ", " +
+                           xyz(m - 10, corner * std::sin(to), corner * std::cos(to)) + "]}";
+            }
+            return bored(R"({"extrusion": {"profile": [)" + profile +
+                             R"(], "direction": [20, 0, 0]}})",
                          m - 10, m + 10, bore);
         };
     };
@@ -188,6 +204,8 @@ TEST_F(Beside, AnotherSolidCountsOnlyWhereItsMaterialComesIntoTheOldProfile) {
         {"a sleeve sitting on it", ring(20), true},
         {"a square nut clear of it", squareNut(25), true},
         {"a square nut whose bore reaches into it", squareNut(19), false},
+        {"a hexagon nut clear of it", hexNut(25), true},
+        {"a hexagon nut whose bore reaches into it", hexNut(19), false},
         {"a conical washer clear of it", conicalWasher(25), true},
         {"a conical washer whose bore reaches into it", conicalWasher(19), false},
         {"a sleeve tapered clear of it", taperedSleeve(25), true},
