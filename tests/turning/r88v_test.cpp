@@ -189,6 +189,25 @@ TEST_F(Beside, AnotherSolidCountsOnlyWhereItsMaterialComesIntoTheOldProfile) {
             return bored(half, m - 41, m + 41, bore);
         };
     };
+    // A ring whose bore's edges are rounded to radius 2.
+    auto roundedRing = [](double bore) {
+        return [bore](double m, double, double) {
+            auto line = [](double x0, double y0, double x1, double y1) {
+                return R"({"line": [)" + xyz(x0, y0, 0) + ", " + xyz(x1, y1, 0) + "]}";
+            };
+            auto round = [](double cx, double cy, double x0, double y0, double x1, double y1) {
+                return R"({"arc": {"center": )" + xyz(cx, cy, 0) + R"(, "start": )" +
+                       xyz(x0, y0, 0) + R"(, "end": )" + xyz(x1, y1, 0) +
+                       R"(, "normal": [0, 0, -1]}})";
+            };
+            const double r = bore;
+            return R"({"revolution": {"origin": [0, 0, 0], "axis": [1, 0, 0], "profile": [)" +
+                   line(m - 10, r + 2, m - 10, 35) + ", " + line(m - 10, 35, m + 10, 35) + ", " +
+                   line(m + 10, 35, m + 10, r + 2) + ", " +
+                   round(m + 8, r + 2, m + 10, r + 2, m + 8, r) + ", " + line(m + 8, r, m - 8, r) +
+                   ", " + round(m - 8, r + 2, m - 8, r, m - 10, r + 2) + "]}}";
+        };
+    };
     // A bead: a circle of radius 5 turned about the axis, its centre at radius 5 + inner.
     auto bead = [](double inner) {
         return [inner](double m, double, double) {
@@ -212,6 +231,8 @@ TEST_F(Beside, AnotherSolidCountsOnlyWhereItsMaterialComesIntoTheOldProfile) {
         {"a sleeve tapered into it", taperedSleeve(19), false},
         {"a bored ball clear of it", ball(25), true},
         {"a bored ball whose bore reaches into it", ball(19), false},
+        {"a ring with rounded edges clear of it", roundedRing(25), true},
+        {"a ring with rounded edges reaching into it", roundedRing(19), false},
         {"a bead clear of it", bead(25), true},
         {"a bead reaching into it", bead(19), false},
         {"a pin across beside it",
