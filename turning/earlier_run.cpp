@@ -371,30 +371,129 @@ bool Holds(const Ref<korven::IChainGeometry> &outer, const Ref<korven::IChainGeo
            (dmin[0] - dmin[1]) / 2 <= kStockTolerance && (dmax[1] - dmax[0]) / 2 <= kStockTolerance;
 }
 
-// A face's box in the document's frame: its stretch along the axis and the nearest its material
-// can come to the axis.
+// A face's stretch along the axis, and the nearest and farthest its material can come to the
+// axis.
 struct FaceReach {
-    double xmin = 0, xmax = 0, nearest = 0;
+    double xmin = 0, xmax = 0, nearest = 0, farthest = 0;
 };
 
-// The radius of a full circle about the axis in a plane across it; nothing for another edge.
-std::optional<double> CircleAboutTheAxis(const Ref<korven::ISolidEdge> &edge) {
-    const auto circle = query<korven::IGeoCircle>(Obj(edge).Geometry());
-    if (!circle)
-        return std::nullopt;
-    const auto centre = circle->CenterPoint();
-    const auto u = circle->UAxis();
-    const auto v = circle->VAxis();
-    if (!Near(Obj(centre).Y(), 0) || !Near(centre->Z(), 0) ||
-        std::abs(Obj(u).X()) > kNormalTolerance || std::abs(Obj(v).X()) > kNormalTolerance)
-        return std::nullopt;
-    return circle->Radius();
+// A point or a direction in the document's frame.
+struct Point3 {
+    double x = 0, y = 0, z = 0;
+};
+
+// An edge that is a circle or an arc: its centre, radius, a point on it and its plane's normal.
+struct EdgeCircle {
+    Point3 centre, on, normal;
+    double radius = 0;
+    bool whole = false;
+};
+
+template <class Circle> EdgeCircle CircleOf(Circle &circle, bool whole) {
+    const auto centreRef = circle.CenterPoint();
+    const auto uRef = circle.UAxis();
+    const auto vRef = circle.VAxis();
+    auto &c = Obj(centreRef);
+    auto &u = Obj(uRef);
+    auto &v = Obj(vRef);
+    const Point3 centre{c.X(), c.Y(), c.Z()}, a{u.X(), u.Y(), u.Z()}, b{v.X(), v.Y(), v.Z()};
+    const double r = circle.Radius();
+    return {centre,
+            {centre.x + r * a.x, centre.y + r * a.y, centre.z + r * a.z},
+            {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x},
+            r,
+            whole};
 }
 
-// How near the face's material comes to the axis, no nearer than it truly does: a cylinder with a
-// full circle about the axis among its edges is turned about the axis at that radius; a plane
-// bounded by such circles alone is a ring across the axis (a disc when one loop bounds it);
-// any other face no nearer than its box.
+std::optional<EdgeCircle> CircleOfEdge(const Ref<korven::IGeometry> &geometry) {
+    if (const auto circle = query<korven::IGeoCircle>(geometry))
+        return CircleOf(*circle, true);
+    if (const auto arc = query<korven::IGeoArc>(geometry))
+        return CircleOf(*arc, false);
+    return std::nullopt;
+}
+
+double FromTheAxis(const Point3 &p) {
+    return std::hypot(p.y, p.z);
+}
+
+// Centred on the axis in a plane across it: a circle every face turned about the axis may have.
+bool AboutTheAxis(const EdgeCircle &c) {
+    return FromTheAxis(c.centre) <= kStockTolerance && std::abs(c.normal.y) <= kNormalTolerance &&
+           std::abs(c.normal.z) <= kNormalTolerance;
+}
+
+// In a plane that holds the axis: the section of a ring turned about the axis.
+bool ThroughTheAxis(const EdgeCircle &c) {
+    return std::abs(c.normal.x) <= kNormalTolerance &&
+           std::abs(c.normal.y * c.centre.y + c.normal.z * c.centre.z) <= kStockTolerance;
+}
+
+// What a face's edges tell of the surface it lies on.
+struct FaceEdges {
+    std::vector<EdgeCircle> about; // circles about the axis
+    // The nearest and farthest a section of a ring about the axis comes to the axis.
+    std::optional<double> sectionNearest, sectionFarthest;
+    // For each loop: the farthest of its points known from the axis, and its radius when it is
+    // one whole circle about the axis.
+    std::vector<std::pair<double, std::optional<double>>> loops;
+    bool circlesAlone = true;    // every edge is a circle about the axis
+    std::optional<Point3> point; // a point of an edge
+};
+
+FaceEdges EdgesOf(korven::ISolidFace &face) {
+    FaceEdges out;
+    const auto loopsRef = face.Loops();
+    auto &loops = Obj(loopsRef);
+    const int32_t loopCount = loops.Count();
+    for (int32_t i = 1; i <= loopCount; ++i) {
+        const auto edgesRef = Obj(loops.Item(i)).Edges();
+        auto &edges = Obj(edgesRef);
+        const int32_t edgeCount = edges.Count();
+        double farthest = 0;
+        std::optional<double> alone;
+        for (int32_t k = 1; k <= edgeCount; ++k) {
+            const auto geometry = Obj(edges.Item(k)).Geometry();
+            const auto circle = CircleOfEdge(geometry);
+            const bool about = circle && AboutTheAxis(*circle);
+            out.circlesAlone = out.circlesAlone && about;
+            if (circle) {
+                out.point = out.point.value_or(circle->on);
+                farthest = std::max(farthest, FromTheAxis(circle->on));
+                if (about) {
+                    out.about.push_back(*circle);
+                    if (edgeCount == 1 && circle->whole)
+                        alone = circle->radius;
+                } else if (ThroughTheAxis(*circle)) {
+                    const double centre = FromTheAxis(circle->centre);
+                    out.sectionNearest =
+                        std::min(out.sectionNearest.value_or(centre - circle->radius),
+                                 centre - circle->radius);
+                    out.sectionFarthest =
+                        std::max(out.sectionFarthest.value_or(centre + circle->radius),
+                                 centre + circle->radius);
+                }
+            } else if (const auto curve = query<korven::ICurve>(geometry)) {
+                const auto start = curve->ExtremityPoint(korven::krvCurveExtremityStart);
+                const Point3 p{Obj(start).X(), start->Y(), start->Z()};
+                out.point = out.point.value_or(p);
+                farthest = std::max(farthest, FromTheAxis(p));
+            }
+        }
+        out.loops.emplace_back(farthest, alone);
+    }
+    return out;
+}
+
+// How near and how far the face's material comes to the axis, never nearer nor farther than it
+// truly does. A face with a circle about the axis among its edges is turned about the axis, and
+// its surface tells its radius along the axis: a cylinder's is the circle's; a cone's runs
+// straight and a sphere's on a circle between two such circles, so that it is least (a cone's
+// also most) at an end of the face's stretch; a ring's lies within its section's. A plane with a
+// loop that is one such circle and another loop beyond it is a ring across the axis, its
+// material outside the circle; one bounded by such circles alone within the largest; one along
+// the axis no nearer than its own distance from it. Any other face comes no nearer and no farther
+// than its box.
 FaceReach ReachOf(const Ref<korven::ISolidFace> &face, const Ref<korven::ICoordinateFrame> &frame) {
     auto &f = Obj(face);
     Ref<korven::IGeoPoint> low, high;
@@ -402,55 +501,99 @@ FaceReach ReachOf(const Ref<korven::ISolidFace> &face, const Ref<korven::ICoordi
     auto &l = Obj(low);
     auto &h = Obj(high);
     const double dy = std::max({l.Y(), -h.Y(), 0.0}), dz = std::max({l.Z(), -h.Z(), 0.0});
-    FaceReach reach{l.X(), h.X(), std::hypot(dy, dz)};
-    const int32_t type = Obj(f.Surface()).SurfaceType();
-    if (type != korven::krvSurfaceTypeCylinder && type != korven::krvSurfaceTypePlane)
+    FaceReach reach{l.X(), h.X(), std::hypot(dy, dz),
+                    std::hypot(std::max(-l.Y(), h.Y()), std::max(-l.Z(), h.Z()))};
+    const auto surfaceRef = f.Surface();
+    auto &surface = Obj(surfaceRef);
+    const int32_t type = surface.SurfaceType();
+    if (type == korven::krvSurfaceTypeOther)
         return reach;
-    const auto loopsRef = f.Loops();
-    auto &loops = Obj(loopsRef);
-    const int32_t loopCount = loops.Count();
-    std::optional<double> circles; // the smallest circle about the axis
-    bool circlesAlone = true;
-    for (int32_t i = 1; i <= loopCount; ++i) {
-        const auto edgesRef = Obj(loops.Item(i)).Edges();
-        auto &edges = Obj(edgesRef);
-        const int32_t edgeCount = edges.Count();
-        for (int32_t k = 1; k <= edgeCount; ++k) {
-            const auto radius = CircleAboutTheAxis(edges.Item(k));
-            circlesAlone = circlesAlone && radius;
-            if (radius)
-                circles = std::min(circles.value_or(*radius), *radius);
-        }
+    const FaceEdges edges = EdgesOf(f);
+    if (type == korven::krvSurfaceTypePlane && edges.point) {
+        const auto normalRef = surface.Normal(0, 0);
+        auto &n = Obj(normalRef);
+        // A plane along the axis keeps its distance from it, as a nut's flat does.
+        if (std::abs(n.X()) <= kNormalTolerance)
+            reach.nearest =
+                std::max(reach.nearest, std::abs(n.Y() * edges.point->y + n.Z() * edges.point->z));
     }
-    if (!circles)
+    if (edges.about.empty())
         return reach;
-    if (type == korven::krvSurfaceTypeCylinder)
-        reach.nearest = std::max(reach.nearest, *circles);
-    else if (circlesAlone && loopCount > 1)
-        reach.nearest = std::max(reach.nearest, *circles);
+    // Two circles about the axis apart along it, for a surface whose radius two tell.
+    const EdgeCircle &a = edges.about.front();
+    const auto apart = std::find_if(edges.about.begin(), edges.about.end(), [&](const auto &c) {
+        return std::abs(c.centre.x - a.centre.x) > kStockTolerance;
+    });
+    double nearest = reach.nearest, farthest = reach.farthest;
+    switch (type) {
+    case korven::krvSurfaceTypeCylinder:
+        nearest = farthest = a.radius;
+        break;
+    case korven::krvSurfaceTypeCone:
+    case korven::krvSurfaceTypeSphere:
+        if (apart != edges.about.end()) {
+            const double x0 = a.centre.x, r0 = a.radius, x1 = apart->centre.x, r1 = apart->radius;
+            // A sphere's centre on the axis is as far from the one circle as from the other.
+            const double centre = (r1 * r1 - r0 * r0 + x1 * x1 - x0 * x0) / (2 * (x1 - x0));
+            const double squared = r0 * r0 + (x0 - centre) * (x0 - centre);
+            auto radiusAt = [&](double x) {
+                if (type == korven::krvSurfaceTypeCone)
+                    return r0 + (r1 - r0) * (x - x0) / (x1 - x0);
+                return std::sqrt(std::max(0.0, squared - (x - centre) * (x - centre)));
+            };
+            nearest = std::min(radiusAt(reach.xmin), radiusAt(reach.xmax));
+            farthest = std::max(radiusAt(reach.xmin), radiusAt(reach.xmax));
+            if (type == korven::krvSurfaceTypeSphere && reach.xmin < centre && centre < reach.xmax)
+                farthest = std::sqrt(squared);
+        }
+        break;
+    case korven::krvSurfaceTypeTorus:
+        nearest = edges.sectionNearest.value_or(nearest);
+        farthest = edges.sectionFarthest.value_or(farthest);
+        break;
+    case korven::krvSurfaceTypePlane:
+        for (std::size_t i = 0; i < edges.loops.size(); ++i)
+            for (std::size_t j = 0; j < edges.loops.size(); ++j)
+                if (const auto radius = edges.loops[i].second;
+                    radius && j != i && edges.loops[j].first - *radius > kStockTolerance)
+                    nearest = std::max(nearest, *radius);
+        if (edges.circlesAlone) {
+            farthest = 0;
+            for (const EdgeCircle &c : edges.about)
+                farthest = std::max(farthest, c.radius);
+        }
+        break;
+    default:
+        break;
+    }
+    reach.nearest = std::max(reach.nearest, nearest);
+    reach.farthest = std::min(reach.farthest, farthest);
     return reach;
 }
 
-// The solid's material comes into the stretch along the axis from zmin to zmax nearer to the axis
-// than radius: one of its faces does there, or it holds a piece of the axis there, which its
-// faces that reach the axis on either side of that piece tell.
+// The solid's material comes into the stretch along the axis from zmin to zmax between the radii
+// inner and outer. One of its faces in the stretch must reach beyond inner, as the material's
+// boundary there does; and one of them comes nearer than outer, or the solid holds a piece of the
+// axis there, which its faces that reach the axis on either side of that piece tell.
 bool ComesWithin(const Ref<korven::ISolidBody> &body, const Ref<korven::ICoordinateFrame> &frame,
-                 double zmin, double zmax, double radius) {
+                 double zmin, double zmax, double inner, double outer) {
     const auto facesRef = Obj(body).Faces();
     auto &faces = Obj(facesRef);
     const int32_t count = faces.Count();
-    bool axisBefore = false, axisAfter = false;
+    bool beyondInner = false, within = false, axisBefore = false, axisAfter = false;
     for (int32_t i = 1; i <= count; ++i) {
         const FaceReach f = ReachOf(faces.Item(i), frame);
-        if (std::min(zmax, f.xmax) - std::max(zmin, f.xmin) > kStockTolerance &&
-            radius - f.nearest > kStockTolerance)
-            return true;
+        const bool along = std::min(zmax, f.xmax) - std::max(zmin, f.xmin) > kStockTolerance;
+        // A plane across the axis has no length along it.
+        const bool across = f.xmin > zmin + kStockTolerance && f.xmax < zmax - kStockTolerance;
+        beyondInner = beyondInner || ((along || across) && f.farthest - inner > kStockTolerance);
+        within = within || (along && outer - f.nearest > kStockTolerance);
         if (f.nearest <= kStockTolerance) {
             axisBefore = axisBefore || f.xmin < zmax - kStockTolerance;
             axisAfter = axisAfter || f.xmax > zmin + kStockTolerance;
         }
     }
-    return axisBefore && axisAfter;
+    return beyondInner && (within || (axisBefore && axisAfter));
 }
 
 // More than one solid of the document lies where the closed chain does: its material comes into
@@ -478,9 +621,19 @@ bool SolidsShare(korven::IDocument &document, const Ref<korven::IChainGeometry> 
         there += std::min(zmax, h.X()) - std::max(zmin, l.X()) > kStockTolerance &&
                  reach - dmin / 2 > kStockTolerance &&
                  dmax / 2 - std::hypot(dy, dz) > kStockTolerance &&
-                 ComesWithin(body, frame, zmin, zmax, dmax / 2);
+                 ComesWithin(body, frame, zmin, zmax, dmin / 2, dmax / 2);
     }
     return there > 1;
+}
+
+} // namespace
+
+namespace {
+
+std::string PlaceOf(const EarlierRun::Kept::Entry &entry) {
+    if (entry.hole)
+        return HolePlace(*entry.hole);
+    return entry.chain ? ChainPlace(entry.chain) : entry.place;
 }
 
 } // namespace
@@ -498,10 +651,9 @@ void EarlierRun::Kept::Tell() const {
             ++names[entry.name];
         std::vector<std::pair<std::string, int>> told;
         for (const Entry &entry : *entries) {
-            const std::string item =
-                names[entry.name] == 1 ? entry.name
-                                       : Filled(kNamedAtText, entry.name,
-                                                entry.hole ? HolePlace(*entry.hole) : entry.place);
+            const std::string item = names[entry.name] == 1
+                                         ? entry.name
+                                         : Filled(kNamedAtText, entry.name, PlaceOf(entry));
             const auto same = std::find_if(told.begin(), told.end(),
                                            [&](const auto &t) { return t.first == item; });
             if (same == told.end())
@@ -626,20 +778,20 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
                     earlier = !onAnother || (!run.turnsRound && alikeIn(made, name, geometry)) ||
                               alikeIn(keptShared, name, geometry);
                     if (!earlier) {
-                        kept.shared.push_back({name, ChainPlace(geometry)});
+                        kept.shared.push_back({name, {}, nullptr, geometry});
                         keptShared.push_back({name, std::move(geometry)});
                     }
                 } else if (!onAnother) {
-                    kept.stranded.push_back({name, ChainPlace(geometry)});
+                    kept.stranded.push_back({name, {}, nullptr, geometry});
                 } else if (onCopiesAlone) {
-                    kept.copies.push_back({name, ChainPlace(geometry)});
+                    kept.copies.push_back({name, {}, nullptr, geometry});
                 }
             }
         } else if (run.profileMade && NamedInAnyLanguage(name, kPartProfileText)) {
             earlier = Obj(object.Properties()).Count() == 0 &&
                       Coincide(object.ChainGeometry(), run.profile);
             if (changedCopies.contains(key))
-                kept.copies.push_back({name, ChainPlace(object.ChainGeometry())});
+                kept.copies.push_back({name, {}, nullptr, object.ChainGeometry()});
         } else if (forging && name == kForgingName) {
             // An outline an earlier run took round this part is this part's forging as it was
             // drawn then: the one this run took from the stock layer takes its place. One that
@@ -649,7 +801,7 @@ EarlierRun::Kept EarlierRun::Replace(korven::IDocument &document, const ThisRun 
                       (Coincide(geometry, forging) || Holds(geometry, run.profile));
         }
         if (earlier)
-            found.push_back({key, {name, ChainPlace(object.ChainGeometry())}, true});
+            found.push_back({key, {name, {}, nullptr, object.ChainGeometry()}, true});
     }
     const auto holesRef = document.PtopFeatures();
     auto &holes = Obj(holesRef);

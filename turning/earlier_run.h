@@ -43,13 +43,16 @@ public:
     // earlier runs made where it lies but that differ from it (the solid edited since), with
     // what lies on them alone, where no other solid lies.
     struct Kept {
-        // Its name, and where it lies for when the name alone does not tell it apart: for a
-        // centre hole, read only then, so that a hole whose plane is lost (a document read from
-        // a file without it) is in the way of no run that does not need to tell it.
+        // Its name, and where it lies for when the name alone does not tell it apart: read from
+        // the chain or the centre hole only then, once the run has turned the parts round and
+        // moved the origin, so that it is told where the user finds it, and so that a hole whose
+        // plane is lost (a document read from a file without it) is in the way of no run that
+        // does not need to tell it.
         struct Entry {
             std::string name;
             std::string place;
             korven::Ref<korven::IPtopFeature> hole = nullptr;
+            korven::Ref<korven::IChainGeometry> chain = nullptr;
         };
         std::vector<Entry> machined;
         std::vector<Entry> shared;
