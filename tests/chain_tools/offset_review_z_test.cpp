@@ -375,11 +375,15 @@ TEST_F(OffsetReviewZ, RefusalsAlongARowSayTrueOfTheOtherElements) {
                                             failures.push_back(where + ": " + Describe(o) +
                                                                ", but element " +
                                                                std::to_string(j) + " takes it");
-                                    if (SaysNextCannot(o) && (k == after || picked[k][v].finished))
+                                    // Round a closed contour the part before the stretch lies
+                                    // beyond the last element, and cannot take the end corner.
+                                    if (SaysNextCannot(o) && k == after && !c.closed)
                                         failures.push_back(where + ": " + Describe(o) +
-                                                           ", but the next " +
-                                                           (k == after ? "is none" : "takes it"));
-                                    if (SaysNoneBeyond(o) && k != after)
+                                                           ", but there is no next");
+                                    if (SaysNextCannot(o) && k < after && picked[k][v].finished)
+                                        failures.push_back(where + ": " + Describe(o) +
+                                                           ", but the next takes it");
+                                    if (SaysNoneBeyond(o) && (k != after || c.closed))
                                         failures.push_back(where + ": " + Describe(o) +
                                                            ", but elements lie beyond");
                                 }
