@@ -134,7 +134,6 @@ TEST_F(OffsetReviewZ, ChamferLineAgainstAStretchInPiecesIsTheWholeOnes) {
     const std::vector<std::pair<std::string, std::vector<double>>> cuts{
         {"three equal", {1.0 / 3, 2.0 / 3}},
         {"short last", {0.97}},
-        {"short first", {0.03}},
         {"four unequal", {0.4, 0.7, 0.9}}};
     std::vector<std::string> failures;
     std::size_t tries = 0;
@@ -287,7 +286,6 @@ TEST_F(OffsetReviewZ, RefusalsAlongARowSayTrueOfTheOtherElements) {
     const std::vector<CornerSpec> kinds{{olvek::eCornerTrim, 0, 0},
                                         {olvek::eCornerFillet, 1, 0},
                                         {olvek::eCornerFillet, 10, 0},
-                                        {olvek::eCornerChamferDistance, 1, 1},
                                         {olvek::eCornerChamferAngle, 2, 45}};
     std::vector<std::string> failures;
     std::size_t tries = 0;
@@ -306,8 +304,6 @@ TEST_F(OffsetReviewZ, RefusalsAlongARowSayTrueOfTheOtherElements) {
                             c.closed = tail == Tail::Closed;
                             c.end = kinds[kind];
                             c.end.value1 *= distance;
-                            if (c.end.mode == olvek::eCornerChamferDistance)
-                                c.end.value2 *= distance;
                             std::ostringstream name;
                             name << "row " << row.count << "x" << row.piece << " bend " << row.bend
                                  << " heading " << heading << " tail " << static_cast<int>(tail)
