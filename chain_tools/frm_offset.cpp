@@ -542,11 +542,14 @@ bool frmOffset::ExecuteCorner(CornerPanel panel, bool startSide, std::pair<doubl
                              GetText(kErrorTitleText));
         } else if (CornerBeyondElement()) {
             // Another element is advised only where the part holds one not yet tried; where the
-            // chosen one ends the part, only one nearer the stretch.
+            // chosen one ends the part, only one nearer the stretch. Round a closed chain the
+            // other side's part lies beyond it, which cannot take this corner.
             const bool none = CornerNoOtherElement();
-            const bool outermost = startSide ? modOffset.gOffsetStartIndex == 1
-                                             : modOffset.gOffsetEndIndex ==
-                                                   korven::Obj(modOffset.gOffsetAfter).Count();
+            const bool closed = modOffset.gOffsetOriginal && modOffset.gOffsetOriginal->IsClosed();
+            const bool outermost =
+                !closed && (startSide ? modOffset.gOffsetStartIndex == 1
+                                      : modOffset.gOffsetEndIndex ==
+                                            korven::Obj(modOffset.gOffsetAfter).Count());
             platform::MsgBox(
                 GetText(!none && outermost ? kBeyondLastElementText
                         : startSide

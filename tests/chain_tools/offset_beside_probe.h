@@ -201,6 +201,18 @@ inline double DistanceTo(const std::vector<geo::Piece> &pieces, geo::Point3 p) {
     return least;
 }
 
+// Largest distance of a sample of either result from the other.
+inline double Apart(const std::vector<geo::Piece> &a, const std::vector<geo::Piece> &b) {
+    double most = 0;
+    for (const auto *from : {&a, &b}) {
+        const auto &to = from == &a ? b : a;
+        for (const auto &piece : *from)
+            for (int k = 0; k <= 64; ++k)
+                most = std::max(most, DistanceTo(to, geo::pointAt(piece, k / 64.0)));
+    }
+    return most;
+}
+
 inline std::string Number(double v) {
     std::ostringstream s;
     s.precision(12);
@@ -531,6 +543,19 @@ inline void PlayTable(OffsetBesideProbe &t, const std::vector<Case> &cases,
                 report.push_back("  " + v.name + ": " + Describe(o));
         }
     }
+}
+
+inline ChainElement Line(Xyz a, Xyz b) {
+    return hostsim::segment(a, b);
+}
+
+// An arc about `centre` from angle a0 (radians) through the sweep, counter-clockwise where
+// positive.
+inline ChainElement ArcOf(Xyz centre, double r, double a0, double sweep) {
+    return hostsim::arc(
+        centre, {centre.x + r * std::cos(a0), centre.y + r * std::sin(a0), 0},
+        {centre.x + r * std::cos(a0 + sweep), centre.y + r * std::sin(a0 + sweep), 0},
+        {0, 0, sweep > 0 ? 1.0 : -1.0});
 }
 
 inline std::vector<ChainElement> Polyline(const std::vector<Xyz> &points) {

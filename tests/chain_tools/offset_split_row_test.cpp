@@ -7,18 +7,6 @@
 namespace offset_test::beside_probe {
 namespace {
 
-ChainElement Line(Xyz a, Xyz b) {
-    return hostsim::segment(a, b);
-}
-
-// An arc about `centre` from angle a0 through the sweep (counter-clockwise where positive).
-ChainElement ArcOf(Xyz centre, double r, double a0, double sweep) {
-    return hostsim::arc(
-        centre, {centre.x + r * std::cos(a0), centre.y + r * std::sin(a0), 0},
-        {centre.x + r * std::cos(a0 + sweep), centre.y + r * std::sin(a0 + sweep), 0},
-        {0, 0, sweep > 0 ? 1.0 : -1.0});
-}
-
 double LengthOf(const ChainElement &e) {
     if (!e.arc)
         return std::hypot(e.end.x - e.start.x, e.end.y - e.start.y);
@@ -49,18 +37,6 @@ std::vector<ChainElement> Cut(const ChainElement &e, int n) {
     for (int k = 1; k < n; ++k)
         out[static_cast<std::size_t>(k)].start = out[static_cast<std::size_t>(k - 1)].end;
     return out;
-}
-
-// Largest distance of a sample of either result from the other.
-double Apart(const std::vector<geo::Piece> &a, const std::vector<geo::Piece> &b) {
-    double most = 0;
-    for (const auto *from : {&a, &b}) {
-        const auto &to = from == &a ? b : a;
-        for (const auto &piece : *from)
-            for (int k = 0; k <= 64; ++k)
-                most = std::max(most, DistanceTo(to, geo::pointAt(piece, k / 64.0)));
-    }
-    return most;
 }
 
 // A neighbour before the stretch (0,0)-(20,0) and after it, each a line or an arc; the stretch's
