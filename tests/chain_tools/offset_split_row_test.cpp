@@ -468,11 +468,12 @@ TEST_F(OffsetSplitRow, ARefusalNamesOnlyElementsThatExist) {
     EXPECT_GT(claims.noneBeyond, 0);
 }
 
-// Disabled: a short row whose trim crosses the offset twice is trimmed at the first crossing,
-// and the kept row crosses the offset again; and where the part ends before the row has run the
-// distance, the walk from the nearest element refuses with "no other element can take it",
-// though picked directly the element beyond it is carried on.
-TEST_F(OffsetSplitRow, DISABLED_ARowCrossingTheOffsetTwiceOrEndingShort) {
+// A short row whose trim crosses the offset twice, each element picked: the written contour never
+// crosses itself (trimmed at the first crossing, the kept row would cross the offset again). And
+// where the part ends within the distance of the row's second element, though the row from the
+// first has run it: the walk from the first element says no other element can take the corner
+// only where none does when picked.
+TEST_F(OffsetSplitRow, ARowCrossingTheOffsetTwiceOrEndingShort) {
     const auto line = [](double x0, double y0, double x1, double y1) {
         return Line({x0, y0, 0}, {x1, y1, 0});
     };
