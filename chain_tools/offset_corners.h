@@ -95,7 +95,9 @@ bool CornerElementsApart();
 // (connect may do). TurnsBack: it would bring the contour round on itself where the chain turns
 // back (connect or another element may do). LineMeetsShallowly: a chamfer by angle's line meets
 // the offset so shallowly, the offset heading back along it, that the contour turns back on
-// itself there (another angle, connect or another element may do).
+// itself there (another angle, connect or another element may do). CrossesOffsetAgain: the part
+// beside the stretch that it keeps crosses the offset it keeps, past the corner (another element
+// may do).
 enum class CornerRefusal {
     None,
     TooFar,
@@ -104,7 +106,8 @@ enum class CornerRefusal {
     CrossesStartCorner,
     TooShortNothingBeyond,
     TurnsBack,
-    LineMeetsShallowly
+    LineMeetsShallowly,
+    CrossesOffsetAgain
 };
 CornerRefusal CornerRefusedFor();
 bool ConnectCorner(CornerSide side);

@@ -89,8 +89,10 @@ Unsound CheckKeptPartCrossesOffset(const Side &side, const CornerElements &e, co
         Add(part, pieces[PieceF]);
         // The offset beyond is the end corner's to cut: it is judged there.
         Add(offset, pieces[PieceS]);
-        if (Meet(part, offset))
+        if (Meet(part, offset)) {
+            why = CornerRefusal::CrossesOffsetAgain;
             unsound.blame(PieceF);
+        }
         return unsound;
     }
     AddElements(offset, modOffset.gOffsetStartSnapshot, gSnapshotCornerElements + 1,
@@ -99,6 +101,7 @@ Unsound CheckKeptPartCrossesOffset(const Side &side, const CornerElements &e, co
     Add(part, pieces[PieceS]);
     AddElements(part, modOffset.gOffsetAfter, e.index + replacesS, CountOf(modOffset.gOffsetAfter));
     if (Meet(offset, part)) {
+        why = CornerRefusal::CrossesOffsetAgain;
         unsound.blame(PieceS);
         return unsound;
     }
