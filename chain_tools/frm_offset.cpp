@@ -39,6 +39,8 @@ constexpr int32_t kCrossesStartCornerText = 1706;
 constexpr int32_t kCornerTooShortAloneText = 1707;
 constexpr int32_t kCornerTurnsBackText = 1709;
 constexpr int32_t kLineMeetsShallowlyText = 1939;
+constexpr int32_t kStartCrossesOffsetAgainText = 1940;
+constexpr int32_t kEndCrossesOffsetAgainText = 1941;
 constexpr int32_t kStartBeyondElementText = 1710;
 constexpr int32_t kEndBeyondElementText = 1711;
 constexpr int32_t kStartBeyondEveryElementText = 1937;
@@ -561,6 +563,8 @@ bool frmOffset::ExecuteCorner(CornerPanel panel, bool startSide, std::pair<doubl
                              platform::vbOKOnly, GetText(kErrorTitleText));
         } else if (const CornerRefusal why = CornerRefusedFor(); why != CornerRefusal::None) {
             const bool chamfer = panel.chamferAngle.Value() || panel.chamferDistance.Value();
+            const int32_t crossesAgain =
+                startSide ? kStartCrossesOffsetAgainText : kEndCrossesOffsetAgainText;
             platform::MsgBox(
                 GetText(why == CornerRefusal::TooFar                  ? kCornerTooFarText
                         : why == CornerRefusal::TooShort              ? kCornerTooShortText
@@ -568,6 +572,7 @@ bool frmOffset::ExecuteCorner(CornerPanel panel, bool startSide, std::pair<doubl
                         : why == CornerRefusal::CrossesStartCorner    ? kCrossesStartCornerText
                         : why == CornerRefusal::TurnsBack             ? kCornerTurnsBackText
                         : why == CornerRefusal::LineMeetsShallowly    ? kLineMeetsShallowlyText
+                        : why == CornerRefusal::CrossesOffsetAgain    ? crossesAgain
                         : chamfer                                     ? kChamferOffsetLostText
                                                                       : kCornerOffsetLostText),
                 platform::vbOKOnly, GetText(kErrorTitleText));

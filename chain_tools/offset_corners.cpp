@@ -4,6 +4,7 @@
 #include "chain_tools/offset_corner_parts.h"
 #include "chain_tools/offset_corner_plane.h"
 #include "chain_tools/offset_geometry.h"
+#include "chain_tools/offset_kept_crossing.h"
 #include "chain_tools/offset_short_elements.h"
 #include "chain_tools/offset_state.h"
 #include "korven/constants.h"
@@ -503,6 +504,12 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const Cross
         if (gCornerRefusal == CornerRefusal::None)
             gCornerRefusal = why;
         return GivingWay(unsound);
+    }
+    if (const Unsound crosses =
+            CheckKeptPartCrossesOffset(side, e, pieces, replacesF, replacesS, why)) {
+        if (gCornerRefusal == CornerRefusal::None)
+            gCornerRefusal = why;
+        return GivingWay(crosses);
     }
     if (const Unsound far =
             CheckFarFromStretch(side, e, pieces, replacesF, replacesS, lineForNeighbour,

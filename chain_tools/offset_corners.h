@@ -55,9 +55,12 @@ inline constexpr double kChamferAuxLength = 1000;
 //   gives way to the one element beyond it, and on through a row of elements shorter than the
 //   distance, where the chosen one is short as well; where the part ends before the row has run
 //   the distance, an element there takes the corner only where the corner keeps to it (nothing
-//   carried on, no chamfer's line at an angle to it);
+//   carried on, no chamfer's line at an angle to it); and the part the corner keeps beside the
+//   stretch crosses no offset it keeps, though the host's offset crossed it already: the neighbour
+//   gives way past that crossing;
 // - refused: a corner that both elements make unsound (its own piece does, F's and S's pieces
-//   meet, or each fails a check), one for which no element is left to take, and (after an
+//   meet, or each fails a check), one for which no element is left to take, at the end one that
+//   leaves what the start corner kept or made crossing the offset, and (after an
 //   offset with Look Ahead) one whose offset element gave way, or keeps less than a tenth of the
 //   host's, while the neighbour carried on past their joint runs along the stretch for three
 //   quarters of the distance or more: giving way further only finds the same line or a dome
@@ -95,7 +98,9 @@ bool CornerElementsApart();
 // (connect may do). TurnsBack: it would bring the contour round on itself where the chain turns
 // back (connect or another element may do). LineMeetsShallowly: a chamfer by angle's line meets
 // the offset so shallowly, the offset heading back along it, that the contour turns back on
-// itself there (another angle, connect or another element may do).
+// itself there (another angle, connect or another element may do). CrossesOffsetAgain: the part
+// beside the stretch that it keeps crosses the offset it keeps, past the corner (another element
+// may do).
 enum class CornerRefusal {
     None,
     TooFar,
@@ -104,7 +109,8 @@ enum class CornerRefusal {
     CrossesStartCorner,
     TooShortNothingBeyond,
     TurnsBack,
-    LineMeetsShallowly
+    LineMeetsShallowly,
+    CrossesOffsetAgain
 };
 CornerRefusal CornerRefusedFor();
 bool ConnectCorner(CornerSide side);

@@ -14,15 +14,31 @@ bool ShorterThanDistance(const Side &side, int32_t index) {
     return ShorterThanDistance(PlaneCurveOf(Obj(side.part).ElementGeometry(index)));
 }
 
-std::optional<PlaneCurve> EdgeBeyond(const Side &side, int32_t index, double length) {
+namespace {
+
+// The index of the element EdgeBeyond finds; 0 where the part ends before.
+int32_t EdgeIndexBeyond(const Side &side, int32_t index, double length) {
     const int32_t away = side.start() ? -1 : 1, count = CountOf(side.part);
     for (int32_t i = index + away; i >= 1 && i <= count; i += away) {
-        const PlaneCurve c = PlaneCurveOf(Obj(side.part).ElementGeometry(i));
-        length += c.length();
+        length += PlaneCurveOf(Obj(side.part).ElementGeometry(i)).length();
         if (length >= modOffset.gOffsetDistance - 2 * kJoined)
-            return c;
+            return i;
     }
-    return std::nullopt;
+    return 0;
+}
+
+int32_t EdgeIndexBeyond(const Side &side, int32_t index) {
+    return EdgeIndexBeyond(side, index,
+                           PlaneCurveOf(Obj(side.part).ElementGeometry(index)).length());
+}
+
+} // namespace
+
+std::optional<PlaneCurve> EdgeBeyond(const Side &side, int32_t index, double length) {
+    const int32_t edge = EdgeIndexBeyond(side, index, length);
+    if (edge == 0)
+        return std::nullopt;
+    return PlaneCurveOf(Obj(side.part).ElementGeometry(edge));
 }
 
 bool InRowWithoutEdge(const Side &side, int32_t index) {
@@ -30,8 +46,12 @@ bool InRowWithoutEdge(const Side &side, int32_t index) {
     const int32_t before = index + towards;
     if (index == side.index || before == side.index)
         return false;
-    const PlaneCurve c = PlaneCurveOf(Obj(side.part).ElementGeometry(before));
-    return !EdgeBeyond(side, before, c.length());
+    // Up to the edge beyond the chosen element the row gives the direction the corner takes, as
+    // the element beyond one picked there would.
+    const int32_t edge = EdgeIndexBeyond(side, side.index);
+    if (edge != 0 && (index - edge) * towards >= 0)
+        return false;
+    return EdgeIndexBeyond(side, before) == 0;
 }
 
 Unsound CheckCarriedWithoutEdge(const Side &side, const CornerElements &e, const Pieces &pieces,

@@ -23,8 +23,8 @@ std::optional<PlaneCurve> EdgeBeyond(const Side &side, int32_t index, double len
 
 // Whether element `index` lies where the part ends before a row of short elements has run the
 // distance, counted from the element before it (towards the stretch); only past the element
-// beyond the chosen one. Such an element gives no direction to carry on, though the offset may
-// cross it.
+// beyond the chosen one, and past the edge beyond the chosen one, where the row from it has run
+// the distance. Such an element gives no direction to carry on, though the offset may cross it.
 bool InRowWithoutEdge(const Side &side, int32_t index);
 
 // Whether the corner carries the neighbour, an element of such a row, on off the element itself.

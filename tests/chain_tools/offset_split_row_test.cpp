@@ -444,11 +444,12 @@ TEST_F(OffsetSplitRow, ARefusalNamesOnlyElementsThatExist) {
     EXPECT_GT(claims.noneBeyond, 0);
 }
 
-// Disabled: a short row whose trim crosses the offset twice is trimmed at the first crossing,
-// and the kept row crosses the offset again; and where the part ends before the row has run the
-// distance, the walk from the nearest element refuses with "no other element can take it",
-// though picked directly the element beyond it is carried on.
-TEST_F(OffsetSplitRow, DISABLED_ARowCrossingTheOffsetTwiceOrEndingShort) {
+// A short row whose trim crosses the offset twice, each element picked: the written contour never
+// crosses itself (trimmed at the first crossing, the kept row would cross the offset again). And
+// where the part ends within the distance of the row's second element, though the row from the
+// first has run it: the walk from the first element says no other element can take the corner
+// only where none does when picked.
+TEST_F(OffsetSplitRow, ARowCrossingTheOffsetTwiceOrEndingShort) {
     const auto line = [](double x0, double y0, double x1, double y1) {
         return Line({x0, y0, 0}, {x1, y1, 0});
     };
@@ -470,6 +471,89 @@ TEST_F(OffsetSplitRow, DISABLED_ARowCrossingTheOffsetTwiceOrEndingShort) {
     for (const Variant &v : Variants()) {
         PickEach(*this, twice, 1, olvek::eCornerTrim, v, "crossing twice", claims);
         PickEach(*this, endingShort, 3, olvek::eCornerTrim, v, "ending short", claims);
+    }
+}
+
+// Rows beside the stretch (0,0)-(20,0), offset 1 to the left, that rise over the offset's line
+// y = 1 and come back under it, every piece shorter than the distance: trimmed where the row
+// leaves that line for good, the contour is the part and the offset alone, never crossing itself,
+// and keeps the offset from the wall at x = 0 to that crossing. After the stretch and, run the
+// other way, before it; lines, arcs, and a closed part whose side comes back over the line.
+TEST_F(OffsetSplitRow, ARowComingBackOverTheOffsetIsTrimmedWhereItLeavesIt) {
+    struct Row {
+        const char *name;
+        std::vector<ChainElement> chain;
+        bool closed;
+        double along; // where the row leaves y = 1 for good: the offset runs from x = 0 to there
+    };
+    // Where the segment a-b crosses y = 1.
+    const auto crossing = [](Xyz p, Xyz q) { return p.x + (q.x - p.x) * (1 - p.y) / (q.y - p.y); };
+    const std::vector<Xyz> lines{{20, 0, 0},   {19.6, 0.5, 0}, {19.2, 1.3, 0}, {18.6, 1.5, 0},
+                                 {18, 1.3, 0}, {17.6, 0.6, 0}, {17.2, 0.4, 0}};
+    std::vector<ChainElement> lineRow{Line({0, 5, 0}, {0, 0, 0}), Line({0, 0, 0}, {20, 0, 0})};
+    for (const auto &e : Polyline(lines))
+        lineRow.push_back(e);
+    // The circle about (18,-1) through (20,0) and (16,0), radius root 5: it crosses y = 1 at
+    // x = 19 and x = 17; cut into six pieces of 0.83.
+    const double r = std::sqrt(5.0), from = std::atan2(1.0, 2.0);
+    std::vector<ChainElement> arcRow{Line({0, 5, 0}, {0, 0, 0}), Line({0, 0, 0}, {20, 0, 0})};
+    for (const auto &e : Cut(ArcOf({18, -1, 0}, r, from, kPi - 2 * from), 6))
+        arcRow.push_back(e);
+    // Closed: the row's last element goes on up to the top, crossing y = 1 at x = 17.2 last. The
+    // top and the wall are drawn in three each, so that the part after the stretch holds the row
+    // and that element: the part round the closing point is shared between the two corners.
+    std::vector<Xyz> around = lines;
+    around.insert(
+        around.end(),
+        {{17.2, 6, 0}, {11.5, 6, 0}, {5.7, 6, 0}, {0, 6, 0}, {0, 4, 0}, {0, 2, 0}, {0, 0, 0}});
+    std::vector<ChainElement> closed{Line({0, 0, 0}, {20, 0, 0})};
+    for (const auto &e : Polyline(around))
+        closed.push_back(e);
+    const Row rows[] = {{"lines", lineRow, false, crossing(lines[4], lines[5])},
+                        {"arcs", arcRow, false, 17},
+                        {"closed", closed, true, 17.2}};
+    for (const Row &row : rows) {
+        Case c;
+        c.name = row.name;
+        c.chain = row.chain;
+        c.closed = row.closed;
+        c.first = c.last = row.closed ? 1 : 2;
+        c.along = row.along;
+        for (const Variant &v : Variants()) {
+            SCOPED_TRACE(c.name + ", " + v.name);
+            const Outcome o = play(c, v);
+            ASSERT_TRUE(o.finished) << Describe(o);
+            ExpectOneRun(o.result, c.closed);
+            const Judged j = Judge(c, o.result);
+            // Off the part, only the offset: at the distance from the stretch.
+            EXPECT_LE(j.farthest, c.distance + 1e-6);
+            EXPECT_GE(j.nearest, c.distance - 1e-6);
+            EXPECT_NEAR(j.along, c.along, 1e-2);
+        }
+    }
+}
+
+// The part after the stretch (0,0)-(20,0) crosses the offset's line y = 1, runs back above it and
+// crosses it again, each element longer than the distance: no element the corner may give way to
+// lies past the second crossing. Refused, saying the part crosses the offset again; picked there,
+// the element past it takes the corner. Run the other way, the same before the stretch.
+TEST_F(OffsetSplitRow, APartCrossingTheOffsetAgainOutOfReachIsRefusedSayingSo) {
+    Case c;
+    c.name = "long elements crossing y = 1 at x = 19.5 and 14.57";
+    c.chain = Polyline({{0, 5, 0}, {0, 0, 0}, {20, 0, 0}, {19, 2, 0}, {15, 2.5, 0}, {14, -1, 0}});
+    c.first = c.last = 2;
+    for (const Variant &v : Variants()) {
+        SCOPED_TRACE(v.name);
+        c.endElement = 0;
+        const Outcome refused = play(c, v);
+        EXPECT_FALSE(refused.finished) << Describe(refused);
+        ASSERT_EQ(refused.said.size(), 1u) << Describe(refused);
+        EXPECT_NE(refused.said.front().find("crosses the offset again"), std::string::npos)
+            << refused.said.front();
+        c.endElement = 3;
+        const Outcome picked = play(c, v);
+        ASSERT_TRUE(picked.finished) << Describe(picked);
+        ExpectOneRun(picked.result);
     }
 }
 

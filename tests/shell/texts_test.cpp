@@ -232,7 +232,7 @@ TEST_F(Texts, UntranslatedTextsCarryTheEnglishOne) {
 TEST_F(Texts, EveryListedIdHasATextInEachLanguage) {
     const auto entries = TextTableEntries();
     // The table's size and last id: a text lost in a merge of the table shows here.
-    ASSERT_EQ(entries.size(), 516u);
+    ASSERT_EQ(entries.size(), 518u);
     std::set<int32_t> ids;
     int32_t previous = 0;
     for (const TextTableEntry &entry : entries) {
@@ -241,7 +241,7 @@ TEST_F(Texts, EveryListedIdHasATextInEachLanguage) {
         ids.insert(entry.id);
     }
     EXPECT_EQ(*ids.begin(), 1);
-    EXPECT_EQ(*ids.rbegin(), 1939);
+    EXPECT_EQ(*ids.rbegin(), 1941);
     EXPECT_LT(*ids.rbegin(), kTextIdCount);
 
     FillTextTable();

@@ -1,0 +1,121 @@
+#include "chain_tools/offset_kept_crossing.h"
+
+#include "chain_tools/offset_corner_plane.h"
+#include "chain_tools/offset_geometry.h"
+#include "chain_tools/offset_state.h"
+#include "korven/host_classes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+namespace olvek::offset_corner {
+
+namespace {
+
+using korven::Obj;
+using korven::Ref;
+
+struct Element {
+    Ref<korven::IGeometry> geometry;
+    PlaneCurve curve;
+};
+
+void Add(std::vector<Element> &to, const Ref<korven::IGeometry> &g) {
+    const PlaneCurve c = PlaneCurveOf(g);
+    // A piece of no size is left out of the contour.
+    if (c.size() > kOffsetMinSize)
+        to.push_back({g, c});
+}
+
+void AddElements(std::vector<Element> &to, const Ref<korven::IFeatureChain> &chain, int32_t first,
+                 int32_t last) {
+    for (int32_t i = first; chain && i <= last; ++i)
+        Add(to, Obj(chain).ElementGeometry(i));
+}
+
+// The box round a curve: an arc's whole circle, so that it holds the arc whichever way it turns.
+bool BoxesApart(const PlaneCurve &a, const PlaneCurve &b) {
+    const auto box = [](const PlaneCurve &c) {
+        if (c.arc)
+            return std::pair{std::pair{c.cx - c.r, c.cy - c.r}, std::pair{c.cx + c.r, c.cy + c.r}};
+        return std::pair{std::pair{std::min(c.ax, c.bx), std::min(c.ay, c.by)},
+                         std::pair{std::max(c.ax, c.bx), std::max(c.ay, c.by)}};
+    };
+    const auto [aLow, aHigh] = box(a);
+    const auto [bLow, bHigh] = box(b);
+    return aHigh.first + kJoined < bLow.first || bHigh.first + kJoined < aLow.first ||
+           aHigh.second + kJoined < bLow.second || bHigh.second + kJoined < aLow.second;
+}
+
+// Whether an element of `first` meets one of `second`, `first` written before `second`, but for
+// the last of `first` and the first of `second` where their ends there join.
+bool Meet(const std::vector<Element> &first, const std::vector<Element> &second) {
+    if (first.empty() || second.empty())
+        return false;
+    const std::pair<double, double> joints[] = {{first.back().curve.bx, first.back().curve.by},
+                                                {second.front().curve.ax, second.front().curve.ay}};
+    const auto atJoint = [&](const Element &p, const Element &q, double x, double y) {
+        return &p == &first.back() && &q == &second.front() &&
+               std::any_of(std::begin(joints), std::end(joints), [&](const auto &joint) {
+                   return std::hypot(x - joint.first, y - joint.second) <= kJoined;
+               });
+    };
+    auto utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
+    for (const Element &p : first)
+        for (const Element &q : second) {
+            if (BoxesApart(p.curve, q.curve))
+                continue;
+            for (const auto &[x, y] :
+                 MeetingPoints(*utility, p.geometry, p.curve, q.geometry, q.curve))
+                if (!atJoint(p, q, x, y))
+                    return true;
+        }
+    return false;
+}
+
+} // namespace
+
+Unsound CheckKeptPartCrossesOffset(const Side &side, const CornerElements &e, const Pieces &pieces,
+                                   bool replacesF, bool replacesS, CornerRefusal &why) {
+    why = CornerRefusal::None;
+    // Each in the order the contour writes it.
+    std::vector<Element> part, offset;
+    Unsound unsound;
+    if (side.start()) {
+        AddElements(part, modOffset.gOffsetBefore, 1, e.index - replacesF);
+        Add(part, pieces[PieceF]);
+        // The offset beyond is the end corner's to cut: it is judged there.
+        Add(offset, pieces[PieceS]);
+        if (Meet(part, offset)) {
+            why = CornerRefusal::CrossesOffsetAgain;
+            unsound.blame(PieceF);
+        }
+        return unsound;
+    }
+    AddElements(offset, modOffset.gOffsetStartSnapshot, gSnapshotCornerElements + 1,
+                e.own - replacesF);
+    Add(offset, pieces[PieceF]);
+    Add(part, pieces[PieceS]);
+    AddElements(part, modOffset.gOffsetAfter, e.index + replacesS, CountOf(modOffset.gOffsetAfter));
+    if (Meet(offset, part)) {
+        why = CornerRefusal::CrossesOffsetAgain;
+        unsound.blame(PieceS);
+        return unsound;
+    }
+    // What the start corner kept in front of the stretch, and what it made, against the offset
+    // the end corner leaves: no element here mends that, another start corner may.
+    std::vector<Element> front;
+    AddElements(front, modOffset.gOffsetBeforeKept, 1,
+                modOffset.gOffsetBeforeKept ? CountOf(modOffset.gOffsetBeforeKept) : 0);
+    AddElements(front, modOffset.gOffsetStartSnapshot, 1, gSnapshotCornerElements);
+    if (Meet(front, offset)) {
+        why = CornerRefusal::CrossesStartCorner;
+        unsound.blame(PieceCorner);
+    }
+    return unsound;
+}
+
+} // namespace olvek::offset_corner
