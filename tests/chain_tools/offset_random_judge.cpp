@@ -56,10 +56,18 @@ Judged Judge(const std::vector<El> &written, bool closed, const std::vector<El> 
             if (Carries(s, written[i]))
                 sources[i].push_back(&s);
     }
+    // The part's elements meeting each other, or the host's offset elements meeting each other
+    // (without Look Ahead its offset may loop), were so before any corner. An offset element
+    // crossing the kept part is the contour crossing itself, whether or not the host's offset
+    // crossed it there already.
+    const auto ofPart = [&](const El *s) {
+        return s >= beside.data() && s < beside.data() + beside.size();
+    };
     const auto inInput = [&](std::size_t p, std::size_t q, V x) {
         for (const El *sp : sources[p])
             for (const El *sq : sources[q])
-                if (sp != sq && sp->distance(x) <= kOn && sq->distance(x) <= kOn)
+                if (sp != sq && ofPart(sp) == ofPart(sq) && sp->distance(x) <= kOn &&
+                    sq->distance(x) <= kOn)
                     return true;
         return false;
     };
