@@ -151,7 +151,9 @@ std::pair<double, double> DirectionAt(const PlaneCurve &c, double t) {
 // and whichever way it runs. The host measures the angle from an axis of its work plane: two
 // lines of its own from P, at nought and a quarter turn, show its axes.
 double ChamferLineAngle(korven::IGeometryUtility &utility, const Side &side,
-                        const CornerElements &e, const Ref<korven::IGeoPoint> &p, double degrees) {
+                        const CornerElements &e, const Ref<korven::IGeoPoint> &p, double degrees,
+                        bool &leansBack) {
+    leansBack = false;
     PlaneFrame frame;
     frame.world = false;
     const double origin[3] = {Obj(p).X(), p->Y(), p->Z()};
@@ -206,12 +208,14 @@ double ChamferLineAngle(korven::IGeometryUtility &utility, const Side &side,
                ahead + std::sqrt(std::max(0.0, own.r * own.r - across * across)) <= 0;
     };
     const double along = std::atan2(ry, rx);
-    // Past square to the neighbour the other way heads back beside it, and meets only the offset
-    // carried back along it: a spike, not a chamfer.
+    // Past square to the neighbour the other way leans back over it, and meets only the offset
+    // carried back towards it: a corner as sound as where it lands, near the part or far out in
+    // a spike, which is for the checks to judge.
     if (std::abs(wx * qy - wy * qx) > kOnElement && missesOwn(along + turned) &&
-        std::cos(turned) >= -kDirectionKnown && heading(along - turned) > kDirectionKnown &&
-        !missesOwn(along - turned))
+        heading(along - turned) > kDirectionKnown && !missesOwn(along - turned)) {
+        leansBack = std::cos(turned) < -kDirectionKnown;
         return along - turned;
+    }
     return along + turned;
 }
 
@@ -225,7 +229,7 @@ Pieces ChamferAngleFallback(korven::IGeometryUtility &utility, const Side &side,
     auto &pointOn = side.start() ? e.onF : e.onS;
     auto p = GetGeoExtremity(replaced, side.start() ? korven::krvCurveExtremityEnd
                                                     : korven::krvCurveExtremityStart);
-    const double lineAngle = ChamferLineAngle(utility, side, from, p, angle);
+    const double lineAngle = ChamferLineAngle(utility, side, from, p, angle, e.lineLeansBack);
     replaced = utility.LineAtAngle(query<korven::IGeometry>(p), lineAngle, kChamferAuxLength, p);
     if (side.start()) {
         // Before the stretch the line runs into P, as the neighbour did: where it crosses the
@@ -512,9 +516,9 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &tried, const C
             gCornerRefusal = why;
         return GivingWay(unsound);
     }
-    if (const Unsound far =
-            CheckFarFromStretch(side, e, pieces, replacesF, replacesS, lineForNeighbour,
-                                lineOnly ? 0 : CornerValue(mode, value1, value2), why)) {
+    if (const Unsound far = CheckFarFromStretch(
+            side, e, pieces, replacesF, replacesS, lineForNeighbour,
+            lineOnly || call.lineLeansBack ? 0 : CornerValue(mode, value1, value2), why)) {
         if (gCornerRefusal == CornerRefusal::None)
             gCornerRefusal = why;
         return GivingWay(far);
