@@ -518,6 +518,31 @@ TEST_F(OffsetSplitRow, ChamfersAlongACutRowAsAlongTheWhole) {
          6,
          {olvek::eCornerChamferAngle, 0.1, 45},
          {olvek::eCornerTrim, 0, 0}},
+        // Chamfers by angle past square into inner corners, at either end, of line and arc rows.
+        {{"chamfer by angle at 120 from a line row", Arriving(30, 3, 0), Leaving(-90, 3, 0), 0.5,
+          false},
+         8,
+         1,
+         {olvek::eCornerChamferAngle, 0.5, 120},
+         {olvek::eCornerTrim, 0, 0}},
+        {{"chamfer by angle at 150 at both ends of line rows", Arriving(60, 3, 0),
+          Leaving(-120, 3, 0), 1, false},
+         8,
+         8,
+         {olvek::eCornerChamferAngle, 0.8, 150},
+         {olvek::eCornerChamferAngle, 0.8, 150}},
+        {{"chamfer by angle at 120 at both ends of arc rows", Arriving(60, 3, 40),
+          Leaving(-120, 3, -40), 1, false},
+         8,
+         8,
+         {olvek::eCornerChamferAngle, 0.8, 120},
+         {olvek::eCornerChamferAngle, 0.8, 120}},
+        {{"chamfer by angle at 100 at both ends of line rows, offset left", Arriving(-30, 3, 0),
+          Leaving(30, 3, 0), 0.5, true},
+         8,
+         8,
+         {olvek::eCornerChamferAngle, 1, 100},
+         {olvek::eCornerChamferAngle, 1, 100}},
     };
     std::vector<std::string> faults;
     int written = 0;
@@ -527,6 +552,8 @@ TEST_F(OffsetSplitRow, ChamfersAlongACutRowAsAlongTheWhole) {
     for (const auto &f : faults)
         std::cout << f << "\n";
     EXPECT_TRUE(faults.empty());
+    // The whole element takes each corner: a sound one, which the row must give as well.
+    EXPECT_EQ(written, static_cast<int>(std::size(rows) * Variants().size()));
 }
 
 } // namespace
