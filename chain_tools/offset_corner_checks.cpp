@@ -2,6 +2,7 @@
 
 #include "chain_tools/offset_corner_plane.h"
 #include "chain_tools/offset_geometry.h"
+#include "chain_tools/offset_row_in_line.h"
 #include "chain_tools/offset_short_elements.h"
 #include "chain_tools/offset_state.h"
 #include "korven/host_classes.h"
@@ -458,6 +459,15 @@ bool CheckGivenUp(const CornerView &v, Unsound &unsound) {
     for (const Written &w : v.written)
         if (w.piece || w.snapshot)
             added.push_back(&w);
+    // A piece of the neighbour's own edge, given up on the way out to it, is cut off as the
+    // corner cuts off the rest of the neighbour.
+    const PlaneCurve &neighbour = v.side.start() ? v.f : v.s;
+    const auto firstOfPart = static_cast<std::size_t>(
+        v.side.start() || !modOffset.gOffsetBefore ? 0 : CountOf(modOffset.gOffsetBefore));
+    const auto ofNeighboursEdge = [&](std::size_t i) {
+        return i >= firstOfPart &&
+               InLineWith(v.side, v.e.index, static_cast<int32_t>(i - firstOfPart) + 1);
+    };
     for (std::size_t i = 0; i < v.beside.size(); ++i) {
         const PlaneCurve &curve = v.beside[i];
         std::optional<bool> kept;
@@ -475,7 +485,7 @@ bool CheckGivenUp(const CornerView &v, Unsound &unsound) {
                 if (!offset && onOwn(w, x, y))
                     continue;
                 if (!kept)
-                    kept = keepsSome(curve);
+                    kept = keepsSome(curve) || (ofNeighboursEdge(i) && keepsSome(neighbour));
                 if (!*kept) {
                     unsound.blame(offset ? v.neighbourPiece()
                                          : w.piece.value_or(v.neighbourPiece()));

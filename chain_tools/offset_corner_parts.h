@@ -44,6 +44,9 @@ struct CornerElements {
     korven::Ref<korven::IPoint> nearF, nearS; // F's end and S's start
     int32_t index = 0;
     int32_t own = 0;
+    // A chamfer by angle's line standing in for the neighbour leans back over it: the chamfer's
+    // length typed tells nothing of how far it reaches.
+    bool lineLeansBack = false;
 };
 
 // The host's pieces of a corner: F cut back or extended, S likewise, and the corner's own (a

@@ -5,6 +5,7 @@
 #include "chain_tools/offset_corner_plane.h"
 #include "chain_tools/offset_geometry.h"
 #include "chain_tools/offset_kept_crossing.h"
+#include "chain_tools/offset_row_in_line.h"
 #include "chain_tools/offset_short_elements.h"
 #include "chain_tools/offset_state.h"
 #include "korven/constants.h"
@@ -151,7 +152,9 @@ std::pair<double, double> DirectionAt(const PlaneCurve &c, double t) {
 // and whichever way it runs. The host measures the angle from an axis of its work plane: two
 // lines of its own from P, at nought and a quarter turn, show its axes.
 double ChamferLineAngle(korven::IGeometryUtility &utility, const Side &side,
-                        const CornerElements &e, const Ref<korven::IGeoPoint> &p, double degrees) {
+                        const CornerElements &e, const Ref<korven::IGeoPoint> &p, double degrees,
+                        bool &leansBack) {
+    leansBack = false;
     PlaneFrame frame;
     frame.world = false;
     const double origin[3] = {Obj(p).X(), p->Y(), p->Z()};
@@ -206,12 +209,14 @@ double ChamferLineAngle(korven::IGeometryUtility &utility, const Side &side,
                ahead + std::sqrt(std::max(0.0, own.r * own.r - across * across)) <= 0;
     };
     const double along = std::atan2(ry, rx);
-    // Past square to the neighbour the other way heads back beside it, and meets only the offset
-    // carried back along it: a spike, not a chamfer.
+    // Past square to the neighbour the other way leans back over it, and meets only the offset
+    // carried back towards it: a corner as sound as where it lands, near the part or far out in
+    // a spike, which is for the checks to judge.
     if (std::abs(wx * qy - wy * qx) > kOnElement && missesOwn(along + turned) &&
-        std::cos(turned) >= -kDirectionKnown && heading(along - turned) > kDirectionKnown &&
-        !missesOwn(along - turned))
+        heading(along - turned) > kDirectionKnown && !missesOwn(along - turned)) {
+        leansBack = std::cos(turned) < -kDirectionKnown;
         return along - turned;
+    }
     return along + turned;
 }
 
@@ -225,7 +230,7 @@ Pieces ChamferAngleFallback(korven::IGeometryUtility &utility, const Side &side,
     auto &pointOn = side.start() ? e.onF : e.onS;
     auto p = GetGeoExtremity(replaced, side.start() ? korven::krvCurveExtremityEnd
                                                     : korven::krvCurveExtremityStart);
-    const double lineAngle = ChamferLineAngle(utility, side, from, p, angle);
+    const double lineAngle = ChamferLineAngle(utility, side, from, p, angle, e.lineLeansBack);
     replaced = utility.LineAtAngle(query<korven::IGeometry>(p), lineAngle, kChamferAuxLength, p);
     if (side.start()) {
         // Before the stretch the line runs into P, as the neighbour did: where it crosses the
@@ -240,10 +245,12 @@ Pieces ChamferAngleFallback(korven::IGeometryUtility &utility, const Side &side,
     return utility.Fillet(e.f, e.onF, e.s, e.onS, 0);
 }
 
-// lineOnly: only the chamfer by angle's line is wanted; none where the host makes the chamfer.
-// lineFrom: the elements the line's way is read from; none: e.
+// lineFor: where the host cannot make a chamfer by angle, the elements whose neighbour its line
+// leaves from and stands in for, which then take e's place; none: no line. lineOnly: only the
+// line is wanted; none where the host makes the chamfer. lineFrom: the elements the line's way is
+// read from; none: those it stands in for.
 Pieces CornerPieces(const Side &side, CornerElements &e, int16_t mode, double value1, double value2,
-                    bool fallback, bool lineOnly, const CornerElements *lineFrom) {
+                    const CornerElements *lineFor, bool lineOnly, const CornerElements *lineFrom) {
     auto utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
     switch (mode) {
     case eCornerFillet:
@@ -253,9 +260,10 @@ Pieces CornerPieces(const Side &side, CornerElements &e, int16_t mode, double va
             auto pieces = utility->ChamferAngle(e.f, e.onF, value1, value2, e.s, e.onS);
             return lineOnly ? Pieces{} : pieces;
         } catch (const korven::HostError &error) {
-            if (error.number() != platform::E_FAIL || !fallback)
+            if (error.number() != platform::E_FAIL || !lineFor)
                 throw;
         }
+        e = *lineFor;
         return ChamferAngleFallback(*utility, side, e, value2, lineFrom ? *lineFrom : e);
     case eCornerChamferDistance:
         return utility->ChamferDistances(e.f, e.onF, value1, e.s, e.onS, value2);
@@ -459,28 +467,32 @@ CornerOutcome GivingWay(const Unsound &unsound) {
 }
 
 // The corner tried with F and S handed to the host as `at` has them (none: as they are); built
-// into the working chain only where it is sound, else nothing changed. lineOnly: a chamfer by
-// angle made against its line, or none; the line's reach owes nothing to the chamfer's length
-// typed, so what it adds is allowed only the distances' own reach; lineFrom: the elements its
-// line's way is read from, the same for each offset element it is tried against.
-CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const CrossingElements *at,
-                          int16_t mode, double value1, double value2, bool lineOnly = false,
-                          const CornerElements *lineFrom = nullptr) {
-    CornerElements call = e;
+// into the working chain only where it is sound, else nothing changed. lineFor: the elements a
+// chamfer by angle the host cannot make is made of instead, its line standing in for their
+// neighbour; none: no line. lineOnly: a chamfer by angle made against its line, or none; the
+// line's reach owes nothing to the chamfer's length typed, so what it adds is allowed only the
+// distances' own reach; lineFrom: the elements its line's way is read from, the same for each
+// offset element it is tried against.
+CornerOutcome ApplyCorner(const Side &side, const CornerElements &tried, const CrossingElements *at,
+                          int16_t mode, double value1, double value2, const CornerElements *lineFor,
+                          bool lineOnly = false, const CornerElements *lineFrom = nullptr) {
+    CornerElements call = tried;
     if (at) {
         call.f = at->f;
         call.s = at->s;
     }
-    const auto givenF = call.f, givenS = call.s;
     Pieces pieces;
     try {
         // A chamfer by angle falls back on its line only where the host takes the crossing.
-        pieces = CornerPieces(side, call, mode, value1, value2, !at, lineOnly, lineFrom);
+        pieces = CornerPieces(side, call, mode, value1, value2, at ? nullptr : lineFor, lineOnly,
+                              lineFrom);
     } catch (const korven::HostError &error) {
         if (!CornerRefused(error))
             throw;
         return CornerOutcome::CannotBeMade;
     }
+    const CornerElements &e = lineFor && call.index == lineFor->index ? *lineFor : tried;
+    const auto givenF = at ? at->f : e.f, givenS = at ? at->s : e.s;
     if (pieces.size() < 3)
         return CornerOutcome::CannotBeMade;
     if (lineOnly && LinePassesOffsetElement(side, e, pieces))
@@ -511,9 +523,9 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &e, const Cross
             gCornerRefusal = why;
         return GivingWay(crosses);
     }
-    if (const Unsound far =
-            CheckFarFromStretch(side, e, pieces, replacesF, replacesS, lineForNeighbour,
-                                lineOnly ? 0 : CornerValue(mode, value1, value2), why)) {
+    if (const Unsound far = CheckFarFromStretch(
+            side, e, pieces, replacesF, replacesS, lineForNeighbour,
+            lineOnly || call.lineLeansBack ? 0 : CornerValue(mode, value1, value2), why)) {
         if (gCornerRefusal == CornerRefusal::None)
             gCornerRefusal = why;
         return GivingWay(far);
@@ -655,6 +667,13 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
         // The neighbour tried farthest from the stretch: the part's elements from the chosen
         // one to it are those the corner has tried.
         int32_t farthest = index;
+        // Where the corner of the neighbour cannot be made, the walk goes on to the element beyond
+        // it. Along a row of short elements a fillet or chamfer may reach some elements past the
+        // one the trim crosses: where the two meet (and the chosen pair did, else that is what
+        // the refusal says), the walk goes on through the row.
+        const auto goesOn = [&](bool meet) {
+            return index == neighbourFirst || (meet && !apart && ShorterThanDistance(side, index));
+        };
         for (;;) {
             farthest = side.start() ? std::min(farthest, index) : std::max(farthest, index);
             const CornerElements e = TakeCornerElements(side, index, own);
@@ -662,7 +681,20 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
             const bool beyond = reach && !(reach->neighbour && reach->own);
             CornerOutcome outcome = CornerOutcome::CannotBeMade;
             if (!beyond) {
-                outcome = ApplyCorner(side, e, nullptr, mode, value1, value2);
+                // Along a row drawn in line the host's chamfer by angle is tried on each of its
+                // elements out to the row's end, as on the whole edge; only there does its line
+                // stand in, from the edge's vertex.
+                const CornerElements *lineFor = &e;
+                std::optional<CornerElements> edge;
+                if (mode == eCornerChamferAngle) {
+                    int32_t next = index;
+                    if (goesOn(reach.has_value()) && range.nextNeighbour(next) &&
+                        InLineWith(side, next, index))
+                        lineFor = nullptr;
+                    else if (const int32_t from = InLineFrom(side, index); from != index)
+                        lineFor = &edge.emplace(TakeCornerElements(side, from, own));
+                }
+                outcome = ApplyCorner(side, e, nullptr, mode, value1, value2, lineFor);
                 if (outcome == CornerOutcome::Built)
                     break;
             }
@@ -676,7 +708,8 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
             if (reach && (outcome == CornerOutcome::CannotBeMade ||
                           (mode == eCornerTrim && outcome != CornerOutcome::Built))) {
                 if (const auto at = AtOtherCrossing(side, e, reach->corner);
-                    at && ApplyCorner(side, e, &*at, mode, value1, value2) == CornerOutcome::Built)
+                    at && ApplyCorner(side, e, &*at, mode, value1, value2, nullptr) ==
+                              CornerOutcome::Built)
                     break;
             }
             if (beyond) {
@@ -715,12 +748,7 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
                 // element beyond the neighbour, else the next element of the stretch with the
                 // neighbour tried first.
                 apart = apart || (!reach && index == side.index && own == range.firstOwn);
-                // Along a row of short elements a fillet or chamfer may reach some elements past
-                // the one the trim crosses: where the two meet (and the chosen pair did, else that
-                // is what the refusal says), the walk goes on through the row.
-                if ((index == neighbourFirst ||
-                     (reach && !apart && ShorterThanDistance(side, index))) &&
-                    range.nextNeighbour(index))
+                if (goesOn(reach.has_value()) && range.nextNeighbour(index))
                     continue;
                 if (range.nextOwn(own)) {
                     index = neighbourFirst;
@@ -761,7 +789,7 @@ bool BuildAgainstLine(CornerSide which, int16_t mode, double value1, double valu
         for (int32_t own = range.firstOwn;;) {
             const CornerElements e = TakeCornerElements(side, side.index, own);
             const CornerOutcome outcome =
-                ApplyCorner(side, e, nullptr, mode, value1, value2, true, &first);
+                ApplyCorner(side, e, nullptr, mode, value1, value2, &e, true, &first);
             if (outcome == CornerOutcome::Built)
                 return true;
             if (outcome != CornerOutcome::LinePasses || !range.nextOwn(own))

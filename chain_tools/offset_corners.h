@@ -65,6 +65,9 @@ inline constexpr double kChamferAuxLength = 1000;
 //   host's, while the neighbour carried on past their joint runs along the stretch for three
 //   quarters of the distance or more: giving way further only finds the same line or a dome
 //   over the stretch.
+// A row of short elements drawn on one line or circle is the edge it was cut from: a chamfer by
+// angle the host cannot make with one of them is tried on the next, and past the last its line
+// leaves the edge's end at the stretch, as it would the whole edge's.
 // A chamfer by angle the host cannot make, refused so, is tried once more against its line from the
 // chosen neighbour's vertex, which stands in for the neighbour: the line passes each offset element
 // it meets only past the element's far end and meets the next, judged as any corner.

@@ -9,9 +9,28 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace offset_test {
+
+// The arc from a through m to e. The kernel takes three points of a short arc, whose middle lies
+// within its tolerance of the chord, for a line: such an arc's circle is their circumcircle still.
+inline std::optional<hostsim::geo::Arc> ArcThrough(hostsim::geo::Point3 a, hostsim::geo::Point3 m,
+                                                   hostsim::geo::Point3 e) {
+    namespace geo = hostsim::geo;
+    if (auto arc = geo::arcThrough(a, m, e))
+        return arc;
+    const geo::Vec3 ae = e - a, am = m - a, n = geo::cross(am, ae);
+    const double n2 = geo::lengthSquared(n);
+    if (n2 == 0)
+        return std::nullopt;
+    const geo::Point3 centre = a + (geo::cross(n, am) * geo::lengthSquared(ae) +
+                                    geo::cross(ae, n) * geo::lengthSquared(am)) /
+                                       (2.0 * n2);
+    return geo::arcFromCentre(centre, a, e, n / std::sqrt(n2));
+}
 
 // The elements of the chains as the kernel's pieces, in the order given.
 inline std::vector<hostsim::geo::Piece>
@@ -28,7 +47,7 @@ ChainPieces(const std::vector<Ref<korven::IFeatureChain>> &chains) {
             const geo::Point3 a = at(korven::krvCurveExtremityStart);
             const geo::Point3 e = at(korven::krvCurveExtremityEnd);
             if (korven::query<korven::IGeoArc>(c->ElementGeometry(i))) {
-                const auto arc = geo::arcThrough(a, at(korven::krvCurveExtremityMiddle), e);
+                const auto arc = ArcThrough(a, at(korven::krvCurveExtremityMiddle), e);
                 EXPECT_TRUE(arc);
                 if (arc)
                     out.push_back(*arc);

@@ -353,8 +353,7 @@ public:
                 const geo::Point3 a = pb(geo::startPoint(piece)), m = pb(geo::pointAt(piece, 0.5)),
                                   e = pb(geo::endPoint(piece));
                 if (std::holds_alternative<geo::Arc>(piece)) {
-                    const auto arc =
-                        v.reversed ? geo::arcThrough(e, m, a) : geo::arcThrough(a, m, e);
+                    const auto arc = v.reversed ? ArcThrough(e, m, a) : ArcThrough(a, m, e);
                     back.push_back(*arc);
                 } else {
                     back.push_back(v.reversed ? geo::Segment{e, a} : geo::Segment{a, e});

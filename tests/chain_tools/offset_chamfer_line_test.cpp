@@ -273,7 +273,7 @@ protected:
         return out;
     }
 
-    static Judged judge(const LineCase &c, const Outcome &o, bool spikes) {
+    static Judged judge(const LineCase &c, const Outcome &o) {
         Judged j;
         std::vector<geo::Piece> part;
         for (const auto &e : c.chain)
@@ -315,10 +315,6 @@ protected:
         const auto fault = [&](const std::string &what) { j.faults.push_back(what); };
         if (std::abs(j.angle - c.degrees) > 1e-6)
             fault("the line leaves the vertex at " + num(j.angle) + " degrees");
-        // Turned against the corner, a line that heads back past square to the neighbour meets
-        // the offset only carried back beside the neighbour: a spike.
-        if (spikes && j.lineTurn * j.turn < 0 && std::abs(j.turn) > 1e-6 && j.angle > 90 + 1e-6)
-            fault("the line turns against the corner and heads back beside the neighbour");
         // The neighbour kept whole up to the vertex.
         if (line == 0 || !Same({w[line - 1]}, {neighbour}, kTol))
             fault("the neighbour is not kept whole up to the vertex");
@@ -418,12 +414,12 @@ protected:
 
     // The case wherever it is drawn and run backwards: one drawing, sound where written.
     // Returns the outcome as drawn.
-    Outcome check(const LineCase &c, bool spikes = false) {
+    Outcome check(const LineCase &c) {
         SCOPED_TRACE(c.name);
         const char *pictures = std::getenv("CHAMFER_LINE_PICTURES");
         const Outcome drawn =
             drive(c, kPlacements[0], pictures ? std::string(pictures) + "/" + c.name + ".png" : "");
-        const Judged j = judge(c, drawn, spikes);
+        const Judged j = judge(c, drawn);
         if (std::getenv("CHAMFER_LINE_LOG"))
             std::cout << c.name << ": " << Describe(drawn, j) << "\n";
         if (drawn.built)
@@ -569,9 +565,9 @@ TEST_F(ChamferLine, AgainstTheTurnWhereTheCornersWayMissesTheCircle) {
     Pen pen(-5, -5, 20);
     pen.line(10).turn(30).arc(6, -90);
     const LineCase c = Drawn("round inside", pen, 2, true, 10);
-    const Outcome o = check(c, true);
+    const Outcome o = check(c);
     EXPECT_TRUE(o.built) << c.name;
-    EXPECT_LT(judge(c, o, true).lineTurn, 0) << c.name;
+    EXPECT_LT(judge(c, o).lineTurn, 0) << c.name;
 }
 
 const char *const kLineMeetsShallowly =
@@ -662,7 +658,7 @@ TEST_F(ChamferLine, LineReachesAnElementTheNeighboursTrimPasses) {
     const LineCase c = Drawn("second element", pen, 2, false, 50);
     const Outcome o = check(c);
     ASSERT_TRUE(o.built);
-    const Judged j = judge(c, o, true);
+    const Judged j = judge(c, o);
     EXPECT_NEAR(j.reach, std::hypot(0.980774, 1.16884), 1e-4);
 }
 
@@ -753,9 +749,9 @@ TEST_F(ChamferLine, AgainstTheTurnWhereTheCornersWayMisses) {
                  {-45, 60}, {10, 10}, {45, 45}, {-45, 45}, {60, 60}};
     for (const auto &k : cases) {
         const LineCase c = Bend(k.bend, k.degrees, k.bend > 0, 26);
-        const Outcome o = check(c, true);
+        const Outcome o = check(c);
         EXPECT_TRUE(o.built) << c.name;
-        EXPECT_LT(judge(c, o, true).lineTurn * k.bend, 0) << c.name;
+        EXPECT_LT(judge(c, o).lineTurn * k.bend, 0) << c.name;
     }
     // The stretch a round of 6 after a bend of 30: offset inside it, the line along its start
     // misses its circle; outside it, meets it.
@@ -767,23 +763,36 @@ TEST_F(ChamferLine, AgainstTheTurnWhereTheCornersWayMisses) {
         Pen pen(-5, -5, 20);
         pen.line(10).turn(30).arc(6, k.sweep);
         const LineCase c = Drawn("round " + num(k.sweep), pen, 2, true, k.degrees);
-        const Outcome o = check(c, true);
+        const Outcome o = check(c);
         EXPECT_TRUE(o.built) << c.name;
-        EXPECT_EQ(judge(c, o, true).lineTurn < 0, k.against) << c.name;
+        EXPECT_EQ(judge(c, o).lineTurn < 0, k.against) << c.name;
     }
 }
 
-// Past square to the neighbour, a line turned against an outside corner's turn meets only the
-// offset carried back beside the neighbour, a long thin spike (at a 10 degree bend and 165
-// degrees, 11.5 times the distance back along the neighbour): refused, as the line turned the
-// corner's way is.
-TEST_F(ChamferLine, AgainstTheTurnPastSquareIsASpike) {
+// Past square to the neighbour, a line turned against an outside corner's turn leans back over the
+// neighbour and meets the offset carried back towards it, D / sin(angle + bend) from the vertex.
+// Where that is near the part (the cases here within one and a half distances) the corner is
+// sound and written, at either end of the stretch; a long thin spike (at a 10 degree bend and 165
+// degrees, 11.5 times the distance back along the neighbour) is refused as lying too far from the
+// part.
+TEST_F(ChamferLine, AgainstTheTurnPastSquareIsWrittenNearThePartOnly) {
     const struct {
         double bend, degrees;
-    } cases[] = {{10, 95}, {10, 165}, {45, 91}, {45, 125}, {-45, 125}};
+        bool written;
+    } cases[] = {{-20, 100, true}, {10, 95, true},   {45, 91, true},
+                 {10, 165, false}, {45, 125, false}, {-45, 125, false}};
     for (const auto &k : cases) {
         const LineCase c = Bend(k.bend, k.degrees, k.bend > 0, 26);
-        EXPECT_FALSE(check(c, true).built) << c.name;
+        const Outcome o = check(c);
+        ASSERT_EQ(o.built, k.written) << c.name;
+        if (!k.written) {
+            EXPECT_EQ(o.why, olvek::CornerRefusal::TooFar) << c.name;
+            continue;
+        }
+        const Judged j = judge(c, o);
+        EXPECT_LT(j.lineTurn * k.bend, 0) << c.name;
+        EXPECT_NEAR(j.reach, 1 / std::sin((k.degrees + std::abs(k.bend)) * kDegree), 1e-6)
+            << c.name;
     }
 }
 

@@ -617,11 +617,12 @@ TEST_F(OffsetFallbackProbe, ChamferByAngleAgainstItsLineLeavesAtTheAngle) {
 
 // At an outside corner (the stretch turns right by `bend`, the offset lies on its left) an angle
 // past the corner's turn, turned the way the corner turns, would point the line into the part,
-// away from the offset: it turns the other way, up towards the offset, and meets it. At either
-// end, a plain line or a bulging arc as the neighbour.
+// away from the offset: it turns the other way, up towards the offset, and meets it; past square,
+// leaning back over the neighbour, where it meets it near the part. At either end, a plain line or
+// a bulging arc as the neighbour.
 TEST_F(OffsetFallbackProbe, ChamferByAngleAgainstItsLineAtAnOutsideCornerHeadsForTheOffset) {
     for (const double bend : {12.0, 30.0, 45.0})
-        for (const double angle : {bend + 5, 60.0, 90.0})
+        for (const double angle : {bend + 5, 60.0, 90.0, 100.0})
             for (const bool arcIn : {false, true})
                 for (const bool endSide : {false, true}) {
                     const double t = -bend * kPi / 180, u = t - 40 * kPi / 180;

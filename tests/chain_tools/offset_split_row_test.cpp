@@ -160,15 +160,14 @@ public:
     }
 };
 
-// The corners asked for, scaled by the distance. Not a chamfer by angle: where the host cannot
-// make one, its line is laid through the end of the element that takes the corner, which a cut
-// row moves.
+// The corners asked for, scaled by the distance.
 std::vector<CornerSpec> Corners(double d) {
     return {{olvek::eCornerTrim, 0, 0},
             {olvek::eCornerFillet, 0.4 * d, 0},
             {olvek::eCornerFillet, 2 * d, 0},
             {olvek::eCornerChamferDistance, 0.6 * d, 0.3 * d},
-            {olvek::eCornerChamferDistance, 0.3 * d, 0.6 * d}};
+            {olvek::eCornerChamferDistance, 0.3 * d, 0.6 * d},
+            {olvek::eCornerChamferAngle, 0.5 * d, 40}};
 }
 
 // Whether two elements of the chain, not joined end to start, meet.
@@ -249,7 +248,7 @@ TEST_F(OffsetSplitRow, ARowInLineIsTheElementItWasCutFrom) {
     const double distances[] = {0.2, 1, 3, 8};
     const double headings[] = {-150, -120, -90, -60, -30, -12, 12, 30, 60, 90, 120, 150};
     std::uniform_int_distribution<int> pickDistance(0, 3), pickHeading(0, 11), pickCut(2, 7),
-        pickCorner(0, 4), coin(0, 1), pickBow(0, 2);
+        pickCorner(0, 5), coin(0, 1), pickBow(0, 2);
     std::uniform_real_distribution<double> rowLength(0.5, 3.5);
     const std::vector<Variant> all = Variants();
     std::vector<std::string> faults;
@@ -557,10 +556,10 @@ TEST_F(OffsetSplitRow, APartCrossingTheOffsetAgainOutOfReachIsRefusedSayingSo) {
     }
 }
 
-// Disabled: a chamfer whose long leg runs along the cut row past the trim's piece, and a chamfer by
-// angle the host cannot make (its line laid through the end of the piece taking the corner, not
-// through the whole element's end at the stretch), still come out otherwise than with the whole.
-TEST_F(OffsetSplitRow, DISABLED_ChamfersAlongACutRowAsAlongTheWhole) {
+// A chamfer whose long leg runs along the cut row past the trim's piece, over pieces it gives up,
+// and a chamfer by angle the host cannot make, whose line leaves the whole element's end at the
+// stretch, not the end of the piece taking the corner: as with the whole.
+TEST_F(OffsetSplitRow, ChamfersAlongACutRowAsAlongTheWhole) {
     struct Row {
         Shape shape;
         int cutBefore, cutAfter;
@@ -579,6 +578,31 @@ TEST_F(OffsetSplitRow, DISABLED_ChamfersAlongACutRowAsAlongTheWhole) {
          6,
          {olvek::eCornerChamferAngle, 0.1, 45},
          {olvek::eCornerTrim, 0, 0}},
+        // Chamfers by angle past square into inner corners, at either end, of line and arc rows.
+        {{"chamfer by angle at 120 from a line row", Arriving(30, 3, 0), Leaving(-90, 3, 0), 0.5,
+          false},
+         8,
+         1,
+         {olvek::eCornerChamferAngle, 0.5, 120},
+         {olvek::eCornerTrim, 0, 0}},
+        {{"chamfer by angle at 150 at both ends of line rows", Arriving(60, 3, 0),
+          Leaving(-120, 3, 0), 1, false},
+         8,
+         8,
+         {olvek::eCornerChamferAngle, 0.8, 150},
+         {olvek::eCornerChamferAngle, 0.8, 150}},
+        {{"chamfer by angle at 120 at both ends of arc rows", Arriving(60, 3, 40),
+          Leaving(-120, 3, -40), 1, false},
+         8,
+         8,
+         {olvek::eCornerChamferAngle, 0.8, 120},
+         {olvek::eCornerChamferAngle, 0.8, 120}},
+        {{"chamfer by angle at 100 at both ends of line rows, offset left", Arriving(-30, 3, 0),
+          Leaving(30, 3, 0), 0.5, true},
+         8,
+         8,
+         {olvek::eCornerChamferAngle, 1, 100},
+         {olvek::eCornerChamferAngle, 1, 100}},
     };
     std::vector<std::string> faults;
     int written = 0;
@@ -588,6 +612,8 @@ TEST_F(OffsetSplitRow, DISABLED_ChamfersAlongACutRowAsAlongTheWhole) {
     for (const auto &f : faults)
         std::cout << f << "\n";
     EXPECT_TRUE(faults.empty());
+    // The whole element takes each corner: a sound one, which the row must give as well.
+    EXPECT_EQ(written, static_cast<int>(std::size(rows) * Variants().size()));
 }
 
 } // namespace
