@@ -83,6 +83,17 @@ std::vector<Part> parts() {
                    11,
                    {{true, 0, 0, 11 * std::sin(44.5 * kDeg)},
                     {true, 1.2, M_PI / 2, 11 * std::sin(44.5 * kDeg)}}});
+    // Two pairs of crossing holes, the second turned 30 degrees on, on a bar so short that they
+    // reach past both its ends: where they overlap a gap of a few degrees moves round along it.
+    {
+        Part pairs{"two turning pairs past both ends", {{-20, kRadius}, {20, kRadius}}, 0, {}};
+        for (int i = 0; i < 2; ++i) {
+            const double at = 20 * (i - 0.5), turn = 30 * kDeg * i;
+            pairs.cross.push_back({true, at, turn, halfWidthFor(M_PI / 2, 2)});
+            pairs.cross.push_back({true, at, turn + M_PI / 2, halfWidthFor(M_PI / 2, 2)});
+        }
+        out.push_back(pairs);
+    }
     // Random rings: k holes through the axis near one position, each gap at the rim 1 to 5
     // degrees, each moved a little along the axis and turned a little from even spacing.
     std::mt19937 random(88707);
