@@ -182,9 +182,9 @@ TEST_P(TurnedNarrowGaps, ReachesWhereMaterialIsAtSomeAngleInOnePiece) {
 
 INSTANTIATE_TEST_SUITE_P(Parts, TurnedNarrowGaps, ::testing::ValuesIn(parts()), caseName);
 
-// The turning pairs at step 20 are traced right, in one piece, but take minutes: where holes of
-// neighbouring pairs meet, on curves that lie in no plane through the axis, each probe is held only
-// by the plane through itself, some seventy sections. The holes beside the axis take about 45 s.
+// Traced right, but slowly: the turning pairs take minutes, since where holes of neighbouring pairs
+// meet, on curves that lie in no plane through the axis, each probe is held only by the plane
+// through itself, some seventy sections; the holes beside the axis take about 12 s each.
 class DISABLED_TurnedNarrowGapsOpen : public ::testing::TestWithParam<Part> {};
 
 TEST_P(DISABLED_TurnedNarrowGapsOpen, ReachesWhereMaterialIsAtSomeAngleInOnePiece) {
