@@ -1,6 +1,7 @@
 // Planes through a turning axis in the gaps that cross features leave.
 #include "host_sim/turning_planes.h"
 
+#include <functional>
 #include <optional>
 
 namespace hostsim::turning {
@@ -68,10 +69,13 @@ bool withinArc(double angle, const std::pair<double, double> &arc) {
 // end, where a plane meets nothing) to a position without crossing a rim is still on the turned
 // faces there: the arcs clear of rims that such a plane reaches are found from both ends, and the
 // planes chosen in them take over from each other where both are clear, so that their sections
-// overlap. Planes in chosen are tried too.
-std::vector<double> coveringPlanes(const std::vector<std::vector<std::pair<double, double>>> &taken,
-                                   const std::vector<double> &chosen, bool fromStart,
-                                   bool fromEnd) {
+// overlap. Where neither end is turned (the stretch runs past both of the solid's ends), the arcs
+// on the turned faces are those onFace finds there (the position between xs k and k + 1 and the
+// arc), and the arcs they overlap with. Planes in chosen are tried too.
+std::vector<double>
+coveringPlanes(const std::vector<std::vector<std::pair<double, double>>> &taken,
+               const std::vector<double> &chosen, bool fromStart, bool fromEnd,
+               const std::function<bool(std::size_t, const std::pair<double, double> &)> &onFace) {
     const std::size_t n = taken.size();
     std::vector<std::vector<std::pair<double, double>>> arcs(n);
     std::vector<std::vector<bool>> reached(n);
@@ -87,13 +91,23 @@ std::vector<double> coveringPlanes(const std::vector<std::vector<std::pair<doubl
                     reached[to][m] = grew = true;
         return grew;
     };
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (std::size_t k = 1; k < n; ++k)
-            grew = spread(k - 1, k) || grew;
-        for (std::size_t k = n - 1; k-- > 0;)
-            grew = spread(k + 1, k) || grew;
-    }
+    auto spreadAll = [&]() {
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (std::size_t k = 1; k < n; ++k)
+                grew = spread(k - 1, k) || grew;
+            for (std::size_t k = n - 1; k-- > 0;)
+                grew = spread(k + 1, k) || grew;
+        }
+    };
+    spreadAll();
+    bool found = false;
+    for (std::size_t k = 0; k < n && !fromStart && !fromEnd; ++k)
+        for (std::size_t m = 0; m < arcs[k].size(); ++m)
+            if (!reached[k][m] && onFace(k, arcs[k][m]))
+                reached[k][m] = found = true;
+    if (found)
+        spreadAll();
     auto onTurned = [&](double angle, std::size_t k) {
         for (std::size_t m = 0; m < arcs[k].size(); ++m)
             if (reached[k][m] && withinArc(angle, arcs[k][m]))
@@ -235,6 +249,16 @@ std::vector<Asked> planesInGaps(const SolidShape &shape, const gp_Ax1 &axis,
             for (const Block *b : active)
                 taken[j].emplace_back(b->from, b->to);
         }
+        // True when the probe carried about the axis to the angle, or to the other half of its
+        // full plane, lies on a turned face: a plane clear of rims where the probe lies on a
+        // turned face passes over that face there, not through a cross feature.
+        auto onSolid = [&](const Unheld &u, double angle) {
+            for (const double a : {angle, angle + M_PI})
+                if (points.onTurnedFace(toGp(toXyz(geo::fromFrame(
+                        plane, geo::Point3{u.x, u.radius * std::cos(a), u.radius * std::sin(a)})))))
+                    return true;
+            return false;
+        };
         // Where the rounds have probes of the stretch left, the planes that reach the turned faces
         // at every position where one does: probes alone, a few along each edge, can all be
         // held while a narrow gap between two rims that moves along the stretch is crossed by
@@ -251,8 +275,25 @@ std::vector<Asked> planesInGaps(const SolidShape &shape, const gp_Ax1 &axis,
                     if (xs[k + 1] >= b.x0)
                         bounded[k].emplace_back(b.from, b.to);
             }
+            // The stretch's probes carried about the axis into an arc clear of rims over their
+            // position: one that lands on a turned face there shows the arc lies on it.
+            std::vector<std::pair<double, double>> along;
+            for (const gp_Pnt &p : stretches[i].probes) {
+                const geo::Point3 q = geo::toFrame(plane, toPoint(toXyz(p)));
+                along.emplace_back(q.x, q.y);
+            }
+            std::sort(along.begin(), along.end());
+            auto onFace = [&](std::size_t k, const std::pair<double, double> &arc) {
+                const double a = mid(arc);
+                for (auto p =
+                         std::lower_bound(along.begin(), along.end(), std::pair{xs[k], -1e300});
+                     p != along.end() && p->first <= xs[k + 1]; ++p)
+                    if (onSolid(Unheld{p->first, p->second, 0, i}, a))
+                        return true;
+                return false;
+            };
             for (const double a : coveringPlanes(bounded, chosen, spans[i].first > ends->min.x,
-                                                 spans[i].second < ends->max.x)) {
+                                                 spans[i].second < ends->max.x, onFace)) {
                 if (std::find(chosen.begin(), chosen.end(), a) == chosen.end())
                     chosen.push_back(a);
                 extra.push_back({a, i});
@@ -284,16 +325,6 @@ std::vector<Asked> planesInGaps(const SolidShape &shape, const gp_Ax1 &axis,
         // The positions from first to last where a plane clear of rims there was seen to pass
         // over the turned faces.
         std::vector<std::pair<std::size_t, std::size_t>> over;
-        // True when the probe carried about the axis to the angle, or to the other half of its
-        // full plane, lies on a turned face: a plane clear of rims where the probe lies on a
-        // turned face passes over that face there, not through a cross feature.
-        auto onSolid = [&](const Unheld &u, double angle) {
-            for (const double a : {angle, angle + M_PI})
-                if (points.onTurnedFace(toGp(toXyz(geo::fromFrame(
-                        plane, geo::Point3{u.x, u.radius * std::cos(a), u.radius * std::sin(a)})))))
-                    return true;
-            return false;
-        };
         for (std::size_t j = 0; j < n; ++j) {
             std::vector<const Unheld *> here;
             for (const Unheld &u : *at)

@@ -531,6 +531,24 @@ filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Fr
         inverted = BOPTools_AlgoTools::IsInvertedSolid(TopoDS::Solid(x.Current()));
     // The angles each stretch was sectioned at.
     std::vector<std::vector<double>> done(stretches.size());
+    // Which probes of each stretch the union holds: it only grows, so a probe held stays held and
+    // is not told again (a probe on a section's curved boundary needs the kernel's classifier).
+    std::vector<std::vector<bool>> holding(stretches.size());
+    for (std::size_t i = 0; i < stretches.size(); ++i)
+        holding[i].assign(stretches[i].probes.size(), false);
+    auto holdsNow = [&](std::size_t i) {
+        std::vector<gp_Pnt> left;
+        std::vector<std::size_t> where;
+        for (std::size_t k = 0; k < holding[i].size(); ++k)
+            if (!holding[i][k]) {
+                left.push_back(stretches[i].probes[k]);
+                where.push_back(k);
+            }
+        const std::vector<bool> in = held(filled, left);
+        for (std::size_t k = 0; k < in.size(); ++k)
+            holding[i][where[k]] = in[k];
+        return std::find(in.begin(), in.end(), false) == in.end();
+    };
     // Sections the untraced stretches that want it at the angle, all in one, and unites what is
     // new with the union so far; false when the kernel fails.
     auto sectionAt = [&](double angle, const std::vector<bool> &want) {
@@ -600,8 +618,8 @@ filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Fr
             if (!outer.IsNull())
                 filled.Append(BRepBuilderAPI_MakeFace(pln, outer, true).Face());
         }
-        for (Stretch &st : stretches)
-            st.traced = st.traced || holdsAll(filled, st.probes);
+        for (std::size_t i = 0; i < stretches.size(); ++i)
+            stretches[i].traced = stretches[i].traced || holdsNow(i);
         return true;
     };
     const std::vector<bool> all(stretches.size(), true);
@@ -628,7 +646,7 @@ filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Fr
             const Stretch &st = stretches[i];
             if (st.traced)
                 continue;
-            const std::vector<bool> in = held(filled, st.probes);
+            const std::vector<bool> &in = holding[i];
             for (std::size_t k = 0; k < in.size(); ++k)
                 if (!in[k]) {
                     const geo::Point3 p = geo::toFrame(plane, toPoint(toXyz(st.probes[k])));

@@ -228,10 +228,8 @@ TEST(SilhouetteRounds, ANarrowGapMovingAlongTheBarShowsThePlainBar) {
 }
 
 // Three such stretches, the first cut into the end face: a plane past the end of the bar meets
-// no rim yet no material either, and does not lead into the holes there. It shows the plain bar,
-// but the planes through the probes left on the floor of the bay at the end face, one a round,
-// take minutes.
-TEST(SilhouetteRounds, DISABLED_ThreeHelicesShowThePlainBar) {
+// no rim yet no material either, and does not lead into the holes there.
+TEST(SilhouetteRounds, ThreeHelicesShowThePlainBar) {
     expectPlainBar(
         {"three helices", joined(joined(helix(10, 5), helix(50, 71, 10)), helix(90, 133, 11.5))},
         0);

@@ -83,6 +83,17 @@ std::vector<Part> parts() {
                    11,
                    {{true, 0, 0, 11 * std::sin(44.5 * kDeg)},
                     {true, 1.2, M_PI / 2, 11 * std::sin(44.5 * kDeg)}}});
+    // Two pairs of crossing holes, the second turned 30 degrees on, on a bar so short that they
+    // reach past both its ends: where they overlap a gap of a few degrees moves round along it.
+    {
+        Part pairs{"two turning pairs past both ends", {{-20, kRadius}, {20, kRadius}}, 0, {}};
+        for (int i = 0; i < 2; ++i) {
+            const double at = 20 * (i - 0.5), turn = 30 * kDeg * i;
+            pairs.cross.push_back({true, at, turn, halfWidthFor(M_PI / 2, 2)});
+            pairs.cross.push_back({true, at, turn + M_PI / 2, halfWidthFor(M_PI / 2, 2)});
+        }
+        out.push_back(pairs);
+    }
     // Random rings: k holes through the axis near one position, each gap at the rim 1 to 5
     // degrees, each moved a little along the axis and turned a little from even spacing.
     std::mt19937 random(88707);
@@ -171,8 +182,9 @@ TEST_P(TurnedNarrowGaps, ReachesWhereMaterialIsAtSomeAngleInOnePiece) {
 
 INSTANTIATE_TEST_SUITE_P(Parts, TurnedNarrowGaps, ::testing::ValuesIn(parts()), caseName);
 
-// The turning pairs at step 20 are traced in 6 pieces with nothing where a 2.4 degree gap moves
-// round between two pairs; the holes beside the axis take about 45 s.
+// Traced right, but slowly: the turning pairs take minutes, since where holes of neighbouring pairs
+// meet, on curves that lie in no plane through the axis, each probe is held only by the plane
+// through itself, some seventy sections; the holes beside the axis take about 12 s each.
 class DISABLED_TurnedNarrowGapsOpen : public ::testing::TestWithParam<Part> {};
 
 TEST_P(DISABLED_TurnedNarrowGapsOpen, ReachesWhereMaterialIsAtSomeAngleInOnePiece) {
