@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -51,8 +52,10 @@ bool BoxesApart(const PlaneCurve &a, const PlaneCurve &b) {
 }
 
 // Whether an element of `first` meets one of `second`, `first` written before `second`, but for
-// the last of `first` and the first of `second` where their ends there join.
-bool Meet(const std::vector<Element> &first, const std::vector<Element> &second) {
+// the last of `first` and the first of `second` where their ends there join, and for a meeting on
+// `second`'s first element past `secondUpTo` along it.
+bool Meet(const std::vector<Element> &first, const std::vector<Element> &second,
+          double secondUpTo = std::numeric_limits<double>::infinity()) {
     if (first.empty() || second.empty())
         return false;
     const std::pair<double, double> joints[] = {{first.back().curve.bx, first.back().curve.by},
@@ -70,10 +73,28 @@ bool Meet(const std::vector<Element> &first, const std::vector<Element> &second)
                 continue;
             for (const auto &[x, y] :
                  MeetingPoints(*utility, p.geometry, p.curve, q.geometry, q.curve))
-                if (!atJoint(p, q, x, y))
+                if (!atJoint(p, q, x, y) &&
+                    !(&q == &second.front() && ParameterAlong(q.curve, x, y) > secondUpTo))
                     return true;
         }
     return false;
+}
+
+// Where the start corner's offset element is the stretch's last, the end corner cuts it where its
+// line or circle meets the part after the stretch: a crossing past the nearest such meeting is
+// the end corner's to judge, since it may cut it away.
+double EndCut(const Side &side, const CornerElements &e, const std::vector<Element> &offset) {
+    double cut = std::numeric_limits<double>::infinity();
+    if (offset.empty() || e.own != CountOf(side.source) || !modOffset.gOffsetAfter ||
+        CountOf(modOffset.gOffsetAfter) < 1)
+        return cut;
+    const PlaneCurve after = PlaneCurveOf(Obj(modOffset.gOffsetAfter).ElementGeometry(1));
+    for (const auto &[x, y] : CarrierMeetings(offset.front().curve, after)) {
+        const double t = ParameterAlong(offset.front().curve, x, y);
+        if (t >= 0)
+            cut = std::min(cut, t);
+    }
+    return cut;
 }
 
 } // namespace
@@ -89,7 +110,7 @@ Unsound CheckKeptPartCrossesOffset(const Side &side, const CornerElements &e, co
         Add(part, pieces[PieceF]);
         // The offset beyond is the end corner's to cut: it is judged there.
         Add(offset, pieces[PieceS]);
-        if (Meet(part, offset)) {
+        if (Meet(part, offset, EndCut(side, e, offset))) {
             why = CornerRefusal::CrossesOffsetAgain;
             unsound.blame(PieceF);
         }

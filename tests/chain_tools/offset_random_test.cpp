@@ -484,4 +484,22 @@ TEST_F(OffsetCornersAtRandom, ComeToTheSameWhereverThePartLies) {
     }
 }
 
+// Runs whose corners are sound, written whole: a closed wedge whose part in front of a one-element
+// stretch crosses that element's offset only beyond where the end corner cuts it.
+TEST_F(OffsetCornersAtRandom, SoundCornersOfEarlierRunsAreWritten) {
+    const std::pair<uint64_t, int> runs[] = {{99, 624}};
+    for (const auto &[seed, index] : runs) {
+        Numbers numbers(seed);
+        Trial run;
+        for (int i = 0; i <= index; ++i)
+            run = RandomTrial(numbers);
+        Tally tally;
+        std::string outcome, pictured;
+        const auto faults = drive(run, tally, outcome, pictured);
+        EXPECT_EQ(outcome.rfind("written", 0), 0u)
+            << "seed " << seed << " run " << index << ": " << outcome << "\n  " << run.describe();
+        EXPECT_TRUE(faults.empty()) << "seed " << seed << " run " << index;
+    }
+}
+
 } // namespace
