@@ -151,5 +151,72 @@ TEST_F(OffsetBesideToday, ChamferLeaningBackIsWrittenAtItsAngleNearThePartOrRefu
     std::cout << cases << " cases, " << written << " written\n";
 }
 
+// A stretch along x from the origin, offset to the left by 2, with the part after it turning
+// back over the offset, down into the band between the stretch and its offset, across it, and
+// out again for good at the sixth element after the stretch, by a line or by an arc.
+std::vector<Case> CrossingBackCases() {
+    const double d = 2;
+    const Xyz a{-10, 10, 0}, o{0, 0, 0}, e{10, 0, 0}, up{14, 4, 0}, high{14, 8, 0}, back{5, 8, 0};
+    const Xyz in{5, 1, 0}, across{3, 1, 0}, top{3, 8, 0};
+    const ChainElement down = Line(back, in), over = Line(in, across), out = Line(across, top);
+    // Leaves the band at (1 + sqrt 3, 2).
+    const ChainElement round = ArcOf({1, 1, 0}, 2, 0, kPi / 2);
+    std::vector<Case> cases;
+    for (const bool lookAhead : {false, true})
+        for (const auto &[name, tail] :
+             std::vector<std::pair<std::string, std::vector<ChainElement>>>{
+                 {"out by a line", {down, over, out}},
+                 {"out by an arc", {down, over, round}},
+                 {"out and on", {down, over, out, Line(top, {-5, 8, 0})}}}) {
+            Case c;
+            c.name = name + (lookAhead ? ", look ahead" : "");
+            c.chain = Polyline({a, o, e, up, high, back});
+            c.chain.insert(c.chain.end(), tail.begin(), tail.end());
+            c.first = c.last = 2;
+            c.distance = d;
+            c.lookAhead = lookAhead;
+            c.band = false;
+            cases.push_back(c);
+            c.name += ", fillet";
+            c.end = {olvek::eCornerFillet, d / 2, 0};
+            cases.push_back(c);
+        }
+    return cases;
+}
+
+TEST_F(OffsetBesideToday, PartCrossingTheOffsetAgainLeavesAContourThatDoesNotCrossItself) {
+    const auto cases = CrossingBackCases();
+    for (const Case &c : cases)
+        for (const Variant &v : Variants()) {
+            SCOPED_TRACE(c.name + " / " + v.name);
+            const Outcome result = play(c, v);
+            if (result.finished) {
+                EXPECT_EQ(PathFault(result.result), "");
+            }
+        }
+}
+
+// Walking from the neighbour the corner is refused as crossing the offset again, though the
+// element past the crossing, picked directly, makes a sound corner: the walk stops at the
+// element that crosses into the band instead of giving way on to the one that leaves it. And
+// picked directly, the arc leaving the band is refused as a trim that cannot be made, though the
+// offset's line meets it at (1 + sqrt 3, 2); its circle meets that line again off its sweep.
+TEST_F(OffsetBesideToday, DISABLED_WalkPastACrossingIntoTheBandMakesTheCornerPickingThereMakes) {
+    for (Case c : CrossingBackCases())
+        for (const Variant &v : {Variants()[0], Variants()[3]}) {
+            SCOPED_TRACE(c.name + " / " + v.name);
+            c.endElement = 0;
+            const Outcome walked = play(c, v);
+            c.endElement = 6;
+            const Outcome picked = play(c, v);
+            EXPECT_TRUE(picked.finished) << Describe(picked);
+            EXPECT_EQ(PathFault(picked.result), "");
+            EXPECT_TRUE(walked.finished) << Describe(walked);
+            if (walked.finished) {
+                EXPECT_TRUE(SameShape(walked.result, picked.result, 1e-6));
+            }
+        }
+}
+
 } // namespace
 } // namespace offset_test::beside_probe
