@@ -105,7 +105,13 @@ TEST_F(OffsetBesideToday, ChamferLeaningBackIsWrittenAtItsAngleNearThePartOrRefu
                         SCOPED_TRACE(v.name);
                         const Outcome o = play(c, v);
                         if (std::getenv("PROBE_DUMP")) {
-                            std::cout << c.name << " / " << v.name << ": " << Describe(o) << "\n";
+                            std::cout << c.name << " / " << v.name << ": " << Describe(o) << " ["
+                                      << PathFault(o.result) << "]\n";
+                            for (const auto &piece : o.result)
+                                std::cout << "    (" << geo::startPoint(piece).x << ","
+                                          << geo::startPoint(piece).y << ") -> ("
+                                          << geo::endPoint(piece).x << "," << geo::endPoint(piece).y
+                                          << ")\n";
                             for (const auto &piece : o.result)
                                 std::cout << "    (" << geo::startPoint(piece).x << ","
                                           << geo::startPoint(piece).y << ") -> ("
@@ -216,6 +222,30 @@ TEST_F(OffsetBesideToday, DISABLED_WalkPastACrossingIntoTheBandMakesTheCornerPic
                 EXPECT_TRUE(SameShape(walked.result, picked.result, 1e-6));
             }
         }
+}
+
+// A closed strip narrower than the distance, its long edge offset inwards: the offset lies past
+// the far edge and every element of the part lies within the band, so the corner is refused;
+// why must not hang on which way the chain runs or whether it is mirrored, the strip being
+// symmetric. With the stretch the chain's first element the refusal says no other element in
+// front can take the corner; run the other way, the stretch its last element, that the corner
+// cannot be made.
+TEST_F(OffsetBesideToday, DISABLED_ClosedStripNarrowerThanTheDistanceIsRefusedAlikeEitherWay) {
+    Case c;
+    c.name = "strip";
+    c.chain = Polyline({{0, 0, 0}, {10, 0, 0}, {10, 1, 0}, {0, 1, 0}, {0, 0, 0}});
+    c.closed = true;
+    c.first = c.last = 1;
+    c.distance = 2;
+    const auto variants = Variants();
+    const Outcome first = play(c, variants[0]);
+    EXPECT_FALSE(first.finished);
+    for (const Variant &v : variants) {
+        SCOPED_TRACE(v.name);
+        const Outcome o = play(c, v);
+        EXPECT_FALSE(o.finished);
+        EXPECT_EQ(Sideless(o.said), Sideless(first.said));
+    }
 }
 
 } // namespace
