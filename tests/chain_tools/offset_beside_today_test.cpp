@@ -154,7 +154,8 @@ TEST_F(OffsetBesideToday, ChamferLeaningBackIsWrittenAtItsAngleNearThePartOrRefu
                             << "a written point lies farther from the part than the chamfer needs";
                     }
                 }
-    std::cout << cases << " cases, " << written << " written\n";
+    if (std::getenv("PROBE_DUMP"))
+        std::cout << cases << " cases, " << written << " written\n";
 }
 
 // A stretch along x from the origin, offset to the left by 2, with the part after it turning
@@ -246,6 +247,73 @@ TEST_F(OffsetBesideToday, DISABLED_ClosedStripNarrowerThanTheDistanceIsRefusedAl
         EXPECT_FALSE(o.finished);
         EXPECT_EQ(Sideless(o.said), Sideless(first.said));
     }
+}
+
+// The edge after the stretch drawn whole or as a row of short pieces on its line or circle: a
+// chamfer at the stretch's end is the same whichever way it is drawn. The edge turns towards the
+// offset (side 1) or away from it (side -1).
+void RowAgainstWhole(OffsetBesideToday &t, double side) {
+    const double d = 1;
+    // The edge turns a quarter to either side from (10, 0), straight or bending away.
+    const auto edge = [](double turn, bool arc, int pieces) {
+        std::vector<ChainElement> out;
+        for (int k = 0; k < pieces; ++k) {
+            const double t0 = static_cast<double>(k) / pieces, t1 = (k + 1.0) / pieces;
+            if (arc) {
+                // Centre off the edge's start on the stretch's line, the arc leaving square.
+                out.push_back(
+                    ArcOf({20, 0, 0}, 10, kPi - turn * t0 * kPi / 3, -turn * (t1 - t0) * kPi / 3));
+            } else {
+                out.push_back(Line({10, turn * 10 * t0, 0}, {10, turn * 10 * t1, 0}));
+            }
+        }
+        return out;
+    };
+    int cases = 0;
+    for (const bool arc : {false, true})
+        for (const CornerSpec corner : {CornerSpec{olvek::eCornerChamferDistance, 3, 2},
+                                        CornerSpec{olvek::eCornerChamferAngle, 3, 45},
+                                        CornerSpec{olvek::eCornerChamferAngle, 3, 120}}) {
+            Case whole;
+            whole.chain = Polyline({{-10, 10, 0}, {0, 0, 0}, {10, 0, 0}});
+            whole.first = whole.last = 2;
+            whole.distance = d;
+            whole.end = corner;
+            whole.band = false;
+            Case row = whole;
+            const auto one = edge(side, arc, 1), split = edge(side, arc, 12);
+            whole.chain.insert(whole.chain.end(), one.begin(), one.end());
+            row.chain.insert(row.chain.end(), split.begin(), split.end());
+            const std::string name = std::string(side > 0 ? "inside" : "outside") +
+                                     (arc ? " arc" : " line") + " mode " +
+                                     std::to_string(corner.mode) + " " + Number(corner.value2);
+            ++cases;
+            for (const Variant &v : {Variants()[0], Variants()[2], Variants()[5]}) {
+                SCOPED_TRACE(name + " / " + v.name);
+                const Outcome drawnWhole = t.play(whole, v), drawnSplit = t.play(row, v);
+                if (std::getenv("PROBE_DUMP"))
+                    std::cout << name << " / " << v.name << ": " << Describe(drawnWhole) << " / "
+                              << Describe(drawnSplit) << "\n";
+                EXPECT_EQ(drawnWhole.finished, drawnSplit.finished)
+                    << Describe(drawnWhole) << " / " << Describe(drawnSplit);
+                if (drawnWhole.finished && drawnSplit.finished) {
+                    EXPECT_LT(Apart(drawnWhole.result, drawnSplit.result), 1e-6);
+                }
+            }
+        }
+    if (std::getenv("PROBE_DUMP"))
+        std::cout << cases << " cases\n";
+}
+
+TEST_F(OffsetBesideToday, ChamferOnARowOfShortPiecesTurningTowardsTheOffsetIsTheWholeEdges) {
+    RowAgainstWhole(*this, 1);
+}
+
+// Turning away from the offset, a chamfer by angle of 45 degrees is refused on the whole edge
+// as one the host cannot make, but written on the row of pieces (line and arc alike): the row
+// does not take the chamfer as the whole edge would.
+TEST_F(OffsetBesideToday, DISABLED_ChamferOnARowOfShortPiecesTurningAwayIsTheWholeEdges) {
+    RowAgainstWhole(*this, -1);
 }
 
 } // namespace
