@@ -311,7 +311,8 @@ TEST_F(OffsetBesideToday, ChamferOnARowOfShortPiecesTurningTowardsTheOffsetIsThe
 
 // Turning away from the offset, a chamfer by angle of 45 degrees is refused on the whole edge
 // as one the host cannot make, but written on the row of pieces (line and arc alike): the row
-// does not take the chamfer as the whole edge would.
+// does not take the chamfer as the whole edge would. The row's, a line at 45 degrees from the
+// edge's end at the stretch to the offset, is sound: it is the whole edge that fails to lay it.
 TEST_F(OffsetBesideToday, DISABLED_ChamferOnARowOfShortPiecesTurningAwayIsTheWholeEdges) {
     RowAgainstWhole(*this, -1);
 }
