@@ -54,7 +54,7 @@ std::string PathFault(const Pieces &result) {
     return "";
 }
 
-class OffsetBesideToday : public OffsetBesideProbe {};
+class OffsetBandCrossings : public OffsetBesideProbe {};
 
 // A stretch along x from the origin, offset to the left by d; the part comes down into it from
 // the upper left and leaves at `bend` degrees (left positive). The end corner is a chamfer by
@@ -90,7 +90,7 @@ double ChamferReach(double bend, double angle, double d) {
     return reach;
 }
 
-TEST_F(OffsetBesideToday, ChamferLeaningBackIsWrittenAtItsAngleNearThePartOrRefused) {
+TEST_F(OffsetBandCrossings, ChamferLeaningBackIsWrittenAtItsAngleNearThePartOrRefused) {
     const std::vector<Variant> variants = {Variants()[0], Variants()[3], Variants()[4]};
     int cases = 0, written = 0;
     for (const double bend : {-60, -40, -20, 0, 20, 40, 60})
@@ -191,7 +191,7 @@ std::vector<Case> CrossingBackCases() {
     return cases;
 }
 
-TEST_F(OffsetBesideToday, PartCrossingTheOffsetAgainLeavesAContourThatDoesNotCrossItself) {
+TEST_F(OffsetBandCrossings, PartCrossingTheOffsetAgainLeavesAContourThatDoesNotCrossItself) {
     const auto cases = CrossingBackCases();
     for (const Case &c : cases)
         for (const Variant &v : Variants()) {
@@ -208,7 +208,7 @@ TEST_F(OffsetBesideToday, PartCrossingTheOffsetAgainLeavesAContourThatDoesNotCro
 // element that crosses into the band instead of giving way on to the one that leaves it. And
 // picked directly, the arc leaving the band is refused as a trim that cannot be made, though the
 // offset's line meets it at (1 + sqrt 3, 2); its circle meets that line again off its sweep.
-TEST_F(OffsetBesideToday, DISABLED_WalkPastACrossingIntoTheBandMakesTheCornerPickingThereMakes) {
+TEST_F(OffsetBandCrossings, DISABLED_WalkPastACrossingIntoTheBandMakesTheCornerPickingThereMakes) {
     for (Case c : CrossingBackCases())
         for (const Variant &v : {Variants()[0], Variants()[3]}) {
             SCOPED_TRACE(c.name + " / " + v.name);
@@ -231,7 +231,7 @@ TEST_F(OffsetBesideToday, DISABLED_WalkPastACrossingIntoTheBandMakesTheCornerPic
 // symmetric. With the stretch the chain's first element the refusal says no other element in
 // front can take the corner; run the other way, the stretch its last element, that the corner
 // cannot be made.
-TEST_F(OffsetBesideToday, DISABLED_ClosedStripNarrowerThanTheDistanceIsRefusedAlikeEitherWay) {
+TEST_F(OffsetBandCrossings, DISABLED_ClosedStripNarrowerThanTheDistanceIsRefusedAlikeEitherWay) {
     Case c;
     c.name = "strip";
     c.chain = Polyline({{0, 0, 0}, {10, 0, 0}, {10, 1, 0}, {0, 1, 0}, {0, 0, 0}});
@@ -252,7 +252,7 @@ TEST_F(OffsetBesideToday, DISABLED_ClosedStripNarrowerThanTheDistanceIsRefusedAl
 // The edge after the stretch drawn whole or as a row of short pieces on its line or circle: a
 // chamfer at the stretch's end is the same whichever way it is drawn. The edge turns towards the
 // offset (side 1) or away from it (side -1).
-void RowAgainstWhole(OffsetBesideToday &t, double side) {
+void RowAgainstWhole(OffsetBandCrossings &t, double side) {
     const double d = 1;
     // The edge turns a quarter to either side from (10, 0), straight or bending away.
     const auto edge = [](double turn, bool arc, int pieces) {
@@ -305,7 +305,7 @@ void RowAgainstWhole(OffsetBesideToday &t, double side) {
         std::cout << cases << " cases\n";
 }
 
-TEST_F(OffsetBesideToday, ChamferOnARowOfShortPiecesTurningTowardsTheOffsetIsTheWholeEdges) {
+TEST_F(OffsetBandCrossings, ChamferOnARowOfShortPiecesTurningTowardsTheOffsetIsTheWholeEdges) {
     RowAgainstWhole(*this, 1);
 }
 
@@ -313,7 +313,7 @@ TEST_F(OffsetBesideToday, ChamferOnARowOfShortPiecesTurningTowardsTheOffsetIsThe
 // as one the host cannot make, but written on the row of pieces (line and arc alike): the row
 // does not take the chamfer as the whole edge would. The row's, a line at 45 degrees from the
 // edge's end at the stretch to the offset, is sound: it is the whole edge that fails to lay it.
-TEST_F(OffsetBesideToday, DISABLED_ChamferOnARowOfShortPiecesTurningAwayIsTheWholeEdges) {
+TEST_F(OffsetBandCrossings, DISABLED_ChamferOnARowOfShortPiecesTurningAwayIsTheWholeEdges) {
     RowAgainstWhole(*this, -1);
 }
 
