@@ -313,6 +313,9 @@ TEST_F(OffsetBandCrossings, ChamferOnARowOfShortPiecesTurningTowardsTheOffsetIsT
 // as one the host cannot make, but written on the row of pieces (line and arc alike): the row
 // does not take the chamfer as the whole edge would. The row's, a line at 45 degrees from the
 // edge's end at the stretch to the offset, is sound: it is the whole edge that fails to lay it.
+// On the whole edge the host makes the chamfer, 3 along the offset, and it crosses the stretch,
+// so the line from the vertex is never tried; on a short piece the host cannot make it, and the
+// line is. Trying the line wherever the host's chamfer is unsound changes four other corners.
 TEST_F(OffsetBandCrossings, DISABLED_ChamferOnARowOfShortPiecesTurningAwayIsTheWholeEdges) {
     RowAgainstWhole(*this, -1);
 }
