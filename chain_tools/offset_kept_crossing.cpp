@@ -108,8 +108,11 @@ Unsound CheckKeptPartCrossesOffset(const Side &side, const CornerElements &e, co
     if (side.start()) {
         AddElements(part, modOffset.gOffsetBefore, 1, e.index - replacesF);
         Add(part, pieces[PieceF]);
-        // The offset beyond is the end corner's to cut: it is judged there.
+        // The offset beyond is the end corner's to cut: it is judged there. Where the stretch
+        // ends the chain no end corner comes, and the whole offset stays as it is.
         Add(offset, pieces[PieceS]);
+        if (!modOffset.gOffsetAfter || CountOf(modOffset.gOffsetAfter) == 0)
+            AddElements(offset, side.source, e.own + 1, CountOf(side.source));
         if (Meet(part, offset, EndCut(side, e, offset))) {
             why = CornerRefusal::CrossesOffsetAgain;
             unsound.blame(PieceF);

@@ -502,4 +502,21 @@ TEST_F(OffsetCornersAtRandom, SoundCornersOfEarlierRunsAreWritten) {
     }
 }
 
+// Runs whose stretch ends the chain, so that no end corner comes: the offset the start corner
+// keeps runs on to the chain's end, and the part kept in front may not cross any of it.
+TEST_F(OffsetCornersAtRandom, AStretchEndingTheChainLeavesNoCrossingBehindTheStartCorner) {
+    const std::pair<uint64_t, int> runs[] = {{7, 425}, {20261215, 231}};
+    for (const auto &[seed, index] : runs) {
+        Numbers numbers(seed);
+        Trial run;
+        for (int i = 0; i <= index; ++i)
+            run = RandomTrial(numbers);
+        Tally tally;
+        std::string outcome, pictured;
+        const auto faults = drive(run, tally, outcome, pictured);
+        for (const auto &f : faults)
+            ADD_FAILURE() << "seed " << seed << " run " << index << ": " << f << "\n  " << outcome;
+    }
+}
+
 } // namespace
