@@ -484,39 +484,50 @@ TEST_F(OffsetCornersAtRandom, ComeToTheSameWhereverThePartLies) {
     }
 }
 
+// The run'th trial of a seed's table, and where each pinned run is played: as drawn, turned and
+// moved far from the origin.
+Trial TrialOf(uint64_t seed, int index) {
+    Numbers numbers(seed);
+    Trial run;
+    for (int i = 0; i <= index; ++i)
+        run = RandomTrial(numbers);
+    return run;
+}
+
+std::vector<std::pair<std::string, Trial>> Placements(const Trial &run) {
+    return {{"as drawn", run},
+            {"turned", Placed(run, 37, {0, 0})},
+            {"moved", Placed(run, 0, {1000.25, -250})}};
+}
+
 // Runs whose corners are sound, written whole: a closed wedge whose part in front of a one-element
 // stretch crosses that element's offset only beyond where the end corner cuts it.
 TEST_F(OffsetCornersAtRandom, SoundCornersOfEarlierRunsAreWritten) {
     const std::pair<uint64_t, int> runs[] = {{99, 624}};
-    for (const auto &[seed, index] : runs) {
-        Numbers numbers(seed);
-        Trial run;
-        for (int i = 0; i <= index; ++i)
-            run = RandomTrial(numbers);
-        Tally tally;
-        std::string outcome, pictured;
-        const auto faults = drive(run, tally, outcome, pictured);
-        EXPECT_EQ(outcome.rfind("written", 0), 0u)
-            << "seed " << seed << " run " << index << ": " << outcome << "\n  " << run.describe();
-        EXPECT_TRUE(faults.empty()) << "seed " << seed << " run " << index;
-    }
+    for (const auto &[seed, index] : runs)
+        for (const auto &[where, run] : Placements(TrialOf(seed, index))) {
+            Tally tally;
+            std::string outcome, pictured;
+            const auto faults = drive(run, tally, outcome, pictured);
+            EXPECT_EQ(outcome.rfind("written", 0), 0u)
+                << "seed " << seed << " run " << index << " " << where << ": " << outcome << "\n  "
+                << run.describe();
+            EXPECT_TRUE(faults.empty()) << "seed " << seed << " run " << index << " " << where;
+        }
 }
 
 // Runs whose stretch ends the chain, so that no end corner comes: the offset the start corner
 // keeps runs on to the chain's end, and the part kept in front may not cross any of it.
 TEST_F(OffsetCornersAtRandom, AStretchEndingTheChainLeavesNoCrossingBehindTheStartCorner) {
     const std::pair<uint64_t, int> runs[] = {{7, 425}, {20261215, 231}};
-    for (const auto &[seed, index] : runs) {
-        Numbers numbers(seed);
-        Trial run;
-        for (int i = 0; i <= index; ++i)
-            run = RandomTrial(numbers);
-        Tally tally;
-        std::string outcome, pictured;
-        const auto faults = drive(run, tally, outcome, pictured);
-        for (const auto &f : faults)
-            ADD_FAILURE() << "seed " << seed << " run " << index << ": " << f << "\n  " << outcome;
-    }
+    for (const auto &[seed, index] : runs)
+        for (const auto &[where, run] : Placements(TrialOf(seed, index))) {
+            Tally tally;
+            std::string outcome, pictured;
+            for (const auto &f : drive(run, tally, outcome, pictured))
+                ADD_FAILURE() << "seed " << seed << " run " << index << " " << where << ": " << f
+                              << "\n  " << outcome;
+        }
 }
 
 } // namespace
