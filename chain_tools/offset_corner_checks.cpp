@@ -630,6 +630,14 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
     return unsound;
 }
 
+bool PassesThroughStretch(const Side &side, const CornerElements &e, const Pieces &pieces,
+                          bool replacesF, bool replacesS) {
+    Unsound unsound;
+    CheckThroughStretch(ViewOf(side, e, pieces, replacesF, replacesS, false, false, false),
+                        unsound);
+    return static_cast<bool>(unsound);
+}
+
 Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pieces &pieces,
                             bool replacesF, bool replacesS, bool lineForNeighbour,
                             double cornerValue, CornerRefusal &why) {

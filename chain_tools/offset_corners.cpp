@@ -245,10 +245,12 @@ Pieces ChamferAngleFallback(korven::IGeometryUtility &utility, const Side &side,
     return utility.Fillet(e.f, e.onF, e.s, e.onS, 0);
 }
 
+bool CrossesWhereWritten(const Side &side, const CornerElements &e, const Pieces &pieces);
+
 // lineFor: where the host cannot make a chamfer by angle, the elements whose neighbour its line
 // leaves from and stands in for, which then take e's place; none: no line. lineOnly: only the
-// line is wanted; none where the host makes the chamfer. lineFrom: the elements the line's way is
-// read from; none: those it stands in for.
+// line is wanted; none where the host makes a chamfer that could be written. lineFrom: the
+// elements the line's way is read from; none: those it stands in for.
 Pieces CornerPieces(const Side &side, CornerElements &e, int16_t mode, double value1, double value2,
                     const CornerElements *lineFor, bool lineOnly, const CornerElements *lineFrom) {
     auto utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
@@ -258,7 +260,13 @@ Pieces CornerPieces(const Side &side, CornerElements &e, int16_t mode, double va
     case eCornerChamferAngle:
         try {
             auto pieces = utility->ChamferAngle(e.f, e.onF, value1, value2, e.s, e.onS);
-            return lineOnly ? Pieces{} : pieces;
+            if (!lineOnly)
+                return pieces;
+            // A host's chamfer that crosses the stretch or the part kept gives way to the line
+            // from the vertex, as where the host cannot make it: the same edge drawn as a row of
+            // short pieces, none of which takes the host's chamfer, gets that line.
+            if (!lineFor || !CrossesWhereWritten(side, e, pieces))
+                return Pieces{};
         } catch (const korven::HostError &error) {
             if (error.number() != platform::E_FAIL || !lineFor)
                 throw;
@@ -433,6 +441,17 @@ bool PiecesJoin(const Pieces &pieces, const CornerElements &e, bool replacesF, b
                            replacesF ? e.farF : e.nearF) < kOffsetMinSize &&
            DistanceToPoint(GetGeoExtremity(pieces[PieceS], korven::krvCurveExtremityEnd),
                            replacesS ? e.farS : e.nearS) < kOffsetMinSize;
+}
+
+// Whether the corner, written, would cut through the stretch: a chamfer laid along an element
+// so long that it reaches back across the part.
+bool CrossesWhereWritten(const Side &side, const CornerElements &e, const Pieces &pieces) {
+    if (pieces.size() < 3)
+        return false;
+    const bool replacesF = Replaces(pieces[PieceF], korven::krvCurveExtremityStart, e.f, e.farF);
+    const bool replacesS = Replaces(pieces[PieceS], korven::krvCurveExtremityEnd, e.s, e.farS);
+    return PiecesJoin(pieces, e, replacesF, replacesS) &&
+           PassesThroughStretch(side, e, pieces, replacesF, replacesS);
 }
 
 // How far the corner's own shape reaches: a fillet's radius, a chamfer's length along an element.

@@ -309,14 +309,10 @@ TEST_F(OffsetBandCrossings, ChamferOnARowOfShortPiecesTurningTowardsTheOffsetIsT
     RowAgainstWhole(*this, 1);
 }
 
-// Turning away from the offset, a chamfer by angle of 45 degrees is refused on the whole edge
-// as one the host cannot make, but written on the row of pieces (line and arc alike): the row
-// does not take the chamfer as the whole edge would. The row's, a line at 45 degrees from the
-// edge's end at the stretch to the offset, is sound: it is the whole edge that fails to lay it.
-// On the whole edge the host makes the chamfer, 3 along the offset, and it crosses the stretch,
-// so the line from the vertex is never tried; on a short piece the host cannot make it, and the
-// line is. Trying the line wherever the host's chamfer is unsound changes four other corners.
-TEST_F(OffsetBandCrossings, DISABLED_ChamferOnARowOfShortPiecesTurningAwayIsTheWholeEdges) {
+// Turning away from the offset, a chamfer by angle of 45 degrees 3 long laid along the offset
+// would cross the stretch: its line at 45 degrees from the edge's end at the stretch meets the
+// offset 1 short of the corner, near the part and crossing nothing, whole edge or row alike.
+TEST_F(OffsetBandCrossings, ChamferOnARowOfShortPiecesTurningAwayIsTheWholeEdges) {
     RowAgainstWhole(*this, -1);
 }
 
