@@ -34,7 +34,7 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
                     CornerRefusal &why);
 
 // Whether a piece of the corner, made of the elements as they are, passes through the stretch the
-// offset replaces (the first of CheckCorner's reasons on its own).
+// offset replaces: that one of CheckCorner's reasons on its own.
 bool PassesThroughStretch(const Side &side, const CornerElements &e, const Pieces &pieces,
                           bool replacesF, bool replacesS);
 

@@ -245,7 +245,7 @@ Pieces ChamferAngleFallback(korven::IGeometryUtility &utility, const Side &side,
     return utility.Fillet(e.f, e.onF, e.s, e.onS, 0);
 }
 
-bool CrossesWhereWritten(const Side &side, const CornerElements &e, const Pieces &pieces);
+bool CutsThroughStretch(const Side &side, const CornerElements &e, const Pieces &pieces);
 
 // lineFor: where the host cannot make a chamfer by angle, the elements whose neighbour its line
 // leaves from and stands in for, which then take e's place; none: no line. lineOnly: only the
@@ -262,10 +262,10 @@ Pieces CornerPieces(const Side &side, CornerElements &e, int16_t mode, double va
             auto pieces = utility->ChamferAngle(e.f, e.onF, value1, value2, e.s, e.onS);
             if (!lineOnly)
                 return pieces;
-            // A host's chamfer that crosses the stretch or the part kept gives way to the line
-            // from the vertex, as where the host cannot make it: the same edge drawn as a row of
-            // short pieces, none of which takes the host's chamfer, gets that line.
-            if (!lineFor || !CrossesWhereWritten(side, e, pieces))
+            // A host's chamfer that would cut through the stretch gives way to the line from the
+            // vertex, as where the host cannot make it: the same edge drawn as a row of short
+            // pieces, none of which takes the host's chamfer, gets that line.
+            if (!lineFor || !CutsThroughStretch(side, e, pieces))
                 return Pieces{};
         } catch (const korven::HostError &error) {
             if (error.number() != platform::E_FAIL || !lineFor)
@@ -443,9 +443,8 @@ bool PiecesJoin(const Pieces &pieces, const CornerElements &e, bool replacesF, b
                            replacesS ? e.farS : e.nearS) < kOffsetMinSize;
 }
 
-// Whether the corner, written, would cut through the stretch: a chamfer laid along an element
-// so long that it reaches back across the part.
-bool CrossesWhereWritten(const Side &side, const CornerElements &e, const Pieces &pieces) {
+// Whether the corner, written as the host made it of e, would cut through the stretch.
+bool CutsThroughStretch(const Side &side, const CornerElements &e, const Pieces &pieces) {
     if (pieces.size() < 3)
         return false;
     const bool replacesF = Replaces(pieces[PieceF], korven::krvCurveExtremityStart, e.f, e.farF);
