@@ -188,10 +188,19 @@ std::optional<CornerShape> ShapeAt(bool atStart, const std::vector<El> &written,
         passed.push_back(chain[static_cast<std::size_t>(i)]);
         atJoint = false;
     }
+    // What keeps any of an offset element runs along its own line or circle: the next one carried
+    // back past their joint touches it there, tangent to it, and keeps none of it.
+    const auto keeps = [&](const El &o) {
+        std::vector<El> along;
+        for (const El &w : written)
+            if (Carries(o, w, kJoint))
+                along.push_back(w);
+        return LengthOn(o, along) > kOn;
+    };
     std::optional<El> own;
     for (std::size_t k = 0; k < offset.size(); ++k) {
         const El &o = offset[atStart ? k : offset.size() - 1 - k];
-        if (LengthOn(o, written) > kOn) {
+        if (keeps(o)) {
             own = o;
             atJoint = atJoint && k == 0;
             break;
