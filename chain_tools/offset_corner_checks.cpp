@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -756,7 +757,12 @@ Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pie
         const auto i = static_cast<std::size_t>(of - stretch.begin());
         was[i] += o.length();
         had[i] += LengthOn(o, source);
-        keeps[i] += k;
+        // Only what runs along o's own line or circle keeps any of it: the next offset element
+        // carried back past their joint touches o there, tangent to it, and keeps none.
+        std::vector<PlaneCurve> along;
+        std::copy_if(kept.begin(), kept.end(), std::back_inserter(along),
+                     [&](const PlaneCurve &c) { return OnCarrier(o, c); });
+        keeps[i] += LengthOn(o, along);
     }
     // An offset element dropped whole is one the corner consumes: cut off by the neighbour's line
     // or circle, or under the corner's own piece. The crossing the corner is made at: of the

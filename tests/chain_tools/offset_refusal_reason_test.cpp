@@ -25,6 +25,7 @@ using crossings::kCw;
 using crossings::kDegree;
 using crossings::kOffsetLost;
 using crossings::kTooFar;
+using crossings::ReversedRun;
 
 enum class Kind { Trim, Fillet, ChamferAngle, ChamferDistances };
 
@@ -38,21 +39,6 @@ struct Refused {
     double value; // a fillet's radius, a chamfer's lengths (at 45 degrees by angle)
     bool far;     // else the offset is lost
 };
-
-// The same chain run the other way round: the stretch's start corner becomes its end corner.
-Refused Reversed(Refused r) {
-    std::reverse(r.chain.begin(), r.chain.end());
-    for (auto &e : r.chain) {
-        std::swap(e.start, e.end);
-        e.normal.z = -e.normal.z;
-    }
-    const auto n = static_cast<int32_t>(r.chain.size());
-    const int32_t first = r.first;
-    r.first = n + 1 - r.last;
-    r.last = n + 1 - first;
-    r.right = !r.right;
-    return r;
-}
 
 class OffsetRefusalReasons : public OffsetWizardFixture {
 protected:
@@ -161,7 +147,7 @@ TEST_F(OffsetRefusalReasons, SayWhyWhateverTheCornerAndTheOptions) {
                     // there would cut through the stretch.
                     const bool chamfer =
                         kind == Kind::ChamferAngle || kind == Kind::ChamferDistances;
-                    expectRefused(atEnd ? Reversed(c) : c, atEnd, lookAhead, kind,
+                    expectRefused(atEnd ? ReversedRun(c) : c, atEnd, lookAhead, kind,
                                   kind == Kind::ChamferAngle ? ""
                                   : c.far                    ? kTooFar
                                   : chamfer                  ? kChamferOffsetLost
