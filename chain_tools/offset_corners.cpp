@@ -330,10 +330,14 @@ bool gCornerBeyondElement = false;
 bool gCornerNoOtherElement = false;
 bool gCornerElementsApart = false;
 CornerRefusal gCornerRefusal = CornerRefusal::None;
+// The element of the side's part farthest from the stretch at which the part a tried corner kept
+// crossed the offset again; none: 0. A corner with any element short of it keeps that crossing
+// unless it cuts the offset before it.
+int32_t gCrossedAt = 0;
 // How far a corner may look for other elements: the neighbour may give way to the one element
-// beyond it, and on through a row of elements shorter than the distance (no edge of the part
-// until one is), the offset element to the next ones of the stretch (at the end, never to what
-// the start corner made).
+// beyond it, on through a row of elements shorter than the distance (no edge of the part until
+// one is), and on up to where the part it kept crossed the offset again; the offset element to
+// the next ones of the stretch (at the end, never to what the start corner made).
 struct CornerRange {
     const Side &side;
     int32_t beyond = 0, step = 0, firstOwn = 0, lastOwn = 0;
@@ -360,8 +364,12 @@ struct CornerRange {
         // before they have run the distance, the elements there give no direction to carry on,
         // but the offset may still cross one of them.
         const int32_t next = index - step;
-        if (next < 1 || next > CountOf(side.part) || !ShorterThanDistance(side, side.index) ||
-            !ShorterThanDistance(side, index))
+        if (next < 1 || next > CountOf(side.part))
+            return false;
+        const bool toCrossing =
+            gCrossedAt != 0 && (side.start() ? next >= gCrossedAt : next <= gCrossedAt);
+        if (!toCrossing &&
+            (!ShorterThanDistance(side, side.index) || !ShorterThanDistance(side, index)))
             return false;
         index = next;
         return true;
@@ -535,10 +543,14 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &tried, const C
             gCornerRefusal = why;
         return GivingWay(unsound);
     }
+    int32_t crossing = 0;
     if (const Unsound crosses =
-            CheckKeptPartCrossesOffset(side, e, pieces, replacesF, replacesS, why)) {
+            CheckKeptPartCrossesOffset(side, e, pieces, replacesF, replacesS, why, crossing)) {
         if (gCornerRefusal == CornerRefusal::None)
             gCornerRefusal = why;
+        if (crossing != 0 &&
+            (gCrossedAt == 0 || (side.start() ? crossing < gCrossedAt : crossing > gCrossedAt)))
+            gCrossedAt = crossing;
         return GivingWay(crosses);
     }
     if (const Unsound far = CheckFarFromStretch(
@@ -666,6 +678,7 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
     gCornerNoOtherElement = false;
     gCornerElementsApart = false;
     gCornerRefusal = CornerRefusal::None;
+    gCrossedAt = 0;
     ResetCorner(which);
     try {
         const CornerPlaneScope plane(side.source);
@@ -691,6 +704,25 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
         // the refusal says), the walk goes on through the row.
         const auto goesOn = [&](bool meet) {
             return index == neighbourFirst || (meet && !apart && ShorterThanDistance(side, index));
+        };
+        // Short of the element at which the part a corner kept crossed the offset again, any
+        // corner keeps that crossing unless it cuts the offset before it: whatever rules out one
+        // neighbour there, the next is tried, with the stretch's own end.
+        const auto onToCrossing = [&] {
+            if (gCrossedAt == 0 || (side.start() ? index <= gCrossedAt : index >= gCrossedAt) ||
+                !range.nextNeighbour(index))
+                return false;
+            neighbourFirst = index;
+            own = range.firstOwn;
+            return true;
+        };
+        // Refused as beyond the elements tried: none left in the part past them says so.
+        const auto beyondAll = [&](bool told) {
+            gCornerBeyondElement = told;
+            const int32_t partCount = CountOf(side.part);
+            gCornerNoOtherElement = side.start() ? side.index == partCount && farthest == 1
+                                                 : side.index == 1 && farthest == partCount;
+            return false;
         };
         for (;;) {
             farthest = side.start() ? std::min(farthest, index) : std::max(farthest, index);
@@ -748,15 +780,13 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
                         }
                     }
                 }
-                if (!reach->neighbour && !range.nextNeighbour(index)) {
-                    gCornerBeyondElement = chosenBeyond || gCornerRefusal == CornerRefusal::None;
-                    const int32_t partCount = CountOf(side.part);
-                    gCornerNoOtherElement = side.start() ? side.index == partCount && farthest == 1
-                                                         : side.index == 1 && farthest == partCount;
+                if (!reach->neighbour && !range.nextNeighbour(index))
+                    return beyondAll(chosenBeyond || gCornerRefusal == CornerRefusal::None);
+                if (!reach->own && !range.nextOwn(own)) {
+                    if (onToCrossing())
+                        continue;
                     return false;
                 }
-                if (!reach->own && !range.nextOwn(own))
-                    return false;
                 if (!reach->neighbour)
                     neighbourFirst = index;
                 continue;
@@ -772,15 +802,22 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
                     index = neighbourFirst;
                     continue;
                 }
+                if (onToCrossing())
+                    continue;
                 gCornerElementsApart = apart;
-                return false;
+                // The chosen neighbour ends short of the corner, and the element beyond it never
+                // meets the offset: beyond its far end is why, whichever way the part runs.
+                return beyondAll(chosenBeyond && !apart && !reach &&
+                                 gCornerRefusal == CornerRefusal::None);
             }
-            if (outcome == CornerOutcome::Refused)
-                return false;
             const bool neighbour = outcome == (side.start() ? CornerOutcome::FirstGivesWay
                                                             : CornerOutcome::SecondGivesWay);
-            if (neighbour ? !range.nextNeighbour(index) : !range.nextOwn(own))
+            if (outcome == CornerOutcome::Refused ||
+                (neighbour ? !range.nextNeighbour(index) : !range.nextOwn(own))) {
+                if (onToCrossing())
+                    continue;
                 return false;
+            }
             if (neighbour)
                 neighbourFirst = index;
         }
