@@ -639,9 +639,11 @@ filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Fr
     // A stretch is sectioned at the angles its own probes ask for, so that one ring of cross
     // features does not cost every other its planes; an angle several ask for is one section
     // over all of them. A stretch that asks for none in a round goes along with each section of
-    // it, and when none asks, the plane through the first probe left is sectioned over all.
+    // it, and when none asks, the planes through the probes left are sectioned over all.
     for (;;) {
         std::vector<Unheld> outside;
+        // Which probe of its stretch each one left is.
+        std::vector<std::size_t> probe;
         for (std::size_t i = 0; i < stretches.size(); ++i) {
             const Stretch &st = stretches[i];
             if (st.traced)
@@ -651,6 +653,7 @@ filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Fr
                 if (!in[k]) {
                     const geo::Point3 p = geo::toFrame(plane, toPoint(toXyz(st.probes[k])));
                     outside.push_back({p.x, p.y, st.angles[k], i});
+                    probe.push_back(k);
                 }
         }
         if (outside.empty())
@@ -665,16 +668,23 @@ filledSilhouette(const TopoDS_Shape &shape, const gp_Ax1 &turning, const geo::Fr
         // The plane through a probe may not hold it (the solid only touches that plane there,
         // along an edge or at a point), yet the planes through the probes left still trace the
         // stretch where no plane in a gap runs outside the cross features (helices apart), so
-        // they are all sectioned before the rounds give up.
+        // they are all sectioned before the rounds give up. Where neighbouring holes meet, on
+        // curves in no plane through the axis, each such plane holds little but its own probe:
+        // they are all taken in one round, in turn, each unless a section before it holds its
+        // probe, rather than asking for the gaps again after each.
+        std::vector<std::size_t> through;
         if (next.empty())
-            for (const Unheld &u : outside)
-                if (!sectioned(u.stretch, u.angle)) {
-                    next.push_back({u.angle, u.stretch});
-                    break;
+            for (std::size_t o = 0; o < outside.size(); ++o)
+                if (!sectioned(outside[o].stretch, outside[o].angle)) {
+                    next.push_back({outside[o].angle, outside[o].stretch});
+                    through.push_back(probe[o]);
                 }
         if (next.empty())
             break;
         for (std::size_t n = 0; n < next.size(); ++n) {
+            if (!through.empty() &&
+                (stretches[next[n].stretch].traced || holding[next[n].stretch][through[n]]))
+                continue;
             std::vector<bool> want(stretches.size(), false);
             bool any = false;
             for (std::size_t i = 0; i < stretches.size(); ++i)

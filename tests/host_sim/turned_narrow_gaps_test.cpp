@@ -184,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Parts, TurnedNarrowGaps, ::testing::ValuesIn(parts()), 
 
 // Traced right, but slowly: the turning pairs take minutes, since where holes of neighbouring pairs
 // meet, on curves that lie in no plane through the axis, each probe is held only by the plane
-// through itself, some seventy sections; the holes beside the axis take about 12 s each.
+// through itself: each trace takes about 130 sections of the bar and as many unions of them. The
+// holes beside the axis take about 12 s each.
 class DISABLED_TurnedNarrowGapsOpen : public ::testing::TestWithParam<Part> {};
 
 TEST_P(DISABLED_TurnedNarrowGapsOpen, ReachesWhereMaterialIsAtSomeAngleInOnePiece) {
