@@ -398,13 +398,11 @@ TEST_F(OffsetReviewZ, RefusalsAlongARowSayTrueOfTheOtherElements) {
 
 // A neighbour running into an arc stretch along its tangent, the offset outside the arc: the
 // offset's circle meets the neighbour's line behind the vertex and ahead of it, as far each way.
-// The trim is made ahead: the neighbour kept whole and carried on inside the offset's band to the
-// circle, everything it adds within the distance of the stretch; behind, most of the neighbour,
-// which was not picked, would give way to the offset circle carried back over it. The arc drawn
-// with a short piece at that end, on its circle, is the same edge and takes the same trim; so at
-// either end, the arc turning either way, and a neighbour a little off the tangent, into the
-// corner or out of it, whichever crossing the whole arc takes.
-TEST_F(OffsetReviewZ, TrimOfATangentNeighbourIsTheSameWithTheArcInPieces) {
+// The arc drawn with a short piece at that end, on its circle, is the same edge and takes the same
+// corner; so at either end, the arc turning either way, and a neighbour a little off the tangent,
+// into the corner or out of it, whichever crossing the whole arc takes. `ahead`: the corner of the
+// neighbour on the tangent is a trim, made at the crossing ahead.
+void ExpectTangentNeighbourAlike(OffsetBesideProbe &t, const CornerSpec &corner, bool ahead) {
     std::vector<std::string> failures;
     std::size_t tries = 0;
     for (const double way : {1.0, -1.0}) // clockwise over the top, or counter-clockwise below
@@ -436,19 +434,20 @@ TEST_F(OffsetReviewZ, TrimOfATangentNeighbourIsTheSameWithTheArcInPieces) {
                                            atEnd ? Line({20, 0, 0}, {20 + 8 * u.x, 8 * u.y, 0})
                                                  : Line({20, 0, 0}, {28, 0, 0})};
                             whole.first = whole.last = 2;
+                            whole.start = whole.end = corner;
                             whole.left = way > 0; // outside the arc
                             whole.distance = distance;
                             // Along the tangent, how far from the vertex the offset circle lies.
                             const double reach =
                                 std::sqrt(std::pow(r + distance, 2) - std::pow(r, 2));
-                            const geo::Point3 ahead =
+                            const geo::Point3 crossing =
                                 atEnd ? geo::Point3{20 - reach * u.x, -reach * u.y, 0}
                                       : geo::Point3{reach * u.x, reach * u.y, 0};
-                            const auto a = Judged(*this, whole, failures);
-                            const auto inPieces = Judged(
-                                *this, InPieces(whole, {atEnd ? 1 - piece : piece}), failures);
+                            const auto a = Judged(t, whole, failures);
+                            const auto inPieces =
+                                Judged(t, InPieces(whole, {atEnd ? 1 - piece : piece}), failures);
                             ExpectAlike(whole, a, inPieces, failures, tries);
-                            for (std::size_t k = 0; k < a.size() && off == 0; ++k) {
+                            for (std::size_t k = 0; k < a.size() && ahead && off == 0; ++k) {
                                 if (!a[k].finished) {
                                     failures.push_back(whole.name + " / " + FewVariants()[k].name +
                                                        ": " + Describe(a[k]));
@@ -456,7 +455,7 @@ TEST_F(OffsetReviewZ, TrimOfATangentNeighbourIsTheSameWithTheArcInPieces) {
                                 }
                                 const geo::Point3 trim = atEnd ? geo::startPoint(a[k].result.back())
                                                                : geo::endPoint(a[k].result.front());
-                                if (geo::distance(trim, ahead) > 1e-6)
+                                if (geo::distance(trim, crossing) > 1e-6)
                                     failures.push_back(whole.name + " / " + FewVariants()[k].name +
                                                        ": the trim lies at (" + Number(trim.x) +
                                                        ", " + Number(trim.y) +
@@ -464,6 +463,17 @@ TEST_F(OffsetReviewZ, TrimOfATangentNeighbourIsTheSameWithTheArcInPieces) {
                             }
                         }
     Report(failures, tries);
+}
+
+// The trim is made ahead: the neighbour kept whole and carried on inside the offset's band to the
+// circle, everything it adds within the distance of the stretch; behind, most of the neighbour,
+// which was not picked, would give way to the offset circle carried back over it.
+TEST_F(OffsetReviewZ, TrimOfATangentNeighbourIsTheSameWithTheArcInPieces) {
+    ExpectTangentNeighbourAlike(*this, {}, true);
+}
+
+TEST_F(OffsetReviewZ, FilletOfATangentNeighbourIsTheSameWithTheArcInPieces) {
+    ExpectTangentNeighbourAlike(*this, {olvek::eCornerFillet, 0.5, 0}, false);
 }
 
 } // namespace
