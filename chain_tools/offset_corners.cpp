@@ -304,15 +304,31 @@ bool Replaces(const Ref<korven::IGeometry> &piece, int32_t farExtremity,
 struct TrimReach {
     bool neighbour = true; // the element of the side's part
     bool own = true;       // the offset element
+    // The corner lies past the offset element's far end on the offset elements in line beyond
+    // it: theirs to take, as the edge drawn whole would, not another crossing's.
+    bool onRowBeyond = false;
     Ref<korven::IGeoPoint> corner;
     Pieces pieces;
 };
 
-std::optional<TrimReach> ReachOfTrim(const Side &side, const CornerElements &e) {
+// rowTo: the last offset element on the offset element's line or circle, out from it; the
+// host's choice of the crossings of the neighbour's line or circle with it is the one it makes
+// with the whole row, as with the edge drawn whole, and a corner past the element's own far end
+// lies beyond it.
+std::optional<TrimReach> ReachOfTrim(const Side &side, const CornerElements &e, int32_t rowTo) {
     auto utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
+    CornerElements call = e;
+    if (rowTo != e.own) {
+        auto &own = side.start() ? call.s : call.f;
+        auto &onOwn = side.start() ? call.onS : call.onF;
+        own = OwnInLineTakenOn(side, e.own, rowTo);
+        onOwn = GetGeoExtremity(own, side.start() ? korven::krvCurveExtremityEnd
+                                                  : korven::krvCurveExtremityStart);
+        (side.start() ? call.farS : call.farF) = CreatePoint(onOwn, true);
+    }
     Pieces trim;
     try {
-        trim = Obj(utility).Fillet(e.f, e.onF, e.s, e.onS, 0);
+        trim = Obj(utility).Fillet(call.f, call.onF, call.s, call.onS, 0);
     } catch (const korven::HostError &error) {
         if (!CornerRefused(error))
             throw;
@@ -320,10 +336,17 @@ std::optional<TrimReach> ReachOfTrim(const Side &side, const CornerElements &e) 
     }
     if (trim.size() < 3)
         return std::nullopt;
-    const bool f = Replaces(trim[PieceF], korven::krvCurveExtremityStart, e.f, e.farF);
-    const bool s = Replaces(trim[PieceS], korven::krvCurveExtremityEnd, e.s, e.farS);
+    bool f = Replaces(trim[PieceF], korven::krvCurveExtremityStart, call.f, call.farF);
+    bool s = Replaces(trim[PieceS], korven::krvCurveExtremityEnd, call.s, call.farS);
     auto corner = GetGeoExtremity(trim[PieceF], korven::krvCurveExtremityEnd);
-    return side.start() ? TrimReach{f, s, corner, trim} : TrimReach{s, f, corner, trim};
+    // A corner on the row past the element's own far end lies beyond the element.
+    bool &own = side.start() ? s : f;
+    const bool onRow = own && rowTo != e.own &&
+                       PastOwnFarEnd(side, e.own, side.start() ? call.s : call.f,
+                                     trim[side.start() ? PieceS : PieceF]);
+    own = own && !onRow;
+    return side.start() ? TrimReach{f, s, onRow, corner, trim}
+                        : TrimReach{s, f, onRow, corner, trim};
 }
 
 bool gCornerBeyondElement = false;
@@ -727,7 +750,8 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
         for (;;) {
             farthest = side.start() ? std::min(farthest, index) : std::max(farthest, index);
             const CornerElements e = TakeCornerElements(side, index, own);
-            const auto reach = ReachOfTrim(side, e);
+            const auto reach =
+                ReachOfTrim(side, e, OwnInLineTo(side, own, range.step, range.lastOwn));
             const bool beyond = reach && !(reach->neighbour && reach->own);
             CornerOutcome outcome = CornerOutcome::CannotBeMade;
             if (!beyond) {
@@ -754,9 +778,11 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
             // meets the offset's circle behind the stretch's end and ahead of it: the trim there
             // is the two elements' own meeting, judged as any. A fillet or chamfer made against
             // copies at the other crossing may give up most of a neighbour arc for a chord of its
-            // circle, which no check here weighs.
-            if (reach && (outcome == CornerOutcome::CannotBeMade ||
-                          (mode == eCornerTrim && outcome != CornerOutcome::Built))) {
+            // circle, which no check here weighs. Not where the host's crossing lies on the
+            // offset elements in line beyond the offset element: the next of them takes it.
+            if (reach && !(reach->onRowBeyond && reach->neighbour) &&
+                (outcome == CornerOutcome::CannotBeMade ||
+                 (mode == eCornerTrim && outcome != CornerOutcome::Built))) {
                 if (const auto at = AtOtherCrossing(side, e, reach->corner);
                     at && ApplyCorner(side, e, &*at, mode, value1, value2, nullptr) ==
                               CornerOutcome::Built)

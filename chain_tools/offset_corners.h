@@ -69,6 +69,9 @@ inline constexpr double kChamferAuxLength = 1000;
 // A row of short elements drawn on one line or circle is the edge it was cut from: a chamfer by
 // angle the host cannot make with one of them is tried on the next, and past the last its line
 // leaves the edge's end at the stretch, as it would the whole edge's.
+// The stretch's offset drawn in pieces on one line or circle is the edge it was cut from as well:
+// of two crossings with the neighbour's line or circle the corner takes the one the whole edge
+// would, a piece it lies past giving way to the next.
 // A chamfer by angle the host cannot make, refused so, is tried once more against its line from the
 // chosen neighbour's vertex, which stands in for the neighbour: the line passes each offset element
 // it meets only past the element's far end and meets the next, judged as any corner.

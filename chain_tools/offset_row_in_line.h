@@ -1,6 +1,7 @@
 #pragma once
 // Elements of the part beside the stretch drawn one after another on one line or circle are one
 // edge of the part cut in pieces: a corner made with one of them is the one the whole edge takes.
+// So is the offset of a stretch drawn so.
 #include "chain_tools/offset_corner_parts.h"
 
 #include <cstdint>
@@ -15,5 +16,19 @@ int32_t InLineFrom(const Side &side, int32_t index);
 // Whether element `other` of the side's part, given up on the way out to `index`, is a piece of
 // the same edge as element `index`.
 bool InLineWith(const Side &side, int32_t index, int32_t other);
+
+// The element of the side's source farthest from the corner, from `own` out to `last` (`step`
+// at a time), up to which every element lies on the line or circle of element `own`, running
+// its way; `own` itself where the next does not.
+int32_t OwnInLineTo(const Side &side, int32_t own, int32_t step, int32_t last);
+
+// Element `own` of the side's source taken on over the elements in line beyond it out to `to`:
+// the edge the stretch's offset was cut from, as a new geometry.
+korven::Ref<korven::IGeometry> OwnInLineTakenOn(const Side &side, int32_t own, int32_t to);
+
+// Whether a corner, of which the host kept `kept` of `row` (element `own` taken on) out to the
+// row's far end, lies at or past the element's own far end.
+bool PastOwnFarEnd(const Side &side, int32_t own, const korven::Ref<korven::IGeometry> &row,
+                   const korven::Ref<korven::IGeometry> &kept);
 
 } // namespace olvek::offset_corner

@@ -124,6 +124,38 @@ void Report(const std::vector<std::string> &failures, std::size_t tries) {
     EXPECT_TRUE(failures.empty()) << failures.size() << " of " << tries << all.str();
 }
 
+// The case with its stretch, the one element between two neighbours, cut at the fractions given.
+Case InPieces(const Case &whole, const std::vector<double> &at) {
+    Case cut = whole;
+    cut.chain = {whole.chain[0]};
+    for (const auto &piece : CutAt(whole.chain[1], at))
+        cut.chain.push_back(piece);
+    cut.chain.push_back(whole.chain[2]);
+    cut.last = static_cast<int32_t>(cut.chain.size()) - 1;
+    return cut;
+}
+
+// The same edge drawn whole and in pieces, played in each placement: the same contour written,
+// or the same refusal given; what differs goes to `failures`.
+void ExpectAlike(const Case &whole, const std::vector<Outcome> &a,
+                 const std::vector<Outcome> &inPieces, std::vector<std::string> &failures,
+                 std::size_t &tries) {
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        ++tries;
+        const std::string where = whole.name + " / " + FewVariants()[k].name;
+        if (a[k].finished != inPieces[k].finished) {
+            failures.push_back(where + ": whole " + Describe(a[k]) + ", in pieces " +
+                               Describe(inPieces[k]));
+        } else if (a[k].finished && Apart(a[k].result, inPieces[k].result) > 1e-5) {
+            failures.push_back(where + ": written " +
+                               Number(Apart(a[k].result, inPieces[k].result)) + " apart");
+        } else if (!a[k].finished && Sideless(a[k].said) != Sideless(inPieces[k].said)) {
+            failures.push_back(where + ": whole " + Describe(a[k]) + ", in pieces " +
+                               Describe(inPieces[k]));
+        }
+    }
+}
+
 // The stretch's end: the element the chamfer's line meets is the same edge whether it is drawn
 // whole or in pieces in line (an arc in pieces on its circle), so the same chamfer is written or
 // the same refusal given. The chamfer is longer than the stretch, so the host cannot make it and
@@ -159,32 +191,9 @@ TEST_F(OffsetReviewZ, ChamferLineAgainstAStretchInPiecesIsTheWholeOnes) {
                             whole.distance = 1;
                             whole.lookAhead = lookAhead;
                             whole.end = {olvek::eCornerChamferAngle, 25, angle};
-                            Case cut = whole;
-                            cut.chain = {whole.chain[0]};
-                            for (const auto &piece : CutAt(*stretch, at))
-                                cut.chain.push_back(piece);
-                            cut.chain.push_back(whole.chain[2]);
-                            cut.last = static_cast<int32_t>(cut.chain.size()) - 1;
                             const auto a = Judged(*this, whole, failures);
-                            const auto inPieces = Judged(*this, cut, failures);
-                            for (std::size_t k = 0; k < a.size(); ++k) {
-                                ++tries;
-                                const std::string where =
-                                    whole.name + " / " + FewVariants()[k].name;
-                                if (a[k].finished != inPieces[k].finished) {
-                                    failures.push_back(where + ": whole " + Describe(a[k]) +
-                                                       ", in pieces " + Describe(inPieces[k]));
-                                } else if (a[k].finished &&
-                                           Apart(a[k].result, inPieces[k].result) > 1e-5) {
-                                    failures.push_back(
-                                        where + ": written " +
-                                        Number(Apart(a[k].result, inPieces[k].result)) + " apart");
-                                } else if (!a[k].finished &&
-                                           Sideless(a[k].said) != Sideless(inPieces[k].said)) {
-                                    failures.push_back(where + ": whole " + Describe(a[k]) +
-                                                       ", in pieces " + Describe(inPieces[k]));
-                                }
-                            }
+                            const auto inPieces = Judged(*this, InPieces(whole, at), failures);
+                            ExpectAlike(whole, a, inPieces, failures, tries);
                         }
     Report(failures, tries);
 }
@@ -388,54 +397,83 @@ TEST_F(OffsetReviewZ, RefusalsAlongARowSayTrueOfTheOtherElements) {
 }
 
 // A neighbour running into an arc stretch along its tangent, the offset outside the arc: the
-// offset's circle meets the neighbour's line behind the vertex and ahead of it. The arc drawn with
-// a first piece shorter than the distance on its circle is the same edge, and takes the same trim.
-// Not so yet: the short piece's offset meets the neighbour only past its far end and gives way,
-// and the trim is then made at the crossing behind the vertex (the offset circle carried back
-// round past the stretch's start) where the whole arc's is made at the crossing ahead (the
-// neighbour carried on inside the offset's band), a contour up to the distance apart.
-TEST_F(OffsetReviewZ, DISABLED_TrimOfATangentNeighbourIsTheSameWithTheArcInPieces) {
+// offset's circle meets the neighbour's line behind the vertex and ahead of it, as far each way.
+// The arc drawn with a short piece at that end, on its circle, is the same edge and takes the same
+// corner; so at either end, the arc turning either way, and a neighbour a little off the tangent,
+// into the corner or out of it, whichever crossing the whole arc takes. `ahead`: the corner of the
+// neighbour on the tangent is a trim, made at the crossing ahead.
+void ExpectTangentNeighbourAlike(OffsetBesideProbe &t, const CornerSpec &corner, bool ahead) {
     std::vector<std::string> failures;
     std::size_t tries = 0;
-    for (const double sweep : {-90.0, -40.0})
-        for (const double distance : {1.0, 2.0})
-            for (const double first : {0.03, 0.01}) {
-                // Clockwise from (0,0) to (20,0) over the top.
-                const double half = rad(std::abs(sweep)) / 2;
-                const double r = 10 / std::sin(half);
-                const Xyz centre{10, -10 / std::tan(half), 0};
-                const ChainElement arc = ArcOf(centre, r, std::atan2(-centre.y, -10.0), rad(sweep));
-                // Its heading at the start, which the neighbour keeps.
-                const double h = half;
-                Case whole;
-                whole.name =
-                    "sweep " + Number(sweep) + " D " + Number(distance) + " first " + Number(first);
-                whole.chain = {Line({-8 * std::cos(h), -8 * std::sin(h), 0}, {0, 0, 0}), arc,
-                               Line({20, 0, 0}, {28, 0, 0})};
-                whole.first = whole.last = 2;
-                whole.left = true; // outside the clockwise arc
-                whole.distance = distance;
-                Case cut = whole;
-                cut.chain = {whole.chain[0]};
-                for (const auto &piece : CutAt(arc, {first}))
-                    cut.chain.push_back(piece);
-                cut.chain.push_back(whole.chain[2]);
-                cut.last = 3;
-                const auto a = Judged(*this, whole, failures);
-                const auto inPieces = Judged(*this, cut, failures);
-                for (std::size_t k = 0; k < a.size(); ++k) {
-                    ++tries;
-                    const std::string where = whole.name + " / " + FewVariants()[k].name;
-                    if (a[k].finished != inPieces[k].finished)
-                        failures.push_back(where + ": whole " + Describe(a[k]) + ", in pieces " +
-                                           Describe(inPieces[k]));
-                    else if (a[k].finished && Apart(a[k].result, inPieces[k].result) > 1e-5)
-                        failures.push_back(where + ": written " +
-                                           Number(Apart(a[k].result, inPieces[k].result)) +
-                                           " apart");
-                }
-            }
+    for (const double way : {1.0, -1.0}) // clockwise over the top, or counter-clockwise below
+        for (const bool atEnd : {false, true})
+            for (const double off : {0.0, 3.0, -3.0}) // degrees the neighbour turns out of it
+                for (const double sweep : {90.0, 40.0})
+                    for (const double distance : {1.0, 2.0})
+                        for (const double piece : {0.03, 0.01}) {
+                            // From (0,0) to (20,0), bowed away from the offset side.
+                            const double half = rad(sweep) / 2;
+                            const double r = 10 / std::sin(half);
+                            const Xyz centre{10, -way * 10 / std::tan(half), 0};
+                            const ChainElement arc =
+                                ArcOf(centre, r, std::atan2(-centre.y, -10.0), -way * rad(sweep));
+                            // The neighbour's heading: the arc's own at that end, turned so that
+                            // the contour turns the arc's way there by `off` (an outside
+                            // corner), or back the other way.
+                            const double h = way * (atEnd ? -half - rad(off) : half + rad(off));
+                            const Xyz u{std::cos(h), std::sin(h), 0};
+                            Case whole;
+                            whole.name = std::string(way > 0 ? "clockwise" : "counter-clockwise") +
+                                         (atEnd ? " end" : " start") + " off " + Number(off) +
+                                         " sweep " + Number(sweep) + " D " + Number(distance) +
+                                         " piece " + Number(piece);
+                            // The other neighbour along the chord, well away from the trim.
+                            whole.chain = {atEnd ? Line({-8, 0, 0}, {0, 0, 0})
+                                                 : Line({-8 * u.x, -8 * u.y, 0}, {0, 0, 0}),
+                                           arc,
+                                           atEnd ? Line({20, 0, 0}, {20 + 8 * u.x, 8 * u.y, 0})
+                                                 : Line({20, 0, 0}, {28, 0, 0})};
+                            whole.first = whole.last = 2;
+                            whole.start = whole.end = corner;
+                            whole.left = way > 0; // outside the arc
+                            whole.distance = distance;
+                            // Along the tangent, how far from the vertex the offset circle lies.
+                            const double reach =
+                                std::sqrt(std::pow(r + distance, 2) - std::pow(r, 2));
+                            const geo::Point3 crossing =
+                                atEnd ? geo::Point3{20 - reach * u.x, -reach * u.y, 0}
+                                      : geo::Point3{reach * u.x, reach * u.y, 0};
+                            const auto a = Judged(t, whole, failures);
+                            const auto inPieces =
+                                Judged(t, InPieces(whole, {atEnd ? 1 - piece : piece}), failures);
+                            ExpectAlike(whole, a, inPieces, failures, tries);
+                            for (std::size_t k = 0; k < a.size() && ahead && off == 0; ++k) {
+                                if (!a[k].finished) {
+                                    failures.push_back(whole.name + " / " + FewVariants()[k].name +
+                                                       ": " + Describe(a[k]));
+                                    continue;
+                                }
+                                const geo::Point3 trim = atEnd ? geo::startPoint(a[k].result.back())
+                                                               : geo::endPoint(a[k].result.front());
+                                if (geo::distance(trim, crossing) > 1e-6)
+                                    failures.push_back(whole.name + " / " + FewVariants()[k].name +
+                                                       ": the trim lies at (" + Number(trim.x) +
+                                                       ", " + Number(trim.y) +
+                                                       "), not ahead of the vertex");
+                            }
+                        }
     Report(failures, tries);
+}
+
+// The trim is made ahead: the neighbour kept whole and carried on inside the offset's band to the
+// circle, everything it adds within the distance of the stretch; behind, most of the neighbour,
+// which was not picked, would give way to the offset circle carried back over it.
+TEST_F(OffsetReviewZ, TrimOfATangentNeighbourIsTheSameWithTheArcInPieces) {
+    ExpectTangentNeighbourAlike(*this, {}, true);
+}
+
+TEST_F(OffsetReviewZ, FilletOfATangentNeighbourIsTheSameWithTheArcInPieces) {
+    ExpectTangentNeighbourAlike(*this, {olvek::eCornerFillet, 0.5, 0}, false);
 }
 
 } // namespace
