@@ -67,6 +67,22 @@ struct Unsound {
     }
 };
 
+// The working chains a corner is built into and shown on.
+Side SideOf(CornerSide which);
+void Refresh();
+korven::Ref<korven::IGraphicObject> ElementOf(const korven::Ref<korven::IFeatureChain> &chain,
+                                              int32_t index);
+// Elements first .. last of from, appended to chain (made at the first one's start when needed).
+void AppendElements(korven::Ref<korven::IFeatureChain> &chain,
+                    const korven::Ref<korven::IFeatureChain> &from, int32_t first, int32_t last);
+korven::Ref<korven::IFeatureChain> NewChainAt(const korven::Ref<korven::IPoint> &start);
+void ColorCorner(const Side &side);
+korven::Ref<korven::IGraphicObject> MakeMarker(const korven::Ref<korven::IGraphicObject> &element,
+                                               int32_t weight);
+// A transient segment between two points of the document.
+korven::Ref<korven::ISegment> TransientSegment(const korven::Ref<korven::IPoint> &from,
+                                               const korven::Ref<korven::IPoint> &to);
+
 // How many elements at the front of the snapshot the start corner made (its pieces or its
 // connecting segment): the end corner may drop offset elements from the snapshot's end, never
 // these.
