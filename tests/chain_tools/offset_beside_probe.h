@@ -384,7 +384,7 @@ inline std::string Describe(const Outcome &o) {
 // names the other side.
 inline std::vector<std::string> Sideless(std::vector<std::string> said) {
     for (auto &m : said)
-        for (const char *word : {"before", "after", "start", "end"})
+        for (const char *word : {"in front of", "before", "after", "start", "end"})
             for (std::size_t at = m.find(word); at != std::string::npos; at = m.find(word, at))
                 m.replace(at, std::string(word).size(), "*");
     return said;
@@ -542,6 +542,14 @@ inline void PlayTable(OffsetBesideProbe &t, const std::vector<Case> &cases,
                 report.push_back("  " + v.name + ": " + Describe(o));
         }
     }
+}
+
+// PlayTable with what it reports printed.
+inline void PlayTablePrinted(OffsetBesideProbe &t, const std::vector<Case> &cases) {
+    std::vector<std::string> report;
+    PlayTable(t, cases, report);
+    for (const auto &line : report)
+        std::cout << line << "\n";
 }
 
 inline ChainElement Line(Xyz a, Xyz b) {
