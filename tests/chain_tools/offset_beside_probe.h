@@ -74,7 +74,7 @@ struct Case {
     int32_t first = 0, last = 0; // picked elements, from 1
     bool left = true;
     double distance = 1;
-    bool lookAhead = false;
+    bool lookAhead = false, blend = false;
     CornerSpec start, end;
     bool closed = false;
     // How far from the stretch and the neighbours a written point may lie, from the corners' own
@@ -300,7 +300,7 @@ public:
         click(form->btn_Offset);
         set(form->txt_Offset, Number(c.distance));
         click(left ? form->opt_OffsetLeft : form->opt_OffsetRight);
-        set(form->chk_Blend, "0");
+        set(form->chk_Blend, c.blend ? "1" : "0");
         set(form->chk_Collision, c.lookAhead ? "1" : "0");
         click(form->btn_DoOffset);
         const bool hasStart = form->btn_Start.Enabled();

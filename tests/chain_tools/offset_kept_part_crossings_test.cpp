@@ -245,5 +245,42 @@ TEST_F(OffsetBesideProbe, AnEdgeDrawnInPiecesWritesWhatTheWholeEdgeWrites) {
         }
 }
 
+// The hook before a stretch that turns down at (10,0) to (10,-6), the offset's two lines joined
+// round the outside with the tool's blend or not; the part after runs on to (16,-6).
+TEST_F(OffsetBesideProbe, AHookCrossingABlendedOffset) {
+    std::vector<Case> cases;
+    for (const bool blend : {false, true})
+        for (const CornerSpec &start : {kTrim, CornerSpec{olvek::eCornerFillet, 1, 0}}) {
+            Case k;
+            k.name = std::string(blend ? "blend" : "no blend") + ", start mode " +
+                     std::to_string(start.mode);
+            k.chain = HookBefore(1);
+            k.chain.back() = Line({10, 0, 0}, {10, -6, 0});
+            k.chain.push_back(Line({10, -6, 0}, {16, -6, 0}));
+            k.first = 6;
+            k.last = 7;
+            k.distance = 2;
+            k.blend = blend;
+            k.start = start;
+            k.band = false;
+            cases.push_back(k);
+        }
+    PlayAndCheckRuns(*this, cases);
+}
+
+// A closed strip 20 long and 4 high, its bottom offset inwards by 6, past the far ends of its
+// sides and parallel to its top: no element round the strip takes the corner, and it is told so
+// alike whichever way the strip runs.
+TEST_F(OffsetBesideProbe, ACornerBeyondTheElementsOfAClosedStrip) {
+    Case k;
+    k.name = "closed strip";
+    k.chain = Polyline({{0, 0, 0}, {20, 0, 0}, {20, 4, 0}, {0, 4, 0}, {0, 0, 0}});
+    k.closed = true;
+    k.first = k.last = 1;
+    k.distance = 6;
+    k.band = false;
+    PlayAndCheckRuns(*this, {k});
+}
+
 } // namespace
 } // namespace offset_test
