@@ -282,5 +282,79 @@ TEST_F(OffsetBesideProbe, ACornerBeyondTheElementsOfAClosedStrip) {
     PlayAndCheckRuns(*this, {k});
 }
 
+// The hook at x = 8 before the stretch (0,0)-(10,0) offset up by 2; after it an arc about
+// (10,3.25) of radius 3.25, leaving (10,0) along the stretch and turning up, whose circle meets
+// the offset's line at x = 7 and x = 13. As drawn, the end corner's trim to (13,2) would keep the
+// crossing at (8,2), so it takes the meeting at (7,2) and a sound contour is written. Kept
+// disabled: run the other way the arc's corner is made first, at the meeting that leaves the
+// offset running on past the hook, and the hook's corner after it is refused, so the outcome
+// depends on which way the chain runs.
+TEST_F(OffsetBesideProbe, DISABLED_AHookCrossingTheOffsetBesideAnArcAfterTheStretch) {
+    std::vector<Case> cases;
+    for (const double sweep : {2.0, 3.5}) {
+        Case k;
+        k.name = "arc after, sweep " + Number(sweep);
+        k.chain = Polyline(
+            {{8, 1, 0}, {8, 6, 0}, {-4, 6, 0}, {-4, -4, 0}, {0, -4, 0}, {0, 0, 0}, {10, 0, 0}});
+        k.chain.push_back(ArcOf({10, 3.25, 0}, 3.25, -kPi / 2, sweep));
+        k.first = k.last = 6;
+        k.distance = 2;
+        k.band = false;
+        k.sound = true;
+        cases.push_back(k);
+    }
+    PlayAndCheckRuns(*this, cases);
+}
+
+// The stretch (0,0)-(10,0) coming up from (0,-10); the part after it leaving (10,0) at theta in
+// a row of four pieces of 0.3 and then a long element, all on one line: whichever of them is
+// picked for the end corner, a trim or fillet follows that line to the corner the whole edge
+// takes (the pieces between are given up, and the line passes over them). Kept disabled: with a
+// later piece picked, the corner at the bend of -30 degrees is refused as one that cannot be
+// made, and with the long element picked at 120 degrees as too far from the part, though the
+// whole edge takes either.
+TEST_F(OffsetBesideProbe, DISABLED_AnyPieceOfARowInLinePickedWritesWhatTheWholeEdgeWrites) {
+    for (const double theta : {-30.0, 30.0, 120.0})
+        for (const CornerSpec &spec : {kTrim, CornerSpec{olvek::eCornerFillet, 1, 0}}) {
+            const double c = std::cos(rad(theta)), s = std::sin(rad(theta));
+            const auto along = [&](double l) { return Xyz{10 + l * c, l * s, 0}; };
+            Case whole;
+            whole.name = "bend " + Number(theta) + ", mode " + std::to_string(spec.mode);
+            whole.chain = Polyline({{0, -10, 0}, {0, 0, 0}, {10, 0, 0}, along(10)});
+            whole.first = whole.last = 2;
+            whole.end = spec;
+            const Outcome reference = play(whole, Variants().front());
+            // A trim of two long lines that meet on the offset's side is sound.
+            if (spec.mode == olvek::eCornerTrim) {
+                EXPECT_TRUE(reference.finished) << Describe(reference);
+            }
+            for (const int32_t picked : {2, 4, 5}) {
+                Case row = whole;
+                row.name += ", piece " + std::to_string(picked) + " picked";
+                row.chain = Polyline({{0, -10, 0},
+                                      {0, 0, 0},
+                                      {10, 0, 0},
+                                      along(0.3),
+                                      along(0.6),
+                                      along(0.9),
+                                      along(1.2),
+                                      along(10)});
+                row.endElement = picked;
+                SCOPED_TRACE(row.name);
+                for (const Variant &v : {Variants()[0], Variants()[2]}) {
+                    SCOPED_TRACE(v.name);
+                    const Outcome o = play(row, v);
+                    std::cout << row.name << ", " << v.name << ": " << Describe(o)
+                              << "; whole edge " << Describe(reference) << "\n";
+                    EXPECT_EQ(o.finished, reference.finished);
+                    if (o.finished && reference.finished) {
+                        EXPECT_LT(Apart(o.result, reference.result), 1e-6);
+                        ExpectOneRun(o.result);
+                    }
+                }
+            }
+        }
+}
+
 } // namespace
 } // namespace offset_test
