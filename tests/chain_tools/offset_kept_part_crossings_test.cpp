@@ -311,8 +311,9 @@ TEST_F(OffsetBesideProbe, DISABLED_AHookCrossingTheOffsetBesideAnArcAfterTheStre
 // picked for the end corner, a trim or fillet follows that line to the corner the whole edge
 // takes (the pieces between are given up, and the line passes over them). Kept disabled: with a
 // later piece picked, the corner at the bend of -30 degrees is refused as one that cannot be
-// made, and with the long element picked at 120 degrees as too far from the part, though the
-// whole edge takes either.
+// made (the piece carried back along its line passes the stretch's end, which it does not join
+// itself, and that is taken for a crossing of the stretch), and with the long element picked at
+// 120 degrees as too far from the part, though the whole edge takes either.
 TEST_F(OffsetBesideProbe, DISABLED_AnyPieceOfARowInLinePickedWritesWhatTheWholeEdgeWrites) {
     for (const double theta : {-30.0, 30.0, 120.0})
         for (const CornerSpec &spec : {kTrim, CornerSpec{olvek::eCornerFillet, 1, 0}}) {
