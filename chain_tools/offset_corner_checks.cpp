@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -630,6 +631,14 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
     return unsound;
 }
 
+bool PassesThroughStretch(const Side &side, const CornerElements &e, const Pieces &pieces,
+                          bool replacesF, bool replacesS) {
+    Unsound unsound;
+    CheckThroughStretch(ViewOf(side, e, pieces, replacesF, replacesS, false, false, false),
+                        unsound);
+    return static_cast<bool>(unsound);
+}
+
 Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pieces &pieces,
                             bool replacesF, bool replacesS, bool lineForNeighbour,
                             double cornerValue, CornerRefusal &why) {
@@ -748,7 +757,12 @@ Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pie
         const auto i = static_cast<std::size_t>(of - stretch.begin());
         was[i] += o.length();
         had[i] += LengthOn(o, source);
-        keeps[i] += k;
+        // Only what runs along o's own line or circle keeps any of it: the next offset element
+        // carried back past their joint touches o there, tangent to it, and keeps none.
+        std::vector<PlaneCurve> along;
+        std::copy_if(kept.begin(), kept.end(), std::back_inserter(along),
+                     [&](const PlaneCurve &c) { return OnCarrier(o, c); });
+        keeps[i] += LengthOn(o, along);
     }
     // An offset element dropped whole is one the corner consumes: cut off by the neighbour's line
     // or circle, or under the corner's own piece. The crossing the corner is made at: of the

@@ -33,6 +33,11 @@ Unsound CheckCorner(const Side &side, const CornerElements &e, const Pieces &pie
                     bool replacesS, bool newF, bool newS, bool lineForNeighbour, bool &runsAlong,
                     CornerRefusal &why);
 
+// Whether a piece of the corner, made of the elements as they are, passes through the stretch the
+// offset replaces: that one of CheckCorner's reasons on its own.
+bool PassesThroughStretch(const Side &side, const CornerElements &e, const Pieces &pieces,
+                          bool replacesF, bool replacesS);
+
 // Whether the corner lands far from the part the result keeps or loses the offset: what a piece
 // adds (off the chain and the host's offset) farther than the corner's own geometry needs from
 // the stretch and the neighbour it trims or extends, or the one a chamfer's line standing in for

@@ -245,10 +245,12 @@ Pieces ChamferAngleFallback(korven::IGeometryUtility &utility, const Side &side,
     return utility.Fillet(e.f, e.onF, e.s, e.onS, 0);
 }
 
+bool CutsThroughStretch(const Side &side, const CornerElements &e, const Pieces &pieces);
+
 // lineFor: where the host cannot make a chamfer by angle, the elements whose neighbour its line
 // leaves from and stands in for, which then take e's place; none: no line. lineOnly: only the
-// line is wanted; none where the host makes the chamfer. lineFrom: the elements the line's way is
-// read from; none: those it stands in for.
+// line is wanted; none where the host makes a chamfer that could be written. lineFrom: the
+// elements the line's way is read from; none: those it stands in for.
 Pieces CornerPieces(const Side &side, CornerElements &e, int16_t mode, double value1, double value2,
                     const CornerElements *lineFor, bool lineOnly, const CornerElements *lineFrom) {
     auto utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
@@ -258,7 +260,13 @@ Pieces CornerPieces(const Side &side, CornerElements &e, int16_t mode, double va
     case eCornerChamferAngle:
         try {
             auto pieces = utility->ChamferAngle(e.f, e.onF, value1, value2, e.s, e.onS);
-            return lineOnly ? Pieces{} : pieces;
+            if (!lineOnly)
+                return pieces;
+            // A host's chamfer that would cut through the stretch gives way to the line from the
+            // vertex, as where the host cannot make it: the same edge drawn as a row of short
+            // pieces, none of which takes the host's chamfer, gets that line.
+            if (!lineFor || !CutsThroughStretch(side, e, pieces))
+                return Pieces{};
         } catch (const korven::HostError &error) {
             if (error.number() != platform::E_FAIL || !lineFor)
                 throw;
@@ -322,10 +330,14 @@ bool gCornerBeyondElement = false;
 bool gCornerNoOtherElement = false;
 bool gCornerElementsApart = false;
 CornerRefusal gCornerRefusal = CornerRefusal::None;
+// The element of the side's part farthest from the stretch at which the part a tried corner kept
+// crossed the offset again; none: 0. A corner with any element short of it keeps that crossing
+// unless it cuts the offset before it.
+int32_t gCrossedAt = 0;
 // How far a corner may look for other elements: the neighbour may give way to the one element
-// beyond it, and on through a row of elements shorter than the distance (no edge of the part
-// until one is), the offset element to the next ones of the stretch (at the end, never to what
-// the start corner made).
+// beyond it, on through a row of elements shorter than the distance (no edge of the part until
+// one is), and on up to where the part it kept crossed the offset again; the offset element to
+// the next ones of the stretch (at the end, never to what the start corner made).
 struct CornerRange {
     const Side &side;
     int32_t beyond = 0, step = 0, firstOwn = 0, lastOwn = 0;
@@ -352,8 +364,12 @@ struct CornerRange {
         // before they have run the distance, the elements there give no direction to carry on,
         // but the offset may still cross one of them.
         const int32_t next = index - step;
-        if (next < 1 || next > CountOf(side.part) || !ShorterThanDistance(side, side.index) ||
-            !ShorterThanDistance(side, index))
+        if (next < 1 || next > CountOf(side.part))
+            return false;
+        const bool toCrossing =
+            gCrossedAt != 0 && (side.start() ? next >= gCrossedAt : next <= gCrossedAt);
+        if (!toCrossing &&
+            (!ShorterThanDistance(side, side.index) || !ShorterThanDistance(side, index)))
             return false;
         index = next;
         return true;
@@ -433,6 +449,16 @@ bool PiecesJoin(const Pieces &pieces, const CornerElements &e, bool replacesF, b
                            replacesF ? e.farF : e.nearF) < kOffsetMinSize &&
            DistanceToPoint(GetGeoExtremity(pieces[PieceS], korven::krvCurveExtremityEnd),
                            replacesS ? e.farS : e.nearS) < kOffsetMinSize;
+}
+
+// Whether the corner, written as the host made it of e, would cut through the stretch.
+bool CutsThroughStretch(const Side &side, const CornerElements &e, const Pieces &pieces) {
+    if (pieces.size() < 3)
+        return false;
+    const bool replacesF = Replaces(pieces[PieceF], korven::krvCurveExtremityStart, e.f, e.farF);
+    const bool replacesS = Replaces(pieces[PieceS], korven::krvCurveExtremityEnd, e.s, e.farS);
+    return PiecesJoin(pieces, e, replacesF, replacesS) &&
+           PassesThroughStretch(side, e, pieces, replacesF, replacesS);
 }
 
 // How far the corner's own shape reaches: a fillet's radius, a chamfer's length along an element.
@@ -517,10 +543,14 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &tried, const C
             gCornerRefusal = why;
         return GivingWay(unsound);
     }
+    int32_t crossing = 0;
     if (const Unsound crosses =
-            CheckKeptPartCrossesOffset(side, e, pieces, replacesF, replacesS, why)) {
+            CheckKeptPartCrossesOffset(side, e, pieces, replacesF, replacesS, why, crossing)) {
         if (gCornerRefusal == CornerRefusal::None)
             gCornerRefusal = why;
+        if (crossing != 0 &&
+            (gCrossedAt == 0 || (side.start() ? crossing < gCrossedAt : crossing > gCrossedAt)))
+            gCrossedAt = crossing;
         return GivingWay(crosses);
     }
     if (const Unsound far = CheckFarFromStretch(
@@ -648,6 +678,7 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
     gCornerNoOtherElement = false;
     gCornerElementsApart = false;
     gCornerRefusal = CornerRefusal::None;
+    gCrossedAt = 0;
     ResetCorner(which);
     try {
         const CornerPlaneScope plane(side.source);
@@ -673,6 +704,25 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
         // the refusal says), the walk goes on through the row.
         const auto goesOn = [&](bool meet) {
             return index == neighbourFirst || (meet && !apart && ShorterThanDistance(side, index));
+        };
+        // Short of the element at which the part a corner kept crossed the offset again, any
+        // corner keeps that crossing unless it cuts the offset before it: whatever rules out one
+        // neighbour there, the next is tried, with the stretch's own end.
+        const auto onToCrossing = [&] {
+            if (gCrossedAt == 0 || (side.start() ? index <= gCrossedAt : index >= gCrossedAt) ||
+                !range.nextNeighbour(index))
+                return false;
+            neighbourFirst = index;
+            own = range.firstOwn;
+            return true;
+        };
+        // Refused as beyond the elements tried: none left in the part past them says so.
+        const auto beyondAll = [&](bool told) {
+            gCornerBeyondElement = told;
+            const int32_t partCount = CountOf(side.part);
+            gCornerNoOtherElement = side.start() ? side.index == partCount && farthest == 1
+                                                 : side.index == 1 && farthest == partCount;
+            return false;
         };
         for (;;) {
             farthest = side.start() ? std::min(farthest, index) : std::max(farthest, index);
@@ -730,15 +780,13 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
                         }
                     }
                 }
-                if (!reach->neighbour && !range.nextNeighbour(index)) {
-                    gCornerBeyondElement = chosenBeyond || gCornerRefusal == CornerRefusal::None;
-                    const int32_t partCount = CountOf(side.part);
-                    gCornerNoOtherElement = side.start() ? side.index == partCount && farthest == 1
-                                                         : side.index == 1 && farthest == partCount;
+                if (!reach->neighbour && !range.nextNeighbour(index))
+                    return beyondAll(chosenBeyond || gCornerRefusal == CornerRefusal::None);
+                if (!reach->own && !range.nextOwn(own)) {
+                    if (onToCrossing())
+                        continue;
                     return false;
                 }
-                if (!reach->own && !range.nextOwn(own))
-                    return false;
                 if (!reach->neighbour)
                     neighbourFirst = index;
                 continue;
@@ -754,15 +802,22 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
                     index = neighbourFirst;
                     continue;
                 }
+                if (onToCrossing())
+                    continue;
                 gCornerElementsApart = apart;
-                return false;
+                // The chosen neighbour ends short of the corner, and the element beyond it never
+                // meets the offset: beyond its far end is why, whichever way the part runs.
+                return beyondAll(chosenBeyond && !apart && !reach &&
+                                 gCornerRefusal == CornerRefusal::None);
             }
-            if (outcome == CornerOutcome::Refused)
-                return false;
             const bool neighbour = outcome == (side.start() ? CornerOutcome::FirstGivesWay
                                                             : CornerOutcome::SecondGivesWay);
-            if (neighbour ? !range.nextNeighbour(index) : !range.nextOwn(own))
+            if (outcome == CornerOutcome::Refused ||
+                (neighbour ? !range.nextNeighbour(index) : !range.nextOwn(own))) {
+                if (onToCrossing())
+                    continue;
                 return false;
+            }
             if (neighbour)
                 neighbourFirst = index;
         }

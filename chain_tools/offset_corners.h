@@ -57,7 +57,8 @@ inline constexpr double kChamferAuxLength = 1000;
 //   the distance, an element there takes the corner only where the corner keeps to it (nothing
 //   carried on, no chamfer's line at an angle to it); and the part the corner keeps beside the
 //   stretch crosses no offset it keeps, though the host's offset crossed it already: the neighbour
-//   gives way past that crossing;
+//   gives way on to the element of the part at that crossing, whatever rules out those between,
+//   and past it where that one's corner keeps another crossing;
 // - refused: a corner that both elements make unsound (its own piece does, F's and S's pieces
 //   meet, or each fails a check), one for which no element is left to take, at the end one that
 //   leaves what the start corner kept or made crossing the offset, and (after an
@@ -80,7 +81,8 @@ inline constexpr double kChamferAuxLength = 1000;
 // side's kept part.
 bool BuildCorner(CornerSide side, int16_t mode, double value1, double value2);
 // True when the last BuildCorner was refused because the corner lies at or beyond the far end of
-// the chosen element and of the element beyond it (or there is none): another element is needed.
+// the chosen element and of the element beyond it (or there is none, or those beyond never meet
+// the offset): another element is needed.
 // Short of that, a corner beyond the chosen element is made with the element beyond it. Not where
 // the chosen element gave way for a reason CornerRefusedFor tells.
 bool CornerBeyondElement();

@@ -22,19 +22,20 @@ using korven::Ref;
 struct Element {
     Ref<korven::IGeometry> geometry;
     PlaneCurve curve;
+    int32_t index = 0; // in the side's part, of the part's elements and the neighbour's piece
 };
 
-void Add(std::vector<Element> &to, const Ref<korven::IGeometry> &g) {
+void Add(std::vector<Element> &to, const Ref<korven::IGeometry> &g, int32_t index = 0) {
     const PlaneCurve c = PlaneCurveOf(g);
     // A piece of no size is left out of the contour.
     if (c.size() > kOffsetMinSize)
-        to.push_back({g, c});
+        to.push_back({g, c, index});
 }
 
 void AddElements(std::vector<Element> &to, const Ref<korven::IFeatureChain> &chain, int32_t first,
-                 int32_t last) {
+                 int32_t last, bool ofPart = false) {
     for (int32_t i = first; chain && i <= last; ++i)
-        Add(to, Obj(chain).ElementGeometry(i));
+        Add(to, Obj(chain).ElementGeometry(i), ofPart ? i : 0);
 }
 
 // The box round a curve: an arc's whole circle, so that it holds the arc whichever way it turns.
@@ -51,13 +52,15 @@ bool BoxesApart(const PlaneCurve &a, const PlaneCurve &b) {
            aHigh.second + kJoined < bLow.second || bHigh.second + kJoined < aLow.second;
 }
 
-// Whether an element of `first` meets one of `second`, `first` written before `second`, but for
-// the last of `first` and the first of `second` where their ends there join, and for a meeting on
-// `second`'s first element past `secondUpTo` along it.
-bool Meet(const std::vector<Element> &first, const std::vector<Element> &second,
-          double secondUpTo = std::numeric_limits<double>::infinity()) {
+// The elements of `first` and `second` that meet, `first` written before `second`, but for the
+// last of `first` and the first of `second` where their ends there join, and for a meeting on
+// `second`'s first element past `secondUpTo` along it. The first pair found only, with `all` false.
+std::vector<std::pair<const Element *, const Element *>>
+Meetings(const std::vector<Element> &first, const std::vector<Element> &second, bool all,
+         double secondUpTo = std::numeric_limits<double>::infinity()) {
+    std::vector<std::pair<const Element *, const Element *>> met;
     if (first.empty() || second.empty())
-        return false;
+        return met;
     const std::pair<double, double> joints[] = {{first.back().curve.bx, first.back().curve.by},
                                                 {second.front().curve.ax, second.front().curve.ay}};
     const auto atJoint = [&](const Element &p, const Element &q, double x, double y) {
@@ -74,10 +77,26 @@ bool Meet(const std::vector<Element> &first, const std::vector<Element> &second,
             for (const auto &[x, y] :
                  MeetingPoints(*utility, p.geometry, p.curve, q.geometry, q.curve))
                 if (!atJoint(p, q, x, y) &&
-                    !(&q == &second.front() && ParameterAlong(q.curve, x, y) > secondUpTo))
-                    return true;
+                    !(&q == &second.front() && ParameterAlong(q.curve, x, y) > secondUpTo)) {
+                    met.emplace_back(&p, &q);
+                    if (!all)
+                        return met;
+                    break;
+                }
         }
-    return false;
+    return met;
+}
+
+// The element of the side's part nearest the corner along it among those that meet the offset.
+int32_t NearestCrossing(const Side &side,
+                        const std::vector<std::pair<const Element *, const Element *>> &met) {
+    int32_t nearest = 0;
+    for (const auto &[p, q] : met) {
+        const int32_t index = side.start() ? p->index : q->index;
+        if (nearest == 0 || (side.start() ? index > nearest : index < nearest))
+            nearest = index;
+    }
+    return nearest;
 }
 
 // Where the start corner's offset element is the stretch's last, the end corner cuts it where its
@@ -102,20 +121,23 @@ double EndCut(const Side &side, const CornerElements &e, const std::vector<Eleme
 } // namespace
 
 Unsound CheckKeptPartCrossesOffset(const Side &side, const CornerElements &e, const Pieces &pieces,
-                                   bool replacesF, bool replacesS, CornerRefusal &why) {
+                                   bool replacesF, bool replacesS, CornerRefusal &why,
+                                   int32_t &crossing) {
     why = CornerRefusal::None;
+    crossing = 0;
     // Each in the order the contour writes it.
     std::vector<Element> part, offset;
     Unsound unsound;
     if (side.start()) {
-        AddElements(part, modOffset.gOffsetBefore, 1, e.index - replacesF);
-        Add(part, pieces[PieceF]);
+        AddElements(part, modOffset.gOffsetBefore, 1, e.index - replacesF, true);
+        Add(part, pieces[PieceF], e.index);
         // The offset beyond is the end corner's to cut: it is judged there. Where the stretch
         // ends the chain no end corner comes, and the whole offset stays as it is.
         Add(offset, pieces[PieceS]);
         if (!modOffset.gOffsetAfter || CountOf(modOffset.gOffsetAfter) == 0)
             AddElements(offset, side.source, e.own + 1, CountOf(side.source));
-        if (Meet(part, offset, EndCut(side, e, offset))) {
+        if (const auto met = Meetings(part, offset, true, EndCut(side, e, offset)); !met.empty()) {
+            crossing = NearestCrossing(side, met);
             why = CornerRefusal::CrossesOffsetAgain;
             unsound.blame(PieceF);
         }
@@ -124,9 +146,11 @@ Unsound CheckKeptPartCrossesOffset(const Side &side, const CornerElements &e, co
     AddElements(offset, modOffset.gOffsetStartSnapshot, gSnapshotCornerElements + 1,
                 e.own - replacesF);
     Add(offset, pieces[PieceF]);
-    Add(part, pieces[PieceS]);
-    AddElements(part, modOffset.gOffsetAfter, e.index + replacesS, CountOf(modOffset.gOffsetAfter));
-    if (Meet(offset, part)) {
+    Add(part, pieces[PieceS], e.index);
+    AddElements(part, modOffset.gOffsetAfter, e.index + replacesS, CountOf(modOffset.gOffsetAfter),
+                true);
+    if (const auto met = Meetings(offset, part, true); !met.empty()) {
+        crossing = NearestCrossing(side, met);
         why = CornerRefusal::CrossesOffsetAgain;
         unsound.blame(PieceS);
         return unsound;
@@ -137,7 +161,7 @@ Unsound CheckKeptPartCrossesOffset(const Side &side, const CornerElements &e, co
     AddElements(front, modOffset.gOffsetBeforeKept, 1,
                 modOffset.gOffsetBeforeKept ? CountOf(modOffset.gOffsetBeforeKept) : 0);
     AddElements(front, modOffset.gOffsetStartSnapshot, 1, gSnapshotCornerElements);
-    if (Meet(front, offset)) {
+    if (!Meetings(front, offset, false).empty()) {
         why = CornerRefusal::CrossesStartCorner;
         unsound.blame(PieceCorner);
     }

@@ -10,10 +10,12 @@ namespace olvek::offset_corner {
 // element's piece, and at the end the offset in front of it up to what the start corner made (at
 // the start the offset beyond is the end corner's to cut). The written contour would cross itself
 // there, though the host's offset already crossed the part: the neighbour is blamed, to give way
-// to an element past that crossing; `why` says the offset is crossed again. At the end, also
+// to an element past that crossing; `why` says the offset is crossed again, and `crossing` is the
+// element of the part nearest the corner that meets it (its index in the part). At the end, also
 // whether what the start corner kept in front of the stretch, or made, meets that offset: both are
 // blamed, and `why` says the start corner is crossed.
 Unsound CheckKeptPartCrossesOffset(const Side &side, const CornerElements &e, const Pieces &pieces,
-                                   bool replacesF, bool replacesS, CornerRefusal &why);
+                                   bool replacesF, bool replacesS, CornerRefusal &why,
+                                   int32_t &crossing);
 
 } // namespace olvek::offset_corner

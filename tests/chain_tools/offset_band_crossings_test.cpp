@@ -185,7 +185,9 @@ std::vector<Case> CrossingBackCases() {
             c.band = false;
             cases.push_back(c);
             c.name += ", fillet";
-            c.end = {olvek::eCornerFillet, d / 2, 0};
+            // The arc's circle rises 1 above the offset's line: a round of radius more than half
+            // that does not fit between them, and one of 0.2 leaves the offset from 0 to 2.34.
+            c.end = {olvek::eCornerFillet, tail.back().arc ? 0.2 : d / 2, 0};
             cases.push_back(c);
         }
     return cases;
@@ -203,35 +205,97 @@ TEST_F(OffsetBandCrossings, PartCrossingTheOffsetAgainLeavesAContourThatDoesNotC
         }
 }
 
-// Walking from the neighbour the corner is refused as crossing the offset again, though the
-// element past the crossing, picked directly, makes a sound corner: the walk stops at the
-// element that crosses into the band instead of giving way on to the one that leaves it. And
-// picked directly, the arc leaving the band is refused as a trim that cannot be made, though the
-// offset's line meets it at (1 + sqrt 3, 2); its circle meets that line again off its sweep.
-TEST_F(OffsetBandCrossings, DISABLED_WalkPastACrossingIntoTheBandMakesTheCornerPickingThereMakes) {
-    for (Case c : CrossingBackCases())
-        for (const Variant &v : {Variants()[0], Variants()[3]}) {
-            SCOPED_TRACE(c.name + " / " + v.name);
-            c.endElement = 0;
-            const Outcome walked = play(c, v);
-            c.endElement = 6;
-            const Outcome picked = play(c, v);
-            EXPECT_TRUE(picked.finished) << Describe(picked);
-            EXPECT_EQ(PathFault(picked.result), "");
-            EXPECT_TRUE(walked.finished) << Describe(walked);
-            if (walked.finished) {
-                EXPECT_TRUE(SameShape(walked.result, picked.result, 1e-6));
-            }
+// The end corner walked to from the neighbour and made with the sixth element after the stretch
+// picked directly: both written, alike and as a sound path, or both refused. As drawn, and run
+// the other way mirrored, where the start corner meets the part.
+void WalkedAsPicked(OffsetBandCrossings &t, Case c, bool written) {
+    for (const Variant &v : {Variants()[0], Variants()[3]}) {
+        SCOPED_TRACE(c.name + " / " + v.name);
+        c.endElement = 0;
+        const Outcome walked = t.play(c, v);
+        c.endElement = 6;
+        const Outcome picked = t.play(c, v);
+        EXPECT_EQ(picked.finished, written) << Describe(picked);
+        EXPECT_EQ(walked.finished, written) << Describe(walked);
+        EXPECT_EQ(PathFault(picked.result), "");
+        if (walked.finished && picked.finished) {
+            EXPECT_TRUE(SameShape(walked.result, picked.result, 1e-6));
         }
+    }
+}
+
+// Walking from the neighbour, the corner gives way past the element that crosses into the band
+// on to the one that leaves it, and makes the corner picking that one makes: the part kept from
+// any element before it crosses the offset again. The arc leaving the band takes the trim where
+// the offset's line meets it, at (1 + sqrt 3, 2), not where its circle meets that line again off
+// its sweep.
+TEST_F(OffsetBandCrossings, WalkPastACrossingIntoTheBandMakesTheCornerPickingThereMakes) {
+    for (const Case &c : CrossingBackCases())
+        WalkedAsPicked(*this, c, true);
+}
+
+// One step beside the walk past a crossing: the part dips into the band by an arc, or its arc
+// leaving the band is met by a round too wide to fit under it, or the chain is closed. Walked to
+// from the neighbour the corner is what picking the element that leaves the band makes, written
+// or refused alike.
+TEST_F(OffsetBandCrossings, WalkPastACrossingBesideIsWhatPickingTheElementLeavingTheBandMakes) {
+    const Xyz a{-10, 10, 0}, o{0, 0, 0}, e{10, 0, 0}, up{14, 4, 0}, high{14, 8, 0}, back{5, 8, 0};
+    const Xyz in{5, 1, 0}, across{3, 1, 0}, top{3, 8, 0};
+    // Below the offset's line from (5, 1) to (3, 1), bulging down to (4, 0.38) of the band; its
+    // circle meets the offset's line at (5, 2) and (3, 2), off its sweep.
+    const ChainElement dip = hostsim::arc({4, 1.5, 0}, in, across, {0, 0, -1});
+    const ChainElement round = ArcOf({1, 1, 0}, 2, 0, kPi / 2);
+    struct Row {
+        std::string name;
+        std::vector<ChainElement> tail;
+        bool closed;
+        CornerSpec end;
+        bool written;
+    };
+    const std::vector<Row> rows = {
+        {"dipping by an arc", {Line(back, in), dip, Line(across, top)}, false, {}, true},
+        {"dipping by an arc, fillet",
+         {Line(back, in), dip, Line(across, top)},
+         false,
+         {olvek::eCornerFillet, 1, 0},
+         true},
+        // Between the offset's line and the arc's circle a round fits up to radius 0.5.
+        {"round too wide under the arc",
+         {Line(back, in), Line(in, across), round},
+         false,
+         {olvek::eCornerFillet, 0.6, 0},
+         false},
+        {"closed",
+         {Line(back, in), Line(in, across), Line(across, top), Line(top, {-5, 8, 0})},
+         true,
+         {},
+         true},
+        {"closed, chamfer",
+         {Line(back, in), Line(in, across), Line(across, top), Line(top, {-5, 8, 0})},
+         true,
+         {olvek::eCornerChamferDistance, 0.5, 0.5},
+         true},
+    };
+    for (const Row &row : rows) {
+        Case c;
+        c.name = row.name;
+        c.chain = Polyline({a, o, e, up, high, back});
+        c.chain.insert(c.chain.end(), row.tail.begin(), row.tail.end());
+        c.closed = row.closed;
+        c.first = c.last = 2;
+        c.distance = 2;
+        c.end = row.end;
+        c.band = false;
+        WalkedAsPicked(*this, c, row.written);
+    }
 }
 
 // A closed strip narrower than the distance, its long edge offset inwards: the offset lies past
 // the far edge and every element of the part lies within the band, so the corner is refused;
 // why must not hang on which way the chain runs or whether it is mirrored, the strip being
-// symmetric. With the stretch the chain's first element the refusal says no other element in
-// front can take the corner; run the other way, the stretch its last element, that the corner
-// cannot be made.
-TEST_F(OffsetBandCrossings, DISABLED_ClosedStripNarrowerThanTheDistanceIsRefusedAlikeEitherWay) {
+// symmetric: the corner lies beyond the far end of the chosen element, and the one beyond it, if
+// any, runs along the offset and never meets it.
+TEST_F(OffsetBandCrossings, ClosedStripNarrowerThanTheDistanceIsRefusedAlikeEitherWay) {
     Case c;
     c.name = "strip";
     c.chain = Polyline({{0, 0, 0}, {10, 0, 0}, {10, 1, 0}, {0, 1, 0}, {0, 0, 0}});
@@ -309,14 +373,10 @@ TEST_F(OffsetBandCrossings, ChamferOnARowOfShortPiecesTurningTowardsTheOffsetIsT
     RowAgainstWhole(*this, 1);
 }
 
-// Turning away from the offset, a chamfer by angle of 45 degrees is refused on the whole edge
-// as one the host cannot make, but written on the row of pieces (line and arc alike): the row
-// does not take the chamfer as the whole edge would. The row's, a line at 45 degrees from the
-// edge's end at the stretch to the offset, is sound: it is the whole edge that fails to lay it.
-// On the whole edge the host makes the chamfer, 3 along the offset, and it crosses the stretch,
-// so the line from the vertex is never tried; on a short piece the host cannot make it, and the
-// line is. Trying the line wherever the host's chamfer is unsound changes four other corners.
-TEST_F(OffsetBandCrossings, DISABLED_ChamferOnARowOfShortPiecesTurningAwayIsTheWholeEdges) {
+// Turning away from the offset, a chamfer by angle of 45 degrees 3 long laid along the offset
+// would cross the stretch: its line at 45 degrees from the edge's end at the stretch meets the
+// offset 1 short of the corner, near the part and crossing nothing, whole edge or row alike.
+TEST_F(OffsetBandCrossings, ChamferOnARowOfShortPiecesTurningAwayIsTheWholeEdges) {
     RowAgainstWhole(*this, -1);
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -177,6 +178,21 @@ inline Xyz Placed(Xyz p, const Placement &at) {
     const double c = std::cos(at.degrees * kDegree), s = std::sin(at.degrees * kDegree);
     const double x = at.mirror ? -p.x : p.x;
     return {x * c - p.y * s + at.dx, x * s + p.y * c + at.dy, p.z};
+}
+
+// The same chain run the other way round: the stretch's start corner becomes its end corner.
+template <class Run> Run ReversedRun(Run r) {
+    std::reverse(r.chain.begin(), r.chain.end());
+    for (auto &e : r.chain) {
+        std::swap(e.start, e.end);
+        e.normal.z = -e.normal.z;
+    }
+    const auto n = static_cast<int32_t>(r.chain.size());
+    const int32_t first = r.first;
+    r.first = n + 1 - r.last;
+    r.last = n + 1 - first;
+    r.right = !r.right;
+    return r;
 }
 
 inline Offsetting Placed(Offsetting r, const Placement &at) {

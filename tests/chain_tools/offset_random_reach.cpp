@@ -127,31 +127,37 @@ double FilletReach(double r, double inside, const El &from, const El &to, V x) {
 // points lie R / tan(inside / 2) from it, a chamfer's ends its lengths; a chamfer by angle
 // leaves the element it comes from its length back from the crossing, at that angle to it, and
 // meets the other where the triangle they make closes. Along an arc the chord to a point turns
-// from the tangent at the crossing by half the arc's turn up to it, and so do the angles of the
-// triangle: each arc widens the corner by that much (found by trying the reach again).
+// from the tangent at the crossing by half the arc's turn up to it, asin(chord / 2R), and so do
+// the angles of the triangle: each arc widens the corner by that much. The reach is tried again
+// until it stops growing: round a tight arc each try widens the corner by much of the last.
 double OwnReach(const Corner &c, double inside, const El &from, const El &to, V x) {
-    const auto turn = [](const El &e, double along) { return e.arc ? along / e.r : 0.0; };
-    double reach = 0;
-    for (int round = 0; round < 4; ++round) {
-        switch (c.kind) {
-        case Kind::Fillet:
-            return FilletReach(c.value1, inside, from, to, x);
-        case Kind::ChamferDistance:
-            return std::max(c.value1, c.value2);
-        case Kind::ChamferAngle: {
-            // The cut leaves its point on `from` at the angle, leaning on by the arc's turn.
-            const double fromBend = turn(from, c.value1) / 2;
-            const double lean = c.value2 * kPi / 180 + fromBend;
-            const double closes = inside + lean + fromBend + turn(to, reach) / 2;
-            reach = std::max(c.value1,
-                             closes < kPi ? c.value1 * std::sin(lean) / std::sin(closes) : 1e300);
-            break;
-        }
-        default:
-            return 0;
-        }
+    switch (c.kind) {
+    case Kind::Fillet:
+        return FilletReach(c.value1, inside, from, to, x);
+    case Kind::ChamferDistance:
+        return std::max(c.value1, c.value2);
+    case Kind::ChamferAngle:
+        break;
+    default:
+        return 0;
     }
-    return reach;
+    // The cut leaves its point on `from` at the angle, leaning on by the arc's turn.
+    const double fromBend = from.arc ? c.value1 / from.r / 2 : 0.0;
+    const double lean = c.value2 * kPi / 180 + fromBend;
+    const auto toBend = [&](double chord) {
+        return to.arc ? std::asin(std::min(1.0, chord / (2 * to.r))) : 0.0;
+    };
+    // Each try reaches farther than the last, the triangle closing more slowly; the bend is at
+    // most a quarter turn, so the reach stops growing or the triangle never closes.
+    for (double reach = 0;;) {
+        const double closes = inside + lean + fromBend + toBend(reach);
+        if (closes >= kPi)
+            return 1e300;
+        const double next = std::max(c.value1, c.value1 * std::sin(lean) / std::sin(closes));
+        if (next - reach <= kOn)
+            return next;
+        reach = next;
+    }
 }
 
 // The corner at the stretch's start (end), or none where the result keeps no element of the
@@ -182,10 +188,19 @@ std::optional<CornerShape> ShapeAt(bool atStart, const std::vector<El> &written,
         passed.push_back(chain[static_cast<std::size_t>(i)]);
         atJoint = false;
     }
+    // What keeps any of an offset element runs along its own line or circle: the next one carried
+    // back past their joint touches it there, tangent to it, and keeps none of it.
+    const auto keeps = [&](const El &o) {
+        std::vector<El> along;
+        for (const El &w : written)
+            if (Carries(o, w, kJoint))
+                along.push_back(w);
+        return LengthOn(o, along) > kOn;
+    };
     std::optional<El> own;
     for (std::size_t k = 0; k < offset.size(); ++k) {
         const El &o = offset[atStart ? k : offset.size() - 1 - k];
-        if (LengthOn(o, written) > kOn) {
+        if (keeps(o)) {
             own = o;
             atJoint = atJoint && k == 0;
             break;

@@ -25,6 +25,7 @@ using crossings::kCw;
 using crossings::kDegree;
 using crossings::kOffsetLost;
 using crossings::kTooFar;
+using crossings::ReversedRun;
 
 enum class Kind { Trim, Fillet, ChamferAngle, ChamferDistances };
 
@@ -39,25 +40,10 @@ struct Refused {
     bool far;     // else the offset is lost
 };
 
-// The same chain run the other way round: the stretch's start corner becomes its end corner.
-Refused Reversed(Refused r) {
-    std::reverse(r.chain.begin(), r.chain.end());
-    for (auto &e : r.chain) {
-        std::swap(e.start, e.end);
-        e.normal.z = -e.normal.z;
-    }
-    const auto n = static_cast<int32_t>(r.chain.size());
-    const int32_t first = r.first;
-    r.first = n + 1 - r.last;
-    r.last = n + 1 - first;
-    r.right = !r.right;
-    return r;
-}
-
 class OffsetRefusalReasons : public OffsetWizardFixture {
 protected:
     // The stretch offset, then the corner of that kind at its start or its end (the start then
-    // trimmed), which is refused with that message: nothing after it opens.
+    // trimmed), which is refused with that message: nothing after it opens. No message: written.
     void expectRefused(const Refused &r, bool atEnd, bool lookAhead, Kind kind,
                        const std::string &message) {
         const int32_t contour = b.chain(r.name, r.chain);
@@ -97,6 +83,13 @@ protected:
             set(atEnd ? f.txt_Value2E : f.txt_Value2S, kind == Kind::ChamferAngle ? "45" : value);
             break;
         }
+        if (message.empty()) {
+            // Written: the step after the corner opens.
+            click(atEnd ? f.btn_DoEnd : f.btn_DoStart);
+            EXPECT_TRUE(ui->allAnswered());
+            EXPECT_TRUE(atEnd ? f.btn_Finish.Enabled() : f.btn_End.Enabled());
+            return;
+        }
         ui->expectMsgBox(platform::vbOK, message);
         click(atEnd ? f.btn_DoEnd : f.btn_DoStart);
         EXPECT_TRUE(ui->allAnswered());
@@ -116,7 +109,7 @@ std::vector<hostsim::ChainElement> Floor(double degrees) {
 }
 
 // Each refusal gives its reason at the start and at the end, with Look Ahead off and on, for a
-// trim, a fillet and either chamfer: where the offset is lost, a chamfer is not offered.
+// trim, a fillet and a chamfer by distances: where the offset is lost, a chamfer is not offered.
 TEST_F(OffsetRefusalReasons, SayWhyWhateverTheCornerAndTheOptions) {
     const Refused cases[] = {
         {"a floor 2 degrees off its neighbour", Floor(2), 2, 3, false, "1", false, 0.5, false},
@@ -146,18 +139,19 @@ TEST_F(OffsetRefusalReasons, SayWhyWhateverTheCornerAndTheOptions) {
                     SCOPED_TRACE(std::string(atEnd ? "end" : "start") +
                                  (lookAhead ? ", Look Ahead, kind " : ", kind ") +
                                  std::to_string(static_cast<int>(kind)));
-                    // Far along the tangent a chamfer by angle needs no crossing: its line
-                    // from the stretch's own vertex reaches the offset, and it is written.
-                    if (c.far && kind == Kind::ChamferAngle)
-                        continue;
                     TearDown();
                     SetUp();
+                    // A chamfer by angle needs no crossing: its line from the stretch's own
+                    // vertex meets the offset near the part, and it is written. On the floors
+                    // the neighbour's line meets the offset's past the wall: the host's chamfer
+                    // there would cut through the stretch.
                     const bool chamfer =
                         kind == Kind::ChamferAngle || kind == Kind::ChamferDistances;
-                    expectRefused(atEnd ? Reversed(c) : c, atEnd, lookAhead, kind,
-                                  c.far     ? kTooFar
-                                  : chamfer ? kChamferOffsetLost
-                                            : kOffsetLost);
+                    expectRefused(atEnd ? ReversedRun(c) : c, atEnd, lookAhead, kind,
+                                  kind == Kind::ChamferAngle ? ""
+                                  : c.far                    ? kTooFar
+                                  : chamfer                  ? kChamferOffsetLost
+                                                             : kOffsetLost);
                 }
     }
 }

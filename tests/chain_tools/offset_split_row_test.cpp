@@ -533,10 +533,10 @@ TEST_F(OffsetSplitRow, ARowComingBackOverTheOffsetIsTrimmedWhereItLeavesIt) {
 }
 
 // The part after the stretch (0,0)-(20,0) crosses the offset's line y = 1, runs back above it and
-// crosses it again, each element longer than the distance: no element the corner may give way to
-// lies past the second crossing. Refused, saying the part crosses the offset again; picked there,
-// the element past it takes the corner. Run the other way, the same before the stretch.
-TEST_F(OffsetSplitRow, APartCrossingTheOffsetAgainOutOfReachIsRefusedSayingSo) {
+// crosses it again, each element longer than the distance: the part kept from the neighbour
+// crosses the offset again, so the corner gives way on to the element at the second crossing,
+// and makes what picking that one makes. Run the other way, the same before the stretch.
+TEST_F(OffsetSplitRow, APartCrossingTheOffsetAgainGivesWayToTheElementAtTheCrossing) {
     Case c;
     c.name = "long elements crossing y = 1 at x = 19.5 and 14.57";
     c.chain = Polyline({{0, 5, 0}, {0, 0, 0}, {20, 0, 0}, {19, 2, 0}, {15, 2.5, 0}, {14, -1, 0}});
@@ -544,15 +544,13 @@ TEST_F(OffsetSplitRow, APartCrossingTheOffsetAgainOutOfReachIsRefusedSayingSo) {
     for (const Variant &v : Variants()) {
         SCOPED_TRACE(v.name);
         c.endElement = 0;
-        const Outcome refused = play(c, v);
-        EXPECT_FALSE(refused.finished) << Describe(refused);
-        ASSERT_EQ(refused.said.size(), 1u) << Describe(refused);
-        EXPECT_NE(refused.said.front().find("crosses the offset again"), std::string::npos)
-            << refused.said.front();
+        const Outcome walked = play(c, v);
         c.endElement = 3;
         const Outcome picked = play(c, v);
         ASSERT_TRUE(picked.finished) << Describe(picked);
         ExpectOneRun(picked.result);
+        ASSERT_TRUE(walked.finished) << Describe(walked);
+        EXPECT_TRUE(SameShape(walked.result, picked.result, 1e-6));
     }
 }
 
