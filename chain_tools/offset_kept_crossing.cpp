@@ -101,16 +101,18 @@ int32_t NearestCrossing(const Side &side,
 
 // Where the start corner's offset element is the stretch's last, the end corner cuts it where its
 // line or circle meets the part after the stretch: a crossing past the nearest such meeting is
-// the end corner's to judge, since it may cut it away.
+// the end corner's to judge, since it may cut it away. A meeting where the start corner joins
+// the element cuts nothing away: cut there, no offset would be left between the corners.
 double EndCut(const Side &side, const CornerElements &e, const std::vector<Element> &offset) {
     double cut = std::numeric_limits<double>::infinity();
     if (offset.empty() || e.own != CountOf(side.source) || !modOffset.gOffsetAfter ||
         CountOf(modOffset.gOffsetAfter) < 1)
         return cut;
+    const PlaneCurve &own = offset.front().curve;
     const PlaneCurve after = PlaneCurveOf(Obj(modOffset.gOffsetAfter).ElementGeometry(1));
-    for (const auto &[x, y] : CarrierMeetings(offset.front().curve, after)) {
-        const double t = ParameterAlong(offset.front().curve, x, y);
-        if (t >= 0)
+    for (const auto &[x, y] : CarrierMeetings(own, after)) {
+        const double t = ParameterAlong(own, x, y);
+        if (t >= 0 && std::hypot(x - own.ax, y - own.ay) > kJoined)
             cut = std::min(cut, t);
     }
     return cut;

@@ -74,7 +74,7 @@ struct Case {
     int32_t first = 0, last = 0; // picked elements, from 1
     bool left = true;
     double distance = 1;
-    bool lookAhead = false;
+    bool lookAhead = false, blend = false;
     CornerSpec start, end;
     bool closed = false;
     // How far from the stretch and the neighbours a written point may lie, from the corners' own
@@ -300,7 +300,7 @@ public:
         click(form->btn_Offset);
         set(form->txt_Offset, Number(c.distance));
         click(left ? form->opt_OffsetLeft : form->opt_OffsetRight);
-        set(form->chk_Blend, "0");
+        set(form->chk_Blend, c.blend ? "1" : "0");
         set(form->chk_Collision, c.lookAhead ? "1" : "0");
         click(form->btn_DoOffset);
         const bool hasStart = form->btn_Start.Enabled();
@@ -384,7 +384,7 @@ inline std::string Describe(const Outcome &o) {
 // names the other side.
 inline std::vector<std::string> Sideless(std::vector<std::string> said) {
     for (auto &m : said)
-        for (const char *word : {"before", "after", "start", "end"})
+        for (const char *word : {"in front of", "before", "after", "start", "end"})
             for (std::size_t at = m.find(word); at != std::string::npos; at = m.find(word, at))
                 m.replace(at, std::string(word).size(), "*");
     return said;
@@ -542,6 +542,14 @@ inline void PlayTable(OffsetBesideProbe &t, const std::vector<Case> &cases,
                 report.push_back("  " + v.name + ": " + Describe(o));
         }
     }
+}
+
+// PlayTable with what it reports printed.
+inline void PlayTablePrinted(OffsetBesideProbe &t, const std::vector<Case> &cases) {
+    std::vector<std::string> report;
+    PlayTable(t, cases, report);
+    for (const auto &line : report)
+        std::cout << line << "\n";
 }
 
 inline ChainElement Line(Xyz a, Xyz b) {

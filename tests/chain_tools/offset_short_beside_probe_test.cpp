@@ -61,10 +61,7 @@ double FarthestFromChain(const Case &c, const std::vector<geo::Piece> &result) {
 }
 
 void Play(OffsetBesideProbe &t, const std::vector<Case> &cases) {
-    std::vector<std::string> report;
-    PlayTable(t, cases, report);
-    for (const auto &line : report)
-        std::cout << line << "\n";
+    PlayTablePrinted(t, cases);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const Outcome o = t.play(c, Variant{"as drawn", {}, false});
