@@ -130,8 +130,11 @@ TEST_P(RingsBesideAChangedCopy, IsToldAsThisShaftsOnlyWhenTheRingStaysOutOfIt) {
         d.findGraphic(part)->solid = solid(shaft(kNewRadius, from, kLength));
         d.addSolid("Ring", solid(ringJson(ring)));
     });
+    const auto before = doc->data();
     EXPECT_EQ(told(run(part), kChangedCopies), nearest > kOldRadius)
         << "the ring comes within " << nearest << " of the axis";
+    ASSERT_TRUE(doc->undo());
+    EXPECT_TRUE(doc->data() == before) << "one undo gives back the document";
 }
 
 // Rings that reach near the old profile: beside it, round it off centre, aslant through it or
