@@ -178,6 +178,14 @@ struct Swept {
     double r0 = 0, r1 = 0;
 };
 
+// A swept face about a line along w, its turns counted from some direction across it.
+Swept About(const Point3 &w) {
+    Swept out;
+    out.u = Unit(Cross(w, std::abs(w.x) < 0.9 ? Point3{1, 0, 0} : Point3{0, 1, 0}));
+    out.v = Cross(w, out.u);
+    return out;
+}
+
 // The face's circles all lie about one line, the segments along it: the band or ring they bound,
 // from the first circle along the line to the last. Nothing for another face, or one with other
 // edges.
@@ -202,9 +210,7 @@ std::optional<Swept> SweptOf(int32_t type, const FaceEdges &edges) {
         high = t > Dot(Minus(high->centre, first.centre), w) ? &c : high;
     }
     const double length = Dot(Minus(high->centre, low->centre), w);
-    Swept out;
-    out.u = Unit(Cross(w, std::abs(w.x) < 0.9 ? Point3{1, 0, 0} : Point3{0, 1, 0}));
-    out.v = Cross(w, out.u);
+    Swept out = About(w);
     if (band) {
         // A seam runs along the band between its circles.
         if (length <= kStockTolerance)
@@ -236,6 +242,44 @@ std::optional<Swept> SweptOf(int32_t type, const FaceEdges &edges) {
     out.r0 = edges.circles.size() == 1 ? 0 : smallest;
     out.r1 = largest;
     return out;
+}
+
+// A round ring's face (a torus) about a line of its own: the circle its section's centre turns
+// on, and the section's radius. Its edges are circles about that line and sections through it.
+std::optional<std::pair<Swept, double>> TubeOf(int32_t type, const FaceEdges &edges) {
+    if (type != korven::krvSurfaceTypeTorus || edges.curved || !edges.segments.empty())
+        return std::nullopt;
+    // The line: a circle's centre and normal; a section: a circle whose plane holds that line.
+    for (const EdgeCircle &about : edges.circles) {
+        const Point3 w = Unit(about.normal);
+        const EdgeCircle *section = nullptr;
+        bool all = true;
+        for (const EdgeCircle &c : edges.circles) {
+            const Point3 off = Minus(c.centre, about.centre), n = Unit(c.normal);
+            const Point3 across = Cross(off, w);
+            if (std::abs(std::abs(Dot(n, w)) - 1) <= kNormalTolerance &&
+                Dot(across, across) <= kStockTolerance * kStockTolerance)
+                continue; // about the same line
+            if (std::abs(Dot(n, w)) <= kNormalTolerance &&
+                std::abs(Dot(off, n)) <= kStockTolerance) {
+                section = section ? section : &c;
+                all = all && std::abs(c.radius - section->radius) <= kStockTolerance;
+                continue;
+            }
+            all = false;
+        }
+        if (!all || !section)
+            continue;
+        const Point3 off = Minus(section->centre, about.centre);
+        const double t = Dot(off, w);
+        Swept out = About(w);
+        out.c0 =
+            out.c1 = {about.centre.x + t * w.x, about.centre.y + t * w.y, about.centre.z + t * w.z};
+        const Point3 radial = Minus(section->centre, out.c0);
+        out.r0 = out.r1 = std::sqrt(Dot(radial, radial));
+        return std::pair{out, section->radius};
+    }
+    return std::nullopt;
 }
 
 // The nearest and farthest to the axis the swept segment at the turn a comes between zmin and
@@ -345,14 +389,23 @@ FaceReach ReachOf(const Ref<korven::ISolidFace> &face, const Ref<korven::ICoordi
                 std::max(reach.nearest, std::abs(n.Y() * edges.point->y + n.Z() * edges.point->z));
     }
     if (edges.about.empty()) {
-        // A band or ring about a line of its own, off the axis or aslant to it.
-        if (const auto swept = SweptOf(type, edges)) {
+        // A band, ring or round ring about a line of its own, off the axis or aslant to it: a
+        // round ring's material lies within its section's radius of the circle its section's
+        // centre turns on.
+        std::optional<Swept> swept = SweptOf(type, edges);
+        double section = 0;
+        if (const auto tube = TubeOf(type, edges)) {
+            swept = tube->first;
+            section = tube->second;
+        }
+        if (swept) {
             constexpr double kEverywhere = std::numeric_limits<double>::infinity();
             if (const auto whole = SweptReach(*swept, -kEverywhere, kEverywhere)) {
-                reach.nearest = std::max(reach.nearest, whole->first);
-                reach.farthest = std::min(reach.farthest, whole->second);
+                reach.nearest = std::max(reach.nearest, whole->first - section);
+                reach.farthest = std::min(reach.farthest, whole->second + section);
             }
-            reach.inStretch = SweptReach(*swept, zmin, zmax);
+            if (const auto in = SweptReach(*swept, zmin - section, zmax + section))
+                reach.inStretch = std::pair{in->first - section, in->second + section};
         }
         return reach;
     }

@@ -186,33 +186,39 @@ INSTANTIATE_TEST_SUITE_P(Drawn, RingsBesideAChangedCopy, ::testing::ValuesIn(rin
 namespace turntest {
 namespace {
 
-// A ring of round section (a torus) about a line aslant to the shaft's axis, round the shaft and
-// clear of it by more than 15 everywhere, its box across the whole shaft. Disabled: a ring face
-// about a line other than the axis is still judged by its box, which reaches the axis, so the
-// ring is taken to lie where the copy does and the copy is not told as this shaft's.
-TEST_F(WholeRunTest, DISABLED_ToldAsThisShaftsBesideAnAslantRoundRing) {
-    layLathe(0);
-    const int32_t part = b.data.addSolid("Shaft", solid(shaft(kOldRadius, -kLength, kLength)));
-    open();
-    run(part);
-    const double tilt = 0.3, major = 45, minor = 5;
-    const Xyz d{std::cos(tilt), std::sin(tilt), 0}, e{-std::sin(tilt), std::cos(tilt), 0};
-    const Xyz c{-65 + major * e.x, major * e.y, 0};
-    auto at = [&](double along) {
-        return support::detail::point({c.x + along * d.x, c.y + along * d.y, 0});
-    };
-    const std::string centre = support::detail::point({c.x, c.y, 0});
-    const std::string ring = R"({"revolution": {"profile": [{"arc": {"center": )" + centre +
-                             R"(, "start": )" + at(minor) + R"(, "end": )" + at(-minor) +
-                             R"(}}, {"arc": {"center": )" + centre + R"(, "start": )" + at(-minor) +
-                             R"(, "end": )" + at(minor) + R"(}}], "origin": [-65, 0, 0],
+// A ring of round section (a torus) about a line aslant to the shaft's axis, round the shaft, its
+// box across the whole shaft: its tube's centre circle comes within major times the cosine of
+// the slant of the axis, the tube minor nearer.
+TEST_F(WholeRunTest, ToldAsThisShaftsBesideAnAslantRoundRingOnlyWhenClearOfIt) {
+    const double tilt = 0.3, minor = 5;
+    for (const double major : {45.0, 22.0}) {
+        const bool clear = major * std::cos(tilt) - minor > kOldRadius;
+        SCOPED_TRACE(clear ? "clear" : "reaching in");
+        SetUp();
+        layLathe(0);
+        const int32_t part = b.data.addSolid("Shaft", solid(shaft(kOldRadius, -kLength, kLength)));
+        open();
+        run(part);
+        const Xyz d{std::cos(tilt), std::sin(tilt), 0}, e{-std::sin(tilt), std::cos(tilt), 0};
+        const Xyz c{-65 + major * e.x, major * e.y, 0};
+        auto at = [&](double along) {
+            return support::detail::point({c.x + along * d.x, c.y + along * d.y, 0});
+        };
+        const std::string centre = support::detail::point({c.x, c.y, 0});
+        const std::string ring = R"({"revolution": {"profile": [{"arc": {"center": )" + centre +
+                                 R"(, "start": )" + at(minor) + R"(, "end": )" + at(-minor) +
+                                 R"(}}, {"arc": {"center": )" + centre + R"(, "start": )" +
+                                 at(-minor) + R"(, "end": )" + at(minor) +
+                                 R"(}}], "origin": [-65, 0, 0],
         "axis": )" + support::detail::point({d.x, d.y, d.z}) +
-                             "}}";
-    reopen([&](hostsim::DocumentData &data) {
-        data.findGraphic(part)->solid = solid(shaft(kNewRadius, -kLength, kLength));
-        data.addSolid("Ring", solid(ring));
-    });
-    EXPECT_TRUE(told(run(part), kChangedCopies));
+                                 "}}";
+        reopen([&](hostsim::DocumentData &data) {
+            data.findGraphic(part)->solid = solid(shaft(kNewRadius, -kLength, kLength));
+            data.addSolid("Ring", solid(ring));
+        });
+        EXPECT_EQ(told(run(part), kChangedCopies), clear);
+        TearDown();
+    }
 }
 
 } // namespace
