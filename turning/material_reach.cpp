@@ -362,8 +362,10 @@ std::optional<std::pair<double, double>> SweptReach(const Swept &s, double zmin,
 // also most) at an end of the face's stretch; a ring's lies within its section's. A plane with a
 // loop that is one such circle and another loop beyond it is a ring across the axis, its
 // material outside the circle; one bounded by such circles alone within the largest; one along
-// the axis no nearer than its own distance from it. Any other face comes no nearer and no farther
-// than its box.
+// the axis no nearer than its own distance from it. A band, plane ring or round ring about a line
+// of its own, which its circles tell, comes as near and as far as the segment or section that
+// sweeps it does, within the stretch zmin to zmax as well as anywhere. Any other face comes no
+// nearer and no farther than its box.
 FaceReach ReachOf(const Ref<korven::ISolidFace> &face, const Ref<korven::ICoordinateFrame> &frame,
                   double zmin, double zmax) {
     auto &f = Obj(face);
