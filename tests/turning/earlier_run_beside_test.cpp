@@ -199,35 +199,6 @@ INSTANTIATE_TEST_SUITE_P(EverySpindleMachineAndPlanes, CentreHolePlanes,
 // Solids and outlines for the runs again.
 class BesideEarlierRuns : public EarlierRunBeside {
 protected:
-    hostsim::SolidData solid(const std::string &json) {
-        int32_t keys = b.data.lastKey;
-        auto made = hostsim::solidFromJson(hostsim::Json::parse(json), "s", keys, "");
-        b.data.lastKey = std::max(b.data.lastKey, keys);
-        return made;
-    }
-    static std::string shaft(double radius, double from = -130, double length = 130) {
-        return R"({"cylinder": {"base": [)" + std::to_string(from) +
-               R"(, 0, 0], "axis": [1, 0, 0], "radius": )" + std::to_string(radius) +
-               R"(, "height": )" + std::to_string(length) + "}}";
-    }
-    // The document as it now is, read back as the user would after saving it and editing it.
-    void reopen(const std::function<void(hostsim::DocumentData &)> &edit) {
-        b.data = doc->data();
-        edit(b.data);
-        open();
-    }
-    // Runs the command on the object; what it said.
-    std::vector<std::string> run(int32_t pick) {
-        auto person = answerAnything();
-        ui->expectPick(pick);
-        olvek::TurningFeatureCommand();
-        EXPECT_FALSE(person->saidItFailed()) << (person->shown.empty() ? "" : person->shown.back());
-        return person->shown;
-    }
-    static bool told(const std::vector<std::string> &shown, const std::string &start) {
-        return std::any_of(shown.begin(), shown.end(),
-                           [&](const std::string &text) { return text.rfind(start, 0) == 0; });
-    }
     int count(const std::string &name) {
         int n = 0;
         auto chains = host->ActiveDocument()->FeatureChains();
@@ -274,11 +245,7 @@ TEST_P(ChangedCopyWithSolidsAway, IsToldAsThisSolidsCopy) {
 TEST_F(BesideEarlierRuns, AChangedCopyOnAReversedSpindleIsToldBesideABlock) {
     const int32_t part = openLathe(Part::Solid, 2);
     run(part);
-    korven::Ref<korven::IGeoPoint> low, high;
-    korven::query<korven::ISolid>(host->ActiveDocument()->Solids()->Item(korven::Variant(1)))
-        ->Body()
-        ->GetBoundingBox(olvek::DocumentFrame(), low, high);
-    const double from = low->X();
+    const double from = firstSolidStretch().first;
     reopen([&](hostsim::DocumentData &d) {
         d.findGraphic(part)->solid = solid(shaft(17, from));
         d.addSolid("Block", solid(R"({"box": {"min": [)" + std::to_string(from + 10) +

@@ -5,13 +5,16 @@
 
 #include "host_sim/document_data.h"
 #include "host_sim/solid_model.h"
+#include "korven/solids.h"
 #include "tests/support/lathe_machine.h"
+#include "turning/mod_tf_lathe_turning_profile.h"
 #include "turning/turning.h"
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace turntest {
@@ -121,6 +124,45 @@ protected:
                 members.push_back(member);
         }
         return members;
+    }
+
+    // A solid of the document format, its keys after the document's.
+    hostsim::SolidData solid(const std::string &json) {
+        int32_t keys = b.data.lastKey;
+        auto made = hostsim::solidFromJson(hostsim::Json::parse(json), "s", keys, "");
+        b.data.lastKey = std::max(b.data.lastKey, keys);
+        return made;
+    }
+    static std::string shaft(double radius, double from = -130, double length = 130) {
+        return R"({"cylinder": {"base": [)" + std::to_string(from) +
+               R"(, 0, 0], "axis": [1, 0, 0], "radius": )" + std::to_string(radius) +
+               R"(, "height": )" + std::to_string(length) + "}}";
+    }
+    // The document as it now is, read back as the user would after saving it and editing it.
+    void reopen(const std::function<void(hostsim::DocumentData &)> &edit) {
+        b.data = doc->data();
+        edit(b.data);
+        open();
+    }
+    // Runs the command on the object; what it said.
+    std::vector<std::string> run(int32_t pick) {
+        auto person = answerAnything();
+        ui->expectPick(pick);
+        olvek::TurningFeatureCommand();
+        EXPECT_FALSE(person->saidItFailed()) << (person->shown.empty() ? "" : person->shown.back());
+        return person->shown;
+    }
+    // Where the document's first solid lies along the axis.
+    std::pair<double, double> firstSolidStretch() {
+        korven::Ref<korven::IGeoPoint> low, high;
+        korven::query<korven::ISolid>(host->ActiveDocument()->Solids()->Item(korven::Variant(1)))
+            ->Body()
+            ->GetBoundingBox(olvek::DocumentFrame(), low, high);
+        return {low->X(), high->X()};
+    }
+    static bool told(const std::vector<std::string> &shown, const std::string &start) {
+        return std::any_of(shown.begin(), shown.end(),
+                           [&](const std::string &text) { return text.rfind(start, 0) == 0; });
     }
 
     struct FailedCalls {
