@@ -209,6 +209,35 @@ TEST_F(OffsetBesideProbe, LongNeighbourLeaningShortOfTheOffset) {
     Play(*this, probes, 12);
 }
 
+// A stretch whose line runs on into a tangent round, the end neighbour leaving the round's end at
+// angles that carry it back over the round, staying out of the offset's band: the same outcome
+// wherever the part lies and whichever way it runs, and the result never crosses itself.
+TEST_F(OffsetBesideProbe, NeighbourLeavingATangentRound) {
+    std::vector<Probe> probes;
+    for (const double lean : {100.0, 135.0, 160.0})
+        for (const CornerSpec &kind : kKinds)
+            for (const bool lookAhead : {false, true})
+                for (const bool left : {true, false}) {
+                    Probe p;
+                    Case &k = p.c;
+                    k.name = "round then a neighbour at " + Number(lean) + ", " + KindName(kind) +
+                             (lookAhead ? ", look ahead" : "") + (left ? ", inside" : ", outside");
+                    const Xyz n{13 + 6 * std::cos(rad(lean)), 3 + 6 * std::sin(rad(lean)), 0};
+                    k.chain = {Line({0, -10, 0}, {0, 0, 0}), Line({0, 0, 0}, {10, 0, 0}),
+                               ArcOf({10, 3, 0}, 3, -kPi / 2, kPi / 2), Line({13, 3, 0}, n),
+                               Line(n, {n.x, n.y + 10, 0})};
+                    k.first = 2;
+                    k.last = 3;
+                    k.left = left;
+                    k.lookAhead = lookAhead;
+                    k.end = kind;
+                    k.band = false;
+                    p.lineNeighbour = false;
+                    probes.push_back(p);
+                }
+    Play(*this, probes, 12);
+}
+
 // Pieces of one line or circle against the same edge drawn whole: the corner is the same.
 TEST_F(OffsetBesideProbe, StretchInPiecesTakesTheWholeEdgesCorner) {
     int differ = 0;
