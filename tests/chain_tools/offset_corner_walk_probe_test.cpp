@@ -12,6 +12,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace offset_test {
@@ -72,6 +73,21 @@ struct Probe {
     // The corner is made with a line neighbour the test can check "beyond" against.
     bool lineNeighbour = true;
 };
+
+// An end corner of the kind on the stretch from element `first` to `last`, judged without the band:
+// the corners here carry the part on across it.
+Probe EndProbe(std::string name, std::vector<ChainElement> chain, int32_t first, int32_t last,
+               const CornerSpec &kind, bool lookAhead) {
+    Probe p;
+    p.c.name = std::move(name);
+    p.c.chain = std::move(chain);
+    p.c.first = first;
+    p.c.last = last;
+    p.c.end = kind;
+    p.c.lookAhead = lookAhead;
+    p.c.band = false;
+    return p;
+}
 
 void Play(OffsetBesideProbe &t, const std::vector<Probe> &probes, double farthestAllowed) {
     // A chamfer by angle lays its length along the element before the corner and measures its
@@ -134,19 +150,16 @@ TEST_F(OffsetBesideProbe, NeighbourEndingShortOfTheOffset) {
                 for (const bool lookAhead : {false, true}) {
                     const auto add = [&](const std::string &what, std::vector<ChainElement> after,
                                          bool sound) {
-                        Probe p;
-                        Case &k = p.c;
-                        k.name = what + ", rise " + Number(h) + ", scale " + Number(s) + ", " +
-                                 KindName(kind) + (lookAhead ? ", look ahead" : "");
-                        k.chain = Chain(s, after);
-                        k.first = k.last = 2;
-                        k.distance = s;
-                        k.lookAhead = lookAhead;
-                        k.end = {kind.mode, kind.value1 * s,
-                                 kind.mode == olvek::eCornerChamferAngle ? kind.value2
-                                                                         : kind.value2 * s};
-                        k.sound = sound;
-                        k.band = false;
+                        Probe p =
+                            EndProbe(what + ", rise " + Number(h) + ", scale " + Number(s) + ", " +
+                                         KindName(kind) + (lookAhead ? ", look ahead" : ""),
+                                     Chain(s, after), 2, 2,
+                                     {kind.mode, kind.value1 * s,
+                                      kind.mode == olvek::eCornerChamferAngle ? kind.value2
+                                                                              : kind.value2 * s},
+                                     lookAhead);
+                        p.c.distance = s;
+                        p.c.sound = sound;
                         probes.push_back(p);
                     };
                     const Xyz top = Sc(s, {20, h, 0});
@@ -179,10 +192,6 @@ TEST_F(OffsetBesideProbe, LongNeighbourLeaningShortOfTheOffset) {
             for (const bool closed : {false, true}) {
                 const auto add = [&](const std::string &what, std::vector<ChainElement> after,
                                      bool sound) {
-                    Probe p;
-                    Case &k = p.c;
-                    k.name = what + ", " + KindName(kind) + (lookAhead ? ", look ahead" : "") +
-                             (closed ? ", closed" : "");
                     std::vector<ChainElement> chain = Chain(1, after);
                     if (closed) {
                         const Xyz e = chain.back().end;
@@ -190,13 +199,12 @@ TEST_F(OffsetBesideProbe, LongNeighbourLeaningShortOfTheOffset) {
                         chain.push_back(Line({e.x + 5, e.y, 0}, {e.x + 5, -10, 0}));
                         chain.push_back(Line({e.x + 5, -10, 0}, {0, -10, 0}));
                     }
-                    k.chain = chain;
-                    k.first = k.last = 2;
-                    k.lookAhead = lookAhead;
-                    k.end = kind;
-                    k.closed = closed;
-                    k.sound = sound;
-                    k.band = false;
+                    Probe p =
+                        EndProbe(what + ", " + KindName(kind) + (lookAhead ? ", look ahead" : "") +
+                                     (closed ? ", closed" : ""),
+                                 chain, 2, 2, kind, lookAhead);
+                    p.c.closed = closed;
+                    p.c.sound = sound;
                     probes.push_back(p);
                 };
                 const auto lean = Line({20, 0, 0}, {23, 0.5, 0});
@@ -218,20 +226,15 @@ TEST_F(OffsetBesideProbe, NeighbourLeavingATangentRound) {
         for (const CornerSpec &kind : kKinds)
             for (const bool lookAhead : {false, true})
                 for (const bool left : {true, false}) {
-                    Probe p;
-                    Case &k = p.c;
-                    k.name = "round then a neighbour at " + Number(lean) + ", " + KindName(kind) +
-                             (lookAhead ? ", look ahead" : "") + (left ? ", inside" : ", outside");
                     const Xyz n{13 + 6 * std::cos(rad(lean)), 3 + 6 * std::sin(rad(lean)), 0};
-                    k.chain = {Line({0, -10, 0}, {0, 0, 0}), Line({0, 0, 0}, {10, 0, 0}),
-                               ArcOf({10, 3, 0}, 3, -kPi / 2, kPi / 2), Line({13, 3, 0}, n),
-                               Line(n, {n.x, n.y + 10, 0})};
-                    k.first = 2;
-                    k.last = 3;
-                    k.left = left;
-                    k.lookAhead = lookAhead;
-                    k.end = kind;
-                    k.band = false;
+                    Probe p = EndProbe("round then a neighbour at " + Number(lean) + ", " +
+                                           KindName(kind) + (lookAhead ? ", look ahead" : "") +
+                                           (left ? ", inside" : ", outside"),
+                                       {Line({0, -10, 0}, {0, 0, 0}), Line({0, 0, 0}, {10, 0, 0}),
+                                        ArcOf({10, 3, 0}, 3, -kPi / 2, kPi / 2),
+                                        Line({13, 3, 0}, n), Line(n, {n.x, n.y + 10, 0})},
+                                       2, 3, kind, lookAhead);
+                    p.c.left = left;
                     p.lineNeighbour = false;
                     probes.push_back(p);
                 }
