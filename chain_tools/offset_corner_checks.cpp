@@ -679,6 +679,10 @@ Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pie
         keptPart.push_back(elements[neighbourPiece]);
     if (!lineForNeighbour)
         keptPart.push_back(PlaneCurveOf(pieces[neighbourPiece]));
+    // A neighbour cut from an edge drawn in pieces keeps the edge: the pieces given up on the way.
+    const int32_t towardsStretch = side.start() ? 1 : -1;
+    for (int32_t i = InLineFrom(side, e.index); i != e.index; i -= towardsStretch)
+        keptPart.push_back(PlaneCurveOf(Obj(side.part).ElementGeometry(i)));
     // What the corner made or cut of the offset; each offset element is measured along itself,
     // so that a short one is measured as finely as a long one.
     std::vector<PlaneCurve> cut;

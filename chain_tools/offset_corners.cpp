@@ -326,7 +326,9 @@ struct CornerRange {
             return false;
         const bool toCrossing =
             gCrossedAt != 0 && (side.start() ? next >= gCrossedAt : next <= gCrossedAt);
-        if (!toCrossing &&
+        // The next piece of an edge drawn in pieces on one line or circle goes on with the edge:
+        // the walk takes it as it would the whole edge, the element beyond.
+        if (!toCrossing && !InLineWith(side, next, index) &&
             (!ShorterThanDistance(side, side.index) || !ShorterThanDistance(side, index)))
             return false;
         index = next;

@@ -53,7 +53,8 @@ inline constexpr double kChamferAuxLength = 1000;
 //   chosen neighbour meets it only at or beyond its far end, but for a neighbour shorter than
 //   the distance that would be carried on along the stretch: it gives way first. The neighbour
 //   gives way to the one element beyond it, and on through a row of elements shorter than the
-//   distance, where the chosen one is short as well; where the part ends before the row has run
+//   distance, where the chosen one is short as well, and on along the pieces of an edge drawn
+//   on one line or circle, as along the whole edge; where the part ends before the row has run
 //   the distance, an element there takes the corner only where the corner keeps to it (nothing
 //   carried on, no chamfer's line at an angle to it); and the part the corner keeps beside the
 //   stretch crosses no offset it keeps, though the host's offset crossed it already: the neighbour

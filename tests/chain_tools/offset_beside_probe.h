@@ -569,4 +569,41 @@ inline std::vector<ChainElement> Polyline(const std::vector<Xyz> &points) {
     return hostsim::polyline(points);
 }
 
+inline double Cross(Xyz o, Xyz a, Xyz b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+inline bool SegmentsCross(Xyz a, Xyz b, Xyz c, Xyz d) {
+    const double d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
+    constexpr double kClear = 1e-9;
+    return ((d1 > kClear && d2 < -kClear) || (d1 < -kClear && d2 > kClear)) &&
+           ((d3 > kClear && d4 < -kClear) || (d3 < -kClear && d4 > kClear));
+}
+
+inline std::vector<Xyz> Samples(const geo::Piece &piece) {
+    constexpr int kSteps = 32;
+    std::vector<Xyz> out;
+    for (int k = 0; k <= kSteps; ++k) {
+        const geo::Point3 p = geo::pointAt(piece, static_cast<double>(k) / kSteps);
+        out.push_back({p.x, p.y, 0});
+    }
+    return out;
+}
+
+// Pieces not next to each other that cross: a loop in the contour.
+inline bool Loops(const std::vector<geo::Piece> &result, bool closed) {
+    const std::size_t n = result.size();
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 2; j < n; ++j) {
+            if (closed && i == 0 && j == n - 1)
+                continue;
+            const auto a = Samples(result[i]), b = Samples(result[j]);
+            for (std::size_t s = 0; s + 1 < a.size(); ++s)
+                for (std::size_t t = 0; t + 1 < b.size(); ++t)
+                    if (SegmentsCross(a[s], a[s + 1], b[t], b[t + 1]))
+                        return true;
+        }
+    return false;
+}
+
 } // namespace offset_test::beside_probe

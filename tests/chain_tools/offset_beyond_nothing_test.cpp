@@ -47,8 +47,9 @@ const Beyond kBeyond[] = {
     {"closed, all but one element in the stretch", {{-10, 0, 0}}, true, "7", false},
     // (-12,-12) lies past the chosen element's far end (-10,-10), and (-12,-10) past that of the
     // element beyond it, 1 long; the chosen element, longer than the distance, lets the corner
-    // go no farther, but the element before those two carries y = -10 on and would take it.
-    {"an element left to choose", {{-40, -10, 0}, {-11, -10, 0}, {-10, -10, 0}}, false, "12", true},
+    // go no farther, but the element before those two, leaning off y = -10 (drawn on it, it
+    // would be the same edge as the one beyond and take the corner), would take it.
+    {"an element left to choose", {{-40, -11, 0}, {-11, -10, 0}, {-10, -10, 0}}, false, "12", true},
 };
 
 // The chain of a case, its stretch and the side its offset goes to; at the end the same chain
