@@ -139,6 +139,22 @@ double NearestBeyond(const PlaneCurve &piece, const PlaneCurve &element,
     return least;
 }
 
+// Contours come to the wizard from exchange files written to three decimals, which cannot tell
+// apart two curves nearer each other than this all along: the one is the other's path.
+constexpr double kSamePath = 0.001;
+
+// Whether all of c, ends and all, lies within `within` of the curves.
+bool AllWithin(const PlaneCurve &c, const std::vector<PlaneCurve> &on, double within) {
+    for (int k = 0; k <= kClearanceSamples; ++k) {
+        double x = 0, y = 0;
+        c.at(static_cast<double>(k) / kClearanceSamples, x, y);
+        if (std::none_of(on.begin(), on.end(),
+                         [&](const PlaneCurve &o) { return o.distance(x, y) <= within; }))
+            return false;
+    }
+    return true;
+}
+
 // The length of c that lies on one of the curves (within `within` of it).
 double LengthOn(const PlaneCurve &c, const std::vector<PlaneCurve> &on,
                 double within = kOnElement) {
@@ -762,11 +778,12 @@ Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pie
         was[i] += o.length();
         had[i] += LengthOn(o, source);
         // Only what runs along o's own line or circle keeps any of it: the next offset element
-        // carried back past their joint touches o there, tangent to it, and keeps none.
+        // carried back past their joint touches o there, tangent to it, and keeps none, unless
+        // it runs within the same path as all of o.
         std::vector<PlaneCurve> along;
         std::copy_if(kept.begin(), kept.end(), std::back_inserter(along),
                      [&](const PlaneCurve &c) { return OnCarrier(o, c); });
-        keeps[i] += LengthOn(o, along);
+        keeps[i] += AllWithin(o, kept, kSamePath) ? o.length() : LengthOn(o, along);
     }
     // An offset element dropped whole is one the corner consumes: cut off by the neighbour's line
     // or circle, or under the corner's own piece. The crossing the corner is made at: of the

@@ -402,8 +402,10 @@ std::vector<std::string> JudgeReach(const std::vector<El> &written, const Trial 
             const El &o = offset[k];
             for (int s = 0; s <= kSamples; ++s) {
                 const V p = o.at(static_cast<double>(s) / kSamples);
+                // Coordinates to three decimals, as exchange files give them, cannot tell apart
+                // paths nearer than 0.001: the offset runs on there.
                 if (std::any_of(written.begin(), written.end(),
-                                [&](const El &w) { return w.distance(p) <= kOn; }))
+                                [&](const El &w) { return w.distance(p) <= 0.001; }))
                     continue;
                 const double at = k + static_cast<double>(s) / kSamples;
                 bool consumed = false;

@@ -503,9 +503,10 @@ std::vector<std::pair<std::string, Trial>> Placements(const Trial &run) {
 // Runs whose corners are sound, written whole: a closed wedge whose part in front of a one-element
 // stretch crosses that element's offset only beyond where the end corner cuts it; a chamfer by
 // angle from a segment onto a round of radius 0.7, which it meets 0.4 from the trim, the round
-// turning the chamfer's far end away by a third of a radian.
+// turning the chamfer's far end away by a third of a radian; trims whose offset runs on along the
+// round beside a tiny offset element, within 0.0001 and 0.0004 of all of it.
 TEST_F(OffsetCornersAtRandom, SoundCornersOfEarlierRunsAreWritten) {
-    const std::pair<uint64_t, int> runs[] = {{99, 624}, {2027, 301}};
+    const std::pair<uint64_t, int> runs[] = {{99, 624}, {2027, 301}, {4242, 993}, {31337, 568}};
     for (const auto &[seed, index] : runs)
         for (const auto &[where, run] : Placements(TrialOf(seed, index))) {
             Tally tally;
