@@ -288,16 +288,11 @@ TEST_F(OffsetBesideProbe, ACornerBeyondTheElementsOfAClosedStrip) {
 // The hook at x = 8 before the stretch (0,0)-(10,0) offset up by 2; after it an arc about
 // (10,3.25) of radius 3.25, leaving (10,0) along the stretch and turning up, whose circle meets
 // the offset's line at x = 7 and x = 13. As drawn, the end corner's trim to (13,2) would keep the
-// crossing at (8,2), so it takes the meeting at (7,2) and a sound contour is written. Kept
-// disabled: run the other way the arc's corner is made first, at the meeting that leaves the
-// offset running on past the hook, and the hook's corner after it gives way on to the hook, so
-// what is written depends on which way the chain runs. The start corner never looks at the part
-// after the stretch. Refusing a start corner whose offset that part crosses short of where the
-// end's trim would cut writes this one alike both ways, but refuses sound contours the end
-// corner reaches by giving way past such a crossing (thirteen other tests fail, and twenty runs
-// of the random table written before are refused); at most the other meeting may be preferred
-// there, for a trim, where it is sound.
-TEST_F(OffsetBesideProbe, DISABLED_AHookCrossingTheOffsetBesideAnArcAfterTheStretch) {
+// crossing at (8,2), so it takes the meeting at (7,2) and a sound contour is written. Run the
+// other way the arc's corner is made first: it takes the same meeting, not the one that leaves
+// the offset running on past the hook, which the hook's corner after it could take away only by
+// giving way on to the hook.
+TEST_F(OffsetBesideProbe, AHookCrossingTheOffsetBesideAnArcAfterTheStretch) {
     std::vector<Case> cases;
     for (const double sweep : {2.0, 3.5}) {
         Case k;
