@@ -356,9 +356,14 @@ CornerView ViewOf(const Side &side, const CornerElements &e, const Pieces &piece
     gCornerPlane.read(joint, v.jointX, v.jointY);
     if (!v.stretch.empty()) {
         const PlaneCurve &end = side.start() ? v.stretch.front() : v.stretch.back();
-        v.neighbourJoins = side.start()
-                               ? std::hypot(end.ax - v.jointX, end.ay - v.jointY) <= kJoined
-                               : std::hypot(end.bx - v.jointX, end.by - v.jointY) <= kJoined;
+        const double endX = side.start() ? end.ax : end.bx, endY = side.start() ? end.ay : end.by;
+        // A piece of an edge drawn in line joins the stretch where the edge does: the pieces
+        // given up between lie on the neighbour carried back.
+        if (!lineForNeighbour && InLineToStretch(side, e.index)) {
+            v.jointX = endX;
+            v.jointY = endY;
+        }
+        v.neighbourJoins = std::hypot(endX - v.jointX, endY - v.jointY) <= kJoined;
     }
     v.utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
     return v;

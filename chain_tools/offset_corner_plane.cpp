@@ -12,13 +12,6 @@ using korven::Obj;
 using korven::query;
 using korven::Ref;
 
-namespace {
-
-// Points of a piece looked at for whether it runs along an element.
-constexpr int kOverlapSamples = 8;
-
-} // namespace
-
 PlaneFrame gCornerPlane;
 
 PlaneFrame CornerPlaneOf(const Ref<korven::IFeatureChain> &chain) {
@@ -157,12 +150,26 @@ bool OffsetCarrier(const PlaneCurve &element, const PlaneCurve &c, double distan
 bool Overlaps(const PlaneCurve &element, const PlaneCurve &c) {
     if (!OnCarrier(element, c))
         return false;
-    for (int k = 0; k < kOverlapSamples; ++k) {
-        double x = 0, y = 0;
-        c.at((k + 0.5) / kOverlapSamples, x, y);
-        if (element.distance(x, y) <= kJoined)
-            return true;
-    }
+    // What the two share on their line or circle runs between ends of theirs that lie on the
+    // other; halfway along c between two such ends it lies on both, however short it is.
+    std::vector<double> along; // on c, from its start
+    if (element.distance(c.ax, c.ay) <= kJoined)
+        along.push_back(0);
+    if (element.distance(c.bx, c.by) <= kJoined)
+        along.push_back(1);
+    for (const auto &[x, y] :
+         {std::pair{element.ax, element.ay}, std::pair{element.bx, element.by}})
+        if (c.distance(x, y) <= kJoined)
+            along.push_back(std::clamp(ParameterAlong(c, x, y), 0.0, 1.0));
+    for (std::size_t i = 0; i < along.size(); ++i)
+        for (std::size_t j = i + 1; j < along.size(); ++j) {
+            if (std::abs(along[i] - along[j]) * c.length() <= kJoined)
+                continue;
+            double x = 0, y = 0;
+            c.at((along[i] + along[j]) / 2, x, y);
+            if (element.distance(x, y) <= kJoined)
+                return true;
+        }
     return false;
 }
 

@@ -442,6 +442,7 @@ enum class CornerOutcome {
     SecondGivesWay, // S makes it unsound
     Refused,        // unsound whichever element gives way
     LinePasses,     // a chamfer by angle's line meets the offset element only past its far end
+    Held,           // sound, but the part after the stretch crosses the offset it keeps
 };
 
 // Which element gives way for an unsound corner; where both make it so (the corner's own piece,
@@ -461,7 +462,8 @@ CornerOutcome GivingWay(const Unsound &unsound) {
 // offset element it is tried against.
 CornerOutcome ApplyCorner(const Side &side, const CornerElements &tried, const CrossingElements *at,
                           int16_t mode, double value1, double value2, const CornerElements *lineFor,
-                          bool lineOnly = false, const CornerElements *lineFrom = nullptr) {
+                          bool lineOnly = false, const CornerElements *lineFrom = nullptr,
+                          bool holdAfterCrossing = false) {
     CornerElements call = tried;
     if (at) {
         call.f = at->f;
@@ -552,6 +554,9 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &tried, const C
             gCornerRefusal = CornerRefusal::OffsetLost;
         return CornerOutcome::Refused;
     }
+
+    if (holdAfterCrossing && AfterPartCrossesOffset(side, e, pieces))
+        return CornerOutcome::Held;
 
     DeleteWorkingChain(side.kept);
     DeleteWorkingChain(modOffset.gOffsetChain);
@@ -705,7 +710,21 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
                     else if (const int32_t from = InLineFrom(side, index); from != index)
                         lineFor = &edge.emplace(TakeCornerElements(side, from, own));
                 }
-                outcome = ApplyCorner(side, e, nullptr, mode, value1, value2, lineFor);
+                // A trim at the start that leaves the part after the stretch crossing the offset,
+                // short of where the end's trim cuts it, gives way to the other meeting where that
+                // is sound and leaves no such crossing: the end corner could take the crossing away
+                // only with the offset.
+                const bool otherMeeting = side.start() && mode == eCornerTrim && reach &&
+                                          !(reach->onRowBeyond && reach->neighbour);
+                outcome = ApplyCorner(side, e, nullptr, mode, value1, value2, lineFor, false,
+                                      nullptr, otherMeeting);
+                if (outcome == CornerOutcome::Held) {
+                    if (const auto at = AtOtherCrossing(side, e, reach->corner);
+                        at && ApplyCorner(side, e, &*at, mode, value1, value2, nullptr, false,
+                                          nullptr, true) == CornerOutcome::Built)
+                        break;
+                    outcome = ApplyCorner(side, e, nullptr, mode, value1, value2, lineFor);
+                }
                 if (outcome == CornerOutcome::Built)
                     break;
             }

@@ -168,4 +168,15 @@ Unsound CheckKeptPartCrossesOffset(const Side &side, const CornerElements &e, co
     return unsound;
 }
 
+bool AfterPartCrossesOffset(const Side &side, const CornerElements &e, const Pieces &pieces) {
+    std::vector<Element> offset, after;
+    Add(offset, pieces[PieceS]);
+    if (!side.start() || offset.empty() || !modOffset.gOffsetAfter)
+        return false;
+    AddElements(after, modOffset.gOffsetAfter, 1, CountOf(modOffset.gOffsetAfter));
+    // Not where the end's trim cuts it: there the two join.
+    const double cut = EndCut(side, e, offset) - kJoined / offset.front().curve.length();
+    return !Meetings(after, offset, false, cut).empty();
+}
+
 } // namespace olvek::offset_corner

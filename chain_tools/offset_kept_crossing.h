@@ -18,4 +18,9 @@ Unsound CheckKeptPartCrossesOffset(const Side &side, const CornerElements &e, co
                                    bool replacesF, bool replacesS, CornerRefusal &why,
                                    int32_t &crossing);
 
+// At the start: whether the part after the stretch meets the offset element's piece short of where
+// the end corner's trim would cut it. The end corner takes that crossing away only by giving up
+// the offset past it.
+bool AfterPartCrossesOffset(const Side &side, const CornerElements &e, const Pieces &pieces);
+
 } // namespace olvek::offset_corner

@@ -22,17 +22,29 @@ bool RunsOn(const PlaneCurve &carrier, const PlaneCurve &c) {
            0;
 }
 
-} // namespace
-
-int32_t InLineFrom(const Side &side, int32_t index) {
+// The element of the side's part nearest the stretch, from `index` in to `bound`, from which
+// every element up to `index` runs on along element `index`.
+int32_t InLineTowards(const Side &side, int32_t index, int32_t bound) {
     // Towards the stretch: up the part before it, down the part after it.
     const int32_t towards = side.start() ? 1 : -1;
     const PlaneCurve edge = PlaneCurveOf(Obj(side.part).ElementGeometry(index));
     int32_t from = index;
-    while (from != side.index &&
+    while (from != bound &&
            RunsOn(edge, PlaneCurveOf(Obj(side.part).ElementGeometry(from + towards))))
         from += towards;
     return from;
+}
+
+} // namespace
+
+int32_t InLineFrom(const Side &side, int32_t index) {
+    return InLineTowards(side, index, side.index);
+}
+
+bool InLineToStretch(const Side &side, int32_t index) {
+    // The element that meets the stretch: the last before it, the first after it.
+    const int32_t nearest = side.start() ? CountOf(side.part) : 1;
+    return InLineTowards(side, index, nearest) == nearest;
 }
 
 bool InLineWith(const Side &side, int32_t index, int32_t other) {

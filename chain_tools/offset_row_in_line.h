@@ -13,6 +13,11 @@ namespace olvek::offset_corner {
 // way; `index` itself where the element before it does not.
 int32_t InLineFrom(const Side &side, int32_t index);
 
+// Whether every element of the side's part from `index` in to the one that meets the stretch lies
+// on the line or circle of element `index`, running its way: the edge it is a piece of joins the
+// stretch where the part does.
+bool InLineToStretch(const Side &side, int32_t index);
+
 // Whether element `other` of the side's part, given up on the way out to `index`, is a piece of
 // the same edge as element `index`.
 bool InLineWith(const Side &side, int32_t index, int32_t other);

@@ -288,11 +288,11 @@ TEST_F(OffsetBesideProbe, ACornerBeyondTheElementsOfAClosedStrip) {
 // The hook at x = 8 before the stretch (0,0)-(10,0) offset up by 2; after it an arc about
 // (10,3.25) of radius 3.25, leaving (10,0) along the stretch and turning up, whose circle meets
 // the offset's line at x = 7 and x = 13. As drawn, the end corner's trim to (13,2) would keep the
-// crossing at (8,2), so it takes the meeting at (7,2) and a sound contour is written. Kept
-// disabled: run the other way the arc's corner is made first, at the meeting that leaves the
-// offset running on past the hook, and the hook's corner after it gives way on to the hook, so
-// what is written depends on which way the chain runs.
-TEST_F(OffsetBesideProbe, DISABLED_AHookCrossingTheOffsetBesideAnArcAfterTheStretch) {
+// crossing at (8,2), so it takes the meeting at (7,2) and a sound contour is written. Run the
+// other way the arc's corner is made first: it takes the same meeting, not the one that leaves
+// the offset running on past the hook, which the hook's corner after it could take away only by
+// giving way on to the hook.
+TEST_F(OffsetBesideProbe, AHookCrossingTheOffsetBesideAnArcAfterTheStretch) {
     std::vector<Case> cases;
     for (const double sweep : {2.0, 3.5}) {
         Case k;
@@ -312,52 +312,53 @@ TEST_F(OffsetBesideProbe, DISABLED_AHookCrossingTheOffsetBesideAnArcAfterTheStre
 // The stretch (0,0)-(10,0) coming up from (0,-10); the part after it leaving (10,0) at theta in
 // a row of four pieces of 0.3 and then a long element, all on one line: whichever of them is
 // picked for the end corner, a trim or fillet follows that line to the corner the whole edge
-// takes (the pieces between are given up, and the line passes over them). Kept disabled: with a
-// later piece picked, the corner at the bend of -30 degrees is refused as one that cannot be
-// made (the piece carried back along its line passes the stretch's end, which it does not join
-// itself, and that is taken for a crossing of the stretch), and with the long element picked at
-// 120 degrees as too far from the part, though the whole edge takes either.
-TEST_F(OffsetBesideProbe, DISABLED_AnyPieceOfARowInLinePickedWritesWhatTheWholeEdgeWrites) {
+// takes (the pieces between are given up, and the line passes over them), with Look Ahead or
+// without. The line carried back passes the stretch's end as the whole edge leaves it; at 120
+// degrees the corner lies 0.045 short of the long element, on the piece before it.
+TEST_F(OffsetBesideProbe, AnyPieceOfARowInLinePickedWritesWhatTheWholeEdgeWrites) {
     for (const double theta : {-30.0, 30.0, 120.0})
-        for (const CornerSpec &spec : {kTrim, CornerSpec{olvek::eCornerFillet, 1, 0}}) {
-            const double c = std::cos(rad(theta)), s = std::sin(rad(theta));
-            const auto along = [&](double l) { return Xyz{10 + l * c, l * s, 0}; };
-            Case whole;
-            whole.name = "bend " + Number(theta) + ", mode " + std::to_string(spec.mode);
-            whole.chain = Polyline({{0, -10, 0}, {0, 0, 0}, {10, 0, 0}, along(10)});
-            whole.first = whole.last = 2;
-            whole.end = spec;
-            const Outcome reference = play(whole, Variants().front());
-            // A trim of two long lines that meet on the offset's side is sound.
-            if (spec.mode == olvek::eCornerTrim) {
-                EXPECT_TRUE(reference.finished) << Describe(reference);
-            }
-            for (const int32_t picked : {2, 4, 5}) {
-                Case row = whole;
-                row.name += ", piece " + std::to_string(picked) + " picked";
-                row.chain = Polyline({{0, -10, 0},
-                                      {0, 0, 0},
-                                      {10, 0, 0},
-                                      along(0.3),
-                                      along(0.6),
-                                      along(0.9),
-                                      along(1.2),
-                                      along(10)});
-                row.endElement = picked;
-                SCOPED_TRACE(row.name);
-                for (const Variant &v : {Variants()[0], Variants()[2]}) {
-                    SCOPED_TRACE(v.name);
-                    const Outcome o = play(row, v);
-                    std::cout << row.name << ", " << v.name << ": " << Describe(o)
-                              << "; whole edge " << Describe(reference) << "\n";
-                    EXPECT_EQ(o.finished, reference.finished);
-                    if (o.finished && reference.finished) {
-                        EXPECT_LT(Apart(o.result, reference.result), 1e-6);
-                        ExpectOneRun(o.result);
+        for (const CornerSpec &spec : {kTrim, CornerSpec{olvek::eCornerFillet, 1, 0}})
+            for (const bool lookAhead : {false, true}) {
+                const double c = std::cos(rad(theta)), s = std::sin(rad(theta));
+                const auto along = [&](double l) { return Xyz{10 + l * c, l * s, 0}; };
+                Case whole;
+                whole.name = "bend " + Number(theta) + ", mode " + std::to_string(spec.mode) +
+                             (lookAhead ? ", look ahead" : "");
+                whole.chain = Polyline({{0, -10, 0}, {0, 0, 0}, {10, 0, 0}, along(10)});
+                whole.first = whole.last = 2;
+                whole.lookAhead = lookAhead;
+                whole.end = spec;
+                const Outcome reference = play(whole, Variants().front());
+                // A trim of two long lines that meet on the offset's side is sound.
+                if (spec.mode == olvek::eCornerTrim) {
+                    EXPECT_TRUE(reference.finished) << Describe(reference);
+                }
+                for (const int32_t picked : {2, 4, 5}) {
+                    Case row = whole;
+                    row.name += ", piece " + std::to_string(picked) + " picked";
+                    row.chain = Polyline({{0, -10, 0},
+                                          {0, 0, 0},
+                                          {10, 0, 0},
+                                          along(0.3),
+                                          along(0.6),
+                                          along(0.9),
+                                          along(1.2),
+                                          along(10)});
+                    row.endElement = picked;
+                    SCOPED_TRACE(row.name);
+                    for (const Variant &v : {Variants()[0], Variants()[2]}) {
+                        SCOPED_TRACE(v.name);
+                        const Outcome o = play(row, v);
+                        std::cout << row.name << ", " << v.name << ": " << Describe(o)
+                                  << "; whole edge " << Describe(reference) << "\n";
+                        EXPECT_EQ(o.finished, reference.finished);
+                        if (o.finished && reference.finished) {
+                            EXPECT_LT(Apart(o.result, reference.result), 1e-6);
+                            ExpectOneRun(o.result);
+                        }
                     }
                 }
             }
-        }
 }
 
 } // namespace
