@@ -57,15 +57,6 @@ Unsound CheckFarFromStretch(const Side &side, const CornerElements &e, const Pie
                             bool replacesF, bool replacesS, bool lineForNeighbour,
                             double cornerValue, CornerRefusal &why);
 
-// Whether the corner carries a neighbour shorter than the distance on beside the stretch, inside
-// the band the offset was asked for, farther along the stretch than the distance from its end.
-// So short an element is no edge of the part at the offset's scale: its direction is noise there,
-// and the offset is not given up along the stretch for it. It is judged against the part's edge
-// beyond it, past a row of short elements. The neighbour is blamed, to give way to the element
-// beyond it; `why` says it is too short to carry on, and whether the part has no edge beyond it.
-Unsound CheckShortNeighbour(const Side &side, const CornerElements &e, const Pieces &pieces,
-                            bool lineForNeighbour, CornerRefusal &why);
-
 // Whether the contour the corner writes comes round on itself: from the heading where it leaves
 // an element as that was to the heading where it rejoins the other, it turns farther than half
 // a turn, where any corner turns the lesser way round as the chain does at its vertex; where the

@@ -2,6 +2,9 @@
 
 #include "chain_tools/offset_state.h"
 
+#include <cmath>
+#include <vector>
+
 namespace olvek::offset_corner {
 
 using korven::Obj;
@@ -74,6 +77,68 @@ Unsound CheckCarriedWithoutEdge(const Side &side, const CornerElements &e, const
             unsound.blame(neighbourPiece);
             return unsound;
         }
+    }
+    return {};
+}
+
+// Points of the extension looked at, as many as the other checks take along a piece.
+constexpr int kExtensionSamples = 64;
+
+Unsound CheckShortNeighbour(const Side &side, const CornerElements &e, const Pieces &pieces,
+                            bool lineForNeighbour, CornerRefusal &why) {
+    why = CornerRefusal::None;
+    const double distance = modOffset.gOffsetDistance;
+    if (!modOffset.gOffsetArea || lineForNeighbour || CountOf(modOffset.gOffsetArea) == 0)
+        return {};
+    const CornerPiece neighbourPiece = side.start() ? PieceF : PieceS;
+    const PlaneCurve neighbour = PlaneCurveOf(neighbourPiece == PieceF ? e.f : e.s);
+    // An element as long as the distance is an edge the offset's band can follow.
+    if (!ShorterThanDistance(neighbour))
+        return {};
+    std::vector<PlaneCurve> stretch;
+    for (int32_t i = 1; i <= CountOf(modOffset.gOffsetArea); ++i)
+        stretch.push_back(PlaneCurveOf(modOffset.gOffsetArea->ElementGeometry(i)));
+    const double vertexX = side.start() ? stretch.front().ax : stretch.back().bx;
+    const double vertexY = side.start() ? stretch.front().ay : stretch.back().by;
+    // The part's edge at the offset's scale, past any short elements beyond the neighbour.
+    const std::optional<PlaneCurve> edge = EdgeBeyond(side, e.index, neighbour.length());
+    const auto offEdge = [&](double x, double y) {
+        if (!edge)
+            return HUGE_VAL;
+        const PlaneCurve &c = *edge;
+        return c.arc
+                   ? std::abs(std::hypot(x - c.cx, y - c.cy) - c.r)
+                   : std::abs((c.bx - c.ax) * (y - c.ay) - (c.by - c.ay) * (x - c.ax)) / c.length();
+    };
+    // Within the distance of the stretch's end the corner takes the place of the offset as any
+    // corner there does (a neighbour leaving the end at 45 degrees reaches the offset that far
+    // along); farther, the stretch itself gives up its offset. That is the part's own shape
+    // where the neighbour only continues the element beyond it: an extension within the
+    // distance of that element's line or circle follows its direction at the offset's scale.
+    const PlaneCurve extension = PlaneCurveOf(pieces[neighbourPiece]);
+    bool alongStretch = false, ownDirection = false;
+    for (int k = 0; k <= kExtensionSamples; ++k) {
+        double x = 0, y = 0;
+        extension.at(static_cast<double>(k) / kExtensionSamples, x, y);
+        if (neighbour.distance(x, y) <= kOnElement)
+            continue;
+        double nearest = HUGE_VAL, foot = 0;
+        for (const PlaneCurve &c : stretch) {
+            double qx = 0, qy = 0;
+            c.nearest(x, y, qx, qy);
+            if (const double d = std::hypot(x - qx, y - qy); d < nearest) {
+                nearest = d;
+                foot = std::hypot(qx - vertexX, qy - vertexY);
+            }
+        }
+        alongStretch = alongStretch || (nearest < distance - kJoined && foot > distance + kJoined);
+        ownDirection = ownDirection || offEdge(x, y) > distance + kJoined;
+    }
+    if (alongStretch && ownDirection) {
+        why = edge ? CornerRefusal::TooShort : CornerRefusal::TooShortNothingBeyond;
+        Unsound unsound;
+        unsound.blame(neighbourPiece);
+        return unsound;
     }
     return {};
 }

@@ -33,4 +33,13 @@ bool InRowWithoutEdge(const Side &side, int32_t index);
 Unsound CheckCarriedWithoutEdge(const Side &side, const CornerElements &e, const Pieces &pieces,
                                 CornerRefusal &why);
 
+// Whether the corner carries a neighbour shorter than the distance on beside the stretch, inside
+// the band the offset was asked for, farther along the stretch than the distance from its end.
+// So short an element is no edge of the part at the offset's scale: its direction is noise there,
+// and the offset is not given up along the stretch for it. It is judged against the part's edge
+// beyond it, past a row of short elements. The neighbour is blamed, to give way to the element
+// beyond it; `why` says it is too short to carry on, and whether the part has no edge beyond it.
+Unsound CheckShortNeighbour(const Side &side, const CornerElements &e, const Pieces &pieces,
+                            bool lineForNeighbour, CornerRefusal &why);
+
 } // namespace olvek::offset_corner
