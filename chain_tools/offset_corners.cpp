@@ -242,6 +242,8 @@ struct TrimReach {
     // The corner lies past the offset element's far end on the offset elements in line beyond
     // it: theirs to take, as the edge drawn whole would, not another crossing's.
     bool onRowBeyond = false;
+    // Likewise past the neighbour's far end on the elements of the part in line beyond it.
+    bool onNeighbourRowBeyond = false;
     Ref<korven::IGeoPoint> corner;
     Pieces pieces;
 };
@@ -249,18 +251,24 @@ struct TrimReach {
 // rowTo: the last offset element on the offset element's line or circle, out from it; the
 // host's choice of the crossings of the neighbour's line or circle with it is the one it makes
 // with the whole row, as with the edge drawn whole, and a corner past the element's own far end
-// lies beyond it.
+// lies beyond it. The neighbour is taken on over the elements of the part in line beyond it
+// alike.
 std::optional<TrimReach> ReachOfTrim(const Side &side, const CornerElements &e, int32_t rowTo) {
     auto utility = korven::createObject<korven::IGeometryUtility>(korven::kClassGeometryUtility);
     CornerElements call = e;
-    if (rowTo != e.own) {
-        auto &own = side.start() ? call.s : call.f;
-        auto &onOwn = side.start() ? call.onS : call.onF;
-        own = OwnInLineTakenOn(side, e.own, rowTo);
-        onOwn = GetGeoExtremity(own, side.start() ? korven::krvCurveExtremityEnd
-                                                  : korven::krvCurveExtremityStart);
-        (side.start() ? call.farS : call.farF) = CreatePoint(onOwn, true);
-    }
+    // F or S replaced by the row it was taken on to, kept from the row's far end.
+    const auto takeOn = [&call](bool first, const Ref<korven::IGeometry> &row) {
+        (first ? call.f : call.s) = row;
+        auto &on = first ? call.onF : call.onS;
+        on = GetGeoExtremity(row,
+                             first ? korven::krvCurveExtremityStart : korven::krvCurveExtremityEnd);
+        (first ? call.farF : call.farS) = CreatePoint(on, true);
+    };
+    const int32_t neighbourTo = NeighbourInLineTo(side, e.index);
+    if (neighbourTo != e.index)
+        takeOn(side.start(), NeighbourInLineTakenOn(side, e.index, neighbourTo));
+    if (rowTo != e.own)
+        takeOn(!side.start(), OwnInLineTakenOn(side, e.own, rowTo));
     Pieces trim;
     try {
         trim = Obj(utility).Fillet(call.f, call.onF, call.s, call.onS, 0);
@@ -274,14 +282,20 @@ std::optional<TrimReach> ReachOfTrim(const Side &side, const CornerElements &e, 
     bool f = Replaces(trim[PieceF], korven::krvCurveExtremityStart, call.f, call.farF);
     bool s = Replaces(trim[PieceS], korven::krvCurveExtremityEnd, call.s, call.farS);
     auto corner = GetGeoExtremity(trim[PieceF], korven::krvCurveExtremityEnd);
-    // A corner on the row past the element's own far end lies beyond the element.
-    bool &own = side.start() ? s : f;
-    const bool onRow = own && rowTo != e.own &&
-                       PastOwnFarEnd(side, e.own, side.start() ? call.s : call.f,
-                                     trim[side.start() ? PieceS : PieceF]);
-    own = own && !onRow;
-    return side.start() ? TrimReach{f, s, onRow, corner, trim}
-                        : TrimReach{s, f, onRow, corner, trim};
+    // A corner on a row past the element's own far end lies beyond the element.
+    const auto pastOnRow = [&](bool first, const Ref<korven::IFeatureChain> &chain, int32_t element,
+                               bool taken) {
+        bool &reaches = first ? f : s;
+        const bool past =
+            reaches && taken &&
+            PastFarEnd(chain, element, first ? call.f : call.s, trim[first ? PieceF : PieceS]);
+        reaches = reaches && !past;
+        return past;
+    };
+    const bool onRow = pastOnRow(!side.start(), side.source, e.own, rowTo != e.own);
+    const bool onNeighbourRow = pastOnRow(side.start(), side.part, e.index, neighbourTo != e.index);
+    return side.start() ? TrimReach{f, s, onRow, onNeighbourRow, corner, trim}
+                        : TrimReach{s, f, onRow, onNeighbourRow, corner, trim};
 }
 
 bool gCornerBeyondElement = false;
@@ -735,8 +749,10 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
             // is the two elements' own meeting, judged as any. A fillet or chamfer made against
             // copies at the other crossing may give up most of a neighbour arc for a chord of its
             // circle, which no check here weighs. Not where the host's crossing lies on the
-            // offset elements in line beyond the offset element: the next of them takes it.
+            // offset elements in line beyond the offset element, or on the part's elements in line
+            // beyond the neighbour: the next of them takes it.
             if (reach && !(reach->onRowBeyond && reach->neighbour) &&
+                !reach->onNeighbourRowBeyond &&
                 (outcome == CornerOutcome::CannotBeMade ||
                  (mode == eCornerTrim && outcome != CornerOutcome::Built))) {
                 if (const auto at = AtOtherCrossing(side, e, reach->corner);

@@ -52,24 +52,29 @@ bool InLineWith(const Side &side, int32_t index, int32_t other) {
     return side.start() ? other > index && other <= from : other < index && other >= from;
 }
 
-int32_t OwnInLineTo(const Side &side, int32_t own, int32_t step, int32_t last) {
-    const PlaneCurve edge = PlaneCurveOf(Obj(side.source).ElementGeometry(own));
-    int32_t to = own;
-    while (to != last && RunsOn(edge, PlaneCurveOf(Obj(side.source).ElementGeometry(to + step))))
+namespace {
+
+// The element of `chain` farthest out from `first` (`step` at a time, up to `last`) up to which
+// every element lies on the line or circle of element `first`, running its way.
+int32_t InLineTo(const korven::Ref<korven::IFeatureChain> &chain, int32_t first, int32_t step,
+                 int32_t last) {
+    const PlaneCurve edge = PlaneCurveOf(Obj(chain).ElementGeometry(first));
+    int32_t to = first;
+    while (to != last && RunsOn(edge, PlaneCurveOf(Obj(chain).ElementGeometry(to + step))))
         to += step;
     return to;
 }
 
-korven::Ref<korven::IGeometry> OwnInLineTakenOn(const Side &side, int32_t own, int32_t to) {
-    const int32_t step = to > own ? 1 : -1;
-    const int32_t farEnd =
-        side.start() ? korven::krvCurveExtremityEnd : korven::krvCurveExtremityStart;
-    auto row = Obj(side.source).ElementGeometry(own);
+// Element `first` of `chain` taken on at its `farEnd` over the elements in line out to `to`.
+korven::Ref<korven::IGeometry> TakenOn(const korven::Ref<korven::IFeatureChain> &chain,
+                                       int32_t first, int32_t to, int32_t farEnd) {
+    const int32_t step = to > first ? 1 : -1;
+    auto row = Obj(chain).ElementGeometry(first);
     // The host takes an arc's end moved less than half a turn on forwards, and no arc of a whole
     // turn or more.
     double turned = std::abs(PlaneCurveOf(row).sweep);
-    for (int32_t k = own + step; k != to + step; k += step) {
-        const auto element = Obj(side.source).ElementGeometry(k);
+    for (int32_t k = first + step; k != to + step; k += step) {
+        const auto element = Obj(chain).ElementGeometry(k);
         const double sweep = std::abs(PlaneCurveOf(element).sweep);
         if (turned + sweep >= 2 * kPi)
             break;
@@ -83,11 +88,33 @@ korven::Ref<korven::IGeometry> OwnInLineTakenOn(const Side &side, int32_t own, i
     return row;
 }
 
-bool PastOwnFarEnd(const Side &side, int32_t own, const korven::Ref<korven::IGeometry> &row,
-                   const korven::Ref<korven::IGeometry> &kept) {
+} // namespace
+
+int32_t OwnInLineTo(const Side &side, int32_t own, int32_t step, int32_t last) {
+    return InLineTo(side.source, own, step, last);
+}
+
+korven::Ref<korven::IGeometry> OwnInLineTakenOn(const Side &side, int32_t own, int32_t to) {
+    return TakenOn(side.source, own, to,
+                   side.start() ? korven::krvCurveExtremityEnd : korven::krvCurveExtremityStart);
+}
+
+int32_t NeighbourInLineTo(const Side &side, int32_t index) {
+    return side.start() ? InLineTo(side.part, index, -1, 1)
+                        : InLineTo(side.part, index, 1, CountOf(side.part));
+}
+
+korven::Ref<korven::IGeometry> NeighbourInLineTakenOn(const Side &side, int32_t index, int32_t to) {
+    return TakenOn(side.part, index, to,
+                   side.start() ? korven::krvCurveExtremityStart : korven::krvCurveExtremityEnd);
+}
+
+bool PastFarEnd(const korven::Ref<korven::IFeatureChain> &chain, int32_t element,
+                const korven::Ref<korven::IGeometry> &row,
+                const korven::Ref<korven::IGeometry> &kept) {
     const double fromCorner = PlaneCurveOf(row).length() - PlaneCurveOf(kept).length();
     return fromCorner >=
-           PlaneCurveOf(Obj(side.source).ElementGeometry(own)).length() - kOffsetMinSize;
+           PlaneCurveOf(Obj(chain).ElementGeometry(element)).length() - kOffsetMinSize;
 }
 
 } // namespace olvek::offset_corner

@@ -31,9 +31,19 @@ int32_t OwnInLineTo(const Side &side, int32_t own, int32_t step, int32_t last);
 // the edge the stretch's offset was cut from, as a new geometry.
 korven::Ref<korven::IGeometry> OwnInLineTakenOn(const Side &side, int32_t own, int32_t to);
 
-// Whether a corner, of which the host kept `kept` of `row` (element `own` taken on) out to the
-// row's far end, lies at or past the element's own far end.
-bool PastOwnFarEnd(const Side &side, int32_t own, const korven::Ref<korven::IGeometry> &row,
-                   const korven::Ref<korven::IGeometry> &kept);
+// The element of the side's part farthest from the stretch, from `index` out, up to which every
+// element lies on the line or circle of element `index`, running its way; `index` itself where
+// the one beyond it does not.
+int32_t NeighbourInLineTo(const Side &side, int32_t index);
+
+// Element `index` of the side's part taken on at its far end over the elements in line beyond it
+// out to `to`: the edge it was cut from, as a new geometry.
+korven::Ref<korven::IGeometry> NeighbourInLineTakenOn(const Side &side, int32_t index, int32_t to);
+
+// Whether a corner, of which the host kept `kept` of `row` (element `element` of `chain` taken
+// on) out to the row's far end, lies at or past the element's own far end.
+bool PastFarEnd(const korven::Ref<korven::IFeatureChain> &chain, int32_t element,
+                const korven::Ref<korven::IGeometry> &row,
+                const korven::Ref<korven::IGeometry> &kept);
 
 } // namespace olvek::offset_corner

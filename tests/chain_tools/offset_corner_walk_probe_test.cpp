@@ -359,11 +359,9 @@ TEST_F(OffsetBesideProbe, NeighbourInPiecesTakesTheWholeEdgesCorner) {
     PlayEdgeInPieces(*this, false);
 }
 
-// Wrong: the first piece of an arc edge after a short rise takes the trim at its circle's crossing
-// with the offset behind the stretch's end, the arc carried back round and down to the short
-// rise's top, half the distance from the stretch's end, where the whole arc takes the crossing
-// ahead, on its third piece.
-TEST_F(OffsetBesideProbe, DISABLED_ArcNeighbourInPiecesTakesTheWholeArcsCorner) {
+// After a short rise, the circle of the arc's first piece alone crosses the offset behind the
+// stretch's end too, where the whole arc's corner lies ahead, on its third piece.
+TEST_F(OffsetBesideProbe, ArcNeighbourInPiecesTakesTheWholeArcsCorner) {
     PlayEdgeInPieces(*this, true);
 }
 
