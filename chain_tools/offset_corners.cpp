@@ -302,6 +302,18 @@ bool gCornerBeyondElement = false;
 bool gCornerNoOtherElement = false;
 bool gCornerElementsApart = false;
 CornerRefusal gCornerRefusal = CornerRefusal::None;
+// A refusal says why the corner the user chose is unsound, though the elements it gives way to
+// fail for reasons of their own: the first reason found stays. Where the chosen pair never meets,
+// the first corner made of the elements it gives way to is the one the user's choice comes to: one
+// that passes through the stretch cannot be made, which is no reason a later one can replace.
+bool gCornerReasonFound = false;
+bool gChosenApart = false;
+void TellWhy(CornerRefusal why) {
+    if (gCornerReasonFound || why == CornerRefusal::None)
+        return;
+    gCornerReasonFound = true;
+    gCornerRefusal = why;
+}
 // The element of the side's part farthest from the stretch at which the part a tried corner kept
 // crossed the offset again; none: 0. A corner with any element short of it keeps that crossing
 // unless it cuts the offset before it.
@@ -508,22 +520,21 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &tried, const C
     // leaves another corner to make.
     // The chamfer by angle's line, where it stands for the neighbour, extends nothing.
     const bool lineForNeighbour = side.start() ? call.f != givenF : call.s != givenS;
-    // A refusal says why the corner the user chose is unsound, though the elements it gives way
-    // to fail for reasons of their own: the first reason found stays.
     bool runsAlong = false;
     CornerRefusal why = CornerRefusal::None;
     if (const Unsound unsound =
             CheckCorner(side, e, pieces, replacesF, replacesS, at || call.f != givenF,
                         at || call.s != givenS, lineForNeighbour, runsAlong, why)) {
-        if (gCornerRefusal == CornerRefusal::None)
-            gCornerRefusal = why;
+        if (why == CornerRefusal::None && gChosenApart &&
+            PassesThroughStretch(side, e, pieces, replacesF, replacesS))
+            gCornerReasonFound = true;
+        TellWhy(why);
         return GivingWay(unsound);
     }
     int32_t crossing = 0;
     if (const Unsound crosses =
             CheckKeptPartCrossesOffset(side, e, pieces, replacesF, replacesS, why, crossing)) {
-        if (gCornerRefusal == CornerRefusal::None)
-            gCornerRefusal = why;
+        TellWhy(why);
         if (crossing != 0 &&
             (gCrossedAt == 0 || (side.start() ? crossing < gCrossedAt : crossing > gCrossedAt)))
             gCrossedAt = crossing;
@@ -532,28 +543,23 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &tried, const C
     if (const Unsound far = CheckFarFromStretch(
             side, e, pieces, replacesF, replacesS, lineForNeighbour,
             lineOnly || call.lineLeansBack ? 0 : CornerValue(mode, value1, value2), why)) {
-        if (gCornerRefusal == CornerRefusal::None)
-            gCornerRefusal = why;
+        TellWhy(why);
         return GivingWay(far);
     }
     if (const Unsound shortOne = CheckShortNeighbour(side, e, pieces, lineForNeighbour, why)) {
-        if (gCornerRefusal == CornerRefusal::None)
-            gCornerRefusal = why;
+        TellWhy(why);
         return GivingWay(shortOne);
     }
     if (const Unsound carried = CheckCarriedWithoutEdge(side, e, pieces, why)) {
-        if (gCornerRefusal == CornerRefusal::None)
-            gCornerRefusal = why;
+        TellWhy(why);
         return GivingWay(carried);
     }
     if (const Unsound hook = CheckTurn(e, pieces)) {
-        if (gCornerRefusal == CornerRefusal::None)
-            gCornerRefusal = CornerRefusal::TurnsBack;
+        TellWhy(CornerRefusal::TurnsBack);
         return GivingWay(hook);
     }
     if (lineForNeighbour && CheckLineMeeting(side, pieces)) {
-        if (gCornerRefusal == CornerRefusal::None)
-            gCornerRefusal = CornerRefusal::LineMeetsShallowly;
+        TellWhy(CornerRefusal::LineMeetsShallowly);
         return CornerOutcome::Refused;
     }
     if (lineForNeighbour && OffsetCrossesNeighbour(side, e, pieces, replacesF, replacesS))
@@ -564,8 +570,7 @@ CornerOutcome ApplyCorner(const Side &side, const CornerElements &tried, const C
     // where that lets the neighbour give way, giving way comes first; giving way further only
     // finds the same line or a dome over the stretch.
     if (runsAlong) {
-        if (gCornerRefusal == CornerRefusal::None)
-            gCornerRefusal = CornerRefusal::OffsetLost;
+        TellWhy(CornerRefusal::OffsetLost);
         return CornerOutcome::Refused;
     }
 
@@ -657,6 +662,8 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
     gCornerNoOtherElement = false;
     gCornerElementsApart = false;
     gCornerRefusal = CornerRefusal::None;
+    gCornerReasonFound = false;
+    gChosenApart = false;
     gCrossedAt = 0;
     ResetCorner(which);
     try {
@@ -770,8 +777,7 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
                 if (reach->neighbour && !reach->own) {
                     CornerRefusal why = CornerRefusal::None;
                     if (CheckShortNeighbour(side, e, reach->pieces, false, why)) {
-                        if (gCornerRefusal == CornerRefusal::None)
-                            gCornerRefusal = why;
+                        TellWhy(why);
                         if (range.nextNeighbour(index)) {
                             neighbourFirst = index;
                             continue;
@@ -779,7 +785,7 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
                     }
                 }
                 if (!reach->neighbour && !range.nextNeighbour(index))
-                    return beyondAll(chosenBeyond || gCornerRefusal == CornerRefusal::None);
+                    return beyondAll(chosenBeyond || !gCornerReasonFound);
                 if (!reach->own && !range.nextOwn(own)) {
                     if (onToCrossing())
                         continue;
@@ -794,6 +800,7 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
                 // element beyond the neighbour, else the next element of the stretch with the
                 // neighbour tried first.
                 apart = apart || (!reach && index == side.index && own == range.firstOwn);
+                gChosenApart = apart;
                 if (goesOn(reach.has_value()) && range.nextNeighbour(index))
                     continue;
                 if (range.nextOwn(own)) {
@@ -805,8 +812,7 @@ bool BuildFromElements(CornerSide which, int16_t mode, double value1, double val
                 gCornerElementsApart = apart;
                 // The chosen neighbour ends short of the corner, and the element beyond it never
                 // meets the offset: beyond its far end is why, whichever way the part runs.
-                return beyondAll(chosenBeyond && !apart && !reach &&
-                                 gCornerRefusal == CornerRefusal::None);
+                return beyondAll(chosenBeyond && !apart && !reach && !gCornerReasonFound);
             }
             const bool neighbour = outcome == (side.start() ? CornerOutcome::FirstGivesWay
                                                             : CornerOutcome::SecondGivesWay);

@@ -519,6 +519,27 @@ TEST_F(OffsetCornersAtRandom, SoundCornersOfEarlierRunsAreWritten) {
         }
 }
 
+// Refused runs, with what the refusal says: a chosen arc lying wholly inside the offset's circle,
+// whose neighbour, carried on to the circle, would cross the stretch's first element; the circle's
+// other meeting with that neighbour's line lies far off, but that is no corner the user asked for.
+TEST_F(OffsetCornersAtRandom, RefusalsOfEarlierRunsSayWhatIsTrue) {
+    struct Case {
+        uint64_t seed;
+        int run;
+        const char *said;
+    };
+    const Case cases[] = {
+        {7, 767, "start refused: The corner cannot be made with these elements and values"}};
+    for (const Case &c : cases)
+        for (const auto &[where, run] : Placements(TrialOf(c.seed, c.run))) {
+            Tally tally;
+            std::string outcome, pictured;
+            (void)drive(run, tally, outcome, pictured);
+            EXPECT_EQ(outcome, c.said) << "seed " << c.seed << " run " << c.run << " " << where
+                                       << "\n  " << run.describe();
+        }
+}
+
 // Runs whose stretch ends the chain, so that no end corner comes: the offset the start corner
 // keeps runs on to the chain's end, and the part kept in front may not cross any of it.
 TEST_F(OffsetCornersAtRandom, AStretchEndingTheChainLeavesNoCrossingBehindTheStartCorner) {
