@@ -199,20 +199,8 @@ void SnapshotOffsetChain() {
 
 void AppendCornerPiece(int32_t index, const std::vector<Ref<korven::IGeometry>> &pieces,
                        const Ref<korven::IPoint> &startPoint) {
-    const auto &piece = pieces.at(static_cast<std::size_t>(index));
-    Ref<korven::IUnknown> made;
-    double size = 0;
-    if (const int32_t type = Obj(piece).GeometryType();
-        type == korven::krvGeometryTypeArc || type == korven::krvGeometryTypeCircle) {
-        auto arc = CreateArc(query<korven::IGeoArc>(piece), true);
-        size = Obj(arc).Radius();
-        made = arc;
-    } else {
-        auto segment = CreateSegment(query<korven::IGeoSegment>(piece), true);
-        size = Obj(segment).Length();
-        made = segment;
-    }
-    if (size <= kOffsetMinSize)
+    const auto made = TransientCurveOf(pieces.at(static_cast<std::size_t>(index)));
+    if (!made)
         return;
     if (!modOffset.gOffsetChain)
         modOffset.gOffsetChain = NewChainAt(startPoint);

@@ -75,8 +75,7 @@ Ref<korven::IArc> CreateArc(const Ref<korven::IGeoArc> &arc, bool transient) {
     return made;
 }
 
-void AddGeometryToChain(Ref<korven::IFeatureChain> &chain, const Ref<korven::IGeometry> &element) {
-    auto start = GetGeoExtremity(element, korven::krvCurveExtremityStart);
+Ref<korven::IUnknown> TransientCurveOf(const Ref<korven::IGeometry> &element) {
     Ref<korven::IUnknown> piece;
     double size = 0;
     if (const int32_t type = Obj(element).GeometryType();
@@ -90,6 +89,14 @@ void AddGeometryToChain(Ref<korven::IFeatureChain> &chain, const Ref<korven::IGe
         piece = segment;
     }
     if (size <= kOffsetMinSize)
+        return nullptr;
+    return piece;
+}
+
+void AddGeometryToChain(Ref<korven::IFeatureChain> &chain, const Ref<korven::IGeometry> &element) {
+    auto start = GetGeoExtremity(element, korven::krvCurveExtremityStart);
+    Ref<korven::IUnknown> piece = TransientCurveOf(element);
+    if (!piece)
         return;
     if (!chain) {
         chain = Obj(Obj(ActiveDocument()).FeatureChains()).Add(CreatePoint(start, true));

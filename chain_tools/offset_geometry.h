@@ -32,6 +32,10 @@ korven::Ref<korven::ISegment> CreateSegment(const korven::Ref<korven::IGeoSegmen
 // The new arc takes the geometric arc's plane axes, so it runs the same way round.
 korven::Ref<korven::IArc> CreateArc(const korven::Ref<korven::IGeoArc> &arc, bool transient);
 
+// A transient copy of a segment or arc (anything but an arc is taken as a segment, and a curve
+// that is neither fails); none where it is kOffsetMinSize or less.
+korven::Ref<korven::IUnknown> TransientCurveOf(const korven::Ref<korven::IGeometry> &element);
+
 // Appends a transient copy of a segment or arc (anything but an arc is taken as a segment, and a
 // curve that is neither fails). A piece of kOffsetMinSize or less is left out; chain is created
 // at the first piece that is appended, starting at that piece's start.
